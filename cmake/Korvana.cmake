@@ -1,0 +1,40 @@
+# Shared build rules: one static library per source folder, warnings as errors
+# on our own code, optional sanitizers.
+
+if(KORVANA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(korvana_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# korvana_add_library(<target> DIR <folder> [LIBS <targets>...])
+# Every .cpp/.h below DIR (relative to the source root) belongs to the library,
+# so adding a source file needs no edit here.
+function(korvana_add_library target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  korvana_warnings(${target})
+endfunction()
+
+# korvana_add_test(<target> DIR <folder> [LIBS <targets>...])
+# One GoogleTest executable per test folder; every test is registered with CTest.
+function(korvana_add_test target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
+  korvana_warnings(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
