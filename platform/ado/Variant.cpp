@@ -14,13 +14,13 @@ Variant Variant::Null()
     return v;
 }
 
-#define KORVANA_VARIANT_INT(name, vt, ctype)                                                            \
-    Variant Variant::name(ctype x)                                                                      \
-    {                                                                                                   \
-        Variant v;                                                                                      \
-        v.type_ = vt;                                                                                   \
-        v.value_ = static_cast<std::int64_t>(x);                                                        \
-        return v;                                                                                       \
+#define KORVANA_VARIANT_INT(name, vt, ctype)                                                                 \
+    Variant Variant::name(ctype x)                                                                           \
+    {                                                                                                        \
+        Variant v;                                                                                           \
+        v.type_ = vt;                                                                                        \
+        v.value_ = static_cast<std::int64_t>(x);                                                             \
+        return v;                                                                                            \
     }
 
 KORVANA_VARIANT_INT(FromI2, VT_I2, std::int16_t)
@@ -87,12 +87,12 @@ namespace {
 }
 } // namespace
 
-#define KORVANA_VARIANT_GET(name, vt, ctype, alt)                                                       \
-    ctype Variant::name() const                                                                         \
-    {                                                                                                   \
-        if (type_ != vt)                                                                                \
-            WrongType();                                                                                \
-        return static_cast<ctype>(std::get<alt>(value_));                                               \
+#define KORVANA_VARIANT_GET(name, vt, ctype, alt)                                                            \
+    ctype Variant::name() const                                                                              \
+    {                                                                                                        \
+        if (type_ != vt)                                                                                     \
+            WrongType();                                                                                     \
+        return static_cast<ctype>(std::get<alt>(value_));                                                    \
     }
 
 KORVANA_VARIANT_GET(I2, VT_I2, std::int16_t, std::int64_t)

@@ -49,7 +49,7 @@ public:
     static Variant FromR4(float v);
     static Variant FromR8(double v);
     static Variant FromDate(double oleDate);
-    static Variant FromBool(bool v);       // VARIANT_TRUE or VARIANT_FALSE
+    static Variant FromBool(bool v);              // VARIANT_TRUE or VARIANT_FALSE
     static Variant FromBoolRaw(std::int16_t raw); // any stored flag value
     static Variant FromString(std::wstring v);
     static Variant FromUtf8(const std::string& v);

@@ -10,10 +10,19 @@ using DWORD = std::uint32_t;
 using LONG = std::int32_t;
 using HRESULT = std::int32_t;
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
 
-constexpr HRESULT MakeHResult(std::uint32_t code) { return static_cast<HRESULT>(code); }
+constexpr HRESULT MakeHResult(std::uint32_t code)
+{
+    return static_cast<HRESULT>(code);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -31,14 +40,14 @@ constexpr HRESULT DISP_E_OVERFLOW = MakeHResult(0x8002000Au);
 constexpr HRESULT DISP_E_BADVARTYPE = MakeHResult(0x80020008u);
 
 // Data-access result codes the program reacts to.
-constexpr HRESULT DB_E_ERRORSINCOMMAND = MakeHResult(0x80040E14u);   // statement or NULL-column failure
+constexpr HRESULT DB_E_ERRORSINCOMMAND = MakeHResult(0x80040E14u);    // statement or NULL-column failure
 constexpr HRESULT DB_E_INTEGRITYVIOLATION = MakeHResult(0x80040E2Fu); // duplicate key or constraint
 constexpr HRESULT DB_E_NOTABLE = MakeHResult(0x80040E37u);
 constexpr HRESULT DB_E_CANTCONVERTVALUE = MakeHResult(0x80040E07u);
-constexpr HRESULT ADO_E_ITEMNOTFOUND = MakeHResult(0x800A0CC1u);     // no such field or parameter
-constexpr HRESULT ADO_E_NOCURRENTRECORD = MakeHResult(0x800A0BCDu);  // BOF or EOF, or deleted row
+constexpr HRESULT ADO_E_ITEMNOTFOUND = MakeHResult(0x800A0CC1u);        // no such field or parameter
+constexpr HRESULT ADO_E_NOCURRENTRECORD = MakeHResult(0x800A0BCDu);     // BOF or EOF, or deleted row
 constexpr HRESULT ADO_E_OPERATIONNOTALLOWED = MakeHResult(0x800A0E78u); // object closed
-constexpr HRESULT ADO_E_READONLY = MakeHResult(0x800A0CB3u);         // recordset does not allow updating
+constexpr HRESULT ADO_E_READONLY = MakeHResult(0x800A0CB3u);            // recordset does not allow updating
 constexpr HRESULT ADO_E_CONNECTIONFAILED = MakeHResult(0x80004005u);
 
 // A date and time of day, as the system's calendar record. Year 0 means "no date".

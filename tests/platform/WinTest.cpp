@@ -31,7 +31,7 @@ TEST(OleDate, KnownDatesConvertBothWays)
     const DateCase cases[] = {
         {Make(1899, 12, 30), 0.0, 6},
         {Make(1900, 1, 1), 2.0, 1},
-        {Make(1899, 12, 29, 6), -1.25, 5},         // negative day, time by absolute fraction
+        {Make(1899, 12, 29, 6), -1.25, 5}, // negative day, time by absolute fraction
         {Make(1899, 12, 28, 18), -2.75, 4},
         {Make(2024, 3, 5, 12), 45356.5, 2},
         {Make(100, 1, 1), -657434.0, 5},
@@ -77,7 +77,9 @@ TEST(TextConversion, RoundTripsAndReplacesInvalidInput)
     const std::wstring wide = win::Utf8ToWide(text);
     EXPECT_EQ(wide, L"Crème brûlée • 100 g † \U0001F370");
     EXPECT_EQ(win::WideToUtf8(wide), text);
-    EXPECT_EQ(win::Utf8ToWide("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(win::Utf8ToWide("a\xFF"
+                              "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(win::Utf8ToWide("\xC3"), L"\uFFFD");
     EXPECT_EQ(win::Utf8ToWide("\xC0\x80"), L"\uFFFD"); // overlong form
 }

@@ -1,0 +1,139 @@
+#include "foundation/dataaccess/Connections.h"
+
+#include "foundation/dataaccess/Guard.h"
+
+#include <array>
+#include <cstring>
+
+namespace daxLayer {
+
+namespace {
+
+// Each slot holds at most 255 characters and a terminating NUL.
+std::array<std::array<wchar_t, kConnectionStringCapacity + 1>, kConnectionStringSlots> g_slots{};
+
+HRESULT g_creationFailure = S_OK;
+
+} // namespace
+
+namespace detail {
+HRESULT TakeCreationFailure()
+{
+    const HRESULT code = g_creationFailure;
+    g_creationFailure = S_OK;
+    return code;
+}
+} // namespace detail
+
+namespace testing {
+void FailNextObjectCreation(HRESULT code)
+{
+    g_creationFailure = code;
+}
+} // namespace testing
+
+int SetConnectionString(int index, const std::wstring& text)
+{
+    if (index < 0 || index >= kConnectionStringSlots)
+        return 0;
+    // A longer text is refused rather than cut: a cut connection string
+    // would open a different database or fail in a confusing way.
+    if (text.size() > kConnectionStringCapacity || text.find(L'\0') != std::wstring::npos)
+        return 0;
+    auto& slot = g_slots[static_cast<std::size_t>(index)];
+    std::copy(text.begin(), text.end(), slot.begin());
+    slot[text.size()] = L'\0';
+    return 1;
+}
+
+std::wstring GetConnectionString(int index)
+{
+    if (index < 0 || index >= kConnectionStringSlots)
+        return {};
+    return std::wstring(g_slots[static_cast<std::size_t>(index)].data());
+}
+
+_ConnectionPtr GetConnection(int index)
+{
+    static const std::wstring name = L"GetConnection";
+    if (static_cast<unsigned int>(index) > 14u)
+        throw CAPIException(MakeAPIMessage(name, L"Invalid connection string index"));
+    if (const HRESULT hr = detail::TakeCreationFailure(); FAILED(hr))
+        throw CAPIException(MakeAPIMessage(name), FormatHResult(hr));
+    return detail::Guarded(name, [&] {
+        _ConnectionPtr connection = ado::Connection::Create();
+        connection->PutCursorLocation(ado::adUseClient);
+        connection->Open(GetConnectionString(index), L"", L"", ado::adConnectUnspecified);
+        return connection;
+    });
+}
+
+_CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedureName)
+{
+    static const std::wstring name = L"GetSPCommand";
+    if (!connection)
+        throw CAPIException(L"Database Connection pointer = NULL");
+    if (const HRESULT hr = detail::TakeCreationFailure(); FAILED(hr))
+        throw CAPIException(MakeAPIMessage(name), FormatHResult(hr));
+    return detail::Guarded(name, [&] {
+        _CommandPtr command = ado::Command::Create();
+        command->PutRefActiveConnection(connection);
+        command->PutCommandText(procedureName);
+        command->PutCommandType(ado::adCmdStoredProc);
+        return command;
+    });
+}
+
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql, const std::vector<ado::Variant>& params)
+{
+    static const std::wstring name = L"ExecuteSQLnoResults";
+    if (!connection)
+        throw CAPIException(MakeAPIMessage(name, L"Missing connection pointer"));
+    detail::Guarded(name, [&] {
+        if (params.empty()) {
+            ado::Variant affected;
+            connection->Execute(sql, &affected, static_cast<long>(ado::adCmdText) | static_cast<long>(ado::adExecuteNoRecords));
+        } else {
+            connection->Execute(sql, params);
+        }
+    });
+}
+
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql)
+{
+    ExecuteSQLnoResults(std::move(connection), sql, {});
+}
+
+_RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql,
+                                    const std::vector<ado::Variant>& params)
+{
+    static const std::wstring name = L"ExecuteSQLwithResults";
+    if (!connection)
+        throw CAPIException(MakeAPIMessage(name, L"Missing connection pointer"));
+    if (const HRESULT hr = detail::TakeCreationFailure(); FAILED(hr))
+        throw CAPIException(MakeAPIMessage(name), FormatHResult(hr));
+    return detail::Guarded(name, [&] {
+        _RecordsetPtr rs = ado::Recordset::Create();
+        rs->PutCursorLocation(ado::adUseClient);
+        rs->PutRefActiveConnection(connection);
+        rs->PutParameters(params);
+        rs->Open(sql, nullptr, ado::adOpenStatic, ado::adLockBatchOptimistic, ado::adCmdText);
+        rs->PutActiveConnection(nullptr);
+        return rs;
+    });
+}
+
+_RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql)
+{
+    return ExecuteSQLwithResults(std::move(connection), sql, {});
+}
+
+_RecordsetPtr ExecuteSQL(_ConnectionPtr connection, const std::wstring& sql, int withResults)
+{
+    if (withResults != 0)
+        return ExecuteSQLwithResults(std::move(connection), sql);
+    ExecuteSQLnoResults(std::move(connection), sql);
+    return nullptr;
+}
+
+} // namespace daxLayer

@@ -1,0 +1,39 @@
+#pragma once
+// Connections and statements of the data-access layer: the process-wide
+// connection-string table, opening connections, stored-procedure commands and
+// statements with or without rows. Every function but SetConnectionString
+// reports failure by throwing CAPIException.
+
+#include "foundation/dataaccess/APIException.h"
+#include "platform/ado/Ado.h"
+
+#include <string>
+#include <vector>
+
+namespace daxLayer {
+
+constexpr int kConnectionStringSlots = 15;
+constexpr std::size_t kConnectionStringCapacity = 255; // characters, plus the terminating NUL
+
+// 1 when stored; 0 for an index outside 0..14 or a text of more than 255 characters.
+int SetConnectionString(int index, const std::wstring& text);
+std::wstring GetConnectionString(int index);
+
+_ConnectionPtr GetConnection(int index);
+_CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedureName);
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql);
+_RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql);
+_RecordsetPtr ExecuteSQL(_ConnectionPtr connection, const std::wstring& sql, int withResults);
+
+// The same statements with '?' placeholders bound to values: what the system
+// uses wherever a value (a name, a text, a key) goes into a statement.
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql, const std::vector<ado::Variant>& params);
+_RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql,
+                                    const std::vector<ado::Variant>& params);
+
+namespace testing {
+// The next creation of a data-access object fails with this code (0: none).
+void FailNextObjectCreation(HRESULT code);
+} // namespace testing
+
+} // namespace daxLayer

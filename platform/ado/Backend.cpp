@@ -1,0 +1,711 @@
+#include "platform/ado/Backend.h"
+
+#include "platform/win/OleDate.h"
+#include "platform/win/TextConversion.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+namespace ado::detail {
+
+namespace {
+
+QString Q(const std::wstring& s)
+{
+    return QString::fromStdWString(s);
+}
+
+std::wstring W(const QString& s)
+{
+    return s.toStdWString();
+}
+
+// SQLite's own lower() and upper() know only ASCII; PostgreSQL's know every
+// letter. The program compares names case-insensitively through them, so
+// both backends must fold alike.
+void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const int bytes = sqlite3_value_bytes(argv[0]);
+    const QString s = QString::fromUtf8(text, bytes);
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
+
+void SqliteLower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    FoldCase(ctx, argc, argv, false);
+}
+
+void SqliteUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    FoldCase(ctx, argc, argv, true);
+}
+
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    if (q.result() == nullptr)
+        return nullptr;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+QString UriEncodePath(const QString& path)
+{
+    QString out;
+    for (QChar c : path) {
+        if (c == u'%')
+            out += QStringLiteral("%25");
+        else if (c == u'?')
+            out += QStringLiteral("%3f");
+        else if (c == u'#')
+            out += QStringLiteral("%23");
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::uint16_t TypeFromPostgresOid(int oid)
+{
+    switch (oid) {
+    case 16: // bool
+        return VT_BOOL;
+    case 21: // int2
+        return VT_I2;
+    case 23: // int4
+    case 26: // oid
+        return VT_I4;
+    case 20: // int8
+        return VT_I8;
+    case 700: // float4
+        return VT_R4;
+    case 701:  // float8
+    case 1700: // numeric (aggregates of integer columns)
+        return VT_R8;
+    case 1082: // date
+    case 1114: // timestamp
+    case 1184: // timestamptz
+        return VT_DATE;
+    case 17: // bytea
+        return VT_ARRAY | VT_UI1;
+    case 18:   // char
+    case 19:   // name
+    case 25:   // text
+    case 1042: // bpchar
+    case 1043: // varchar
+        return VT_BSTR;
+    default:
+        return VT_EMPTY;
+    }
+}
+
+QString TimestampText(const SYSTEMTIME& t)
+{
+    return QString::asprintf("%04u-%02u-%02u %02u:%02u:%02u.%03u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                             t.wMinute, t.wSecond, t.wMilliseconds);
+}
+
+bool ParseTimestamp(const QString& text, SYSTEMTIME& t)
+{
+    QString s = text.trimmed();
+    if (s.endsWith(u'Z'))
+        s.chop(1);
+    s.replace(u'T', u' ');
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    const QByteArray b = s.toLatin1();
+    char frac[16] = {0};
+    const int n = std::sscanf(b.constData(), "%d-%d-%d %d:%d:%d.%9[0-9]", &y, &mo, &d, &h, &mi, &sec, frac);
+    if (n != 3 && n != 5 && n != 6 && n != 7)
+        return false;
+    if (n == 7) {
+        QString f = QString::fromLatin1(frac).left(3);
+        while (f.size() < 3)
+            f += u'0';
+        ms = f.toInt();
+    }
+    SYSTEMTIME st;
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(mo);
+    st.wDay = static_cast<WORD>(d);
+    st.wHour = static_cast<WORD>(h);
+    st.wMinute = static_cast<WORD>(mi);
+    st.wSecond = static_cast<WORD>(sec);
+    st.wMilliseconds = static_cast<WORD>(ms);
+    double check = 0;
+    if (!win::SystemTimeToVariantTime(st, check))
+        return false;
+    t = st;
+    return true;
+}
+
+Variant DateFromSystemTime(const SYSTEMTIME& t)
+{
+    double v = 0;
+    win::SystemTimeToVariantTime(t, v);
+    return Variant::FromDate(v);
+}
+
+Variant IntegerVariant(qlonglong v, bool smallest)
+{
+    if (smallest && v >= std::numeric_limits<std::int16_t>::min() &&
+        v <= std::numeric_limits<std::int16_t>::max())
+        return Variant::FromI2(static_cast<std::int16_t>(v));
+    if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return Variant::FromI4(static_cast<std::int32_t>(v));
+    return Variant::FromI8(v);
+}
+
+std::atomic<int> g_connectionCounter{0};
+
+struct Registry
+{
+    std::map<std::wstring, std::weak_ptr<Physical>> connections;
+};
+
+Registry& ThreadRegistry()
+{
+    thread_local Registry registry;
+    return registry;
+}
+
+} // namespace
+
+std::uint16_t TypeFromDeclaration(const QString& declared)
+{
+    const QString t = declared.trimmed().toUpper();
+    if (t.isEmpty())
+        return VT_EMPTY;
+    if (t.contains(u"SMALLINT") || t == u"INT2")
+        return VT_I2;
+    if (t.contains(u"TINYINT"))
+        return VT_UI1;
+    if (t.contains(u"BIGINT") || t == u"INT8")
+        return VT_I8;
+    if (t.contains(u"INT") || t == u"AUTOKEY")
+        return VT_I4;
+    if (t == u"BIT" || t.contains(u"BOOL"))
+        return VT_BOOL;
+    if (t.contains(u"DATE") || t.contains(u"TIME"))
+        return VT_DATE;
+    if (t.contains(u"FLOAT") || t.contains(u"DOUB") || t.contains(u"REAL") || t.contains(u"NUMERIC") ||
+        t.contains(u"DECIMAL"))
+        return VT_R8;
+    if (t.contains(u"CHAR") || t.contains(u"TEXT") || t.contains(u"CLOB"))
+        return VT_BSTR;
+    if (t.contains(u"BLOB") || t.contains(u"BYTEA") || t.contains(u"BINARY"))
+        return VT_ARRAY | VT_UI1;
+    return VT_EMPTY;
+}
+
+QVariant ToQt(const Variant& v, Provider provider)
+{
+    (void)provider;
+    switch (v.Type()) {
+    case VT_EMPTY:
+    case VT_NULL:
+        return QVariant();
+    case VT_I2:
+        return QVariant(static_cast<int>(v.I2()));
+    case VT_I4:
+        return QVariant(static_cast<int>(v.I4()));
+    case VT_I8:
+        return QVariant(static_cast<qlonglong>(v.I8()));
+    case VT_UI1:
+        return QVariant(static_cast<int>(v.UI1()));
+    case VT_BOOL:
+        return QVariant(v.BoolRaw() != 0);
+    case VT_R4:
+        return QVariant(static_cast<double>(v.R4()));
+    case VT_R8:
+        return QVariant(v.R8());
+    case VT_DATE: {
+        SYSTEMTIME t;
+        if (!win::VariantTimeToSystemTime(v.Date(), t))
+            throw ComError(DISP_E_OVERFLOW, L"The date is outside the years 100 to 9999.",
+                           ErrorKind::TypeMismatch);
+        return QVariant(TimestampText(t));
+    }
+    case VT_BSTR:
+        return QVariant(Q(v.String()));
+    case VT_ARRAY | VT_UI1: {
+        const ByteArray& b = v.Bytes();
+        return QVariant(
+            QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
+    }
+    default:
+        throw ComError(DISP_E_BADVARTYPE, L"The value type is not supported by the database.",
+                       ErrorKind::TypeMismatch);
+    }
+}
+
+Variant FromQt(const QVariant& value, std::uint16_t columnType)
+{
+    if (!value.isValid() || value.isNull())
+        return Variant::Null();
+    const int meta = value.metaType().id();
+    const bool isText = meta == QMetaType::QString;
+    switch (columnType) {
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_UI1: {
+        bool ok = false;
+        const qlonglong i = value.toLongLong(&ok);
+        if (!ok || isText) // a text stored in an integer column stays text
+            break;
+        if (columnType == VT_I2 && i >= -32768 && i <= 32767)
+            return Variant::FromI2(static_cast<std::int16_t>(i));
+        if (columnType == VT_UI1 && i >= 0 && i <= 255)
+            return Variant::FromUI1(static_cast<std::uint8_t>(i));
+        return IntegerVariant(i, false);
+    }
+    case VT_BOOL: {
+        if (meta == QMetaType::Bool)
+            return Variant::FromBool(value.toBool());
+        bool ok = false;
+        const qlonglong i = value.toLongLong(&ok);
+        if (ok && !isText)
+            return Variant::FromBool(i != 0);
+        break;
+    }
+    case VT_R4:
+    case VT_R8: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            break;
+        if (isText && columnType == VT_R8 && value.toString().trimmed().isEmpty())
+            break;
+        return columnType == VT_R4 ? Variant::FromR4(static_cast<float>(d)) : Variant::FromR8(d);
+    }
+    case VT_DATE: {
+        if (meta == QMetaType::QDateTime || meta == QMetaType::QDate) {
+            const QDateTime dt = value.toDateTime();
+            SYSTEMTIME t;
+            t.wYear = static_cast<WORD>(dt.date().year());
+            t.wMonth = static_cast<WORD>(dt.date().month());
+            t.wDay = static_cast<WORD>(dt.date().day());
+            t.wHour = static_cast<WORD>(dt.time().hour());
+            t.wMinute = static_cast<WORD>(dt.time().minute());
+            t.wSecond = static_cast<WORD>(dt.time().second());
+            t.wMilliseconds = static_cast<WORD>(dt.time().msec());
+            return DateFromSystemTime(t);
+        }
+        SYSTEMTIME t;
+        if (isText && ParseTimestamp(value.toString(), t))
+            return DateFromSystemTime(t);
+        break;
+    }
+    case VT_BSTR:
+        if (isText)
+            return Variant::FromString(W(value.toString()));
+        break;
+    case VT_ARRAY | VT_UI1:
+        if (meta == QMetaType::QByteArray) {
+            const QByteArray b = value.toByteArray();
+            return Variant::FromBytes(ByteArray(b.begin(), b.end()));
+        }
+        break;
+    default:
+        break;
+    }
+    // No declared type, or a value that does not fit it: the type in which
+    // the value arrives.
+    switch (meta) {
+    case QMetaType::Bool:
+        return Variant::FromBool(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return IntegerVariant(value.toLongLong(), columnType == VT_EMPTY);
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Variant::FromR8(value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return Variant::FromBytes(ByteArray(b.begin(), b.end()));
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return FromQt(value, VT_DATE);
+    default:
+        return Variant::FromString(W(value.toString()));
+    }
+}
+
+Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
+    : provider_(cs.GetProvider()), key_(std::move(registryKey))
+{
+    name_ = QStringLiteral("korvana-%1").arg(++g_connectionCounter);
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        provider_ == Provider::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
+    if (!db.isValid()) {
+        QSqlDatabase::removeDatabase(name_);
+        throw ComError(E_FAIL, L"The database driver for this provider is not installed.",
+                       ErrorKind::Connection);
+    }
+    if (provider_ == Provider::SQLite) {
+        const QString path = Q(cs.GetOr(L"data source", L""));
+        const bool create =
+            QString::fromStdWString(cs.GetOr(L"mode", L"")).compare(u"create", Qt::CaseInsensitive) == 0;
+        if (path.isEmpty()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw ComError(E_FAIL, L"The connection string names no database file (Data Source).",
+                           ErrorKind::Connection);
+        }
+        if (!create && !QFileInfo::exists(path)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name_);
+            throw ComError(E_FAIL, L"The database file \"" + W(path) + L"\" does not exist.",
+                           ErrorKind::Connection);
+        }
+        db.setDatabaseName(QStringLiteral("file:") + UriEncodePath(path) +
+                           (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        QString server = Q(cs.GetOr(L"server", L""));
+        QString port = Q(cs.GetOr(L"port", L""));
+        if (!server.startsWith(u'/') && server.contains(u':')) {
+            port = server.section(u':', 1);
+            server = server.section(u':', 0, 0);
+        }
+        if (!server.isEmpty())
+            db.setHostName(server);
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+        db.setDatabaseName(Q(cs.GetOr(L"database", L"")));
+        const QString integrated = Q(cs.GetOr(L"integrated security", L""));
+        if (integrated.isEmpty() || integrated.compare(u"false", Qt::CaseInsensitive) == 0 ||
+            integrated == u"no") {
+            db.setUserName(Q(cs.GetOr(L"user id", L"")));
+            db.setPassword(Q(cs.GetOr(L"password", L"")));
+        }
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!db.open()) {
+        ComError error = MakeError(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
+    }
+    if (provider_ == Provider::SQLite) {
+        if (sqlite3* handle = SqliteHandle(db)) {
+            sqlite3_create_function_v2(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       SqliteLower, nullptr, nullptr, nullptr);
+            sqlite3_create_function_v2(handle, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       SqliteUpper, nullptr, nullptr, nullptr);
+        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } else {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    }
+}
+
+Physical::~Physical()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name_, false);
+        if (db.isOpen() && depth_ > 0) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+    auto& reg = ThreadRegistry();
+    const auto it = reg.connections.find(key_);
+    if (it != reg.connections.end() && it->second.expired())
+        reg.connections.erase(it);
+}
+
+QSqlDatabase Physical::Database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
+
+ComError Physical::MakeError(const QSqlError& error, const std::wstring& context) const
+{
+    const QString state = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The database reported an error.");
+    ErrorKind kind = ErrorKind::Other;
+    if (provider_ == Provider::PostgreSQL) {
+        if (state == u"23505")
+            kind = ErrorKind::Duplicate;
+        else if (state == u"23503")
+            kind = ErrorKind::ForeignKey;
+        else if (state == u"23502")
+            kind = ErrorKind::NotNull;
+        else if (state == u"23514")
+            kind = ErrorKind::Check;
+        else if (state.startsWith(u"42") || state.startsWith(u"22") || state == u"26000")
+            kind = ErrorKind::Statement;
+        else if (state.startsWith(u"08") || state.startsWith(u"28") || state.startsWith(u"3D") ||
+                 state.startsWith(u"57P"))
+            kind = ErrorKind::Connection;
+        else if (state == u"57014" || state == u"55P03" || state == u"40P01" || state == u"40001")
+            kind = ErrorKind::Busy;
+        else if (error.type() == QSqlError::ConnectionError)
+            kind = ErrorKind::Connection;
+    } else {
+        const QString lower = text.toLower();
+        if (lower.contains(u"unique constraint failed") || lower.contains(u"primary key must be unique") ||
+            lower.contains(u"is not unique"))
+            kind = ErrorKind::Duplicate;
+        else if (lower.contains(u"foreign key constraint failed"))
+            kind = ErrorKind::ForeignKey;
+        else if (lower.contains(u"not null constraint failed"))
+            kind = ErrorKind::NotNull;
+        else if (lower.contains(u"check constraint failed"))
+            kind = ErrorKind::Check;
+        else if (lower.contains(u"database is locked") || lower.contains(u"database table is locked") ||
+                 lower.contains(u"busy"))
+            kind = ErrorKind::Busy;
+        else if (lower.contains(u"syntax error") || lower.contains(u"no such") ||
+                 lower.contains(u"has no column") || lower.contains(u"parameter count") ||
+                 lower.contains(u"incomplete input") || lower.contains(u"already exists") ||
+                 lower.contains(u"misuse") || lower.contains(u"values for"))
+            kind = ErrorKind::Statement;
+        else if (error.type() == QSqlError::ConnectionError || lower.contains(u"unable to open"))
+            kind = ErrorKind::Connection;
+    }
+    std::wstring description = W(text);
+    if (!context.empty())
+        description += L" (" + context + L")";
+    return ComError(HResultForKind(kind), description, kind, state.toStdString());
+}
+
+void Physical::Exec(const QString& sql)
+{
+    QSqlQuery q(Database());
+    if (!q.exec(sql))
+        throw MakeError(q.lastError());
+}
+
+void Physical::ApplyTimeout(long seconds)
+{
+    if (provider_ != Provider::PostgreSQL || seconds == timeout_)
+        return;
+    Exec(QStringLiteral("SET statement_timeout = %1").arg(seconds > 0 ? seconds * 1000 : 0));
+    timeout_ = seconds;
+}
+
+StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant>& params,
+                              long timeoutSeconds, bool statementRecovery)
+{
+    QSqlDatabase db = Database();
+    if (!db.isOpen())
+        throw ComError(E_FAIL, L"The database connection is closed.", ErrorKind::Connection);
+    ApplyTimeout(timeoutSeconds);
+    const bool guard = statementRecovery && provider_ == Provider::PostgreSQL && depth_ > 0;
+    if (guard)
+        Exec(QStringLiteral("SAVEPOINT korvana_statement"));
+
+    StatementResult result;
+    try {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = false;
+        if (params.empty()) {
+            ok = q.exec(Q(sql));
+        } else {
+            if (!q.prepare(Q(sql)))
+                throw MakeError(q.lastError());
+            for (const Variant& v : params)
+                q.addBindValue(ToQt(v, provider_));
+            ok = q.exec();
+        }
+        if (!ok)
+            throw MakeError(q.lastError());
+        if (q.isSelect()) {
+            result.returnsRows = true;
+            const QSqlRecord rec = q.record();
+            sqlite3_stmt* stmt = provider_ == Provider::SQLite ? SqliteStatement(q) : nullptr;
+            result.snapshot.columns.resize(static_cast<std::size_t>(rec.count()));
+            for (int i = 0; i < rec.count(); ++i) {
+                ColumnInfo& col = result.snapshot.columns[static_cast<std::size_t>(i)];
+                col.name = W(rec.fieldName(i));
+                if (provider_ == Provider::SQLite) {
+                    const char* decl = stmt != nullptr ? sqlite3_column_decltype(stmt, i) : nullptr;
+                    col.type = decl != nullptr ? TypeFromDeclaration(QString::fromUtf8(decl))
+                                               : std::uint16_t{VT_EMPTY};
+                } else {
+                    col.type = TypeFromPostgresOid(rec.field(i).typeID());
+                    if (col.type == VT_I8)
+                        col.type = VT_EMPTY; // counts and sums: the smallest integer type that holds them
+                }
+            }
+            const int n = rec.count();
+            while (q.next()) {
+                std::vector<Variant> row;
+                row.reserve(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    const std::uint16_t t = result.snapshot.columns[static_cast<std::size_t>(i)].type;
+                    Variant v = FromQt(q.value(i), t);
+                    if (provider_ == Provider::PostgreSQL && t == VT_EMPTY && v.Type() == VT_I2)
+                        v = Variant::FromI4(v.I2());
+                    row.push_back(std::move(v));
+                }
+                result.snapshot.rows.push_back(std::move(row));
+            }
+            if (q.lastError().isValid())
+                throw MakeError(q.lastError());
+        } else {
+            result.rowsAffected = q.numRowsAffected();
+        }
+        const QString head = Q(sql).trimmed().left(8).toUpper();
+        if (head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP"))
+            InvalidateSchema();
+    } catch (const ComError&) {
+        if (guard) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvana_statement"));
+            q.exec(QStringLiteral("RELEASE SAVEPOINT korvana_statement"));
+        }
+        throw;
+    }
+    if (guard)
+        Exec(QStringLiteral("RELEASE SAVEPOINT korvana_statement"));
+    return result;
+}
+
+void Physical::Begin()
+{
+    if (depth_ == 0)
+        Exec(provider_ == Provider::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        Exec(QStringLiteral("SAVEPOINT korvana_level_%1").arg(depth_));
+    ++depth_;
+}
+
+void Physical::Commit()
+{
+    if (depth_ == 0)
+        throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
+    if (depth_ == 1) {
+        try {
+            Exec(QStringLiteral("COMMIT"));
+        } catch (const ComError&) {
+            QSqlQuery q(Database());
+            q.exec(QStringLiteral("ROLLBACK"));
+            depth_ = 0;
+            throw;
+        }
+    } else {
+        Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_ - 1));
+    }
+    --depth_;
+}
+
+void Physical::Rollback()
+{
+    if (depth_ == 0)
+        throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
+    if (depth_ == 1) {
+        depth_ = 0;
+        Exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    --depth_;
+    Exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvana_level_%1").arg(depth_));
+    Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_));
+}
+
+const TableInfo& Physical::Table(const std::wstring& name)
+{
+    const std::wstring key = W(Q(name).toLower());
+    const auto found = tables_.find(key);
+    if (found != tables_.end())
+        return found->second;
+    TableInfo info;
+    info.name = name;
+    QSqlQuery q(Database());
+    if (provider_ == Provider::SQLite) {
+        QString quoted = Q(name);
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted))) {
+            std::vector<std::pair<int, std::wstring>> keys;
+            while (q.next()) {
+                info.exists = true;
+                const int pk = q.value(5).toInt();
+                if (pk > 0)
+                    keys.emplace_back(pk, W(q.value(1).toString()));
+            }
+            std::sort(keys.begin(), keys.end());
+            for (auto& k : keys)
+                info.primaryKey.push_back(k.second);
+        }
+    } else {
+        q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+        q.addBindValue(Q(name));
+        if (q.exec() && q.next())
+            info.exists = q.value(0).toBool();
+        if (info.exists) {
+            QSqlQuery k(Database());
+            k.prepare(QStringLiteral(
+                "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
+                "ORDER BY array_position(i.indkey::int2[], a.attnum)"));
+            k.addBindValue(Q(name));
+            if (k.exec())
+                while (k.next())
+                    info.primaryKey.push_back(W(k.value(0).toString()));
+        }
+    }
+    return tables_.emplace(key, std::move(info)).first->second;
+}
+
+std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
+{
+    auto& reg = ThreadRegistry();
+    const auto it = reg.connections.find(connectionString);
+    if (it != reg.connections.end()) {
+        if (auto existing = it->second.lock()) {
+            if (existing->Database().isOpen())
+                return existing;
+        }
+    }
+    const ConnectionString cs = ConnectionString::Parse(connectionString);
+    auto physical = std::make_shared<Physical>(cs, connectionString);
+    reg.connections[connectionString] = physical;
+    return physical;
+}
+
+} // namespace ado::detail

@@ -1,0 +1,98 @@
+#pragma once
+// Internal: one physical database connection over QtSql, shared by every
+// Connection object of the same connection string on the same thread, and the
+// conversions between the stand-in's values and Qt's.
+
+#include "platform/ado/AdoEnums.h"
+#include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/Variant.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ado::detail {
+
+struct ColumnInfo
+{
+    std::wstring name;
+    std::uint16_t type = VT_EMPTY; // the column's value type; VT_EMPTY when unknown
+    bool hidden = false;           // fetched only to write the row back
+};
+
+struct Snapshot
+{
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Variant>> rows;
+};
+
+struct StatementResult
+{
+    bool returnsRows = false;
+    Snapshot snapshot;
+    long rowsAffected = 0;
+};
+
+struct TableInfo
+{
+    bool exists = false;
+    std::wstring name;
+    std::vector<std::wstring> primaryKey; // column names, in key order
+};
+
+class Physical
+{
+public:
+    Physical(const ConnectionString& cs, std::wstring registryKey);
+    ~Physical();
+    Physical(const Physical&) = delete;
+    Physical& operator=(const Physical&) = delete;
+
+    Provider GetProvider() const { return provider_; }
+    QSqlDatabase Database() const;
+
+    // Runs one statement with '?' placeholders bound to the values. Inside a
+    // transaction on PostgreSQL, a failing statement is rolled back alone (as
+    // on a server that does not abort the whole transaction), unless
+    // statementRecovery is false.
+    StatementResult Run(const std::wstring& sql, const std::vector<Variant>& params, long timeoutSeconds,
+                        bool statementRecovery = true);
+
+    int Depth() const { return depth_; }
+    void Begin();
+    void Commit();
+    void Rollback();
+
+    const TableInfo& Table(const std::wstring& name);
+    void InvalidateSchema() { tables_.clear(); }
+
+    ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
+
+private:
+    void ApplyTimeout(long seconds);
+    void Exec(const QString& sql);
+
+    Provider provider_;
+    std::wstring key_;
+    QString name_;
+    int depth_ = 0;
+    long timeout_ = -1;
+    std::map<std::wstring, TableInfo> tables_;
+};
+
+// The shared physical connection for a connection string on this thread.
+std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString);
+
+QVariant ToQt(const Variant& value, Provider provider);
+Variant FromQt(const QVariant& value, std::uint16_t columnType);
+// The value type of a declared column type ("SMALLINT", "TIMESTAMP", ...).
+std::uint16_t TypeFromDeclaration(const QString& declared);
+
+} // namespace ado::detail

@@ -1,0 +1,195 @@
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/Backend.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqlDialect.h"
+
+#include <QSqlQuery>
+
+namespace ado {
+
+const Error& Errors::Item(long index) const
+{
+    if (index < 0 || index >= Count())
+        throw ComError(ADO_E_ITEMNOTFOUND, L"There is no error at that position.", ErrorKind::ItemNotFound);
+    return items_[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<Connection> Connection::Create()
+{
+    return std::shared_ptr<Connection>(new Connection());
+}
+
+Connection::~Connection()
+{
+    try {
+        Close();
+    } catch (...) {
+        // A destructor cannot report; the physical connection rolls back
+        // whatever is left when it closes.
+    }
+}
+
+void Connection::Open(const std::wstring& connectionString, const std::wstring& userId,
+                      const std::wstring& password, long)
+{
+    if (physical_)
+        Fail(ComError(ADO_E_OPERATIONNOTALLOWED, L"The connection is already open.", ErrorKind::Closed));
+    std::wstring text = connectionString;
+    if (!userId.empty())
+        text += L";User ID=" + userId;
+    if (!password.empty())
+        text += L";Password=" + password;
+    try {
+        physical_ = detail::AcquirePhysical(text);
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+    connectionString_ = connectionString;
+    errors_.Clear();
+}
+
+void Connection::Close()
+{
+    while (ownLevels_ > 0)
+        RollbackTrans();
+    physical_.reset();
+}
+
+Provider Connection::GetProvider() const
+{
+    if (!physical_)
+        throw ComError(ADO_E_OPERATIONNOTALLOWED, L"The connection is not open.", ErrorKind::Closed);
+    return physical_->GetProvider();
+}
+
+detail::Physical& Connection::PhysicalConnection()
+{
+    if (!physical_)
+        Fail(ComError(ADO_E_OPERATIONNOTALLOWED, L"The connection is not open.", ErrorKind::Closed));
+    return *physical_;
+}
+
+void Connection::Fail(const ComError& error)
+{
+    errors_.Clear();
+    errors_.Add(Error{error.Description().value_or(error.ErrorMessage()), error.Error(), error.SqlState()});
+    throw error;
+}
+
+detail::StatementResult Connection::RunStatement(const std::wstring& sql, const std::vector<Variant>& params)
+{
+    detail::Physical& p = PhysicalConnection();
+    try {
+        return p.Run(sql, params, commandTimeout_);
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+}
+
+std::shared_ptr<Recordset> Connection::Execute(const std::wstring& text, Variant* recordsAffected,
+                                               long options)
+{
+    detail::StatementResult r = RunStatement(text, {});
+    if (recordsAffected != nullptr)
+        *recordsAffected = Variant::FromI4(static_cast<std::int32_t>(r.rowsAffected));
+    if (options != adCmdUnspecified && (options & adExecuteNoRecords) != 0)
+        return nullptr;
+    if (!r.returnsRows)
+        return Recordset::Create();
+    return Recordset::FromSnapshot(std::move(r.snapshot), shared_from_this());
+}
+
+long Connection::Execute(const std::wstring& text, const std::vector<Variant>& params)
+{
+    return RunStatement(text, params).rowsAffected;
+}
+
+std::shared_ptr<Recordset> Connection::Query(const std::wstring& text, const std::vector<Variant>& params)
+{
+    detail::StatementResult r = RunStatement(text, params);
+    return Recordset::FromSnapshot(std::move(r.snapshot), nullptr);
+}
+
+void Connection::ExecuteScript(const std::wstring& script)
+{
+    const Provider provider = GetProvider();
+    for (const std::wstring& statement : sql::SplitStatements(script))
+        RunStatement(sql::TranslateDdl(statement, provider), {});
+}
+
+long Connection::BeginTrans()
+{
+    detail::Physical& p = PhysicalConnection();
+    try {
+        p.Begin();
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+    ++ownLevels_;
+    return p.Depth();
+}
+
+void Connection::CommitTrans()
+{
+    detail::Physical& p = PhysicalConnection();
+    if (ownLevels_ == 0)
+        Fail(ComError(E_FAIL, L"No transaction was begun on this connection.", ErrorKind::Statement));
+    --ownLevels_;
+    try {
+        p.Commit();
+    } catch (const ComError& e) {
+        if (p.Depth() == 0)
+            ownLevels_ = 0;
+        Fail(e);
+    }
+}
+
+void Connection::RollbackTrans()
+{
+    detail::Physical& p = PhysicalConnection();
+    if (ownLevels_ == 0)
+        Fail(ComError(E_FAIL, L"No transaction was begun on this connection.", ErrorKind::Statement));
+    --ownLevels_;
+    try {
+        p.Rollback();
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+}
+
+struct PreparedStatement::Impl
+{
+    std::shared_ptr<Connection> connection;
+    std::unique_ptr<QSqlQuery> query;
+};
+
+PreparedStatement::PreparedStatement(std::shared_ptr<Connection> connection, const std::wstring& text)
+    : impl_(std::make_unique<Impl>())
+{
+    impl_->connection = std::move(connection);
+    detail::Physical& p = impl_->connection->PhysicalConnection();
+    impl_->query = std::make_unique<QSqlQuery>(p.Database());
+    if (!impl_->query->prepare(QString::fromStdWString(text)))
+        impl_->connection->Fail(p.MakeError(impl_->query->lastError()));
+}
+
+PreparedStatement::~PreparedStatement() = default;
+
+long PreparedStatement::Execute(const std::vector<Variant>& params)
+{
+    detail::Physical& p = impl_->connection->PhysicalConnection();
+    QSqlQuery& q = *impl_->query;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        q.bindValue(static_cast<int>(i), detail::ToQt(params[i], p.GetProvider()));
+    if (!q.exec())
+        impl_->connection->Fail(p.MakeError(q.lastError()));
+    return q.numRowsAffected();
+}
+
+std::shared_ptr<PreparedStatement> Connection::Prepare(const std::wstring& text)
+{
+    return std::shared_ptr<PreparedStatement>(new PreparedStatement(shared_from_this(), text));
+}
+
+} // namespace ado

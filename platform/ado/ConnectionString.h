@@ -1,0 +1,42 @@
+#pragma once
+// Connection strings: "Key=Value;Key=Value". Keys are case-insensitive; a
+// value may be put in double quotes when it holds a ';'.
+//
+//   Provider=SQLite;Data Source=/path/Korvana.db[;Mode=Create]
+//   Provider=PostgreSQL;Server=host[:port] or a socket folder;Port=5432;
+//     Database=name;User ID=user;Password=secret  (or Integrated Security=SSPI:
+//     the operating-system login)
+//
+// "Initial Catalog" is read as Database, "Host" as Server, "UID"/"User" as
+// User ID, "PWD" as Password.
+
+#include "platform/ado/AdoEnums.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace ado {
+
+class ConnectionString
+{
+public:
+    // Throws ComError (ErrorKind::Connection) on a malformed text or an
+    // unknown provider.
+    static ConnectionString Parse(const std::wstring& text);
+
+    Provider GetProvider() const { return provider_; }
+    // The value of a key (by its canonical name, lower case), if present.
+    std::optional<std::wstring> Get(const std::wstring& key) const;
+    std::wstring GetOr(const std::wstring& key, const std::wstring& fallback) const;
+
+    // The text with any password replaced by "***", for messages.
+    std::wstring Redacted() const;
+
+private:
+    Provider provider_ = Provider::SQLite;
+    std::map<std::wstring, std::wstring> values_;
+    std::wstring text_;
+};
+
+} // namespace ado

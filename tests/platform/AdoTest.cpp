@@ -1,0 +1,544 @@
+#include "platform/ado/Ado.h"
+#include "platform/win/OleDate.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace ado;
+using korvana::test::Backend;
+using korvana::test::BackendTest;
+
+namespace {
+
+const wchar_t* kSchema = LR"(
+CREATE TABLE Item (
+    ItemKey INTEGER PRIMARY KEY,
+    Name VARCHAR(60) NOT NULL,
+    Kind SMALLINT,
+    Active BOOLEAN,
+    Weight FLOAT,
+    Modified TIMESTAMP,
+    Picture BYTEA,
+    UNIQUE (Name)
+);
+CREATE TABLE Note (
+    RowId AUTOKEY,
+    ItemKey INTEGER NOT NULL REFERENCES Item (ItemKey),
+    Body TEXT
+);
+-- a comment; with a semicolon
+INSERT INTO Item (ItemKey, Name, Kind, Active, Weight) VALUES (1, 'Butter; salted', 3, TRUE, 14.2);
+INSERT INTO Item (ItemKey, Name, Kind, Active, Weight) VALUES (2, 'Flour', 1, FALSE, NULL);
+INSERT INTO Item (ItemKey, Name, Kind, Active, Weight) VALUES (3, 'Sugar', 1, TRUE, 4.0);
+)";
+
+class AdoTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        conn_->ExecuteScript(kSchema);
+    }
+    void TearDown() override
+    {
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    _RecordsetPtr Open(const std::wstring& sql, int lock = adLockOptimistic, std::vector<Variant> params = {})
+    {
+        _RecordsetPtr rs = Recordset::Create();
+        rs->PutCursorLocation(adUseClient);
+        rs->PutRefActiveConnection(conn_);
+        rs->PutParameters(std::move(params));
+        rs->Open(sql, nullptr, adOpenKeyset, lock, adCmdUnspecified);
+        return rs;
+    }
+
+    std::vector<std::wstring> Names(const std::wstring& sql, std::vector<Variant> params = {})
+    {
+        std::vector<std::wstring> out;
+        _RecordsetPtr rs = conn_->Query(sql, std::move(params));
+        for (; !rs->GetEndOfFile(); rs->MoveNext())
+            out.push_back(rs->GetValue(L"Name").String());
+        return out;
+    }
+
+    _ConnectionPtr conn_;
+};
+
+TEST_P(AdoTest, SnapshotHasExactCountAndDeterministicOrder)
+{
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (0, 'Aaa')");
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE Kind IS NULL OR ItemKey > 0", adLockReadOnly);
+    EXPECT_EQ(rs->GetRecordCount(), 4);
+    std::vector<long> keys;
+    for (; !rs->GetEndOfFile(); rs->MoveNext())
+        keys.push_back(rs->GetValue(L"itemkey").I4()); // field names ignore case
+    EXPECT_EQ(keys, (std::vector<long>{0, 1, 2, 3}));
+
+    _RecordsetPtr none = Open(L"SELECT * FROM Item WHERE ItemKey = 99");
+    EXPECT_EQ(none->GetRecordCount(), 0);
+    EXPECT_TRUE(none->GetEndOfFile());
+    EXPECT_TRUE(none->GetBOF());
+}
+
+TEST_P(AdoTest, ValuesArriveInTheTypeOfTheDeclaredColumn)
+{
+    SYSTEMTIME t{2024, 3, 0, 5, 14, 30, 15, 250};
+    double ole = 0;
+    ASSERT_TRUE(win::SystemTimeToVariantTime(t, ole));
+    conn_->Execute(L"UPDATE Item SET Modified = ?, Picture = ? WHERE ItemKey = 1",
+                   {Variant::FromDate(ole), Variant::FromBytes({0x42, 0x4D, 0x00, 0xFF})});
+
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE ItemKey = 1");
+    ASSERT_EQ(rs->GetRecordCount(), 1);
+    EXPECT_EQ(rs->GetValue(L"ItemKey").Type(), VT_I4);
+    EXPECT_EQ(rs->GetValue(L"Kind").Type(), VT_I2);
+    EXPECT_EQ(rs->GetValue(L"Kind").I2(), 3);
+    EXPECT_EQ(rs->GetValue(L"Active").Type(), VT_BOOL);
+    EXPECT_EQ(rs->GetValue(L"Active").BoolRaw(), VARIANT_TRUE);
+    EXPECT_EQ(rs->GetValue(L"Weight").Type(), VT_R8);
+    EXPECT_DOUBLE_EQ(rs->GetValue(L"Weight").R8(), 14.2);
+    EXPECT_EQ(rs->GetValue(L"Name").Type(), VT_BSTR);
+    EXPECT_EQ(rs->GetValue(L"Name").String(), L"Butter; salted");
+    ASSERT_EQ(rs->GetValue(L"Modified").Type(), VT_DATE);
+    SYSTEMTIME back;
+    ASSERT_TRUE(win::VariantTimeToSystemTime(rs->GetValue(L"Modified").Date(), back));
+    t.wDayOfWeek = 2;
+    EXPECT_EQ(back, t);
+    ASSERT_EQ(rs->GetValue(L"Picture").Type(), VT_ARRAY | VT_UI1);
+    EXPECT_EQ(rs->GetValue(L"Picture").Bytes(), (ByteArray{0x42, 0x4D, 0x00, 0xFF}));
+
+    _RecordsetPtr flour = Open(L"SELECT * FROM Item WHERE ItemKey = 2");
+    EXPECT_EQ(flour->GetValue(L"Active").BoolRaw(), VARIANT_FALSE);
+    EXPECT_TRUE(flour->GetValue(L"Weight").IsNull());
+    EXPECT_TRUE(flour->GetValue(L"Modified").IsNull());
+
+    // An aggregate has no declared column: a count arrives as an integer a
+    // long reader accepts.
+    _RecordsetPtr count = conn_->Query(L"SELECT COUNT(*) AS N FROM Item");
+    const Variant n = count->GetValue(L"N");
+    EXPECT_TRUE(n.Type() == VT_I4 || n.Type() == VT_I2) << n.Type();
+    std::int64_t value = 0;
+    EXPECT_TRUE(n.ToInt64(value));
+    EXPECT_EQ(value, 3);
+}
+
+TEST_P(AdoTest, ChangedRowIsSavedWhenTheCursorMoves)
+{
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE Kind = 1");
+    ASSERT_EQ(rs->GetRecordCount(), 2);
+    rs->PutValue(L"Name", Variant::FromUtf8("Flour, white"));
+    rs->PutValue(L"Kind", Variant::FromI4(7)); // stored as the column's 16-bit type
+    EXPECT_EQ(rs->GetValue(L"Kind").Type(), VT_I2);
+    rs->MoveNext();
+    rs->PutValue(L"Weight", Variant::FromR8(5.5));
+    rs->Close(); // closing discards the unsaved change
+
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE Kind = ? ORDER BY ItemKey", {Variant::FromI2(7)}),
+              std::vector<std::wstring>{L"Flour, white"});
+    _RecordsetPtr sugar = conn_->Query(L"SELECT Weight FROM Item WHERE ItemKey = 3");
+    EXPECT_DOUBLE_EQ(sugar->GetValue(L"Weight").R8(), 4.0);
+}
+
+TEST_P(AdoTest, AddNewThenReadBackIncludingGeneratedKey)
+{
+    _RecordsetPtr rs = Open(L"SELECT * FROM Note WHERE ItemKey = 1");
+    EXPECT_EQ(rs->GetRecordCount(), 0);
+    rs->AddNew();
+    rs->PutValue(L"ItemKey", Variant::FromI4(1));
+    rs->PutValue(L"Body", Variant::FromUtf8("first"));
+    rs->Update();
+    const Variant rowId = rs->GetValue(L"RowId");
+    ASSERT_EQ(rowId.Type(), VT_I4);
+    rs->AddNew();
+    rs->PutValue(L"ItemKey", Variant::FromI4(1));
+    rs->PutValue(L"Body", Variant::FromUtf8("second"));
+    rs->MoveFirst(); // implicit save
+    EXPECT_EQ(rs->GetRecordCount(), 2);
+
+    _RecordsetPtr again = Open(L"SELECT * FROM Note WHERE ItemKey = 1");
+    ASSERT_EQ(again->GetRecordCount(), 2);
+    EXPECT_EQ(again->GetValue(L"RowId").I4(), rowId.I4());
+    EXPECT_EQ(again->GetValue(L"Body").String(), L"first");
+    again->MoveNext();
+    EXPECT_EQ(again->GetValue(L"Body").String(), L"second");
+    EXPECT_GT(again->GetValue(L"RowId").I4(), rowId.I4());
+}
+
+TEST_P(AdoTest, AddedButNotUpdatedRowIsNotStored)
+{
+    {
+        _RecordsetPtr rs = Open(L"SELECT * FROM Note WHERE ItemKey = 1");
+        rs->AddNew();
+        rs->PutValue(L"ItemKey", Variant::FromI4(1));
+        rs->Close();
+    }
+    EXPECT_EQ(conn_->Query(L"SELECT * FROM Note")->GetRecordCount(), 0);
+}
+
+TEST_P(AdoTest, DeleteThenMoveNextVisitsEveryRow)
+{
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item");
+    std::vector<long> seen;
+    while (!rs->GetEndOfFile()) {
+        seen.push_back(rs->GetValue(L"ItemKey").I4());
+        if (rs->GetValue(L"ItemKey").I4() != 2) {
+            rs->Delete(adAffectCurrent);
+            EXPECT_THROW(rs->GetValue(L"Name"), ComError) << "the deleted row is no longer current";
+        }
+        rs->MoveNext();
+    }
+    EXPECT_EQ(seen, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(Names(L"SELECT Name FROM Item"), std::vector<std::wstring>{L"Flour"});
+}
+
+TEST_P(AdoTest, ColumnListRecordsetWritesBackThroughTheHiddenKey)
+{
+    _RecordsetPtr rs = Open(L"SELECT Weight FROM Item WHERE ItemKey = 3");
+    EXPECT_EQ(rs->GetFields()->GetCount(), 1);
+    EXPECT_THROW(rs->GetValue(L"ItemKey"), ComError);
+    rs->PutValue(L"Weight", Variant::FromR8(9.25));
+    rs->Update();
+    EXPECT_DOUBLE_EQ(conn_->Query(L"SELECT Weight FROM Item WHERE ItemKey = 3")->GetValue(L"Weight").R8(),
+                     9.25);
+}
+
+TEST_P(AdoTest, AppendChunkStoresBytes)
+{
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE ItemKey = 2");
+    Field* picture = rs->GetFields()->GetItem(L"Picture");
+    ByteArray bmp(70, 0x11);
+    bmp[0] = 'B';
+    picture->AppendChunk(Variant::FromBytes(bmp));
+    picture->AppendChunk(Variant::FromBytes({1, 2}));
+    rs->Update();
+    bmp.push_back(1);
+    bmp.push_back(2);
+    EXPECT_EQ(Open(L"SELECT Picture FROM Item WHERE ItemKey = 2")->GetValue(L"Picture").Bytes(), bmp);
+}
+
+TEST_P(AdoTest, ReadOnlyAndJoinedRecordsetsRefuseWrites)
+{
+    _RecordsetPtr ro = Open(L"SELECT * FROM Item", adLockReadOnly);
+    EXPECT_THROW(ro->PutValue(L"Name", Variant::FromUtf8("x")), ComError);
+    EXPECT_THROW(ro->AddNew(), ComError);
+
+    _RecordsetPtr joined = Open(L"SELECT i.Name, n.Body FROM Item i JOIN Note n ON n.ItemKey = i.ItemKey");
+    EXPECT_EQ(joined->GetRecordCount(), 0);
+    EXPECT_THROW(joined->AddNew(), ComError);
+}
+
+TEST_P(AdoTest, DetachedRecordsetOutlivesItsConnection)
+{
+    _RecordsetPtr rs = Recordset::Create();
+    rs->PutCursorLocation(adUseClient);
+    rs->PutRefActiveConnection(conn_);
+    rs->Open(std::wstring(L"SELECT * FROM Item"), nullptr, adOpenStatic, adLockBatchOptimistic, adCmdText);
+    rs->PutActiveConnection(nullptr);
+    conn_->Close();
+    conn_.reset();
+    EXPECT_EQ(rs->GetActiveConnection(), nullptr);
+    EXPECT_EQ(rs->GetRecordCount(), 3);
+    rs->MoveLast();
+    EXPECT_EQ(rs->GetValue(L"Name").String(), L"Sugar");
+}
+
+TEST_P(AdoTest, NestedTransactionsRollBackAndCommitByLevel)
+{
+    EXPECT_EQ(conn_->BeginTrans(), 1);
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (10, 'Outer')");
+    {
+        // Another connection of the same string shares the transaction, as a
+        // save's helpers do.
+        _ConnectionPtr helper = Connect();
+        EXPECT_EQ(helper->BeginTrans(), 2);
+        helper->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (11, 'Inner, dropped')");
+        helper->RollbackTrans();
+        EXPECT_EQ(helper->BeginTrans(), 2);
+        helper->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (12, 'Inner, kept')");
+        helper->CommitTrans();
+    }
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 10"),
+              (std::vector<std::wstring>{L"Outer", L"Inner, kept"}));
+    conn_->RollbackTrans();
+    EXPECT_TRUE(Names(L"SELECT Name FROM Item WHERE ItemKey >= 10").empty());
+
+    conn_->BeginTrans();
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (13, 'Committed')");
+    conn_->CommitTrans();
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 10"), std::vector<std::wstring>{L"Committed"});
+    EXPECT_THROW(conn_->CommitTrans(), ComError);
+}
+
+TEST_P(AdoTest, UnfinishedTransactionIsRolledBackWhenTheConnectionCloses)
+{
+    {
+        _ConnectionPtr c = Connect();
+        c->BeginTrans();
+        c->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (20, 'Lost')");
+        c->BeginTrans();
+    }
+    EXPECT_TRUE(Names(L"SELECT Name FROM Item WHERE ItemKey = 20").empty());
+    conn_->BeginTrans(); // the shared connection is usable again
+    conn_->CommitTrans();
+}
+
+TEST_P(AdoTest, ConstraintViolationIsADuplicateAndTheTransactionGoesOn)
+{
+    conn_->BeginTrans();
+    try {
+        conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)",
+                       {Variant::FromI4(30), Variant::FromUtf8("Sugar")});
+        FAIL() << "a duplicate name was accepted";
+    } catch (const ComError& e) {
+        EXPECT_TRUE(e.IsDuplicate());
+        EXPECT_EQ(e.Error(), DB_E_INTEGRITYVIOLATION);
+    }
+    ASSERT_EQ(conn_->GetErrors().Count(), 1);
+    EXPECT_EQ(conn_->GetErrors().Item(0).Number(), DB_E_INTEGRITYVIOLATION);
+    // A failed statement spoils nothing else of the transaction.
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (31, 'Salt')");
+    conn_->CommitTrans();
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey = 31"), std::vector<std::wstring>{L"Salt"});
+
+    try {
+        conn_->Execute(L"INSERT INTO Note (ItemKey, Body) VALUES (999, 'orphan')");
+        FAIL() << "a note without its item was accepted";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::ForeignKey);
+    }
+    try {
+        conn_->Execute(L"INSERT INTO Item (ItemKey) VALUES (32)");
+        FAIL() << "a NULL name was accepted";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::NotNull);
+        EXPECT_EQ(e.Error(), DB_E_ERRORSINCOMMAND);
+    }
+}
+
+TEST_P(AdoTest, FailingStatementLeavesTheDatabaseMessageInErrors)
+{
+    try {
+        conn_->Execute(L"SELECT * FROM NoSuchTable", nullptr, adCmdText);
+        FAIL();
+    } catch (const ComError& e) {
+        ASSERT_TRUE(e.Description().has_value());
+        const QString text = QString::fromStdWString(*e.Description());
+        EXPECT_TRUE(text.contains(QStringLiteral("nosuchtable"), Qt::CaseInsensitive)) << e.what();
+        EXPECT_EQ(e.Kind(), ErrorKind::Statement);
+        EXPECT_NE(e.Error(), DB_E_ERRORSINCOMMAND) << "must not read as a NULL-column failure";
+    }
+    ASSERT_EQ(conn_->GetErrors().Count(), 1);
+    EXPECT_EQ(conn_->GetErrors().Item(0).Description(), conn_->GetErrors().Item(0).description);
+    EXPECT_FALSE(conn_->GetErrors().Item(0).Description().empty());
+    conn_->GetErrors().Clear();
+    EXPECT_EQ(conn_->GetErrors().Count(), 0);
+}
+
+TEST_P(AdoTest, QuotesAndWildcardsAreStoredAndFoundExactly)
+{
+    const std::wstring tricky = L"O'Brien's 100% \"pure\" a_b \\ Crème";
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)",
+                   {Variant::FromI4(40), Variant::FromString(tricky)});
+    conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (41, 'O''Briens 1000 pure axb')");
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE Name = ?", {Variant::FromString(tricky)}),
+              std::vector<std::wstring>{tricky});
+    const std::wstring like = L"SELECT Name FROM Item WHERE " + sql::LikeInsensitive(L"Name");
+    EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"100%"))}),
+              std::vector<std::wstring>{tricky});
+    EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"A_B"))}),
+              std::vector<std::wstring>{tricky});
+    // Case folding beyond ASCII behaves the same on both backends.
+    EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"CRÈME"))}),
+              std::vector<std::wstring>{tricky});
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE " + sql::EqualsInsensitive(L"Name"),
+                    {Variant::FromUtf8("SUGAR")}),
+              std::vector<std::wstring>{L"Sugar"});
+}
+
+TEST_P(AdoTest, UpsertInsertsThenUpdates)
+{
+    const std::wstring upsert = sql::Upsert(L"Item", {L"ItemKey"}, {L"Name", L"Kind"});
+    conn_->Execute(upsert, {Variant::FromI4(50), Variant::FromUtf8("Rice"), Variant::FromI2(2)});
+    conn_->Execute(upsert, {Variant::FromI4(50), Variant::FromUtf8("Rice, brown"), Variant::FromI2(4)});
+    _RecordsetPtr rs = conn_->Query(L"SELECT * FROM Item WHERE ItemKey = 50");
+    ASSERT_EQ(rs->GetRecordCount(), 1);
+    EXPECT_EQ(rs->GetValue(L"Name").String(), L"Rice, brown");
+    EXPECT_EQ(rs->GetValue(L"Kind").I2(), 4);
+}
+
+TEST_P(AdoTest, RegisteredProcedureReturnsRowsAndOutputs)
+{
+    ProcedureCatalogue::Instance().Register(ProcedureDefinition{
+        L"spTEST_ItemsOfKind",
+        {{L"@intKind", adInteger, adParamInput, std::nullopt},
+         {L"@strLike", adBSTR, adParamInput, Variant::FromString(L"")},
+         {L"@intCount", adInteger, adParamOutput, std::nullopt},
+         {L"@strFirst", adBSTR, adParamInputOutput, std::nullopt}},
+        [](ProcedureCall& call) {
+            _RecordsetPtr rs = call.GetConnection().Query(
+                L"SELECT ItemKey, Name, Active FROM Item WHERE Kind = ? ORDER BY ItemKey",
+                {Variant::FromI4(call.InLong(L"@intKind"))});
+            call.SetOut(L"@intCount", Variant::FromI8(rs->GetRecordCount()));
+            call.SetOut(L"@strFirst", rs->GetEndOfFile()
+                                          ? Variant::Null()
+                                          : Variant::FromString(call.InString(L"@strFirst") +
+                                                                rs->GetValue(L"Name").String()));
+            return rs;
+        }});
+
+    _CommandPtr cmd = Command::Create();
+    cmd->PutRefActiveConnection(conn_);
+    cmd->PutCommandText(L"spTEST_ItemsOfKind");
+    cmd->PutCommandType(adCmdStoredProc);
+    cmd->PutNamedParameters(true);
+    cmd->GetParameters()->Append(
+        cmd->CreateParameter(L"@strFirst", adBSTR, adParamInputOutput, 60, Variant::FromString(L">")));
+    cmd->GetParameters()->Append(cmd->CreateParameter(L"@intCount", adInteger, adParamOutput, 4));
+    cmd->GetParameters()->Append(
+        cmd->CreateParameter(L"@intKind", adInteger, adParamInput, 4, Variant::FromI4(1)));
+    _RecordsetPtr rs = cmd->Execute(nullptr, adCmdStoredProc);
+    EXPECT_EQ(rs->GetRecordCount(), 2);
+    EXPECT_EQ(rs->GetValue(L"Name").String(), L"Flour");
+    EXPECT_EQ(cmd->GetParameters()->GetItem(L"@intCount")->GetValue(), Variant::FromI4(2));
+    EXPECT_EQ(cmd->GetParameters()->GetItem(L"@strFirst")->GetValue(), Variant::FromString(L">Flour"));
+
+    // By position, in the procedure's order.
+    _CommandPtr positional = Command::Create();
+    positional->PutRefActiveConnection(conn_);
+    positional->PutCommandText(L"SPTEST_ITEMSOFKIND");
+    positional->PutCommandType(adCmdStoredProc);
+    positional->GetParameters()->Append(
+        positional->CreateParameter(L"k", adInteger, adParamInput, 4, Variant::FromI4(9)));
+    positional->GetParameters()->Append(
+        positional->CreateParameter(L"l", adBSTR, adParamInput, 1, Variant::FromString(L"")));
+    positional->GetParameters()->Append(positional->CreateParameter(L"c", adSmallInt, adParamOutput, 2));
+    positional->GetParameters()->Append(positional->CreateParameter(L"f", adBSTR, adParamInputOutput, 60));
+    EXPECT_EQ(positional->Execute()->GetRecordCount(), 0);
+    EXPECT_EQ(positional->GetParameters()->GetItem(2)->GetValue(), Variant::FromI2(0));
+    EXPECT_TRUE(positional->GetParameters()->GetItem(3)->GetValue().IsNull());
+}
+
+TEST_P(AdoTest, UnknownProcedureOrMissingParameterFailsLikeAServer)
+{
+    _CommandPtr cmd = Command::Create();
+    cmd->PutRefActiveConnection(conn_);
+    cmd->PutCommandText(L"spRET_NoSuchProcedure");
+    cmd->PutCommandType(adCmdStoredProc);
+    try {
+        cmd->Execute();
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Statement);
+        EXPECT_NE(e.Description()->find(L"spRET_NoSuchProcedure"), std::wstring::npos);
+    }
+    EXPECT_EQ(conn_->GetErrors().Count(), 1);
+
+    ProcedureCatalogue::Instance().Register(ProcedureDefinition{
+        L"spTEST_Needs", {{L"@intA", adInteger, adParamInput, std::nullopt}}, [](ProcedureCall&) {
+            return _RecordsetPtr();
+        }});
+    cmd->PutCommandText(L"spTEST_Needs");
+    EXPECT_THROW(cmd->Execute(), ComError);
+    cmd->PutNamedParameters(true);
+    cmd->GetParameters()->Append(
+        cmd->CreateParameter(L"@intB", adInteger, adParamInput, 4, Variant::FromI4(1)));
+    EXPECT_THROW(cmd->Execute(), ComError);
+}
+
+TEST_P(AdoTest, TextCommandBindsParametersByPosition)
+{
+    _CommandPtr cmd = Command::Create();
+    cmd->PutRefActiveConnection(conn_);
+    cmd->PutCommandText(L"SELECT Name FROM Item WHERE Kind = ? AND Active = ?");
+    cmd->PutCommandType(adCmdText);
+    cmd->GetParameters()->Append(cmd->CreateParameter(L"", adSmallInt, adParamInput, 2, Variant::FromI2(1)));
+    cmd->GetParameters()->Append(
+        cmd->CreateParameter(L"", adBoolean, adParamInput, 1, Variant::FromBool(true)));
+    _RecordsetPtr rs = cmd->Execute();
+    ASSERT_EQ(rs->GetRecordCount(), 1);
+    EXPECT_EQ(rs->GetValue(L"Name").String(), L"Sugar");
+}
+
+TEST_P(AdoTest, PreparedStatementInsertsManyRows)
+{
+    conn_->BeginTrans();
+    auto insert = conn_->Prepare(L"INSERT INTO Note (ItemKey, Body) VALUES (?, ?)");
+    for (int i = 0; i < 500; ++i)
+        insert->Execute({Variant::FromI4(1 + i % 3), Variant::FromString(L"n" + std::to_wstring(i))});
+    conn_->CommitTrans();
+    EXPECT_EQ(conn_->Query(L"SELECT * FROM Note WHERE ItemKey = 2")->GetRecordCount(), 167);
+}
+
+TEST_P(AdoTest, RowChangedByAnotherUserIsReported)
+{
+    _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE ItemKey = 3");
+    conn_->Execute(L"DELETE FROM Item WHERE ItemKey = 3");
+    rs->PutValue(L"Weight", Variant::FromR8(1));
+    try {
+        rs->Update();
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::RowNotFound);
+    }
+}
+
+KORVANA_ON_BOTH_BACKENDS(AdoTest);
+
+// ---- without a database ---------------------------------------------------------
+
+TEST(ConnectionString, ParsesKeysAndRedactsThePassword)
+{
+    const auto cs = ConnectionString::Parse(
+        L"Provider=PostgreSQL; Server=db.local:5433 ;Initial Catalog=Korvana;UID=ann;PWD=\"s;ecret\"");
+    EXPECT_EQ(cs.GetProvider(), Provider::PostgreSQL);
+    EXPECT_EQ(cs.GetOr(L"Database", L""), L"Korvana");
+    EXPECT_EQ(cs.GetOr(L"server", L""), L"db.local:5433");
+    EXPECT_EQ(cs.GetOr(L"User ID", L""), L"ann");
+    EXPECT_EQ(cs.GetOr(L"Password", L""), L"s;ecret");
+    EXPECT_EQ(cs.Redacted().find(L"ecret"), std::wstring::npos);
+
+    EXPECT_THROW(ConnectionString::Parse(L"Provider=SQLOLEDB.1;Data Source=x"), ComError);
+    EXPECT_THROW(ConnectionString::Parse(L"Data Source=x"), ComError);
+    EXPECT_THROW(ConnectionString::Parse(L"Provider=SQLite;Data Source=\"x"), ComError);
+}
+
+TEST(Connection, MissingSqliteFileIsAnErrorNotANewDatabase)
+{
+    QTemporaryDir dir;
+    const std::wstring path = dir.filePath(QStringLiteral("absent.db")).toStdWString();
+    _ConnectionPtr c = Connection::Create();
+    try {
+        c->Open(L"Provider=SQLite;Data Source=" + path);
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.Kind(), ErrorKind::Connection);
+        EXPECT_NE(e.Description()->find(L"does not exist"), std::wstring::npos);
+    }
+    EXPECT_FALSE(c->IsOpen());
+    EXPECT_EQ(c->GetErrors().Count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdWString(path)));
+}
+
+TEST(SqlDialect, SplitsScriptsAndTranslatesKeys)
+{
+    const auto parts = sql::SplitStatements(L"A 'x;y' \"q;\"; -- c;\nB /* ; */ C;; ");
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0], L"A 'x;y' \"q;\"");
+    EXPECT_EQ(parts[1], L"B   C");
+    EXPECT_EQ(sql::TranslateDdl(L"RowId AUTOKEY,", Provider::SQLite), L"RowId INTEGER PRIMARY KEY,");
+    EXPECT_EQ(sql::EscapeLike(L"50%_a\\"), L"50\\%\\_a\\\\");
+    EXPECT_TRUE(sql::IsPlainIdentifier(L"db_datareader"));
+    EXPECT_FALSE(sql::IsPlainIdentifier(L"x'; DROP TABLE y; --"));
+    EXPECT_EQ(sql::QuoteIdentifier(L"a\"b"), L"\"a\"\"b\"");
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "tests/support/TestDatabase.h"
+
+#include <QRandomGenerator>
+
+#include <cwctype>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace korvana::test {
+
+std::string BackendName(Backend backend)
+{
+    return backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return BackendName(info.param);
+}
+
+namespace {
+
+// Replaces (or adds) the Database key of a connection string.
+std::wstring WithDatabase(const std::wstring& connectionString, const std::wstring& database)
+{
+    std::wstring out;
+    std::size_t start = 0;
+    while (start < connectionString.size()) {
+        const auto semi = connectionString.find(L';', start);
+        const std::wstring part =
+            connectionString.substr(start, semi == std::wstring::npos ? std::wstring::npos : semi - start);
+        const auto eq = part.find(L'=');
+        std::wstring key = eq == std::wstring::npos ? part : part.substr(0, eq);
+        for (auto& c : key)
+            c = static_cast<wchar_t>(std::towlower(c));
+        while (!key.empty() && key.back() == L' ')
+            key.pop_back();
+        if (key != L"database" && key != L"initial catalog" && !part.empty())
+            out += part + L";";
+        if (semi == std::wstring::npos)
+            break;
+        start = semi + 1;
+    }
+    return out + L"Database=" + database;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(Backend backend) : backend_(backend)
+{
+    if (backend == Backend::SQLite) {
+        folder_ = std::make_unique<QTemporaryDir>();
+        if (!folder_->isValid())
+            return;
+        const std::wstring path = folder_->filePath(QStringLiteral("test.db")).toStdWString();
+        connectionString_ = L"Provider=SQLite;Data Source=" + path;
+        // Create the empty file.
+        _ConnectionPtr c = ado::Connection::Create();
+        c->Open(connectionString_ + L";Mode=Create");
+        c->Close();
+        available_ = true;
+        return;
+    }
+    const char* server = std::getenv("KORVANA_TEST_PG");
+    if (server == nullptr || *server == '\0')
+        return;
+    serverString_ = QString::fromUtf8(server).toStdWString();
+    databaseName_ = L"korvana_t" + std::to_wstring(::getpid()) + L"_" +
+                    std::to_wstring(QRandomGenerator::global()->bounded(1u << 30));
+    _ConnectionPtr admin = ado::Connection::Create();
+    admin->Open(serverString_);
+    admin->Execute(L"CREATE DATABASE " + databaseName_);
+    admin->Close();
+    connectionString_ = WithDatabase(serverString_, databaseName_);
+    available_ = true;
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (backend_ != Backend::PostgreSQL || !available_)
+        return;
+    try {
+        _ConnectionPtr admin = ado::Connection::Create();
+        admin->Open(serverString_);
+        admin->Execute(L"DROP DATABASE IF EXISTS " + databaseName_ + L" WITH (FORCE)");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "could not drop the test database: " << e.what();
+    }
+}
+
+_ConnectionPtr TestDatabase::Connect() const
+{
+    _ConnectionPtr c = ado::Connection::Create();
+    c->PutCursorLocation(ado::adUseClient);
+    c->Open(connectionString_);
+    return c;
+}
+
+void BackendTest::SetUp()
+{
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    if (!db_->Available())
+        GTEST_SKIP() << BackendName(GetParam())
+                     << " is not available (set KORVANA_TEST_PG, or run tools/test)";
+}
+
+void BackendTest::TearDown()
+{
+    db_.reset();
+}
+
+} // namespace korvana::test

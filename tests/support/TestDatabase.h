@@ -1,0 +1,75 @@
+#pragma once
+// Throw-away databases for tests, on SQLite (a file in a temporary folder) and
+// on PostgreSQL (a database created on the server named by KORVANA_TEST_PG,
+// dropped afterwards). PostgreSQL tests are skipped when that variable is not
+// set; tools/test always sets it.
+
+#include "platform/ado/Ado.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace korvana::test {
+
+enum class Backend
+{
+    SQLite,
+    PostgreSQL,
+};
+
+std::string BackendName(Backend backend);
+inline void PrintTo(Backend backend, std::ostream* os)
+{
+    *os << BackendName(backend);
+}
+
+class TestDatabase
+{
+public:
+    explicit TestDatabase(Backend backend);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    Backend GetBackend() const { return backend_; }
+    // False when the backend cannot be reached (PostgreSQL without KORVANA_TEST_PG).
+    bool Available() const { return available_; }
+    const std::wstring& ConnectionString() const { return connectionString_; }
+    _ConnectionPtr Connect() const;
+
+private:
+    Backend backend_;
+    bool available_ = false;
+    std::wstring connectionString_;
+    std::wstring serverString_;
+    std::wstring databaseName_;
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+// Fixture for tests that run on both backends.
+class BackendTest : public ::testing::TestWithParam<Backend>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    _ConnectionPtr Connect() const { return db_->Connect(); }
+    const TestDatabase& Database() const { return *db_; }
+
+    std::unique_ptr<TestDatabase> db_;
+};
+
+std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info);
+
+#define KORVANA_ON_BOTH_BACKENDS(Suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(                                                                                \
+        Backends, Suite,                                                                                     \
+        ::testing::Values(::korvana::test::Backend::SQLite, ::korvana::test::Backend::PostgreSQL),           \
+        ::korvana::test::BackendParamName)
+
+} // namespace korvana::test
