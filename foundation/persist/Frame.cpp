@@ -7,8 +7,8 @@
 #include "platform/win/TextConversion.h"
 
 #include <cctype>
-#include <cwctype>
 #include <cstdio>
+#include <cwctype>
 #include <optional>
 
 std::string TraceADOErrors(_ConnectionPtr connection)

@@ -95,7 +95,8 @@ double PreferenceToDouble(const std::string& text)
     if (i < text.size() && text[i] == '+')
         ++i;
     double value = 0;
-    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    const auto r =
+        std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
     if (r.ec == std::errc::result_out_of_range)
         return std::signbit(value) ? -HUGE_VAL : HUGE_VAL;
     return r.ec == std::errc() ? value : 0.0;
@@ -155,11 +156,12 @@ int GetPreference(_ConnectionPtr connection, long ownerId, const std::string& na
     return 0;
 }
 
-void SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name, const std::string& value)
+void SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name,
+                    const std::string& value)
 {
     DeletePreference(connection, ownerId, name);
-    daxLayer::ExecuteSQLnoResults(connection, kInsert,
-                                  {Owner(ownerId), ado::Variant::FromUtf8(name), ado::Variant::FromUtf8(value)});
+    daxLayer::ExecuteSQLnoResults(
+        connection, kInsert, {Owner(ownerId), ado::Variant::FromUtf8(name), ado::Variant::FromUtf8(value)});
 }
 
 int SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name, const std::string& value,
@@ -215,7 +217,8 @@ void DeletePreference(_ConnectionPtr connection, long ownerId, const std::string
 
 void DeleteOwnerPreferences(_ConnectionPtr connection, long ownerId)
 {
-    daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM UPreferences WHERE OwnerId = ?", {Owner(ownerId)});
+    daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM UPreferences WHERE OwnerId = ?",
+                                  {Owner(ownerId)});
 }
 
 void DeleteAllUserPreferences(_ConnectionPtr connection)

@@ -36,7 +36,8 @@ int SavePreference(_ConnectionPtr, long, const std::string&, const char*, std::s
 // The forms without an error text: failures are thrown (daxLayer::CAPIException).
 std::string GetPreference(_ConnectionPtr connection, long ownerId, const std::string& name,
                           const std::string& defaultValue);
-void SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name, const std::string& value);
+void SavePreference(_ConnectionPtr connection, long ownerId, const std::string& name,
+                    const std::string& value);
 
 // Failures are thrown (daxLayer::CAPIException).
 void DeletePreference(_ConnectionPtr connection, long ownerId, const std::string& name);

@@ -93,16 +93,16 @@ int DeleteGroupFromDB(_ConnectionPtr connection, long groupKey, std::string& err
         const wchar_t* table;
         const wchar_t* column;
     } kRows[] = {
-        {L"BaseFoodGroup", L"GroupKey"},       {L"DefaultSecurityGroup", L"GroupID"},
-        {L"GroupPermissions", L"GroupID"},     {L"UBaseFoodGroupTree", L"ChildKey"},
-        {L"UAllergenText", L"GroupKey"},       {L"UBaseFoodGroupInfo", L"GroupKey"},
+        {L"BaseFoodGroup", L"GroupKey"},   {L"DefaultSecurityGroup", L"GroupID"},
+        {L"GroupPermissions", L"GroupID"}, {L"UBaseFoodGroupTree", L"ChildKey"},
+        {L"UAllergenText", L"GroupKey"},   {L"UBaseFoodGroupInfo", L"GroupKey"},
     };
     bool begun = false;
     bool hasChildren = false;
     const int result = detail::Framed(connection, error, " DeleteGroupFromDB", [&] {
         // Child groups would be left hanging under a parent that is gone.
-        _RecordsetPtr children = daxLayer::SelectFromTable(connection, groupKey, L"UBaseFoodGroupTree", L"ParentKey",
-                                                           ado::adLockReadOnly);
+        _RecordsetPtr children = daxLayer::SelectFromTable(connection, groupKey, L"UBaseFoodGroupTree",
+                                                           L"ParentKey", ado::adLockReadOnly);
         if (children->GetRecordCount() > 0) {
             hasChildren = true;
             return 1;
@@ -130,7 +130,8 @@ int DeleteGroupFromDB(_ConnectionPtr connection, long groupKey, std::string& err
 int GetReplacementCount(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceItemInfo replacement,
                         std::string& error, long& count, long containerKind)
 {
-    const wchar_t* table = containerKind == kMenuPlanContainer ? L"MenuPlanMealItem" : ItemTable(containerKind);
+    const wchar_t* table =
+        containerKind == kMenuPlanContainer ? L"MenuPlanMealItem" : ItemTable(containerKind);
     if (table == nullptr)
         return 1;
     return detail::Framed(connection, error, " GetReplacementCount", [&] {
@@ -175,9 +176,12 @@ int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceI
         std::wstring sql = std::wstring(L"UPDATE ") + table +
                            L" SET ItemName=?, ItemUlvoCode=?, ItemDataType=?, ItemYieldKey=?, ItemKey=?"
                            L" WHERE  ItemKey=? AND ItemYieldKey=?";
-        std::vector<ado::Variant> params = {ado::Variant::FromUtf8(replacement.m_name), Int(replacement.m_ulvoCode),
-                                            Int(replacement.m_dataType),             Int(replacement.m_yieldKey),
-                                            Int(replacement.m_key),                  Int(find.m_key),
+        std::vector<ado::Variant> params = {ado::Variant::FromUtf8(replacement.m_name),
+                                            Int(replacement.m_ulvoCode),
+                                            Int(replacement.m_dataType),
+                                            Int(replacement.m_yieldKey),
+                                            Int(replacement.m_key),
+                                            Int(find.m_key),
                                             Int(find.m_yieldKey)};
         if (containerKind == kRecipeContainer) {
             sql += L" AND RecipeKey<>?";

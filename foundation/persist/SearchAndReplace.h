@@ -9,11 +9,11 @@
 // An item as it is written into a recipe or meal row.
 struct CReplaceItemInfo
 {
-    std::string m_name;     // ItemName
-    long m_ulvoCode = 0;    // ItemUlvoCode
-    long m_dataType = 0;    // ItemDataType
-    long m_yieldKey = -1;   // ItemYieldKey
-    long m_key = -1;        // ItemKey
+    std::string m_name;   // ItemName
+    long m_ulvoCode = 0;  // ItemUlvoCode
+    long m_dataType = 0;  // ItemDataType
+    long m_yieldKey = -1; // ItemYieldKey
+    long m_key = -1;      // ItemKey
 };
 
 // Replaces every occurrence of find by replacement (null counts as empty);

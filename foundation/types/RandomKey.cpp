@@ -11,8 +11,8 @@ namespace {
 
 std::uint32_t InitialSeed()
 {
-    std::uint64_t mix = static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::uint64_t mix =
+        static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     mix ^= static_cast<std::uint64_t>(::getpid()) << 32;
     try {
         std::random_device device;
