@@ -304,7 +304,8 @@ bool IsValidDateFormat(std::string format)
 
 std::string FormatDate(const SYSTEMTIME& date, const std::string& format)
 {
-    if (IsNoDate(date)) {
+    // A year 0 is what a NULL date column reads as.
+    if (date.wYear == 0) {
         return {};
     }
     if (IsValidDateFormat(format)) {

@@ -46,7 +46,7 @@ std::string FormatMinutesSeconds(int seconds);
 int ParseMinutesSeconds(const std::string& text);
 // Every "%" is followed by one of a b B c d H I j m M p S U w W x X y Y z Z %.
 bool IsValidDateFormat(std::string format);
-// The date written with the strftime pattern; empty for no date. A pattern that
+// The date written with the strftime pattern; empty for no date (year 0). A pattern that
 // IsValidDateFormat rejects is reported to the user ("Invalid Date Format. ..."),
 // the user's date format is reset to "%m/%d/%Y" and the date is written with that.
 std::string FormatDate(const SYSTEMTIME& date, const std::string& format);

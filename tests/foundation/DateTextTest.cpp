@@ -221,6 +221,7 @@ TEST(DateText, FormatDateWritesWithThePatternOrResetsABadOne)
     EXPECT_EQ(FormatDate(Date(2024, 3, 7, 9, 5), "%Y-%m-%d %H:%M, day %j, weekday %w"),
               "2024-03-07 09:05, day 067, weekday 4");
     EXPECT_EQ(FormatDate(SYSTEMTIME(), "%m/%d/%Y"), "");
+    EXPECT_EQ(FormatDate(Date(0, 7, 8), "%m/%d/%Y"), "");
     EXPECT_TRUE(scope.shownMessages.empty());
 
     EXPECT_EQ(FormatDate(Date(2024, 3, 7), preferences.dateFormat), "03/07/2024");
