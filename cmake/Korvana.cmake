@@ -8,6 +8,11 @@ endif()
 
 function(korvana_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 reports overlapping copies inside std::string's own operator+
+    # when optimising (a known false positive of its -Wrestrict).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # korvana_add_library(<target> DIR <folder> [LIBS <targets>...])
