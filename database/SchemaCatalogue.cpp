@@ -27,7 +27,7 @@ std::string Trim(std::string_view s)
     return std::string(s.substr(b, e - b + 1));
 }
 
-// The words of a statement, with a parenthesised group kept in one piece.
+// The words of a statement, with a parenthesised group kept whole.
 std::vector<std::string> Words(std::string_view s)
 {
     std::vector<std::string> out;

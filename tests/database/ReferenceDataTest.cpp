@@ -409,10 +409,10 @@ unsigned long VersionNumber(const std::string& text)
     std::size_t start = 0;
     while (n < 3 && start <= text.size()) {
         const auto dot = text.find('.', start);
-        const std::string piece =
+        const std::string part =
             text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (!piece.empty())
-            parts[n++] = std::strtoul(piece.c_str(), nullptr, 10);
+        if (!part.empty())
+            parts[n++] = std::strtoul(part.c_str(), nullptr, 10);
         if (dot == std::string::npos)
             break;
         start = dot + 1;
