@@ -1530,3 +1530,12 @@ CREATE TABLE ReportImage (
 CREATE VIEW vw_BaseFoodSearch AS
     SELECT PrimaryKey, Description AS Name, Type, UlvoCode
     FROM BaseFoodName;
+
+-- Keys handed out for new records, one row per table and key, so that two
+-- allocations (in this program or another one) never hand out the same key
+-- before its record is written.
+CREATE TABLE UKeyReservation (
+    TableName VARCHAR(64) NOT NULL,
+    KeyValue INTEGER NOT NULL,
+    PRIMARY KEY (TableName, KeyValue)
+);

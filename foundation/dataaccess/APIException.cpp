@@ -13,7 +13,10 @@ CAPIException::CAPIException(const std::wstring& message, const wchar_t* detail)
         m_messages.emplace_back(detail);
 }
 
-CAPIException::CAPIException(const std::wstring& first, const std::wstring& second) : m_messages{first, second} {}
+CAPIException::CAPIException(const std::wstring& first, const std::wstring& second)
+    : m_messages{first, second}
+{
+}
 
 std::wstring CAPIException::GetAPIExceptionTextW() const
 {

@@ -84,7 +84,8 @@ _CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedur
     });
 }
 
-void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql, const std::vector<ado::Variant>& params)
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql,
+                         const std::vector<ado::Variant>& params)
 {
     static const std::wstring name = L"ExecuteSQLnoResults";
     if (!connection)
@@ -92,7 +93,9 @@ void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql, con
     detail::Guarded(name, [&] {
         if (params.empty()) {
             ado::Variant affected;
-            connection->Execute(sql, &affected, static_cast<long>(ado::adCmdText) | static_cast<long>(ado::adExecuteNoRecords));
+            connection->Execute(sql, &affected,
+                                static_cast<long>(ado::adCmdText) |
+                                    static_cast<long>(ado::adExecuteNoRecords));
         } else {
             connection->Execute(sql, params);
         }

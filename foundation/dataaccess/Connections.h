@@ -27,7 +27,8 @@ _RecordsetPtr ExecuteSQL(_ConnectionPtr connection, const std::wstring& sql, int
 
 // The same statements with '?' placeholders bound to values: what the system
 // uses wherever a value (a name, a text, a key) goes into a statement.
-void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql, const std::vector<ado::Variant>& params);
+void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql,
+                         const std::vector<ado::Variant>& params);
 _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql,
                                     const std::vector<ado::Variant>& params);
 

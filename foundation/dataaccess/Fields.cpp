@@ -41,8 +41,8 @@ void FieldAccess(const std::wstring& function, const std::wstring& field, const 
 }
 
 template <typename T, typename Convert>
-void Read(const _RecordsetPtr& rs, const std::wstring& field, const std::wstring& label, T& target, const T& fallback,
-          Convert&& convert)
+void Read(const _RecordsetPtr& rs, const std::wstring& field, const std::wstring& label, T& target,
+          const T& fallback, Convert&& convert)
 {
     FieldAccess(kGetField, field, label, rs, [&](ado::Field& f) {
         const ado::Variant v = f.GetValue();
@@ -54,7 +54,8 @@ void Read(const _RecordsetPtr& rs, const std::wstring& field, const std::wstring
     });
 }
 
-void Write(const _RecordsetPtr& rs, const std::wstring& field, const std::wstring& label, const ado::Variant& value)
+void Write(const _RecordsetPtr& rs, const std::wstring& field, const std::wstring& label,
+           const ado::Variant& value)
 {
     FieldAccess(kSetField, field, label, rs, [&](ado::Field& f) { f.PutValue(value); });
 }

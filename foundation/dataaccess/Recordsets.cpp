@@ -24,14 +24,15 @@ std::wstring KeyCondition(const std::vector<std::wstring>& columns)
     return where;
 }
 
-_RecordsetPtr Select(_ConnectionPtr connection, const std::wstring& table, const std::vector<std::wstring>& columns,
-                     const std::vector<long>& values, int lockType)
+_RecordsetPtr Select(_ConnectionPtr connection, const std::wstring& table,
+                     const std::vector<std::wstring>& columns, const std::vector<long>& values, int lockType)
 {
     return detail::Guarded(L"SelectFromTable", [&] {
         std::vector<ado::Variant> params;
         for (long v : values)
             params.push_back(KeyValue(v));
-        return GetRecordsetPtr(connection, L"SELECT * FROM " + table + KeyCondition(columns), lockType, params);
+        return GetRecordsetPtr(connection, L"SELECT * FROM " + table + KeyCondition(columns), lockType,
+                               params);
     });
 }
 
@@ -115,8 +116,9 @@ _RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value
     return Select(connection, table, {column1, column2}, {value1, value2}, lockType);
 }
 
-_RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value2, long value3, std::wstring table,
-                              std::wstring column1, std::wstring column2, std::wstring column3, int lockType)
+_RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value2, long value3,
+                              std::wstring table, std::wstring column1, std::wstring column2,
+                              std::wstring column3, int lockType)
 {
     return Select(connection, table, {column1, column2, column3}, {value1, value2, value3}, lockType);
 }
@@ -126,8 +128,8 @@ void DeleteFromTable(_ConnectionPtr connection, long value, std::wstring table, 
     Delete(connection, table, {column}, {value});
 }
 
-void DeleteFromTable(_ConnectionPtr connection, long value1, long value2, std::wstring column1, std::wstring column2,
-                     std::wstring table)
+void DeleteFromTable(_ConnectionPtr connection, long value1, long value2, std::wstring column1,
+                     std::wstring column2, std::wstring table)
 {
     Delete(connection, table, {column1, column2}, {value1, value2});
 }

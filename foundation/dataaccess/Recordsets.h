@@ -26,13 +26,14 @@ _RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value, std::wstrin
                               int lockType);
 _RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value2, std::wstring table,
                               std::wstring column1, std::wstring column2, int lockType);
-_RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value2, long value3, std::wstring table,
-                              std::wstring column1, std::wstring column2, std::wstring column3, int lockType);
+_RecordsetPtr SelectFromTable(_ConnectionPtr connection, long value1, long value2, long value3,
+                              std::wstring table, std::wstring column1, std::wstring column2,
+                              std::wstring column3, int lockType);
 
 void DeleteFromTable(_ConnectionPtr connection, long value, std::wstring table, std::wstring column);
 // The table comes last here.
-void DeleteFromTable(_ConnectionPtr connection, long value1, long value2, std::wstring column1, std::wstring column2,
-                     std::wstring table);
+void DeleteFromTable(_ConnectionPtr connection, long value1, long value2, std::wstring column1,
+                     std::wstring column2, std::wstring table);
 void DeleteTable(_ConnectionPtr connection, std::wstring table);
 
 } // namespace daxLayer

@@ -171,11 +171,8 @@ Variant DateFromSystemTime(const SYSTEMTIME& t)
     return Variant::FromDate(v);
 }
 
-Variant IntegerVariant(qlonglong v, bool smallest)
+Variant IntegerVariant(qlonglong v)
 {
-    if (smallest && v >= std::numeric_limits<std::int16_t>::min() &&
-        v <= std::numeric_limits<std::int16_t>::max())
-        return Variant::FromI2(static_cast<std::int16_t>(v));
     if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
         return Variant::FromI4(static_cast<std::int32_t>(v));
     return Variant::FromI8(v);
@@ -283,7 +280,7 @@ Variant FromQt(const QVariant& value, std::uint16_t columnType)
             return Variant::FromI2(static_cast<std::int16_t>(i));
         if (columnType == VT_UI1 && i >= 0 && i <= 255)
             return Variant::FromUI1(static_cast<std::uint8_t>(i));
-        return IntegerVariant(i, false);
+        return IntegerVariant(i);
     }
     case VT_BOOL: {
         if (meta == QMetaType::Bool)
@@ -346,7 +343,9 @@ Variant FromQt(const QVariant& value, std::uint16_t columnType)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return IntegerVariant(value.toLongLong(), columnType == VT_EMPTY);
+        // Integers without a declared column (counts, sums, COALESCE) arrive as
+        // 32-bit values on both backends, as PostgreSQL types them.
+        return IntegerVariant(value.toLongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return Variant::FromR8(value.toDouble());
@@ -569,7 +568,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
                 } else {
                     col.type = TypeFromPostgresOid(rec.field(i).typeID());
                     if (col.type == VT_I8)
-                        col.type = VT_EMPTY; // counts and sums: the smallest integer type that holds them
+                        col.type = VT_EMPTY; // counts and sums: 32-bit when they fit
                 }
             }
             const int n = rec.count();
@@ -578,10 +577,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
                 row.reserve(static_cast<std::size_t>(n));
                 for (int i = 0; i < n; ++i) {
                     const std::uint16_t t = result.snapshot.columns[static_cast<std::size_t>(i)].type;
-                    Variant v = FromQt(q.value(i), t);
-                    if (provider_ == Provider::PostgreSQL && t == VT_EMPTY && v.Type() == VT_I2)
-                        v = Variant::FromI4(v.I2());
-                    row.push_back(std::move(v));
+                    row.push_back(FromQt(q.value(i), t));
                 }
                 result.snapshot.rows.push_back(std::move(row));
             }

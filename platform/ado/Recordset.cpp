@@ -455,7 +455,8 @@ void Recordset::Update()
 
 namespace {
 
-// "a = ? AND b IS NULL …" for the row's identity, with the values to bind.
+// "a = ? AND b IS NULL …": the row's primary key, or all its columns when
+// the table has none; the values to bind go to params.
 std::wstring RowCondition(const std::vector<std::wstring>& names, const std::vector<Variant>& values,
                           std::vector<Variant>& params)
 {
@@ -474,6 +475,20 @@ std::wstring RowCondition(const std::vector<std::wstring>& names, const std::vec
 }
 
 } // namespace
+
+std::wstring Recordset::RowIdentity(const std::vector<Variant>& row, std::vector<Variant>& params) const
+{
+    std::vector<std::wstring> names;
+    std::vector<Variant> values;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const bool key = std::find(keyColumns_.begin(), keyColumns_.end(), i) != keyColumns_.end();
+        if (key || keyColumns_.empty()) {
+            names.push_back(columns_[i].name);
+            values.push_back(row[i]);
+        }
+    }
+    return RowCondition(names, values, params);
+}
 
 void Recordset::WriteBack()
 {
@@ -521,21 +536,8 @@ void Recordset::WriteBack()
     }
     if (set.empty())
         return;
-    std::vector<std::wstring> names;
-    std::vector<Variant> values;
-    if (!keyColumns_.empty()) {
-        for (std::size_t k : keyColumns_) {
-            names.push_back(columns_[k].name);
-            values.push_back(original_[k]);
-        }
-    } else {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            names.push_back(columns_[i].name);
-            values.push_back(original_[i]);
-        }
-    }
     const std::wstring sql =
-        L"UPDATE " + table_ + L" SET " + set + L" WHERE " + RowCondition(names, values, params);
+        L"UPDATE " + table_ + L" SET " + set + L" WHERE " + RowIdentity(original_, params);
     if (connection_->RunStatement(sql, params).rowsAffected == 0)
         Fail(ComError(E_FAIL,
                       L"The row to update no longer exists; another user may have changed or deleted it.",
@@ -553,21 +555,8 @@ void Recordset::Delete(int)
     std::vector<Variant> identity =
         mode_ == EditMode::Edit ? original_ : rows_[static_cast<std::size_t>(pos_)];
     if (connection_) {
-        std::vector<std::wstring> names;
-        std::vector<Variant> values;
-        if (!keyColumns_.empty()) {
-            for (std::size_t k : keyColumns_) {
-                names.push_back(columns_[k].name);
-                values.push_back(identity[k]);
-            }
-        } else {
-            for (std::size_t i = 0; i < columns_.size(); ++i) {
-                names.push_back(columns_[i].name);
-                values.push_back(identity[i]);
-            }
-        }
         std::vector<Variant> params;
-        const std::wstring sql = L"DELETE FROM " + table_ + L" WHERE " + RowCondition(names, values, params);
+        const std::wstring sql = L"DELETE FROM " + table_ + L" WHERE " + RowIdentity(identity, params);
         if (connection_->RunStatement(sql, params).rowsAffected == 0)
             Fail(ComError(E_FAIL, L"The row to delete no longer exists; another user may have deleted it.",
                           ErrorKind::RowNotFound));

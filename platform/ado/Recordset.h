@@ -129,6 +129,7 @@ private:
     void BeginEdit();
     std::size_t FieldIndex(const std::wstring& name) const;
     void WriteBack();
+    std::wstring RowIdentity(const std::vector<Variant>& row, std::vector<Variant>& params) const;
 
     struct Column
     {

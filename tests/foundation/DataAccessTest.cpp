@@ -42,8 +42,9 @@ void ExpectMessages(const std::vector<std::wstring>& actual, const std::vector<s
 TEST(APIException, TextJoinsMessagesWithLineFeedsAndGrowingTabs)
 {
     EXPECT_EQ(CAPIException(L"m1", std::wstring(L"m2")).GetAPIExceptionTextW(), L"m1\n\tm2\n\t\t");
-    EXPECT_EQ(CAPIException(L"dax GetConnection : ", static_cast<const wchar_t*>(nullptr)).GetAPIExceptionText(),
-              "dax GetConnection : \n\t");
+    EXPECT_EQ(
+        CAPIException(L"dax GetConnection : ", static_cast<const wchar_t*>(nullptr)).GetAPIExceptionText(),
+        "dax GetConnection : \n\t");
     EXPECT_EQ(CAPIException(L"m", L"").GetMessages().size(), 2u); // an empty description still counts
     EXPECT_EQ(CAPIException(L"Crème", L"é").GetAPIExceptionText(), "Crème\n\té\n\t\t");
 
@@ -77,8 +78,9 @@ protected:
             return;
         ASSERT_EQ(SetConnectionString(14, Database().ConnectionString()), 1);
         conn_ = GetConnection(14);
-        ExecuteSQLnoResults(conn_, L"CREATE TABLE Sample (SampleKey INTEGER PRIMARY KEY, S SMALLINT, L INTEGER, "
-                                   L"D FLOAT, T VARCHAR(50), B BOOLEAN, DT TIMESTAMP, BY BYTEA, GroupKey INTEGER)");
+        ExecuteSQLnoResults(conn_,
+                            L"CREATE TABLE Sample (SampleKey INTEGER PRIMARY KEY, S SMALLINT, L INTEGER, "
+                            L"D FLOAT, T VARCHAR(50), B BOOLEAN, DT TIMESTAMP, BY BYTEA, GroupKey INTEGER)");
         ExecuteSQLnoResults(conn_, L"INSERT INTO Sample (SampleKey, S, L, D, T, B, DT, GroupKey) VALUES "
                                    L"(1, -5, 70000, 2.5, 'MeasureText', TRUE, '2024-03-05 12:00:00', -1)");
         ExecuteSQLnoResults(conn_, L"INSERT INTO Sample (SampleKey, GroupKey) VALUES (2, 7)");
@@ -103,8 +105,12 @@ TEST_P(DataAccessTest, FailureTablesGiveTheirExactMessages)
         std::vector<std::wstring> expected;
     };
     const std::vector<Row> rows = {
-        {"GetConnection 15", [] { GetConnection(15); }, {L"dax GetConnection : Invalid connection string index"}},
-        {"GetConnection -1", [] { GetConnection(-1); }, {L"dax GetConnection : Invalid connection string index"}},
+        {"GetConnection 15",
+         [] { GetConnection(15); },
+         {L"dax GetConnection : Invalid connection string index"}},
+        {"GetConnection -1",
+         [] { GetConnection(-1); },
+         {L"dax GetConnection : Invalid connection string index"}},
         {"GetConnection no object",
          [] {
              daxLayer::testing::FailNextObjectCreation(E_OUTOFMEMORY);
@@ -112,18 +118,23 @@ TEST_P(DataAccessTest, FailureTablesGiveTheirExactMessages)
          },
          {L"dax GetConnection : ", FormatHResult(E_OUTOFMEMORY)}},
         {"GetConnection open fails", [] { GetConnection(13); }, {L"dax GetConnection : ", kDescription}},
-        {"GetSPCommand null", [&] { GetSPCommand(none, L"spRET_X"); }, {L"Database Connection pointer = NULL"}},
+        {"GetSPCommand null",
+         [&] { GetSPCommand(none, L"spRET_X"); },
+         {L"Database Connection pointer = NULL"}},
         {"GetSPCommand no object",
          [&] {
              daxLayer::testing::FailNextObjectCreation(MakeHResult(0x80040154u));
              GetSPCommand(conn_, L"spRET_X");
          },
          {L"dax GetSPCommand : ", L"0x80040154"}},
-        {"ExecuteSQLnoResults null", [&] { ExecuteSQLnoResults(none, L"DELETE FROM Sample"); },
+        {"ExecuteSQLnoResults null",
+         [&] { ExecuteSQLnoResults(none, L"DELETE FROM Sample"); },
          {L"dax ExecuteSQLnoResults : Missing connection pointer"}},
-        {"ExecuteSQLnoResults fails", [&] { ExecuteSQLnoResults(conn_, L"DELETE FROM Nothing"); },
+        {"ExecuteSQLnoResults fails",
+         [&] { ExecuteSQLnoResults(conn_, L"DELETE FROM Nothing"); },
          {L"dax ExecuteSQLnoResults : ", kDescription}},
-        {"ExecuteSQLwithResults null", [&] { ExecuteSQLwithResults(none, L"SELECT 1"); },
+        {"ExecuteSQLwithResults null",
+         [&] { ExecuteSQLwithResults(none, L"SELECT 1"); },
          {L"dax ExecuteSQLwithResults : Missing connection pointer"}},
         {"ExecuteSQLwithResults no object",
          [&] {
@@ -131,51 +142,65 @@ TEST_P(DataAccessTest, FailureTablesGiveTheirExactMessages)
              ExecuteSQLwithResults(conn_, L"SELECT 1");
          },
          {L"dax ExecuteSQLwithResults : ", FormatHResult(E_OUTOFMEMORY)}},
-        {"ExecuteSQLwithResults fails", [&] { ExecuteSQLwithResults(conn_, L"SELEC 1"); },
+        {"ExecuteSQLwithResults fails",
+         [&] { ExecuteSQLwithResults(conn_, L"SELEC 1"); },
          {L"dax ExecuteSQLwithResults : ", kDescription}},
-        {"ExecuteSQL forwards", [&] { ExecuteSQL(none, L"x", 0); }, {L"dax ExecuteSQLnoResults : Missing connection pointer"}},
+        {"ExecuteSQL forwards",
+         [&] { ExecuteSQL(none, L"x", 0); },
+         {L"dax ExecuteSQLnoResults : Missing connection pointer"}},
         {"CreateRecordsetPtr no object",
          [&] {
              daxLayer::testing::FailNextObjectCreation(E_OUTOFMEMORY);
              CreateRecordsetPtr(conn_);
          },
          {L"dax CreateRecordsetPtr : "}},
-        {"OpenRecordsetPtr null", [&] { OpenRecordsetPtr(noRs, L"SELECT * FROM Sample", ado::adLockOptimistic); },
+        {"OpenRecordsetPtr null",
+         [&] { OpenRecordsetPtr(noRs, L"SELECT * FROM Sample", ado::adLockOptimistic); },
          {L"dax OpenRecordsetPtr : Missing recordset pointer"}},
         {"OpenRecordsetPtr fails",
          [&] { OpenRecordsetPtr(CreateRecordsetPtr(conn_), L"SELECT * FROM Sampel", ado::adLockOptimistic); },
          {L"dax OpenRecordsetPtr : ", kDescription}},
-        {"GetRecordsetPtr fails", [&] { GetRecordsetPtr(conn_, L"SELECT * FROM Sampel", ado::adLockOptimistic); },
+        {"GetRecordsetPtr fails",
+         [&] { GetRecordsetPtr(conn_, L"SELECT * FROM Sampel", ado::adLockOptimistic); },
          {L"dax GetRecordsetPtr : Unknown error"}},
-        {"GetRecordsetPtr null", [&] { GetRecordsetPtr(none, L"SELECT * FROM Sample", ado::adLockOptimistic); },
+        {"GetRecordsetPtr null",
+         [&] { GetRecordsetPtr(none, L"SELECT * FROM Sample", ado::adLockOptimistic); },
          {L"dax GetRecordsetPtr : Unknown error"}},
-        {"SelectFromTable misspelt", [&] { SelectFromTable(conn_, 1, L"Sampel", L"SampleKey", ado::adLockOptimistic); },
+        {"SelectFromTable misspelt",
+         [&] { SelectFromTable(conn_, 1, L"Sampel", L"SampleKey", ado::adLockOptimistic); },
          {L"dax SelectFromTable : Unknown error"}},
-        {"DeleteFromTable null", [&] { DeleteFromTable(none, 1, L"Sample", L"SampleKey"); },
+        {"DeleteFromTable null",
+         [&] { DeleteFromTable(none, 1, L"Sample", L"SampleKey"); },
          {L"dax DeleteFromTable : Unknown error"}},
-        {"DeleteFromTable fails", [&] { DeleteFromTable(conn_, 1, 2, L"SampleKey", L"Nope", L"Sample"); },
+        {"DeleteFromTable fails",
+         [&] { DeleteFromTable(conn_, 1, 2, L"SampleKey", L"Nope", L"Sample"); },
          {L"dax DeleteFromTable : Unknown error"}},
         {"DeleteTable null", [&] { DeleteTable(none, L"Sample"); }, {L"dax DeleteTable : Unknown error"}},
-        {"SetField no recordset", [&] { SetField(noRs, L"IndentLevel", static_cast<short>(1)); },
+        {"SetField no recordset",
+         [&] { SetField(noRs, L"IndentLevel", static_cast<short>(1)); },
          {L"dax SetField : short : IndentLevel : Missing recordset pointer."}},
-        {"SetField blob no recordset", [&] { SetField(noRs, L"Picture", ado::Variant::FromBytes({1})); },
+        {"SetField blob no recordset",
+         [&] { SetField(noRs, L"Picture", ado::Variant::FromBytes({1})); },
          {L"dax SetField : blob : Picture : Missing recordset pointer."}},
         {"GetField wrong type",
          [&] {
              long v = 0;
-             GetField(SelectFromTable(conn_, 1, L"Sample", L"SampleKey", ado::adLockOptimistic), L"T", v, -1L);
+             GetField(SelectFromTable(conn_, 1, L"Sample", L"SampleKey", ado::adLockOptimistic), L"T", v,
+                      -1L);
          },
          {L"dax GetField : long : T : Field type is not long"}},
         {"GetField unknown field",
          [&] {
              long v = 0;
-             GetField(SelectFromTable(conn_, 1, L"Sample", L"SampleKey", ado::adLockOptimistic), L"MeasureKey", v, -1L);
+             GetField(SelectFromTable(conn_, 1, L"Sample", L"SampleKey", ado::adLockOptimistic),
+                      L"MeasureKey", v, -1L);
          },
          {L"dax GetField : long : MeasureKey : ", kDescription}},
         {"GetField at end",
          [&] {
              std::string v;
-             GetField(SelectFromTable(conn_, 99, L"Sample", L"SampleKey", ado::adLockOptimistic), L"T", v, "");
+             GetField(SelectFromTable(conn_, 99, L"Sample", L"SampleKey", ado::adLockOptimistic), L"T", v,
+                      "");
          },
          {L"dax GetField : std::string : T : ", kDescription}},
         {"SetField read-only",
@@ -206,10 +231,13 @@ TEST_P(DataAccessTest, StatementsSelectAndDeleteByKeys)
     EXPECT_EQ(SelectFromTable(conn_, L"Sample", ado::adLockOptimistic)->GetRecordCount(), 3);
     EXPECT_EQ(SelectFromTable(conn_, -1, L"Sample", L"GroupKey", ado::adLockOptimistic)->GetRecordCount(), 2);
     EXPECT_EQ(SelectFromTable(conn_, 0, L"Sample", L"GroupKey", ado::adLockOptimistic)->GetRecordCount(), 0);
-    EXPECT_EQ(SelectFromTable(conn_, -1, 3, L"Sample", L"GroupKey", L"SampleKey", ado::adLockOptimistic)->GetRecordCount(), 1);
-    EXPECT_EQ(SelectFromTable(conn_, -1, 3, 5, L"Sample", L"GroupKey", L"SampleKey", L"L", ado::adLockOptimistic)
+    EXPECT_EQ(SelectFromTable(conn_, -1, 3, L"Sample", L"GroupKey", L"SampleKey", ado::adLockOptimistic)
                   ->GetRecordCount(),
               1);
+    EXPECT_EQ(
+        SelectFromTable(conn_, -1, 3, 5, L"Sample", L"GroupKey", L"SampleKey", L"L", ado::adLockOptimistic)
+            ->GetRecordCount(),
+        1);
     DeleteFromTable(conn_, -1, 3, L"GroupKey", L"SampleKey", L"Sample");
     EXPECT_EQ(SelectFromTable(conn_, L"Sample", ado::adLockOptimistic)->GetRecordCount(), 2);
     DeleteFromTable(conn_, 7, L"Sample", L"GroupKey");
@@ -344,7 +372,8 @@ TEST_P(DataAccessTest, WritersRoundTripAndStoreNullOnlyForNoDate)
 
     SetField(back, L"DT", SYSTEMTIME{0, 7, 3, 9, 1, 1, 1, 1});
     back->Update();
-    EXPECT_TRUE(SelectFromTable(conn_, 2, L"Sample", L"SampleKey", ado::adLockReadOnly)->GetValue(L"DT").IsNull());
+    EXPECT_TRUE(
+        SelectFromTable(conn_, 2, L"Sample", L"SampleKey", ado::adLockReadOnly)->GetValue(L"DT").IsNull());
 }
 
 TEST_P(DataAccessTest, StoredProcedureCommandsRunWithInputsAndOutputs)

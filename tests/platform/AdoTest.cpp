@@ -125,7 +125,7 @@ TEST_P(AdoTest, ValuesArriveInTheTypeOfTheDeclaredColumn)
     // long reader accepts.
     _RecordsetPtr count = conn_->Query(L"SELECT COUNT(*) AS N FROM Item");
     const Variant n = count->GetValue(L"N");
-    EXPECT_TRUE(n.Type() == VT_I4 || n.Type() == VT_I2) << n.Type();
+    EXPECT_EQ(n.Type(), VT_I4);
     std::int64_t value = 0;
     EXPECT_TRUE(n.ToInt64(value));
     EXPECT_EQ(value, 3);

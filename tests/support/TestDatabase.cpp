@@ -1,10 +1,12 @@
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cwctype>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace korvana::test {
@@ -95,6 +97,14 @@ _ConnectionPtr TestDatabase::Connect() const
     c->PutCursorLocation(ado::adUseClient);
     c->Open(connectionString_);
     return c;
+}
+
+void TestDatabase::LoadSchema() const
+{
+    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read database/schema.sql");
+    Connect()->ExecuteScript(QString::fromUtf8(file.readAll()).toStdWString());
 }
 
 void BackendTest::SetUp()

@@ -42,6 +42,8 @@ public:
     bool Available() const { return available_; }
     const std::wstring& ConnectionString() const { return connectionString_; }
     _ConnectionPtr Connect() const;
+    // Creates every table of the program's schema (no reference rows).
+    void LoadSchema() const;
 
 private:
     Backend backend_;

@@ -1,0 +1,136 @@
+#include "foundation/persist/Frame.h"
+
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/types/RandomKey.h"
+#include "platform/win/TextConversion.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cwctype>
+#include <optional>
+
+std::string TraceADOErrors(_ConnectionPtr connection)
+{
+    if (!connection)
+        return "_ConnectionPtr == NULL";
+    std::string result;
+    try {
+        ado::Errors& errors = connection->GetErrors();
+        const long n = errors.Count();
+        char line[64];
+        std::snprintf(line, sizeof line, "ADO Errors: %ld\r\n", n);
+        result += line;
+        for (long i = 0; i < n; ++i) {
+            const ado::Error& e = errors.Item(i);
+            std::snprintf(line, sizeof line, "\t%d\r\n", static_cast<int>(e.Number()));
+            result += "\t" + win::WideToUtf8(e.Description()) + line;
+        }
+        errors.Clear();
+    } catch (const ado::ComError& e) {
+        result += "Error in TraceADOErrors(): " + win::WideToUtf8(e.ErrorMessage()) + "\n";
+    }
+    return result;
+}
+
+namespace CPersist {
+
+namespace {
+std::optional<int> g_serverVersion;
+} // namespace
+
+namespace detail {
+
+void AppendFailure(std::string& error)
+{
+    try {
+        throw;
+    } catch (const daxLayer::CAPIException& e) {
+        error += e.GetAPIExceptionText();
+    } catch (const ado::ComError& e) {
+        error += win::WideToUtf8(e.ErrorMessage());
+    } catch (...) {
+        error += "Unknown error. ";
+    }
+}
+
+} // namespace detail
+
+int ServerVersionFromText(const std::string& productVersion)
+{
+    const std::string major = productVersion.substr(0, productVersion.find('.'));
+    long value = 0;
+    for (char c : major) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            break;
+        value = value * 10 + (c - '0');
+        if (value > 100000)
+            break;
+    }
+    if (value >= 10)
+        return 10;
+    return value == 9 ? 9 : 0;
+}
+
+void ResetServerVersionCache()
+{
+    g_serverVersion.reset();
+}
+
+int GetServerVersion(_ConnectionPtr connection)
+{
+    if (g_serverVersion)
+        return *g_serverVersion;
+    try {
+        // The product version of the database server in use.
+        const std::wstring query = connection && connection->GetProvider() == ado::Provider::PostgreSQL
+                                       ? L"SELECT current_setting('server_version') AS ProductVersion"
+                                       : L"SELECT sqlite_version() AS ProductVersion";
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, query, ado::adLockOptimistic);
+        if (rs->GetEndOfFile())
+            return 0;
+        std::string text;
+        daxLayer::GetField(rs, L"ProductVersion", text, std::string());
+        g_serverVersion = ServerVersionFromText(text);
+        rs->Close();
+        return *g_serverVersion;
+    } catch (...) {
+        return 0;
+    }
+}
+
+long GetNewPrimaryKey(_ConnectionPtr connection, std::wstring table, std::wstring keyColumn)
+{
+    static const std::wstring name = L"GetNewPrimaryKey";
+    if (!ado::sql::IsPlainIdentifier(table) || !ado::sql::IsPlainIdentifier(keyColumn))
+        throw daxLayer::CAPIException(daxLayer::MakeAPIMessage(name, L"Invalid table or column name"));
+    const std::wstring query = L"SELECT " + keyColumn + L" FROM " + table + L" WHERE " + keyColumn + L" = ?";
+    std::wstring tableKey = table;
+    for (auto& c : tableKey)
+        c = static_cast<wchar_t>(std::towlower(c));
+    ulvo::CRandomKey generator;
+    for (;;) {
+        const std::int32_t key = generator.NextKey();
+        _RecordsetPtr rs =
+            daxLayer::GetRecordsetPtr(connection, query, ado::adLockOptimistic, {ado::Variant::FromI4(key)});
+        const bool taken = rs->GetRecordCount() > 0;
+        rs->Close();
+        if (taken)
+            continue;
+        // Reserve the key so that neither this program nor another one hands
+        // it out again before the caller has written its row.
+        try {
+            connection->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue) VALUES (?, ?)",
+                                {ado::Variant::FromString(tableKey), ado::Variant::FromI4(key)});
+        } catch (const ado::ComError& e) {
+            if (e.IsDuplicate())
+                continue;
+            const auto& d = e.Description();
+            throw daxLayer::CAPIException(daxLayer::MakeAPIMessage(name), d ? d->c_str() : nullptr);
+        }
+        return key;
+    }
+}
+
+} // namespace CPersist

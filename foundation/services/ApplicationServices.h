@@ -1,0 +1,54 @@
+#pragma once
+// The application services that the model layers use: the one error reporter,
+// the error report entry point, the settings object, measure lookups and plain
+// message boxes. The application object owns the process and installs the
+// settings object, the lookups and the user-interface callbacks here at start-up;
+// tests install their own. Everything runs on the user-interface thread.
+
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/types/MeasureInfo.h"
+
+#include <functional>
+#include <string>
+
+class IPreferences;
+
+class CApplicationServices
+{
+public:
+    using MeasureLookup = std::function<CMeasureInfo(int measureKey)>;
+    using MessageFunction = std::function<void(const std::string& text)>;
+
+    CApplicationServices() = default;
+    CApplicationServices(const CApplicationServices&) = delete;
+    CApplicationServices& operator=(const CApplicationServices&) = delete;
+
+    CErrorHandler& GetErrorHandler() { return m_errorHandler; }
+    // Hands the report to the error reporter unless its mode is 0 or 4.
+    void ReportError(const CErrorReport& report);
+    void ReportError(const std::string& action, const std::string& message, const std::string& details,
+                     int mode);
+
+    // The settings object, not owned; null until the application installs one.
+    IPreferences* GetPreferences() const { return m_preferences; }
+    void SetPreferences(IPreferences* preferences) { m_preferences = preferences; }
+
+    // The measure record of a key from the program's measure table; the default
+    // record when the key is unknown or no table is installed.
+    CMeasureInfo GetMeasureInfo(int measureKey) const;
+    void SetMeasureLookup(MeasureLookup lookup) { m_measureLookup = std::move(lookup); }
+
+    // An informational message box with an OK button. Without an installed
+    // display the text goes to the standard error stream.
+    void ShowMessage(const std::string& text) const;
+    void SetMessageDisplay(MessageFunction display) { m_messageDisplay = std::move(display); }
+
+private:
+    CErrorHandler m_errorHandler;
+    IPreferences* m_preferences = nullptr;
+    MeasureLookup m_measureLookup;
+    MessageFunction m_messageDisplay;
+};
+
+// The process's one set of application services.
+CApplicationServices& GetApplicationServices();

@@ -1,0 +1,6 @@
+#include "foundation/types/Database.h"
+
+CDatabase::CDatabase(const CSelectionCriteria& criteria)
+{
+    SetCriteria(criteria);
+}

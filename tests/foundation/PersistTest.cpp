@@ -1,0 +1,394 @@
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/persist/PreferenceRows.h"
+#include "foundation/persist/SearchAndReplace.h"
+#include "foundation/types/RandomKey.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using korvana::test::BackendTest;
+
+namespace {
+
+TEST(RandomKey, FollowsTheGeneratorAndNeverGoesBelowTheFirstUserKey)
+{
+    ulvo::CRandomKey::SetSeed(0);
+    ulvo::CRandomKey keys;
+    EXPECT_EQ(keys.NextRandom(), 2531011);
+    // A seed whose next draw has its top bit set gives the low 31 bits.
+    ulvo::CRandomKey::SetSeed(0x80000000u);
+    EXPECT_EQ(keys.NextRandom(), static_cast<std::int32_t>((0x80000000u * 214013u + 2531011u) & 0x7FFFFFFFu));
+    ulvo::CRandomKey::SetSeed(12345);
+    for (int i = 0; i < 100000; ++i)
+        ASSERT_GE(keys.NextKey(), ulvo::CRandomKey::kFirstUserKey);
+}
+
+TEST(StringReplaceTest, ReplacesEveryOccurrenceOnce)
+{
+    struct Case
+    {
+        std::string text;
+        const char* find;
+        const char* with;
+        std::string expected;
+        int count;
+    };
+    const Case cases[] = {
+        {"it's", "'", "''", "it''s", 1},   {"no quotes", "'", "''", "no quotes", 0},
+        {"abc", "", "x", "abc", 0},        {"abc", nullptr, "x", "abc", 0},
+        {"aaa", "a", "aa", "aaaaaa", 3}, // inserted text is not searched again
+        {"a-b-c", "-", nullptr, "abc", 2}, {"Ab ab", "ab", "X", "Ab X", 1}, // exact case
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(StringReplace(text, c.find, c.with), c.count) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text;
+    }
+}
+
+TEST(ServerVersion, MapsTheMajorVersion)
+{
+    const std::pair<const char*, int> cases[] = {{"10.50.1600.1", 10},
+                                                 {"11.0.2100.60", 10},
+                                                 {"9.00.5000.00", 9},
+                                                 {"8.00.2039", 0},
+                                                 {"15", 10},
+                                                 {"abc.1", 0},
+                                                 {"", 0}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(CPersist::ServerVersionFromText(text), expected) << text;
+}
+
+TEST(PreferenceText, NumbersTravelAsText)
+{
+    EXPECT_EQ(CPersist::PreferenceText(4294967295u), "-1");
+    EXPECT_EQ(CPersist::PreferenceText(2.5), "2.500000");
+    EXPECT_EQ(CPersist::PreferenceText(0.1234567), "0.123457");
+    EXPECT_EQ(CPersist::PreferenceText(-3), "-3");
+    EXPECT_EQ(CPersist::PreferenceToUnsigned("-1"), 4294967295u);
+    EXPECT_EQ(CPersist::PreferenceToInt("12abc"), 12);
+    EXPECT_EQ(CPersist::PreferenceToInt("abc"), 0);
+    EXPECT_EQ(CPersist::PreferenceToInt("  -42 "), -42);
+    EXPECT_EQ(CPersist::PreferenceToInt("99999999999"), 2147483647);
+    EXPECT_EQ(CPersist::PreferenceToInt("-99999999999"), -2147483647 - 1);
+    EXPECT_EQ(CPersist::PreferenceToDouble(" 1.5e2xyz"), 150.0);
+    EXPECT_EQ(CPersist::PreferenceToDouble(""), 0.0);
+}
+
+class PersistTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        Database().LoadSchema();
+        conn_ = Connect();
+    }
+    void TearDown() override
+    {
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+    long Count(const std::wstring& sql, std::vector<ado::Variant> params = {})
+    {
+        return conn_->Query(sql, std::move(params))->GetRecordCount();
+    }
+    _ConnectionPtr conn_;
+};
+
+TEST_P(PersistTest, FailureTextKeepsWhatWasThereThenNamesTheRoutineAndListsErrors)
+{
+    conn_->Execute(L"DROP TABLE BaseFoodSubstitutions");
+    std::string error = "earlier; ";
+    long substitute = -1;
+    EXPECT_EQ(CPersist::HasSubstitute(conn_, 5, substitute, error), 1);
+    EXPECT_EQ(error.rfind("earlier; dax SelectFromTable : Unknown error\n\t", 0), 0u) << error;
+    const auto name = error.find(" HasSubstitute");
+    ASSERT_NE(name, std::string::npos);
+    EXPECT_EQ(error.substr(name + 14, 16), "ADO Errors: 1\r\n\t") << error;
+    EXPECT_EQ(substitute, -1);
+
+    // The list was emptied: the next failure lists only its own errors.
+    EXPECT_EQ(TraceADOErrors(conn_), "ADO Errors: 0\r\n");
+    EXPECT_EQ(TraceADOErrors(nullptr), "_ConnectionPtr == NULL");
+    std::string nullError;
+    EXPECT_EQ(CPersist::HasSubstitute(nullptr, 5, substitute, nullError), 1);
+    EXPECT_NE(nullError.find(" HasSubstitute_ConnectionPtr == NULL"), std::string::npos) << nullError;
+}
+
+TEST_P(PersistTest, ServerVersionIsCached)
+{
+    CPersist::ResetServerVersionCache();
+    const int version = CPersist::GetServerVersion(conn_);
+    EXPECT_EQ(version, GetParam() == korvana::test::Backend::PostgreSQL ? 10 : 0);
+    EXPECT_EQ(CPersist::GetServerVersion(nullptr), version);
+    CPersist::ResetServerVersionCache();
+    EXPECT_EQ(CPersist::GetServerVersion(nullptr), 0) << "a failed read is not cached";
+}
+
+TEST_P(PersistTest, NewKeysAreFreeAndNeverHandedOutTwice)
+{
+    // The first key a seed draws is taken in the table: the next one is used.
+    ulvo::CRandomKey::SetSeed(777);
+    const std::int32_t first = ulvo::CRandomKey().NextKey();
+    const std::int32_t second = ulvo::CRandomKey().NextKey();
+    conn_->Execute(L"INSERT INTO OwnerLookup (OwnerId, OwnerFullName) VALUES (?, 'someone')",
+                   {ado::Variant::FromI4(first)});
+    ulvo::CRandomKey::SetSeed(777);
+    EXPECT_EQ(CPersist::GetNewPrimaryKey(conn_, L"OwnerLookup", L"OwnerId"), second);
+
+    // Two programs seeded alike still get different keys.
+    ulvo::CRandomKey::SetSeed(777);
+    const long again = CPersist::GetNewPrimaryKey(conn_, L"OwnerLookup", L"OwnerId");
+    EXPECT_NE(again, second);
+    EXPECT_NE(again, first);
+
+    std::set<long> seen = {second, again};
+    conn_->BeginTrans(); // as a save allocates its keys
+    for (int i = 0; i < 10000; ++i) {
+        const long key = CPersist::GetNewPrimaryKey(conn_, L"OwnerLookup", L"OwnerId");
+        ASSERT_GE(key, 2000000);
+        ASSERT_TRUE(seen.insert(key).second) << "key handed out twice: " << key;
+    }
+    conn_->CommitTrans();
+    EXPECT_THROW(CPersist::GetNewPrimaryKey(conn_, L"Owner; DROP TABLE x", L"OwnerId"),
+                 daxLayer::CAPIException);
+    EXPECT_THROW(CPersist::GetNewPrimaryKey(nullptr, L"OwnerLookup", L"OwnerId"), daxLayer::CAPIException);
+}
+
+TEST_P(PersistTest, PreferenceRowsRoundTrip)
+{
+    std::string error;
+    std::string text;
+    std::int32_t i = -9;
+    std::uint32_t u = 9;
+    double d = -9;
+    // No row: the default, in its text form.
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Missing", text, error, "fallback"), 0);
+    EXPECT_EQ(text, "fallback");
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Missing", i, error, 400), 0);
+    EXPECT_EQ(i, 400);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Missing", d, error, 0.1234567), 0);
+    EXPECT_EQ(d, 0.123457);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Missing", u, error, 4294967295u), 0);
+    EXPECT_EQ(u, 4294967295u);
+
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Unsigned", 4294967295u, error), 0);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Unsigned", text, error, ""), 0);
+    EXPECT_EQ(text, "-1");
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Unsigned", u, error, 0u), 0);
+    EXPECT_EQ(u, 4294967295u);
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Double", 2.5, error), 0);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Double", text, error, ""), 0);
+    EXPECT_EQ(text, "2.500000");
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Text", std::string("O'Brien's list"), error), 0);
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Text", std::string("O'Brien's second list"), error), 0);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Text", text, error, ""), 0);
+    EXPECT_EQ(text, "O'Brien's second list");
+    EXPECT_EQ(Count(L"SELECT * FROM UPreferences WHERE OwnerId = 7 AND PreferenceName = 'Text'"), 1);
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Mixed", std::string("12abc"), error), 0);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Mixed", i, error, 0), 0);
+    EXPECT_EQ(i, 12);
+    conn_->Execute(
+        L"INSERT INTO UPreferences (OwnerId, PreferenceName, PreferenceValue) VALUES (7, 'Null', NULL)");
+    text = "x";
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Null", text, error, "default"), 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(CPersist::GetPreference(conn_, 7, "Null", i, error, 5), 0);
+    EXPECT_EQ(i, 0);
+    // A name with a quote is just a name.
+    EXPECT_EQ(CPersist::SavePreference(conn_, 7, "Odd'Name", 3, error), 0);
+    EXPECT_EQ(error, "");
+
+    // Owner 0 is kept apart and survives the delete of all user settings.
+    EXPECT_EQ(CPersist::SavePreference(conn_, 0, "Text", std::string("database-wide"), error), 0);
+    CPersist::DeleteAllUserPreferences(conn_);
+    EXPECT_EQ(Count(L"SELECT * FROM UPreferences"), 1);
+    EXPECT_EQ(CPersist::GetPreference(conn_, 0, "Text", text, error, ""), 0);
+    EXPECT_EQ(text, "database-wide");
+    CPersist::DeleteOwnerPreferences(conn_, 0);
+    EXPECT_EQ(Count(L"SELECT * FROM UPreferences"), 0);
+}
+
+TEST_P(PersistTest, PreferenceWriteIsAllOrNothingAndNestsInTheCallersTransaction)
+{
+    std::string error;
+    ASSERT_EQ(CPersist::SavePreference(conn_, 3, "Kept", 1, error), 0);
+    conn_->BeginTrans();
+    ASSERT_EQ(CPersist::SavePreference(conn_, 3, "Kept", 2, error), 0);
+    conn_->RollbackTrans();
+    std::int32_t v = 0;
+    CPersist::GetPreference(conn_, 3, "Kept", v, error, -1);
+    EXPECT_EQ(v, 1) << "the caller's rollback undoes the nested write";
+
+    // A failing insert leaves the old row in place.
+    conn_->Execute(L"DROP TABLE UPreferences");
+    conn_->Execute(L"CREATE TABLE UPreferences (OwnerId INTEGER NOT NULL, PreferenceName TEXT NOT NULL, "
+                   L"PreferenceValue TEXT CHECK (PreferenceValue <> 'bad'))");
+    ASSERT_EQ(CPersist::SavePreference(conn_, 3, "Kept", std::string("good"), error), 0);
+    EXPECT_EQ(CPersist::SavePreference(conn_, 3, "Kept", std::string("bad"), error), 1);
+    EXPECT_NE(error.find(" CPersist::SavePreference ADO Errors: 1\r\n"), std::string::npos) << error;
+    std::string text;
+    CPersist::GetPreference(conn_, 3, "Kept", text, error, "");
+    EXPECT_EQ(text, "good");
+}
+
+class SearchAndReplaceTest : public PersistTest
+{
+protected:
+    // Recipes 2000001 (holds ingredient 1001), 2000002 (holds recipe
+    // 2000001), 2000003 (holds 1001 twice in yields 1 and 2); meal 3000001
+    // holds 1001.
+    void SetUp() override
+    {
+        PersistTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (long key : {1001L, 1002L, 2000001L, 2000002L, 2000003L})
+            conn_->Execute(
+                L"INSERT INTO BaseFoodName (PrimaryKey, Description) VALUES (?, ?)",
+                {ado::Variant::FromI4(key), ado::Variant::FromString(L"food " + std::to_wstring(key))});
+        for (long key : {2000001L, 2000002L, 2000003L})
+            conn_->Execute(L"INSERT INTO Recipe (RecipeKey) VALUES (?)", {ado::Variant::FromI4(key)});
+        AddItem(2000001, 1001, 1);
+        AddItem(2000002, 2000001, 1);
+        AddItem(2000003, 1001, 1);
+        AddItem(2000003, 1001, 2);
+        conn_->Execute(L"INSERT INTO Meal (MealKey) VALUES (3000001)");
+        conn_->Execute(L"INSERT INTO MealItem (MealItemKey, MealKey, ItemKey, ItemYieldKey, ItemName) VALUES "
+                       L"(1, 3000001, 1001, 1, 'food 1001')");
+    }
+    void AddItem(long recipe, long item, long yield)
+    {
+        conn_->Execute(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey, ItemYieldKey, ItemName, "
+                       L"Quantity) VALUES (?, ?, ?, ?, 'x', 2.5)",
+                       {ado::Variant::FromI4(++itemKey_), ado::Variant::FromI4(recipe),
+                        ado::Variant::FromI4(item), ado::Variant::FromI4(yield)});
+    }
+    CReplaceItemInfo Item(long key, long yield, const std::string& name = "x", long type = 1)
+    {
+        return CReplaceItemInfo{name, 0, type, yield, key};
+    }
+    long itemKey_ = 0;
+};
+
+TEST_P(SearchAndReplaceTest, CountsThenReplacesExactlyTheMatchingRows)
+{
+    std::string error;
+    long count = -1;
+    EXPECT_EQ(CPersist::GetReplacementCount(conn_, Item(1001, 1), Item(1002, 1), error, count, 2), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(CPersist::GetReplacementCount(conn_, Item(1001, 1), Item(1002, 1), error, count, 7), 0);
+    EXPECT_EQ(count, 1);
+    count = -1;
+    EXPECT_EQ(CPersist::GetReplacementCount(conn_, Item(1001, 1), Item(1002, 1), error, count, 9), 1);
+    EXPECT_EQ(count, -1);
+
+    const CReplaceItemInfo replacement{"Bran's Mix", 3, 1, 1, 1002};
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 1), replacement, error, 2, 0), 0) << error;
+    EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE ItemKey = 1002 AND ItemName = ? AND ItemUlvoCode = 3 "
+                    L"AND Quantity = 2.5",
+                    {ado::Variant::FromUtf8("Bran's Mix")}),
+              2);
+    EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE ItemKey = 1001 AND ItemYieldKey = 2"), 1)
+        << "other yield kept";
+    EXPECT_EQ(Count(L"SELECT * FROM MealItem WHERE ItemKey = 1001"), 1) << "meals untouched by kind 2";
+
+    // Only inside one container.
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 2), Item(1002, 2), error, 2, 2000001), 0);
+    EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE ItemKey = 1001"), 1);
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 1), Item(1002, 1), error, 7, 3000001), 0);
+    EXPECT_EQ(Count(L"SELECT * FROM MealItem WHERE ItemKey = 1002"), 1);
+    EXPECT_EQ(error, "");
+}
+
+TEST_P(SearchAndReplaceTest, RefusesAReplacementThatWouldContainItself)
+{
+    std::string error;
+    // 2000002 holds 2000001, which holds 1001: putting 2000002 in place of
+    // 1001 would make it contain itself.
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, 1001, 2000002, error, 2), 0);
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, 1001, 2000003, error, 2), 0);
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, 1001, 1002, error, 2), 1);
+    EXPECT_EQ(
+        CPersist::SearchAndReplace(conn_, Item(1001, 1), Item(2000002, 1, "deep", 2), error, 2, 2000003), 1);
+    EXPECT_EQ(error, "This search and replace function would create a circular reference.");
+    EXPECT_EQ(Count(L"SELECT * FROM RecipeItem WHERE ItemKey = 2000002"), 0);
+
+    std::string kind4;
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 1), Item(1002, 1), kind4, 4, 0), 1);
+    EXPECT_EQ(kind4, "This search and replace function would create a circular reference.");
+
+    // A cycle already in the data ends the walk instead of looping.
+    AddItem(2000001, 2000002, 1);
+    std::string cyclic;
+    EXPECT_EQ(CPersist::SearchAndReplace(conn_, 1001, 1002, cyclic, 2), 0);
+}
+
+TEST_P(SearchAndReplaceTest, GroupDeletionRemovesEveryRowOfTheGroupOrNothing)
+{
+    conn_->Execute(
+        L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, GroupType) VALUES (2100000, 'Parent', 1)");
+    conn_->Execute(
+        L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, GroupType) VALUES (2100001, 'Child', 1)");
+    conn_->Execute(
+        L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, GroupType) VALUES (2100002, 'Other', 1)");
+    conn_->Execute(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (-1, 2100000)");
+    conn_->Execute(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (2100000, 2100001)");
+    conn_->Execute(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (-1, 2100002)");
+    for (long g : {2100001L, 2100002L}) {
+        const auto k = ado::Variant::FromI4(g);
+        conn_->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (1001, ?)", {k});
+        conn_->Execute(L"INSERT INTO DefaultSecurityGroup (GroupID, RoleName) VALUES (?, 'cooks')", {k});
+        conn_->Execute(L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (?, 'cooks', 2)",
+                       {k});
+        conn_->Execute(L"INSERT INTO UAllergenText (GroupKey, LanguageEnum, Description) VALUES (?, 1, 'x')",
+                       {k});
+    }
+    std::string error;
+    EXPECT_EQ(CPersist::DeleteGroupFromDB(conn_, 2100000, error), 1) << "a parent of other groups stays";
+    EXPECT_NE(error.find("child groups"), std::string::npos);
+    EXPECT_EQ(Count(L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupKey >= 2100000"), 3);
+
+    error.clear();
+    EXPECT_EQ(CPersist::DeleteGroupFromDB(conn_, 2100001, error), 0) << error;
+    const wchar_t* tables[] = {L"SELECT * FROM BaseFoodGroup WHERE GroupKey = ?",
+                               L"SELECT * FROM DefaultSecurityGroup WHERE GroupID = ?",
+                               L"SELECT * FROM GroupPermissions WHERE GroupID = ?",
+                               L"SELECT * FROM UBaseFoodGroupTree WHERE ChildKey = ?",
+                               L"SELECT * FROM UAllergenText WHERE GroupKey = ?",
+                               L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupKey = ?"};
+    for (const wchar_t* sql : tables) {
+        EXPECT_EQ(Count(sql, {ado::Variant::FromI4(2100001)}), 0);
+        EXPECT_EQ(Count(sql, {ado::Variant::FromI4(2100002)}), 1) << "other group untouched";
+    }
+    EXPECT_EQ(CPersist::DeleteGroupFromDB(conn_, 2100000, error), 0) << "now childless";
+}
+
+TEST_P(SearchAndReplaceTest, SubstituteOfARetiredFood)
+{
+    conn_->Execute(
+        L"INSERT INTO BaseFoodSubstitutions (RetiredPrimaryKey, SubstitutePrimaryKey) VALUES (1001, 1002)");
+    conn_->Execute(
+        L"INSERT INTO BaseFoodSubstitutions (RetiredPrimaryKey, SubstitutePrimaryKey) VALUES (1003, NULL)");
+    std::string error;
+    long substitute = -1;
+    EXPECT_EQ(CPersist::HasSubstitute(conn_, 1001, substitute, error), 0);
+    EXPECT_EQ(substitute, 1002);
+    substitute = 77;
+    EXPECT_EQ(CPersist::HasSubstitute(conn_, 1003, substitute, error), 0);
+    EXPECT_EQ(substitute, -1);
+    substitute = -1;
+    EXPECT_EQ(CPersist::HasSubstitute(conn_, 1009, substitute, error), 0);
+    EXPECT_EQ(substitute, -1);
+}
+
+KORVANA_ON_BOTH_BACKENDS(PersistTest);
+KORVANA_ON_BOTH_BACKENDS(SearchAndReplaceTest);
+
+} // namespace
