@@ -1,26 +1,14 @@
-// Korvana's executable. Until the application shell stands, it checks that
-// the default database can be reached and says what it found.
+// Korvana's executable. Until the application shell stands, it creates the
+// default database on first use, checks that it can be reached and says what
+// it found.
 
+#include "database/DatabaseBuilder.h"
 #include "platform/ado/Ado.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cstdio>
-
-namespace {
-
-QString DefaultDatabasePath()
-{
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/Korvana/Korvana.db");
-}
-
-} // namespace
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -29,11 +17,17 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
     std::printf("Korvana %s\n", KORVANA_VERSION);
 
-    const QString path = DefaultDatabasePath();
-    if (!QFileInfo::exists(path)) {
-        std::printf("The default database %s does not exist yet.\n", qPrintable(path));
-        return 0;
+    const QString path = QString::fromStdString(korvana::db::DefaultDatabasePath());
+    bool created = false;
+    std::string error;
+    if (!korvana::db::EnsureDefaultDatabase(
+            [](const std::string& step) { std::printf("%s\n", step.c_str()); }, created, error)) {
+        std::fprintf(stderr, "Failed to create the default database %s: %s\n", qPrintable(path),
+                     error.c_str());
+        return 1;
     }
+    if (created)
+        std::printf("Created the default database %s.\n", qPrintable(path));
     try {
         _ConnectionPtr connection = ado::Connection::Create();
         connection->Open(L"Provider=SQLite;Data Source=" + path.toStdWString());

@@ -1,0 +1,55 @@
+#pragma once
+// Building a new Korvana database: the schema, the shipped reference data
+// and the maker's foods, all or nothing. The program calls EnsureDefaultDatabase
+// at start-up; tools/korvana-db calls CreateDatabase.
+
+#include "database/ReferenceData.h"
+#include "platform/ado/Ado.h"
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace korvana::db {
+
+using Provider = ado::Provider;
+
+class BuildError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder that holds schema.sql and refdata/: $KORVANA_DATABASE_DIR when
+// set, otherwise the database folder of the sources the program was built from.
+std::filesystem::path DataDirectory();
+
+// $XDG_DATA_HOME/Korvana/Korvana.db, or ~/.local/share/Korvana/Korvana.db
+// when XDG_DATA_HOME is not set (or not an absolute path).
+std::string DefaultDatabasePath();
+
+// Fills an open database that holds no tables yet: the schema, the reference
+// data, then the further build steps, inside one transaction on the
+// connection (nested in the caller's, if any). On failure everything is
+// rolled back and BuildError is thrown with the reason.
+void BuildDatabase(const _ConnectionPtr& connection, const Progress& progress = {},
+                   const std::filesystem::path& dataDirectory = DataDirectory());
+
+// Creates a new database and builds it.
+//   SQLite: connectionOrPath is the database file (or a connection string
+//   naming it). An existing file is never touched; the database is built in
+//   a temporary file beside it that is renamed only when complete.
+//   PostgreSQL: connectionOrPath is a connection string whose Database is the
+//   new database's name; the database is created on the server (through its
+//   "postgres" database) and dropped again when the build fails.
+// Returns false with a message in error (replacing its content) on failure.
+bool CreateDatabase(const std::string& connectionOrPath, Provider provider, const Progress& progress,
+                    std::string& error, const std::filesystem::path& dataDirectory = DataDirectory());
+
+// Creates the default SQLite database (DefaultDatabasePath) and its folder
+// when the file does not exist yet; does nothing when it does. created tells
+// which happened.
+bool EnsureDefaultDatabase(const Progress& progress, bool& created, std::string& error);
+
+} // namespace korvana::db
