@@ -7,6 +7,7 @@
 #include "platform/win/TextConversion.h"
 #include "platform/win/WorkstationIdentity.h"
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,14 +56,10 @@ long KeyOrNone(const ProcedureCall& call, const wchar_t* name)
     return key < 0 ? 0 : key;
 }
 
-const wchar_t* const kKeyOrNone = L"CASE WHEN %1 IS NULL OR %1 < 0 THEN 0 ELSE %1 END";
-
+// The same reading of a stored supplier or product key, in SQL.
 std::wstring KeyOrNoneSql(const std::wstring& column)
 {
-    std::wstring sql = kKeyOrNone;
-    for (std::size_t p = sql.find(L"%1"); p != std::wstring::npos; p = sql.find(L"%1", p + column.size()))
-        sql.replace(p, 2, column);
-    return sql;
+    return L"CASE WHEN " + column + L" > 0 THEN " + column + L" ELSE 0 END";
 }
 
 // Describes an existing item through the output parameters, or sets
@@ -115,27 +112,21 @@ _RecordsetPtr DupePKCheck(ProcedureCall& call)
 
 // The items that hold a used item among their own: recipes by their items,
 // labels by the foods they show, persons by the meals of their diet logs.
-// usedKeyCondition is applied to the used item's key column (named %k) and
-// its parameters are bound once per kind of user.
-_RecordsetPtr ItemsUsing(ProcedureCall& call, const std::wstring& usedKeyCondition,
-                         const std::vector<Variant>& conditionParams, long excludedKey)
+// usedKey makes the condition on a used item's key column; its parameters
+// are bound once per kind of user. The excluded key is never listed.
+_RecordsetPtr ItemsUsing(ProcedureCall& call, const std::function<std::wstring(const wchar_t*)>& usedKey,
+                         const std::vector<Variant>& usedKeyParams, long excludedKey)
 {
-    auto condition = [&](const std::wstring& column) {
-        std::wstring sql = usedKeyCondition;
-        for (std::size_t p = sql.find(L"%k"); p != std::wstring::npos; p = sql.find(L"%k", p + column.size()))
-            sql.replace(p, 2, column);
-        return sql;
-    };
     const std::wstring sql =
         L"SELECT PrimaryKey, Name, Type FROM vw_BaseFoodSearch WHERE PrimaryKey IN ("
         L"SELECT RecipeKey FROM RecipeItem WHERE " +
-        condition(L"ItemKey") + L" UNION SELECT LabelKey FROM LabelItem WHERE " + condition(L"BaseFoodKey") +
+        usedKey(L"ItemKey") + L" UNION SELECT LabelKey FROM LabelItem WHERE " + usedKey(L"BaseFoodKey") +
         L" UNION SELECT d.DietLogKey FROM DietLogItem d JOIN IntakeItem i ON i.IntakeKey = d.IntakeKey "
         L"JOIN MealItem m ON m.MealKey = i.MealKey WHERE " +
-        condition(L"m.ItemKey") + L") AND PrimaryKey <> ? ORDER BY Name, PrimaryKey";
+        usedKey(L"m.ItemKey") + L") AND PrimaryKey <> ? ORDER BY Name, PrimaryKey";
     std::vector<Variant> params;
     for (int kind = 0; kind < 3; ++kind)
-        params.insert(params.end(), conditionParams.begin(), conditionParams.end());
+        params.insert(params.end(), usedKeyParams.begin(), usedKeyParams.end());
     params.push_back(Int(excludedKey));
     return call.GetConnection().Query(sql, params);
 }
@@ -143,7 +134,8 @@ _RecordsetPtr ItemsUsing(ProcedureCall& call, const std::wstring& usedKeyConditi
 _RecordsetPtr ItemsUsedByKey(ProcedureCall& call)
 {
     const long key = call.InLong(L"@iPKID", -1);
-    return ItemsUsing(call, L"%k = ?", {Int(key)}, key);
+    return ItemsUsing(
+        call, [](const wchar_t* column) { return std::wstring(column) + L" = ?"; }, {Int(key)}, key);
 }
 
 // The items that use an item whose name holds every given word (letter case
@@ -161,8 +153,13 @@ _RecordsetPtr ItemsUsedByText(ProcedureCall& call)
     }
     if (params.empty())
         names = L" AND 1 = 0";
-    return ItemsUsing(call, L"%k IN (SELECT PrimaryKey FROM BaseFoodName WHERE 1 = 1" + names + L")", params,
-                      -1);
+    return ItemsUsing(
+        call,
+        [&](const wchar_t* column) {
+            return std::wstring(column) + L" IN (SELECT PrimaryKey FROM BaseFoodName WHERE 1 = 1" + names +
+                   L")";
+        },
+        params, -1);
 }
 
 // Record locks. The key of Locking is the item key, so of two takes of one
