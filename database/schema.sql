@@ -795,9 +795,12 @@ CREATE TABLE UPreferences (
 );
 
 -- One row per locked item, so that two takes of one item cannot both win.
+-- Workstation is the host the lock was taken on: a start-up clears only the
+-- locks its own workstation left behind.
 CREATE TABLE Locking (
     PrimaryKey INTEGER NOT NULL PRIMARY KEY,
     UserName TEXT NOT NULL,
+    Workstation TEXT,
     DataType INTEGER,
     LockDate TIMESTAMP
 );

@@ -2,10 +2,311 @@
 // usage and owner ids.
 
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/RandomKey.h"
 #include "platform/ado/Ado.h"
+#include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace CPersist {
 
-void RegisterItemProcedures() {}
+namespace {
+
+using ado::ProcedureCall;
+using ado::ProcedureDefinition;
+using ado::ProcedureParameter;
+using ado::Variant;
+
+constexpr std::size_t kMaxOwnerNameLength = 100; // characters, as OwnerLookup.OwnerFullName
+
+Variant Int(long v)
+{
+    return Variant::FromI4(static_cast<std::int32_t>(v));
+}
+
+ProcedureParameter In(const wchar_t* name, ado::DataTypeEnum type, std::optional<Variant> fallback = {})
+{
+    return ProcedureParameter{name, type, ado::adParamInput, std::move(fallback)};
+}
+
+ProcedureParameter Out(const wchar_t* name, ado::DataTypeEnum type)
+{
+    return ProcedureParameter{name, type, ado::adParamOutput, std::nullopt};
+}
+
+// A value of a row, with NULL (and a missing row) read as the fallback.
+Variant ValueOr(const _RecordsetPtr& rs, const wchar_t* column, Variant fallback)
+{
+    if (rs->GetEndOfFile())
+        return fallback;
+    Variant v = rs->GetValue(column);
+    return v.IsEmptyOrNull() ? fallback : v;
+}
+
+// A supplier or product key as the items store "none" in several ways:
+// NULL, 0 and negative keys all mean no supplier or product.
+long KeyOrNone(const ProcedureCall& call, const wchar_t* name)
+{
+    const long key = call.InLong(name, 0);
+    return key < 0 ? 0 : key;
+}
+
+// The same reading of a stored supplier or product key, in SQL.
+std::wstring KeyOrNoneSql(const std::wstring& column)
+{
+    return L"CASE WHEN " + column + L" > 0 THEN " + column + L" ELSE 0 END";
+}
+
+// Describes an existing item through the output parameters, or sets
+// "@intPK" to -1 when there is none.
+void DescribeItem(ProcedureCall& call, const _RecordsetPtr& rs, bool withName)
+{
+    if (rs->GetEndOfFile()) {
+        call.SetOut(L"@intPK", Int(-1));
+        call.SetOut(L"@intUC", Int(-1));
+        call.SetOut(L"@intType", Variant::FromI2(-1));
+        call.SetOut(L"@dtCreate", Variant::Null());
+        call.SetOut(L"@dtMod", Variant::Null());
+        if (withName)
+            call.SetOut(L"@strName", Variant::FromString(L""));
+        return;
+    }
+    call.SetOut(L"@intPK", rs->GetValue(L"PrimaryKey"));
+    call.SetOut(L"@intUC", ValueOr(rs, L"UlvoCode", Int(-1)));
+    call.SetOut(L"@intType", ValueOr(rs, L"Type", Variant::FromI2(-1)));
+    call.SetOut(L"@dtCreate", rs->GetValue(L"CreateDate"));
+    call.SetOut(L"@dtMod", rs->GetValue(L"ModifyDate"));
+    if (withName)
+        call.SetOut(L"@strName", ValueOr(rs, L"Description", Variant::FromString(L"")));
+}
+
+const wchar_t* const kItemColumns = L"SELECT PrimaryKey, UlvoCode, Type, CreateDate, ModifyDate, Description "
+                                    L"FROM BaseFoodName ";
+
+// An item of any kind with the name (letter case aside) under the same
+// supplier and product; the lowest key when several share it.
+_RecordsetPtr DupeNameCheck(ProcedureCall& call)
+{
+    const std::wstring name = call.InString(L"@strName");
+    _RecordsetPtr rs = call.GetConnection().Query(
+        std::wstring(kItemColumns) + L"WHERE " + ado::sql::EqualsInsensitive(L"Description") + L" AND " +
+            KeyOrNoneSql(L"SupplierKey") + L" = ? AND " + KeyOrNoneSql(L"ProductKey") +
+            L" = ? ORDER BY PrimaryKey LIMIT 1",
+        {Variant::FromString(name), Int(KeyOrNone(call, L"@iSupp")), Int(KeyOrNone(call, L"@iPC"))});
+    DescribeItem(call, rs, false);
+    return nullptr;
+}
+
+_RecordsetPtr DupePKCheck(ProcedureCall& call)
+{
+    _RecordsetPtr rs = call.GetConnection().Query(std::wstring(kItemColumns) + L"WHERE PrimaryKey = ?",
+                                                  {Int(call.InLong(L"@iPK", -1))});
+    DescribeItem(call, rs, true);
+    return nullptr;
+}
+
+// The items that hold a used item among their own: recipes by their items,
+// labels by the foods they show, persons by the meals of their diet logs.
+// usedKey makes the condition on a used item's key column; its parameters
+// are bound once per kind of user. The excluded key is never listed.
+_RecordsetPtr ItemsUsing(ProcedureCall& call, const std::function<std::wstring(const wchar_t*)>& usedKey,
+                         const std::vector<Variant>& usedKeyParams, long excludedKey)
+{
+    const std::wstring sql =
+        L"SELECT PrimaryKey, Name, Type FROM vw_BaseFoodSearch WHERE PrimaryKey IN ("
+        L"SELECT RecipeKey FROM RecipeItem WHERE " +
+        usedKey(L"ItemKey") + L" UNION SELECT LabelKey FROM LabelItem WHERE " + usedKey(L"BaseFoodKey") +
+        L" UNION SELECT d.DietLogKey FROM DietLogItem d JOIN IntakeItem i ON i.IntakeKey = d.IntakeKey "
+        L"JOIN MealItem m ON m.MealKey = i.MealKey WHERE " +
+        usedKey(L"m.ItemKey") + L") AND PrimaryKey <> ? ORDER BY Name, PrimaryKey";
+    std::vector<Variant> params;
+    for (int kind = 0; kind < 3; ++kind)
+        params.insert(params.end(), usedKeyParams.begin(), usedKeyParams.end());
+    params.push_back(Int(excludedKey));
+    return call.GetConnection().Query(sql, params);
+}
+
+_RecordsetPtr ItemsUsedByKey(ProcedureCall& call)
+{
+    const long key = call.InLong(L"@iPKID", -1);
+    return ItemsUsing(
+        call, [](const wchar_t* column) { return std::wstring(column) + L" = ?"; }, {Int(key)}, key);
+}
+
+// The items that use an item whose name holds every given word (letter case
+// aside, wildcards taken literally). Without any word nothing matches.
+_RecordsetPtr ItemsUsedByText(ProcedureCall& call)
+{
+    std::wstring names;
+    std::vector<Variant> params;
+    for (const wchar_t* criterion : {L"@strCrit1", L"@strCrit2", L"@strCrit3", L"@strCrit4"}) {
+        const std::wstring word = call.InString(criterion);
+        if (word.empty())
+            continue;
+        names += L" AND " + ado::sql::LikeInsensitive(L"Description");
+        params.push_back(Variant::FromString(ado::sql::ContainsPattern(word)));
+    }
+    if (params.empty())
+        names = L" AND 1 = 0";
+    return ItemsUsing(
+        call,
+        [&](const wchar_t* column) {
+            return std::wstring(column) + L" IN (SELECT PrimaryKey FROM BaseFoodName WHERE 1 = 1" + names +
+                   L")";
+        },
+        params, -1);
+}
+
+// Record locks. The key of Locking is the item key, so of two takes of one
+// item only one insert can succeed, whichever connection or program makes
+// it; the other reads the holder. A lock row names its user and the
+// workstation it was taken on, and only that user on that workstation
+// releases it.
+_RecordsetPtr LockedRecords(ProcedureCall& call)
+{
+    ado::Connection& c = call.GetConnection();
+    const long key = call.InLong(L"@pkid", -1);
+    const std::wstring user = call.InString(L"@userName");
+    const bool take = call.InLong(L"@bAdd", 0) != 0;
+    if (user.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+        throw std::invalid_argument("a record lock needs the name of the user who takes or releases it");
+    const Variant workstation = Variant::FromUtf8(win::GetWorkstationName());
+
+    auto holder = [&]() -> std::optional<std::wstring> {
+        _RecordsetPtr rs = c.Query(L"SELECT UserName FROM Locking WHERE PrimaryKey = ?", {Int(key)});
+        if (rs->GetEndOfFile())
+            return std::nullopt;
+        const Variant v = rs->GetValue(L"UserName");
+        return v.Type() == ado::VT_BSTR ? v.String() : std::wstring();
+    };
+
+    if (!take) {
+        if (key < 0) {
+            c.Execute(L"DELETE FROM Locking WHERE UserName = ? AND Workstation = ?",
+                      {Variant::FromString(user), workstation});
+            call.SetOut(L"@userName", Variant::FromString(user));
+            return nullptr;
+        }
+        c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND UserName = ? AND Workstation = ?",
+                  {Int(key), Variant::FromString(user), workstation});
+        call.SetOut(L"@userName", Variant::FromString(holder().value_or(user)));
+        return nullptr;
+    }
+
+    if (key < 0) { // no stored item: nothing to lock
+        call.SetOut(L"@userName", Variant::FromString(user));
+        return nullptr;
+    }
+    // A holder may release between our failed insert and our read: try again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            c.Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate) "
+                      L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
+                          ado::sql::CurrentTimestamp() + L")",
+                      {Int(key), Variant::FromString(user), workstation, Int(key)});
+            call.SetOut(L"@userName", Variant::FromString(user));
+            return nullptr;
+        } catch (const ado::ComError& e) {
+            if (!e.IsDuplicate())
+                throw;
+            c.GetErrors().Clear(); // an expected answer, not an error of the call
+        }
+        if (const auto name = holder()) {
+            call.SetOut(L"@userName", Variant::FromString(*name));
+            return nullptr;
+        }
+    }
+    throw std::runtime_error("the record lock changed hands too often to be taken; try again");
+}
+
+// The owner id of a full name: the id the name already has, otherwise the
+// proposed id (or a fresh one when that is no user key or already taken)
+// stored with the name.
+_RecordsetPtr OwnerId(ProcedureCall& call)
+{
+    ado::Connection& c = call.GetConnection();
+    const std::wstring name = call.InString(L"@strFullName");
+    if (name.empty())
+        throw std::invalid_argument("an owner needs a name");
+    if (name.size() > kMaxOwnerNameLength)
+        throw std::invalid_argument("the owner name \"" + win::WideToUtf8(name) + "\" is longer than " +
+                                    std::to_string(kMaxOwnerNameLength) + " characters");
+    const Variant fullName = Variant::FromString(name);
+    auto existing = [&]() -> std::optional<Variant> {
+        _RecordsetPtr rs = c.Query(L"SELECT OwnerId FROM OwnerLookup WHERE OwnerFullName = ?", {fullName});
+        if (rs->GetEndOfFile())
+            return std::nullopt;
+        return rs->GetValue(L"OwnerId");
+    };
+    if (const auto id = existing()) {
+        call.SetOut(L"@intUserID", *id);
+        return nullptr;
+    }
+    long id = call.InLong(L"@intRandomNumber", 0);
+    ulvo::CRandomKey generator;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (id < ulvo::CRandomKey::kFirstUserKey)
+            id = generator.NextKey();
+        try {
+            c.Execute(L"INSERT INTO OwnerLookup (OwnerId, OwnerFullName) VALUES (?, ?)", {Int(id), fullName});
+            call.SetOut(L"@intUserID", Int(id));
+            return nullptr;
+        } catch (const ado::ComError& e) {
+            if (!e.IsDuplicate())
+                throw;
+            c.GetErrors().Clear();
+        }
+        if (const auto other = existing()) { // the same name added meanwhile
+            call.SetOut(L"@intUserID", *other);
+            return nullptr;
+        }
+        id = -1; // the id is another owner's: draw a new one
+    }
+    throw std::runtime_error("no free owner id could be found");
+}
+
+} // namespace
+
+void RegisterItemProcedures()
+{
+    auto& catalogue = ado::ProcedureCatalogue::Instance();
+    const Variant none = Int(0);
+    const Variant noText = Variant::FromString(L"");
+    catalogue.Register(ProcedureDefinition{L"spRET_SEARCH_DupeNameCheck",
+                                           {In(L"@strName", ado::adBSTR), In(L"@iSupp", ado::adInteger, none),
+                                            In(L"@iPC", ado::adInteger, none), Out(L"@intPK", ado::adInteger),
+                                            Out(L"@intUC", ado::adInteger), Out(L"@intType", ado::adSmallInt),
+                                            Out(L"@dtCreate", ado::adDate), Out(L"@dtMod", ado::adDate)},
+                                           DupeNameCheck});
+    catalogue.Register(ProcedureDefinition{L"spRET_SEARCH_DupePKCheck",
+                                           {In(L"@iPK", ado::adInteger), Out(L"@intPK", ado::adInteger),
+                                            Out(L"@intUC", ado::adInteger), Out(L"@strName", ado::adBSTR),
+                                            Out(L"@intType", ado::adSmallInt), Out(L"@dtCreate", ado::adDate),
+                                            Out(L"@dtMod", ado::adDate)},
+                                           DupePKCheck});
+    catalogue.Register(ProcedureDefinition{
+        L"spRET_LockedRecords",
+        {In(L"@pkid", ado::adInteger),
+         ProcedureParameter{L"@userName", ado::adBSTR, ado::adParamInputOutput, std::nullopt},
+         In(L"@bAdd", ado::adInteger)},
+        LockedRecords});
+    catalogue.Register(
+        ProcedureDefinition{L"spRET_SEARCH_ItemsUsed_PKID", {In(L"@iPKID", ado::adInteger)}, ItemsUsedByKey});
+    catalogue.Register(
+        ProcedureDefinition{L"spRET_SEARCH_ItemsUsed_TEXT",
+                            {In(L"@strCrit1", ado::adBSTR, noText), In(L"@strCrit2", ado::adBSTR, noText),
+                             In(L"@strCrit3", ado::adBSTR, noText), In(L"@strCrit4", ado::adBSTR, noText)},
+                            ItemsUsedByText});
+    catalogue.Register(
+        ProcedureDefinition{L"sp_GetOwnerId",
+                            {In(L"@intRandomNumber", ado::adInteger, none), In(L"@strFullName", ado::adBSTR),
+                             Out(L"@intUserID", ado::adInteger)},
+                            OwnerId});
+}
 
 } // namespace CPersist

@@ -1,0 +1,404 @@
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/LogonUserName.h"
+#include "platform/win/OleDate.h"
+#include "platform/win/TextConversion.h"
+#include "platform/win/WorkstationIdentity.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QSysInfo>
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+using ado::Variant;
+using korvana::test::Backend;
+using korvana::test::BackendTest;
+
+namespace {
+
+Variant Int(long v)
+{
+    return Variant::FromI4(static_cast<std::int32_t>(v));
+}
+Variant Text(const std::wstring& v)
+{
+    return Variant::FromString(v);
+}
+
+struct Param
+{
+    std::wstring name;
+    ado::DataTypeEnum type;
+    ado::ParameterDirectionEnum direction;
+    Variant value;
+};
+
+// Runs a procedure as the persistence routines do and answers its output
+// parameters by name (and the rows it returned).
+struct Result
+{
+    std::map<std::wstring, Variant> out;
+    _RecordsetPtr rows;
+};
+
+Result Call(const _ConnectionPtr& conn, const std::wstring& name, const std::vector<Param>& params,
+            bool named)
+{
+    _CommandPtr cmd = daxLayer::GetSPCommand(conn, name);
+    cmd->PutNamedParameters(named);
+    for (const auto& p : params)
+        cmd->GetParameters()->Append(cmd->CreateParameter(p.name, p.type, p.direction, 8, p.value));
+    Result r;
+    r.rows = cmd->Execute(nullptr, ado::adCmdStoredProc);
+    for (long i = 0; i < cmd->GetParameters()->GetCount(); ++i) {
+        const auto p = cmd->GetParameters()->GetItem(i);
+        if (p->GetDirection() != ado::adParamInput)
+            r.out[p->GetName()] = p->GetValue();
+    }
+    return r;
+}
+
+std::vector<std::wstring> Names(_RecordsetPtr rs)
+{
+    std::vector<std::wstring> names;
+    for (; !rs->GetEndOfFile(); rs->MoveNext())
+        names.push_back(rs->GetValue(L"Name").String());
+    return names;
+}
+
+class ItemProceduresTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        CPersist::RegisterDatabaseProcedures();
+        Database().LoadSchema();
+        conn_ = Connect();
+    }
+    void TearDown() override
+    {
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    long Count(const std::wstring& sql, const std::vector<Variant>& params = {})
+    {
+        return conn_->Query(sql, params)->GetRecordCount();
+    }
+
+    Result DupeName(const std::wstring& name, long supplier, long product)
+    {
+        const Variant unset = Variant::FromI2(-1);
+        return Call(conn_, L"spRET_SEARCH_DupeNameCheck",
+                    {{L"@strName", ado::adBSTR, ado::adParamInput, Text(name)},
+                     {L"@iSupp", ado::adInteger, ado::adParamInput, Int(supplier)},
+                     {L"@iPC", ado::adInteger, ado::adParamInput, Int(product)},
+                     {L"@intPK", ado::adInteger, ado::adParamOutput, Int(-1)},
+                     {L"@intUC", ado::adInteger, ado::adParamOutput, Int(-1)},
+                     {L"@intType", ado::adSmallInt, ado::adParamOutput, unset},
+                     {L"@dtCreate", ado::adDate, ado::adParamOutput, unset},
+                     {L"@dtMod", ado::adDate, ado::adParamOutput, unset}},
+                    false);
+    }
+
+    Result DupeKey(long key)
+    {
+        const Variant unset = Variant::FromI2(-1);
+        return Call(conn_, L"spRET_SEARCH_DupePKCheck",
+                    {{L"@iPK", ado::adInteger, ado::adParamInput, Int(key)},
+                     {L"@intPK", ado::adInteger, ado::adParamOutput, Int(-1)},
+                     {L"@intUC", ado::adInteger, ado::adParamOutput, Int(-1)},
+                     {L"@strName", ado::adBSTR, ado::adParamOutput, Text(L"")},
+                     {L"@intType", ado::adSmallInt, ado::adParamOutput, unset},
+                     {L"@dtCreate", ado::adDate, ado::adParamOutput, unset},
+                     {L"@dtMod", ado::adDate, ado::adParamOutput, unset}},
+                    false);
+    }
+
+    _ConnectionPtr conn_;
+};
+
+// Answers the name the lock procedure returns for a take (true) or release.
+std::wstring Lock(const _ConnectionPtr& conn, long key, const std::wstring& user, bool take)
+{
+    // Named parameters, appended in another order than the procedure's.
+    Result r = Call(conn, L"spRET_LockedRecords",
+                    {{L"@bAdd", ado::adInteger, ado::adParamInput, Int(take ? 1 : 0)},
+                     {L"@userName", ado::adBSTR, ado::adParamInputOutput, Text(user)},
+                     {L"@pkid", ado::adInteger, ado::adParamInput, Int(key)}},
+                    true);
+    return r.out.at(L"@userName").String();
+}
+
+TEST_P(ItemProceduresTest, DuplicateNameIsPerSupplierAndProduct)
+{
+    conn_->ExecuteScript(LR"(
+        INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type, SupplierKey, ProductKey, CreateDate)
+            VALUES (2000001, 'Apple Pie', NULL, 2, 5, NULL, '2021-03-04 10:30:00');
+        INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type, SupplierKey, ProductKey, CreateDate, ModifyDate)
+            VALUES (2000002, 'Cheddar', 4711, 1, -1, 0, '2020-01-01 00:00:00', '2022-06-30 12:00:00');
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type, SupplierKey, ProductKey)
+            VALUES (2000003, 'Cheddar', 1, 8, 9);
+    )");
+    struct Case
+    {
+        const wchar_t* name;
+        long supplier, product, expectedKey;
+    };
+    const Case cases[] = {
+        {L"apple pie", 5, 0, 2000001}, // letter case aside
+        {L"Apple Pie", 0, 0, -1},      // same name, another supplier
+        {L"Apple Pie", 5, 7, -1},      // same name, another product
+        {L"Apple", 5, 0, -1},          // a part of the name is not the name
+        {L"Cheddar", 0, 0, 2000002},   // stored -1 and 0 both mean none
+        {L"Cheddar", -1, -1, 2000002}, // and so does a caller's -1
+        {L"CHEDDAR", 8, 9, 2000003},   // the same name under its own supplier and product
+        {L"Cheddar' OR '1'='1", 0, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << win::WideToUtf8(c.name) << " " << c.supplier << "/" << c.product);
+        Result r = DupeName(c.name, c.supplier, c.product);
+        EXPECT_EQ(r.out.at(L"@intPK").I4(), c.expectedKey);
+    }
+
+    Result found = DupeName(L"APPLE PIE", 5, -1);
+    EXPECT_EQ(found.out.at(L"@intUC").I4(), -1); // NULL maker code
+    EXPECT_EQ(found.out.at(L"@intType").Type(), ado::VT_I2);
+    EXPECT_EQ(found.out.at(L"@intType").I2(), 2);
+    ASSERT_EQ(found.out.at(L"@dtCreate").Type(), ado::VT_DATE);
+    SYSTEMTIME created;
+    ASSERT_TRUE(win::VariantTimeToSystemTime(found.out.at(L"@dtCreate").Date(), created));
+    EXPECT_EQ(created.wYear, 2021);
+    EXPECT_EQ(created.wMonth, 3);
+    EXPECT_EQ(created.wHour, 10);
+    EXPECT_TRUE(found.out.at(L"@dtMod").IsNull()); // never modified
+
+    Result cheddar = DupeName(L"Cheddar", 0, 0);
+    EXPECT_EQ(cheddar.out.at(L"@intUC").I4(), 4711);
+    EXPECT_EQ(cheddar.out.at(L"@dtMod").Type(), ado::VT_DATE);
+
+    Result missing = DupeName(L"Pear", 0, 0);
+    EXPECT_EQ(missing.out.at(L"@intPK").I4(), -1);
+    EXPECT_TRUE(missing.out.at(L"@dtCreate").IsNull());
+}
+
+TEST_P(ItemProceduresTest, DuplicateKeyDescribesTheItemWithItsName)
+{
+    conn_->ExecuteScript(LR"(
+        INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type, CreateDate)
+            VALUES (2000005, 'Crème brûlée', 17, 2, '2023-01-02 03:04:05');
+    )");
+    Result hit = DupeKey(2000005);
+    EXPECT_EQ(hit.out.at(L"@intPK").I4(), 2000005);
+    EXPECT_EQ(hit.out.at(L"@strName").String(), L"Crème brûlée");
+    EXPECT_EQ(hit.out.at(L"@intUC").I4(), 17);
+    EXPECT_EQ(hit.out.at(L"@intType").I2(), 2);
+    EXPECT_EQ(hit.out.at(L"@dtCreate").Type(), ado::VT_DATE);
+    EXPECT_TRUE(hit.out.at(L"@dtMod").IsNull());
+
+    Result none = DupeKey(2000006);
+    EXPECT_EQ(none.out.at(L"@intPK").I4(), -1);
+    EXPECT_EQ(none.out.at(L"@strName").String(), L"");
+}
+
+TEST_P(ItemProceduresTest, LocksAreHeldByOneUserAndReleasedOnlyByThem)
+{
+    conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000100, 'Bread', 2)");
+    const std::wstring ann = L"hostA\\ann";
+    const std::wstring bob = L"hostB\\bob";
+
+    EXPECT_EQ(Lock(conn_, 2000100, ann, true), ann);
+    EXPECT_EQ(Lock(conn_, 2000100, bob, true), ann);  // taken: the holder answers
+    EXPECT_EQ(Lock(conn_, 2000100, bob, false), ann); // not bob's to release
+    EXPECT_EQ(Lock(conn_, 2000100, ann, true), ann);  // taken again by its holder
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 1);
+
+    _RecordsetPtr row = conn_->Query(L"SELECT * FROM Locking WHERE PrimaryKey = 2000100");
+    EXPECT_EQ(row->GetValue(L"UserName").String(), ann);
+    EXPECT_EQ(row->GetValue(L"Workstation").String(), win::Utf8ToWide(win::GetWorkstationName()));
+    EXPECT_EQ(row->GetValue(L"DataType").I4(), 2);
+    EXPECT_EQ(row->GetValue(L"LockDate").Type(), ado::VT_DATE);
+
+    EXPECT_EQ(Lock(conn_, 2000100, ann, false), ann);
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+    EXPECT_EQ(Lock(conn_, 2000100, bob, true), bob); // free again
+    EXPECT_EQ(Lock(conn_, 2000100, bob, false), bob);
+
+    // An item that is not stored yet has nothing to lock.
+    EXPECT_EQ(Lock(conn_, -1, bob, true), bob);
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+
+    EXPECT_THROW(Lock(conn_, 2000100, L"  ", true), ado::ComError);
+}
+
+TEST_P(ItemProceduresTest, ReleasingAllLocksFreesOnlyThisWorkstationsLocksOfTheUser)
+{
+    const std::wstring ann = L"hostA\\ann";
+    const std::wstring bob = L"hostB\\bob";
+    for (long key : {2000201, 2000202})
+        Lock(conn_, key, ann, true);
+    Lock(conn_, 2000203, bob, true);
+    // The same user name holding a lock taken on another machine.
+    conn_->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation) VALUES (2000204, ?, ?)",
+                   {Text(ann), Text(L"another-host")});
+
+    EXPECT_EQ(Lock(conn_, -1, ann, false), ann);
+
+    _RecordsetPtr rest = conn_->Query(L"SELECT PrimaryKey FROM Locking ORDER BY PrimaryKey");
+    std::vector<long> keys;
+    for (; !rest->GetEndOfFile(); rest->MoveNext())
+        keys.push_back(rest->GetValue(L"PrimaryKey").I4());
+    EXPECT_EQ(keys, (std::vector<long>{2000203, 2000204}));
+    EXPECT_EQ(Lock(conn_, 2000204, bob, true), ann); // still held
+}
+
+TEST_P(ItemProceduresTest, ConnectionsRacingForALockLetExactlyOneWin)
+{
+    constexpr int kUsers = 6;
+    constexpr long kItems = 10;
+    const std::wstring connectionString = Database().ConnectionString();
+    std::vector<std::map<long, std::wstring>> answers(kUsers);
+    std::vector<std::string> failures(kUsers);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int u = 0; u < kUsers; ++u) {
+        threads.emplace_back([&, u] {
+            try {
+                _ConnectionPtr c = ado::Connection::Create();
+                c->Open(connectionString);
+                const std::wstring me = L"host\\user" + std::to_wstring(u);
+                ++ready;
+                while (ready < kUsers)
+                    std::this_thread::yield();
+                for (long key = 2000300; key < 2000300 + kItems; ++key)
+                    answers[u][key] = Lock(c, key, me, true);
+            } catch (const std::exception& e) {
+                failures[u] = e.what();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (int u = 0; u < kUsers; ++u)
+        ASSERT_EQ(failures[u], "") << "user " << u;
+
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), kItems);
+    for (long key = 2000300; key < 2000300 + kItems; ++key) {
+        const std::wstring holder =
+            conn_->Query(L"SELECT UserName FROM Locking WHERE PrimaryKey = ?", {Int(key)})
+                ->GetValue(L"UserName")
+                .String();
+        int winners = 0;
+        for (int u = 0; u < kUsers; ++u) {
+            EXPECT_EQ(answers[u][key], holder) << "item " << key << ", user " << u;
+            if (answers[u][key] == L"host\\user" + std::to_wstring(u))
+                ++winners;
+        }
+        EXPECT_EQ(winners, 1) << "item " << key;
+    }
+}
+
+TEST_P(ItemProceduresTest, ItemsUsingAnItemAreItsRecipesLabelsAndPersons)
+{
+    conn_->ExecuteScript(LR"(
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000010, 'Flour 100%', 1);
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000011, 'Sugar', 1);
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000020, 'Cake', 2);
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000021, 'Bread', 2);
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000030, 'Bread label', 18);
+        INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000040, 'Pat', 3);
+        INSERT INTO Recipe (RecipeKey) VALUES (2000020);
+        INSERT INTO Recipe (RecipeKey) VALUES (2000021);
+        INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey) VALUES (1, 2000020, 2000010);
+        INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey) VALUES (2, 2000020, 2000010);
+        INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey) VALUES (3, 2000020, 2000011);
+        INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey) VALUES (4, 2000021, 2000010);
+        INSERT INTO LabelItem (LabelItemKey, LabelKey, BaseFoodKey) VALUES (5, 2000030, 2000021);
+        INSERT INTO DietLog (DietLogKey) VALUES (2000040);
+        INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey) VALUES (6, 2000040, 70);
+        INSERT INTO Intake (IntakeKey) VALUES (70);
+        INSERT INTO IntakeItem (IntakeItemKey, IntakeKey, MealKey) VALUES (7, 70, 80);
+        INSERT INTO Meal (MealKey) VALUES (80);
+        INSERT INTO MealItem (MealItemKey, MealKey, ItemKey) VALUES (8, 80, 2000010);
+    )");
+    auto byKey = [&](long key) {
+        return Names(Call(conn_, L"spRET_SEARCH_ItemsUsed_PKID",
+                          {{L"@iPKID", ado::adInteger, ado::adParamInput, Int(key)}}, true)
+                         .rows);
+    };
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(byKey(2000010), (V{L"Bread", L"Cake", L"Pat"})); // Cake once for its two rows
+    EXPECT_EQ(byKey(2000021), (V{L"Bread label"}));
+    EXPECT_EQ(byKey(2000011), (V{L"Cake"}));
+    EXPECT_EQ(byKey(2000020), V{});
+
+    auto byText = [&](std::vector<std::wstring> words) {
+        std::vector<Param> params;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            params.push_back(
+                {L"@strCrit" + std::to_wstring(i + 1), ado::adBSTR, ado::adParamInput, Text(words[i])});
+        return Names(Call(conn_, L"spRET_SEARCH_ItemsUsed_TEXT", params, true).rows);
+    };
+    EXPECT_EQ(byText({L"FLOUR"}), (V{L"Bread", L"Cake", L"Pat"}));
+    EXPECT_EQ(byText({L"flour", L"100%"}), (V{L"Bread", L"Cake", L"Pat"}));
+    EXPECT_EQ(byText({L"flour", L"sugar"}), V{});              // every word must be in the name
+    EXPECT_EQ(byText({L"%"}), (V{L"Bread", L"Cake", L"Pat"})); // a literal percent sign: only the flour
+    EXPECT_EQ(byText({L"_ugar"}), V{});                        // no wildcards
+    EXPECT_EQ(byText({}), V{});
+}
+
+TEST_P(ItemProceduresTest, OwnerIdsAreKeptPerNameAndNeverShared)
+{
+    auto owner = [&](long proposed, const std::wstring& name) {
+        return Call(conn_, L"sp_GetOwnerId",
+                    {{L"@intRandomNumber", ado::adInteger, ado::adParamInput, Int(proposed)},
+                     {L"@strFullName", ado::adBSTR, ado::adParamInput, Text(name)},
+                     {L"@intUserID", ado::adInteger, ado::adParamOutput, Int(proposed)}},
+                    true)
+            .out.at(L"@intUserID");
+    };
+    const Variant first = owner(2500000, L"hostA\\ann");
+    ASSERT_EQ(first.Type(), ado::VT_I4);
+    EXPECT_EQ(first.I4(), 2500000);
+    EXPECT_EQ(owner(2600000, L"hostA\\ann").I4(), 2500000); // a known name keeps its id
+
+    const long second = owner(2500000, L"hostB\\o'brien").I4(); // proposed id is ann's
+    EXPECT_GE(second, 2000000);
+    EXPECT_NE(second, 2500000);
+    const long third = owner(0, L"hostC\\carl").I4(); // 0 is the database's own owner id
+    EXPECT_GE(third, 2000000);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(Count(L"SELECT * FROM OwnerLookup WHERE OwnerFullName = ? AND OwnerId = ?",
+                    {Text(L"hostB\\o'brien"), Int(second)}),
+              1);
+
+    // The name's length counts characters, not bytes.
+    const std::wstring longest(100, L'é');
+    EXPECT_GE(owner(2700000, longest).I4(), 2000000);
+    EXPECT_THROW(owner(2800000, longest + L"x"), ado::ComError);
+    EXPECT_THROW(owner(2800000, L""), ado::ComError);
+    EXPECT_EQ(Count(L"SELECT * FROM OwnerLookup"), 4);
+}
+
+KORVANA_ON_BOTH_BACKENDS(ItemProceduresTest);
+
+TEST(LogonUserName, IsHostBackslashLogin)
+{
+    const std::string name = GetLogonUserName();
+    const auto slash = name.find('\\');
+    ASSERT_NE(slash, std::string::npos) << name;
+    EXPECT_EQ(QString::fromStdString(name.substr(0, slash)), QSysInfo::machineHostName());
+    const std::string login = name.substr(slash + 1);
+    EXPECT_FALSE(login.empty());
+    EXPECT_EQ(login.find('\\'), std::string::npos);
+}
+
+} // namespace
