@@ -39,6 +39,29 @@ _RecordsetPtr GroupTree(ProcedureCall& call)
         {Int(group), Int(type)});
 }
 
+// The row of one group.
+_RecordsetPtr GroupRow(ProcedureCall& call)
+{
+    return call.GetConnection().Query(
+        L"SELECT GroupKey, IsHeading, Name, GroupType FROM UBaseFoodGroupInfo WHERE GroupKey = ?",
+        {Int(call.InLong(L"@intGROUP", -1))});
+}
+
+// Whether a group of the name exists in the type; names compare without
+// regard to case, so that "Dairy" and "dairy" are not offered side by side.
+_RecordsetPtr GroupExists(ProcedureCall& call)
+{
+    _RecordsetPtr rs = call.GetConnection().Query(
+        L"SELECT COUNT(*) AS Found FROM UBaseFoodGroupInfo WHERE GroupType = ? AND " +
+            ado::sql::EqualsInsensitive(L"Name"),
+        {Int(call.InLong(L"@intGroupType", -1)), Variant::FromString(call.InString(L"@strName"))});
+    call.SetOut(L"@boolExists", Variant::FromBool(rs->GetValue(L"Found").I4() > 0));
+    return nullptr;
+}
+
+// Children of a HACCP node (-1: the top level) of one type. An item whose
+// text row is missing is still listed (with no name) so that it can be
+// found and repaired.
 _RecordsetPtr HaccpTree(ProcedureCall& call)
 {
     const long parent = call.InLong(L"@intHACCP", -1);
@@ -46,14 +69,15 @@ _RecordsetPtr HaccpTree(ProcedureCall& call)
     if (parent < 0) {
         return call.GetConnection().Query(
             L"SELECT i.HACCPKey, h.Name, i.IsHeading, i.HACCPtxtID, i.HACCPType FROM URecipeHACCPInfo i "
-            L"JOIN HACCP h ON h.HACCPtxtID = i.HACCPtxtID WHERE i.HACCPType = ? AND NOT EXISTS "
+            L"LEFT JOIN HACCP h ON h.HACCPtxtID = i.HACCPtxtID WHERE i.HACCPType = ? AND NOT EXISTS "
             L"(SELECT 1 FROM URecipeHACCPTree t WHERE t.ChildKey = i.HACCPKey AND t.ParentKey > 0) "
             L"ORDER BY h.Name, i.HACCPKey",
             {Int(type)});
     }
     return call.GetConnection().Query(
         L"SELECT i.HACCPKey, h.Name, i.IsHeading, i.HACCPtxtID, i.HACCPType FROM URecipeHACCPTree t "
-        L"JOIN URecipeHACCPInfo i ON i.HACCPKey = t.ChildKey JOIN HACCP h ON h.HACCPtxtID = i.HACCPtxtID "
+        L"JOIN URecipeHACCPInfo i ON i.HACCPKey = t.ChildKey LEFT JOIN HACCP h ON h.HACCPtxtID = "
+        L"i.HACCPtxtID "
         L"WHERE t.ParentKey = ? AND i.HACCPType = ? ORDER BY h.Name, i.HACCPKey",
         {Int(parent), Int(type)});
 }
@@ -133,6 +157,14 @@ void RegisterReferenceProcedures()
                             {{L"@intGROUP", ado::adInteger, ado::adParamInput, std::nullopt},
                              {L"@intGroupType", ado::adInteger, ado::adParamInput, std::nullopt}},
                             GroupTree});
+    catalogue.Register(ProcedureDefinition{
+        L"spRET_Group", {{L"@intGROUP", ado::adInteger, ado::adParamInput, std::nullopt}}, GroupRow});
+    catalogue.Register(
+        ProcedureDefinition{L"sp_GroupExists",
+                            {{L"@strName", ado::adVarWChar, ado::adParamInput, std::nullopt},
+                             {L"@intGroupType", ado::adSmallInt, ado::adParamInput, std::nullopt},
+                             {L"@boolExists", ado::adBoolean, ado::adParamOutput, std::nullopt}},
+                            GroupExists});
     catalogue.Register(
         ProcedureDefinition{L"spRET_HACCP_Tree",
                             {{L"@intHACCP", ado::adInteger, ado::adParamInput, std::nullopt},

@@ -1,0 +1,57 @@
+#include "refdata/records/ProductInfo.h"
+
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/Frame.h"
+#include "platform/win/TextConversion.h"
+
+namespace {
+
+// OLE DB's answers for a refused row: a required value missing, and a
+// duplicate or otherwise invalid key.
+constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14);
+constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
+
+int SaveKeyAndName(const _ConnectionPtr& connection, std::string& error, const wchar_t* table,
+                   const wchar_t* keyColumn, const wchar_t* nameColumn, int& key, const std::string& name)
+{
+    error.clear();
+    try {
+        long k = key;
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, k, table, keyColumn, ado::adLockOptimistic);
+        if (rs->GetRecordCount() == 0 || k <= 0) {
+            if (k < 0) {
+                k = CPersist::GetNewPrimaryKey(connection, table, keyColumn);
+                key = static_cast<int>(k);
+            }
+            rs->AddNew();
+            daxLayer::SetField(rs, keyColumn, k);
+        }
+        daxLayer::SetField(rs, nameColumn, name);
+        rs->Update();
+        rs->Close();
+        return 0;
+    } catch (const daxLayer::CAPIException& e) {
+        error += e.GetAPIExceptionText();
+    } catch (const ado::ComError& e) {
+        error += win::WideToUtf8(e.ErrorMessage());
+        if (e.Error() == kErrorsInCommand || e.Error() == kIntegrityViolation)
+            return 2;
+    } catch (...) {
+        error += "Unknown error. ";
+    }
+    error += TraceADOErrors(connection);
+    return 1;
+}
+
+} // namespace
+
+int CProductInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
+{
+    return SaveKeyAndName(connection, error, L"ProductCode", L"ProductKey", L"ProductName", m_key, m_name);
+}
+
+int CSupplierInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
+{
+    return SaveKeyAndName(connection, error, L"Supplier", L"SupplierKey", L"SupplierName", m_key, m_name);
+}
