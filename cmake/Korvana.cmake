@@ -15,14 +15,18 @@ function(korvana_warnings target)
   endif()
 endfunction()
 
-# korvana_add_library(<target> DIR <folder> [LIBS <targets>...])
+# korvana_add_library(<target> DIR <folder> [LIBS <targets>...] [EXCLUDE <sub-folders>...])
 # Every .cpp/.h below DIR (relative to the source root) belongs to the library,
-# so adding a source file needs no edit here.
+# so adding a source file needs no edit here; EXCLUDE names sub-folders of DIR
+# that are libraries of their own.
 function(korvana_add_library target)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
        "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${ARG_DIR}/${excluded}/")
+  endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
     # A folder whose first sources are still to come.
@@ -32,6 +36,9 @@ function(korvana_add_library target)
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER headers EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${ARG_DIR}/${excluded}/")
+  endforeach()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})

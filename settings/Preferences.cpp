@@ -44,3 +44,23 @@ void CPreferences::SetDateFormat(const std::string& format)
 {
     DateFormat = format;
 }
+
+int CPreferences::GetNumberOfDecimals() const
+{
+    return NumberOfDecimals;
+}
+
+std::string CPreferences::GetNoDataString() const
+{
+    return NoDataString;
+}
+
+int CPreferences::GetStandardOfMeasure() const
+{
+    return StandardOfMeasure;
+}
+
+int CPreferences::GetDefaultWeightMeasureKey() const
+{
+    return DisplayMeasure;
+}

@@ -24,6 +24,10 @@ public:
     int GetFrequencyLimit() const override;
     int GetPerformFrequencySearch() const override;
     int GetCommandTimeout() const override;
+    int GetNumberOfDecimals() const override;
+    std::string GetNoDataString() const override;
+    int GetStandardOfMeasure() const override;
+    int GetDefaultWeightMeasureKey() const override;
     std::string GetDateFormat() const override;
     void SetDateFormat(const std::string& format) override;
 
@@ -38,4 +42,8 @@ public:
     int FrequencyLimit = 8;
     int PerformFrequencySearch = 1;
     std::string DateFormat = "%m/%d/%Y";
+    int NumberOfDecimals = 2;
+    std::string NoDataString = "--";
+    int StandardOfMeasure = 0;
+    int DisplayMeasure = 8; // the measure key in which weights are shown
 };

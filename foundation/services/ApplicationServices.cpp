@@ -24,6 +24,21 @@ CMeasureInfo CApplicationServices::GetMeasureInfo(int measureKey) const
     return m_measureLookup(measureKey);
 }
 
+std::vector<CMeasureInfo> CApplicationServices::GetMeasureTable() const
+{
+    return m_measureTable ? m_measureTable() : std::vector<CMeasureInfo>();
+}
+
+bool CApplicationServices::FindGroupName(int groupKey, std::string& name) const
+{
+    return m_groupNameLookup && m_groupNameLookup(groupKey, name);
+}
+
+bool CApplicationServices::AskYesNo(const std::string& text) const
+{
+    return m_questionDisplay && m_questionDisplay(text);
+}
+
 void CApplicationServices::ShowMessage(const std::string& text) const
 {
     if (m_messageDisplay) {

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class IPreferences;
 
@@ -18,6 +19,9 @@ class CApplicationServices
 public:
     using MeasureLookup = std::function<CMeasureInfo(int measureKey)>;
     using MessageFunction = std::function<void(const std::string& text)>;
+    using MeasureTable = std::function<std::vector<CMeasureInfo>()>;
+    using GroupNameLookup = std::function<bool(int groupKey, std::string& name)>;
+    using QuestionFunction = std::function<bool(const std::string& text)>;
 
     CApplicationServices() = default;
     CApplicationServices(const CApplicationServices&) = delete;
@@ -38,6 +42,25 @@ public:
     CMeasureInfo GetMeasureInfo(int measureKey) const;
     void SetMeasureLookup(MeasureLookup lookup) { m_measureLookup = std::move(lookup); }
 
+    // Every record of the program's measure table in table order; empty when no
+    // table is installed.
+    std::vector<CMeasureInfo> GetMeasureTable() const;
+    void SetMeasureTable(MeasureTable table) { m_measureTable = std::move(table); }
+
+    // The name of a group of the base-food group tree; false when the tree has
+    // no such group or no tree is installed.
+    bool FindGroupName(int groupKey, std::string& name) const;
+    void SetGroupNameLookup(GroupNameLookup lookup) { m_groupNameLookup = std::move(lookup); }
+
+    // The first lines of the messages the user asked not to see again; read
+    // from and saved to the user's settings by the application.
+    std::vector<std::string>& GetStoppedMessages() { return m_stoppedMessages; }
+
+    // A Yes/No question; true for Yes. Without an installed display the answer
+    // is No.
+    bool AskYesNo(const std::string& text) const;
+    void SetQuestionDisplay(QuestionFunction display) { m_questionDisplay = std::move(display); }
+
     // An informational message box with an OK button. Without an installed
     // display the text goes to the standard error stream.
     void ShowMessage(const std::string& text) const;
@@ -48,6 +71,10 @@ private:
     IPreferences* m_preferences = nullptr;
     MeasureLookup m_measureLookup;
     MessageFunction m_messageDisplay;
+    MeasureTable m_measureTable;
+    GroupNameLookup m_groupNameLookup;
+    std::vector<std::string> m_stoppedMessages;
+    QuestionFunction m_questionDisplay;
 };
 
 // The process's one set of application services.

@@ -22,6 +22,14 @@ public:
     // Machine setting: seconds given to database commands.
     virtual int GetCommandTimeout() const = 0;
 
+    // User settings of displayed numbers: decimals shown (at most 6), the text
+    // shown for a missing value, the unit system and the measure in which
+    // weights are shown.
+    virtual int GetNumberOfDecimals() const = 0;
+    virtual std::string GetNoDataString() const = 0;
+    virtual int GetStandardOfMeasure() const = 0;
+    virtual int GetDefaultWeightMeasureKey() const = 0;
+
     // The strftime pattern in which dates are shown.
     virtual std::string GetDateFormat() const = 0;
     virtual void SetDateFormat(const std::string& format) = 0;

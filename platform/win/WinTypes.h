@@ -50,6 +50,15 @@ constexpr HRESULT ADO_E_OPERATIONNOTALLOWED = MakeHResult(0x800A0E78u); // objec
 constexpr HRESULT ADO_E_READONLY = MakeHResult(0x800A0CB3u);            // recordset does not allow updating
 constexpr HRESULT ADO_E_CONNECTIONFAILED = MakeHResult(0x80004005u);
 
+// A width and a height.
+struct SIZE
+{
+    LONG cx = 0;
+    LONG cy = 0;
+
+    friend bool operator==(const SIZE&, const SIZE&) = default;
+};
+
 // A date and time of day, as the system's calendar record. Year 0 means "no date".
 struct SYSTEMTIME
 {

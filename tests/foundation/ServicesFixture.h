@@ -20,6 +20,10 @@ public:
     int GetFrequencyLimit() const override { return frequencyLimit; }
     int GetPerformFrequencySearch() const override { return performFrequencySearch; }
     int GetCommandTimeout() const override { return commandTimeout; }
+    int GetNumberOfDecimals() const override { return numberOfDecimals; }
+    std::string GetNoDataString() const override { return noDataString; }
+    int GetStandardOfMeasure() const override { return standardOfMeasure; }
+    int GetDefaultWeightMeasureKey() const override { return defaultWeightMeasureKey; }
     std::string GetDateFormat() const override { return dateFormat; }
     void SetDateFormat(const std::string& format) override { dateFormat = format; }
 
@@ -31,6 +35,10 @@ public:
     int performFrequencySearch = 1;
     int commandTimeout = 33;
     std::string dateFormat = "%d.%m.%Y";
+    int numberOfDecimals = 3;
+    std::string noDataString = "n/a";
+    int standardOfMeasure = 1;
+    int defaultWeightMeasureKey = 8;
 };
 
 class CServicesScope
@@ -52,6 +60,10 @@ public:
         services.SetMessageDisplay({});
         services.SetPreferences(nullptr);
         services.SetMeasureLookup({});
+        services.SetMeasureTable({});
+        services.SetGroupNameLookup({});
+        services.SetQuestionDisplay({});
+        services.GetStoppedMessages().clear();
     }
     CServicesScope(const CServicesScope&) = delete;
     CServicesScope& operator=(const CServicesScope&) = delete;

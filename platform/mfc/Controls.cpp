@@ -1,0 +1,36 @@
+#include "platform/mfc/Controls.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace mfc {
+namespace {
+constexpr const char* kIdProperty = "korvanaControlId";
+}
+
+void SetDlgCtrlID(QWidget* control, int id)
+{
+    if (control != nullptr) {
+        control->setProperty(kIdProperty, id);
+    }
+}
+
+int GetDlgCtrlID(const QWidget* control)
+{
+    return control == nullptr ? 0 : control->property(kIdProperty).toInt();
+}
+
+QWidget* GetDlgItem(const QWidget* parent, int id)
+{
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* child : parent->findChildren<QWidget*>()) {
+        if (GetDlgCtrlID(child) == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace mfc

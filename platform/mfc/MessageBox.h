@@ -1,0 +1,55 @@
+#pragma once
+// Message boxes in the class library's terms: a style made of a button set and
+// an icon, and the id of the button pressed. They are modal Qt message boxes;
+// tests (and scripted runs) install a handler that answers in their place.
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace mfc {
+
+// Button sets.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_YESNO = 0x4;
+// Icons.
+constexpr unsigned MB_ICONERROR = 0x10;
+constexpr unsigned MB_ICONQUESTION = 0x20;
+constexpr unsigned MB_ICONWARNING = 0x30;
+constexpr unsigned MB_ICONINFORMATION = 0x40;
+
+// Button ids.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+struct MessageBoxRequest
+{
+    QWidget* parent = nullptr;
+    std::string text;
+    std::string caption;
+    unsigned style = MB_OK;
+    // Not empty for a box with a check box; the handler sets checked.
+    std::string checkText;
+    bool checked = false;
+};
+
+// Answers in place of the user: returns the id of the button "pressed".
+using MessageBoxHandler = std::function<int(MessageBoxRequest& request)>;
+// Installs a handler (an empty one restores the real message box).
+void SetMessageBoxHandler(MessageBoxHandler handler);
+
+// Shows the box modally and answers the id of the button pressed; a box closed
+// without a button answers IDCANCEL, or IDNO / IDOK when it has no Cancel button.
+int ShowMessageBox(MessageBoxRequest& request);
+
+// The application's message box: the caption is the application's name.
+int AfxMessageBox(const std::string& text, unsigned style = MB_OK, QWidget* parent = nullptr);
+// A plain message box with the given caption.
+int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, unsigned style = MB_OK);
+
+} // namespace mfc

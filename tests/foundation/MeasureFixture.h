@@ -1,0 +1,34 @@
+#pragma once
+// A small measure table installed in the application services, deliberately
+// not in key order.
+
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/types/MeasureInfo.h"
+
+#include <vector>
+
+inline std::vector<CMeasureInfo> TestMeasureTable()
+{
+    return {
+        CMeasureInfo(16, CMeasureInfo::kWeight, 453.59237, "pound", "lb"),
+        CMeasureInfo(6, CMeasureInfo::kWeight, 1.0, "gram", "g"),
+        CMeasureInfo(3, CMeasureInfo::kVolume, -1, "tablespoon", "Tbsp"),
+        CMeasureInfo(12, CMeasureInfo::kOther, -1, "each", "ea"),
+        CMeasureInfo(8, CMeasureInfo::kWeight, 28.349523125, "ounce", "oz"),
+        CMeasureInfo(2, CMeasureInfo::kVolume, -1, "cup", "c"),
+    };
+}
+
+inline void InstallTestMeasureTable()
+{
+    CApplicationServices& services = GetApplicationServices();
+    services.SetMeasureTable([] { return TestMeasureTable(); });
+    services.SetMeasureLookup([](int key) {
+        for (const CMeasureInfo& measure : TestMeasureTable()) {
+            if (measure.GetKey() == key) {
+                return measure;
+            }
+        }
+        return CMeasureInfo();
+    });
+}
