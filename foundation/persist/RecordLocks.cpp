@@ -1,0 +1,154 @@
+#include "foundation/persist/RecordLocks.h"
+
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/Frame.h"
+#include "platform/win/TextConversion.h"
+
+namespace CPersist {
+
+namespace {
+
+using ado::Variant;
+using detail::Framed;
+
+Variant Int(long v)
+{
+    return Variant::FromI4(static_cast<std::int32_t>(v));
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const char* const blanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Appends the "Name" of every row; count becomes the number of rows.
+void CollectNames(const _RecordsetPtr& rs, long& count, std::vector<std::string>& names)
+{
+    count = rs->GetRecordCount();
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        std::string name;
+        daxLayer::GetField(rs, L"Name", name, std::string());
+        names.push_back(name);
+    }
+}
+
+} // namespace
+
+int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
+{
+    std::string error;
+    const int result = Framed(connection, error, nullptr, [&] {
+        _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_LockedRecords");
+        command->PutNamedParameters(true);
+        auto* params = command->GetParameters();
+        params->Append(
+            command->CreateParameter(L"@pkid", ado::adInteger, ado::adParamInput, 0, Int(request.Key)));
+        params->Append(command->CreateParameter(L"@userName", ado::adBSTR, ado::adParamInputOutput, 60,
+                                                Variant::FromUtf8(request.UserName)));
+        params->Append(
+            command->CreateParameter(L"@bAdd", ado::adInteger, ado::adParamInput, 0, Int(take ? 1 : 0)));
+        if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
+            rows->Close();
+        const Variant holder = params->GetItem(L"@userName")->GetValue();
+        if (holder.Type() == ado::VT_BSTR)
+            request.UserName = Trimmed(win::WideToUtf8(holder.String()));
+        return 0;
+    });
+    if (result != 0)
+        request.ErrorText = error;
+    return result;
+}
+
+int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)
+{
+    std::string ignored;
+    return Framed(connection, ignored, nullptr, [&] {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT *  FROM Locking WHERE PrimaryKey=?",
+                                                     ado::adLockOptimistic, {Int(request.Key)});
+        if (rs->GetRecordCount() == 1) {
+            std::string holder;
+            daxLayer::GetField(rs, L"UserName", holder, std::string());
+            locked = true;
+            request.UserName = Trimmed(holder);
+        } else {
+            locked = false;
+        }
+        return 0;
+    });
+}
+
+int GetItemsUsingItem(_ConnectionPtr connection, long& count, std::vector<std::string>& names, long itemKey)
+{
+    std::string ignored;
+    return Framed(connection, ignored, nullptr, [&] {
+        _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_SEARCH_ItemsUsed_PKID");
+        command->PutNamedParameters(true);
+        command->GetParameters()->Append(
+            command->CreateParameter(L"@iPKID", ado::adInteger, ado::adParamInput, 0, Int(itemKey)));
+        _RecordsetPtr rs = command->Execute(nullptr, ado::adCmdStoredProc);
+        CollectNames(rs, count, names);
+        return 0;
+    });
+}
+
+int GetItemsUsingNutrient(_ConnectionPtr connection, long& count, std::vector<std::string>& names,
+                          long nutrientKey)
+{
+    std::string ignored;
+    return Framed(connection, ignored, nullptr, [&] {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            connection,
+            L"SELECT *  FROM vw_BaseFoodSearch WHERE PrimaryKey IN ( SELECT PrimaryKey FROM BaseFoodName "
+            L"WHERE PrimaryKey IN ( SELECT PrimaryKey FROM SupplementLabel WHERE SupplementLabelKey IN ( "
+            L"SELECT SupplementLabelKey FROM SupplementLabelItem WHERE NutrientKey=?)))",
+            ado::adLockOptimistic, {Int(nutrientKey)});
+        CollectNames(rs, count, names);
+        return 0;
+    });
+}
+
+int GetLockingUserNames(_ConnectionPtr connection, std::vector<std::string>& names)
+{
+    std::string ignored;
+    return Framed(connection, ignored, nullptr, [&] {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT DISTINCT UserName FROM Locking",
+                                                     ado::adLockOptimistic);
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string name;
+            daxLayer::GetField(rs, L"UserName", name, std::string());
+            names.push_back(name);
+        }
+        return 0;
+    });
+}
+
+int GetItemsUsingText(_ConnectionPtr connection, const std::string& criterion1, const std::string& criterion2,
+                      const std::string& criterion3, const std::string& criterion4, long& count)
+{
+    std::string ignored;
+    return Framed(connection, ignored, nullptr, [&] {
+        _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_SEARCH_ItemsUsed_TEXT");
+        command->PutNamedParameters(true);
+        const std::pair<const wchar_t*, const std::string*> criteria[] = {{L"@strCrit1", &criterion1},
+                                                                          {L"@strCrit2", &criterion2},
+                                                                          {L"@strCrit3", &criterion3},
+                                                                          {L"@strCrit4", &criterion4}};
+        for (const auto& [name, text] : criteria) {
+            const std::wstring wide = win::Utf8ToWide(*text);
+            command->GetParameters()->Append(command->CreateParameter(name, ado::adBSTR, ado::adParamInput,
+                                                                      static_cast<long>(wide.size()),
+                                                                      Variant::FromString(wide)));
+        }
+        _RecordsetPtr rs = command->Execute(nullptr, ado::adCmdStoredProc);
+        count = rs->GetRecordCount();
+        return 0;
+    });
+}
+
+} // namespace CPersist

@@ -1,0 +1,35 @@
+#pragma once
+// Record locks, which keep two users (or two windows) from changing one item
+// at the same time, and the queries that list who uses an item or a
+// nutrient. A lock row names its holder and the workstation it was taken
+// on; taking one is atomic in the database ("spRET_LockedRecords").
+
+#include "foundation/types/LockedRecordInfo.h"
+#include "platform/ado/Ado.h"
+
+#include <string>
+#include <vector>
+
+namespace CPersist {
+
+// Takes (take true) or releases the lock of request.Key for request.UserName;
+// a release with key -1 frees every lock the user left on this workstation.
+// Afterwards UserName holds the lock's holder (trimmed): the caller's own
+// name means the caller holds it. 0 done; 1 failure, its text in ErrorText.
+int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take);
+// Whether the item is locked; when it is, UserName becomes the holder.
+// 1 on failure, with the flag and the request unchanged.
+int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked);
+// The names of the items that use the item, appended to names; count is
+// how many there are. 1 on failure.
+int GetItemsUsingItem(_ConnectionPtr connection, long& count, std::vector<std::string>& names, long itemKey);
+// The same for the foods whose supplement labels show the nutrient.
+int GetItemsUsingNutrient(_ConnectionPtr connection, long& count, std::vector<std::string>& names,
+                          long nutrientKey);
+// The distinct names of the users that hold locks, appended.
+int GetLockingUserNames(_ConnectionPtr connection, std::vector<std::string>& names);
+// How many items use an item whose name holds every given word.
+int GetItemsUsingText(_ConnectionPtr connection, const std::string& criterion1, const std::string& criterion2,
+                      const std::string& criterion3, const std::string& criterion4, long& count);
+
+} // namespace CPersist

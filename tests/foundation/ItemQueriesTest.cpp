@@ -1,0 +1,452 @@
+#include "foundation/persist/BaseFoodInfo.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/Owners.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/services/LogonUserName.h"
+#include "platform/win/TextConversion.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using ado::Variant;
+using korvana::test::Backend;
+using korvana::test::BackendTest;
+
+namespace {
+
+class ItemQueriesTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        CPersist::RegisterDatabaseProcedures();
+        Database().LoadSchema();
+        conn_ = Connect();
+        conn_->ExecuteScript(LR"(
+            INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type, SupplierKey, ProductKey, CreateDate, ModifyDate)
+                VALUES (2000001, 'Cheddar', 4711, 1, 5, 7, '2021-03-04 10:30:00', NULL);
+            INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type, SupplierKey, ProductKey, CreateDate, ModifyDate)
+                VALUES (2000002, 'Apple Pie', NULL, 2, NULL, NULL, NULL, '2022-06-30 12:00:00');
+            INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000003, 'Lunch label', 3);
+            INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000004, 'O''Brien', 6);
+            INSERT INTO BaseFoodUserCode (PrimaryKey, UserCode) VALUES (2000001, 'CH-01');
+            INSERT INTO BaseFoodUserCode (PrimaryKey, UserCode) VALUES (2000002, 'AP''1');
+            INSERT INTO BaseFoodCommonName (CommonName) VALUES ('Apple');
+            INSERT INTO BaseFoodCommonName (CommonName) VALUES ('apple');
+            INSERT INTO Person (PrimaryKey, FirstName, LastName) VALUES (2000004, 'Seán', 'O''Brien');
+            INSERT INTO Recipe (RecipeKey) VALUES (2000002);
+            INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemKey, ItemYieldKey)
+                VALUES (1, 2000002, 'Cheddar', 2000001, 1);
+            INSERT INTO LabelItem (LabelItemKey, LabelKey, BaseFoodKey, BaseFoodType) VALUES (1, 2000003, 2000001, 1);
+            INSERT INTO SupplementLabel (SupplementLabelKey, PrimaryKey) VALUES (20000031, 2000003);
+            INSERT INTO SupplementLabelItem (SupplementLabelItemKey, SupplementLabelKey, NutrientKey) VALUES (1, 20000031, 401);
+        )");
+    }
+    void TearDown() override
+    {
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    long CommonNameKey(const std::wstring& name)
+    {
+        return conn_
+            ->Query(L"SELECT CommonNameKey FROM BaseFoodCommonName WHERE CommonName = ?",
+                    {Variant::FromString(name)})
+            ->GetValue(L"CommonNameKey")
+            .I4();
+    }
+
+    _ConnectionPtr conn_;
+};
+
+TEST_P(ItemQueriesTest, DuplicateNameIsPerSupplierAndProductAndDescribesTheItem)
+{
+    struct Case
+    {
+        const char* name;
+        long supplier, product;
+        int expected;
+    };
+    const Case cases[] = {
+        {"cheddar", 5, 7, 2},                              // letter case aside
+        {"Cheddar", 5, 8, 0},                              // another product
+        {"Cheddar", -1, 7, 0},                             // no supplier
+        {"Apple Pie", -1, -1, 2},                          // none and none, sent as 0
+        {"Apple Pie", 0, 0, 2},      {"Apple", -1, -1, 0}, // a part of a name is not the name
+        {"O'Brien", -1, -1, 2},                            // quotes are text
+        {"x' OR '1'='1", -1, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string message = "kept";
+        EXPECT_EQ(CPersist::CheckDuplicateName(conn_, c.name, c.supplier, c.product, message), c.expected);
+        EXPECT_EQ(message, c.expected == 2 ? std::string(c.name) + " already exists" : "kept");
+    }
+
+    CDuplicateItemInfo item;
+    std::string message;
+    ASSERT_EQ(CPersist::CheckDuplicateName(conn_, "CHEDDAR", 5, 7, message, &item), 2);
+    EXPECT_EQ(item.PrimaryKey, 2000001);
+    EXPECT_EQ(item.DataType, 1);
+    EXPECT_EQ(item.UlvoCode, 4711);
+    EXPECT_EQ(item.CreateDate.wYear, 2021);
+    EXPECT_EQ(item.CreateDate.wMonth, 3);
+    EXPECT_EQ(item.CreateDate.wHour, 10);
+    EXPECT_EQ(item.ModifyDate, SYSTEMTIME()); // never modified
+    ASSERT_EQ(CPersist::CheckDuplicateName(conn_, "apple pie", -1, -1, message, &item), 2);
+    EXPECT_EQ(item.UlvoCode, -1);
+    EXPECT_EQ(item.CreateDate, SYSTEMTIME());
+    EXPECT_EQ(item.ModifyDate.wYear, 2022);
+}
+
+TEST_P(ItemQueriesTest, DuplicateKeyNamesTheItemThatHoldsIt)
+{
+    CDuplicateItemInfo item;
+    std::string message = "kept";
+    EXPECT_EQ(CPersist::CheckDuplicateKey(conn_, 2999999, message, &item), 0);
+    EXPECT_EQ(message, "kept");
+    EXPECT_EQ(item.PrimaryKey, -1);
+    ASSERT_EQ(CPersist::CheckDuplicateKey(conn_, 2000004, message, &item), 2);
+    EXPECT_EQ(message, "O'Brien already exists");
+    EXPECT_EQ(item.PrimaryKey, 2000004);
+    EXPECT_EQ(item.DataType, 6);
+}
+
+TEST_P(ItemQueriesTest, UserCodesPersonNamesAndCommonNames)
+{
+    struct CodeCase
+    {
+        long key;
+        const char* code;
+        int expected;
+    };
+    const CodeCase codes[] = {
+        {2000001, "CH-01", 0}, // the item's own code
+        {-1, "CH-01", 2},      // a new item
+        {2000002, "CH-01", 2}, // another item
+        {-1, "CH-02", 0},      // free
+        {2000002, "AP'1", 0},  // a quote is part of the code
+        {-1, "AP'1", 2},       {-1, "x' OR '1'='1", 0},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.code);
+        std::string error;
+        EXPECT_EQ(CPersist::CheckDuplicateUserCode(conn_, c.key, c.code, error), c.expected);
+        EXPECT_EQ(error, "");
+    }
+
+    struct PersonCase
+    {
+        const char* first;
+        const char* last;
+        int expected;
+    };
+    const PersonCase persons[] = {
+        {"Seán", "O'Brien", 2}, {"seán", "o'brien", 2}, {"Seán", "O%", 0},
+        {"S_án", "O'Brien", 0}, {"Sean", "O'Brien", 0},
+    };
+    for (const auto& p : persons) {
+        SCOPED_TRACE(std::string(p.first) + " " + p.last);
+        std::string error;
+        EXPECT_EQ(CPersist::CheckDuplicatePersonName(conn_, p.first, p.last, error), p.expected);
+    }
+
+    std::string error;
+    long key = -5;
+    EXPECT_EQ(CPersist::FindCommonName(conn_, key, "APPLE", error), 0);
+    EXPECT_EQ(key, -5);
+    EXPECT_EQ(CPersist::FindCommonName(conn_, key, "apple", error), 2);
+    EXPECT_EQ(key, CommonNameKey(L"apple"));
+    EXPECT_EQ(CPersist::FindCommonName(conn_, key, "Apple", error), 2);
+    EXPECT_EQ(key, CommonNameKey(L"Apple"));
+    EXPECT_EQ(error, "");
+}
+
+TEST_P(ItemQueriesTest, ChecksReportAFailureWithItsText)
+{
+    conn_->Execute(L"DROP TABLE BaseFoodUserCode");
+    std::string error = "Checking: ";
+    EXPECT_EQ(CPersist::CheckDuplicateUserCode(conn_, -1, "CH-01", error), 1);
+    EXPECT_EQ(error.rfind("Checking: dax ", 0), 0u) << error;
+    EXPECT_NE(error.find("ADO Errors: 1"), std::string::npos) << error;
+}
+
+CLockedRecordInfo Request(long key, const std::string& user)
+{
+    CLockedRecordInfo request;
+    request.Key = key;
+    request.UserName = user;
+    return request;
+}
+
+TEST_P(ItemQueriesTest, LocksAreHeldByOneUserWhoseNameOthersSee)
+{
+    const std::string me = GetLogonUserName();
+    const std::string other = "otherhost\\bob";
+    ASSERT_FALSE(me.empty());
+
+    CLockedRecordInfo mine = Request(2000001, me);
+    ASSERT_EQ(CPersist::LockItem(conn_, mine, true), 0) << mine.ErrorText;
+    EXPECT_EQ(mine.UserName, me);
+
+    CLockedRecordInfo theirs = Request(2000001, other);
+    ASSERT_EQ(CPersist::LockItem(conn_, theirs, true), 0) << theirs.ErrorText;
+    EXPECT_EQ(theirs.UserName, me); // the holder, so no lock for them
+
+    // Another user's release does not free my lock.
+    theirs = Request(2000001, other);
+    ASSERT_EQ(CPersist::LockItem(conn_, theirs, false), 0);
+    bool locked = false;
+    CLockedRecordInfo probe = Request(2000001, "unchanged");
+    ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(probe.UserName, me);
+
+    // A name stored with blanks compares equal after the trim.
+    conn_->Execute(L"INSERT INTO Locking (PrimaryKey, UserName) VALUES (2000002, ?)",
+                   {Variant::FromUtf8("  " + other + " ")});
+    probe = Request(2000002, "x");
+    ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+    EXPECT_EQ(probe.UserName, other);
+    CLockedRecordInfo blocked = Request(2000002, me);
+    ASSERT_EQ(CPersist::LockItem(conn_, blocked, true), 0);
+    EXPECT_EQ(blocked.UserName, other);
+
+    probe = Request(2000003, "unchanged");
+    locked = true;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+    EXPECT_FALSE(locked);
+    EXPECT_EQ(probe.UserName, "unchanged");
+
+    std::vector<std::string> names{"first"};
+    ASSERT_EQ(CPersist::GetLockingUserNames(conn_, names), 0);
+    std::sort(names.begin() + 1, names.end());
+    std::vector<std::string> expected{"  " + other + " ", me};
+    std::sort(expected.begin(), expected.end());
+    expected.insert(expected.begin(), "first");
+    EXPECT_EQ(names, expected);
+
+    // Releasing all my locks (key -1) frees mine and leaves the others'.
+    CLockedRecordInfo all = Request(-1, me);
+    ASSERT_EQ(CPersist::LockItem(conn_, all, false), 0) << all.ErrorText;
+    probe = Request(2000001, "");
+    ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+    EXPECT_FALSE(locked);
+    probe = Request(2000002, "");
+    ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+    EXPECT_TRUE(locked);
+
+    // Now the other user can take the first item.
+    theirs = Request(2000001, other);
+    ASSERT_EQ(CPersist::LockItem(conn_, theirs, true), 0);
+    EXPECT_EQ(theirs.UserName, other);
+}
+
+TEST_P(ItemQueriesTest, ALockRequestWithoutAUserFailsWithItsText)
+{
+    CLockedRecordInfo request = Request(2000001, "   ");
+    request.ErrorText = "old";
+    EXPECT_EQ(CPersist::LockItem(conn_, request, true), 1);
+    EXPECT_NE(request.ErrorText, "old");
+    EXPECT_NE(request.ErrorText.find("ADO Errors: "), std::string::npos) << request.ErrorText;
+    bool locked = true;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, request, locked), 0);
+    EXPECT_FALSE(locked);
+}
+
+TEST_P(ItemQueriesTest, ConnectionsRacingForALockLetExactlyOneWin)
+{
+    constexpr int kUsers = 5;
+    constexpr long kItems = 8;
+    const std::wstring connectionString = Database().ConnectionString();
+    std::vector<std::vector<std::string>> holders(kUsers);
+    std::vector<std::string> failures(kUsers);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int u = 0; u < kUsers; ++u) {
+        threads.emplace_back([&, u] {
+            try {
+                _ConnectionPtr c = ado::Connection::Create();
+                c->Open(connectionString);
+                ++ready;
+                while (ready < kUsers)
+                    std::this_thread::yield();
+                for (long key = 2000100; key < 2000100 + kItems; ++key) {
+                    CLockedRecordInfo request = Request(key, "host\\user" + std::to_string(u));
+                    if (CPersist::LockItem(c, request, true) != 0)
+                        failures[u] += request.ErrorText;
+                    holders[u].push_back(request.UserName);
+                }
+            } catch (const std::exception& e) {
+                failures[u] = e.what();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (int u = 0; u < kUsers; ++u)
+        ASSERT_EQ(failures[u], "") << "user " << u;
+    for (long i = 0; i < kItems; ++i) {
+        CLockedRecordInfo probe = Request(2000100 + i, "");
+        bool locked = false;
+        ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
+        ASSERT_TRUE(locked);
+        int winners = 0;
+        for (int u = 0; u < kUsers; ++u) {
+            EXPECT_EQ(holders[u][i], probe.UserName) << "item " << i << ", user " << u;
+            winners += holders[u][i] == "host\\user" + std::to_string(u) ? 1 : 0;
+        }
+        EXPECT_EQ(winners, 1) << "item " << i;
+    }
+}
+
+TEST_P(ItemQueriesTest, ItemsUsingAnItemOrANutrientAreAppendedToTheList)
+{
+    long count = -1;
+    std::vector<std::string> names{"kept"};
+    ASSERT_EQ(CPersist::GetItemsUsingItem(conn_, count, names, 2000001), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "Apple Pie", "Lunch label"}));
+
+    names = {"kept"};
+    ASSERT_EQ(CPersist::GetItemsUsingItem(conn_, count, names, 2000004), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(names, std::vector<std::string>{"kept"});
+
+    names.clear();
+    ASSERT_EQ(CPersist::GetItemsUsingNutrient(conn_, count, names, 401), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(names, std::vector<std::string>{"Lunch label"});
+    ASSERT_EQ(CPersist::GetItemsUsingNutrient(conn_, count, names, 402), 0);
+    EXPECT_EQ(count, 0);
+
+    ASSERT_EQ(CPersist::GetItemsUsingText(conn_, "chedd", "", "", "", count), 0);
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(CPersist::GetItemsUsingText(conn_, "chedd", "pie", "", "", count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_P(ItemQueriesTest, OwnersAreFoundOrAddedByFullName)
+{
+    std::string error;
+    long id = 0;
+    EXPECT_EQ(CPersist::GetOwnerIdByFullName(conn_, "host\\ann", id, false, error), 1);
+    EXPECT_EQ(error, "No owner id found for this name.");
+
+    error.clear();
+    ASSERT_EQ(CPersist::GetOwnerIdByFullName(conn_, "host\\ann", id, true, error), 0) << error;
+    EXPECT_GE(id, 2000000);
+    long again = 0;
+    ASSERT_EQ(CPersist::GetOwnerIdByFullName(conn_, "host\\ann", again, true, error), 0);
+    EXPECT_EQ(again, id);
+    long direct = 0;
+    ASSERT_EQ(CPersist::AddOwner(conn_, "host\\ann", direct, error), 0);
+    EXPECT_EQ(direct, id); // the procedure keeps a known name's id
+
+    std::string name;
+    ASSERT_EQ(CPersist::GetOwnerFullNameById(conn_, name, id, error), 0);
+    EXPECT_EQ(name, "host\\ann");
+    EXPECT_EQ(CPersist::GetOwnerFullNameById(conn_, name, 12345, error), 1);
+    EXPECT_EQ(error, "No owner id found for this name.");
+
+    // A quote in a login is an ordinary character.
+    error.clear();
+    long quoted = 0;
+    ASSERT_EQ(CPersist::GetOwnerIdByFullName(conn_, "host\\o'brien", quoted, true, error), 0) << error;
+    EXPECT_NE(quoted, id);
+
+    // Length counts characters: 100 accented letters fit, 101 do not.
+    const auto letters = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += "é";
+        return s;
+    };
+    long longId = 0;
+    ASSERT_EQ(CPersist::AddOwner(conn_, letters(100), longId, error), 0) << error;
+    ASSERT_EQ(CPersist::GetOwnerFullNameById(conn_, name, longId, error), 0);
+    EXPECT_EQ(name, letters(100));
+    error.clear();
+    EXPECT_EQ(CPersist::GetOwnerIdByFullName(conn_, letters(101), longId, true, error), 1);
+    EXPECT_EQ(error, "Domain name + user name exceed maximum length (100)");
+    EXPECT_EQ(conn_->Query(L"SELECT * FROM OwnerLookup")->GetRecordCount(), 3);
+}
+
+TEST_P(ItemQueriesTest, AnOwnerIdThatIsNoIntegerIsRefused)
+{
+    ado::ProcedureCatalogue::Instance().Register(
+        ado::ProcedureDefinition{L"sp_GetOwnerId",
+                                 {{L"@intRandomNumber", ado::adInteger, ado::adParamInput, std::nullopt},
+                                  {L"@strFullName", ado::adBSTR, ado::adParamInput, std::nullopt},
+                                  {L"@intUserID", ado::adInteger, ado::adParamOutput, std::nullopt}},
+                                 [](ado::ProcedureCall& call) -> _RecordsetPtr {
+                                     call.SetOut(L"@intUserID", Variant::FromString(L"seven"));
+                                     return nullptr;
+                                 }});
+    std::string error;
+    long id = 0;
+    EXPECT_EQ(CPersist::AddOwner(conn_, "host\\ann", id, error), 1);
+    CPersist::RegisterItemProcedures();
+    EXPECT_EQ(error, "Owner Id return type not defined.");
+}
+
+TEST_P(ItemQueriesTest, BaseFoodInformationAndTheDatabaseUser)
+{
+    SYSTEMTIME modified;
+    modified.wYear = 1999;
+    std::string description = "old";
+    std::string error;
+    ASSERT_EQ(CPersist::GetBaseFoodModifyDate(conn_, 2000002, modified, description, error), 0) << error;
+    EXPECT_EQ(description, "Apple Pie");
+    EXPECT_EQ(modified.wYear, 2022);
+    EXPECT_EQ(modified.wMonth, 6);
+    ASSERT_EQ(CPersist::GetBaseFoodModifyDate(conn_, 2000001, modified, description, error), 0);
+    EXPECT_EQ(modified, SYSTEMTIME()); // NULL: no date
+    modified.wYear = 1999;
+    ASSERT_EQ(CPersist::GetBaseFoodModifyDate(conn_, 2999999, modified, description, error), 0);
+    EXPECT_EQ(description, "");
+    EXPECT_EQ(modified.wYear, 1999);
+    EXPECT_EQ(error, " No key found in call to GetBaseFoodModifyDate");
+
+    CBaseFoodNameInfo info;
+    info.Key = 77;
+    info.SecondText = "second";
+    error.clear();
+    ASSERT_EQ(CPersist::GetBaseFoodInfo(conn_, 2000001, info, error), 0) << error;
+    EXPECT_EQ(info.Key, 77);
+    EXPECT_EQ(info.SecondText, "second");
+    EXPECT_EQ(info.Description, "Cheddar");
+    EXPECT_EQ(info.UlvoCode, 4711);
+    EXPECT_EQ(info.CreateDate.wYear, 2021);
+    EXPECT_EQ(info.ModifyDate, SYSTEMTIME());
+    ASSERT_EQ(CPersist::GetBaseFoodInfo(conn_, 2000002, info, error), 0);
+    EXPECT_EQ(info.UlvoCode, -1); // NULL maker code
+    const CBaseFoodNameInfo before = info;
+    ASSERT_EQ(CPersist::GetBaseFoodInfo(conn_, 2999999, info, error), 0);
+    EXPECT_EQ(info.Description, before.Description);
+    EXPECT_EQ(error, " No key found in call to GetBaseFoodInfo");
+
+    std::string user = "old";
+    error.clear();
+    ASSERT_EQ(CPersist::GetDatabaseUserName(conn_, user, error), 0) << error;
+    if (GetParam() == Backend::PostgreSQL)
+        EXPECT_EQ(user,
+                  win::WideToUtf8(
+                      conn_->Query(L"SELECT CAST(session_user AS TEXT) AS u")->GetValue(L"u").String()));
+    else
+        EXPECT_EQ(user, GetLogonUserName());
+    EXPECT_FALSE(user.empty());
+}
+
+KORVANA_ON_BOTH_BACKENDS(ItemQueriesTest);
+
+} // namespace
