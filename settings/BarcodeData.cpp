@@ -148,8 +148,8 @@ void CBarcodeData::SplitBarcodeText(const std::string& text, std::string& produc
 int CBarcodeData::Load(_ConnectionPtr connection, long foodKey, std::string& error)
 {
     const int result = CPersist::detail::Framed(connection, error, nullptr, [&] {
-        _RecordsetPtr rs =
-            daxLayer::SelectFromTable(connection, foodKey, L"BaseFoodBarcode", L"PrimaryKey", ado::adLockReadOnly);
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, foodKey, L"BaseFoodBarcode", L"PrimaryKey",
+                                                     ado::adLockReadOnly);
         if (rs->GetEndOfFile())
             return 0;
         long format = -1;
@@ -159,9 +159,9 @@ int CBarcodeData::Load(_ConnectionPtr connection, long foodKey, std::string& err
         daxLayer::GetField(rs, L"Barcode", barcode, std::string());
         SplitBarcodeText(barcode, m_productType, m_manufacturerCode, m_productCode, check);
         const std::pair<const wchar_t*, double*> numbers[] = {
-            {L"ScalingFactor", &m_scalingFactor}, {L"LeftMargin", &m_leftMargin},
-            {L"TopMargin", &m_topMargin},         {L"RightMargin", &m_rightMargin},
-            {L"BottomMargin", &m_bottomMargin},   {L"StartingWidth", &m_startingWidth},
+            {L"ScalingFactor", &m_scalingFactor},  {L"LeftMargin", &m_leftMargin},
+            {L"TopMargin", &m_topMargin},          {L"RightMargin", &m_rightMargin},
+            {L"BottomMargin", &m_bottomMargin},    {L"StartingWidth", &m_startingWidth},
             {L"StartingHeight", &m_startingHeight}};
         for (const auto& [column, target] : numbers)
             daxLayer::GetField(rs, column, *target, -1.0);

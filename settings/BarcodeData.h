@@ -40,7 +40,10 @@ public:
     std::string GetFontDescriptionProductTypeChecksum(bool faceAndSize) const;
     std::string GetFontDescriptionTopText(bool faceAndSize) const;
     std::string GetFontDescriptionBottomText(bool faceAndSize) const;
-    void SetFontDescriptionManufacturerProductCode(const std::string& t) { m_fontManufacturerProductCode = t; }
+    void SetFontDescriptionManufacturerProductCode(const std::string& t)
+    {
+        m_fontManufacturerProductCode = t;
+    }
     void SetFontDescriptionProductTypeChecksum(const std::string& t) { m_fontProductTypeChecksum = t; }
     void SetFontDescriptionTopText(const std::string& t) { m_fontTopText = t; }
     void SetFontDescriptionBottomText(const std::string& t) { m_fontBottomText = t; }
@@ -75,8 +78,9 @@ public:
     std::string GetCheckDigit() const;
     // The three parts and the check digit when complete, else empty.
     std::string GetBarcodeText() const;
-    static void SplitBarcodeText(const std::string& text, std::string& productType, std::string& manufacturerCode,
-                                 std::string& productCode, std::string& checkDigit);
+    static void SplitBarcodeText(const std::string& text, std::string& productType,
+                                 std::string& manufacturerCode, std::string& productCode,
+                                 std::string& checkDigit);
 
     // Reads and writes the food's BaseFoodBarcode row: 0 success, 1 failure with
     // the reason appended to error.

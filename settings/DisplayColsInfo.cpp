@@ -23,20 +23,34 @@ constexpr int kPrimaryStrings[CPrimaryDisplayColsInfo::kColumnCount] = {
 };
 
 constexpr int kClinicalStrings[CClinicalDisplayColsInfo::kColumnCount] = {
-    IDS_COLUMN_MODIFY_DATE,       IDS_COLUMN_NOTES,
-    IDS_COLUMN_MEDICATIONS,       IDS_COLUMN_WEIGHT,
-    IDS_COLUMN_BP_SYSTOLIC,       IDS_COLUMN_BP_DIASTOLIC,
-    IDS_COLUMN_GLUCOSE_VENOUS,    IDS_COLUMN_GLUCOSE_CAPILLARY,
-    IDS_COLUMN_HGBA1C,            IDS_COLUMN_ALBUMIN,
-    IDS_COLUMN_TRANSFERRIN,       IDS_COLUMN_HEMOGLOBIN,
-    IDS_COLUMN_HEMATOCRIT,        IDS_COLUMN_IRON,
-    IDS_COLUMN_FERRITIN,          IDS_COLUMN_TIBC,
-    IDS_COLUMN_MCV,               IDS_COLUMN_SODIUM,
-    IDS_COLUMN_POTASSIUM,         IDS_COLUMN_CHOLESTEROL_TOTAL,
-    IDS_COLUMN_CHOLESTEROL_HDL,   IDS_COLUMN_CHOLESTEROL_LDL,
-    IDS_COLUMN_TRIGLYCERIDES,     IDS_COLUMN_ALKALINE_PHOSPHATASE,
-    IDS_COLUMN_AST,               IDS_COLUMN_ALT,
-    IDS_COLUMN_BUN,               IDS_COLUMN_CREATININE,
+    IDS_COLUMN_MODIFY_DATE,
+    IDS_COLUMN_NOTES,
+    IDS_COLUMN_MEDICATIONS,
+    IDS_COLUMN_WEIGHT,
+    IDS_COLUMN_BP_SYSTOLIC,
+    IDS_COLUMN_BP_DIASTOLIC,
+    IDS_COLUMN_GLUCOSE_VENOUS,
+    IDS_COLUMN_GLUCOSE_CAPILLARY,
+    IDS_COLUMN_HGBA1C,
+    IDS_COLUMN_ALBUMIN,
+    IDS_COLUMN_TRANSFERRIN,
+    IDS_COLUMN_HEMOGLOBIN,
+    IDS_COLUMN_HEMATOCRIT,
+    IDS_COLUMN_IRON,
+    IDS_COLUMN_FERRITIN,
+    IDS_COLUMN_TIBC,
+    IDS_COLUMN_MCV,
+    IDS_COLUMN_SODIUM,
+    IDS_COLUMN_POTASSIUM,
+    IDS_COLUMN_CHOLESTEROL_TOTAL,
+    IDS_COLUMN_CHOLESTEROL_HDL,
+    IDS_COLUMN_CHOLESTEROL_LDL,
+    IDS_COLUMN_TRIGLYCERIDES,
+    IDS_COLUMN_ALKALINE_PHOSPHATASE,
+    IDS_COLUMN_AST,
+    IDS_COLUMN_ALT,
+    IDS_COLUMN_BUN,
+    IDS_COLUMN_CREATININE,
 };
 
 } // namespace
@@ -72,7 +86,8 @@ bool CDisplayColsOrderList::FromString(const std::string& text)
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = text.find(',', start);
-        m_items.push_back(ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        m_items.push_back(
+            ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
         if (comma == std::string::npos)
             break;
         start = comma + 1;

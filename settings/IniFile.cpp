@@ -25,7 +25,8 @@ std::string Trim(const std::string& text)
 bool SameName(const std::string& a, const std::string& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -75,7 +76,8 @@ std::optional<std::string> KeyName(const std::string& line)
 
 } // namespace
 
-std::optional<std::string> ReadValue(const std::string& path, const std::string& section, const std::string& key)
+std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
+                                     const std::string& key)
 {
     bool exists = false;
     const std::vector<std::string> lines = ReadLines(path, exists);

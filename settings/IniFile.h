@@ -12,7 +12,8 @@ namespace ini {
 
 // The value of the key, trimmed of blanks (and of one pair of enclosing double
 // quotes); nothing when the file, section or key is missing.
-std::optional<std::string> ReadValue(const std::string& path, const std::string& section, const std::string& key);
+std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
+                                     const std::string& key);
 // False when the file cannot be written (its folder is created when missing).
 bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value);

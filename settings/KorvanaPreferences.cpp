@@ -33,6 +33,7 @@ int CKorvanaPreferences::LoadProductUserSettings(_ConnectionPtr connection, long
     const auto read = [&](const char* key, std::string& text) {
         if (CPersist::GetPreference(connection, ownerId, key, text, error, std::string()) != 0) {
             ok = 0;
+            MarkUnread(key);
             return false;
         }
         return true;
@@ -73,8 +74,8 @@ int CKorvanaPreferences::LoadProductUserSettings(_ConnectionPtr connection, long
         CDisplayColsInfoSet older;
         std::string olderError;
         std::string olderText;
-        if (CPersist::GetPreference(connection, ownerId, "DisplayColsInfo", olderText, olderError, std::string()) ==
-                0 &&
+        if (CPersist::GetPreference(connection, ownerId, "DisplayColsInfo", olderText, olderError,
+                                    std::string()) == 0 &&
             !olderText.empty() && older.FromString(olderText)) {
             PrimaryDisplayColsInfo = older.Primary;
             NutrientsDisplayColsInfo = older.Nutrients;

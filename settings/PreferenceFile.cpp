@@ -32,7 +32,8 @@ std::string WithSlash(QString folder)
 
 std::string CFontSetting::ToString() const
 {
-    return FaceName + "," + std::to_string(PointSize) + "," + std::to_string(Weight) + "," + std::to_string(Italic);
+    return FaceName + "," + std::to_string(PointSize) + "," + std::to_string(Weight) + "," +
+           std::to_string(Italic);
 }
 
 void CFontSetting::FromString(const std::string& text)
@@ -98,8 +99,9 @@ std::string RectToText(const CWindowRect& rect)
 std::string PlacementToText(const CWindowPlacement& p)
 {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, "%d %d %d %d %d %d %d %d %d %d %d", p.flags, p.length, p.maxX, p.maxY,
-                  p.minX, p.minY, p.normal.left, p.normal.top, p.normal.right, p.normal.bottom, p.showCmd);
+    std::snprintf(buffer, sizeof buffer, "%d %d %d %d %d %d %d %d %d %d %d", p.flags, p.length, p.maxX,
+                  p.maxY, p.minX, p.minY, p.normal.left, p.normal.top, p.normal.right, p.normal.bottom,
+                  p.showCmd);
     return buffer;
 }
 
@@ -149,12 +151,14 @@ int CPreferenceFile::WriteString(const std::string& section, const std::string& 
     return ini::WriteValue(m_fileName, section, key, value) ? 1 : 0;
 }
 
-int CPreferenceFile::WriteRect(const std::string& section, const std::string& key, const CWindowRect& value) const
+int CPreferenceFile::WriteRect(const std::string& section, const std::string& key,
+                               const CWindowRect& value) const
 {
     return WriteString(section, key, RectToText(value));
 }
 
-int CPreferenceFile::WriteItemKey(const std::string& section, const std::string& key, const CItemKey& value) const
+int CPreferenceFile::WriteItemKey(const std::string& section, const std::string& key,
+                                  const CItemKey& value) const
 {
     return WriteString(section, key, value.ToString());
 }
@@ -171,7 +175,8 @@ int CPreferenceFile::WritePlacement(const std::string& section, const std::strin
     return WriteString(section, key, PlacementToText(value)) ? 1 : 0;
 }
 
-int CPreferenceFile::ReadInt(const std::string& section, const std::string& key, int& out, int defaultValue) const
+int CPreferenceFile::ReadInt(const std::string& section, const std::string& key, int& out,
+                             int defaultValue) const
 {
     out = defaultValue;
     std::string text;
@@ -221,7 +226,8 @@ int CPreferenceFile::ReadRect(const std::string& section, const std::string& key
         const std::size_t comma = text.find(',', start);
         if (i < 3 && comma == std::string::npos)
             break; // this field and the ones after it keep their values
-        *fields[i] = ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        *fields[i] =
+            ToInt(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             break;
         start = comma + 1;
@@ -229,7 +235,8 @@ int CPreferenceFile::ReadRect(const std::string& section, const std::string& key
     return 1;
 }
 
-int CPreferenceFile::ReadLongVector(const std::string& section, const std::string& key, CLongVector& out) const
+int CPreferenceFile::ReadLongVector(const std::string& section, const std::string& key,
+                                    CLongVector& out) const
 {
     std::string text;
     if (!ReadRaw(section, key, text) || text.empty())

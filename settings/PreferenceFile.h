@@ -88,12 +88,14 @@ public:
     int WriteRect(const std::string& section, const std::string& key, const CWindowRect& value) const;
     int WriteItemKey(const std::string& section, const std::string& key, const CItemKey& value) const;
     int WriteLongVector(const std::string& section, const std::string& key, const CLongVector& value) const;
-    int WritePlacement(const std::string& section, const std::string& key, const CWindowPlacement& value) const;
+    int WritePlacement(const std::string& section, const std::string& key,
+                       const CWindowPlacement& value) const;
 
     // Reads: the default unless the entry holds a non-empty text.
     int ReadInt(const std::string& section, const std::string& key, int& out, int defaultValue) const;
     int ReadLong(const std::string& section, const std::string& key, long& out, long defaultValue) const;
-    int ReadDouble(const std::string& section, const std::string& key, double& out, double defaultValue) const;
+    int ReadDouble(const std::string& section, const std::string& key, double& out,
+                   double defaultValue) const;
     // True when the result is not empty.
     bool ReadString(const std::string& section, const std::string& key, std::string& out,
                     const std::string& defaultValue) const;
@@ -105,10 +107,12 @@ public:
     int ReadPlacement(const std::string& section, const std::string& key, CWindowPlacement& out) const;
     // Appends every blank-separated number; 0 when nothing was read, else
     // whether the array is non-empty.
-    int ReadWordArray(const std::string& section, const std::string& key, std::vector<std::uint16_t>& out) const;
+    int ReadWordArray(const std::string& section, const std::string& key,
+                      std::vector<std::uint16_t>& out) const;
     int ReadItemKey(const std::string& section, const std::string& key, CItemKey& out) const;
     // The stored set, else the built-in default set; 0 when neither parses.
-    int ReadDisplayColsInfo(const std::string& section, const std::string& key, CDisplayColsInfoSet& out) const;
+    int ReadDisplayColsInfo(const std::string& section, const std::string& key,
+                            CDisplayColsInfoSet& out) const;
 
     // UPreferences rows of one owner. Reads return 1 on success, 0 on failure
     // (the reason appended to error).
@@ -126,8 +130,8 @@ public:
                                  CFontSetting& value, std::string& error);
     static int GetItemKeyPreference(_ConnectionPtr connection, long ownerId, const std::string& name,
                                     CItemKey& value, std::string& error);
-    static int GetDisplayColsInfoPreference(_ConnectionPtr connection, long ownerId, CDisplayColsInfoSet& value,
-                                            std::string& error);
+    static int GetDisplayColsInfoPreference(_ConnectionPtr connection, long ownerId,
+                                            CDisplayColsInfoSet& value, std::string& error);
 
 private:
     bool ReadRaw(const std::string& section, const std::string& key, std::string& out) const;

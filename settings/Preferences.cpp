@@ -13,8 +13,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -211,10 +211,12 @@ int CPreferences::ReadMachineSettings()
     ReadString(kDatabaseSection, "UDLFilePathString", UDLFilePathString, "");
     ReadString(kDatabaseSection, "Provider", Provider, "SQLite");
     ReadInt(kDatabaseSection, "CommandTimeout", CommandTimeout, 20);
-    const bool sqlite = QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
+    const bool sqlite =
+        QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
     ReadString(kDatabaseSection, "DatabaseName", DatabaseName,
                sqlite ? DefaultSqliteDatabase() : GetDefaultDatabaseName());
-    ReadString(kDatabaseSection, "ServerName", ServerName, ComputerName() + "\\" + GetServerNameDefaultSuffix());
+    ReadString(kDatabaseSection, "ServerName", ServerName,
+               ComputerName() + "\\" + GetServerNameDefaultSuffix());
     ServerName.erase(0, ServerName.find_first_not_of('\\') == std::string::npos
                             ? ServerName.size()
                             : ServerName.find_first_not_of('\\'));
@@ -544,8 +546,8 @@ int CPreferences::SaveDefaultLabelLayout(_ConnectionPtr connection, long ownerId
     int ok = 1;
     for (const auto& [type, texts] : DefaultLabelLayout) {
         const std::pair<const char*, const std::string*> rows[] = {{kLayoutKeys[type].layout, &texts.Layout},
-                                                                    {kLayoutKeys[type].size, &texts.Size},
-                                                                    {kLayoutKeys[type].font, &texts.Font}};
+                                                                   {kLayoutKeys[type].size, &texts.Size},
+                                                                   {kLayoutKeys[type].font, &texts.Font}};
         for (const auto& [key, text] : rows) {
             if (m_unreadKeys.count(key) != 0)
                 continue;
@@ -563,7 +565,8 @@ std::string CPreferences::BuildAllergenGroupsDefault(_ConnectionPtr connection, 
         const std::function<void(long)> visit = [&](long parent) {
             _RecordsetPtr rs = connection->Query(
                 L"SELECT g.GroupKey, g.IsHeading, (SELECT COUNT(*) FROM UBaseFoodGroupTree c "
-                L"WHERE c.ParentKey = g.GroupKey) AS Children FROM UBaseFoodGroupTree t, UBaseFoodGroupInfo g "
+                L"WHERE c.ParentKey = g.GroupKey) AS Children FROM UBaseFoodGroupTree t, UBaseFoodGroupInfo "
+                L"g "
                 L"WHERE t.ChildKey = g.GroupKey AND t.ParentKey = ? ORDER BY g.Name, g.GroupKey",
                 {ado::Variant::FromI4(static_cast<std::int32_t>(parent))});
             std::vector<std::pair<long, bool>> descend;

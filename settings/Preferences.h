@@ -218,7 +218,8 @@ public:
     std::array<CReportSectionChoice, 4> WorkingReportSections; // working copies
     std::string ReportInfoList;
     std::string ShowRecipeReportsOriginalListString, ShowRecipeReportsPlusListString;
-    std::string ShowPersonReportsOriginalListString, ShowPersonReportsPlusListString, ShowLabelReportsListString;
+    std::string ShowPersonReportsOriginalListString, ShowPersonReportsPlusListString,
+        ShowLabelReportsListString;
     // Analysis display.
     int ShowPercentRDICol, ShowAnalysisOverrideCol, ShowAllNutrients, HACCPHeadingLevel, ShowDietAdequacy;
     int ShowValueCol, ShowRcmdCol, ShowPercentRcmdCol, RoundWhenResizing, DisableColor, ShowPerServingCol;
@@ -227,7 +228,8 @@ public:
     int StandardOfMeasure, ShowNutrientCategories, NutrientsToViewSortOrder;
     int AdjustSpreadsheetNumericColsToUniformWidth, AdjustFoodlistNumericColsToUniformWidth;
     int FlagMissingValues, DisplayMeasure, NumberOfDecimals, NutrientDecimals, UseCommonName;
-    int ShowUserCodeChecked, ShowUlvoCodeChecked, ShowUSDACodeChecked, ShowProductChecked, ShowSupplierChecked;
+    int ShowUserCodeChecked, ShowUlvoCodeChecked, ShowUSDACodeChecked, ShowProductChecked,
+        ShowSupplierChecked;
     double PercentOverrideTolerance;
     std::string NoDataString;
     std::string SourceOfCalories; // six integers "%d %d %d %d %d %d"
@@ -245,7 +247,8 @@ public:
     CLongVector DefaultNewLabelGroups; // data type 18; not stored
     CLongVector SelectedAllergens;
     int SearchLimit = 400, CheckDataTolerence, MissingDataIsZeroFat, MissingDataIsZeroCalories;
-    int MissingDataIsZeroWeight, CheckRecipeData, PriorityCeiling = 20, FrequencyFloor = 1, FrequencyLimit = 8;
+    int MissingDataIsZeroWeight, CheckRecipeData, PriorityCeiling = 20, FrequencyFloor = 1,
+                                                  FrequencyLimit = 8;
     int PerformFrequencySearch = 1, XMLImportOverwrite, XMLImportAllItems;
     // Labels.
     int LabelPrimaryRule = 0, LabelCategoryRule = 0, LabelRule, HorizontalExportResolution;
@@ -261,7 +264,8 @@ public:
     // The override of the supplement labels' secondary footnote, shared by all
     // supplement label options; the label model takes it from here.
     std::string SecondaryFootnoteOverride;
-    int LabelPrimaryLanguage, LabelSecondaryLanguage, LabelPrimaryLanguageCanada, LabelSecondaryLanguageCanada;
+    int LabelPrimaryLanguage, LabelSecondaryLanguage, LabelPrimaryLanguageCanada,
+        LabelSecondaryLanguageCanada;
     int LabelThirdLanguageCanada = 1; // language kind 3 of Canadian labels; not stored
     std::string BitmaPath1, BitmaPath2;
     std::map<int, CLabelLayoutTexts> DefaultLabelLayout; // empty until loaded
@@ -284,8 +288,13 @@ public:
     int ToolBarIsVisible, DocumentBarIsVisible, StatusBarIsVisible, IconBarIsVisible, IconBarIsMinimized;
     int IconBarPosIsLeft, Theme, LunaTheme, ApplyMetrics, ApplyFrame, ApplyColors;
     std::vector<std::string> StoppedMessages; // messages the user chose not to see again
-    std::array<std::string, 5> Texts;          // stored as "Documents 0" to "Documents 4"
+    std::array<std::string, 5> Texts;         // stored as "Documents 0" to "Documents 4"
     std::string SkinResourcePath, SkinIniFilePath;
+
+protected:
+    // A row that could not be read: its setting keeps the default and the exit
+    // save leaves the stored row alone.
+    void MarkUnread(const std::string& key) { m_unreadKeys.insert(key); }
 
 private:
     void ApplyComputedDefaults();

@@ -81,7 +81,8 @@ const std::vector<PlainSetting>& PlainSettings()
         {"AdditionalRptsHdrBitmapInchTop", &P::AdditionalRptsHdrBitmapInchTop, Real(0.0)},
         {"AdditionalRptsHdrBitmapInchLeft", &P::AdditionalRptsHdrBitmapInchLeft, Real(0.0)},
         {"AdditionalRptsOverrideHeaderBitmapSize", &P::AdditionalRptsOverrideHeaderBitmapSize, Int(0)},
-        {"AdditionalRptsOverrideHeaderBitmapInchWidth", &P::AdditionalRptsOverrideHeaderBitmapInchWidth, Real(1.0)},
+        {"AdditionalRptsOverrideHeaderBitmapInchWidth", &P::AdditionalRptsOverrideHeaderBitmapInchWidth,
+         Real(1.0)},
         {"AdditionalRptsOverrideHeaderBitmapInchHeight", &P::AdditionalRptsOverrideHeaderBitmapInchHeight,
          Real(1.0)},
         {"AdditionalRptsHdrShowText", &P::AdditionalRptsHdrShowText, Int(0)},
@@ -145,13 +146,14 @@ const std::vector<PlainSetting>& PlainSettings()
         {"SpacingWidthTickSize", &P::SpacingWidthTickSize, Real(0.125), false},
         {"WrapTextPercentStartRange", &P::WrapTextPercentStartRange, Int(10), false},
         {"WrapTextPercentEndRange", &P::WrapTextPercentEndRange, Int(100), false},
-        {"NutrFactsAreaPercentOfTotalWidthStartRange", &P::NutrFactsAreaPercentOfTotalWidthStartRange, Int(10),
+        {"NutrFactsAreaPercentOfTotalWidthStartRange", &P::NutrFactsAreaPercentOfTotalWidthStartRange,
+         Int(10), false},
+        {"NutrFactsAreaPercentOfTotalWidthEndRange", &P::NutrFactsAreaPercentOfTotalWidthEndRange, Int(100),
          false},
-        {"NutrFactsAreaPercentOfTotalWidthEndRange", &P::NutrFactsAreaPercentOfTotalWidthEndRange, Int(100), false},
-        {"MainColPercentOfNutrFactsAreaWidthStartRange", &P::MainColPercentOfNutrFactsAreaWidthStartRange, Int(10),
-         false},
-        {"MainColPercentOfNutrFactsAreaWidthEndRange", &P::MainColPercentOfNutrFactsAreaWidthEndRange, Int(100),
-         false},
+        {"MainColPercentOfNutrFactsAreaWidthStartRange", &P::MainColPercentOfNutrFactsAreaWidthStartRange,
+         Int(10), false},
+        {"MainColPercentOfNutrFactsAreaWidthEndRange", &P::MainColPercentOfNutrFactsAreaWidthEndRange,
+         Int(100), false},
         {"InsetFromLabelObjectFrame", &P::InsetFromLabelObjectFrame, Int(20)},
         {"SecondaryFootnoteOverride", &P::SecondaryFootnoteOverride, ""},
         {"ShowUserCodeChecked", &P::ShowUserCodeChecked, Int(1)},
@@ -230,7 +232,8 @@ const std::vector<PlainSetting>& PlainSettings()
         {"StandardOfMeasure", &P::StandardOfMeasure, Int(0)},
         {"ShowNutrientCategories", &P::ShowNutrientCategories, Int(1)},
         {"NutrientsToViewSortOrder", &P::NutrientsToViewSortOrder, Int(1)},
-        {"AdjustSpreadsheetNumericColsToUniformWidth", &P::AdjustSpreadsheetNumericColsToUniformWidth, Int(0)},
+        {"AdjustSpreadsheetNumericColsToUniformWidth", &P::AdjustSpreadsheetNumericColsToUniformWidth,
+         Int(0)},
         {"AdjustFoodlistNumericColsToUniformWidth", &P::AdjustFoodlistNumericColsToUniformWidth, Int(1)},
         {"FlagMissingValues", &P::FlagMissingValues, Int(0)},
         {"ToolBarIsVisible", &P::ToolBarIsVisible, Int(1)},
@@ -275,7 +278,8 @@ constexpr std::uint32_t kCustomColorDefaults[16] = {
 const char* const kDefaultEnergyDistribution = "55 28 10 9 9 17";
 
 const char* const kSupplementHeadings[3][2] = {
-    {"SupplementDualRecommendationsAdultsHeading", "% Daily Value for Adults and Children 4 or More Years of Age"},
+    {"SupplementDualRecommendationsAdultsHeading",
+     "% Daily Value for Adults and Children 4 or More Years of Age"},
     {"SupplementDualRecommendationsToddlersHeading", "% Daily Value for Children Under 4 Years of Age"},
     {"SupplementDualRecommendationsInfantsHeading", "% Daily Value for Infants up to 12 Months of Age"},
 };
@@ -532,8 +536,10 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
     }
 
     // Fonts: a text that is not a valid font keeps the default.
-    const std::pair<const char*, CFontSetting*> fonts[] = {
-        {"ReportFont", &ReportFont}, {"FooterFont", &FooterFont}, {"HeaderFont", &HeaderFont}, {"TitleFont", &TitleFont}};
+    const std::pair<const char*, CFontSetting*> fonts[] = {{"ReportFont", &ReportFont},
+                                                           {"FooterFont", &FooterFont},
+                                                           {"HeaderFont", &HeaderFont},
+                                                           {"TitleFont", &TitleFont}};
     for (const auto& [key, font] : fonts) {
         std::string text = readText(key, "").second;
         if (text.empty())
@@ -558,7 +564,8 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
     readText("DefaultRDIStandard", Int(0)); // kept for older readers; the value is not used
 
     // Computed defaults.
-    AdditionalRptsHdrBmpFilepath = readText("AdditionalRptsHdrBmpFilepath", AdditionalRptsHdrBmpFilepath).second;
+    AdditionalRptsHdrBmpFilepath =
+        readText("AdditionalRptsHdrBmpFilepath", AdditionalRptsHdrBmpFilepath).second;
     SelectedNutrientsToViewFileName =
         readText("SelectedNutrientsToViewFileName", SelectedNutrientsToViewFileName).second;
 
@@ -600,7 +607,7 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
 
     for (int i = 0; i < 3; ++i) {
         std::string text = readText(kSupplementHeadings[i][0], "").second;
-        std::string& target = i == 0 ? SupplementDualRecommendationsAdultsHeading
+        std::string& target = i == 0   ? SupplementDualRecommendationsAdultsHeading
                               : i == 1 ? SupplementDualRecommendationsToddlersHeading
                                        : SupplementDualRecommendationsInfantsHeading;
         target = text.empty() ? kSupplementHeadings[i][1] : text;
@@ -639,7 +646,7 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
     int energy[6];
     const std::string calories = readText("SourceOfCalories", "").second;
     SourceOfCalories = ScanEnergyDistribution(calories, energy) ? EnergyDistributionText(energy)
-                                                                 : std::string(kDefaultEnergyDistribution);
+                                                                : std::string(kDefaultEnergyDistribution);
 
     const auto profile = readText("CompareToProfileObjectKey", "");
     if (profile.first && !profile.second.empty() && !CompareToProfileObjectKey.FromString(profile.second))
@@ -730,12 +737,33 @@ int CPreferences::SaveUserSettings(_ConnectionPtr connection, long ownerId, std:
     // Only the global owner itself saves the shared settings.
     if (UseGlobalSettings != 0 && GlobalSettingsOwnerId != ownerId)
         return 1;
+    // Each row is written in a transaction of its own, nested in one for the
+    // whole save so that the rows reach the disk together.
+    try {
+        connection->BeginTrans();
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+        error += " CPreferences::SaveUserSettings ";
+        return 0;
+    }
     int ok = SaveDefaultLabelLayout(connection, ownerId, error);
     for (const auto& [key, text] : GetUserSettingTexts()) {
         if (m_unreadKeys.count(key) != 0)
             continue;
         if (CPersist::SavePreference(connection, ownerId, key, text, error) != 0)
             ok = 0;
+    }
+    try {
+        connection->CommitTrans();
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+        error += " CPreferences::SaveUserSettings ";
+        try {
+            connection->RollbackTrans();
+        } catch (...) {
+            // The failure is reported above.
+        }
+        return 0;
     }
     return ok;
 }
@@ -747,10 +775,11 @@ int CPreferences::DeleteUserSettings(_ConnectionPtr connection, long ownerId, st
                  "CPreferences::DeleteUserSettings ";
         return 0;
     }
-    return CPersist::detail::Framed(connection, error, " CPreferences::DeleteUserSettings ", [&] {
-               CPersist::DeleteOwnerPreferences(connection, ownerId);
-               return 0;
-           }) == 0
+    return CPersist::detail::Framed(connection, error, " CPreferences::DeleteUserSettings ",
+                                    [&] {
+                                        CPersist::DeleteOwnerPreferences(connection, ownerId);
+                                        return 0;
+                                    }) == 0
                ? 1
                : 0;
 }
@@ -758,8 +787,9 @@ int CPreferences::DeleteUserSettings(_ConnectionPtr connection, long ownerId, st
 bool CPreferences::IsEqual(const CPreferences& other) const
 {
     return GetUserSettingTexts() == other.GetUserSettingTexts() && DatabaseName == other.DatabaseName &&
-           UsesUDLFileConnection == other.UsesUDLFileConnection && UDLFilePathString == other.UDLFilePathString &&
-           CommandTimeout == other.CommandTimeout && ServerName == other.ServerName && Provider == other.Provider &&
+           UsesUDLFileConnection == other.UsesUDLFileConnection &&
+           UDLFilePathString == other.UDLFilePathString && CommandTimeout == other.CommandTimeout &&
+           ServerName == other.ServerName && Provider == other.Provider &&
            CheckForUpdates == other.CheckForUpdates && UseGlobalSettings == other.UseGlobalSettings &&
            GlobalSettingsOwnerId == other.GlobalSettingsOwnerId &&
            GlobalSettingsOwnerName == other.GlobalSettingsOwnerName &&
@@ -769,6 +799,5 @@ bool CPreferences::IsEqual(const CPreferences& other) const
            ClinicalDisplayColsInfo.IsEqual(other.ClinicalDisplayColsInfo) &&
            WorkingReportSections[1].Ordered.IsEqual(other.WorkingReportSections[1].Ordered) &&
            WorkingReportSections[2].Ordered.IsEqual(other.WorkingReportSections[2].Ordered) &&
-           WorkingReportSections[3].Ordered.IsEqual(other.WorkingReportSections[3].Ordered) &&
-           GetUserCountryName() == other.GetUserCountryName();
+           WorkingReportSections[3].Ordered.IsEqual(other.WorkingReportSections[3].Ordered);
 }
