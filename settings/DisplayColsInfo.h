@@ -23,7 +23,7 @@ public:
     // The values joined by ",".
     std::string ToString() const;
     // Appends every comma-separated value (the list is not cleared; an empty
-    // piece gives 0); an empty text appends nothing. Always true.
+    // part gives 0); an empty text appends nothing. Always true.
     bool FromString(const std::string& text);
 
     bool operator==(const CDisplayColsOrderList&) const = default;

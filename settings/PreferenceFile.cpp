@@ -38,17 +38,17 @@ std::string CFontSetting::ToString() const
 
 void CFontSetting::FromString(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    SplitText(',', text, pieces);
+    std::vector<std::string> parts;
+    SplitText(',', text, parts);
     *this = CFontSetting();
-    if (pieces.size() > 0)
-        FaceName = pieces[0];
-    if (pieces.size() > 1)
-        PointSize = ToInt(pieces[1]);
-    if (pieces.size() > 2)
-        Weight = ToInt(pieces[2]);
-    if (pieces.size() > 3)
-        Italic = ToInt(pieces[3]);
+    if (parts.size() > 0)
+        FaceName = parts[0];
+    if (parts.size() > 1)
+        PointSize = ToInt(parts[1]);
+    if (parts.size() > 2)
+        Weight = ToInt(parts[2]);
+    if (parts.size() > 3)
+        Italic = ToInt(parts[3]);
 }
 
 std::string GetProgramFolder()
@@ -73,7 +73,7 @@ void SetProgramFolderOverride(const std::string& folder)
     g_programFolderOverride = folder;
 }
 
-int SplitText(char separator, const std::string& text, std::vector<std::string>& pieces)
+int SplitText(char separator, const std::string& text, std::vector<std::string>& parts)
 {
     if (text.empty())
         return 0;
@@ -81,7 +81,7 @@ int SplitText(char separator, const std::string& text, std::vector<std::string>&
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
         ++count;
         if (end == std::string::npos)
             return count;
@@ -260,10 +260,10 @@ int CPreferenceFile::ReadWordArray(const std::string& section, const std::string
     std::string text;
     if (!ReadRaw(section, key, text) || text.empty())
         return 0;
-    std::vector<std::string> pieces;
-    SplitText(' ', text, pieces);
-    for (const std::string& piece : pieces)
-        out.push_back(static_cast<std::uint16_t>(ToInt(piece)));
+    std::vector<std::string> parts;
+    SplitText(' ', text, parts);
+    for (const std::string& part : parts)
+        out.push_back(static_cast<std::uint16_t>(ToInt(part)));
     return out.empty() ? 0 : 1;
 }
 

@@ -139,9 +139,9 @@ private:
     std::string m_fileName;
 };
 
-// The text cut at every separator; every piece (empty ones too) is appended.
-// Returns the number of pieces, 0 for an empty text.
-int SplitText(char separator, const std::string& text, std::vector<std::string>& pieces);
+// The text cut at every separator; every part (empty ones too) is appended.
+// Returns the number of parts, 0 for an empty text.
+int SplitText(char separator, const std::string& text, std::vector<std::string>& parts);
 
 // The text forms shared by the file and the table.
 std::string RectToText(const CWindowRect& rect);

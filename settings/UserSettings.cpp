@@ -327,12 +327,12 @@ std::string NormalizedReportInfo(const std::string& text)
         if (pos >= text.size())
             break;
         const std::size_t end = text.find_first_of(",;", pos);
-        std::string piece = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        const std::size_t first = piece.find_first_not_of(' ');
-        piece = first == std::string::npos ? std::string() : piece.substr(first);
-        if (piece != "T" && piece != "F")
+        std::string part = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        const std::size_t first = part.find_first_not_of(' ');
+        part = first == std::string::npos ? std::string() : part.substr(first);
+        if (part != "T" && part != "F")
             break;
-        flags[i] = piece == "T";
+        flags[i] = part == "T";
         if (end == std::string::npos)
             break;
         pos = end + 1;

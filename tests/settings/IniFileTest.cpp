@@ -121,10 +121,10 @@ TEST_F(IniFileTest, CompositeValuesRoundTrip)
 
 TEST(SplitText, KeepsEmptyPieces)
 {
-    std::vector<std::string> pieces;
-    EXPECT_EQ(SplitText('~', "", pieces), 0);
-    EXPECT_EQ(SplitText('~', "a~b~", pieces), 3);
-    EXPECT_EQ(pieces, (std::vector<std::string>{"a", "b", ""}));
+    std::vector<std::string> parts;
+    EXPECT_EQ(SplitText('~', "", parts), 0);
+    EXPECT_EQ(SplitText('~', "a~b~", parts), 3);
+    EXPECT_EQ(parts, (std::vector<std::string>{"a", "b", ""}));
 }
 
 class MachineSettingsTest : public ::testing::Test
