@@ -119,7 +119,7 @@ TEST_F(IniFileTest, CompositeValuesRoundTrip)
     EXPECT_EQ(read, placement);
 }
 
-TEST(SplitText, KeepsEmptyPieces)
+TEST(SplitText, KeepsEmptyParts)
 {
     std::vector<std::string> parts;
     EXPECT_EQ(SplitText('~', "", parts), 0);
