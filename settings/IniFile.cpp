@@ -1,0 +1,161 @@
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace ini {
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string> ReadLines(const std::string& path, bool& exists)
+{
+    std::vector<std::string> lines;
+    QFile file(QString::fromStdString(path));
+    exists = file.open(QIODevice::ReadOnly);
+    if (!exists)
+        return lines;
+    const QByteArray content = file.readAll();
+    std::string text(content.constData(), static_cast<std::size_t>(content.size()));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// "[name]" gives name; any other line nothing.
+std::optional<std::string> SectionName(const std::string& line)
+{
+    const std::string trimmed = Trim(line);
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']')
+        return Trim(trimmed.substr(1, trimmed.size() - 2));
+    return std::nullopt;
+}
+
+// The key of a "key=value" line; nothing for comments and other lines.
+std::optional<std::string> KeyName(const std::string& line)
+{
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
+        return std::nullopt;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    return Trim(line.substr(0, equals));
+}
+
+} // namespace
+
+std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
+                                     const std::string& key)
+{
+    bool exists = false;
+    const std::vector<std::string> lines = ReadLines(path, exists);
+    bool inSection = false;
+    for (const std::string& line : lines) {
+        if (const auto name = SectionName(line)) {
+            inSection = SameName(*name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const auto name = KeyName(line);
+        if (!name || !SameName(*name, key))
+            continue;
+        std::string value = Trim(line.substr(line.find('=') + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
+                const std::string& value)
+{
+    bool exists = false;
+    std::vector<std::string> lines = ReadLines(path, exists);
+    const std::string entry = key + "=" + value;
+
+    bool inSection = false;
+    bool sectionFound = false;
+    std::size_t insertAt = lines.size();
+    bool replaced = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionName(lines[i])) {
+            if (inSection)
+                break;
+            inSection = SameName(*name, section);
+            if (inSection) {
+                sectionFound = true;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!Trim(lines[i]).empty())
+            insertAt = i + 1;
+        const auto name = KeyName(lines[i]);
+        if (name && SameName(*name, key)) {
+            lines[i] = entry;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) {
+        if (sectionFound) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+        } else {
+            if (!lines.empty() && !Trim(lines.back()).empty())
+                lines.emplace_back();
+            lines.push_back("[" + section + "]");
+            lines.push_back(entry);
+        }
+    }
+
+    const QString filePath = QString::fromStdString(path);
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return false;
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        return false;
+    return file.commit();
+}
+
+} // namespace ini

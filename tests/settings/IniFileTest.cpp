@@ -1,0 +1,199 @@
+#include "settings/IniFile.h"
+#include "settings/KorvanaPreferences.h"
+#include "settings/PreferenceFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::WriteOnly);
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.path().toStdString() + "/KorvanaSQL.ini";
+        file_.SetFileName(path_);
+    }
+    QTemporaryDir dir_;
+    std::string path_;
+    CPreferenceFile file_;
+};
+
+TEST_F(IniFileTest, WritesKeepOtherSectionsCommentsAndUnknownKeys)
+{
+    WriteAll(path_,
+             "; kept comment\r\n[Other]\r\nUnknown=42\r\n\r\n[DatabaseConnection]\r\nProvider=SQLite\r\n"
+             "Extra = something\r\n");
+    ASSERT_TRUE(file_.WriteString("DatabaseConnection", "Provider", "PostgreSQL"));
+    ASSERT_TRUE(file_.WriteInt("databaseconnection", "CommandTimeout", 45));
+    ASSERT_TRUE(file_.WriteDouble("Application", "Zoom", 0.125));
+
+    EXPECT_EQ(ReadAll(path_),
+              "; kept comment\n[Other]\nUnknown=42\n\n[DatabaseConnection]\nProvider=PostgreSQL\n"
+              "Extra = something\nCommandTimeout=45\n\n[Application]\nZoom=0.125000\n");
+    std::string text;
+    EXPECT_TRUE(file_.ReadString("DATABASECONNECTION", "extra", text, ""));
+    EXPECT_EQ(text, "something");
+    int timeout = 0;
+    file_.ReadInt("DatabaseConnection", "CommandTimeout", timeout, 20);
+    EXPECT_EQ(timeout, 45);
+}
+
+TEST_F(IniFileTest, TypedReadsApplyTheirDefaults)
+{
+    WriteAll(path_, "[S]\nEmpty=\nDigits=12abc\nPlacement10=1 2 3 4 5 6 7 8 9 10\nWords=3 14 15\n"
+                    "Keys=5,7,9\nItem=12|3|2\nQuoted=\"a b\"\n");
+    int value = 0;
+    file_.ReadInt("S", "Empty", value, 7);
+    EXPECT_EQ(value, 7) << "present but empty keeps the default";
+    file_.ReadInt("S", "Digits", value, 7);
+    EXPECT_EQ(value, 12);
+    file_.ReadInt("S", "Missing", value, 7);
+    EXPECT_EQ(value, 7);
+
+    std::string text;
+    EXPECT_TRUE(file_.ReadString("S", "Missing", text, "SQLOLEDB.1"));
+    EXPECT_EQ(text, "SQLOLEDB.1");
+    EXPECT_FALSE(file_.ReadString("S", "Empty", text, ""));
+    file_.ReadString("S", "Quoted", text, "");
+    EXPECT_EQ(text, "a b");
+
+    CWindowPlacement placement;
+    EXPECT_EQ(file_.ReadPlacement("S", "Placement10", placement), 0);
+    EXPECT_EQ(placement.normal.bottom, 10) << "the fields read stay filled";
+
+    std::vector<std::uint16_t> words{1};
+    EXPECT_EQ(file_.ReadWordArray("S", "Words", words), 1);
+    EXPECT_EQ(words, (std::vector<std::uint16_t>{1, 3, 14, 15}));
+    std::vector<std::uint16_t> none;
+    EXPECT_EQ(file_.ReadWordArray("S", "Empty", none), 0);
+    EXPECT_EQ(file_.ReadWordArray("S", "Missing", none), 0);
+
+    CLongVector keys;
+    EXPECT_EQ(file_.ReadLongVector("S", "Keys", keys), 1);
+    EXPECT_EQ(keys.ToString(), "5,7,9");
+    CItemKey item;
+    EXPECT_EQ(file_.ReadItemKey("S", "Item", item), 1);
+    EXPECT_EQ(item.ToString(), "12|3|2");
+}
+
+TEST_F(IniFileTest, CompositeValuesRoundTrip)
+{
+    const CWindowRect rect{-4, 10, 300, 200};
+    ASSERT_TRUE(file_.WriteRect("S", "Rect", rect));
+    CWindowRect back;
+    file_.ReadRect("S", "Rect", back, "");
+    EXPECT_EQ(back, rect);
+    EXPECT_NE(ReadAll(path_).find("Rect=-4, 10, 300, 200"), std::string::npos);
+
+    // A short text stops at the field that lacks its comma.
+    CWindowRect partial{1, 2, 3, 4};
+    file_.ReadRect("S", "Missing", partial, "7, 8");
+    EXPECT_EQ(partial, (CWindowRect{7, 2, 3, 4}));
+
+    CWindowPlacement placement{2, 44, -1, -1, -32000, -32000, {10, 20, 800, 600}, 3};
+    ASSERT_EQ(file_.WritePlacement("S", "Placement", placement), 1);
+    CWindowPlacement read;
+    EXPECT_EQ(file_.ReadPlacement("S", "Placement", read), 1);
+    EXPECT_EQ(read, placement);
+}
+
+TEST(SplitText, KeepsEmptyParts)
+{
+    std::vector<std::string> parts;
+    EXPECT_EQ(SplitText('~', "", parts), 0);
+    EXPECT_EQ(SplitText('~', "a~b~", parts), 3);
+    EXPECT_EQ(parts, (std::vector<std::string>{"a", "b", ""}));
+}
+
+class MachineSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(program_.isValid() && config_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        SetProgramFolderOverride(program_.path().toStdString());
+    }
+    void TearDown() override
+    {
+        SetProgramFolderOverride("");
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+    std::string ProgramIni() const { return program_.path().toStdString() + "/KorvanaSQL.ini"; }
+    std::string UserIni() const { return config_.path().toStdString() + "/Korvana/KorvanaSQL.ini"; }
+
+    QTemporaryDir program_;
+    QTemporaryDir config_;
+    QByteArray oldConfig_;
+};
+
+TEST_F(MachineSettingsTest, WithoutAFileTheDefaultsApplyAndTheWriteGoesToTheUsersFolder)
+{
+    CKorvanaPreferences preferences;
+    preferences.ReadMachineSettings();
+    EXPECT_EQ(preferences.Provider, "SQLite");
+    EXPECT_EQ(preferences.CommandTimeout, 20);
+    EXPECT_NE(preferences.DatabaseName.find("Korvana/Korvana.db"), std::string::npos);
+    EXPECT_EQ(preferences.ServerName, QSysInfo::machineHostName().toStdString() + "\\ULVO");
+    EXPECT_EQ(preferences.CheckForUpdates, 1);
+    EXPECT_EQ(preferences.UseGlobalSettings, 0);
+    EXPECT_EQ(preferences.NovaPdfPrinterName, "novaPDF");
+    EXPECT_EQ(preferences.GetFileName(), UserIni());
+
+    preferences.Provider = "PostgreSQL";
+    preferences.CommandTimeout = 99;
+    ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ProgramIni())));
+    const std::string written = ReadAll(UserIni());
+    EXPECT_NE(written.find("[DatabaseConnection]\nUsesUDLFileConnection=0\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("CommandTimeout"), std::string::npos) << "the timeout is read, never written";
+
+    CKorvanaPreferences again;
+    again.ReadMachineSettings();
+    EXPECT_EQ(again.Provider, "PostgreSQL");
+    EXPECT_EQ(again.DatabaseName, preferences.DatabaseName);
+}
+
+TEST_F(MachineSettingsTest, AProgramFolderFileIsReadAndKeepsItsOtherEntries)
+{
+    WriteAll(ProgramIni(), "[DatabaseConnection]\nServerName=\\\\dbhost\\INSTANCE\nCommandTimeout=60\n"
+                           "Provider=PostgreSQL\nDatabaseName=shared\n[Custom]\nKeep=1\n");
+    CKorvanaPreferences preferences;
+    preferences.ReadMachineSettings();
+    EXPECT_EQ(preferences.ServerName, "dbhost\\INSTANCE");
+    EXPECT_EQ(preferences.CommandTimeout, 60);
+    EXPECT_EQ(preferences.DatabaseName, "shared");
+
+    preferences.UseGlobalSettings = 1;
+    ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+    EXPECT_EQ(preferences.GetFileName(), ProgramIni()) << "a writable portable file is written in place";
+    const std::string written = ReadAll(ProgramIni());
+    EXPECT_NE(written.find("[Custom]\nKeep=1\n"), std::string::npos);
+    EXPECT_NE(written.find("CommandTimeout=60"), std::string::npos);
+    EXPECT_NE(written.find("UseGlobalSettings=1"), std::string::npos);
+}
+
+} // namespace
