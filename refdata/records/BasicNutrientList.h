@@ -32,6 +32,9 @@ public:
     CBasicNutrientList() = default;
     CBasicNutrientList(const CBasicNutrientList&) = delete;
     CBasicNutrientList& operator=(const CBasicNutrientList&) = delete;
+    // Moving keeps the entries (they live on the heap), so the index stays valid.
+    CBasicNutrientList(CBasicNutrientList&&) noexcept = default;
+    CBasicNutrientList& operator=(CBasicNutrientList&&) noexcept = default;
     virtual ~CBasicNutrientList();
 
     // Creates the empty entry sequence; false when it cannot be allocated.
@@ -112,5 +115,7 @@ class CNutrientList : public CBasicNutrientList
 {
 public:
     CNutrientList() = default;
+    CNutrientList(CNutrientList&&) noexcept = default;
+    CNutrientList& operator=(CNutrientList&&) noexcept = default;
     ~CNutrientList() override = default;
 };
