@@ -1,6 +1,7 @@
 #include "database/DatabaseBuilder.h"
 
 #include "database/SchemaCatalogue.h"
+#include "database/UsdaFoodImport.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 
@@ -49,8 +50,13 @@ void LoadReferenceRows(BuildContext& context)
                       context.progress);
 }
 
-// The steps of a build, in order. The maker's foods from the USDA data join
-// here as a step after the reference data they refer to.
+void ImportFoods(BuildContext& context)
+{
+    ImportUsdaFoods(context.connection, context.dataDirectory / "usda-sr28",
+                    context.dataDirectory / "refdata", context.progress);
+}
+
+// The steps of a build, in order.
 struct BuildStep
 {
     const char* description;
@@ -60,6 +66,7 @@ struct BuildStep
 const BuildStep kBuildSteps[] = {
     {"Creating the tables", CreateTables},
     {"Loading the reference data", LoadReferenceRows},
+    {"Loading the USDA foods", ImportFoods},
 };
 
 std::vector<std::wstring> ExistingTables(const _ConnectionPtr& connection)

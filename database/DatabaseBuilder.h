@@ -21,7 +21,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The folder that holds schema.sql and refdata/: $KORVANA_DATABASE_DIR when
+// The folder that holds schema.sql, refdata/ and usda-sr28/: $KORVANA_DATABASE_DIR when
 // set, otherwise the database folder of the sources the program was built from.
 std::filesystem::path DataDirectory();
 

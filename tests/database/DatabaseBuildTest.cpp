@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace korvana::db;
 using korvana::test::BackendTest;
 using korvana::test::Count;
@@ -45,8 +47,18 @@ TEST_P(DatabaseBuild, CreatesEveryTableAndLoadsEveryReferenceFile)
 
     const auto tables = ReadManifest(DataDirectory() / "refdata" / "manifest.txt");
     EXPECT_GE(tables.size(), 14u);
-    for (const std::string& table : tables)
-        EXPECT_EQ(Count(c, win::Utf8ToWide(table)), FileRows(table)) << table;
+    // The food import adds measures (keys from 1000) and food groups (51 to 99).
+    const std::map<std::string, std::wstring> referenceRows = {
+        {"UMeasureInfo", L"MeasureKey < 1000"},
+        {"UBaseFoodGroupInfo", L"GroupKey NOT BETWEEN 51 AND 99"},
+        {"UBaseFoodGroupTree", L"ChildKey NOT BETWEEN 51 AND 99"},
+    };
+    for (const std::string& table : tables) {
+        const auto where = referenceRows.find(table);
+        EXPECT_EQ(Count(c, win::Utf8ToWide(table), where == referenceRows.end() ? L"" : where->second),
+                  FileRows(table))
+            << table;
+    }
 }
 
 TEST_P(DatabaseBuild, ReferenceValuesArriveWithTheirColumnTypes)
@@ -86,7 +98,7 @@ TEST_P(DatabaseBuild, ReferenceValuesArriveWithTheirColumnTypes)
     ASSERT_EQ(v->GetRecordCount(), 1);
     EXPECT_EQ(Text(v->GetValue(L"StructureVersion")), "9.4.0");
     EXPECT_EQ(v->GetValue(L"StructureDate").Type(), ado::VT_DATE);
-    EXPECT_TRUE(v->GetValue(L"NutrientVersion").IsNull());
+    EXPECT_EQ(Text(v->GetValue(L"NutrientVersion")), "USDA SR28"); // set by the food import
 
     // Non-ASCII texts survive the round trip.
     EXPECT_EQ(

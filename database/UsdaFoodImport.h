@@ -1,0 +1,55 @@
+#pragma once
+// The maker's foods: the USDA National Nutrient Database for Standard
+// Reference, Release 28 (database/usda-sr28/), imported when a database is
+// built. Every SR28 food becomes one of the maker's foods:
+//   BaseFoodName         key, nutrient reference number, maker's code and
+//                        USDA code = the NDB number; the long description
+//   BaseFoodGroup        its SR28 food group (group key 50 + FdGrp_Cd / 100,
+//                        below the heading of the item groups)
+//   BaseFoodCookedYield  yield 1 with the SR28 refuse percent
+//   BaseFoodNutrientData the values per 100 g edible portion (and 100 for the
+//                        gram weight 1001), packed, in our nutrient keys and units
+//   BaseFoodMeasure      the household measures of WEIGHT.txt with their
+//                        gram weights; descriptions that name no measure of
+//                        UMeasureInfo become measures of their own (type 3,
+//                        keys from 1000). Like the food model, a food keeps
+//                        one weight measure, one volume measure and one
+//                        measure of each other key: the first in SR28 order.
+// The nutrient numbers are mapped through the Source column of
+// refdata/UNutrientInfo.csv ("USDA SR28 <Nutr_No> ..."); SR28 nutrients
+// without a key there are counted, not stored.
+
+#include "database/ReferenceData.h"
+#include "platform/ado/Ado.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace korvana::db {
+
+struct UsdaImportSummary
+{
+    long foods = 0;
+    long values = 0;          // stored nutrient values, the gram weights included
+    long measures = 0;        // stored household measures
+    long newMeasures = 0;     // measure records made for household measure names
+    long skippedMeasures = 0; // a second weight or volume measure, or a second of one key
+    long groups = 0;
+    // SR28 nutrient number → number of values not stored (no nutrient key, or
+    // a nutrient the program computes, such as 268, energy in kJ).
+    std::map<int, long> unstoredNutrients;
+};
+
+// Imports the SR28 files of sr28Directory into a database that holds the
+// schema and the reference data (refdataDirectory is where its files came
+// from). Throws std::runtime_error (naming the file and line) or
+// ado::ComError; the caller's transaction undoes what was written.
+UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection,
+                                  const std::filesystem::path& sr28Directory,
+                                  const std::filesystem::path& refdataDirectory, const Progress& progress);
+
+// The progress line that reports a summary.
+std::string DescribeImport(const UsdaImportSummary& summary);
+
+} // namespace korvana::db

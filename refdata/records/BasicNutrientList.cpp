@@ -1,0 +1,348 @@
+#include "refdata/records/BasicNutrientList.h"
+
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr int kCalories = 0;
+constexpr int kKilojoules = 129;
+constexpr double kKilojoulesPerKilocalorie = 4.184;
+constexpr int kCaloriesFromFat = 1004;
+constexpr int kCaloriesFromSaturatedFat = 1005;
+constexpr int kCaloriesFromTransFat = 1015;
+constexpr int kAvailableCarbohydrate = 1016;
+constexpr int kTotalFat = 17;
+constexpr int kSaturatedFat = 18;
+constexpr int kTransFat = 21;
+constexpr int kCarbohydrate = 2;
+constexpr int kFiber = 3;
+constexpr int kSugarAlcohol = 116;
+constexpr double kCaloriesPerGramOfFat = 9.0;
+
+// The sum of two values where a missing one (-1) adds nothing; missing when both are.
+double SumUnlessMissing(double a, double b)
+{
+    CNutrientValueEntry sum(0, a);
+    sum.Accumulate(CNutrientValueEntry(0, b));
+    return sum.GetValue();
+}
+
+} // namespace
+
+CBasicNutrientList::~CBasicNutrientList() = default;
+
+bool CBasicNutrientList::CreateEntries()
+{
+    try {
+        m_entries = std::make_unique<EntrySequence>();
+        m_index.clear();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+int CBasicNutrientList::GetCount() const
+{
+    return m_entries ? static_cast<int>(m_entries->size()) : 0;
+}
+
+CNutrientValueEntry* CBasicNutrientList::GetAt(int position) const
+{
+    if (position < 0 || position >= GetCount())
+        return nullptr;
+    return (*m_entries)[static_cast<std::size_t>(position)].get();
+}
+
+int CBasicNutrientList::IndexOf(int key) const
+{
+    int found = -1;
+    for (int i = 0; i < GetCount(); ++i) {
+        if ((*m_entries)[static_cast<std::size_t>(i)]->GetKey() == key)
+            found = i;
+    }
+    return found;
+}
+
+bool CBasicNutrientList::LookupStored(CNutrientValueEntry& entry) const
+{
+    const auto it = m_index.find(entry.GetKey());
+    if (it == m_index.end())
+        return false;
+    entry.SetKey(it->second->GetKey());
+    entry.SetValue(it->second->GetValue());
+    return true;
+}
+
+bool CBasicNutrientList::LookupCappedEnergy(CNutrientValueEntry& entry, int sourceKey, int capKey) const
+{
+    CNutrientValueEntry source(sourceKey);
+    if (!LookupValue(source))
+        return false;
+    CNutrientValueEntry cap(capKey);
+    LookupValue(cap); // an absent cap is no cap
+    const double energy = source.GetValue() >= 0 ? kCaloriesPerGramOfFat * source.GetValue() : -1.0;
+    entry.SetValue(cap.GetValue() > 0 && cap.GetValue() < energy ? cap.GetValue() : energy);
+    return true;
+}
+
+bool CBasicNutrientList::LookupAvailableCarbohydrate(CNutrientValueEntry& entry) const
+{
+    CNutrientValueEntry carbohydrate(kCarbohydrate);
+    if (!LookupValue(carbohydrate))
+        return false;
+    if (carbohydrate.IsMissing())
+        return true; // present, and the entry keeps the value it came with
+    CNutrientValueEntry fiber(kFiber);
+    CNutrientValueEntry sugarAlcohol(kSugarAlcohol);
+    const double f = LookupValue(fiber) && fiber.GetValue() >= 0 ? fiber.GetValue() : 0.0;
+    const double s =
+        LookupValue(sugarAlcohol) && sugarAlcohol.GetValue() >= 0 ? sugarAlcohol.GetValue() : 0.0;
+    const double available = carbohydrate.GetValue() - (f + s);
+    entry.SetValue(available >= 0 ? available : -1.0);
+    return true;
+}
+
+bool CBasicNutrientList::LookupValue(CNutrientValueEntry& entry) const
+{
+    switch (entry.GetKey()) {
+    case kKilojoules: {
+        CNutrientValueEntry calories(kCalories);
+        if (!LookupValue(calories))
+            return false;
+        entry.SetValue(calories.IsMissing() ? -1.0 : calories.GetValue() * kKilojoulesPerKilocalorie);
+        return true;
+    }
+    case kCaloriesFromFat:
+        return LookupCappedEnergy(entry, kTotalFat, kCalories);
+    case kCaloriesFromSaturatedFat:
+        return LookupCappedEnergy(entry, kSaturatedFat, kCaloriesFromFat);
+    case kCaloriesFromTransFat:
+        return LookupCappedEnergy(entry, kTransFat, kCaloriesFromFat);
+    case kAvailableCarbohydrate:
+        return LookupAvailableCarbohydrate(entry);
+    default:
+        return LookupStored(entry);
+    }
+}
+
+double CBasicNutrientList::GetValue(int key) const
+{
+    CNutrientValueEntry entry(key, -1.0);
+    LookupValue(entry);
+    return entry.GetValue();
+}
+
+bool CBasicNutrientList::HasKey(int key) const
+{
+    CNutrientValueEntry entry(key, -1.0);
+    return LookupValue(entry);
+}
+
+CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
+{
+    if (HasKey(key) || !m_entries)
+        return nullptr;
+    std::unique_ptr<CNutrientValueEntry> entry;
+    try {
+        entry = std::make_unique<CNutrientValueEntry>(key, value);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    if (entry->IsCalculated())
+        return nullptr;
+    CNutrientValueEntry* stored = entry.get();
+    try {
+        m_entries->push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        return nullptr; // the entry is freed with its owner
+    }
+    try {
+        m_index[key] = stored;
+    } catch (const std::bad_alloc&) {
+        m_entries->pop_back();
+        return nullptr;
+    }
+    return stored;
+}
+
+CNutrientValueEntry* CBasicNutrientList::AddEntry(const CNutrientValueEntry& entry)
+{
+    return AddValue(entry.GetKey(), entry.GetValue());
+}
+
+bool CBasicNutrientList::Remove(int key)
+{
+    if (!m_entries)
+        return false;
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
+        return true;
+    const CNutrientValueEntry* target = it->second;
+    m_index.erase(it);
+    for (auto e = m_entries->begin(); e != m_entries->end(); ++e) {
+        if (e->get() == target) {
+            m_entries->erase(e);
+            break;
+        }
+    }
+    return true;
+}
+
+bool CBasicNutrientList::ReplaceEntry(const CNutrientValueEntry& entry)
+{
+    const CNutrientValueEntry copy = entry; // the entry may be one of this list's own
+    const bool removed = Remove(copy.GetKey());
+    return removed && AddEntry(copy) != nullptr;
+}
+
+bool CBasicNutrientList::SetNutrientValue(int key, double value)
+{
+    const CNutrientValueEntry entry(key, value);
+    if (entry.IsCalculated())
+        return true;
+    if (HasKey(key))
+        return ReplaceEntry(entry);
+    return AddEntry(entry) != nullptr;
+}
+
+void CBasicNutrientList::Clear()
+{
+    if (m_entries)
+        m_entries->clear();
+    m_index.clear();
+}
+
+bool CBasicNutrientList::CopyFrom(const CBasicNutrientList& other)
+{
+    if (&other == this)
+        return true;
+    Clear();
+    for (int i = 0; i < other.GetCount(); ++i) {
+        if (AddEntry(*other.GetAt(i)) == nullptr)
+            return false;
+    }
+    RebuildIndex();
+    return true;
+}
+
+void CBasicNutrientList::RebuildIndex()
+{
+    m_index.clear();
+    for (int i = 0; i < GetCount(); ++i) {
+        CNutrientValueEntry* entry = GetAt(i);
+        m_index[entry->GetKey()] = entry;
+    }
+}
+
+void CBasicNutrientList::ScaleValues(double factor)
+{
+    if (factor < 0)
+        return;
+    for (int i = 0; i < GetCount(); ++i)
+        GetAt(i)->ScaleUnlessMissing(factor);
+}
+
+bool CBasicNutrientList::HasGramWeight() const
+{
+    CNutrientValueEntry weight(kGramWeightKey);
+    return LookupValue(weight) && weight.GetValue() > 0;
+}
+
+double CBasicNutrientList::GetGramWeight() const
+{
+    CNutrientValueEntry weight(kGramWeightKey);
+    return LookupValue(weight) ? weight.GetValue() : -1.0;
+}
+
+bool CBasicNutrientList::SetGramWeight(double weight)
+{
+    return ReplaceEntry(CNutrientValueEntry(kGramWeightKey, weight));
+}
+
+void CBasicNutrientList::RescaleToGramWeight(double weight)
+{
+    if (!HasGramWeight() || weight < 0)
+        return;
+    const double current = GetGramWeight();
+    if (current > 0)
+        ScaleValues(weight / current);
+}
+
+std::string CBasicNutrientList::GetKeyListText() const
+{
+    std::string text;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (i > 0)
+            text += ',';
+        text += std::to_string(GetAt(i)->GetKey());
+    }
+    return text;
+}
+
+template <typename List>
+std::unique_ptr<List> CBasicNutrientList::CloneAs() const
+{
+    try {
+        auto copy = std::make_unique<List>();
+        if (!copy->CreateEntries())
+            return nullptr;
+        if (!copy->CopyFrom(*this))
+            return nullptr;
+        copy->RebuildIndex();
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CNutrientList> CBasicNutrientList::CloneAsNutrientList() const
+{
+    return CloneAs<CNutrientList>();
+}
+
+std::unique_ptr<CBasicNutrientList> CBasicNutrientList::CloneAsBasicList() const
+{
+    return CloneAs<CBasicNutrientList>();
+}
+
+bool CBasicNutrientList::AccumulateEntry(const CNutrientValueEntry& entry)
+{
+    if (m_index.count(entry.GetKey()) == 0)
+        return AddEntry(entry) != nullptr;
+    CNutrientValueEntry stored(entry.GetKey());
+    if (!LookupValue(stored))
+        return false;
+    return ReplaceEntry(
+        CNutrientValueEntry(entry.GetKey(), SumUnlessMissing(stored.GetValue(), entry.GetValue())));
+}
+
+bool CBasicNutrientList::MergeAdd(const CBasicNutrientList& other)
+{
+    try {
+        auto merged = std::make_unique<EntrySequence>();
+        for (int i = 0; i < GetCount(); ++i) {
+            const CNutrientValueEntry* mine = GetAt(i);
+            if (other.m_index.count(mine->GetKey()) == 0)
+                merged->push_back(std::make_unique<CNutrientValueEntry>(*mine));
+        }
+        for (int i = 0; i < other.GetCount(); ++i) {
+            const CNutrientValueEntry* theirs = other.GetAt(i);
+            double value = theirs->GetValue();
+            if (const auto mine = m_index.find(theirs->GetKey()); mine != m_index.end())
+                value = SumUnlessMissing(value, mine->second->GetValue());
+            merged->push_back(std::make_unique<CNutrientValueEntry>(theirs->GetKey(), value));
+        }
+        std::map<int, CNutrientValueEntry*> index;
+        for (const auto& entry : *merged)
+            index[entry->GetKey()] = entry.get();
+        m_entries = std::move(merged);
+        m_index = std::move(index);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void CBasicNutrientList::Dump(std::FILE*) const {}

@@ -1,0 +1,15 @@
+// The database tests build from tests/fixtures/database: the program's schema
+// and reference data with a handful of USDA foods, so that every build (and
+// the korvana-db runs the tests start) takes a moment rather than the time of
+// the full food data. KORVANA_DATABASE_DIR, when already set, is kept.
+
+#include <cstdlib>
+
+namespace {
+
+const bool kFixtureDirectorySet = [] {
+    ::setenv("KORVANA_DATABASE_DIR", KORVANA_SOURCE_DIR "/tests/fixtures/database", 0);
+    return true;
+}();
+
+} // namespace

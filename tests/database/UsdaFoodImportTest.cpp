@@ -1,0 +1,190 @@
+// The maker's foods: a build imports the USDA foods of its data folder (here
+// the fixture's five foods) with their names, groups, refuse, packed values
+// in our nutrient keys and units, and household measures.
+
+#include "database/DatabaseBuilder.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "refdata/records/NutrientLoading.h"
+#include "tests/database/DatabaseTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace korvana::db;
+using korvana::test::BackendTest;
+using korvana::test::Count;
+using korvana::test::DataFolderCopy;
+using korvana::test::Number;
+using korvana::test::Text;
+
+namespace {
+
+constexpr int kButter = 1001; // 01001 Butter, salted
+constexpr int kApple = 9003;  // 09003 Apples, raw, with skin (10 % refuse)
+constexpr int kWater = 14555; // 14555 Water, bottled, generic
+
+class UsdaFoodImport : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        CPersist::RegisterDatabaseProcedures();
+        conn_ = Connect();
+        BuildDatabase(conn_, [this](const std::string& s) { steps_.push_back(s); });
+    }
+    void TearDown() override
+    {
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+    double MeasureWeight(int food, int measureKey)
+    {
+        _RecordsetPtr rs =
+            conn_->Query(L"SELECT Quantity, Weight FROM BaseFoodMeasure WHERE PrimaryKey = ? AND "
+                         L"MeasureKey = ? AND YieldKey = 1",
+                         {ado::Variant::FromI4(food), ado::Variant::FromI4(measureKey)});
+        if (rs->GetRecordCount() != 1)
+            return -1;
+        EXPECT_EQ(rs->GetValue(L"Quantity").R8(), 1.0);
+        return rs->GetValue(L"Weight").R8();
+    }
+    _ConnectionPtr conn_;
+    std::vector<std::string> steps_;
+};
+
+TEST_P(UsdaFoodImport, ButterHasTheValuesOfTheUsdaData)
+{
+    CNutrientList list;
+    list.CreateEntries();
+    std::string error;
+    ASSERT_EQ(CPersist::LoadNutrients(conn_, error, list, kButter, true), 0) << error;
+    EXPECT_EQ(list.GetValue(1001), 100);                // per 100 g
+    EXPECT_EQ(list.GetValue(0), 717);                   // 208 energy, kcal
+    EXPECT_EQ(list.GetValue(17), 81.11);                // 204 total fat
+    EXPECT_EQ(list.GetValue(60), 643);                  // 307 sodium, mg
+    EXPECT_EQ(list.GetValue(18), 51.368);               // 606 saturated fat
+    EXPECT_EQ(list.GetValue(22), 215);                  // 601 cholesterol
+    EXPECT_EQ(list.GetValue(51), 0.0028);               // 313 fluoride: 2.8 µg in mg
+    EXPECT_EQ(list.GetValue(25), 2499);                 // 318 vitamin A, IU
+    EXPECT_NEAR(list.GetValue(129), 717 * 4.184, 1e-9); // computed, never stored
+    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData", L"NutrientKey = 129"), 0);
+    // The stored code is the packed value.
+    _RecordsetPtr rs = conn_->Query(
+        L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = 1001 AND NutrientKey = 17");
+    EXPECT_EQ(rs->GetValue(L"NutrientValue").R8(), 8.0 * 8111000 + 0);
+
+    // 498 mapped SR28 values and a gram weight for each of the five foods.
+    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 498 + 5);
+    const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
+        return s.find("Imported 5 USDA foods with 503 nutrient values") != std::string::npos &&
+               s.find("not stored (number: values): 268: 5.") != std::string::npos;
+    });
+    EXPECT_TRUE(reported);
+}
+
+TEST_P(UsdaFoodImport, FoodsAreTheMakersWithNameGroupAndRefuse)
+{
+    EXPECT_EQ(Count(conn_, L"BaseFoodName"), 5);
+    _RecordsetPtr food = conn_->Query(L"SELECT * FROM BaseFoodName WHERE PrimaryKey = 1001");
+    ASSERT_EQ(food->GetRecordCount(), 1);
+    EXPECT_EQ(Text(food->GetValue(L"Description")), "Butter, salted");
+    EXPECT_EQ(Number(food->GetValue(L"UlvoCode")), kButter); // the NDB number, visible as the maker's code
+    EXPECT_EQ(Number(food->GetValue(L"USDACode")), kButter);
+    EXPECT_EQ(Number(food->GetValue(L"NutrientRefNum")), kButter);
+    EXPECT_EQ(Number(food->GetValue(L"Type")), 1);
+    EXPECT_EQ(Number(food->GetValue(L"OwnerId")), 0);
+    EXPECT_EQ(food->GetValue(L"CreateDate").Type(), ado::VT_DATE);
+
+    _RecordsetPtr group =
+        conn_->Query(L"SELECT g.GroupKey, g.Name, g.GroupType, t.ParentKey FROM BaseFoodGroup b "
+                     L"JOIN UBaseFoodGroupInfo g ON g.GroupKey = b.GroupKey "
+                     L"JOIN UBaseFoodGroupTree t ON t.ChildKey = g.GroupKey WHERE b.PrimaryKey = 9003");
+    ASSERT_EQ(group->GetRecordCount(), 1);
+    EXPECT_EQ(Number(group->GetValue(L"GroupKey")), 59); // 0900
+    EXPECT_EQ(Text(group->GetValue(L"Name")), "Fruits and Fruit Juices");
+    EXPECT_EQ(Number(group->GetValue(L"GroupType")), 2);
+    EXPECT_EQ(Number(group->GetValue(L"ParentKey")), 200000);
+    EXPECT_EQ(Count(conn_, L"UBaseFoodGroupInfo", L"GroupKey BETWEEN 51 AND 99"), 25);
+
+    _RecordsetPtr yield = conn_->Query(L"SELECT * FROM BaseFoodCookedYield WHERE PrimaryKey = 9003");
+    ASSERT_EQ(yield->GetRecordCount(), 1);
+    EXPECT_EQ(Number(yield->GetValue(L"YieldKey")), 1);
+    EXPECT_EQ(Number(yield->GetValue(L"PercentRefuse")), 10);
+    EXPECT_EQ(Number(yield->GetValue(L"CookedYield")), 100);
+
+    _RecordsetPtr version = conn_->Query(L"SELECT * FROM UDatabaseVersion");
+    EXPECT_EQ(Text(version->GetValue(L"NutrientVersion")), "USDA SR28");
+    EXPECT_EQ(version->GetValue(L"NutrientDate").Type(), ado::VT_DATE);
+}
+
+TEST_P(UsdaFoodImport, HouseholdMeasuresBecomeTheFoodsMeasures)
+{
+    EXPECT_EQ(MeasureWeight(kButter, 2), 14.2); // tbsp: the first volume measure
+    EXPECT_EQ(MeasureWeight(kButter, 3), -1);   // cup: a food holds one volume measure
+    EXPECT_EQ(MeasureWeight(kButter, 26), 113); // stick, a measure of the table
+    EXPECT_EQ(MeasureWeight(kWater, 10), 29.6); // fl oz; not "cup" nor "ml" (milliliter)
+    EXPECT_EQ(MeasureWeight(kWater, 11), -1);
+
+    // A description that names no measure becomes one of its own (type 3).
+    _RecordsetPtr pat = conn_->Query(L"SELECT * FROM UMeasureInfo WHERE Name = ?",
+                                     {ado::Variant::FromUtf8("pat (1\" sq, 1/3\" high)")});
+    ASSERT_EQ(pat->GetRecordCount(), 1);
+    const int patKey = static_cast<int>(Number(pat->GetValue(L"MeasureKey")));
+    EXPECT_GE(patKey, 1000);
+    EXPECT_EQ(Number(pat->GetValue(L"Type")), 3);
+    EXPECT_EQ(MeasureWeight(kButter, patKey), 5.0);
+    EXPECT_EQ(Count(conn_, L"BaseFoodMeasure", L"PrimaryKey = 1001"), 3);
+    EXPECT_EQ(Count(conn_, L"BaseFoodMeasure", L"PrimaryKey = 9003"), 7);
+
+    // Half a cup of chopped broccoli weighs 44 g: the quantity is kept.
+    _RecordsetPtr half = conn_->Query(L"SELECT m.Quantity, m.Weight FROM BaseFoodMeasure m JOIN UMeasureInfo "
+                                      L"u ON u.MeasureKey = m.MeasureKey "
+                                      L"WHERE m.PrimaryKey = 11090 AND u.Name = ?",
+                                      {ado::Variant::FromUtf8("cup, chopped or diced")});
+    ASSERT_EQ(half->GetRecordCount(), 1);
+    EXPECT_EQ(half->GetValue(L"Quantity").R8(), 0.5);
+    EXPECT_EQ(half->GetValue(L"Weight").R8(), 44);
+}
+
+KORVANA_ON_BOTH_BACKENDS(UsdaFoodImport);
+
+// A nutrient whose unit cannot take the SR28 value stops the build, naming both.
+TEST(UsdaFoodFiles, AUnitThatCannotBeConvertedStopsTheBuild)
+{
+    DataFolderCopy data;
+    std::filesystem::copy(DataDirectory() / "usda-sr28", data.Path() / "usda-sr28");
+    std::string nutrients = ReadTextFile(data.Path() / "refdata" / "UNutrientInfo.csv");
+    const std::string fluoride = "51,Fluoride,Fluoride,mg,";
+    const auto at = nutrients.find(fluoride);
+    ASSERT_NE(at, std::string::npos);
+    nutrients.replace(at, fluoride.size(), "51,Fluoride,Fluoride,IU,");
+    data.Write("refdata/UNutrientInfo.csv", nutrients);
+
+    korvana::test::TestDatabase db(korvana::test::Backend::SQLite);
+    _ConnectionPtr connection = db.Connect();
+    try {
+        BuildDatabase(connection, {}, data.Path());
+        ADD_FAILURE() << "fluoride in IU was accepted";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find("nutrient 51 is in IU, SR28 313 in µg"), std::string::npos)
+            << e.what();
+    }
+
+    std::filesystem::remove(data.Path() / "usda-sr28" / "NUT_DATA.txt.xz");
+    std::filesystem::copy(DataDirectory() / "refdata" / "UNutrientInfo.csv", data.Path() / "refdata",
+                          std::filesystem::copy_options::overwrite_existing);
+    korvana::test::TestDatabase db2(korvana::test::Backend::SQLite);
+    try {
+        BuildDatabase(db2.Connect(), {}, data.Path());
+        ADD_FAILURE() << "built without nutrient values";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find("NUT_DATA.txt"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
