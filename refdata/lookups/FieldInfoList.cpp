@@ -1,4 +1,5 @@
 #include "refdata/lookups/FieldInfoList.h"
+#include "refdata/lookups/NutrientMap.h"
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
@@ -98,7 +99,11 @@ void SetFieldNutrientNameLookup(NutrientNameLookup lookup)
 std::string GetFieldNutrientName(long nutrientKey)
 {
     const NutrientNameLookup& lookup = NameLookup();
-    return lookup ? lookup(nutrientKey) : std::string();
+    if (lookup)
+        return lookup(nutrientKey);
+    // The program-wide nutrient map; an unknown key gives the default
+    // record, whose name is empty.
+    return vdk::GetNutrientInfo(static_cast<int>(nutrientKey)).GetName();
 }
 
 } // namespace vdk
