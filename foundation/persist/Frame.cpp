@@ -42,7 +42,7 @@ std::optional<int> g_serverVersion;
 
 namespace detail {
 
-void AppendFailure(std::string& error)
+void AppendFailure(std::string& error, const char* unknownText)
 {
     try {
         throw;
@@ -51,7 +51,7 @@ void AppendFailure(std::string& error)
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
     } catch (...) {
-        error += "Unknown error. ";
+        error += unknownText;
     }
 }
 

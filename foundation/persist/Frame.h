@@ -31,8 +31,10 @@ long GetNewPrimaryKey(_ConnectionPtr connection, std::wstring table, std::wstrin
 
 namespace detail {
 
-// Appends the text of the exception being handled (call inside a catch).
-void AppendFailure(std::string& error);
+// Appends the text of the exception being handled (call inside a catch):
+// a data-access error's messages, a database error's message, or the
+// caller's text for anything else.
+void AppendFailure(std::string& error, const char* unknownText = "Unknown error. ");
 
 // Runs a routine's body in the frame. logName (may be null) is appended
 // after the failure's text, then the connection's error list.

@@ -1,5 +1,7 @@
 #include "refdata/lookups/LoaderSupport.h"
 
+#include "foundation/persist/Frame.h"
+
 #include "foundation/dataaccess/APIException.h"
 #include "foundation/text/ClassicLocale.h"
 #include "platform/ado/ComError.h"
@@ -29,15 +31,7 @@ std::string FoldCase(const std::string& text)
 
 void AppendLoadFailure(std::string& error)
 {
-    try {
-        throw;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-    } catch (...) {
-        error += "Unknown error.";
-    }
+    CPersist::detail::AppendFailure(error, "Unknown error.");
 }
 
 } // namespace vdk::detail

@@ -78,27 +78,13 @@ TEST(PreferenceText, NumbersTravelAsText)
     EXPECT_EQ(CPersist::PreferenceToDouble(""), 0.0);
 }
 
-class PersistTest : public BackendTest
+class PersistTest : public korvana::test::SchemaTest
 {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        Database().LoadSchema();
-        conn_ = Connect();
-    }
-    void TearDown() override
-    {
-        conn_.reset();
-        BackendTest::TearDown();
-    }
     long Count(const std::wstring& sql, std::vector<ado::Variant> params = {})
     {
         return conn_->Query(sql, std::move(params))->GetRecordCount();
     }
-    _ConnectionPtr conn_;
 };
 
 TEST_P(PersistTest, FailureTextKeepsWhatWasThereThenNamesTheRoutineAndListsErrors)

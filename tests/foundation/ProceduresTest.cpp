@@ -8,22 +8,13 @@ using korvana::test::BackendTest;
 
 namespace {
 
-class ProceduresTest : public BackendTest
+class ProceduresTest : public korvana::test::SchemaTest
 {
 protected:
     void SetUp() override
     {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
         CPersist::RegisterDatabaseProcedures();
-        Database().LoadSchema();
-        conn_ = Connect();
-    }
-    void TearDown() override
-    {
-        conn_.reset();
-        BackendTest::TearDown();
+        SchemaTest::SetUp();
     }
     _RecordsetPtr Run(const std::wstring& name, std::vector<std::pair<std::wstring, ado::Variant>> params)
     {
@@ -40,7 +31,6 @@ protected:
             keys.push_back(rs->GetValue(column).I4());
         return keys;
     }
-    _ConnectionPtr conn_;
 };
 
 TEST_P(ProceduresTest, TreesListTheChildrenOfANodeByType)

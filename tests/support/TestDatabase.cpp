@@ -120,4 +120,19 @@ void BackendTest::TearDown()
     db_.reset();
 }
 
+void SchemaTest::SetUp()
+{
+    BackendTest::SetUp();
+    if (IsSkipped())
+        return;
+    db_->LoadSchema();
+    conn_ = Connect();
+}
+
+void SchemaTest::TearDown()
+{
+    conn_.reset();
+    BackendTest::TearDown();
+}
+
 } // namespace korvana::test

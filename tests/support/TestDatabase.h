@@ -66,6 +66,17 @@ protected:
     std::unique_ptr<TestDatabase> db_;
 };
 
+// Fixture for tests that run on both backends over the program's schema
+// (no reference rows), with an open connection in conn_.
+class SchemaTest : public BackendTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    _ConnectionPtr conn_;
+};
+
 std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info);
 
 #define KORVANA_ON_BOTH_BACKENDS(Suite)                                                                      \
