@@ -436,6 +436,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
 
 Physical::~Physical()
 {
+    statements_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen() && depth_ > 0) {
@@ -539,18 +540,30 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
 
     StatementResult result;
     try {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
+        QSqlQuery local(db);
+        QSqlQuery* current = &local;
         bool ok = false;
         if (params.empty()) {
-            ok = q.exec(Q(sql));
+            local.setForwardOnly(true);
+            ok = local.exec(Q(sql));
         } else {
-            if (!q.prepare(Q(sql)))
-                throw MakeError(q.lastError());
-            for (const Variant& v : params)
-                q.addBindValue(ToQt(v, provider_));
-            ok = q.exec();
+            current = &Prepared(sql);
+            for (std::size_t i = 0; i < params.size(); ++i)
+                current->bindValue(static_cast<int>(i), ToQt(params[i], provider_));
+            ok = current->exec();
         }
+        QSqlQuery& q = *current;
+        // A kept statement must not hold its result (SQLite would keep a
+        // read lock): finish it however this statement ends.
+        struct Finish
+        {
+            QSqlQuery* query;
+            ~Finish()
+            {
+                if (query != nullptr)
+                    query->finish();
+            }
+        } finish{current == &local ? nullptr : current};
         if (!ok)
             throw MakeError(q.lastError());
         if (q.isSelect()) {
@@ -600,6 +613,20 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     if (guard)
         Exec(QStringLiteral("RELEASE SAVEPOINT korvana_statement"));
     return result;
+}
+
+QSqlQuery& Physical::Prepared(const std::wstring& sql)
+{
+    const auto found = statements_.find(sql);
+    if (found != statements_.end())
+        return *found->second;
+    if (statements_.size() >= 128)
+        statements_.clear();
+    auto query = std::make_unique<QSqlQuery>(Database());
+    query->setForwardOnly(true);
+    if (!query->prepare(Q(sql)))
+        throw MakeError(query->lastError());
+    return *statements_.emplace(sql, std::move(query)).first->second;
 }
 
 void Physical::Begin()

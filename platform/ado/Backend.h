@@ -10,6 +10,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -71,7 +72,11 @@ public:
     void Rollback();
 
     const TableInfo& Table(const std::wstring& name);
-    void InvalidateSchema() { tables_.clear(); }
+    void InvalidateSchema()
+    {
+        tables_.clear();
+        statements_.clear();
+    }
 
     ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
 
@@ -85,6 +90,10 @@ private:
     int depth_ = 0;
     long timeout_ = -1;
     std::map<std::wstring, TableInfo> tables_;
+    // Statements with parameters, prepared once per connection: PostgreSQL
+    // would otherwise prepare, run and drop each one in three round trips.
+    std::map<std::wstring, std::unique_ptr<QSqlQuery>> statements_;
+    QSqlQuery& Prepared(const std::wstring& sql);
 };
 
 // The shared physical connection for a connection string on this thread.

@@ -135,13 +135,18 @@ TEST_P(PersistTest, NewKeysAreFreeAndNeverHandedOutTwice)
     EXPECT_NE(again, first);
 
     std::set<long> seen = {second, again};
-    conn_->BeginTrans(); // as a save allocates its keys
+    // On SQLite one transaction spares a disk flush per key; on PostgreSQL
+    // each key is committed on its own, as separate saves do.
+    const bool batch = GetParam() == korvana::test::Backend::SQLite;
+    if (batch)
+        conn_->BeginTrans();
     for (int i = 0; i < 10000; ++i) {
         const long key = CPersist::GetNewPrimaryKey(conn_, L"OwnerLookup", L"OwnerId");
         ASSERT_GE(key, 2000000);
         ASSERT_TRUE(seen.insert(key).second) << "key handed out twice: " << key;
     }
-    conn_->CommitTrans();
+    if (batch)
+        conn_->CommitTrans();
     EXPECT_THROW(CPersist::GetNewPrimaryKey(conn_, L"Owner; DROP TABLE x", L"OwnerId"),
                  daxLayer::CAPIException);
     EXPECT_THROW(CPersist::GetNewPrimaryKey(nullptr, L"OwnerLookup", L"OwnerId"), daxLayer::CAPIException);
