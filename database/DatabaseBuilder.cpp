@@ -1,6 +1,7 @@
 #include "database/DatabaseBuilder.h"
 
 #include "database/SchemaCatalogue.h"
+#include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 
@@ -41,6 +42,9 @@ struct BuildContext
 void CreateTables(BuildContext& context)
 {
     context.connection->ExecuteScript(win::Utf8ToWide(context.schemaScript));
+    // The one who builds the database owns it (where the database keeps its
+    // own users; a server knows its databases' owners).
+    ado::RecordDatabaseCreator(*context.connection);
 }
 
 void LoadReferenceRows(BuildContext& context)
