@@ -2,6 +2,7 @@
 
 #include "database/SchemaCatalogue.h"
 #include "database/UsdaFoodImport.h"
+#include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 
@@ -42,6 +43,9 @@ struct BuildContext
 void CreateTables(BuildContext& context)
 {
     context.connection->ExecuteScript(win::Utf8ToWide(context.schemaScript));
+    // The one who builds the database owns it (where the database keeps its
+    // own users; a server knows its databases' owners).
+    ado::RecordDatabaseCreator(*context.connection);
 }
 
 void LoadReferenceRows(BuildContext& context)

@@ -252,6 +252,26 @@ CREATE TABLE GroupPermissions (
     PRIMARY KEY (GroupID, RoleName)
 );
 
+-- Database users, roles and role memberships where the backend has no users
+-- of its own (SQLite); PostgreSQL answers from its real roles and leaves these
+-- empty. The owner is the user who created the database.
+CREATE TABLE SecurityUser (
+    UserName TEXT NOT NULL PRIMARY KEY,
+    IsLogin BOOLEAN DEFAULT TRUE,
+    IsOwner BOOLEAN DEFAULT FALSE
+);
+
+CREATE TABLE SecurityRole (
+    RoleName TEXT NOT NULL PRIMARY KEY
+);
+
+CREATE TABLE SecurityRoleMember (
+    RoleName TEXT NOT NULL REFERENCES SecurityRole (RoleName),
+    UserName TEXT NOT NULL REFERENCES SecurityUser (UserName),
+    PRIMARY KEY (RoleName, UserName)
+);
+CREATE INDEX IX_SecurityRoleMember_UserName ON SecurityRoleMember (UserName);
+
 
 -- ===========================================================================
 -- HACCP reference tree and the selections of recipes

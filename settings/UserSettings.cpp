@@ -5,7 +5,9 @@
 #include "settings/Preferences.h"
 
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/Owners.h"
 #include "foundation/persist/PreferenceRows.h"
+#include "foundation/persist/SecurityGroups.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 
@@ -364,47 +366,6 @@ std::string CustomColorKey(int index)
     return "CustomColors" + std::to_string(index);
 }
 
-// The owner named by the global-settings owner name, when exactly one owner
-// has that name.
-bool FindOwnerByName(_ConnectionPtr connection, const std::string& name, long& ownerId, std::string& error)
-{
-    bool found = false;
-    CPersist::detail::Framed(connection, error, " CPreferences::LoadUserSettings ", [&] {
-        _RecordsetPtr rs = connection->Query(L"SELECT OwnerId FROM OwnerLookup WHERE OwnerFullName = ?",
-                                             {ado::Variant::FromUtf8(name)});
-        std::int64_t id = -1;
-        int rows = 0;
-        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
-            ++rows;
-            rs->GetValue(L"OwnerId").ToInt64(id);
-        }
-        if (rows == 1) {
-            ownerId = static_cast<long>(id);
-            found = true;
-        }
-        return 0;
-    });
-    return found;
-}
-
-// The groups below the retired-groups node 100, in the order they were added.
-bool LoadRetiredGroups(_ConnectionPtr connection, std::string& text, std::string& error)
-{
-    return CPersist::detail::Framed(connection, error, " CPreferences::LoadUserSettings ", [&] {
-               _RecordsetPtr rs = connection->Query(
-                   L"SELECT ChildKey FROM UBaseFoodGroupTree WHERE ParentKey = ? ORDER BY TableKey",
-                   {ado::Variant::FromI4(100)});
-               CLongVector keys;
-               for (; !rs->GetEndOfFile(); rs->MoveNext()) {
-                   std::int64_t key = 0;
-                   rs->GetValue(L"ChildKey").ToInt64(key);
-                   keys.Add(static_cast<int>(key));
-               }
-               text = keys.ToString();
-               return 0;
-           }) == 0;
-}
-
 } // namespace
 
 void CPreferences::ResetUserSettings()
@@ -474,7 +435,7 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
 
     if (UseGlobalSettings != 0) {
         std::string ignored;
-        FindOwnerByName(connection, GlobalSettingsOwnerName, ownerId, ignored);
+        CPersist::GetOwnerIdByFullName(connection, GlobalSettingsOwnerName, ownerId, false, ignored);
         GlobalSettingsOwnerId = static_cast<int>(ownerId);
     }
 
@@ -578,7 +539,7 @@ int CPreferences::LoadUserSettings(_ConnectionPtr connection, long ownerId, std:
 
     // Groups whose defaults come from the database.
     std::string retired;
-    if (LoadRetiredGroups(connection, retired, error)) {
+    if (CPersist::LoadDefaultRetiredGroupsString(connection, retired, error) == 0) {
         ExcludeGroups.FromString(readText("ExcludeGroups", retired).second);
     } else {
         m_unreadKeys.insert("ExcludeGroups");

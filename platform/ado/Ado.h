@@ -9,6 +9,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/ProcedureCatalogue.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/ado/Variant.h"
 
