@@ -8,7 +8,9 @@
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/LoaderSupport.h"
 
+#include <algorithm>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <wctype.h>
@@ -116,8 +118,6 @@ public:
         }
         rs->Close();
         insertKeyword_ = connection_->Prepare(L"INSERT INTO UKeywordInfo (KeywordKey, Name) VALUES (?, ?)");
-        insertLink_ = connection_->Prepare(
-            L"INSERT INTO BaseFoodKeyword (PrimaryKey, KeywordKey, Priority) VALUES (?, ?, ?)");
     }
 
     bool Expand(const std::string& word, std::string& fullName) override
@@ -142,19 +142,51 @@ public:
         return keywordKey;
     }
 
+    // Links wait for WriteLinks, which writes them in a few statements of
+    // many rows each.
     void AddLink(long itemKey, long keywordKey, long priority) override
     {
-        insertLink_->Execute({ado::Variant::FromI4(static_cast<std::int32_t>(itemKey)),
-                              ado::Variant::FromI4(static_cast<std::int32_t>(keywordKey)),
-                              ado::Variant::FromI4(static_cast<std::int32_t>(priority))});
+        for (const long value : {itemKey, keywordKey, priority})
+            links_.push_back(ado::Variant::FromI4(static_cast<std::int32_t>(value)));
     }
+
+    void WriteLinks()
+    {
+        constexpr std::size_t kColumns = 3;
+        std::size_t done = 0;
+        while (done < links_.size()) {
+            const std::size_t rows = std::min(kMaxRowsPerStatement, (links_.size() - done) / kColumns);
+            const std::vector<ado::Variant> values(links_.begin() + static_cast<std::ptrdiff_t>(done),
+                                                   links_.begin() +
+                                                       static_cast<std::ptrdiff_t>(done + rows * kColumns));
+            InsertLinks(rows).Execute(values);
+            done += rows * kColumns;
+        }
+        links_.clear();
+    }
+    void DropLinks() { links_.clear(); }
 
 private:
     _ConnectionPtr connection_;
     std::unordered_map<std::string, std::string> abbreviations_;
     std::unordered_map<std::string, long> keywords_;
+    static constexpr std::size_t kMaxRowsPerStatement = 64;
+
+    ado::PreparedStatement& InsertLinks(std::size_t rows)
+    {
+        auto& statement = insertLinks_[rows];
+        if (!statement) {
+            std::wstring text = L"INSERT INTO BaseFoodKeyword (PrimaryKey, KeywordKey, Priority) VALUES ";
+            for (std::size_t row = 0; row < rows; ++row)
+                text += row == 0 ? L"(?, ?, ?)" : L", (?, ?, ?)";
+            statement = connection_->Prepare(text);
+        }
+        return *statement;
+    }
+
     std::shared_ptr<ado::PreparedStatement> insertKeyword_;
-    std::shared_ptr<ado::PreparedStatement> insertLink_;
+    std::map<std::size_t, std::shared_ptr<ado::PreparedStatement>> insertLinks_;
+    std::vector<ado::Variant> links_;
 };
 
 struct ListedWord
@@ -369,12 +401,14 @@ bool RebuildSearchTables(_ConnectionPtr connection, std::string& error, CIProgre
                 indexed = AddSupplementKeywordTo(store, connection, itemKey, productKey, 2, L"ProductCode",
                                                  L"ProductKey", L"ProductName", name, supplementError);
             if (!indexed) {
+                store.DropLinks();
                 --openLevels;
                 connection->RollbackTrans();
                 error += supplementError;
                 commit();
                 return false;
             }
+            store.WriteLinks();
             commit();
 
             rs->MoveNext();
