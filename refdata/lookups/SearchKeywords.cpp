@@ -273,20 +273,20 @@ namespace detail {
 
 std::vector<std::string> SplitKeywordText(const std::string& text, const char* delimiters)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string> fragments;
     if (CharacterCount(text) > kMaxSplitCharacters)
-        return pieces;
+        return fragments;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find_first_of(delimiters, start);
         if (end == std::string::npos)
             end = text.size();
-        std::string piece = TrimWhiteSpace(text.substr(start, end - start));
-        if (!piece.empty())
-            pieces.push_back(std::move(piece));
+        std::string fragment = TrimWhiteSpace(text.substr(start, end - start));
+        if (!fragment.empty())
+            fragments.push_back(std::move(fragment));
         start = end + 1;
     }
-    return pieces;
+    return fragments;
 }
 
 } // namespace detail

@@ -51,9 +51,9 @@ bool RebuildSearchTables(_ConnectionPtr connection, std::string& error, CIProgre
 
 namespace detail {
 
-// The pieces of text between any of the delimiters, each trimmed of white
-// space; pieces that are empty after trimming are left out. A text of more
-// than 1,023 characters gives no pieces.
+// The fragments of text between any of the delimiters, each trimmed of white
+// space; fragments that are empty after trimming are left out. A text of more
+// than 1,023 characters gives no fragments.
 std::vector<std::string> SplitKeywordText(const std::string& text, const char* delimiters);
 
 } // namespace detail
