@@ -1556,9 +1556,12 @@ CREATE VIEW vw_BaseFoodSearch AS
 
 -- Keys handed out for new records, one row per table and key, so that two
 -- allocations (in this program or another one) never hand out the same key
--- before its record is written.
+-- before its record is written. A week later the record long holds the key
+-- itself, and the reservation is dropped.
 CREATE TABLE UKeyReservation (
     TableName VARCHAR(64) NOT NULL,
     KeyValue INTEGER NOT NULL,
+    ReservedAt TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
     PRIMARY KEY (TableName, KeyValue)
 );
+CREATE INDEX IX_UKeyReservation_ReservedAt ON UKeyReservation (TableName, ReservedAt);

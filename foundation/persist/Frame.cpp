@@ -6,10 +6,15 @@
 #include "foundation/types/RandomKey.h"
 #include "platform/win/TextConversion.h"
 
+#include "platform/win/OleDate.h"
+
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cwctype>
 #include <optional>
+#include <set>
 
 std::string TraceADOErrors(_ConnectionPtr connection)
 {
@@ -100,6 +105,42 @@ int GetServerVersion(_ConnectionPtr connection)
     }
 }
 
+namespace {
+
+// Once a key's record is written, the record itself keeps the key from being
+// drawn again; its reservation only has to outlive the longest save. Old
+// reservations of a table are dropped once per program run, so the table
+// does not grow for ever (a keyword rebuild alone reserves thousands).
+void DropOldReservations(const _ConnectionPtr& connection, const std::wstring& tableKey)
+{
+    static std::set<std::wstring> cleaned;
+    if (!cleaned.insert(tableKey).second)
+        return;
+    const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24 * 7);
+    const std::time_t t = std::chrono::system_clock::to_time_t(cutoff);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    SYSTEMTIME st;
+    st.wYear = static_cast<WORD>(utc.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(utc.tm_mon + 1);
+    st.wDay = static_cast<WORD>(utc.tm_mday);
+    st.wHour = static_cast<WORD>(utc.tm_hour);
+    st.wMinute = static_cast<WORD>(utc.tm_min);
+    st.wSecond = static_cast<WORD>(utc.tm_sec);
+    double oleDate = 0;
+    if (!win::SystemTimeToVariantTime(st, oleDate))
+        return;
+    try {
+        connection->Execute(L"DELETE FROM UKeyReservation WHERE TableName = ? AND ReservedAt < ?",
+                            {ado::Variant::FromString(tableKey), ado::Variant::FromDate(oleDate)});
+    } catch (const ado::ComError&) {
+        // Only housekeeping: the key is reserved all the same.
+        connection->GetErrors().Clear();
+    }
+}
+
+} // namespace
+
 long GetNewPrimaryKey(_ConnectionPtr connection, std::wstring table, std::wstring keyColumn)
 {
     static const std::wstring name = L"GetNewPrimaryKey";
@@ -129,6 +170,7 @@ long GetNewPrimaryKey(_ConnectionPtr connection, std::wstring table, std::wstrin
             const auto& d = e.Description();
             throw daxLayer::CAPIException(daxLayer::MakeAPIMessage(name), d ? d->c_str() : nullptr);
         }
+        DropOldReservations(connection, tableKey);
         return key;
     }
 }

@@ -152,6 +152,23 @@ TEST_P(PersistTest, NewKeysAreFreeAndNeverHandedOutTwice)
     EXPECT_THROW(CPersist::GetNewPrimaryKey(nullptr, L"OwnerLookup", L"OwnerId"), daxLayer::CAPIException);
 }
 
+TEST_P(PersistTest, OldReservationsAreDroppedRecentOnesKept)
+{
+    conn_->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue, ReservedAt) VALUES "
+                   L"('haccp', 2000001, '2000-01-01 00:00:00')");
+    conn_->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue) VALUES ('haccp', 2000002)");
+    conn_->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue, ReservedAt) VALUES "
+                   L"('recipe', 2000003, '2000-01-01 00:00:00')");
+    const long key = CPersist::GetNewPrimaryKey(conn_, L"HACCP", L"HACCPtxtID");
+    EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE KeyValue = 2000001"), 0);
+    EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE KeyValue = 2000002"), 1);
+    EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE KeyValue = 2000003"), 1)
+        << "other tables untouched";
+    EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE TableName = 'haccp' AND KeyValue = ?",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(key))}),
+              1);
+}
+
 TEST_P(PersistTest, PreferenceRowsRoundTrip)
 {
     std::string error;
