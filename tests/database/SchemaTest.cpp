@@ -38,7 +38,7 @@ TEST(Schema, ReadsTablesColumnsAndTypes)
 
 TEST(Schema, DeclaresTheTypesTheReadersExpect)
 {
-    // Column types as the Parts read them: S = short, L = long, D = double,
+    // Column types as the program reads them: S = short, L = long, D = double,
     // B = flag, T = date.
     const struct
     {
