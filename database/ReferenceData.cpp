@@ -154,86 +154,93 @@ ado::Variant ValueForColumn(const SchemaColumn& column, const CsvField& field)
     throw std::runtime_error("values of type " + type + " cannot be given in a data file");
 }
 
+LoadedTable LoadReferenceTable(const _ConnectionPtr& connection, const SchemaCatalogue& schema,
+                               const std::filesystem::path& refdataDir, const std::string& tableName)
+{
+    const std::string fileName = tableName + ".csv";
+    const SchemaTable* table = schema.FindTable(tableName);
+    if (table == nullptr)
+        throw std::runtime_error("manifest.txt names the table " + tableName +
+                                 ", which the schema does not have");
+
+    std::vector<CsvRecord> records;
+    try {
+        records = ParseCsv(ReadTextFile(refdataDir / fileName));
+    } catch (const CsvError& e) {
+        throw std::runtime_error(fileName + " " + e.what());
+    }
+    if (records.empty())
+        throw std::runtime_error(fileName + ": the file has no header row");
+
+    // Header: the table's columns, and the Source column that is not loaded.
+    const CsvRecord& header = records.front();
+    std::vector<const SchemaColumn*> columns; // null for the Source column
+    std::set<std::string> seen;
+    std::wstring names;
+    std::wstring marks;
+    for (const CsvField& f : header.fields) {
+        const std::string name = Trim(f.text);
+        std::string key = name;
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!seen.insert(key).second)
+            throw std::runtime_error(fileName + ": the column " + name + " appears twice in the header");
+        if (EqualsNoCase(name, "Source")) {
+            columns.push_back(nullptr);
+            continue;
+        }
+        const SchemaColumn* column = table->FindColumn(name);
+        if (column == nullptr)
+            throw std::runtime_error(fileName + ": the table " + table->name + " has no column " + name);
+        if (column->type == "AUTOKEY")
+            throw std::runtime_error(fileName + ": the column " + name +
+                                     " is numbered by the database and cannot be given");
+        columns.push_back(column);
+        names += (names.empty() ? L"" : L", ") + win::Utf8ToWide(column->name);
+        marks += marks.empty() ? L"?" : L", ?";
+    }
+    if (names.empty())
+        throw std::runtime_error(fileName + ": the header names no column of " + table->name);
+
+    auto insert = connection->Prepare(L"INSERT INTO " + win::Utf8ToWide(table->name) + L" (" + names +
+                                      L") VALUES (" + marks + L")");
+    long rows = 0;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord& record = records[r];
+        const std::string where = fileName + " line " + std::to_string(record.line);
+        if (record.fields.size() != columns.size())
+            throw std::runtime_error(where + ": " + std::to_string(record.fields.size()) +
+                                     " fields where the header has " + std::to_string(columns.size()));
+        std::vector<ado::Variant> values;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c] == nullptr)
+                continue;
+            try {
+                values.push_back(ValueForColumn(*columns[c], record.fields[c]));
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(where + ", column " + columns[c]->name + ": " + e.what());
+            }
+        }
+        try {
+            insert->Execute(values);
+        } catch (const ado::ComError& e) {
+            throw std::runtime_error(where + ": " + e.what());
+        }
+        ++rows;
+    }
+    return LoadedTable{table->name, rows};
+}
+
 std::vector<LoadedTable> LoadReferenceData(const _ConnectionPtr& connection, const SchemaCatalogue& schema,
                                            const std::filesystem::path& refdataDir, const Progress& progress)
 {
     std::vector<LoadedTable> loaded;
     for (const std::string& tableName : ReadManifest(refdataDir / "manifest.txt")) {
-        const std::string fileName = tableName + ".csv";
-        const SchemaTable* table = schema.FindTable(tableName);
-        if (table == nullptr)
-            throw std::runtime_error("manifest.txt names the table " + tableName +
-                                     ", which the schema does not have");
-
-        std::vector<CsvRecord> records;
-        try {
-            records = ParseCsv(ReadTextFile(refdataDir / fileName));
-        } catch (const CsvError& e) {
-            throw std::runtime_error(fileName + " " + e.what());
-        }
-        if (records.empty())
-            throw std::runtime_error(fileName + ": the file has no header row");
-
-        // Header: the table's columns, and the Source column that is not loaded.
-        const CsvRecord& header = records.front();
-        std::vector<const SchemaColumn*> columns; // null for the Source column
-        std::set<std::string> seen;
-        std::wstring names;
-        std::wstring marks;
-        for (const CsvField& f : header.fields) {
-            const std::string name = Trim(f.text);
-            std::string key = name;
-            for (char& c : key)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (!seen.insert(key).second)
-                throw std::runtime_error(fileName + ": the column " + name + " appears twice in the header");
-            if (EqualsNoCase(name, "Source")) {
-                columns.push_back(nullptr);
-                continue;
-            }
-            const SchemaColumn* column = table->FindColumn(name);
-            if (column == nullptr)
-                throw std::runtime_error(fileName + ": the table " + table->name + " has no column " + name);
-            if (column->type == "AUTOKEY")
-                throw std::runtime_error(fileName + ": the column " + name +
-                                         " is numbered by the database and cannot be given");
-            columns.push_back(column);
-            names += (names.empty() ? L"" : L", ") + win::Utf8ToWide(column->name);
-            marks += marks.empty() ? L"?" : L", ?";
-        }
-        if (names.empty())
-            throw std::runtime_error(fileName + ": the header names no column of " + table->name);
-
-        auto insert = connection->Prepare(L"INSERT INTO " + win::Utf8ToWide(table->name) + L" (" + names +
-                                          L") VALUES (" + marks + L")");
-        long rows = 0;
-        for (std::size_t r = 1; r < records.size(); ++r) {
-            const CsvRecord& record = records[r];
-            const std::string where = fileName + " line " + std::to_string(record.line);
-            if (record.fields.size() != columns.size())
-                throw std::runtime_error(where + ": " + std::to_string(record.fields.size()) +
-                                         " fields where the header has " + std::to_string(columns.size()));
-            std::vector<ado::Variant> values;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (columns[c] == nullptr)
-                    continue;
-                try {
-                    values.push_back(ValueForColumn(*columns[c], record.fields[c]));
-                } catch (const std::runtime_error& e) {
-                    throw std::runtime_error(where + ", column " + columns[c]->name + ": " + e.what());
-                }
-            }
-            try {
-                insert->Execute(values);
-            } catch (const ado::ComError& e) {
-                throw std::runtime_error(where + ": " + e.what());
-            }
-            ++rows;
-        }
-        loaded.push_back(LoadedTable{table->name, rows});
+        loaded.push_back(LoadReferenceTable(connection, schema, refdataDir, tableName));
+        const long rows = loaded.back().rows;
         if (progress)
             progress("Loaded " + std::to_string(rows) + (rows == 1 ? " row into " : " rows into ") +
-                     table->name);
+                     loaded.back().table);
     }
     return loaded;
 }

@@ -46,6 +46,10 @@ ado::Variant ValueForColumn(const SchemaColumn& column, const CsvField& field);
 std::vector<LoadedTable> LoadReferenceData(const _ConnectionPtr& connection, const SchemaCatalogue& schema,
                                            const std::filesystem::path& refdataDir, const Progress& progress);
 
+// Loads one table's file (<table>.csv in refdataDir). Throws as LoadReferenceData does.
+LoadedTable LoadReferenceTable(const _ConnectionPtr& connection, const SchemaCatalogue& schema,
+                               const std::filesystem::path& refdataDir, const std::string& tableName);
+
 // Reads a whole file as text; throws std::runtime_error when it cannot.
 std::string ReadTextFile(const std::filesystem::path& path);
 
