@@ -5,88 +5,16 @@
 #include "refdata/lookups/FatBlendList.h"
 #include "refdata/lookups/FieldInfoList.h"
 #include "refdata/lookups/StartupTables.h"
+#include "tests/refdata/RefdataFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QString>
 
 #include <set>
 
 using korvana::test::BackendTest;
 
 namespace {
-
-// One CSV record per line (the files keep every record on one line); fields
-// may be double-quoted with doubled quotes inside.
-std::vector<std::string> SplitCsv(const std::string& line)
-{
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
-                fields.back() += line[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                fields.back() += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-ado::Variant Value(const std::string& column, const std::string& text)
-{
-    if (column == "FatBlendType" || column == "NameIsPlural")
-        return ado::Variant::FromBool(text == "TRUE");
-    if (column == "FieldDesc" || column == "Text" || column == "Name" || column == "SingularName" ||
-        column == "ClaimDesc" || column == "FatBlendName")
-        return ado::Variant::FromUtf8(text);
-    return ado::Variant::FromI4(std::stoi(text));
-}
-
-// Inserts the rows of database/refdata/<table>.csv (without Source).
-void LoadCsv(const _ConnectionPtr& conn, const std::string& table)
-{
-    QFile file(
-        QString::fromStdString(std::string(KORVANA_SOURCE_DIR) + "/database/refdata/" + table + ".csv"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << table;
-    std::vector<std::string> header;
-    while (!file.atEnd()) {
-        std::string line = file.readLine().toStdString();
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> fields = SplitCsv(line);
-        if (header.empty()) {
-            header = fields;
-            continue;
-        }
-        ASSERT_EQ(fields.size(), header.size()) << table << ": " << line;
-        std::wstring columns, marks;
-        std::vector<ado::Variant> values;
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            if (header[i] == "Source")
-                continue;
-            columns += (columns.empty() ? L"" : L", ") + std::wstring(header[i].begin(), header[i].end());
-            marks += marks.empty() ? L"?" : L", ?";
-            values.push_back(Value(header[i], fields[i]));
-        }
-        conn->Execute(L"INSERT INTO " + std::wstring(table.begin(), table.end()) + L" (" + columns +
-                          L") VALUES (" + marks + L")",
-                      values);
-    }
-}
 
 class ShippedRowsTest : public BackendTest
 {
@@ -107,7 +35,7 @@ TEST_P(ShippedRowsTest, ShippedRowsLoadAndFitTheirKeyRanges)
     _ConnectionPtr conn = Connect();
     for (const char* table : {"UFieldInfo", "UClaimNutrientInfo", "UNutrientContentClaim", "UApplicationText",
                               "FatFormulatorItems"})
-        LoadCsv(conn, table);
+        refdata_test::LoadReferenceRows(conn, {table});
     std::string error;
     ASSERT_TRUE(vdk::LoadFieldInfoList(conn, error)) << error;
     ASSERT_TRUE(vdk::LoadClaimNutrientsList(conn, error)) << error;
