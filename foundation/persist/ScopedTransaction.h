@@ -38,6 +38,21 @@ private:
     bool open_ = true;
 };
 
+// Rolls back a transaction the caller began (begun says whether it did; it is
+// cleared). A failing rollback is passed over: the failure that led here is
+// the one the caller reports.
+inline void RollBackQuietly(const _ConnectionPtr& connection, bool& begun)
+{
+    if (!begun)
+        return;
+    begun = false;
+    try {
+        connection->RollbackTrans();
+    } catch (...) {
+        // See above.
+    }
+}
+
 // Runs body (returning 0 for success) in a transaction: committed on 0,
 // rolled back on any other result or an exception (which passes on).
 template <typename Body>

@@ -5,10 +5,9 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 
 namespace {
-constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14);
-constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
 } // namespace
 
 int CActivityInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
@@ -65,7 +64,7 @@ int CActivityInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         error += e.GetAPIExceptionText();
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == kErrorsInCommand || e.Error() == kIntegrityViolation)
+        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION)
             return 2;
     } catch (...) {
         error += "Unknown error in CActivityGroupInfo::SaveToDB";

@@ -4,7 +4,9 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/ScopedTransaction.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
 
 #include <algorithm>
@@ -12,24 +14,11 @@
 
 namespace {
 
-constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14);
-constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
 constexpr int kLanguages[] = {1, 2, 3};
 
 ado::Variant Int(long v)
 {
     return ado::Variant::FromI4(static_cast<std::int32_t>(v));
-}
-
-void RollBack(const _ConnectionPtr& connection, bool& begun)
-{
-    if (!begun)
-        return;
-    begun = false;
-    try {
-        connection->RollbackTrans();
-    } catch (...) {
-    }
 }
 
 int LoadBelow(CTreeItemInfo& parent, const _ConnectionPtr& connection, int groupType,
@@ -194,7 +183,7 @@ int CBaseFoodGroupInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
             SetKey(static_cast<int>(k));
         }
         if (k < 1) {
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error += "Ulvo Error: Group key is less than 0";
             return 1;
         }
@@ -245,15 +234,15 @@ int CBaseFoodGroupInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         error += e.GetAPIExceptionText();
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == kErrorsInCommand || e.Error() == kIntegrityViolation) {
+        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION) {
             error += " Saving group \"" + name + "\" failed. Group already exists.";
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             return 2;
         }
     } catch (...) {
         error += "Unknown error in CBaseFoodGroupInfo::SaveToDB";
     }
-    RollBack(connection, begun);
+    CPersist::detail::RollBackQuietly(connection, begun);
     return 1;
 }
 
@@ -273,7 +262,7 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
         _RecordsetPtr children = daxLayer::SelectFromTable(connection, k, L"UBaseFoodGroupTree", L"ParentKey",
                                                            ado::adLockReadOnly);
         if (children->GetRecordCount() > 0) {
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error += "The group still has groups below it: remove them first.";
             return 1;
         }
@@ -295,6 +284,6 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
     } catch (...) {
         CPersist::detail::AppendFailure(error);
     }
-    RollBack(connection, begun);
+    CPersist::detail::RollBackQuietly(connection, begun);
     return 1;
 }

@@ -4,32 +4,18 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/ScopedTransaction.h"
 #include "foundation/persist/SearchAndReplace.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14);
-constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
-
 ado::Variant Int(long v)
 {
     return ado::Variant::FromI4(static_cast<std::int32_t>(v));
-}
-
-// Rolls back the transaction begun by the caller, keeping the failure that
-// led here as the one reported.
-void RollBack(const _ConnectionPtr& connection, bool& begun)
-{
-    if (!begun)
-        return;
-    begun = false;
-    try {
-        connection->RollbackTrans();
-    } catch (...) {
-    }
 }
 
 // Deletes a text row that no item refers to any more.
@@ -174,14 +160,14 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
             m_textId = static_cast<int>(t);
         }
         if (t < 1) {
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error = "Duplicate HACCP name (key is less than 0)";
             return 1;
         }
         if (textFound && foundId != t) {
             // Renamed to the name of another item's text: keeping the old text
             // would silently drop the rename.
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error = "Duplicate HACCP name: another HACCP item already has the name \"" + m_name + "\". ";
             return 2;
         }
@@ -205,7 +191,7 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
             daxLayer::GetField(rs, L"HACCPtxtID", oldText, -1L);
         }
         if (k < 1) {
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error += "Ulvo Error: HACCP key is less than 0";
             return 1;
         }
@@ -241,14 +227,14 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         error += e.GetAPIExceptionText();
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == kErrorsInCommand || e.Error() == kIntegrityViolation) {
-            RollBack(connection, begun);
+        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION) {
+            CPersist::detail::RollBackQuietly(connection, begun);
             return 2;
         }
     } catch (...) {
         error += "Unknown error in CHACCPInfo::SaveToDB";
     }
-    RollBack(connection, begun);
+    CPersist::detail::RollBackQuietly(connection, begun);
     error += "CHACCPInfo::SaveToDB ";
     return 1;
 }
@@ -268,7 +254,7 @@ int CHACCPInfo::RemoveFromDB(_ConnectionPtr connection, std::string& error)
         _RecordsetPtr children = daxLayer::ExecuteSQLwithResults(
             connection, L"SELECT ChildKey FROM URecipeHACCPTree WHERE ParentKey=?", {Int(m_key)});
         if (children->GetRecordCount() > 0) {
-            RollBack(connection, begun);
+            CPersist::detail::RollBackQuietly(connection, begun);
             error += "The HACCP item still has items below it: remove them first. CHACCPInfo::RemoveFromDB ";
             return 1;
         }
@@ -286,7 +272,7 @@ int CHACCPInfo::RemoveFromDB(_ConnectionPtr connection, std::string& error)
     } catch (...) {
         CPersist::detail::AppendFailure(error);
     }
-    RollBack(connection, begun);
+    CPersist::detail::RollBackQuietly(connection, begun);
     error += "CHACCPInfo::RemoveFromDB ";
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 
@@ -69,9 +70,6 @@ bool CNutrientInfo::GetUnitMeasure(CMeasureInfo& measure) const
 }
 
 namespace {
-
-constexpr HRESULT kNullIntoColumn = static_cast<HRESULT>(0x80040E14);
-constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
 
 std::string DuplicateReport(const std::string& name, int key)
 {
@@ -138,11 +136,11 @@ int CNutrientInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         return 1;
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == kNullIntoColumn && e.Kind() == ado::ErrorKind::NotNull) {
+        if (e.Error() == DB_E_ERRORSINCOMMAND && e.Kind() == ado::ErrorKind::NotNull) {
             error += " Cannot insert the value NULL into column.";
             return 3;
         }
-        if (e.Error() == kIntegrityViolation && e.IsDuplicate()) {
+        if (e.Error() == DB_E_INTEGRITYVIOLATION && e.IsDuplicate()) {
             error += DuplicateReport(m_name, key);
             return 2;
         }

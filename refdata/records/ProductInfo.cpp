@@ -4,13 +4,12 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 
 namespace {
 
 // OLE DB's answers for a refused row: a required value missing, and a
 // duplicate or otherwise invalid key.
-constexpr HRESULT kErrorsInCommand = static_cast<HRESULT>(0x80040E14);
-constexpr HRESULT kIntegrityViolation = static_cast<HRESULT>(0x80040E2F);
 
 int SaveKeyAndName(const _ConnectionPtr& connection, std::string& error, const wchar_t* table,
                    const wchar_t* keyColumn, const wchar_t* nameColumn, int& key, const std::string& name)
@@ -35,7 +34,7 @@ int SaveKeyAndName(const _ConnectionPtr& connection, std::string& error, const w
         error += e.GetAPIExceptionText();
     } catch (const ado::ComError& e) {
         error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == kErrorsInCommand || e.Error() == kIntegrityViolation)
+        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION)
             return 2;
     } catch (...) {
         error += "Unknown error. ";
