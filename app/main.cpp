@@ -4,6 +4,7 @@
 
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionString.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     const QString path = QString::fromStdString(korvana::db::DefaultDatabasePath());
     bool created = false;
     std::string error;
+    korvana::db::InstallInterruptCleanup(); // an interrupted first build leaves no temporary file
     if (!korvana::db::EnsureDefaultDatabase(
             [](const std::string& step) { std::printf("%s\n", step.c_str()); }, created, error)) {
         std::fprintf(stderr, "Failed to create the default database %s: %s\n", qPrintable(path),
@@ -30,7 +32,8 @@ int main(int argc, char** argv)
         std::printf("Created the default database %s.\n", qPrintable(path));
     try {
         _ConnectionPtr connection = ado::Connection::Create();
-        connection->Open(L"Provider=SQLite;Data Source=" + path.toStdWString());
+        connection->Open(ado::ConnectionString::Compose(
+            {{L"Provider", L"SQLite"}, {L"Data Source", path.toStdWString()}}));
         _RecordsetPtr rs = connection->Query(L"SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'table'");
         std::int64_t tables = 0;
         rs->GetValue(L"N").ToInt64(tables);

@@ -2,22 +2,24 @@
 
 #include "database/SchemaCatalogue.h"
 #include "database/UsdaFoodImport.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 
 #include <QRandomGenerator>
 
+#include <array>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <signal.h>
 #include <system_error>
 #include <unistd.h>
-
-#ifndef KORVANA_DATABASE_DIR
-#error "KORVANA_DATABASE_DIR must name the database source folder"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,41 @@ void ImportFoods(BuildContext& context)
                     context.dataDirectory / "refdata", context.progress);
 }
 
+// The tables that hold rights: who may do what (GroupPermissions), the groups
+// a role's new items get (DefaultSecurityGroup), whether security is on
+// (USecurity) and the user and role tables the SQLite provider reads.
+const wchar_t* const kRightsTables[] = {L"GroupPermissions", L"DefaultSecurityGroup", L"USecurity",
+                                        L"SecurityUser",     L"SecurityRole",         L"SecurityRoleMember"};
+
+// On PostgreSQL the database itself keeps the rights to its administrators:
+// row-level security lets every role read the rights tables and write none,
+// whatever table privileges it is granted later; the owner, and roles that
+// hold the owner's role (the administrators), are not bound by it. Security
+// groups (type 4) are rows among the other groups, which everyone may write:
+// a policy keeps those rows to the administrators. A table's owner alone can
+// switch its row security off. On SQLite anyone who can write the file can
+// change anything; there is nothing to set up.
+void ReserveRightsToAdministrators(BuildContext& context)
+{
+    if (context.connection->GetProvider() != Provider::PostgreSQL)
+        return;
+    for (const wchar_t* table : kRightsTables) {
+        const std::wstring name(table);
+        context.connection->Execute(L"ALTER TABLE " + name + L" ENABLE ROW LEVEL SECURITY");
+        context.connection->Execute(L"CREATE POLICY rights_read ON " + name + L" FOR SELECT USING (true)");
+    }
+    const std::wstring groups = L" ON UBaseFoodGroupInfo ";
+    context.connection->Execute(L"ALTER TABLE UBaseFoodGroupInfo ENABLE ROW LEVEL SECURITY");
+    context.connection->Execute(L"CREATE POLICY groups_read" + groups + L"FOR SELECT USING (true)");
+    context.connection->Execute(L"CREATE POLICY groups_insert" + groups +
+                                L"FOR INSERT WITH CHECK (GroupType IS DISTINCT FROM 4)");
+    context.connection->Execute(L"CREATE POLICY groups_update" + groups +
+                                L"FOR UPDATE USING (GroupType IS DISTINCT FROM 4) "
+                                L"WITH CHECK (GroupType IS DISTINCT FROM 4)");
+    context.connection->Execute(L"CREATE POLICY groups_delete" + groups +
+                                L"FOR DELETE USING (GroupType IS DISTINCT FROM 4)");
+}
+
 // The steps of a build, in order.
 struct BuildStep
 {
@@ -71,6 +108,7 @@ const BuildStep kBuildSteps[] = {
     {"Creating the tables", CreateTables},
     {"Loading the reference data", LoadReferenceRows},
     {"Loading the USDA foods", ImportFoods},
+    {"Reserving the rights to the administrators", ReserveRightsToAdministrators},
 };
 
 std::vector<std::wstring> ExistingTables(const _ConnectionPtr& connection)
@@ -106,10 +144,35 @@ std::string Message(const ado::ComError& e)
     return e.what();
 }
 
-// "Provider=...;..." names a connection string; anything else a file path.
-bool IsConnectionString(const std::string& text)
+// The temporary files of the SQLite build in progress, kept where a signal
+// handler can remove them: the file and its journal companions.
+constexpr std::size_t kUnfinishedPathSize = 4096 + 16;
+constexpr std::array<const char*, 4> kSqliteSuffixes = {"", "-wal", "-shm", "-journal"};
+char gUnfinished[kSqliteSuffixes.size()][kUnfinishedPathSize];
+volatile std::sig_atomic_t gUnfinishedSet = 0;
+
+void RegisterUnfinished(const fs::path& building)
 {
-    return text.find('=') != std::string::npos && text.find(';') != std::string::npos;
+    const std::string base = building.string();
+    if (base.size() + 16 > kUnfinishedPathSize)
+        return; // too long to keep; the next create removes it as stale
+    gUnfinishedSet = 0;
+    for (std::size_t i = 0; i < kSqliteSuffixes.size(); ++i)
+        std::snprintf(gUnfinished[i], kUnfinishedPathSize, "%s%s", base.c_str(), kSqliteSuffixes[i]);
+    gUnfinishedSet = 1;
+}
+
+void ClearUnfinished()
+{
+    gUnfinishedSet = 0;
+}
+
+void RemoveUnfinishedOnSignal(int signalNumber)
+{
+    RemoveUnfinishedBuild();
+    // Die of the signal as if it had not been caught.
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
 }
 
 void RemoveIfPresent(const fs::path& path)
@@ -120,8 +183,38 @@ void RemoveIfPresent(const fs::path& path)
 
 void RemoveSqliteFiles(const fs::path& database)
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    for (const char* suffix : kSqliteSuffixes)
         RemoveIfPresent(database.string() + suffix);
+}
+
+// The hidden name under which the database of target is built by the process pid.
+std::string BuildingPrefix(const fs::path& target)
+{
+    return "." + target.filename().string() + ".building-";
+}
+
+// Removes the files that builds of target left behind when they were killed
+// (a SIGKILL, a power cut): build files whose process is gone. A build that
+// is still running keeps its files.
+void RemoveStaleBuilds(const fs::path& folder, const fs::path& target)
+{
+    const std::string prefix = BuildingPrefix(target);
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string::npos || rest[digits] != '-' || digits > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale)
+        RemoveIfPresent(path);
 }
 
 std::string Quoted(const fs::path& path)
@@ -154,6 +247,11 @@ bool CreateSqliteDatabase(const std::string& connectionOrPath, const Progress& p
     }
 
     std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(target, ec))) {
+        error = Quoted(target) + " is a folder; give the name of a new database file (for example " +
+                Quoted(target / "Korvana.db") + ").";
+        return false;
+    }
     if (fs::exists(fs::symlink_status(target, ec))) {
         error = "The file " + Quoted(target) + " already exists; an existing database is never overwritten.";
         return false;
@@ -171,15 +269,25 @@ bool CreateSqliteDatabase(const std::string& connectionOrPath, const Progress& p
     }
 
     // Built under a hidden temporary name and renamed when complete, so that
-    // a failed or interrupted build never leaves a half-built database.
-    const fs::path building =
-        folder / ("." + target.filename().string() + ".building-" + std::to_string(::getpid()) + "-" +
-                  std::to_string(QRandomGenerator::global()->generate()));
+    // a failed or interrupted build never leaves a half-built database: a
+    // failure removes the files, a caught signal too (InstallInterruptCleanup),
+    // and the next create the files of a build that was killed outright.
+    RemoveStaleBuilds(folder, target);
+    const fs::path building = folder / (BuildingPrefix(target) + std::to_string(::getpid()) + "-" +
+                                        std::to_string(QRandomGenerator::global()->generate()));
+    RegisterUnfinished(building);
+    struct Unregister
+    {
+        ~Unregister() { ClearUnfinished(); }
+    } unregister;
     try {
         {
             _ConnectionPtr connection = ado::Connection::Create();
-            connection->Open(L"Provider=SQLite;Data Source=" + win::Utf8ToWide(building.string()) +
-                             L";Mode=Create");
+            // From parts: a path holding ';' or '=' stays one path.
+            connection->Open(
+                ado::ConnectionString::Compose({{L"Provider", L"SQLite"},
+                                                {L"Data Source", win::Utf8ToWide(building.string())},
+                                                {L"Mode", L"Create"}}));
             BuildDatabase(connection, progress, dataDirectory);
             // Fold the write-ahead log into the file, which then stands alone.
             connection->Execute(L"PRAGMA journal_mode = DELETE", nullptr, ado::adExecuteNoRecords);
@@ -220,29 +328,52 @@ bool CreateSqliteDatabase(const std::string& connectionOrPath, const Progress& p
     return true;
 }
 
-// The connection string with its Database replaced.
-std::wstring WithDatabase(const std::wstring& connectionString, const std::wstring& database)
+// The connection string with its Database replaced, composed again from its
+// parts so that quoted values stay whole.
+std::wstring WithDatabase(const ado::ConnectionString& cs, const std::wstring& database)
 {
-    std::wstring out;
-    std::size_t start = 0;
-    while (start < connectionString.size()) {
-        const auto semi = connectionString.find(L';', start);
-        const std::wstring part =
-            connectionString.substr(start, semi == std::wstring::npos ? std::wstring::npos : semi - start);
-        const auto eq = part.find(L'=');
-        std::wstring key = eq == std::wstring::npos ? part : part.substr(0, eq);
-        while (!key.empty() && key.back() == L' ')
-            key.pop_back();
-        while (!key.empty() && key.front() == L' ')
-            key.erase(key.begin());
-        const std::string narrow = win::WideToUtf8(key);
-        if (!EqualsNoCase(narrow, "database") && !EqualsNoCase(narrow, "initial catalog") && !part.empty())
-            out += part + L";";
-        if (semi == std::wstring::npos)
-            break;
-        start = semi + 1;
+    std::vector<std::pair<std::wstring, std::wstring>> parts;
+    for (const auto& [key, value] : cs.Values()) {
+        if (key != L"database")
+            parts.emplace_back(key, value);
     }
-    return out + L"Database=" + database;
+    parts.emplace_back(L"Database", database);
+    return ado::ConnectionString::Compose(parts);
+}
+
+// The login role a connection string names: its User ID, or the operating-
+// system login under which libpq connects when it names none.
+std::wstring LoginRole(const ado::ConnectionString& cs)
+{
+    if (const auto user = cs.Get(L"user id"); user && !user->empty())
+        return *user;
+    if (const char* pgUser = std::getenv("PGUSER"); pgUser != nullptr && *pgUser != '\0')
+        return win::Utf8ToWide(pgUser);
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_name != nullptr)
+        return win::Utf8ToWide(pw->pw_name);
+    return {};
+}
+
+// Why a connection to the server failed, in the user's terms: a role the
+// server does not know and a refused login are not an unreachable server.
+std::string DescribeConnectFailure(const ado::ComError& e, const std::wstring& where,
+                                   const std::wstring& role)
+{
+    const std::string message = Message(e);
+    std::string lower = message;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string shownRole = "\"" + win::WideToUtf8(role) + "\"";
+    const std::string server = win::WideToUtf8(where);
+    if (lower.find("role \"") != std::string::npos && lower.find("does not exist") != std::string::npos)
+        return "The PostgreSQL server at " + server + " has no role " + shownRole +
+               ": ask its administrator to create the role, or name another with --user (" + message + ")";
+    if (lower.find("authentication failed") != std::string::npos ||
+        lower.find("no password supplied") != std::string::npos ||
+        lower.find("no pg_hba.conf entry") != std::string::npos)
+        return "The PostgreSQL server at " + server + " refused the login of role " + shownRole + " (" +
+               message + ")";
+    return "Cannot reach the PostgreSQL server at " + server + ": " + message;
 }
 
 bool CreatePostgresDatabase(const std::string& connectionString, const Progress& progress, std::string& error,
@@ -251,8 +382,12 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
     const std::wstring wide = win::Utf8ToWide(connectionString);
     std::wstring name;
     std::wstring where;
+    std::wstring adminString;
+    std::wstring role;
     try {
         const ado::ConnectionString cs = ado::ConnectionString::Parse(wide);
+        adminString = WithDatabase(cs, L"postgres");
+        role = LoginRole(cs);
         if (cs.GetProvider() != Provider::PostgreSQL) {
             error = "The connection string is not one of a PostgreSQL database.";
             return false;
@@ -278,9 +413,9 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
 
     _ConnectionPtr admin = ado::Connection::Create();
     try {
-        admin->Open(WithDatabase(wide, L"postgres"));
+        admin->Open(adminString);
     } catch (const ado::ComError& e) {
-        error = "Cannot reach the PostgreSQL server at " + win::WideToUtf8(where) + ": " + Message(e);
+        error = DescribeConnectFailure(e, where, role);
         return false;
     }
     try {
@@ -331,11 +466,63 @@ std::string HomeFolder()
 
 } // namespace
 
+bool IsConnectionString(const std::string& text)
+{
+    const auto start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    const auto eq = text.find('=', start);
+    if (eq == std::string::npos)
+        return false;
+    std::string key = text.substr(start, eq - start);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
+        key.pop_back();
+    return EqualsNoCase(key, "provider");
+}
+
 fs::path DataDirectory()
 {
     if (const char* dir = std::getenv("KORVANA_DATABASE_DIR"); dir != nullptr && *dir != '\0')
         return dir;
-    return KORVANA_DATABASE_DIR;
+    // Beside the program: <prefix>/bin/<program> finds <prefix>/share/korvana/
+    // database (an installed copy); in a build tree, the build's database
+    // folder holds a copy of the data (a program in <build>/<folder>/ finds
+    // <build>/database). The folders above the program are looked at in turn.
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return fs::path("share") / "korvana" / "database";
+    const fs::path programFolder = program.parent_path();
+    fs::path folder = programFolder;
+    for (int level = 0; level < 3 && !folder.empty(); ++level) {
+        for (const fs::path& candidate : {folder / "share" / "korvana" / "database", folder / "database"}) {
+            if (fs::is_regular_file(candidate / "schema.sql", ec))
+                return candidate;
+        }
+        if (folder == folder.root_path())
+            break;
+        folder = folder.parent_path();
+    }
+    // Where an installed copy keeps it: the error then names that folder.
+    return programFolder.parent_path() / "share" / "korvana" / "database";
+}
+
+void RemoveUnfinishedBuild() noexcept
+{
+    if (gUnfinishedSet == 0)
+        return;
+    for (const char* path : gUnfinished)
+        ::unlink(path);
+}
+
+void InstallInterruptCleanup()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = RemoveUnfinishedOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(signalNumber, &action, nullptr);
 }
 
 std::string DefaultDatabasePath()

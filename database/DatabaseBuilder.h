@@ -22,8 +22,23 @@ public:
 };
 
 // The folder that holds schema.sql, refdata/ and usda-sr28/: $KORVANA_DATABASE_DIR when
-// set, otherwise the database folder of the sources the program was built from.
+// set, otherwise found from where the running program is: share/korvana/database
+// beside an installed program's bin folder, or the database folder of the build
+// tree it was built in (which holds a copy of the data).
 std::filesystem::path DataDirectory();
+
+// Whether a text given for a database is a connection string: it starts with
+// its Provider key ("Provider=SQLite;Data Source=..."). Anything else is a
+// file path, whatever ';' or '=' it holds.
+bool IsConnectionString(const std::string& text);
+
+// Removes the temporary files of the SQLite build in progress, if any. Safe
+// in a signal handler.
+void RemoveUnfinishedBuild() noexcept;
+// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of a
+// build in progress before the process ends of the signal. For programs that
+// build databases (korvana-db, the first start of the program).
+void InstallInterruptCleanup();
 
 // $XDG_DATA_HOME/Korvana/Korvana.db, or ~/.local/share/Korvana/Korvana.db
 // when XDG_DATA_HOME is not set (or not an absolute path).

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -299,6 +300,146 @@ std::map<int, NutrientTarget> NutrientTargets(const fs::path& refdataDirectory,
 }
 
 // ---------------------------------------------------------------------------
+// Label nutrients that SR28 does not hold under our keys, derived from each
+// food's SR28 values with the published conversions. A derivation has
+// required inputs, without which nothing is stored (a missing value stays
+// missing, never a guess), and minor inputs that add where SR28 lists them for
+// the food and add nothing where it does not: a value made without a minor
+// input may be low, never high, which is the side a declared vitamin may err
+// on. Factors convert from the SR28 unit of the input to our unit of the key;
+// the units are checked against NUTR_DEF.txt and UNutrientInfo.csv.
+
+struct DerivationInput
+{
+    int number;       // SR28 Nutr_No
+    const char* unit; // its SR28 unit
+    double factor;    // to our unit of the derived nutrient
+    bool required;
+};
+
+struct Derivation
+{
+    int key;          // our nutrient key
+    const char* unit; // our unit of it
+    std::vector<DerivationInput> inputs;
+};
+
+const std::vector<Derivation>& Derivations()
+{
+    static const std::vector<Derivation> kDerivations = {
+        // Vitamin A in retinol equivalents (FAO/WHO 1967; NRC RDA 1989):
+        // 1 RE = 1 µg retinol = 6 µg beta-carotene = 12 µg of the other
+        // provitamin-A carotenoids (alpha-carotene, beta-cryptoxanthin).
+        {26,
+         "mcg",
+         {{319, "µg", 1.0, true},
+          {321, "µg", 1.0 / 6.0, true},
+          {322, "µg", 1.0 / 12.0, false},
+          {334, "µg", 1.0 / 12.0, false}}},
+        // Niacin equivalents (NRC RDA 1989; IOM DRI 1998): 1 mg NE = 1 mg
+        // niacin = 60 mg tryptophan; SR28 gives tryptophan in grams.
+        {33, "mg", {{406, "mg", 1.0, true}, {501, "g", 1000.0 / 60.0, true}}},
+        // Vitamin E in IU (USP; IOM DRI 2000): 1 IU = 0.67 mg RRR-alpha-
+        // tocopherol, so 1 mg = 1.49 IU. SR28's alpha-tocopherol counts as the
+        // natural RRR form, also in fortified foods: their added part (573) is
+        // part of 323, in mg of 2R-alpha-tocopherol, which from synthetic
+        // all-rac would be 1 / 0.45 = 2.22 IU per mg; the natural factor gives
+        // the lower figure, so a fortified food is never overstated.
+        {41, "IU", {{323, "mg", 1.49, true}}},
+        // Vitamin E in alpha-tocopherol equivalents (NRC RDA 1989; FAO/WHO
+        // 2002): mg alpha-tocopherol + 0.5 x beta-tocopherol + 0.1 x
+        // gamma-tocopherol + 0.3 x alpha-tocotrienol. delta-tocopherol and the
+        // other tocotrienols have no factor in that set and add nothing.
+        {42,
+         "mg",
+         {{323, "mg", 1.0, true}, {341, "mg", 0.5, false}, {342, "mg", 0.1, false}, {344, "mg", 0.3, false}}},
+        // Omega-3 fat: the n-3 fatty acids SR28 names as such, alpha-linolenic
+        // acid (18:3 n-3 c,c,c) required; 20:3 n-3, EPA, DPA and DHA add. An
+        // 18:3 given only undifferentiated (619) mixes n-3, n-6 and trans
+        // isomers, so a food without 851 gets no omega-3 value.
+        {91,
+         "g",
+         {{851, "g", 1.0, true},
+          {852, "g", 1.0, false},
+          {629, "g", 1.0, false},
+          {631, "g", 1.0, false},
+          {621, "g", 1.0, false}}},
+        // Omega-6 fat: the n-6 fatty acids SR28 names as such, linoleic acid
+        // (18:2 n-6 c,c) required; 18:3 n-6, 20:2 n-6, 20:3 n-6 and 20:4 n-6
+        // add. An undifferentiated 18:2 (618) is not counted, as for omega-3.
+        {92,
+         "g",
+         {{675, "g", 1.0, true},
+          {685, "g", 1.0, false},
+          {672, "g", 1.0, false},
+          {853, "g", 1.0, false},
+          {855, "g", 1.0, false}}},
+    };
+    return kDerivations;
+}
+
+// The derived value from a food's listed inputs (SR28 number → value in its
+// SR28 unit), or -1 when a required input is not listed.
+double Derive(const Derivation& derivation, const std::map<int, double>& listed)
+{
+    double sum = 0.0;
+    for (const DerivationInput& input : derivation.inputs) {
+        const auto it = listed.find(input.number);
+        if (it == listed.end()) {
+            if (input.required)
+                return -1.0;
+            continue;
+        }
+        sum += it->second * input.factor;
+    }
+    return sum;
+}
+
+// Checks that the units the factors assume are those of the files.
+void CheckDerivationUnits(const fs::path& refdataDirectory, const std::string& nutrientDefinitions)
+{
+    std::map<int, std::string> theirs;
+    Sr28Lines lines(nutrientDefinitions, "NUTR_DEF.txt");
+    std::vector<std::string_view> f;
+    while (lines.Next(f, 2))
+        theirs[static_cast<int>(lines.Whole(f[0], "Nutr_No"))] = Latin1ToUtf8(f[1]);
+
+    const std::string fileName = "UNutrientInfo.csv";
+    const std::vector<CsvRecord> records = ParseCsv(ReadTextFile(refdataDirectory / fileName));
+    std::map<int, std::string> ours;
+    int keyColumn = -1, unitColumn = -1;
+    for (std::size_t c = 0; !records.empty() && c < records[0].fields.size(); ++c) {
+        const std::string name = Lower(Trim(records[0].fields[c].text));
+        if (name == "nutrientkey")
+            keyColumn = static_cast<int>(c);
+        else if (name == "unitofmeasure")
+            unitColumn = static_cast<int>(c);
+    }
+    for (std::size_t r = 1; keyColumn >= 0 && unitColumn >= 0 && r < records.size(); ++r) {
+        const auto& fields = records[r].fields;
+        if (fields.size() > static_cast<std::size_t>(std::max(keyColumn, unitColumn)))
+            ours[std::atoi(fields[static_cast<std::size_t>(keyColumn)].text.c_str())] =
+                Trim(fields[static_cast<std::size_t>(unitColumn)].text);
+    }
+
+    for (const Derivation& d : Derivations()) {
+        const auto it = ours.find(d.key);
+        if (it == ours.end() || it->second != d.unit)
+            throw std::runtime_error(fileName + ": nutrient " + std::to_string(d.key) + " is derived in " +
+                                     d.unit + ", the file gives " +
+                                     (it == ours.end() ? std::string("no such nutrient") : it->second));
+        for (const DerivationInput& input : d.inputs) {
+            const auto unit = theirs.find(input.number);
+            if (unit == theirs.end() || unit->second != input.unit)
+                throw std::runtime_error(
+                    "NUTR_DEF.txt: nutrient " + std::to_string(input.number) + " is expected in " +
+                    input.unit + " to derive nutrient " + std::to_string(d.key) + ", the file gives " +
+                    (unit == theirs.end() ? std::string("no such nutrient") : unit->second));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Inserting many rows: statements of up to kRowsPerStatement rows.
 
 class BatchInsert
@@ -468,8 +609,20 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     UsdaImportSummary summary;
     std::vector<std::string_view> f;
 
-    const std::map<int, NutrientTarget> targets =
-        NutrientTargets(refdataDirectory, ReadDataFile(sr28Directory, "NUTR_DEF.txt"));
+    const std::string nutrientDefinitions = ReadDataFile(sr28Directory, "NUTR_DEF.txt");
+    const std::map<int, NutrientTarget> targets = NutrientTargets(refdataDirectory, nutrientDefinitions);
+    CheckDerivationUnits(refdataDirectory, nutrientDefinitions);
+    std::set<int> derivationInputs;
+    for (const Derivation& d : Derivations()) {
+        for (const auto& [number, target] : targets) {
+            if (target.key == d.key)
+                throw std::runtime_error("UNutrientInfo.csv: nutrient " + std::to_string(d.key) +
+                                         " is derived at import and cannot also be SR28 nutrient " +
+                                         std::to_string(number));
+        }
+        for (const DerivationInput& input : d.inputs)
+            derivationInputs.insert(input.number);
+    }
 
     // Food groups.
     std::map<std::string, long> groupKeys; // FdGrp_Cd → group key
@@ -582,10 +735,18 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             values.Add({Int(ndb), Int(kGramWeightKey), gramWeight});
             ++summary.values;
         }
+        std::map<long, std::map<int, double>> inputs; // food → SR28 number → listed value
         Sr28Lines lines(ReadDataFile(sr28Directory, "NUT_DATA.txt"), "NUT_DATA.txt");
         while (lines.Next(f, 3)) {
             const long ndb = lines.Whole(f[0], "NDB_No");
             const int number = static_cast<int>(lines.Whole(f[1], "Nutr_No"));
+            if (derivationInputs.count(number) != 0) {
+                if (foods.count(ndb) == 0)
+                    lines.Fail("the food " + std::string(f[0]) + " is not in FOOD_DES.txt");
+                const double value = lines.Decimal(f[2], "Nutr_Val");
+                if (value >= 0)
+                    inputs[ndb][number] = value;
+            }
             const auto target = targets.find(number);
             if (target == targets.end()) {
                 ++summary.unstoredNutrients[number];
@@ -600,6 +761,20 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             values.Add({Int(ndb), Int(target->second.key), ado::Variant::FromR8(code)});
             ++summary.values;
         }
+        for (const auto& [ndb, listed] : inputs) {
+            for (const Derivation& d : Derivations()) {
+                const double value = Derive(d, listed);
+                if (value < 0)
+                    continue;
+                const std::int32_t code = PackNutrientValue(value);
+                if (code < 0)
+                    throw std::runtime_error("NUT_DATA.txt: the derived nutrient " + std::to_string(d.key) +
+                                             " of food " + std::to_string(ndb) + " is too large to store");
+                values.Add({Int(ndb), Int(d.key), ado::Variant::FromR8(code)});
+                ++summary.values;
+                ++summary.derivedValues;
+            }
+        }
         values.Finish();
     }
 
@@ -611,13 +786,13 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
 
 std::string DescribeImport(const UsdaImportSummary& summary)
 {
-    std::string text = "Imported " + std::to_string(summary.foods) + " USDA foods with " +
-                       std::to_string(summary.values) + " nutrient values and " +
-                       std::to_string(summary.measures) + " household measures (" +
-                       std::to_string(summary.newMeasures) + " new measure names, " +
-                       std::to_string(summary.skippedMeasures) +
-                       " left out: a food holds one weight, one volume and one of each other measure) in " +
-                       std::to_string(summary.groups) + " food groups";
+    std::string text =
+        "Imported " + std::to_string(summary.foods) + " USDA foods with " + std::to_string(summary.values) +
+        " nutrient values (" + std::to_string(summary.derivedValues) + " derived) and " +
+        std::to_string(summary.measures) + " household measures (" + std::to_string(summary.newMeasures) +
+        " new measure names, " + std::to_string(summary.skippedMeasures) +
+        " left out: a food holds one weight, one volume and one of each other measure) in " +
+        std::to_string(summary.groups) + " food groups";
     if (summary.unstoredNutrients.empty())
         return text + "; every SR28 nutrient was stored.";
     text += "; SR28 nutrients not stored (number: values):";

@@ -17,7 +17,10 @@
 //                        measure of each other key: the first in SR28 order.
 // The nutrient numbers are mapped through the Source column of
 // refdata/UNutrientInfo.csv ("USDA SR28 <Nutr_No> ..."); SR28 nutrients
-// without a key there are counted, not stored.
+// without a key there are counted, not stored. The label nutrients SR28 has
+// no number for (vitamin A in RE, niacin equivalents, vitamin E in IU and in
+// alpha-TE, omega-3 and omega-6 fat) are derived from the food's SR28 values
+// (see Derivations() and usda-sr28/README.md).
 
 #include "database/ReferenceData.h"
 #include "platform/ado/Ado.h"
@@ -31,7 +34,8 @@ namespace korvana::db {
 struct UsdaImportSummary
 {
     long foods = 0;
-    long values = 0;          // stored nutrient values, the gram weights included
+    long values = 0;          // stored nutrient values, the gram weights and derived values included
+    long derivedValues = 0;   // label nutrients derived from SR28 values (vitamin A RE, niacin NE, ...)
     long measures = 0;        // stored household measures
     long newMeasures = 0;     // measure records made for household measure names
     long skippedMeasures = 0; // a second weight or volume measure, or a second of one key

@@ -2,10 +2,11 @@
 // reference data.
 
 #include "database/DatabaseBuilder.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/win/TextConversion.h"
 
 #include <QCoreApplication>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,11 +33,6 @@ int Usage(const char* problem)
         std::fprintf(stderr, "korvana-db: %s\n\n", problem);
     std::fputs(kUsage, problem != nullptr ? stderr : stdout);
     return 2;
-}
-
-bool IsConnectionString(const std::string& text)
-{
-    return text.find('=') != std::string::npos && text.find(';') != std::string::npos;
 }
 
 } // namespace
@@ -96,24 +92,27 @@ int main(int argc, char** argv)
 
     korvana::db::Provider chosen = korvana::db::Provider::SQLite;
     std::string connectionOrPath = target;
-    if (IsConnectionString(target)) {
+    if (korvana::db::IsConnectionString(target)) {
         if (!provider.empty() || !server.empty() || !port.empty() || !user.empty())
             return Usage("a connection string already says everything; leave out the options");
-        std::string lower = target;
-        for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (lower.find("provider=postgresql") != std::string::npos)
-            chosen = korvana::db::Provider::PostgreSQL;
+        try {
+            chosen = ado::ConnectionString::Parse(win::Utf8ToWide(target)).GetProvider();
+        } catch (const ado::ComError& e) {
+            std::fprintf(stderr, "korvana-db: the connection string cannot be read: %s\n", e.what());
+            return 1;
+        }
     } else if (provider == "postgresql" || provider == "postgres") {
         chosen = korvana::db::Provider::PostgreSQL;
-        connectionOrPath = "Provider=PostgreSQL;";
+        // From parts: a value holding ';' or '=' stays one value.
+        std::vector<std::pair<std::wstring, std::wstring>> parts{{L"Provider", L"PostgreSQL"}};
         if (!server.empty())
-            connectionOrPath += "Server=" + server + ";";
+            parts.emplace_back(L"Server", win::Utf8ToWide(server));
         if (!port.empty())
-            connectionOrPath += "Port=" + port + ";";
+            parts.emplace_back(L"Port", win::Utf8ToWide(port));
         if (!user.empty())
-            connectionOrPath += "User ID=" + user + ";";
-        connectionOrPath += "Database=" + target;
+            parts.emplace_back(L"User ID", win::Utf8ToWide(user));
+        parts.emplace_back(L"Database", win::Utf8ToWide(target));
+        connectionOrPath = win::WideToUtf8(ado::ConnectionString::Compose(parts));
     } else if (provider.empty() || provider == "sqlite") {
         if (!server.empty() || !port.empty() || !user.empty())
             return Usage("--server, --port and --user belong to --provider postgresql");
@@ -121,6 +120,8 @@ int main(int argc, char** argv)
         return Usage(("unknown provider \"" + provider + "\" (sqlite or postgresql)").c_str());
     }
 
+    // Ctrl-C or a kill leaves no half-built file behind.
+    korvana::db::InstallInterruptCleanup();
     std::string error;
     const bool ok = korvana::db::CreateDatabase(
         connectionOrPath, chosen, [](const std::string& step) { std::printf("%s\n", step.c_str()); }, error);

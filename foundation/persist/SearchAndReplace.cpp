@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/SecurityGroups.h"
 
 #include <cstring>
 #include <set>
@@ -97,6 +98,10 @@ int DeleteGroupFromDB(_ConnectionPtr connection, long groupKey, std::string& err
         {L"GroupPermissions", L"GroupID"}, {L"UBaseFoodGroupTree", L"ChildKey"},
         {L"UAllergenText", L"GroupKey"},   {L"UBaseFoodGroupInfo", L"GroupKey"},
     };
+    // A security group, or a group rights rows name: for administrators only.
+    if (connection && GroupHoldsRights(connection, groupKey, 0) &&
+        !RequireDatabaseAdministrator(connection, error))
+        return 1;
     bool begun = false;
     bool hasChildren = false;
     const int result = detail::Framed(connection, error, " DeleteGroupFromDB", [&] {

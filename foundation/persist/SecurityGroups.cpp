@@ -51,7 +51,43 @@ _ConnectionPtr Require(const _ConnectionPtr& connection)
     return connection;
 }
 
+constexpr int kSecurityGroupType = 4;
+
 } // namespace
+
+bool RequireDatabaseAdministrator(_ConnectionPtr connection, std::string& error)
+{
+    try {
+        ado::Connection& c = *Require(connection);
+        if (ado::GetSecurityProvider(c).IsDatabaseAdministrator(c))
+            return true;
+        error += kAdministratorsOnlyText;
+    } catch (const ado::ComError& e) {
+        error += std::string(kAdministratorsOnlyText) +
+                 " (The rights could not be checked: " + win::WideToUtf8(e.ErrorMessage()) + ")";
+    }
+    return false;
+}
+
+bool GroupHoldsRights(_ConnectionPtr connection, long groupKey, int heldType)
+{
+    if (heldType == kSecurityGroupType)
+        return true;
+    try {
+        _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(
+            connection,
+            L"SELECT (SELECT COUNT(*) FROM UBaseFoodGroupInfo WHERE GroupKey = ? AND GroupType = ?)"
+            L" + (SELECT COUNT(*) FROM GroupPermissions WHERE GroupID = ?)"
+            L" + (SELECT COUNT(*) FROM DefaultSecurityGroup WHERE GroupID = ?) AS N",
+            {Int(groupKey), Int(kSecurityGroupType), Int(groupKey), Int(groupKey)});
+        std::int64_t n = 1;
+        if (rs->GetEndOfFile() || !rs->GetValue(L"N").ToInt64(n))
+            return true;
+        return n != 0;
+    } catch (...) {
+        return true;
+    }
+}
 
 int GetItemPermission(_ConnectionPtr connection, long itemKey, const std::string& name, long& permission,
                       std::string& error)
@@ -91,6 +127,8 @@ int SaveDefaultSecurityGroup(_ConnectionPtr connection, long groupId, const std:
         error += "Invalid group id.";
         return 1;
     }
+    if (!RequireDatabaseAdministrator(connection, error))
+        return 1;
     return Framed(connection, error, " CPersist::SaveDefaultSecurityGroup ", [&] {
         daxLayer::ExecuteSQLnoResults(connection,
                                       L"INSERT INTO DefaultSecurityGroup (GroupID,RoleName) VALUES (?, ?)",
@@ -102,6 +140,8 @@ int SaveDefaultSecurityGroup(_ConnectionPtr connection, long groupId, const std:
 int DeleteDefaultSecurityGroup(_ConnectionPtr connection, long groupId, const std::string& roleName,
                                std::string& error)
 {
+    if (!RequireDatabaseAdministrator(connection, error))
+        return 1;
     return Framed(connection, error, " CPersist::DeleteDefaultSecurityGroup ", [&] {
         daxLayer::ExecuteSQLnoResults(connection,
                                       L"DELETE FROM DefaultSecurityGroup WHERE GroupID=? AND RoleName = ?",
@@ -116,13 +156,15 @@ int EnsureSecurityGroupHeading(_ConnectionPtr connection, std::string& error)
         _RecordsetPtr rs =
             daxLayer::GetRecordsetPtr(connection, L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupKey=?",
                                       ado::adLockOptimistic, {Int(kSecurityGroupHeadingKey)});
-        if (rs->GetEndOfFile())
-            daxLayer::ExecuteSQLnoResults(
-                connection,
-                L"INSERT INTO UBaseFoodGroupInfo (GroupKey,Name,IsHeading,GroupType)"
-                L" VALUES (?,?,?,?)",
-                {Int(kSecurityGroupHeadingKey), Variant::FromString(L"Security"), Variant::FromBool(true),
-                 Variant::FromI2(4)});
+        if (!rs->GetEndOfFile())
+            return 0;
+        if (!RequireDatabaseAdministrator(connection, error))
+            return 1;
+        daxLayer::ExecuteSQLnoResults(connection,
+                                      L"INSERT INTO UBaseFoodGroupInfo (GroupKey,Name,IsHeading,GroupType)"
+                                      L" VALUES (?,?,?,?)",
+                                      {Int(kSecurityGroupHeadingKey), Variant::FromString(L"Security"),
+                                       Variant::FromBool(true), Variant::FromI2(4)});
         return 0;
     });
 }
@@ -251,6 +293,7 @@ int GetSecuritySettings(_ConnectionPtr connection, bool& enabled, long& defaultA
                         std::string& error)
 {
     bool empty = false;
+    bool unreadable = false;
     const int result = Framed(connection, error, nullptr, [&] {
         _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT * FROM USecurity ORDER BY RowId",
                                                      ado::adLockOptimistic);
@@ -258,14 +301,26 @@ int GetSecuritySettings(_ConnectionPtr connection, bool& enabled, long& defaultA
             empty = true;
             return 1;
         }
-        short level = -1;
-        daxLayer::GetField(rs, L"IsEnabled", enabled, false);
-        daxLayer::GetField(rs, L"DefaultAccessLevel", level, static_cast<short>(-1));
-        defaultAccessLevel = level;
+        // Read strictly: a flag or level that is NULL or not a number must
+        // not pass as "security off".
+        std::int64_t flag = 0;
+        std::int64_t level = 0;
+        if (!rs->GetValue(L"IsEnabled").ToInt64(flag) ||
+            !rs->GetValue(L"DefaultAccessLevel").ToInt64(level)) {
+            unreadable = true;
+            return 1;
+        }
+        enabled = flag != 0;
+        defaultAccessLevel = static_cast<long>(level);
         return 0;
     });
     if (empty)
         error += TraceADOErrors(connection);
+    if (unreadable) {
+        enabled = true;
+        defaultAccessLevel = 0;
+        error += "The security settings cannot be read: access stays blocked.";
+    }
     return result;
 }
 

@@ -63,16 +63,23 @@ bool IsOwnDomainGroup(Connection& connection, const std::wstring& name)
 // The permission of the connection's user on an item. The decision rests on
 // who the connection is, never on the name passed in: the name can only add
 // a domain group that this process's user verifiably belongs to. Security is
-// off only when the USecurity row says so; without a row it stays on.
+// off only when the USecurity row says so; without a row, or with a flag
+// that cannot be read, it stays on.
 long ItemPermissionLevel(Connection& connection, long itemKey, const std::wstring& name)
 {
     _RecordsetPtr settings =
         connection.Query(L"SELECT IsEnabled, DefaultAccessLevel FROM USecurity ORDER BY RowId");
     long defaultLevel = kBlocked;
     if (!settings->GetEndOfFile()) {
-        if (FirstNumber(settings, L"IsEnabled").value_or(0) == 0)
+        // Only a flag that reads as off turns security off. A row that cannot
+        // be read whole (NULL, not a number) leaves security on, blocked by
+        // default.
+        const std::optional<long> enabled = FirstNumber(settings, L"IsEnabled");
+        const std::optional<long> level = FirstNumber(settings, L"DefaultAccessLevel");
+        if (enabled && *enabled == 0)
             return kFullAccess;
-        defaultLevel = FirstNumber(settings, L"DefaultAccessLevel").value_or(kBlocked);
+        if (enabled && level)
+            defaultLevel = *level;
     }
 
     const ado::SecurityProvider& security = ado::GetSecurityProvider(connection);

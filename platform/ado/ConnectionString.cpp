@@ -63,11 +63,21 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
             ++j;
         std::wstring value;
         if (j < text.size() && text[j] == L'"') {
-            const auto close = text.find(L'"', j + 1);
-            if (close == std::wstring::npos)
-                Fail(L"unclosed quote in the value of \"" + key + L"\".");
-            value = text.substr(j + 1, close - j - 1);
-            j = close + 1;
+            // Up to the quote that is not doubled; a doubled one is one quote.
+            std::size_t k = j + 1;
+            for (;;) {
+                const auto close = text.find(L'"', k);
+                if (close == std::wstring::npos)
+                    Fail(L"unclosed quote in the value of \"" + key + L"\".");
+                value += text.substr(k, close - k);
+                if (close + 1 < text.size() && text[close + 1] == L'"') {
+                    value += L'"';
+                    k = close + 2;
+                    continue;
+                }
+                j = close + 1;
+                break;
+            }
             const auto semi = text.find(L';', j);
             if (!Trim(text.substr(j, semi == std::wstring::npos ? std::wstring::npos : semi - j)).empty())
                 Fail(L"text after the quoted value of \"" + key + L"\".");
@@ -115,6 +125,31 @@ std::wstring ConnectionString::Redacted() const
         if (!out.empty())
             out += L';';
         out += k + L'=' + (k == L"password" ? std::wstring(L"***") : v);
+    }
+    return out;
+}
+
+std::wstring ConnectionString::QuoteValue(const std::wstring& value)
+{
+    const bool plain = value.find_first_of(L";\"") == std::wstring::npos && Trim(value) == value;
+    if (plain)
+        return value;
+    std::wstring out = L"\"";
+    for (const wchar_t c : value) {
+        out += c;
+        if (c == L'"')
+            out += L'"';
+    }
+    return out + L"\"";
+}
+
+std::wstring ConnectionString::Compose(const std::vector<std::pair<std::wstring, std::wstring>>& parts)
+{
+    std::wstring out;
+    for (const auto& [key, value] : parts) {
+        if (!out.empty())
+            out += L';';
+        out += key + L'=' + QuoteValue(value);
     }
     return out;
 }

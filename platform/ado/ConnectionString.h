@@ -1,6 +1,8 @@
 #pragma once
 // Connection strings: "Key=Value;Key=Value". Keys are case-insensitive; a
-// value may be put in double quotes when it holds a ';'.
+// value may be put in double quotes when it holds a ';' (a double quote inside
+// it is written twice). Compose builds a text from parts, quoting each value
+// that needs it, so that a path or name is never read as more keys.
 //
 //   Provider=SQLite;Data Source=/path/Korvana.db[;Mode=Create]
 //   Provider=PostgreSQL;Server=host[:port] or a socket folder;Port=5432;
@@ -15,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ado {
 
@@ -32,6 +36,14 @@ public:
 
     // The text with any password replaced by "***", for messages.
     std::wstring Redacted() const;
+    // Every key (canonical name) with its value.
+    const std::map<std::wstring, std::wstring>& Values() const { return values_; }
+
+    // The value as it is when it can stand unquoted, else in double quotes
+    // with its quotes doubled.
+    static std::wstring QuoteValue(const std::wstring& value);
+    // "Key=Value;..." of the parts in their order, each value quoted as needed.
+    static std::wstring Compose(const std::vector<std::pair<std::wstring, std::wstring>>& parts);
 
 private:
     Provider provider_ = Provider::SQLite;

@@ -66,6 +66,15 @@ public:
         return FirstFlag(rs, L"IsOwner");
     }
 
+    bool IsDatabaseAdministrator(Connection& connection) const override
+    {
+        auto rs = connection.Query(
+            L"SELECT CASE WHEN r.rolsuper OR pg_has_role(r.oid, d.datdba, 'USAGE') THEN 1 ELSE 0 END "
+            L"AS IsAdministrator FROM pg_database d, pg_roles r "
+            L"WHERE d.datname = current_database() AND r.rolname = current_user");
+        return FirstFlag(rs, L"IsAdministrator");
+    }
+
     std::vector<std::wstring> UserRoles(Connection& connection, const std::wstring& user) const override
     {
         // Memberships followed through roles that are members of roles;
@@ -123,6 +132,13 @@ public:
         auto rs = connection.Query(L"SELECT IsOwner FROM SecurityUser WHERE UserName = ?",
                                    {Variant::FromString(user)});
         return FirstFlag(rs, L"IsOwner");
+    }
+
+    // Anyone who can write the file can change it: the check guides the
+    // program's users, it cannot stop a determined one.
+    bool IsDatabaseAdministrator(Connection& connection) const override
+    {
+        return IsDatabaseOwner(connection);
     }
 
     std::vector<std::wstring> UserRoles(Connection& connection, const std::wstring& user) const override

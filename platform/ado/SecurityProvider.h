@@ -35,6 +35,13 @@ public:
     virtual std::wstring CurrentUser(Connection& connection) const = 0;
     // Whether the current user owns the database (is "dbo").
     virtual bool IsDatabaseOwner(Connection& connection) const = 0;
+    // Whether the current user administers the database: may change security
+    // groups, group permissions, default security groups and the security
+    // settings. PostgreSQL: the owner, a superuser, or a role that holds the
+    // owner's role with its rights (GRANT owner TO role), which are exactly
+    // the roles the database lets write those tables; SQLite: a user marked
+    // as owner.
+    virtual bool IsDatabaseAdministrator(Connection& connection) const = 0;
     // The roles of a database user, directly or through other roles, sorted
     // by name; empty for an unknown user.
     virtual std::vector<std::wstring> UserRoles(Connection& connection, const std::wstring& user) const = 0;

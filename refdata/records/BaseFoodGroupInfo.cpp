@@ -5,6 +5,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
+#include "foundation/persist/SecurityGroups.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -169,6 +170,11 @@ int CBaseFoodGroupInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
     }
     const std::string name = GetName();
     long k = GetKey();
+    // Security groups are rights: for administrators only, also when an
+    // existing security group is saved under another type.
+    if (CPersist::GroupHoldsRights(connection, k, m_groupType) &&
+        !CPersist::RequireDatabaseAdministrator(connection, error))
+        return 1;
     bool begun = false;
     try {
         connection->BeginTrans();
@@ -254,6 +260,9 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
         return 1;
     }
     const long k = GetKey();
+    if (CPersist::GroupHoldsRights(connection, k, m_groupType) &&
+        !CPersist::RequireDatabaseAdministrator(connection, error))
+        return 1;
     bool begun = false;
     try {
         connection->BeginTrans();
@@ -267,12 +276,10 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
             return 1;
         }
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM BaseFoodGroup WHERE GroupKey=?", {Int(k)});
-        if (m_groupType == kSecurityGroupType) {
-            daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM DefaultSecurityGroup WHERE GroupID=?",
-                                          {Int(k)});
-            daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM GroupPermissions WHERE GroupID=?",
-                                          {Int(k)});
-        }
+        // Whatever type the caller holds: no rights row outlives its group.
+        daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM DefaultSecurityGroup WHERE GroupID=?",
+                                      {Int(k)});
+        daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM GroupPermissions WHERE GroupID=?", {Int(k)});
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM UBaseFoodGroupTree WHERE ChildKey=?",
                                       {Int(k)});
         daxLayer::ExecuteSQLnoResults(connection, L"DELETE FROM UAllergenText WHERE GroupKey = ?", {Int(k)});

@@ -14,10 +14,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -153,6 +156,50 @@ TEST(CreateSqliteDatabase, AFailedBuildLeavesNoFile)
         << "left behind: " << FolderEntries(file.parent_path())[0];
 }
 
+// A file name holding ';' or '=' is a file name: it never becomes keys of
+// the connection the database is built through.
+TEST(CreateSqliteDatabase, AFileNameWithSeparatorsIsAPath)
+{
+    for (const std::string name : {"semi;colon.db", "a;Mode=ReadOnly.db", "x=y.db", "q\"uote;d.db"}) {
+        QTemporaryDir dir;
+        const fs::path file = fs::path(dir.path().toStdString()) / name;
+        std::string error;
+        ASSERT_TRUE(CreateDatabase(file.string(), Provider::SQLite, {}, error)) << name << ": " << error;
+        EXPECT_EQ(FolderEntries(file.parent_path()), std::vector<std::string>{name});
+    }
+}
+
+TEST(CreateSqliteDatabase, AFolderIsReportedAsAFolder)
+{
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    std::string error;
+    EXPECT_FALSE(CreateDatabase(folder.string(), Provider::SQLite, {}, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    EXPECT_TRUE(FolderEntries(folder).empty());
+}
+
+// The files of a build that was killed outright (its process is gone) are
+// removed by the next create; those of a build still running are not.
+TEST(CreateSqliteDatabase, TheNextCreateRemovesTheFilesOfAKilledBuild)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+
+    QTemporaryDir dir;
+    const fs::path folder = dir.path().toStdString();
+    const std::string dead = ".Korvana.db.building-" + std::to_string(gone) + "-17";
+    const std::string alive = ".Korvana.db.building-" + std::to_string(::getpid()) + "-18";
+    for (const std::string& name : {dead, dead + "-wal", dead + "-journal", alive})
+        std::ofstream(folder / name) << "half";
+    std::string error;
+    ASSERT_TRUE(CreateDatabase((folder / "Korvana.db").string(), Provider::SQLite, {}, error)) << error;
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{alive, "Korvana.db"}));
+}
+
 TEST(DefaultDatabase, LivesInTheDataFolderOfTheUser)
 {
     {
@@ -209,6 +256,86 @@ TEST(KorvanaDbTool, CreatesADatabaseAndRefusesToOverwriteIt)
     tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create")});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 2); // usage
+}
+
+TEST(KorvanaDbTool, TakesAPathWithSeparatorsAsAPath)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a;b=c.db"));
+    QProcess tool;
+    tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create"), file});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// Interrupted (Ctrl-C, a kill) while it builds, the tool leaves nothing
+// behind. The build waits on a pipe in place of the nutrient file, so the
+// signal always comes while its temporary database exists.
+TEST(KorvanaDbTool, AnInterruptedBuildLeavesNoFiles)
+{
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        DataFolderCopy data;
+        fs::copy(DataDirectory() / "usda-sr28", data.Path() / "usda-sr28");
+        fs::remove(data.Path() / "usda-sr28" / "NUT_DATA.txt.xz");
+        ASSERT_EQ(::mkfifo((data.Path() / "usda-sr28" / "NUT_DATA.txt").c_str(), 0600), 0);
+
+        QTemporaryDir dir;
+        const fs::path folder = dir.path().toStdString();
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVANA_DATABASE_DIR"), QString::fromStdString(data.Path().string()));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(KORVANA_DB_TOOL),
+                   {QStringLiteral("create"), QString::fromStdString((folder / "x.db").string())});
+        ASSERT_TRUE(tool.waitForStarted());
+        bool building = false;
+        for (int i = 0; i < 1200 && !building; ++i) {
+            for (const std::string& name : FolderEntries(folder))
+                building = building || name.rfind(".x.db.building-", 0) == 0;
+            if (!building)
+                ::usleep(50000);
+        }
+        ASSERT_TRUE(building) << "the build never started";
+        ::usleep(200000); // well into the build: tables written, waiting for the nutrient file
+        ::kill(static_cast<pid_t>(tool.processId()), signalNumber);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit) << "ended by the signal";
+        EXPECT_TRUE(FolderEntries(folder).empty()) << "left behind: " << FolderEntries(folder)[0];
+    }
+}
+
+// Copied elsewhere with its data beside it (an installed layout), the tool
+// builds from that data, not from the folder it was built from.
+TEST(KorvanaDbTool, FindsItsDataWhereItIsInstalled)
+{
+    QTemporaryDir dir;
+    const fs::path prefix = fs::path(dir.path().toStdString()) / "opt" / "korvana";
+    fs::create_directories(prefix / "bin");
+    const fs::path data = prefix / "share" / "korvana" / "database";
+    fs::create_directories(data);
+    fs::copy(KORVANA_DB_TOOL, prefix / "bin" / "korvana-db");
+    for (const char* part : {"schema.sql", "refdata", "usda-sr28"})
+        fs::copy(DataDirectory() / part, data / part, fs::copy_options::recursive);
+
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KORVANA_DATABASE_DIR"));
+    tool.setProcessEnvironment(env);
+    const fs::path file = fs::path(dir.path().toStdString()) / "installed.db";
+    tool.start(QString::fromStdString((prefix / "bin" / "korvana-db").string()),
+               {QStringLiteral("create"), QString::fromStdString(file.string())});
+    ASSERT_TRUE(tool.waitForFinished(300000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(Count(OpenSqlite(file), L"BaseFoodName"), 5) << "the five foods of the copied data";
+
+    // Without data beside it, it says where it looked.
+    fs::remove_all(prefix / "share");
+    tool.start(QString::fromStdString((prefix / "bin" / "korvana-db").string()),
+               {QStringLiteral("create"), QString::fromStdString((file.parent_path() / "none.db").string())});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 1);
+    EXPECT_TRUE(tool.readAllStandardError().contains("share/korvana/database"));
 }
 
 // PostgreSQL: the database is created on the test server under a fresh name.
@@ -284,6 +411,93 @@ TEST_F(CreatePostgresDatabase, CreatesTheDatabaseOnceAndNeverOverwritesIt)
     _ConnectionPtr c = ado::Connection::Create();
     c->Open(win::Utf8ToWide(For(name_)));
     EXPECT_EQ(Count(c, L"UPreferences", L"PreferenceName = 'Kept'"), 1);
+}
+
+TEST_F(CreatePostgresDatabase, AMissingRoleIsReportedAsSuch)
+{
+    const std::string role = "korvana_nobody_" + std::to_string(::getpid());
+    std::string error;
+    EXPECT_FALSE(CreateDatabase(For(name_) + ";User ID=" + role, Provider::PostgreSQL, {}, error));
+    EXPECT_NE(error.find("has no role \"" + role + "\""), std::string::npos) << error;
+    EXPECT_EQ(error.find("Cannot reach"), std::string::npos) << error;
+    EXPECT_FALSE(Exists());
+}
+
+// The rights of a built database are its administrators': a plain role
+// given every table privilege still cannot grant itself rights, make a
+// security group or switch the protection off; a role made administrator
+// (a member of the owner's role) can change them.
+TEST_F(CreatePostgresDatabase, OnlyAdministratorsWriteTheRightsTables)
+{
+    std::string error;
+    ASSERT_TRUE(CreateDatabase(For(name_), Provider::PostgreSQL, {}, error)) << error;
+    const std::wstring plain = win::Utf8ToWide(name_ + "_plain");
+    const std::wstring admin = win::Utf8ToWide(name_ + "_admin");
+    _ConnectionPtr owner = ado::Connection::Create();
+    owner->Open(win::Utf8ToWide(For(name_)));
+    struct DropRoles
+    {
+        std::string server;
+        std::vector<std::wstring> roles;
+        ~DropRoles()
+        {
+            _ConnectionPtr c = ado::Connection::Create();
+            c->Open(win::Utf8ToWide(server));
+            for (const auto& role : roles)
+                c->Execute(L"DROP ROLE IF EXISTS " + role);
+        }
+    } drop{server_, {plain, admin}};
+    const std::wstring ownerRole =
+        win::Utf8ToWide(Text(owner->Query(L"SELECT CAST(current_user AS TEXT) AS U")->GetValue(L"U")));
+    owner->Execute(L"CREATE ROLE " + plain + L" LOGIN");
+    owner->Execute(L"CREATE ROLE " + admin + L" LOGIN");
+    owner->Execute(L"GRANT \"" + ownerRole + L"\" TO " + admin);
+    // An over-generous grant, as a careless setup might make.
+    owner->Execute(L"GRANT ALL ON ALL TABLES IN SCHEMA public TO PUBLIC");
+    owner->Execute(L"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO PUBLIC");
+    const auto rights = [&] {
+        std::string text;
+        for (const wchar_t* table : {L"GroupPermissions", L"DefaultSecurityGroup", L"SecurityRoleMember"})
+            text += std::to_string(Count(owner, table)) + " ";
+        _RecordsetPtr s = owner->Query(L"SELECT IsEnabled, DefaultAccessLevel FROM USecurity");
+        for (; !s->GetEndOfFile(); s->MoveNext())
+            text += std::to_string(korvana::test::Number(s->GetValue(L"IsEnabled"))) + "/" +
+                    std::to_string(korvana::test::Number(s->GetValue(L"DefaultAccessLevel"))) + " ";
+        return text + std::to_string(Count(owner, L"UBaseFoodGroupInfo", L"GroupType = 4"));
+    };
+    const std::string before = rights();
+
+    _ConnectionPtr user = ado::Connection::Create();
+    user->Open(win::Utf8ToWide(For(name_) + ";User ID=" + name_ + "_plain"));
+    for (const wchar_t* sql : {
+             L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (900000, 'me', 2)",
+             L"INSERT INTO DefaultSecurityGroup (GroupID, RoleName) VALUES (900000, 'me')",
+             L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (FALSE, 2)",
+             L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (2000900, "
+             L"'Mine', "
+             L"FALSE, 4)",
+             L"ALTER TABLE GroupPermissions DISABLE ROW LEVEL SECURITY",
+             L"DROP POLICY rights_read ON USecurity",
+         })
+        EXPECT_THROW(user->Execute(sql), ado::ComError) << win::WideToUtf8(sql);
+    // Updates and deletes find no row they may change.
+    user->Execute(L"UPDATE USecurity SET IsEnabled = FALSE, DefaultAccessLevel = 2");
+    user->Execute(L"DELETE FROM USecurity");
+    user->Execute(L"UPDATE UBaseFoodGroupInfo SET GroupType = 1 WHERE GroupType = 4");
+    EXPECT_EQ(rights(), before);
+    EXPECT_GT(Count(user, L"USecurity"), 0) << "everyone reads the settings";
+    // Ordinary groups stay everyone's.
+    user->Execute(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (2000901, "
+                  L"'Pantry', FALSE, 1)");
+
+    _ConnectionPtr administrator = ado::Connection::Create();
+    administrator->Open(win::Utf8ToWide(For(name_) + ";User ID=" + name_ + "_admin"));
+    administrator->Execute(
+        L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (900000, 'cooks', 1)");
+    EXPECT_EQ(Count(owner, L"GroupPermissions"), 1);
+    user.reset();
+    administrator.reset();
+    owner.reset();
 }
 
 TEST_F(CreatePostgresDatabase, AFailedBuildDropsTheDatabase)

@@ -78,13 +78,62 @@ TEST_P(UsdaFoodImport, ButterHasTheValuesOfTheUsdaData)
         L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = 1001 AND NutrientKey = 17");
     EXPECT_EQ(rs->GetValue(L"NutrientValue").R8(), 8.0 * 8111000 + 0);
 
-    // 498 mapped SR28 values and a gram weight for each of the five foods.
-    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 498 + 5);
+    // 498 mapped SR28 values, a gram weight for each of the five foods and
+    // 21 derived values (see below).
+    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 498 + 5 + 21);
     const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
-        return s.find("Imported 5 USDA foods with 503 nutrient values") != std::string::npos &&
+        return s.find("Imported 5 USDA foods with 524 nutrient values (21 derived)") != std::string::npos &&
                s.find("not stored (number: values): 268: 5.") != std::string::npos;
     });
     EXPECT_TRUE(reported);
+}
+
+// The label nutrients SR28 has no number for, worked out by hand from the
+// fixture's SR28 values. -1 is missing: a required input is not listed.
+TEST_P(UsdaFoodImport, LabelNutrientsAreDerivedFromTheSr28Values)
+{
+    constexpr int kBroccoli = 11090, kFlour = 20081;
+    struct Case
+    {
+        int food;
+        int key;
+        double expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        // Vitamin A, RE = retinol + beta-carotene/6 + (alpha-carotene + beta-cryptoxanthin)/12
+        {kButter, 26, 671 + 158 / 6.0, "671 retinol, 158 beta-carotene"},
+        {kApple, 26, 27 / 6.0 + 11 / 12.0, "27 beta-carotene, 11 beta-cryptoxanthin"},
+        {kBroccoli, 26, 361 / 6.0 + (25 + 1) / 12.0, "361 beta-, 25 alpha-carotene, 1 cryptoxanthin"},
+        {kWater, 26, 0, "every input listed as 0"},
+        // Niacin equivalents = niacin + tryptophan (g x 1000) / 60
+        {kButter, 33, 0.042 + 12 / 60.0, "0.042 mg niacin, 0.012 g tryptophan"},
+        {kFlour, 33, 5.904 + 127 / 60.0, "5.904 mg niacin, 0.127 g tryptophan"},
+        {kWater, 33, -1, "no tryptophan listed: missing, not niacin alone"},
+        // Vitamin E, IU = alpha-tocopherol mg x 1.49
+        {kButter, 41, 2.32 * 1.49, "2.32 mg alpha-tocopherol"},
+        {kFlour, 41, 0.06 * 1.49, "0.06 mg alpha-tocopherol"},
+        // alpha-TE = alpha + 0.5 beta + 0.1 gamma + 0.3 alpha-tocotrienol (delta not counted)
+        {kBroccoli, 42, 0.78 + 0.5 * 0.01 + 0.1 * 0.17 + 0.3 * 0.04, "all four listed"},
+        {kFlour, 42, 0.06 + 0.5 * 0.07 + 0.1 * 0.38 + 0.3 * 0.02, "0.02 delta-tocopherol left out"},
+        {kApple, 42, 0.18, "no tocotrienol listed: a minor input adds nothing"},
+        // Omega-3 and omega-6: the named n-3 and n-6 acids, ALA and LA required
+        {kButter, 91, 0.315, "ALA 0.315; EPA, DPA, DHA listed as 0"},
+        {kButter, 92, 2.166, "LA 2.166, no other n-6 listed"},
+        {kApple, 91, -1, "18:3 only undifferentiated"},
+        {kBroccoli, 92, -1, "GLA and 20:2 n-6 listed, LA not"},
+    };
+    for (const Case& c : cases) {
+        CNutrientList list;
+        list.CreateEntries();
+        std::string error;
+        ASSERT_EQ(CPersist::LoadNutrients(conn_, error, list, c.food, true), 0) << error;
+        if (c.expected < 0)
+            EXPECT_LT(list.GetValue(c.key), 0) << c.food << " key " << c.key << ": " << c.why;
+        else
+            EXPECT_NEAR(list.GetValue(c.key), c.expected, 5e-6)
+                << c.food << " key " << c.key << ": " << c.why;
+    }
 }
 
 TEST_P(UsdaFoodImport, FoodsAreTheMakersWithNameGroupAndRefuse)

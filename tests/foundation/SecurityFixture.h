@@ -4,6 +4,7 @@
 // tables on SQLite. ActAs makes the connection work as a user.
 
 #include "foundation/persist/DatabaseProcedures.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 #include "tests/support/TestDatabase.h"
 
@@ -27,8 +28,10 @@ protected:
         CPersist::RegisterDatabaseProcedures();
         conn_ = Connect();
         prefix_ = L"kv" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999)) + L"_";
-        if (Pg())
+        if (Pg()) {
             conn_->Execute(L"GRANT ALL ON ALL TABLES IN SCHEMA public TO PUBLIC");
+            conn_->Execute(L"GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO PUBLIC");
+        }
     }
 
     void TearDown() override
@@ -89,6 +92,20 @@ protected:
         if (!Pg())
             conn_->Execute(L"UPDATE SecurityUser SET IsOwner = ? WHERE UserName = ?",
                            {ado::Variant::FromBool(true), ado::Variant::FromString(user)});
+    }
+
+    // Makes the user a database administrator: on PostgreSQL a role that
+    // holds the database owner's role, on SQLite a user marked as owner.
+    void MakeAdministrator(const std::wstring& user)
+    {
+        if (!Pg()) {
+            MakeOwner(user);
+            return;
+        }
+        _RecordsetPtr rs = conn_->Query(L"SELECT CAST(pg_get_userbyid(datdba) AS TEXT) AS Owner "
+                                        L"FROM pg_database WHERE datname = current_database()");
+        conn_->Execute(L"GRANT " + ado::sql::QuoteIdentifier(rs->GetValue(L"Owner").String()) + L" TO " +
+                       Name(user));
     }
 
     void ActAs(const std::wstring& user)

@@ -1,9 +1,12 @@
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/SearchAndReplace.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "platform/win/TextConversion.h"
 #include "tests/foundation/SecurityFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using ado::Variant;
 using korvana::test::Backend;
@@ -246,6 +249,88 @@ TEST_P(Security, DefaultGroupsPerRoleAndPerUser)
     CLongVector editors;
     CPersist::LoadDefaultSecurityGroup(conn_, editors, Utf8(Name(L"editors")), error);
     EXPECT_EQ(editors.ToString(), "11");
+}
+
+// Rights are changed by administrators only: a plain user is refused with a
+// clear text and nothing changes; a user made administrator may.
+TEST_P(Security, OnlyAdministratorsChangeRights)
+{
+    AddUser(L"dana");
+    MakeAdministrator(L"dana");
+    conn_->Execute(L"INSERT INTO DefaultSecurityGroup (GroupID, RoleName) VALUES (11, 'cooks')");
+    const auto state = [this] {
+        std::wstring text;
+        for (const wchar_t* sql :
+             {L"SELECT GroupID AS K, RoleName AS N FROM DefaultSecurityGroup ORDER BY GroupID, RoleName",
+              L"SELECT GroupKey AS K, Name AS N FROM UBaseFoodGroupInfo ORDER BY GroupKey",
+              L"SELECT GroupID AS K, RoleName AS N FROM GroupPermissions ORDER BY GroupID, RoleName"}) {
+            for (_RecordsetPtr rs = conn_->Query(sql); !rs->GetEndOfFile(); rs->MoveNext())
+                text += std::to_wstring(rs->GetValue(L"K").I4()) + L":" + rs->GetValue(L"N").String() + L" ";
+            text += L"| ";
+        }
+        return text;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<int(std::string&)> run;
+    };
+    const Change changes[] = {
+        {"add a default group",
+         [&](std::string& e) { return CPersist::SaveDefaultSecurityGroup(conn_, 10, "cooks", e); }},
+        {"remove a default group",
+         [&](std::string& e) { return CPersist::DeleteDefaultSecurityGroup(conn_, 11, "cooks", e); }},
+        {"add the security heading",
+         [&](std::string& e) { return CPersist::EnsureSecurityGroupHeading(conn_, e); }},
+        {"delete a security group",
+         [&](std::string& e) { return CPersist::DeleteGroupFromDB(conn_, 13, e); }},
+    };
+
+    const std::wstring before = state();
+    ActAs(L"alice");
+    EXPECT_FALSE(ado::GetSecurityProvider(*conn_).IsDatabaseAdministrator(*conn_));
+    for (const Change& change : changes) {
+        std::string error;
+        EXPECT_EQ(change.run(error), 1) << change.what;
+        EXPECT_NE(error.find(CPersist::kAdministratorsOnlyText), std::string::npos)
+            << change.what << ": " << error;
+    }
+    EXPECT_EQ(state(), before);
+
+    ActAs(L"dana");
+    EXPECT_TRUE(ado::GetSecurityProvider(*conn_).IsDatabaseAdministrator(*conn_));
+    for (const Change& change : changes) {
+        std::string error;
+        EXPECT_EQ(change.run(error), 0) << change.what << ": " << error;
+    }
+    const std::wstring after = state();
+    EXPECT_NE(after.find(L"10:cooks"), std::wstring::npos) << after;
+    EXPECT_EQ(after.find(L"11:cooks"), std::wstring::npos) << after;
+    EXPECT_NE(after.find(L"900000:Security"), std::wstring::npos) << after;
+    EXPECT_EQ(after.find(L"13:G13"), std::wstring::npos) << after;
+}
+
+// A settings row whose flag or level cannot be read keeps security on with
+// access blocked; it never reads as "security off".
+TEST_P(Security, AnUnreadableSecurityRowDenies)
+{
+    for (const wchar_t* row : {L"UPDATE USecurity SET IsEnabled = NULL, DefaultAccessLevel = 1",
+                               L"UPDATE USecurity SET IsEnabled = TRUE, DefaultAccessLevel = NULL"}) {
+        if (Pg())
+            conn_->Execute(L"RESET ROLE");
+        else
+            ado::testing::SetLocalDatabaseUser(L"");
+        conn_->Execute(row);
+        ActAs(L"alice");
+        EXPECT_EQ(Permission(2000003, Name(L"alice")), 0) << win::WideToUtf8(row);
+        bool enabled = false;
+        long level = 2;
+        std::string error;
+        EXPECT_EQ(CPersist::GetSecuritySettings(conn_, enabled, level, error), 1) << win::WideToUtf8(row);
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(level, 0);
+        EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
+    }
 }
 
 TEST_P(Security, UserRolesListedUnderEitherColumnName)

@@ -511,6 +511,19 @@ TEST(ConnectionString, ParsesKeysAndRedactsThePassword)
     EXPECT_THROW(ConnectionString::Parse(L"Provider=SQLite;Data Source=\"x"), ComError);
 }
 
+// A value composed into a connection string reads back as itself, whatever
+// separators or quotes it holds: it never becomes further keys.
+TEST(ConnectionString, ComposedValuesReadBackWhole)
+{
+    for (const std::wstring value : {L"/tmp/plain.db", L"/tmp/a;Mode=Create;b.db", L"/tmp/x=y.db",
+                                     L"/tmp/\"quoted\";x.db", L" padded ", L""}) {
+        const auto cs = ConnectionString::Parse(
+            ConnectionString::Compose({{L"Provider", L"SQLite"}, {L"Data Source", value}}));
+        EXPECT_EQ(cs.GetOr(L"data source", L"?"), value);
+        EXPECT_FALSE(cs.Get(L"mode").has_value());
+    }
+}
+
 TEST(Connection, MissingSqliteFileIsAnErrorNotANewDatabase)
 {
     QTemporaryDir dir;

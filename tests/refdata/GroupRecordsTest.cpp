@@ -1,8 +1,13 @@
+#include "foundation/persist/SecurityGroups.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/BaseFoodGroupInfo.h"
+#include "tests/foundation/SecurityFixture.h"
 #include "tests/refdata/RefdataFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 using refdata_test::RefdataTest;
 
@@ -122,6 +127,61 @@ TEST_P(GroupRecordsTest, RemovingTakesEveryRowOfTheGroupButNotAHeadingWithGroups
     EXPECT_EQ(Count(conn_, L"SELECT * FROM GroupPermissions"), 0);
     EXPECT_EQ(Count(conn_, L"SELECT * FROM DefaultSecurityGroup"), 0);
 }
+
+// Security groups are rights: a plain user can neither save nor remove one,
+// also not by holding it as an ordinary group; an administrator can.
+class SecurityGroupRecords : public korvana::test::SecurityFixture
+{
+};
+
+TEST_P(SecurityGroupRecords, AreSavedAndRemovedByAdministratorsOnly)
+{
+    conn_->ExecuteScript(LR"(
+        INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (900000, 'Security', TRUE, 4);
+        INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (901, 'Kitchen', FALSE, 4);
+        INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (900000, 901);
+    )");
+    AddUser(L"cook");
+    AddUser(L"boss");
+    MakeAdministrator(L"boss");
+    const std::wstring groups = L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupType = 4 AND Name IN "
+                                L"('Security', 'Kitchen')";
+
+    ActAs(L"cook");
+    CBaseFoodGroupInfo bakery(-1, "Bakery", false, 4);
+    bakery.SetParentKey(900000);
+    CBaseFoodGroupInfo kitchen(901, "Kitchen", false, 4);
+    CBaseFoodGroupInfo disguised(901, "Kitchen", false, 1); // the stored type counts
+    const std::pair<const char*, std::function<int(std::string&)>> refused[] = {
+        {"new security group", [&](std::string& e) { return bakery.SaveToDB(conn_, e); }},
+        {"renamed security group",
+         [&](std::string& e) {
+             kitchen.SetName("Scullery");
+             return kitchen.SaveToDB(conn_, e);
+         }},
+        {"security group held as another type", [&](std::string& e) { return disguised.SaveToDB(conn_, e); }},
+        {"removed security group", [&](std::string& e) { return kitchen.RemoveFromDB(conn_, e); }},
+        {"removed as another type", [&](std::string& e) { return disguised.RemoveFromDB(conn_, e); }},
+    };
+    for (const auto& [what, run] : refused) {
+        std::string error;
+        EXPECT_EQ(run(error), 1) << what;
+        EXPECT_NE(error.find(CPersist::kAdministratorsOnlyText), std::string::npos) << what << ": " << error;
+    }
+    EXPECT_EQ(Count(conn_, groups), 2);
+    EXPECT_EQ(Count(conn_, L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupType = 4"), 2);
+    std::string error;
+    CBaseFoodGroupInfo pantry(-1, "Pantry", false, 1);
+    EXPECT_EQ(pantry.SaveToDB(conn_, error), 0) << "ordinary groups stay everyone's: " << error;
+
+    ActAs(L"boss");
+    EXPECT_EQ(bakery.SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(kitchen.RemoveFromDB(conn_, error), 0) << error;
+    EXPECT_EQ(Count(conn_, L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupType = 4 AND Name = 'Bakery'"), 1);
+    EXPECT_EQ(Count(conn_, L"SELECT * FROM UBaseFoodGroupInfo WHERE GroupKey = 901"), 0);
+}
+
+KORVANA_ON_BOTH_BACKENDS(SecurityGroupRecords);
 
 TEST_P(GroupRecordsTest, ChildrenOfALeafAreDiscardedAndAFailingChildStopsTheLoad)
 {

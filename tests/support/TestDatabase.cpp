@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
+#include "platform/ado/SecurityProvider.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -104,7 +106,12 @@ void TestDatabase::LoadSchema() const
     QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read database/schema.sql");
-    Connect()->ExecuteScript(QString::fromUtf8(file.readAll()).toStdWString());
+    _ConnectionPtr c = Connect();
+    c->ExecuteScript(QString::fromUtf8(file.readAll()).toStdWString());
+    // As a built database: its creator owns it (on PostgreSQL the server
+    // knows; on SQLite a user row says so), so that the test's own login
+    // is the owner on both backends.
+    ado::RecordDatabaseCreator(*c);
 }
 
 void BackendTest::SetUp()
