@@ -50,16 +50,25 @@ std::string CDelimitedTextOptions::UnquoteValue(const std::string& text) const
     if (text.empty() || m_qualifier.empty() || text.find(m_qualifier) == std::string::npos)
         return text;
     const std::size_t q = m_qualifier.size();
-    std::string result;
+    // A value written enclosed loses its enclosing pair first: read from its
+    // start, an opening qualifier followed by a doubled one would otherwise be
+    // taken for a doubled one (an empty value would read back as a qualifier).
     std::size_t pos = 0;
-    for (;;) {
+    std::size_t end = text.size();
+    if (text.size() >= 2 * q && text.compare(0, q, m_qualifier) == 0 &&
+        text.compare(text.size() - q, q, m_qualifier) == 0) {
+        pos = q;
+        end = text.size() - q;
+    }
+    std::string result;
+    while (pos < end) {
         const std::size_t found = text.find(m_qualifier, pos);
-        if (found == std::string::npos) {
-            result.append(text, pos, std::string::npos);
+        if (found == std::string::npos || found + q > end) {
+            result.append(text, pos, end - pos);
             break;
         }
         result.append(text, pos, found - pos);
-        if (text.compare(found + q, q, m_qualifier) == 0) {
+        if (found + 2 * q <= end && text.compare(found + q, q, m_qualifier) == 0) {
             result += m_qualifier;
             pos = found + 2 * q;
         } else {

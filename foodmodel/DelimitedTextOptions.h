@@ -44,7 +44,8 @@ public:
     // Enclosed in the qualifier with every qualifier inside doubled (unchanged
     // without a qualifier); line breaks replaced when asked.
     std::string QuoteValue(const std::string& text) const;
-    // A single qualifier disappears, a doubled one becomes one.
+    // An enclosing pair of qualifiers is removed; inside, a single qualifier
+    // disappears and a doubled one becomes one.
     std::string UnquoteValue(const std::string& text) const;
     // Every carriage return and every line feed becomes one blank.
     static std::string ReplaceLineBreaks(std::string text);
