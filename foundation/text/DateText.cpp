@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -231,6 +232,28 @@ SYSTEMTIME CTimeToSystemTime(std::time_t time)
     result.wMinute = static_cast<WORD>(local.tm_min);
     result.wSecond = static_cast<WORD>(std::min(local.tm_sec, 59));
     result.wMilliseconds = 0;
+    return result;
+}
+
+SYSTEMTIME CurrentUtcSystemTime()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    SYSTEMTIME result;
+    std::tm utc{};
+    if (gmtime_r(&seconds, &utc) == nullptr) {
+        return result;
+    }
+    result.wYear = ToWord(utc.tm_year + 1900);
+    result.wMonth = static_cast<WORD>(utc.tm_mon + 1);
+    result.wDayOfWeek = static_cast<WORD>(utc.tm_wday);
+    result.wDay = static_cast<WORD>(utc.tm_mday);
+    result.wHour = static_cast<WORD>(utc.tm_hour);
+    result.wMinute = static_cast<WORD>(utc.tm_min);
+    result.wSecond = static_cast<WORD>(std::min(utc.tm_sec, 59));
+    result.wMilliseconds = static_cast<WORD>(millis < 0 ? 0 : millis);
     return result;
 }
 

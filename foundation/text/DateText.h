@@ -34,6 +34,8 @@ SYSTEMTIME UTCToLocalSystemTime(const SYSTEMTIME& utc);
 SYSTEMTIME LocalSystemTimeToUtc(const SYSTEMTIME& local);
 // The local calendar time of a time value; milliseconds 0.
 SYSTEMTIME CTimeToSystemTime(std::time_t time);
+// The current time in UTC, milliseconds included (the system clock).
+SYSTEMTIME CurrentUtcSystemTime();
 // year * 65536 + month * 256 + day: orders dates as plain integers.
 std::int32_t SystemTimeToSortKey(const SYSTEMTIME& date);
 // Year, month and day from the key, every other field 0.

@@ -1,0 +1,240 @@
+#pragma once
+// The common base of every item the model loads as a whole (ingredients,
+// foodlists and recipes, labels, persons): identity and codes, names, dates,
+// nutrient values, yields with their measures, costs and cooked yields, group
+// memberships, the linked statements, a label's option and page layout, the
+// audit trail and the bar-code settings. It gives the default body of almost
+// every operation of the food interface, checks an item before it is saved
+// and sets single fields from the text of an import.
+//
+// The maker's shipped items have keys from 1 to 1,999,999 and a maker code of
+// 1 or more; their owner is always 0.
+
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/LabelOption.h"
+#include "foodmodel/LabelPageLayoutList.h"
+#include "foundation/types/AllergenStatementInfo.h"
+#include "refdata/records/BasicNutrientList.h"
+
+#include <memory>
+#include <string>
+
+class CBaseFood : public CBaseFoodInterface
+{
+public:
+    static constexpr int kFirstUserKey = 2'000'000;
+    static constexpr std::size_t kMaxNameLength = 60;
+    static constexpr std::size_t kMaxUserCodeLength = 40;
+    static constexpr std::size_t kMaxNotesLength = 8000;
+
+    // No lists yet (the factory calls CreateLists); both dates are now (UTC).
+    CBaseFood(int key, int yieldKey, int dataType);
+    ~CBaseFood() override;
+
+    // Analysis: a base food has no values of its own (-1).
+    double GetWeight(CNutrientFormatOption& request) override;
+    double GetNutrientValue(int nutrientKey, CNutrientFormatOption& request) override;
+    double GetNutrientValueForWeight(int nutrientKey, double grams, CNutrientFormatOption& request) override;
+    double GetNutrientValuePerGram(int nutrientKey, CNutrientFormatOption& request) override;
+    void CalculateYieldLosses() override {}
+
+    // Copies the yields and nutrient values first (false at once when either
+    // fails), then clones the label option and page layout, then every other
+    // member except the error text. False for an object that is not a base food.
+    bool CopyFrom(const CBaseFoodInterface& other) override;
+
+    // One field of an import line. Nutrient fields store the number of the
+    // text (the maker's nutrient values of the maker's items are left alone
+    // while the options ask so); other fields take the unquoted text.
+    bool SetFieldFromText(long fieldKey, const std::string& text, const CDelimitedTextOptions& options,
+                          std::string& error) override;
+
+    double GetDefaultNutrientValue(int nutrientKey, int valueSource, bool* storedValue,
+                                   bool* incomplete) override;
+    int GetDefaultMeasureKey() const override { return 99; }
+    bool HasMeasure(int measureKey) const override;
+    CMeasuredQuantity GetAmount() const override { return m_amount; }
+    bool SetAmount(const CMeasuredQuantity& amount) override;
+    CMeasureInfo GetAmountMeasure() const override { return m_amount.GetMeasureInfo(); }
+    CQuantity GetAmountQuantity() const override { return m_amount.GetQuantity(); }
+    void SetAmountQuantityText(const std::string& text) override;
+    void SetAmountQuantity(double quantity) override;
+    int GetAmountMeasureKey() const override { return m_amount.GetMeasureKey(); }
+    void SetAmountMeasureKey(int measureKey) override { m_amount.SetMeasure(measureKey); }
+    // One yield (key 1, default cooked yield) and an empty nutrient list; on
+    // failure nothing is kept and the answer is false.
+    bool CreateLists() override;
+    // Maker code 0, government code 0, nutrient reference number = own key.
+    void MakeUserItem() override;
+
+    CItemKey GetItemKey() const override { return m_itemKey; }
+    void SetItemKey(int key, int yieldKey, int dataType) override { m_itemKey.Set(key, yieldKey, dataType); }
+    void SetKey(int key) override { m_itemKey.SetKey(key); }
+    int GetKey() const override { return m_itemKey.GetKey(); }
+    void SetYieldKey(int yieldKey) override { m_itemKey.SetYieldKey(yieldKey); }
+    int GetYieldKey() const override { return m_itemKey.GetYieldKey(); }
+    void SetItemDataType(int dataType) override { m_itemKey.SetDataType(dataType); }
+    int GetItemDataType() const override { return m_itemKey.GetDataType(); }
+    SYSTEMTIME GetCreateDate(bool toLocalTime) const override;
+    // A year before 1900 becomes 12 December 1900; a creation date later than
+    // the modification date moves the modification date to it.
+    void SetCreateDate(const SYSTEMTIME& date) override;
+    SYSTEMTIME GetModifyDate(bool toLocalTime) const override;
+    void SetModifyDate(const SYSTEMTIME& date) override;
+    std::string GetNameOfKind(int kind) const override;
+    std::string GetName() const override { return GetNameOfKind(0); }
+    void SetName(const std::string& name) override { m_name = name; }
+    std::string GetCommonName() const override { return m_commonName; }
+    void SetCommonName(const std::string& name) override { m_commonName = name; }
+
+    // Weight measures and the whole item always; others when the current
+    // yield has a measure for them.
+    bool CanConvertAmount(const CMeasuredQuantity& amount) const override;
+    CBaseFoodPropertyList* GetPropertyList() const override { return m_propertyList.get(); }
+    void SetPropertyList(CBaseFoodPropertyList* list) override;
+    bool AddProperty(std::unique_ptr<CBaseFoodProperty>& property) override;
+    int GetPropertyCount() const override;
+    CBaseFoodProperty* GetPropertyByYieldKey(int yieldKey) const override;
+    CBaseFoodProperty* GetPropertyAt(int index) const override;
+    CBaseFoodProperty* GetCurrentProperty() const override { return GetPropertyByYieldKey(GetYieldKey()); }
+    void RemovePropertyAt(int index) override;
+    bool RemovePropertyByYieldKey(int yieldKey) override;
+    bool AddMeasure(const CBaseFoodMeasure& measure) override;
+    bool GetMeasureByKey(int measureKey, CBaseFoodMeasure& measure) const override;
+    bool GetMeasure(const CMeasureInfo& record, CBaseFoodMeasure& measure) const override;
+    // The current yield's effective percent; -1 without a current yield.
+    double GetCookedYieldPercent() const override;
+    // 1012 sets the glycemic index; 129 (kJ) is stored as kcal under key 0.
+    bool SetNutrientValue(int nutrientKey, double value) override;
+    bool RemoveNutrientValue(int nutrientKey) override;
+    bool HasNutrientList() const override { return m_nutrientList != nullptr; }
+    bool SetNutrientListWeight(double grams) override;
+    int GetNutrientCount() const override;
+    bool HasData() const override { return true; }
+    bool HasYieldAdjustments() const override { return false; }
+    bool Validate() override;
+
+    int GetUlvoCode() const override { return m_ulvoCode; }
+    void SetUlvoCode(int code) override { m_ulvoCode = code; }
+    int GetUSDACode() const override { return m_usdaCode; }
+    void SetUSDACode(int code) override { m_usdaCode = code; }
+    std::string GetUserCode() const override { return m_userCode; }
+    void SetUserCode(const std::string& code) override { m_userCode = code; }
+    std::string GetNotes() const override { return m_notes; }
+    void SetNotes(const std::string& notes) override { m_notes = notes; }
+    void SetCost(const CCost& cost) override;
+    void GetCostForYield(int yieldKey, CCost& cost) const override;
+    void GetCost(CCost& cost) const override;
+    void SetGroups(const CLongVector& groups) override { m_groups.Assign(groups); }
+    void GetGroups(CLongVector& groups) const override { groups.Assign(m_groups); }
+    int GetGroupCount() const override { return m_groups.GetCount(); }
+    int GetGroupAt(int index) const override { return m_groups.GetAt(index); }
+    void ClearGroups() override { m_groups.RemoveAll(); }
+    void SetInGroup(int groupKey, bool inGroup) override;
+    bool IsInGroup(int groupKey) const override { return m_groups.HasKey(groupKey); }
+    void SetNutrientRefNum(int refNum) override { m_nutrientRefNum = refNum; }
+    int GetNutrientRefNum() const override { return m_nutrientRefNum; }
+    void SetProductKey(int key) override { m_productKey = key; }
+    int GetProductKey() const override { return m_productKey; }
+    std::string GetProductName() const override;
+    void SetSupplierKey(int key) override { m_supplierKey = key; }
+    int GetSupplierKey() const override { return m_supplierKey; }
+    std::string GetSupplierName() const override;
+    CNutrientList* GetNutrientList() const override { return m_nutrientList.get(); }
+    double GetAverageNutrientValue(int, int) override { return -1; }
+    bool IsUlvoItem() const override;
+
+    int GetIngredientStatementStyle() const override { return m_ingredientStatementStyle; }
+    void SetIngredientStatementStyle(int style) override { m_ingredientStatementStyle = style; }
+    long GetIngredientStatementKey() const override { return m_ingredientStatement.GetKey(); }
+    CIngredientStatementInfo GetIngredientStatementInfo() const override { return m_ingredientStatement; }
+    void SetIngredientStatementInfo(const CIngredientStatementInfo& info) override
+    {
+        m_ingredientStatement = info;
+    }
+    // The statement's alternative name in the language; with the fall-back
+    // flag the common name, then the name, when there is none.
+    void GetIngredientStatementName(std::string& name, bool fallBack, int language) const override;
+    // The stored statement texts of the language.
+    void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool minorIngredients,
+                                    bool withName, bool withHeading) override;
+    void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override;
+    void GetNutrientContentClaimsText(std::string& text) override { text.clear(); }
+    void ClearIngredientStatement() override { m_ingredientStatement.Reset(); }
+    CLabelOption* GetLabelOption() const override { return m_labelOption.get(); }
+    bool HasLabelOption() const override { return m_labelOption != nullptr; }
+    void SetLabelOption(CLabelOption* option) override;
+    CLabelPageLayoutList* GetPageLayoutList() const override { return m_pageLayoutList.get(); }
+    void SetPageLayoutList(CLabelPageLayoutList* list) override;
+    bool HasPageLayoutList() const override { return m_pageLayoutList != nullptr; }
+    // The stored index; the stored-value flag is cleared.
+    double GetGlycemicIndex(int valueSource, bool* storedValue) override;
+    // Carbohydrate (2) less fiber (3) of the whole item, 0 when fiber is the
+    // larger; -1 when either is missing.
+    double GetAvailableCarbohydrate(int valueSource, bool* storedValue) override;
+    void SetGlycemicIndex(double glycemicIndex) override { m_glycemicIndex = glycemicIndex; }
+    // Glycemic index x available carbohydrate / 100; -1 when either is missing.
+    double GetGlycemicLoad() override;
+    int GetOwnerId() const override;
+    void SetOwnerId(int ownerId) override;
+    bool GetGroupFlag(int groupKey) const override;
+    void SetGroupFlag(int groupKey, bool flag) override;
+    // Nothing for a key below 1 (0); otherwise links and loads the statement.
+    int LoadIngredientStatement(_ConnectionPtr connection, long statementKey, std::string& error) override;
+    CAuditHandler& GetAuditHandler() override { return m_auditHandler; }
+    void SetBarcodeData(const CBarcodeData& data) override { m_barcodeData = data; }
+    CBarcodeData GetBarcodeData() const override { return m_barcodeData; }
+
+    // Added by the base food: recipes check their yield adjustments.
+    virtual bool AreYieldAdjustmentsValid() { return false; }
+    virtual int LoadLabelOption(_ConnectionPtr connection, std::string& error) = 0;
+    // The held label option's save under the item's key; 0 without one.
+    virtual int SaveLabelOption(_ConnectionPtr connection, std::string& error);
+
+    // The held page layout's save under the item's key; 0 without one.
+    int SavePageLayouts(_ConnectionPtr connection, std::string& error);
+    // Links the item's BaseFoodName row to the statement and reloads it; 0
+    // for an item key below 0. Data-access errors leave to the caller.
+    int SaveIngredientStatementInfo(_ConnectionPtr connection, long statementKey, std::string& error);
+
+    std::string GetErrorText() const { return m_errorText; }
+    void SetErrorText(const std::string& text) { m_errorText = text; }
+    // Set by the exchange-file import on a food it is about to save.
+    void SetImported(bool imported) { m_imported = imported; }
+    bool IsImported() const { return m_imported; }
+    // The import marked it, or it is not one of the maker's items.
+    bool CanSaveUserData() const { return m_imported || !IsUlvoItem(); }
+    CAllergenStatementInfo GetAllergenStatementInfo() const { return m_allergenStatement; }
+    void SetAllergenStatementInfo(const CAllergenStatementInfo& info) { m_allergenStatement = info; }
+
+protected:
+    std::unique_ptr<CNutrientList> m_nutrientList;
+    std::string m_errorText;
+    CItemKey m_itemKey;
+    int m_ulvoCode = -1;
+    int m_usdaCode = -1;
+    int m_productKey = -1;
+    int m_supplierKey = -1;
+    std::string m_name;
+    std::string m_commonName;
+    int m_nutrientRefNum = -1;
+    int m_ownerId = 0;
+    bool m_imported = false;
+    CMeasuredQuantity m_amount;
+    std::unique_ptr<CBaseFoodPropertyList> m_propertyList;
+    std::unique_ptr<CLabelPageLayoutList> m_pageLayoutList;
+    std::string m_userCode;
+    std::string m_notes;
+    SYSTEMTIME m_createDate;
+    SYSTEMTIME m_modifyDate;
+    CLongVector m_groups;
+    CAuditHandler m_auditHandler;
+    CBarcodeData m_barcodeData;
+    std::unique_ptr<CLabelOption> m_labelOption;
+    int m_ingredientStatementStyle = 2;
+    CIngredientStatementInfo m_ingredientStatement;
+    CAllergenStatementInfo m_allergenStatement;
+    double m_glycemicIndex = -1;
+};

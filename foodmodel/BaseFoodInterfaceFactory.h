@@ -1,0 +1,44 @@
+#pragma once
+// Model objects are made by data type, never by naming their class: the
+// factory builds the kind of a data type, gives it its owned lists and makes
+// it a user item. Kinds live in several layers (the label and person kinds sit
+// above the food model), so each kind enters its constructor in the factory's
+// table once, at start-up.
+
+#include "foundation/types/ItemKey.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CBaseFoodInterface;
+
+class CBaseFoodInterfaceFactory
+{
+public:
+    // Builds the object of one data type for an item reference, without lists.
+    using KindConstructor = std::function<std::unique_ptr<CBaseFoodInterface>(const CItemKey& itemKey)>;
+
+    CBaseFoodInterfaceFactory() = default;
+    virtual ~CBaseFoodInterfaceFactory() = default;
+
+    // A reference whose key is below 1 first gets a temporary key (the
+    // caller's reference is changed). The object of the data type is built
+    // for the reference, given its lists and made a user item; null for a data
+    // type without a kind or when the lists cannot be made.
+    std::unique_ptr<CBaseFoodInterface> Create(int dataType, CItemKey& itemKey);
+    // Create for a fresh temporary key, yield key 1 and the data type the new
+    // object's reference carries for the asked one.
+    std::unique_ptr<CBaseFoodInterface> CreateNew(int dataType);
+    std::string GetErrorText() const { return m_errorText; }
+
+    // The data type written in a new object's reference for an asked type.
+    static int ReferenceDataTypeForNew(int dataType);
+
+    // Enters (or, with an empty constructor, removes) the kind of a data type;
+    // answers the constructor held before, so that a caller can put it back.
+    static KindConstructor RegisterKind(int dataType, KindConstructor constructor);
+
+protected:
+    std::string m_errorText;
+};
