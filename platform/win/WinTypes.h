@@ -73,3 +73,88 @@ struct SYSTEMTIME
 
     friend bool operator==(const SYSTEMTIME&, const SYSTEMTIME&) = default;
 };
+
+using BYTE = std::uint8_t;
+using UINT = std::uint32_t;
+
+// A point and a rectangle in 32-bit integer coordinates; a rectangle holds
+// its left and top edges and excludes its right and bottom ones.
+struct POINT
+{
+    LONG x = 0;
+    LONG y = 0;
+
+    friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+struct RECT
+{
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+
+    friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+// A colour as 0x00BBGGRR.
+using COLORREF = DWORD;
+
+constexpr COLORREF RGB(int r, int g, int b)
+{
+    return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+constexpr int GetRValue(COLORREF c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
+
+// a * b / c computed in 64 bits and rounded half away from zero; -1 when c is 0
+// or the result does not fit 32 bits.
+constexpr int MulDiv(int a, int b, int c)
+{
+    if (c == 0) {
+        return -1;
+    }
+    std::int64_t num = static_cast<std::int64_t>(a) * b;
+    std::int64_t den = c;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const std::int64_t r = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+    if (r > INT32_MAX || r < INT32_MIN) {
+        return -1;
+    }
+    return static_cast<int>(r);
+}
+
+// A logical font: the request from which a font is made. In memory and in
+// stored records it is 60 bytes: five 32-bit fields, eight byte fields and a
+// face name of up to 31 characters with its terminating zero.
+struct LOGFONT
+{
+    LONG lfHeight = 0; // < 0: character height; > 0: cell height; logical units
+    LONG lfWidth = 0;  // average character width; 0 keeps the face's proportions
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = 0; // 100..900, 0 = normal
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char lfFaceName[32] = {};
+};
+static_assert(sizeof(LOGFONT) == 60, "a logical font is stored as 60 bytes");
