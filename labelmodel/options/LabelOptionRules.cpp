@@ -74,8 +74,10 @@ int LoadLabelOptionRulesFat(_ConnectionPtr connection, long labelKey, int& count
     daxLayer::GetField(rs, L"StyleFormat", styleFormat, -1L);
     rs->Close();
     country = static_cast<int>(countryKey);
-    labelType = LabelTypeOfStyleFormat(styleFormat);
-    if (labelType < 0) {
+    const int type = LabelTypeOfStyleFormat(styleFormat);
+    // An unknown style leaves the standard label type for a caller that goes on.
+    labelType = type < 0 ? 1 : type;
+    if (type < 0) {
         error = " Unknown style in LoadLabelOptionRulesFat ";
         return 1;
     }

@@ -18,7 +18,7 @@ int LoadLabelOptionRules(_ConnectionPtr connection, long labelKey, int& country,
                          std::string& error);
 // From the wide row: its CountryKey, and its StyleFormat translated (0-2 → 1,
 // 3 → 6, 4 → 5, 5 → 7, 16-19 → 8-11). An unknown style answers 1 with
-// " Unknown style in LoadLabelOptionRulesFat ". Data-access errors leave as
+// " Unknown style in LoadLabelOptionRulesFat " and label type 1. Data-access errors leave as
 // exceptions.
 int LoadLabelOptionRulesFat(_ConnectionPtr connection, long labelKey, int& country, int& labelType,
                             std::string& error);
