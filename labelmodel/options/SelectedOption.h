@@ -26,7 +26,7 @@ public:
     // Every value valid and every option key in the class's range.
     virtual bool IsValid() const;
 
-    // The first value of the key (the nutrient key plays no part), or null.
+    // The first value of the key, whatever its nutrient key, or null.
     CLOInterface* Find(int optionKey) const;
     // Writes the typed value into the value of the key; false when the set
     // has none or the value is of another type.
