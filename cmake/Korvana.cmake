@@ -46,7 +46,9 @@ function(korvana_add_library target)
 endfunction()
 
 # korvana_add_test(<target> DIR <folder> [LIBS <targets>...])
-# One GoogleTest executable per test folder; every test is registered with CTest.
+# One GoogleTest executable per test folder; every test is registered with CTest,
+# and the executable once more as a whole (<target>.WholeProcess): CTest runs each
+# test in a process of its own, which hides state one test leaves to the next.
 function(korvana_add_test target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -61,4 +63,8 @@ function(korvana_add_test target)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  add_test(NAME ${target}.WholeProcess COMMAND ${target})
+  # The longest runs start first so that they overlap the single tests.
+  set_tests_properties(${target}.WholeProcess PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 100000)
 endfunction()

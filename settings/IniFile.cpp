@@ -1,9 +1,6 @@
 #include "settings/IniFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/win/SettingsText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,15 +27,9 @@ bool SameName(const std::string& a, const std::string& b)
            });
 }
 
-std::vector<std::string> ReadLines(const std::string& path, bool& exists)
+std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    QFile file(QString::fromStdString(path));
-    exists = file.open(QIODevice::ReadOnly);
-    if (!exists)
-        return lines;
-    const QByteArray content = file.readAll();
-    std::string text(content.constData(), static_cast<std::size_t>(content.size()));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -51,6 +42,16 @@ std::vector<std::string> ReadLines(const std::string& path, bool& exists)
         start = end + 1;
     }
     return lines;
+}
+
+// Reading trims blanks and one pair of enclosing quotes; a value that would
+// lose either is written inside quotes, so that it reads back as it was.
+std::string StoredValue(const std::string& value)
+{
+    const bool blankAtEnd = !value.empty() && (std::string(" \t").find(value.front()) != std::string::npos ||
+                                               std::string(" \t").find(value.back()) != std::string::npos);
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    return blankAtEnd || quoted ? "\"" + value + "\"" : value;
 }
 
 // "[name]" gives name; any other line nothing.
@@ -79,8 +80,10 @@ std::optional<std::string> KeyName(const std::string& line)
 std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
                                      const std::string& key)
 {
-    bool exists = false;
-    const std::vector<std::string> lines = ReadLines(path, exists);
+    const std::optional<std::string> text = win::ReadSettingsText(path);
+    if (!text)
+        return std::nullopt;
+    const std::vector<std::string> lines = SplitLines(*text);
     bool inSection = false;
     for (const std::string& line : lines) {
         if (const auto name = SectionName(line)) {
@@ -103,59 +106,57 @@ std::optional<std::string> ReadValue(const std::string& path, const std::string&
 bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value)
 {
-    bool exists = false;
-    std::vector<std::string> lines = ReadLines(path, exists);
-    const std::string entry = key + "=" + value;
-
-    bool inSection = false;
-    bool sectionFound = false;
-    std::size_t insertAt = lines.size();
-    bool replaced = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = SectionName(lines[i])) {
-            if (inSection)
-                break;
-            inSection = SameName(*name, section);
-            if (inSection) {
-                sectionFound = true;
-                insertAt = i + 1;
+    // A line break would start a line of its own: a new key or section.
+    const auto oneLine = [](const std::string& text) {
+        return text.find_first_of("\r\n") == std::string::npos;
+    };
+    if (!oneLine(section) || !oneLine(key) || !oneLine(value) || key.find('=') != std::string::npos ||
+        Trim(key).empty())
+        return false;
+    const std::string entry = key + "=" + StoredValue(value);
+    return win::UpdateSettingsText(path, [&](std::string& text) {
+        std::vector<std::string> lines = SplitLines(text);
+        bool inSection = false;
+        bool sectionFound = false;
+        std::size_t insertAt = lines.size();
+        bool replaced = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto name = SectionName(lines[i])) {
+                if (inSection)
+                    break;
+                inSection = SameName(*name, section);
+                if (inSection) {
+                    sectionFound = true;
+                    insertAt = i + 1;
+                }
+                continue;
             }
-            continue;
+            if (!inSection)
+                continue;
+            if (!Trim(lines[i]).empty())
+                insertAt = i + 1;
+            const auto name = KeyName(lines[i]);
+            if (name && SameName(*name, key)) {
+                lines[i] = entry;
+                replaced = true;
+                break;
+            }
         }
-        if (!inSection)
-            continue;
-        if (!Trim(lines[i]).empty())
-            insertAt = i + 1;
-        const auto name = KeyName(lines[i]);
-        if (name && SameName(*name, key)) {
-            lines[i] = entry;
-            replaced = true;
-            break;
+        if (!replaced) {
+            if (sectionFound) {
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+            } else {
+                if (!lines.empty() && !Trim(lines.back()).empty())
+                    lines.emplace_back();
+                lines.push_back("[" + section + "]");
+                lines.push_back(entry);
+            }
         }
-    }
-    if (!replaced) {
-        if (sectionFound) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
-        } else {
-            if (!lines.empty() && !Trim(lines.back()).empty())
-                lines.emplace_back();
-            lines.push_back("[" + section + "]");
-            lines.push_back(entry);
-        }
-    }
-
-    const QString filePath = QString::fromStdString(path);
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        return false;
-    return file.commit();
+        text.clear();
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return true;
+    });
 }
 
 } // namespace ini

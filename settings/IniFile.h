@@ -3,7 +3,9 @@
 // lines. Names of sections and keys compare without regard to case. A write
 // changes the one line of its key (or adds it at the end of its section, or a
 // new section at the end of the file) and keeps every other line, comment and
-// unknown key as it was. Files are UTF-8 and replaced atomically on write.
+// unknown key as it was. Files are UTF-8 (a byte-order mark is passed over);
+// each write takes the file's lock and re-reads the file under it, so programs
+// writing at the same time keep each other's keys.
 
 #include <optional>
 #include <string>
@@ -14,7 +16,10 @@ namespace ini {
 // quotes); nothing when the file, section or key is missing.
 std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
                                      const std::string& key);
-// False when the file cannot be written (its folder is created when missing).
+// A value with blanks at either end or enclosing quotes is written in quotes,
+// so it reads back as it was. False when the file cannot be written (its
+// folder is created when missing), and, leaving the file alone, when a name or
+// the value holds a line break or the key holds "=" or is blank.
 bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
                 const std::string& value);
 

@@ -123,7 +123,9 @@ bool PlacementFromText(const std::string& text, CWindowPlacement& p)
 
 bool CPreferenceFile::ReadRaw(const std::string& section, const std::string& key, std::string& out) const
 {
-    const auto value = ini::ReadValue(m_fileName, section, key);
+    auto value = ini::ReadValue(m_fileName, section, key);
+    if (!value && !m_fallbackFileName.empty())
+        value = ini::ReadValue(m_fallbackFileName, section, key);
     if (!value)
         return false;
     out = *value;

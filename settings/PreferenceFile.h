@@ -4,11 +4,12 @@
 // rows of UPreferences. Every composite value has one text form, the same in
 // the file and in the table.
 //
-// Where the file lives: it is read from the program's folder when one is there
-// (a portable install) and otherwise from the user's configuration folder
-// ($XDG_CONFIG_HOME/Korvana, else ~/.config/Korvana). Writes go to the program
-// folder's file only when it exists and can be written; otherwise to the
-// user's configuration folder, which every later read then finds.
+// Where the file lives: the program's folder holds it in a portable install,
+// otherwise the user's configuration folder ($XDG_CONFIG_HOME/Korvana, else
+// ~/.config/Korvana). Writes go to the program folder's file only when it
+// exists and can be written; otherwise to the user's file, which later reads
+// then consult first (the program folder's file supplying the entries the
+// user's file lacks).
 
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/LongVector.h"
@@ -76,7 +77,13 @@ public:
     CPreferenceFile& operator=(const CPreferenceFile&) = default;
     virtual ~CPreferenceFile() = default;
 
-    void SetFileName(const std::string& path) { m_fileName = path; }
+    // Reads try the file, then the fallback when one is given; writes go to
+    // the file.
+    void SetFileName(const std::string& path, const std::string& fallbackForReads = std::string())
+    {
+        m_fileName = path;
+        m_fallbackFileName = fallbackForReads;
+    }
     std::string GetFileName() const { return m_fileName; }
     bool HasFileName() const { return !m_fileName.empty(); }
 
@@ -137,6 +144,7 @@ private:
     bool ReadRaw(const std::string& section, const std::string& key, std::string& out) const;
 
     std::string m_fileName;
+    std::string m_fallbackFileName;
 };
 
 // The text cut at every separator; every part (empty ones too) is appended.

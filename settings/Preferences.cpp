@@ -94,22 +94,18 @@ std::string ComputerName()
     return name.isEmpty() ? std::string("ERROR") : name.toStdString();
 }
 
-// The machine file: the program folder's when one is there, else the user's.
-std::string MachineFileForReading(const std::string& fileName)
+// Whether the machine file is the program folder's: only when it is there and
+// can be written; otherwise changes go to the user's file.
+bool ProgramFileTakesWrites(const std::string& program)
 {
-    const std::string program = GetProgramFolder() + fileName;
-    if (QFileInfo::exists(QString::fromStdString(program)))
-        return program;
-    return GetUserConfigFolder() + fileName;
+    const QFileInfo info(QString::fromStdString(program));
+    return info.exists() && info.isWritable();
 }
 
 std::string MachineFileForWriting(const std::string& fileName)
 {
     const std::string program = GetProgramFolder() + fileName;
-    const QFileInfo info(QString::fromStdString(program));
-    if (info.exists() && info.isWritable())
-        return program;
-    return GetUserConfigFolder() + fileName;
+    return ProgramFileTakesWrites(program) ? program : GetUserConfigFolder() + fileName;
 }
 
 } // namespace
@@ -206,7 +202,17 @@ std::string CPreferences::GetUserCountryName() const
 int CPreferences::ReadMachineSettings()
 {
     const std::string iniName = LoadResourceString(IDS_INI_FILE_NAME);
-    SetFileName(MachineFileForReading(iniName));
+    // Reads follow writes: the file that takes the changes is read first; a
+    // program folder file that cannot be written still supplies what the
+    // user's file does not hold.
+    const std::string program = GetProgramFolder() + iniName;
+    const std::string user = GetUserConfigFolder() + iniName;
+    if (ProgramFileTakesWrites(program))
+        SetFileName(program);
+    else if (QFileInfo::exists(QString::fromStdString(program)))
+        SetFileName(user, program);
+    else
+        SetFileName(user);
     ReadInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection, 0);
     ReadString(kDatabaseSection, "UDLFilePathString", UDLFilePathString, "");
     ReadString(kDatabaseSection, "Provider", Provider, "SQLite");

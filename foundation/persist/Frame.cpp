@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <ctime>
 #include <cwctype>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -109,13 +111,56 @@ namespace {
 
 // Once a key's record is written, the record itself keeps the key from being
 // drawn again; its reservation only has to outlive the longest save. Old
-// reservations of a table are dropped once per program run, so the table
-// does not grow for ever (a keyword rebuild alone reserves thousands).
+// reservations of a table are dropped once per program run and database, so
+// the table does not grow for ever (a keyword rebuild alone reserves
+// thousands). The clean-up counts as done only once its delete is committed:
+// inside the caller's transaction it waits for that transaction, and a
+// rollback leaves it to the next key.
+struct ReservationCleanups
+{
+    std::mutex mutex;
+    std::set<std::wstring> done;
+    std::set<std::wstring> waiting; // deleted in a transaction not yet ended
+};
+
+ReservationCleanups& Cleanups()
+{
+    static ReservationCleanups cleanups;
+    return cleanups;
+}
+
+// Names the database a connection reaches, whatever else its text holds.
+std::wstring DatabaseIdentity(const _ConnectionPtr& connection)
+{
+    const ado::ConnectionString cs = ado::ConnectionString::Parse(connection->GetConnectionString());
+    if (cs.GetProvider() == ado::Provider::SQLite) {
+        std::error_code ignored;
+        const std::filesystem::path file = std::filesystem::path(cs.GetOr(L"data source", L""));
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
+        return L"sqlite|" + (canonical.empty() ? file : canonical).wstring();
+    }
+    return L"postgresql|" + cs.GetOr(L"server", L"") + L"|" + cs.GetOr(L"port", L"") + L"|" +
+           cs.GetOr(L"database", L"");
+}
+
 void DropOldReservations(const _ConnectionPtr& connection, const std::wstring& tableKey)
 {
-    static std::set<std::wstring> cleaned;
-    if (!cleaned.insert(tableKey).second)
+    std::wstring key;
+    try {
+        key = DatabaseIdentity(connection) + L"|" + tableKey;
+    } catch (const ado::ComError&) {
         return;
+    }
+    ReservationCleanups& cleanups = Cleanups();
+    {
+        const std::lock_guard lock(cleanups.mutex);
+        if (cleanups.done.count(key) != 0 || !cleanups.waiting.insert(key).second)
+            return;
+    }
+    const auto forget = [&cleanups, key] {
+        const std::lock_guard lock(cleanups.mutex);
+        cleanups.waiting.erase(key);
+    };
     const auto cutoff = std::chrono::system_clock::now() - std::chrono::hours(24 * 7);
     const std::time_t t = std::chrono::system_clock::to_time_t(cutoff);
     std::tm utc{};
@@ -128,15 +173,25 @@ void DropOldReservations(const _ConnectionPtr& connection, const std::wstring& t
     st.wMinute = static_cast<WORD>(utc.tm_min);
     st.wSecond = static_cast<WORD>(utc.tm_sec);
     double oleDate = 0;
-    if (!win::SystemTimeToVariantTime(st, oleDate))
+    if (!win::SystemTimeToVariantTime(st, oleDate)) {
+        forget();
         return;
+    }
     try {
         connection->Execute(L"DELETE FROM UKeyReservation WHERE TableName = ? AND ReservedAt < ?",
                             {ado::Variant::FromString(tableKey), ado::Variant::FromDate(oleDate)});
     } catch (const ado::ComError&) {
         // Only housekeeping: the key is reserved all the same.
         connection->GetErrors().Clear();
+        forget();
+        return;
     }
+    connection->WhenCommitted([&cleanups, key](bool committed) {
+        const std::lock_guard lock(cleanups.mutex);
+        cleanups.waiting.erase(key);
+        if (committed)
+            cleanups.done.insert(key);
+    });
 }
 
 } // namespace

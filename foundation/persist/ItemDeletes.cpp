@@ -211,6 +211,7 @@ int DeleteLabel(_ConnectionPtr connection, long key, std::string& error)
 
 int DeleteLabelItem(_ConnectionPtr connection, long key, std::string& error)
 {
+    error.clear();
     return Framed(connection, error, " CPersist::DeleteLabelItem ", [&] {
         return Transacted(connection, [&] {
             daxLayer::DeleteFromTable(connection, key, L"LabelItemLanguage", L"PrimaryKey");

@@ -21,7 +21,8 @@ int DeleteBaseFood(_ConnectionPtr connection, long key, std::string& error);
 int DeleteIngredient(_ConnectionPtr connection, long key, std::string& error);
 int DeleteRecipe(_ConnectionPtr connection, long key, std::string& error);
 int DeleteLabel(_ConnectionPtr connection, long key, std::string& error);
-// The language rows and items of one label item key (the label itself stays).
+// The language rows whose own key is the key and the items of the label with
+// that key (the label itself stays); the error text is emptied first.
 int DeleteLabelItem(_ConnectionPtr connection, long key, std::string& error);
 // The person with its diet logs, exercise logs, tracking and recommendations.
 int DeletePerson(_ConnectionPtr connection, long key, std::string& error);

@@ -4,7 +4,10 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "platform/ado/Ado.h"
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 
 namespace CPersist {
 
@@ -138,6 +141,10 @@ _RecordsetPtr BaseFoodNutrientInfo(ProcedureCall& call)
             std::int64_t key = 0;
             if (!v.ToInt64(key))
                 throw std::invalid_argument("@strNutIDs holds a text that is not a nutrient key");
+            // A key beyond 32 bits would otherwise wrap to some other nutrient.
+            if (key < std::numeric_limits<std::int32_t>::min() ||
+                key > std::numeric_limits<std::int32_t>::max())
+                throw std::invalid_argument("@strNutIDs holds a nutrient key outside 32 bits");
             params.push_back(Int(static_cast<long>(key)));
             marks += marks.empty() ? L"?" : L", ?";
         }

@@ -16,8 +16,8 @@ constexpr const char* kDefaultNoDataString = "--";
 constexpr int kDefaultWeightMeasureKey = 8;
 
 // Measures the summaries name by key.
-constexpr int kMeasureGrams = 6;
-constexpr int kMeasureOunces = 8;
+constexpr int kMeasureOunces = 6;
+constexpr int kMeasureGrams = 8;
 
 const IPreferences* Preferences()
 {
@@ -554,11 +554,11 @@ std::string GetPerServingText(const CRecipeSummaryValues& recipe, const CAmountD
     if (!(recipe.weight >= 0 && recipe.servings > 0)) {
         return {};
     }
-    CMeasureInfo measure = GetApplicationServices().GetMeasureInfo(kMeasureGrams);
+    CMeasureInfo measure = GetApplicationServices().GetMeasureInfo(kMeasureOunces);
     if (format.weightMeasureGroup1) {
         const int key = format.weightMeasure.GetKey();
         measure = key == 16 || key == 17 ? format.weightMeasure
-                                         : GetApplicationServices().GetMeasureInfo(kMeasureOunces);
+                                         : GetApplicationServices().GetMeasureInfo(kMeasureGrams);
     }
     return FormatWeightInMeasure(recipe.weight / recipe.servings, measure, format);
 }
@@ -625,7 +625,7 @@ std::string GetWeightPerServingText(const CRecipeSummaryValues& recipe)
     if (!(recipe.weight >= 0 && recipe.servings > 0)) {
         return {};
     }
-    const int key = GetDefaultWeightMeasure().IsMeasureGroup1() ? kMeasureOunces : kMeasureGrams;
+    const int key = GetDefaultWeightMeasure().IsMeasureGroup1() ? kMeasureGrams : kMeasureOunces;
     return FormatAmountInMeasure(recipe.weight / recipe.servings,
                                  GetApplicationServices().GetMeasureInfo(key));
 }

@@ -436,6 +436,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
 
 Physical::~Physical()
 {
+    SettleLevel(0, false);
     statements_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
@@ -649,26 +650,59 @@ void Physical::Commit()
             QSqlQuery q(Database());
             q.exec(QStringLiteral("ROLLBACK"));
             depth_ = 0;
+            SettleLevel(0, false);
             throw;
         }
     } else {
         Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_ - 1));
     }
     --depth_;
+    SettleLevel(static_cast<std::size_t>(depth_), true);
 }
 
 void Physical::Rollback()
 {
     if (depth_ == 0)
         throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
-    if (depth_ == 1) {
-        depth_ = 0;
+    --depth_;
+    // The level's work is gone whether or not the statements below succeed.
+    SettleLevel(static_cast<std::size_t>(depth_), false);
+    if (depth_ == 0) {
         Exec(QStringLiteral("ROLLBACK"));
         return;
     }
-    --depth_;
     Exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvana_level_%1").arg(depth_));
     Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_));
+}
+
+void Physical::WhenCommitted(std::function<void(bool committed)> action)
+{
+    if (depth_ == 0) {
+        action(true);
+        return;
+    }
+    if (waiting_.size() < static_cast<std::size_t>(depth_))
+        waiting_.resize(static_cast<std::size_t>(depth_));
+    waiting_[static_cast<std::size_t>(depth_) - 1].push_back(std::move(action));
+}
+
+void Physical::SettleLevel(std::size_t level, bool committed)
+{
+    if (waiting_.size() <= level)
+        return;
+    std::vector<std::function<void(bool)>> ended;
+    for (std::size_t i = level; i < waiting_.size(); ++i)
+        for (auto& action : waiting_[i])
+            ended.push_back(std::move(action));
+    waiting_.resize(level);
+    if (committed && level > 0) {
+        // A committed inner level is only part of the level around it.
+        for (auto& action : ended)
+            waiting_[level - 1].push_back(std::move(action));
+        return;
+    }
+    for (auto& action : ended)
+        action(committed);
 }
 
 const TableInfo& Physical::Table(const std::wstring& name)

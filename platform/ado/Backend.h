@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -70,6 +71,10 @@ public:
     void Begin();
     void Commit();
     void Rollback();
+    // action(true) once the work done so far is committed: at once outside a
+    // transaction, else when the outermost transaction commits; action(false)
+    // when the level it was given in rolls back or the connection closes first.
+    void WhenCommitted(std::function<void(bool committed)> action);
 
     const TableInfo& Table(const std::wstring& name);
     void InvalidateSchema()
@@ -88,6 +93,10 @@ private:
     std::wstring key_;
     QString name_;
     int depth_ = 0;
+    // The actions waiting for each open level, outermost first.
+    std::vector<std::vector<std::function<void(bool)>>> waiting_;
+    // Ends the level at index level (0 the outermost) and every level inside it.
+    void SettleLevel(std::size_t level, bool committed);
     long timeout_ = -1;
     std::map<std::wstring, TableInfo> tables_;
     // Statements with parameters, prepared once per connection: PostgreSQL

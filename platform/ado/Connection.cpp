@@ -158,6 +158,11 @@ void Connection::RollbackTrans()
     }
 }
 
+void Connection::WhenCommitted(std::function<void(bool committed)> action)
+{
+    PhysicalConnection().WhenCommitted(std::move(action));
+}
+
 struct PreparedStatement::Impl
 {
     std::shared_ptr<Connection> connection;

@@ -7,6 +7,7 @@
 #include "platform/ado/ComError.h"
 #include "platform/ado/Variant.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,10 @@ public:
     void RollbackTrans();
     // Levels this connection object has open.
     int TransactionLevel() const { return ownLevels_; }
+    // action(true) once the work done so far on the database connection is
+    // committed (at once outside a transaction), action(false) if it is
+    // rolled back instead.
+    void WhenCommitted(std::function<void(bool committed)> action);
 
     Errors& GetErrors() { return errors_; }
 

@@ -53,6 +53,11 @@ void ProcedureCatalogue::Register(ProcedureDefinition definition)
     procedures_[key] = std::move(definition);
 }
 
+void ProcedureCatalogue::Unregister(const std::wstring& name)
+{
+    procedures_.erase(FoldName(name));
+}
+
 const ProcedureDefinition* ProcedureCatalogue::Find(const std::wstring& name) const
 {
     std::wstring key = FoldName(name);

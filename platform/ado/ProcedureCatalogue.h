@@ -65,6 +65,8 @@ public:
     static ProcedureCatalogue& Instance();
     // Replaces a procedure of the same name.
     void Register(ProcedureDefinition definition);
+    // Forgets the procedure of that name, if there is one.
+    void Unregister(const std::wstring& name);
     const ProcedureDefinition* Find(const std::wstring& name) const;
     std::vector<std::wstring> Names() const;
 

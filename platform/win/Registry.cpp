@@ -1,12 +1,10 @@
 #include "platform/win/Registry.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/win/SettingsText.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace win {
@@ -72,16 +70,17 @@ std::string Unescape(const std::string& text)
     return out;
 }
 
-std::vector<Section> Load()
+std::vector<Section> Parse(const std::string& text)
 {
     std::vector<Section> sections;
-    QFile file(QString::fromStdString(GetRegistryFilePath()));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return sections;
-    }
-    while (!file.atEnd()) {
-        std::string line = file.readLine().toStdString();
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
@@ -94,16 +93,13 @@ std::vector<Section> Load()
     return sections;
 }
 
-bool Save(const std::vector<Section>& sections)
+std::vector<Section> Load()
 {
-    const QString path = QString::fromStdString(GetRegistryFilePath());
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
+    return Parse(ReadSettingsText(GetRegistryFilePath()).value_or(std::string()));
+}
+
+std::string Format(const std::vector<Section>& sections)
+{
     std::string text;
     for (const Section& section : sections) {
         text += "[" + section.path + "]\n";
@@ -114,8 +110,20 @@ bool Save(const std::vector<Section>& sections)
             text += name + "=" + Escape(value.text) + "\n";
         }
     }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return file.commit();
+    return text;
+}
+
+// Changes the sections under the file's lock, read anew; change answers
+// whether anything is to be written.
+bool Update(const std::function<bool(std::vector<Section>&)>& change)
+{
+    return UpdateSettingsText(GetRegistryFilePath(), [&](std::string& text) {
+        std::vector<Section> sections = Parse(text);
+        if (!change(sections))
+            return false;
+        text = Format(sections);
+        return true;
+    });
 }
 
 Section* Find(std::vector<Section>& sections, const std::string& keyPath)
@@ -160,12 +168,13 @@ bool CreateRegistryKey(const std::string& keyPath)
     if (!IsValidKeyPath(keyPath)) {
         return false;
     }
-    std::vector<Section> sections = Load();
-    if (Find(sections, keyPath) != nullptr) {
+    return Update([&](std::vector<Section>& sections) {
+        if (Find(sections, keyPath) != nullptr) {
+            return false;
+        }
+        sections.push_back(Section{keyPath, {}});
         return true;
-    }
-    sections.push_back(Section{keyPath, {}});
-    return Save(sections);
+    });
 }
 
 std::optional<std::string> ReadRegistryValue(const std::string& keyPath, const std::string& valueName)
@@ -185,19 +194,23 @@ std::optional<std::string> ReadRegistryValue(const std::string& keyPath, const s
 
 bool WriteRegistryValue(const std::string& keyPath, const std::string& valueName, const std::string& text)
 {
-    std::vector<Section> sections = Load();
-    Section* section = Find(sections, keyPath);
-    if (section == nullptr) {
-        return false;
-    }
-    for (Value& value : section->values) {
-        if (SameName(value.name, valueName)) {
-            value.text = text;
-            return Save(sections);
+    bool keyFound = false;
+    const bool written = Update([&](std::vector<Section>& sections) {
+        Section* section = Find(sections, keyPath);
+        keyFound = section != nullptr;
+        if (!keyFound) {
+            return false;
         }
-    }
-    section->values.push_back(Value{valueName, text});
-    return Save(sections);
+        for (Value& value : section->values) {
+            if (SameName(value.name, valueName)) {
+                value.text = text;
+                return true;
+            }
+        }
+        section->values.push_back(Value{valueName, text});
+        return true;
+    });
+    return keyFound && written;
 }
 
 } // namespace win

@@ -2,7 +2,9 @@
 // The machine registry: keys by path ("SOFTWARE\Ulvo Research") holding named
 // text values. It is kept in the INI file $XDG_CONFIG_HOME/Korvana/registry.ini
 // (~/.config when the variable is not set), one section per key path. Key paths
-// and value names compare without regard to case, as the registry's do.
+// and value names compare without regard to case, as the registry's do. Each
+// change takes the file's lock and re-reads it, so programs writing at once
+// keep each other's values; a UTF-8 byte-order mark is passed over.
 
 #include <optional>
 #include <string>

@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "platform/ado/Backend.h"
 #include "platform/win/OleDate.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -378,7 +379,7 @@ TEST_P(DataAccessTest, WritersRoundTripAndStoreNullOnlyForNoDate)
 
 TEST_P(DataAccessTest, StoredProcedureCommandsRunWithInputsAndOutputs)
 {
-    ado::ProcedureCatalogue::Instance().Register(ado::ProcedureDefinition{
+    const korvana::test::ScopedProcedure sampleName(ado::ProcedureDefinition{
         L"spTEST_SampleName",
         {{L"@intPK", ado::adInteger, ado::adParamInput, std::nullopt},
          {L"@strName", ado::adBSTR, ado::adParamOutput, std::nullopt}},

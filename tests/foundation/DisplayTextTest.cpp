@@ -112,6 +112,7 @@ class DisplayTextWithSettings : public ::testing::Test
 protected:
     void SetUp() override
     {
+        preferences.defaultWeightMeasureKey = 6; // the ounce
         GetApplicationServices().SetPreferences(&preferences);
         InstallTestMeasureTable();
     }
@@ -144,9 +145,10 @@ TEST_F(DisplayTextWithSettings, NumberNutrientAndPercentTexts)
 TEST_F(DisplayTextWithSettings, FindMeasureKeyByText)
 {
     const std::pair<const char*, int> cases[] = {
-        {" 12 ", 12}, // a key of the table
+        {" 18 ", 18}, // a key of the table
         {"99", 0},    // a number that is no measure
-        {"Ounce", 8}, {"OZ", 8}, {"pounds", 16}, {"cups", 2}, {"tablespoonss", 3}, {"litre", 0}, {"", 0},
+        {"Ounce", 6},        {"OZ", 6},  {"pounds", 7}, {"cups", 3},
+        {"tablespoonss", 2}, {"MG", 16}, {"litre", 0},  {"", 0},
     };
     for (const auto& [text, key] : cases) {
         EXPECT_EQ(FindMeasureKeyByText(text), key) << text;
@@ -157,28 +159,28 @@ TEST_F(DisplayTextWithSettings, MeasureListsAndAmounts)
 {
     CMeasureList weights;
     AddMeasuresOfType(CMeasureInfo::kWeight, weights);
-    ASSERT_EQ(weights.size(), 3u);
-    EXPECT_EQ(weights[0].GetKey(), 16); // table order
+    ASSERT_EQ(weights.size(), 4u);
+    EXPECT_EQ(weights[0].GetKey(), 7); // table order
     EXPECT_TRUE(MeasureListContains(weights, CMeasureInfo(8, 0, -1, "", "")));
     EXPECT_FALSE(MeasureListContains(weights, CMeasureInfo(2, 0, -1, "", "")));
 
-    const CMeasureList foodMeasures{CMeasureInfo(3, CMeasureInfo::kVolume, -1, "tablespoon", "Tbsp"),
+    const CMeasureList foodMeasures{CMeasureInfo(2, CMeasureInfo::kVolume, -1, "tablespoon", "tbsp"),
                                     CMeasureInfo(40, CMeasureInfo::kOther, -1, "slice", "sl"),
-                                    CMeasureInfo(8, CMeasureInfo::kWeight, 28.35, "ounce", "oz")};
+                                    CMeasureInfo(6, CMeasureInfo::kWeight, 28.35, "ounce", "oz")};
     CMeasureList forFood;
     GetMeasuresForFood(&foodMeasures, forFood);
     std::vector<int> keys;
     for (const CMeasureInfo& measure : forFood) {
         keys.push_back(measure.GetKey());
     }
-    EXPECT_EQ(keys, (std::vector<int>{2, 3, 6, 8, 16, 40}));
+    EXPECT_EQ(keys, (std::vector<int>{2, 3, 6, 7, 8, 16, 40}));
 
     EXPECT_EQ(GetMeasureText(1.5, "cup", 240), "1.5 cup = 240 g");
-    EXPECT_EQ(GetDefaultWeightMeasure().GetKey(), 8);
+    EXPECT_EQ(GetDefaultWeightMeasure().GetKey(), 6);
     EXPECT_NEAR(GramsToDefaultMeasure(56.69904625), 2.0, 1e-12);
     EXPECT_EQ(GramsToDefaultMeasure(-5), -1);
     EXPECT_EQ(FormatGramsInDefaultMeasure(56.69904625), "2.000 oz");
-    EXPECT_EQ(FormatAmountInMeasure(-1, GetApplicationServices().GetMeasureInfo(6)), " g");
+    EXPECT_EQ(FormatAmountInMeasure(-1, GetApplicationServices().GetMeasureInfo(8)), " g");
 }
 
 TEST_F(DisplayTextWithSettings, RecipeSummaryLines)
@@ -190,19 +192,27 @@ TEST_F(DisplayTextWithSettings, RecipeSummaryLines)
     recipe.cost = 10;
     recipe.costPerServing = 2.5;
 
+    // Metric weights show a serving in grams, or in the milligrams or
+    // micrograms chosen; any other weight in ounces.
     CAmountDisplayFormat grams;
     grams.decimals = 2;
-    grams.weightMeasure = GetApplicationServices().GetMeasureInfo(6);
+    grams.weightMeasure = GetApplicationServices().GetMeasureInfo(8);
+    grams.weightMeasureGroup1 = true;
     EXPECT_EQ(GetRecipeServingsLine(recipe, grams), "Number of Servings: 4  (200 g per serving)");
     EXPECT_EQ(GetRecipeWeightLine(recipe, grams), "Weight: 1000 g  (Yield: 800 g)");
 
-    CAmountDisplayFormat pounds = grams;
-    pounds.weightMeasureGroup1 = true;
-    pounds.weightMeasure = GetApplicationServices().GetMeasureInfo(16);
-    pounds.trim = false;
-    EXPECT_EQ(GetPerServingText(recipe, pounds), "0.44 lb");
+    CAmountDisplayFormat milligrams = grams;
+    milligrams.weightMeasure = GetApplicationServices().GetMeasureInfo(16);
+    EXPECT_EQ(GetPerServingText(recipe, milligrams), "200000 mg");
 
-    // The settings: ounces (group 1) and three decimals.
+    CAmountDisplayFormat pounds = grams;
+    pounds.weightMeasureGroup1 = false;
+    pounds.weightMeasure = GetApplicationServices().GetMeasureInfo(7);
+    pounds.trim = false;
+    EXPECT_EQ(GetPerServingText(recipe, pounds), "7.05 oz");
+    EXPECT_EQ(GetRecipeWeightLine(recipe, pounds), "Weight: 2.20 lb  (Yield: 1.76 lb)");
+
+    // The settings: ounces (measure group 0) and three decimals.
     EXPECT_EQ(GetRecipeServingsText(recipe), "Number of Servings: 4  (7.055 oz per serving)");
     EXPECT_EQ(GetRecipeWeightText(recipe), "Weight: 35.274 oz  (Yield: 28.219 oz)");
     EXPECT_EQ(GetRecipeCostText(recipe), "Cost: 10.000 (2.500 per serving)");
@@ -237,7 +247,7 @@ TEST_F(DisplayTextWithSettings, ServingSizeAndYieldLossTexts)
     EXPECT_EQ(text, "1 Serving =  1 1/2 c");
 
     const CYieldLossValue moisture{true, false, 12.5, -2};
-    const CYieldLossValue fat{true, true, 3, 8};
+    const CYieldLossValue fat{true, true, 3, 6};
     const CYieldLossValue processing{true, false, 5, -2};
     EXPECT_EQ(GetYieldLossText(true, moisture, fat, processing),
               "Moisture Loss: 12.500%\nFat Target: 3.000 ounce\nProcessing Loss 5.000%");

@@ -372,6 +372,24 @@ TEST_P(ItemDeletesTest, SmallRecordsGoByTheirOwnKeys)
         {{L"basefoodingredientstatement", 2}, {L"fatformulatoritems", 1}, {L"labelitemlanguage", 2}});
 }
 
+TEST_P(ItemDeletesTest, LabelItemRowsGoByTheirKeysOrNotAtAll)
+{
+    // The language rows by their own key, the items by their label's.
+    std::string error = "earlier text";
+    ASSERT_EQ(CPersist::DeleteLabelItem(conn_, 2000031, error), 0) << error;
+    EXPECT_EQ(error, "") << "the text is emptied first";
+    ExpectRemoved({{L"labelitemlanguage", 2}});
+    ASSERT_EQ(CPersist::DeleteLabelItem(conn_, kLabel, error), 0) << error;
+    ExpectRemoved({{L"labelitemlanguage", 2}, {L"labelitem", 2}});
+
+    // The language row stays when the item cannot go.
+    conn_->Execute(L"ALTER TABLE LabelItem RENAME TO LabelItemGone");
+    before_ = Take();
+    EXPECT_EQ(CPersist::DeleteLabelItem(conn_, 2000032, error), 1);
+    EXPECT_NE(error.find(" CPersist::DeleteLabelItem "), std::string::npos) << error;
+    ExpectRemoved({});
+}
+
 // A failing statement half-way (here the label options of the recipe, whose
 // first table is unreachable) undoes every delete before it.
 TEST_P(ItemDeletesTest, AFailureHalfWayLeavesEverythingInPlace)

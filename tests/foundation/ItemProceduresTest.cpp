@@ -1,5 +1,6 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/RecordLocks.h"
 #include "foundation/services/LogonUserName.h"
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
@@ -11,8 +12,10 @@
 #include <QSysInfo>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 using ado::Variant;
@@ -260,49 +263,76 @@ TEST_P(ItemProceduresTest, ReleasingAllLocksFreesOnlyThisWorkstationsLocksOfTheU
     EXPECT_EQ(Lock(conn_, 2000204, bob, true), ann); // still held
 }
 
+// Takes the lock of an item for a user on a connection and answers the holder.
+using LockTaker = std::function<std::string(const _ConnectionPtr&, long key, const std::string& user)>;
+
 TEST_P(ItemProceduresTest, ConnectionsRacingForALockLetExactlyOneWin)
 {
+    const struct
+    {
+        const char* how;
+        LockTaker take;
+    } ways[] = {
+        {"the procedure",
+         [](const _ConnectionPtr& c, long key, const std::string& user) {
+             return win::WideToUtf8(Lock(c, key, win::Utf8ToWide(user), true));
+         }},
+        {"LockItem",
+         [](const _ConnectionPtr& c, long key, const std::string& user) {
+             CLockedRecordInfo request;
+             request.Key = key;
+             request.UserName = user;
+             if (CPersist::LockItem(c, request, true) != 0)
+                 throw std::runtime_error(request.ErrorText);
+             return request.UserName;
+         }},
+    };
     constexpr int kUsers = 6;
     constexpr long kItems = 10;
-    const std::wstring connectionString = Database().ConnectionString();
-    std::vector<std::map<long, std::wstring>> answers(kUsers);
-    std::vector<std::string> failures(kUsers);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int u = 0; u < kUsers; ++u) {
-        threads.emplace_back([&, u] {
-            try {
-                _ConnectionPtr c = ado::Connection::Create();
-                c->Open(connectionString);
-                const std::wstring me = L"host\\user" + std::to_wstring(u);
-                ++ready;
-                while (ready < kUsers)
-                    std::this_thread::yield();
-                for (long key = 2000300; key < 2000300 + kItems; ++key)
-                    answers[u][key] = Lock(c, key, me, true);
-            } catch (const std::exception& e) {
-                failures[u] = e.what();
-            }
-        });
-    }
-    for (auto& t : threads)
-        t.join();
-    for (int u = 0; u < kUsers; ++u)
-        ASSERT_EQ(failures[u], "") << "user " << u;
-
-    EXPECT_EQ(Count(L"SELECT * FROM Locking"), kItems);
-    for (long key = 2000300; key < 2000300 + kItems; ++key) {
-        const std::wstring holder =
-            conn_->Query(L"SELECT UserName FROM Locking WHERE PrimaryKey = ?", {Int(key)})
-                ->GetValue(L"UserName")
-                .String();
-        int winners = 0;
+    long firstKey = 2000300;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        const std::wstring connectionString = Database().ConnectionString();
+        std::vector<std::map<long, std::string>> answers(kUsers);
+        std::vector<std::string> failures(kUsers);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
         for (int u = 0; u < kUsers; ++u) {
-            EXPECT_EQ(answers[u][key], holder) << "item " << key << ", user " << u;
-            if (answers[u][key] == L"host\\user" + std::to_wstring(u))
-                ++winners;
+            threads.emplace_back([&, u] {
+                try {
+                    _ConnectionPtr c = ado::Connection::Create();
+                    c->Open(connectionString);
+                    const std::string me = "host\\user" + std::to_string(u);
+                    ++ready;
+                    while (ready < kUsers)
+                        std::this_thread::yield();
+                    for (long key = firstKey; key < firstKey + kItems; ++key)
+                        answers[u][key] = way.take(c, key, me);
+                } catch (const std::exception& e) {
+                    failures[u] = e.what();
+                }
+            });
         }
-        EXPECT_EQ(winners, 1) << "item " << key;
+        for (auto& t : threads)
+            t.join();
+        for (int u = 0; u < kUsers; ++u)
+            ASSERT_EQ(failures[u], "") << "user " << u;
+
+        EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey >= ?", {Int(firstKey)}), kItems);
+        for (long key = firstKey; key < firstKey + kItems; ++key) {
+            const std::string holder =
+                win::WideToUtf8(conn_->Query(L"SELECT UserName FROM Locking WHERE PrimaryKey = ?", {Int(key)})
+                                    ->GetValue(L"UserName")
+                                    .String());
+            int winners = 0;
+            for (int u = 0; u < kUsers; ++u) {
+                EXPECT_EQ(answers[u][key], holder) << "item " << key << ", user " << u;
+                if (answers[u][key] == "host\\user" + std::to_string(u))
+                    ++winners;
+            }
+            EXPECT_EQ(winners, 1) << "item " << key;
+        }
+        firstKey += 100;
     }
 }
 

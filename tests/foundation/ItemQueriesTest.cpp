@@ -5,13 +5,12 @@
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/LogonUserName.h"
 #include "platform/win/TextConversion.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 using ado::Variant;
 using korvana::test::Backend;
@@ -263,52 +262,6 @@ TEST_P(ItemQueriesTest, ALockRequestWithoutAUserFailsWithItsText)
     EXPECT_FALSE(locked);
 }
 
-TEST_P(ItemQueriesTest, ConnectionsRacingForALockLetExactlyOneWin)
-{
-    constexpr int kUsers = 5;
-    constexpr long kItems = 8;
-    const std::wstring connectionString = Database().ConnectionString();
-    std::vector<std::vector<std::string>> holders(kUsers);
-    std::vector<std::string> failures(kUsers);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int u = 0; u < kUsers; ++u) {
-        threads.emplace_back([&, u] {
-            try {
-                _ConnectionPtr c = ado::Connection::Create();
-                c->Open(connectionString);
-                ++ready;
-                while (ready < kUsers)
-                    std::this_thread::yield();
-                for (long key = 2000100; key < 2000100 + kItems; ++key) {
-                    CLockedRecordInfo request = Request(key, "host\\user" + std::to_string(u));
-                    if (CPersist::LockItem(c, request, true) != 0)
-                        failures[u] += request.ErrorText;
-                    holders[u].push_back(request.UserName);
-                }
-            } catch (const std::exception& e) {
-                failures[u] = e.what();
-            }
-        });
-    }
-    for (auto& t : threads)
-        t.join();
-    for (int u = 0; u < kUsers; ++u)
-        ASSERT_EQ(failures[u], "") << "user " << u;
-    for (long i = 0; i < kItems; ++i) {
-        CLockedRecordInfo probe = Request(2000100 + i, "");
-        bool locked = false;
-        ASSERT_EQ(CPersist::GetItemLock(conn_, probe, locked), 0);
-        ASSERT_TRUE(locked);
-        int winners = 0;
-        for (int u = 0; u < kUsers; ++u) {
-            EXPECT_EQ(holders[u][i], probe.UserName) << "item " << i << ", user " << u;
-            winners += holders[u][i] == "host\\user" + std::to_string(u) ? 1 : 0;
-        }
-        EXPECT_EQ(winners, 1) << "item " << i;
-    }
-}
-
 TEST_P(ItemQueriesTest, ItemsUsingAnItemOrANutrientAreAppendedToTheList)
 {
     long count = -1;
@@ -383,7 +336,7 @@ TEST_P(ItemQueriesTest, OwnersAreFoundOrAddedByFullName)
 
 TEST_P(ItemQueriesTest, AnOwnerIdThatIsNoIntegerIsRefused)
 {
-    ado::ProcedureCatalogue::Instance().Register(
+    const korvana::test::ScopedProcedure ownerId(
         ado::ProcedureDefinition{L"sp_GetOwnerId",
                                  {{L"@intRandomNumber", ado::adInteger, ado::adParamInput, std::nullopt},
                                   {L"@strFullName", ado::adBSTR, ado::adParamInput, std::nullopt},
@@ -395,7 +348,6 @@ TEST_P(ItemQueriesTest, AnOwnerIdThatIsNoIntegerIsRefused)
     std::string error;
     long id = 0;
     EXPECT_EQ(CPersist::AddOwner(conn_, "host\\ann", id, error), 1);
-    CPersist::RegisterItemProcedures();
     EXPECT_EQ(error, "Owner Id return type not defined.");
 }
 

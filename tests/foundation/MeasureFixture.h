@@ -1,6 +1,6 @@
 #pragma once
-// A small measure table installed in the application services, deliberately
-// not in key order.
+// A small measure table installed in the application services, with the keys
+// of the shipped table, deliberately not in key order.
 
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/MeasureInfo.h"
@@ -10,12 +10,13 @@
 inline std::vector<CMeasureInfo> TestMeasureTable()
 {
     return {
-        CMeasureInfo(16, CMeasureInfo::kWeight, 453.59237, "pound", "lb"),
-        CMeasureInfo(6, CMeasureInfo::kWeight, 1.0, "gram", "g"),
-        CMeasureInfo(3, CMeasureInfo::kVolume, -1, "tablespoon", "Tbsp"),
-        CMeasureInfo(12, CMeasureInfo::kOther, -1, "each", "ea"),
-        CMeasureInfo(8, CMeasureInfo::kWeight, 28.349523125, "ounce", "oz"),
-        CMeasureInfo(2, CMeasureInfo::kVolume, -1, "cup", "c"),
+        CMeasureInfo(7, CMeasureInfo::kWeight, 453.59237, "pound", "lb"),
+        CMeasureInfo(8, CMeasureInfo::kWeight, 1.0, "gram", "g"),
+        CMeasureInfo(2, CMeasureInfo::kVolume, 14.78676478125, "tablespoon", "tbsp"),
+        CMeasureInfo(18, CMeasureInfo::kOther, 1, "each", "ea"),
+        CMeasureInfo(6, CMeasureInfo::kWeight, 28.349523125, "ounce", "oz"),
+        CMeasureInfo(3, CMeasureInfo::kVolume, 236.5882365, "cup", "cup"),
+        CMeasureInfo(16, CMeasureInfo::kWeight, 0.001, "milligram", "mg"),
     };
 }
 

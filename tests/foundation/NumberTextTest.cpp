@@ -99,9 +99,23 @@ TEST(FormatNumber, BufferAndUnsignedForms)
     EXPECT_EQ(FormatUnsignedNumber(out, 42, 2), "42.00");
 }
 
+// Puts the process's C locale back as it was when the object was made.
+class LocaleRestorer
+{
+public:
+    LocaleRestorer() : saved_(std::setlocale(LC_ALL, nullptr)) {}
+    ~LocaleRestorer() { std::setlocale(LC_ALL, saved_.c_str()); }
+    LocaleRestorer(const LocaleRestorer&) = delete;
+    LocaleRestorer& operator=(const LocaleRestorer&) = delete;
+
+private:
+    std::string saved_;
+};
+
 TEST(FormatNumber, NumbersIgnoreTheUsersLocale)
 {
     std::string out;
+    const LocaleRestorer restorer;
     const char* comma = std::setlocale(LC_ALL, "de_DE.UTF-8");
     if (comma == nullptr) {
         GTEST_SKIP() << "no locale with a decimal comma installed";
@@ -111,7 +125,6 @@ TEST(FormatNumber, NumbersIgnoreTheUsersLocale)
     EXPECT_TRUE(ParseNumber("2.5", value));
     EXPECT_EQ(value, 2.5);
     EXPECT_EQ(FormatString(out, "%.2f", 2.5), "2.50");
-    std::setlocale(LC_ALL, "C");
 }
 
 TEST(FormatFixedNumber, NoLeadingZeroAndTrimmedEnd)

@@ -3,18 +3,34 @@
 #include "foundation/persist/PreferenceRows.h"
 #include "foundation/persist/SearchAndReplace.h"
 #include "foundation/types/RandomKey.h"
+#include "platform/win/TextConversion.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 using korvana::test::BackendTest;
 
 namespace {
 
+// Puts the process-wide key seed back as it was.
+class SeedRestorer
+{
+public:
+    SeedRestorer() : seed_(ulvo::CRandomKey::GetSeed()) {}
+    ~SeedRestorer() { ulvo::CRandomKey::SetSeed(seed_); }
+    SeedRestorer(const SeedRestorer&) = delete;
+    SeedRestorer& operator=(const SeedRestorer&) = delete;
+
+private:
+    std::uint32_t seed_;
+};
+
 TEST(RandomKey, FollowsTheGeneratorAndNeverGoesBelowTheFirstUserKey)
 {
+    const SeedRestorer restorer;
     ulvo::CRandomKey::SetSeed(0);
     ulvo::CRandomKey keys;
     EXPECT_EQ(keys.NextRandom(), 2531011);
@@ -119,6 +135,7 @@ TEST_P(PersistTest, ServerVersionIsCached)
 
 TEST_P(PersistTest, NewKeysAreFreeAndNeverHandedOutTwice)
 {
+    const SeedRestorer restorer;
     // The first key a seed draws is taken in the table: the next one is used.
     ulvo::CRandomKey::SetSeed(777);
     const std::int32_t first = ulvo::CRandomKey().NextKey();
@@ -167,6 +184,64 @@ TEST_P(PersistTest, OldReservationsAreDroppedRecentOnesKept)
     EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE TableName = 'haccp' AND KeyValue = ?",
                     {ado::Variant::FromI4(static_cast<std::int32_t>(key))}),
               1);
+}
+
+TEST_P(PersistTest, KeysReservedOnOneConnectionAreNotHandedOutOnAnother)
+{
+    const SeedRestorer restorer;
+    ulvo::CRandomKey::SetSeed(4242);
+    const long first = CPersist::GetNewPrimaryKey(conn_, L"OwnerLookup", L"OwnerId");
+    // Another program on the same database, its generator seeded alike, while
+    // the first one has not written its record yet.
+    ulvo::CRandomKey::SetSeed(4242);
+    long second = 0;
+    std::string failure;
+    std::thread other([&] {
+        try {
+            second = CPersist::GetNewPrimaryKey(Connect(), L"OwnerLookup", L"OwnerId");
+        } catch (const daxLayer::CAPIException& e) {
+            failure = e.GetAPIExceptionText();
+        }
+    });
+    other.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Count(L"SELECT * FROM UKeyReservation WHERE TableName = 'ownerlookup' AND KeyValue IN (?, ?)",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(first)),
+                     ado::Variant::FromI4(static_cast<std::int32_t>(second))}),
+              2);
+}
+
+TEST_P(PersistTest, OldReservationsAreDroppedOnceACommittedCleanUpRanOnThatDatabase)
+{
+    const auto addOld = [](const _ConnectionPtr& c) {
+        c->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue, ReservedAt) VALUES "
+                   L"('urecipehaccpinfo', 2000009, '2000-01-01 00:00:00')");
+    };
+    const auto old = [](const _ConnectionPtr& c) {
+        return c->Query(L"SELECT * FROM UKeyReservation WHERE KeyValue = 2000009")->GetRecordCount();
+    };
+    addOld(conn_);
+    // The clean-up inside a transaction that is rolled back did nothing.
+    conn_->BeginTrans();
+    CPersist::GetNewPrimaryKey(conn_, L"URecipeHACCPInfo", L"HACCPKey");
+    EXPECT_EQ(old(conn_), 0);
+    conn_->RollbackTrans();
+    ASSERT_EQ(old(conn_), 1);
+    CPersist::GetNewPrimaryKey(conn_, L"URecipeHACCPInfo", L"HACCPKey");
+    EXPECT_EQ(old(conn_), 0) << "the next key cleans up again";
+
+    // Committed there, the clean-up still runs on another database.
+    korvana::test::TestDatabase other(GetParam());
+    other.LoadSchema();
+    const _ConnectionPtr otherConnection = other.Connect();
+    addOld(otherConnection);
+    CPersist::GetNewPrimaryKey(otherConnection, L"URecipeHACCPInfo", L"HACCPKey");
+    EXPECT_EQ(old(otherConnection), 0);
+    // Once committed on a database it is not repeated there.
+    addOld(conn_);
+    CPersist::GetNewPrimaryKey(conn_, L"URecipeHACCPInfo", L"HACCPKey");
+    EXPECT_EQ(old(conn_), 1);
 }
 
 TEST_P(PersistTest, PreferenceRowsRoundTrip)
@@ -376,6 +451,19 @@ TEST_P(SearchAndReplaceTest, GroupDeletionRemovesEveryRowOfTheGroupOrNothing)
         EXPECT_EQ(Count(sql, {ado::Variant::FromI4(2100002)}), 1) << "other group untouched";
     }
     EXPECT_EQ(CPersist::DeleteGroupFromDB(conn_, 2100000, error), 0) << "now childless";
+
+    // A failure half-way (the allergen texts go after four other tables)
+    // deletes nothing at all.
+    conn_->Execute(L"ALTER TABLE UAllergenText RENAME TO UAllergenTextGone");
+    error.clear();
+    EXPECT_EQ(CPersist::DeleteGroupFromDB(conn_, 2100002, error), 1);
+    EXPECT_NE(error.find("DeleteGroupFromDB"), std::string::npos) << error;
+    for (const wchar_t* sql : tables) {
+        if (std::wstring(sql).find(L"UAllergenText") == std::wstring::npos) {
+            EXPECT_EQ(Count(sql, {ado::Variant::FromI4(2100002)}), 1) << win::WideToUtf8(sql);
+        }
+    }
+    EXPECT_EQ(Count(L"SELECT * FROM UAllergenTextGone WHERE GroupKey = 2100002"), 1);
 }
 
 TEST_P(SearchAndReplaceTest, SubstituteOfARetiredFood)

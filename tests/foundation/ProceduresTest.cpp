@@ -1,5 +1,6 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "platform/win/TextConversion.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +90,13 @@ TEST_P(ProceduresTest, NutrientValuesOfASetLimitedToListedKeys)
                                                        {L"@strNutIDs", ado::Variant::FromString(L"25, 0")}}),
                    L"NutrientKey"),
               (std::vector<long>{0, 25}));
-    EXPECT_THROW(
-        Run(L"spRET_BaseFoodNutrientInfo",
-            {{L"@intRN", ado::Variant::FromI4(5)}, {L"@strNutIDs", ado::Variant::FromString(L"0) OR (1=1")}}),
-        ado::ComError);
+    // Refused rather than read as some other key: 4294967321 would wrap to 25.
+    for (const wchar_t* list : {L"0) OR (1=1", L"4294967321", L"0, 2147483648", L"-2147483649"}) {
+        SCOPED_TRACE(win::WideToUtf8(list));
+        EXPECT_THROW(Run(L"spRET_BaseFoodNutrientInfo", {{L"@intRN", ado::Variant::FromI4(5)},
+                                                         {L"@strNutIDs", ado::Variant::FromString(list)}}),
+                     ado::ComError);
+    }
 }
 
 TEST_P(ProceduresTest, ReportTablesOfOneOwnerAreCleared)

@@ -3,6 +3,7 @@
 #include "foundation/persist/SecurityGroups.h"
 #include "platform/win/TextConversion.h"
 #include "tests/foundation/SecurityFixture.h"
+#include "tests/support/ScopedProcedure.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST_P(Security, PermissionQueryFailures)
     EXPECT_EQ(permission, 5);
 
     // A procedure that leaves its output NULL is a failure, not a level.
-    ado::ProcedureCatalogue::Instance().Register(
+    const korvana::test::ScopedProcedure nullPermission(
         ado::ProcedureDefinition{L"sp_Security_GetItemPermission",
                                  {{L"@intPrimaryKey", ado::adInteger, ado::adParamInput, std::nullopt},
                                   {L"@strUserName", ado::adBSTR, ado::adParamInput, std::nullopt},
@@ -180,7 +181,6 @@ TEST_P(Security, PermissionQueryFailures)
                                  }});
     error.clear();
     const int result = CPersist::GetItemPermission(conn_, 2000001, "x", permission, error);
-    CPersist::RegisterSecurityProcedures();
     EXPECT_EQ(result, 1);
     EXPECT_EQ(permission, 5);
     EXPECT_FALSE(error.empty());

@@ -5,6 +5,7 @@
 #include "platform/win/Registry.h"
 
 #include "ServicesFixture.h"
+#include "tests/support/ChildTest.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -143,6 +144,56 @@ TEST_F(RegistryFile, ReadWriteRoundTripUnderExistingKey)
     std::string firstLine;
     std::getline(file, firstLine);
     EXPECT_EQ(firstLine, "[SOFTWARE\\Ulvo Research]");
+}
+
+TEST_F(RegistryFile, AByteOrderMarkReadsLikeNone)
+{
+    const std::string path = dir.path().toStdString() + "/Korvana/registry.ini";
+    std::filesystem::create_directories(dir.path().toStdString() + "/Korvana");
+    std::ofstream(path, std::ios::binary)
+        << "\xEF\xBB\xBF[SOFTWARE\\Ulvo Research]\r\nInstallPath=/opt/korvana\r\n";
+    EXPECT_TRUE(win::RegistryKeyExists("SOFTWARE\\Ulvo Research"));
+    EXPECT_EQ(ReadRegistryString("SOFTWARE\\Ulvo Research", "InstallPath"), "/opt/korvana");
+    ASSERT_TRUE(WriteRegistryString("SOFTWARE\\Ulvo Research", "Quoted", "\"as typed\""));
+    EXPECT_EQ(ReadRegistryString("SOFTWARE\\Ulvo Research", "InstallPath"), "/opt/korvana")
+        << "a write keeps the values read";
+    EXPECT_EQ(ReadRegistryString("SOFTWARE\\Ulvo Research", "Quoted"), "\"as typed\"");
+}
+
+constexpr int kValuesPerWriter = 150;
+
+// One of the writers that ConcurrentWritersKeepEachOthersValues starts.
+TEST(RegistryWriterChild, WritesItsValues)
+{
+    const std::string prefix = qEnvironmentVariable("KORVANA_REGISTRY_WRITER").toStdString();
+    if (prefix.empty())
+        GTEST_SKIP() << "runs only as a writer started by ConcurrentWritersKeepEachOthersValues";
+    ASSERT_TRUE(win::CreateRegistryKey("SOFTWARE\\Ulvo Research\\" + prefix));
+    for (int i = 0; i < kValuesPerWriter; ++i)
+        ASSERT_TRUE(win::WriteRegistryValue("SOFTWARE\\Ulvo Research\\" + prefix, "Value" + std::to_string(i),
+                                            std::to_string(i)));
+}
+
+TEST_F(RegistryFile, ConcurrentWritersKeepEachOthersValues)
+{
+    const QString writers[] = {QStringLiteral("First"), QStringLiteral("Second")};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString& writer : writers)
+        processes.push_back(
+            korvana::test::StartChildTest(QStringLiteral("RegistryWriterChild.WritesItsValues"),
+                                          {{QStringLiteral("KORVANA_REGISTRY_WRITER"), writer},
+                                           {QStringLiteral("XDG_CONFIG_HOME"), dir.path()}}));
+    for (auto& process : processes) {
+        QString output;
+        EXPECT_TRUE(korvana::test::ChildTestPassed(*process, output)) << output.toStdString();
+    }
+    int missing = 0;
+    for (const QString& writer : writers)
+        for (int i = 0; i < kValuesPerWriter; ++i)
+            if (win::ReadRegistryValue("SOFTWARE\\Ulvo Research\\" + writer.toStdString(),
+                                       "Value" + std::to_string(i)) != std::to_string(i))
+                ++missing;
+    EXPECT_EQ(missing, 0);
 }
 
 TEST(SystemHelpers, VersionIdentityAndFolders)

@@ -1,5 +1,6 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/OleDate.h"
+#include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ TEST_P(AdoTest, UpsertInsertsThenUpdates)
 
 TEST_P(AdoTest, RegisteredProcedureReturnsRowsAndOutputs)
 {
-    ProcedureCatalogue::Instance().Register(ProcedureDefinition{
+    const korvana::test::ScopedProcedure itemsOfKind(ProcedureDefinition{
         L"spTEST_ItemsOfKind",
         {{L"@intKind", adInteger, adParamInput, std::nullopt},
          {L"@strLike", adBSTR, adParamInput, Variant::FromString(L"")},
@@ -442,7 +443,7 @@ TEST_P(AdoTest, UnknownProcedureOrMissingParameterFailsLikeAServer)
     }
     EXPECT_EQ(conn_->GetErrors().Count(), 1);
 
-    ProcedureCatalogue::Instance().Register(ProcedureDefinition{
+    const korvana::test::ScopedProcedure needs(ProcedureDefinition{
         L"spTEST_Needs", {{L"@intA", adInteger, adParamInput, std::nullopt}}, [](ProcedureCall&) {
             return _RecordsetPtr();
         }});

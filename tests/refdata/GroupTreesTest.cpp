@@ -2,6 +2,7 @@
 #include "tests/refdata/RefdataFixture.h"
 
 #include "platform/ado/ProcedureCatalogue.h"
+#include "tests/support/ScopedProcedure.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,17 @@ std::vector<int> Keys(const vdk::CTreeItemArray& items)
     return keys;
 }
 
-// Counts the calls of a procedure while it lives; the procedures are
-// registered afresh by every test's set-up.
+// Counts the calls of a procedure while it lives, then puts the procedure
+// back as it was.
 class CallCounter
 {
 public:
-    explicit CallCounter(const std::wstring& name)
+    explicit CallCounter(const std::wstring& name) : scoped_(Counting(name)) {}
+    int calls = 0;
+    std::vector<long> parents;
+
+private:
+    ado::ProcedureDefinition Counting(const std::wstring& name)
     {
         ado::ProcedureDefinition definition = *ado::ProcedureCatalogue::Instance().Find(name);
         ado::ProcedureBody body = definition.body;
@@ -33,10 +39,9 @@ public:
             parents.push_back(call.InLong(L"@intHACCP", call.InLong(L"@intGROUP", -99)));
             return body(call);
         };
-        ado::ProcedureCatalogue::Instance().Register(definition);
+        return definition;
     }
-    int calls = 0;
-    std::vector<long> parents;
+    korvana::test::ScopedProcedure scoped_;
 };
 
 class GroupTreesTest : public RefdataTest

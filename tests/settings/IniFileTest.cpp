@@ -1,6 +1,7 @@
 #include "settings/IniFile.h"
 #include "settings/KorvanaPreferences.h"
 #include "settings/PreferenceFile.h"
+#include "tests/support/ChildTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,11 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 namespace {
+
+constexpr int kKeysPerWriter = 150;
 
 std::string ReadAll(const std::string& path)
 {
@@ -119,6 +124,80 @@ TEST_F(IniFileTest, CompositeValuesRoundTrip)
     EXPECT_EQ(read, placement);
 }
 
+TEST_F(IniFileTest, ValuesReadBackAsWritten)
+{
+    const char* values[] = {"\"quoted\"",     "\"", "\"\"", " padded ", "\tlead", "a \"middle\" quote",
+                            "C:\\data\\x.db", ""};
+    for (const char* value : values) {
+        ASSERT_TRUE(ini::WriteValue(path_, "S", "Key", value)) << value;
+        EXPECT_EQ(ini::ReadValue(path_, "S", "Key"), value);
+    }
+}
+
+TEST_F(IniFileTest, ALineBreakCannotAddKeysOrSections)
+{
+    WriteAll(path_, "[DatabaseConnection]\nProvider=SQLite\n");
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"DatabaseConnection", "DatabaseName", "x\nProvider=PostgreSQL"},
+        {"DatabaseConnection", "DatabaseName", "x\r[Other]"},
+        {"DatabaseConnection", "Name\nProvider", "PostgreSQL"},
+        {"Other]\n[DatabaseConnection", "Provider", "PostgreSQL"},
+        {"DatabaseConnection", "Provider=", "PostgreSQL"},
+        {"DatabaseConnection", " ", "x"},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(ini::WriteValue(path_, c.section, c.key, c.value)) << c.key << " " << c.value;
+    EXPECT_EQ(ReadAll(path_), "[DatabaseConnection]\nProvider=SQLite\n");
+}
+
+TEST_F(IniFileTest, AByteOrderMarkReadsLikeNone)
+{
+    WriteAll(path_, "\xEF\xBB\xBF[DatabaseConnection]\r\nProvider=PostgreSQL\r\n");
+    EXPECT_EQ(ini::ReadValue(path_, "DatabaseConnection", "Provider"), "PostgreSQL");
+    ASSERT_TRUE(ini::WriteValue(path_, "DatabaseConnection", "DatabaseName", "shared"));
+    EXPECT_EQ(ReadAll(path_), "\xEF\xBB\xBF[DatabaseConnection]\nProvider=PostgreSQL\nDatabaseName=shared\n")
+        << "the section is found, not added again";
+}
+
+// One of the writers that ConcurrentWritersKeepEachOthersKeys starts.
+TEST(IniFileWriterChild, WritesItsKeys)
+{
+    const QStringList job = qEnvironmentVariable("KORVANA_INI_WRITER").split(QLatin1Char('|'));
+    if (job.size() != 2)
+        GTEST_SKIP() << "runs only as a writer started by ConcurrentWritersKeepEachOthersKeys";
+    for (int i = 0; i < kKeysPerWriter; ++i)
+        ASSERT_TRUE(ini::WriteValue(job[0].toStdString(), "Keys", job[1].toStdString() + std::to_string(i),
+                                    std::to_string(i)));
+}
+
+TEST_F(IniFileTest, ConcurrentWritersKeepEachOthersKeys)
+{
+    const QString writers[] = {QStringLiteral("first"), QStringLiteral("second")};
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QString& writer : writers)
+        processes.push_back(
+            korvana::test::StartChildTest(QStringLiteral("IniFileWriterChild.WritesItsKeys"),
+                                          {{QStringLiteral("KORVANA_INI_WRITER"),
+                                            QString::fromStdString(path_) + QLatin1Char('|') + writer}}));
+    for (auto& process : processes) {
+        QString output;
+        EXPECT_TRUE(korvana::test::ChildTestPassed(*process, output)) << output.toStdString();
+    }
+    std::vector<std::string> missing;
+    for (const QString& writer : writers)
+        for (int i = 0; i < kKeysPerWriter; ++i) {
+            const std::string key = writer.toStdString() + std::to_string(i);
+            if (ini::ReadValue(path_, "Keys", key) != std::to_string(i))
+                missing.push_back(key);
+        }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " keys lost, the first " << missing.front();
+}
+
 TEST(SplitText, KeepsEmptyParts)
 {
     std::vector<std::string> parts;
@@ -133,6 +212,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(program_.isValid() && config_.isValid());
+        hadConfig_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
         SetProgramFolderOverride(program_.path().toStdString());
@@ -140,15 +220,78 @@ protected:
     void TearDown() override
     {
         SetProgramFolderOverride("");
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
+        if (hadConfig_)
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
     std::string ProgramIni() const { return program_.path().toStdString() + "/KorvanaSQL.ini"; }
     std::string UserIni() const { return config_.path().toStdString() + "/Korvana/KorvanaSQL.ini"; }
 
     QTemporaryDir program_;
     QTemporaryDir config_;
+    bool hadConfig_ = false;
     QByteArray oldConfig_;
 };
+
+// For its life the process acts as an ordinary user when the tests run as
+// root, whom no file permission stops; the permissions it changes are put
+// back first. Everything it touches must be open to every user.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+    {
+        if (geteuid() != 0) {
+            active_ = true;
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        if (setresgid(kNobody, kNobody, 0) != 0)
+            return;
+        if (setresuid(kNobody, kNobody, 0) != 0) {
+            setresgid(0, 0, 0);
+            return;
+        }
+        active_ = dropped_ = true;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (dropped_ && (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0))
+            ADD_FAILURE() << "could not return to the root user";
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    bool active_ = false;
+    bool dropped_ = false;
+};
+
+// Sets a file's or folder's permissions and puts the old ones back.
+class PermissionsFor
+{
+public:
+    PermissionsFor(const QString& path, QFile::Permissions permissions)
+        : path_(path), old_(QFile::permissions(path))
+    {
+        QFile::setPermissions(path_, permissions);
+    }
+    ~PermissionsFor() { QFile::setPermissions(path_, old_); }
+    PermissionsFor(const PermissionsFor&) = delete;
+    PermissionsFor& operator=(const PermissionsFor&) = delete;
+
+private:
+    QString path_;
+    QFile::Permissions old_;
+};
+
+constexpr QFile::Permissions kReadOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup |
+                                         QFile::ReadOther | QFile::ExeOwner | QFile::ExeUser |
+                                         QFile::ExeGroup | QFile::ExeOther;
+constexpr QFile::Permissions kOpen =
+    kReadOnly | QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
 
 TEST_F(MachineSettingsTest, WithoutAFileTheDefaultsApplyAndTheWriteGoesToTheUsersFolder)
 {
@@ -194,6 +337,58 @@ TEST_F(MachineSettingsTest, AProgramFolderFileIsReadAndKeepsItsOtherEntries)
     EXPECT_NE(written.find("[Custom]\nKeep=1\n"), std::string::npos);
     EXPECT_NE(written.find("CommandTimeout=60"), std::string::npos);
     EXPECT_NE(written.find("UseGlobalSettings=1"), std::string::npos);
+}
+
+TEST_F(MachineSettingsTest, ReadsFollowWritesWhenTheProgramFolderFileIsReadOnly)
+{
+    WriteAll(ProgramIni(),
+             "[DatabaseConnection]\nServerName=dbhost\nProvider=PostgreSQL\nDatabaseName=shared\n");
+    const PermissionsFor file(QString::fromStdString(ProgramIni()), kReadOnly);
+    const PermissionsFor program(program_.path(), kOpen);
+    const PermissionsFor config(config_.path(), kOpen);
+    const AsOrdinaryUser user;
+    if (!user.Active())
+        GTEST_SKIP() << "cannot act as an ordinary user";
+
+    CKorvanaPreferences preferences;
+    preferences.ReadMachineSettings();
+    preferences.DatabaseName = "mine";
+    ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+    EXPECT_EQ(preferences.GetFileName(), UserIni());
+
+    CKorvanaPreferences again;
+    again.ReadMachineSettings();
+    EXPECT_EQ(again.DatabaseName, "mine") << "the change is read back from the user's file";
+    EXPECT_EQ(again.ServerName, "dbhost");
+    EXPECT_EQ(ReadAll(ProgramIni()).find("mine"), std::string::npos);
+
+    // What the user's file does not hold still comes from the program folder.
+    WriteAll(UserIni(), "[Application]\nCheckForUpdates=0\n");
+    CKorvanaPreferences third;
+    third.ReadMachineSettings();
+    EXPECT_EQ(third.DatabaseName, "shared");
+    EXPECT_EQ(third.CheckForUpdates, 0);
+}
+
+TEST_F(MachineSettingsTest, AWritableFileInAReadOnlyFolderIsStillWritten)
+{
+    WriteAll(ProgramIni(), "[DatabaseConnection]\nProvider=PostgreSQL\n[Custom]\nKeep=1\n");
+    const PermissionsFor file(QString::fromStdString(ProgramIni()), kOpen);
+    const PermissionsFor program(program_.path(), kReadOnly);
+    const PermissionsFor config(config_.path(), kOpen);
+    const AsOrdinaryUser user;
+    if (!user.Active())
+        GTEST_SKIP() << "cannot act as an ordinary user";
+
+    CKorvanaPreferences preferences;
+    preferences.ReadMachineSettings();
+    preferences.DatabaseName = "changed";
+    ASSERT_EQ(preferences.WriteMachineSettings(), 1);
+    CKorvanaPreferences again;
+    again.ReadMachineSettings();
+    EXPECT_EQ(again.DatabaseName, "changed");
+    EXPECT_EQ(again.Provider, "PostgreSQL");
+    EXPECT_NE(ReadAll(ProgramIni()).find("[Custom]\nKeep=1\n"), std::string::npos);
 }
 
 } // namespace

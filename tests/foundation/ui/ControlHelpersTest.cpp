@@ -79,13 +79,13 @@ TEST(ComboHelpers, MeasureComboWithPercentFirst)
     CServicesScope scope;
     InstallTestMeasureTable();
     QComboBox combo;
-    EXPECT_EQ(FillMeasureComboBox(&combo, 8 | 1, 99, 16), 3);
-    EXPECT_EQ(DataOf(combo), (std::vector<int>{kPercentMeasureData, 6, 8, 16}));
+    EXPECT_EQ(FillMeasureComboBox(&combo, 8 | 1, 99, 16), 4);
+    EXPECT_EQ(DataOf(combo), (std::vector<int>{kPercentMeasureData, 6, 7, 8, 16}));
     EXPECT_EQ(combo.itemText(0), "Percent");
     EXPECT_EQ(combo.currentIndex(), 0);
 
     EXPECT_EQ(FillMeasureComboBox(&combo, 2 | 4, 3, 99), -1);
-    EXPECT_EQ(DataOf(combo), (std::vector<int>{2, 3, 12}));
+    EXPECT_EQ(DataOf(combo), (std::vector<int>{2, 3, 18}));
     EXPECT_EQ(GetSelectedComboData(&combo), 3);
 }
 
