@@ -1099,6 +1099,14 @@ void CXTPReportControl::Populate()
     CXTPReportRow* focused = GetFocusedRow();
     CXTPReportRecord* focusedRecord = focused == nullptr ? nullptr : focused->record_;
 
+    // Rows of one height are far quicker to lay out; wrapped text needs rows that grow.
+    bool wraps = false;
+    for (int i = 0; i < columns_.GetCount(); ++i) {
+        wraps = wraps || (columns_.GetAt(i)->GetAlignment() & toolkit::kAlignWordBreak);
+    }
+    setUniformRowHeights(paintManager_->IsFixedRowHeight() && !wraps);
+    setWordWrap(wraps);
+
     populating_ = true;
     model_->beginResetModel();
     selectionOrder_.clear();
