@@ -918,9 +918,10 @@ CXTPReportControl::CXTPReportControl(QWidget* parent)
         Notify(sorted);
     });
     connect(header(), &QHeaderView::sectionMoved, this, [this](int logical, int oldVisual, int newVisual) {
-        if (oldVisual < freezeColumns_ || newVisual < freezeColumns_) {
-            const QSignalBlocker block(header());
+        if (!reordering_ && (oldVisual < freezeColumns_ || newVisual < freezeColumns_)) {
+            reordering_ = true;
             header()->moveSection(newVisual, oldVisual);
+            reordering_ = false;
         }
         (void)logical;
     });
@@ -1302,6 +1303,11 @@ void CXTPReportControl::EditOnClick(bool onClick)
     setEditTriggers(onClick ? QAbstractItemView::EditKeyPressed | QAbstractItemView::CurrentChanged |
                                   QAbstractItemView::SelectedClicked
                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void CXTPReportControl::SetFullColumnScrolling(bool full)
+{
+    setHorizontalScrollMode(full ? QAbstractItemView::ScrollPerItem : QAbstractItemView::ScrollPerPixel);
 }
 
 bool CXTPReportControl::StartEdit(CXTPReportRow* row, CXTPReportColumn* column)
@@ -1701,4 +1707,64 @@ void CXTPReportControl::DrawRow(QPainter* painter, CXTPReportRow* row, const QRe
         }
         painter->restore();
     }
+}
+
+XTP_REPORT_LAYOUT CXTPReportControl::GetLayout() const
+{
+    XTP_REPORT_LAYOUT layout;
+    for (int i = 0; i < columns_.GetCount(); ++i) {
+        const CXTPReportColumn* column = columns_.GetAt(i);
+        layout.columns.push_back({column->GetItemIndex(),
+                                  column->IsVisible() ? column->GetWidth() : column->width_,
+                                  column->IsVisible(), header()->visualIndex(i)});
+    }
+    const auto& order = columns_.GetSortOrder();
+    if (!order.empty()) {
+        layout.sortItemIndex = order.front()->GetItemIndex();
+        layout.sortIncreasing = order.front()->IsSortedIncreasing();
+    }
+    return layout;
+}
+
+void CXTPReportControl::SetLayout(const XTP_REPORT_LAYOUT& layout)
+{
+    std::vector<XTP_REPORT_COLUMN_LAYOUT> entries;
+    for (const XTP_REPORT_COLUMN_LAYOUT& entry : layout.columns) {
+        CXTPReportColumn* column = columns_.Find(entry.itemIndex);
+        if (column == nullptr) {
+            continue;
+        }
+        column->SetVisible(entry.visible);
+        if (entry.width > 0) {
+            column->width_ = std::max(entry.width, column->GetMinWidth());
+            if (entry.visible) {
+                header()->resizeSection(column->GetIndex(), column->width_);
+            }
+        }
+        entries.push_back(entry);
+    }
+    // Place the columns from the leftmost on, each at its stored position.
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.position < b.position; });
+    int next = 0;
+    for (const XTP_REPORT_COLUMN_LAYOUT& entry : entries) {
+        const int logical = columns_.Find(entry.itemIndex)->GetIndex();
+        reordering_ = true;
+        header()->moveSection(header()->visualIndex(logical), next++);
+        reordering_ = false;
+    }
+    CXTPReportColumn* sortColumn = columns_.Find(layout.sortItemIndex);
+    const auto& order = columns_.GetSortOrder();
+    const bool same = sortColumn == nullptr ? order.empty()
+                                            : order.size() == 1 && order.front() == sortColumn &&
+                                                  sortColumn->IsSortedIncreasing() == layout.sortIncreasing;
+    if (!same) {
+        if (sortColumn == nullptr) {
+            columns_.ClearSortOrder();
+        } else {
+            columns_.SetSortColumn(sortColumn, layout.sortIncreasing);
+        }
+        Populate();
+    }
+    ApplyHeaderModes();
 }

@@ -464,6 +464,26 @@ struct XTP_NM_REPORT
     QByteArray data;
 };
 
+// The user's arrangement of the columns, for storing between sessions.
+struct XTP_REPORT_COLUMN_LAYOUT
+{
+    int itemIndex = 0;
+    int width = 0;
+    bool visible = true;
+    int position = 0; // on screen, among all columns
+
+    friend bool operator==(const XTP_REPORT_COLUMN_LAYOUT&, const XTP_REPORT_COLUMN_LAYOUT&) = default;
+};
+
+struct XTP_REPORT_LAYOUT
+{
+    std::vector<XTP_REPORT_COLUMN_LAYOUT> columns;
+    int sortItemIndex = -1; // -1: not sorted
+    bool sortIncreasing = true;
+
+    friend bool operator==(const XTP_REPORT_LAYOUT&, const XTP_REPORT_LAYOUT&) = default;
+};
+
 class ReportModel;
 class ReportDelegate;
 
@@ -515,7 +535,10 @@ public:
     void AllowEdit(bool allow) { allowEdit_ = allow; }
     bool IsAllowEdit() const { return allowEdit_; }
     void EditOnClick(bool onClick);
-    void FocusSubItems(bool focus) { focusSubItems_ = focus; }
+    // Focus on single cells instead of whole rows.
+    void FocusSubItems(bool focus) { setAllColumnsShowFocus(!focus); }
+    // Horizontal scrolling by whole columns instead of pixels.
+    void SetFullColumnScrolling(bool full);
     void SetTreeColumn(CXTPReportColumn* column);
 
     // In-place editing: the validator sees the text while it is typed and
@@ -557,6 +580,12 @@ public:
     void DrawRow(QPainter* painter, CXTPReportRow* row, const QRect& rect, const std::vector<int>& widths);
     // The visible columns in screen order.
     std::vector<CXTPReportColumn*> GetVisibleColumns() const;
+
+    // The columns' order, widths, visibility and the sort column. Applying a
+    // layout ignores columns it does not name and entries of unknown columns;
+    // the rows are sorted again when the sort column changes.
+    XTP_REPORT_LAYOUT GetLayout() const;
+    void SetLayout(const XTP_REPORT_LAYOUT& layout);
 
     // Sends a notification; answers the owner's result (0 without an owner).
     long Notify(XTP_NM_REPORT& nm);
@@ -624,7 +653,7 @@ private:
     int freezeColumns_ = 0;
     bool sortChildren_ = false;
     bool allowEdit_ = false;
-    bool focusSubItems_ = false;
     bool populating_ = false;
     bool adjusting_ = false;
+    bool reordering_ = false; // moving columns by code: frozen columns do not object
 };

@@ -175,8 +175,32 @@ void CXTPTaskPanel::ClickItem(CXTPTaskPanelGroupItem* item)
 void CXTPTaskPanel::Changed()
 {
     dirty_ = true;
-    if (!locked_) {
+    if (locked_) {
+        // The widgets point at groups and items that may be gone: none stays clickable.
+        ClearWidgets();
+    } else {
         Reposition();
+    }
+}
+
+void CXTPTaskPanel::ClearWidgets()
+{
+    // A link's click may be what rebuilt the panel: its button goes later.
+    QLayout* layout = content_->layout();
+    while (QLayoutItem* old = layout->takeAt(0)) {
+        if (QWidget* widget = old->widget()) {
+            widget->hide();
+            widget->disconnect(this);
+            widget->deleteLater();
+        }
+        delete old;
+    }
+    for (const auto& group : groups_) {
+        group->header_ = nullptr;
+        group->body_ = nullptr;
+        for (const auto& item : group->items_) {
+            item->button_ = nullptr;
+        }
     }
 }
 
@@ -188,15 +212,8 @@ void CXTPTaskPanel::ToggleGroup(CXTPTaskPanelGroup* group)
 void CXTPTaskPanel::Reposition()
 {
     dirty_ = false;
+    ClearWidgets();
     QLayout* layout = content_->layout();
-    // A link's click may be what rebuilt the panel: its button goes later.
-    while (QLayoutItem* old = layout->takeAt(0)) {
-        if (QWidget* widget = old->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete old;
-    }
     for (const auto& group : groups_) {
         auto* header = new QToolButton(content_);
         QFont bold = header->font();

@@ -123,6 +123,7 @@ private:
     friend class CXTPTaskPanelGroupItem;
 
     void Changed();
+    void ClearWidgets();
     void ToggleGroup(CXTPTaskPanelGroup* group);
 
     std::vector<std::unique_ptr<CXTPTaskPanelGroup>> groups_;

@@ -187,6 +187,24 @@ TEST_F(PropertyGridTest, TextItemEditTellsTheOwnerWhileTypingAndWhenDone)
     EXPECT_FALSE(grid->EditItem(name));
 }
 
+TEST_F(PropertyGridTest, TabCommitsAndMovesToTheNextRow)
+{
+    CXTPPropertyGridItem* first = Add(new CXTPPropertyGridItem("First", "1"));
+    CXTPPropertyGridItem* second = Add(new CXTPPropertyGridItem("Second", "2"));
+    ASSERT_TRUE(grid->EditItem(first));
+    auto* edit = grid->GetView()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "one");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QLineEdit* next = OpenEdit();
+    EXPECT_EQ(first->GetValue(), "one");
+    EXPECT_EQ(grid->GetSelectedItem(), second);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), "2");
+}
+
 TEST_F(PropertyGridTest, DoubleItemsRefuseWhatTheyCannotTakeAndKeepTheEditOpen)
 {
     auto* plain = Add(new CXTPPropertyGridItemDouble("Plain", 1.0));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -170,6 +171,37 @@ TEST_F(ReportControlTest, HiddenColumnsLeaveTheScreenAndComeBackWithTheirWidth)
     EXPECT_EQ(amount->GetWidth(), 40);
 }
 
+TEST_F(ReportControlTest, LayoutComesBackOnAFreshControl)
+{
+    AddFood("b", "1");
+    AddFood("a", "2");
+    control->Populate();
+    control->header()->moveSection(check->GetIndex(), 0);
+    amount->SetWidth(95);
+    name->SetVisible(false);
+    control->SortBy(amount, false);
+    const XTP_REPORT_LAYOUT saved = control->GetLayout();
+    EXPECT_EQ(saved.sortItemIndex, 1);
+    EXPECT_FALSE(saved.sortIncreasing);
+
+    CXTPReportControl other;
+    other.GetReportHeader()->SetAutoColumnSizing(false);
+    for (int i = 0; i < 3; ++i) {
+        other.AddColumn(new CXTPReportColumn(i, "c", 50));
+    }
+    auto* record = new CXTPReportRecord;
+    for (int i = 0; i < 3; ++i) {
+        record->AddItem(new CXTPReportRecordItemText("x"));
+    }
+    other.AddRecord(record);
+    other.Populate();
+    XTP_REPORT_LAYOUT withStranger = saved;
+    withStranger.columns.push_back({9, 40, true, 7}); // a column this control does not have
+    other.SetLayout(withStranger);
+    EXPECT_EQ(other.GetLayout(), saved);
+    EXPECT_EQ(other.GetVisibleColumns().front()->GetItemIndex(), 2);
+}
+
 TEST_F(ReportControlTest, InPlaceEditRefusedByValidation)
 {
     CXTPReportRecord* apple = AddFood("apple", "3");
@@ -216,6 +248,29 @@ TEST_F(ReportControlTest, InPlaceEditRefusedByValidation)
     QApplication::processEvents(); // the view commits after the key is handled
     EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "125");
     EXPECT_EQ(Count(ReportNotification::ValueChanged), 1);
+}
+
+TEST_F(ReportControlTest, ChoiceListEditTellsTheOwnerOfTheNewChoice)
+{
+    CXTPReportRecord* apple = AddFood("apple", "=");
+    control->Populate();
+    control->AllowEdit(true);
+    amount->SetEditable(true);
+    int value = 0;
+    for (const char* op : {"=", ">", "<", ">=", "<="}) {
+        apple->GetItem(1)->GetEditOptions().push_back({op, value++});
+    }
+    ASSERT_TRUE(control->StartEdit(control->GetRows()->GetAt(0), amount));
+    auto* combo = control->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 5);
+    EXPECT_EQ(combo->currentText(), "=");
+    combo->setCurrentIndex(3);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), ">=");
+    ASSERT_EQ(Count(ReportNotification::ConstraintChanged), 1);
+    EXPECT_EQ(notes.back().item, apple->GetItem(1));
 }
 
 TEST_F(ReportControlTest, CheckBoxesToggleOnTheirSquareAndWithSpace)
