@@ -1,0 +1,1332 @@
+#include "platform/toolkit/PropertyGrid.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+// ---------------------------------------------------------------- constraints and buttons
+
+CXTPPropertyGridItemConstraint* CXTPPropertyGridItemConstraints::AddConstraint(const QString& text,
+                                                                               std::intptr_t data, int image)
+{
+    auto constraint = std::make_unique<CXTPPropertyGridItemConstraint>();
+    constraint->text_ = text;
+    constraint->data_ = data;
+    constraint->image_ = image;
+    constraint->index_ = GetCount();
+    constraints_.push_back(std::move(constraint));
+    return constraints_.back().get();
+}
+
+CXTPPropertyGridItemConstraint* CXTPPropertyGridItemConstraints::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        return nullptr;
+    }
+    return constraints_[static_cast<size_t>(index)].get();
+}
+
+void CXTPPropertyGridItemConstraints::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount()) {
+        return;
+    }
+    constraints_.erase(constraints_.begin() + index);
+    for (int i = 0; i < GetCount(); ++i) {
+        constraints_[static_cast<size_t>(i)]->index_ = i;
+    }
+    if (current_ == index) {
+        current_ = -1;
+    } else if (current_ > index) {
+        --current_;
+    }
+}
+
+void CXTPPropertyGridItemConstraints::RemoveAll()
+{
+    constraints_.clear();
+    current_ = -1;
+}
+
+int CXTPPropertyGridItemConstraints::FindConstraint(const QString& text) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (QString::compare(constraints_[static_cast<size_t>(i)]->text_, text, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int CXTPPropertyGridItemConstraints::FindConstraintByData(std::intptr_t data) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (constraints_[static_cast<size_t>(i)]->data_ == data) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+CXTPPropertyGridInplaceButton* CXTPPropertyGridInplaceButtons::AddButton(int id, const QString& caption)
+{
+    buttons_.push_back(std::make_unique<CXTPPropertyGridInplaceButton>(item_, id, caption));
+    return buttons_.back().get();
+}
+
+CXTPPropertyGridInplaceButton* CXTPPropertyGridInplaceButtons::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        return nullptr;
+    }
+    return buttons_[static_cast<size_t>(index)].get();
+}
+
+CXTPPropertyGridInplaceButton* CXTPPropertyGridInplaceButtons::Find(int id) const
+{
+    for (const auto& button : buttons_) {
+        if (button->GetID() == id) {
+            return button.get();
+        }
+    }
+    return nullptr;
+}
+
+void CXTPPropertyGridInplaceButtons::Remove(int id)
+{
+    buttons_.erase(
+        std::remove_if(buttons_.begin(), buttons_.end(), [id](const auto& b) { return b->GetID() == id; }),
+        buttons_.end());
+}
+
+CXTPPropertyGridItem* CXTPPropertyGridItems::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        return nullptr;
+    }
+    return items_[static_cast<size_t>(index)].get();
+}
+
+CXTPPropertyGridItem* CXTPPropertyGridItems::FindItem(int id) const
+{
+    for (const auto& item : items_) {
+        if (item->GetID() == id) {
+            return item.get();
+        }
+        if (CXTPPropertyGridItem* found = item->GetChilds()->FindItem(id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- items
+
+CXTPPropertyGridItem::CXTPPropertyGridItem(const QString& caption, const QString& value)
+    : value_(value), caption_(caption), buttons_(this)
+{
+    SetFlags(toolkit::kGridItemHasEdit);
+}
+
+CXTPPropertyGridItem::~CXTPPropertyGridItem() = default;
+
+void CXTPPropertyGridItem::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    Redraw();
+}
+
+void CXTPPropertyGridItem::SetValue(const QString& value)
+{
+    value_ = value;
+    constraints_.SetCurrent(constraints_.FindConstraint(value));
+    Redraw();
+}
+
+void CXTPPropertyGridItem::OnValueChanged(const QString& value)
+{
+    SetValue(value);
+    NotifyGrid(toolkit::GridNotification::ValueChanged);
+}
+
+bool CXTPPropertyGridItem::OnAfterEdit(QString&)
+{
+    NotifyGrid(toolkit::GridNotification::AfterEdit);
+    return true;
+}
+
+void CXTPPropertyGridItem::OnInplaceButtonDown(CXTPPropertyGridInplaceButton* button)
+{
+    if (NotifyGrid(toolkit::GridNotification::InplaceButtonDown) != 0) {
+        return;
+    }
+    if (button != nullptr && button->GetID() == toolkit::kGridButtonCombo && grid_ != nullptr) {
+        grid_->EditItem(this);
+    }
+}
+
+void CXTPPropertyGridItem::OnLButtonDblClk()
+{
+    if (readOnly_) {
+        return;
+    }
+    if ((flags_ & toolkit::kGridItemHasComboButton) && constraints_.GetCount() > 0) {
+        // Step to the next enabled choice, round the end.
+        const int count = constraints_.GetCount();
+        for (int step = 1; step <= count; ++step) {
+            const CXTPPropertyGridItemConstraint* next =
+                constraints_.GetAt((constraints_.GetCurrent() + step) % count);
+            if (next->GetEnabled()) {
+                OnValueChanged(next->GetText());
+                return;
+            }
+        }
+        return;
+    }
+    if (grid_ != nullptr) {
+        grid_->EditItem(this);
+    }
+}
+
+QWidget* CXTPPropertyGridItem::CreateValueWidget(QWidget*)
+{
+    return nullptr;
+}
+
+void CXTPPropertyGridItem::SetFlags(int flags)
+{
+    flags_ = flags;
+    buttons_.RemoveAll();
+    if (flags & toolkit::kGridItemHasComboButton) {
+        buttons_.AddButton(toolkit::kGridButtonCombo, QString());
+    }
+    if (flags & toolkit::kGridItemHasExpandButton) {
+        buttons_.AddButton(toolkit::kGridButtonExpand, QStringLiteral("..."));
+    }
+    Redraw();
+}
+
+void CXTPPropertyGridItem::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    Redraw();
+}
+
+void CXTPPropertyGridItem::SetHidden(bool hidden)
+{
+    if (hidden_ == hidden) {
+        return;
+    }
+    hidden_ = hidden;
+    if (grid_ != nullptr) {
+        grid_->Refresh();
+    }
+}
+
+void CXTPPropertyGridItem::SetDescription(const QString& text)
+{
+    description_ = text;
+    if (grid_ != nullptr && IsSelected()) {
+        grid_->UpdateDescription();
+    }
+}
+
+void CXTPPropertyGridItem::Expand()
+{
+    if (grid_ != nullptr) {
+        grid_->ItemExpansion(this, true);
+    } else {
+        expanded_ = true;
+    }
+}
+
+void CXTPPropertyGridItem::Collapse()
+{
+    if (grid_ != nullptr) {
+        grid_->ItemExpansion(this, false);
+    } else {
+        expanded_ = false;
+    }
+}
+
+CXTPPropertyGridItem* CXTPPropertyGridItem::AddChildItem(CXTPPropertyGridItem* item)
+{
+    item->parent_ = this;
+    children_.items_.emplace_back(item);
+    if (grid_ != nullptr) {
+        item->Attach(grid_);
+        grid_->Refresh();
+    }
+    return item;
+}
+
+void CXTPPropertyGridItem::Attach(CXTPPropertyGrid* grid)
+{
+    grid_ = grid;
+    if (!category_) {
+        OnAddChildItem();
+    }
+    for (const auto& child : children_.items_) {
+        if (child->grid_ != grid) {
+            child->Attach(grid);
+        }
+    }
+}
+
+bool CXTPPropertyGridItem::IsSelected() const
+{
+    return grid_ != nullptr && grid_->GetSelectedItem() == this;
+}
+
+void CXTPPropertyGridItem::Redraw()
+{
+    if (grid_ != nullptr) {
+        grid_->ItemChanged(this);
+    }
+}
+
+long CXTPPropertyGridItem::NotifyGrid(toolkit::GridNotification code)
+{
+    return grid_ == nullptr ? 0 : grid_->Notify(code, this);
+}
+
+CXTPPropertyGridItemCategory::CXTPPropertyGridItemCategory(const QString& caption)
+    : CXTPPropertyGridItem(caption)
+{
+    category_ = true;
+    SetFlags(0);
+}
+
+CXTPPropertyGridItemBool::CXTPPropertyGridItemBool(const QString& caption, bool value)
+    : CXTPPropertyGridItem(caption), bool_(value)
+{
+    SetFlags(toolkit::kGridItemHasComboButton);
+    ResetConstraints();
+    value_ = value ? trueText_ : falseText_;
+    GetConstraints()->SetCurrent(value ? 0 : 1);
+}
+
+void CXTPPropertyGridItemBool::ResetConstraints()
+{
+    GetConstraints()->RemoveAll();
+    GetConstraints()->AddConstraint(trueText_, 1);
+    GetConstraints()->AddConstraint(falseText_, 0);
+}
+
+QString CXTPPropertyGridItemBool::GetValueText(bool value) const
+{
+    return value ? trueText_ : falseText_;
+}
+
+void CXTPPropertyGridItemBool::SetBool(bool value)
+{
+    SetValue(value ? trueText_ : falseText_);
+}
+
+void CXTPPropertyGridItemBool::SetTrueFalseText(const QString& trueText, const QString& falseText)
+{
+    trueText_ = trueText;
+    falseText_ = falseText;
+    ResetConstraints();
+    SetBool(bool_);
+}
+
+void CXTPPropertyGridItemBool::SetCheckBoxStyle(bool checkBox)
+{
+    checkBox_ = checkBox;
+    SetFlags(checkBox ? 0 : toolkit::kGridItemHasComboButton);
+}
+
+void CXTPPropertyGridItemBool::SetValue(const QString& value)
+{
+    bool_ = QString::compare(value, trueText_, Qt::CaseInsensitive) == 0;
+    CXTPPropertyGridItem::SetValue(bool_ ? trueText_ : falseText_);
+}
+
+QString CXTPPropertyGridItemBool::GetViewValue() const
+{
+    return checkBox_ ? QString() : value_;
+}
+
+CXTPPropertyGridItemEnum::CXTPPropertyGridItemEnum(const QString& caption, std::intptr_t value)
+    : CXTPPropertyGridItem(caption), enum_(value)
+{
+    SetFlags(toolkit::kGridItemHasComboButton);
+}
+
+void CXTPPropertyGridItemEnum::SetEnum(std::intptr_t value)
+{
+    enum_ = value;
+    const int index = GetConstraints()->FindConstraintByData(value);
+    CXTPPropertyGridItem::SetValue(index >= 0 ? GetConstraints()->GetAt(index)->GetText() : QString());
+}
+
+void CXTPPropertyGridItemEnum::SetValue(const QString& value)
+{
+    const int index = GetConstraints()->FindConstraint(value);
+    if (index >= 0) {
+        enum_ = GetConstraints()->GetAt(index)->GetData();
+    }
+    CXTPPropertyGridItem::SetValue(value);
+}
+
+CXTPPropertyGridItemNumber::CXTPPropertyGridItemNumber(const QString& caption, long value)
+    : CXTPPropertyGridItem(caption, QString::number(value)), number_(value)
+{
+}
+
+void CXTPPropertyGridItemNumber::SetNumber(long value)
+{
+    SetValue(QString::number(value));
+}
+
+void CXTPPropertyGridItemNumber::SetValue(const QString& value)
+{
+    number_ = value.trimmed().toLong();
+    if (spin_) {
+        number_ = std::clamp<long>(number_, minimum_, maximum_);
+    }
+    CXTPPropertyGridItem::SetValue(QString::number(number_));
+}
+
+bool CXTPPropertyGridItemNumber::OnAfterEdit(QString& value)
+{
+    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
+    if (!digits.match(value.trimmed()).hasMatch()) {
+        return false;
+    }
+    return CXTPPropertyGridItem::OnAfterEdit(value);
+}
+
+void CXTPPropertyGridItemNumber::AddSpinButton(int minimum, int maximum)
+{
+    spin_ = true;
+    minimum_ = std::min(minimum, maximum);
+    maximum_ = std::max(minimum, maximum);
+    SetNumber(number_);
+}
+
+namespace {
+
+// Only one floating-point field with flags, width and precision: the format
+// comes from code, but it must never be able to read past its one argument.
+bool IsSafeDoubleFormat(const QString& format)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[^%]*%[-+ 0#]*[0-9]*(\\.[0-9]+)?[fFeEgG][^%]*$"));
+    return pattern.match(format).hasMatch();
+}
+
+} // namespace
+
+CXTPPropertyGridItemDouble::CXTPPropertyGridItemDouble(const QString& caption, double value,
+                                                       const QString& format)
+    : CXTPPropertyGridItem(caption), double_(value),
+      format_(IsSafeDoubleFormat(format) ? format : QStringLiteral("%g"))
+{
+    value_ = Format(value);
+}
+
+QString CXTPPropertyGridItemDouble::Format(double value) const
+{
+    char buffer[128];
+    const QByteArray format = format_.toLatin1();
+    std::snprintf(buffer, sizeof buffer, format.constData(), value);
+    return QString::fromLatin1(buffer);
+}
+
+bool CXTPPropertyGridItemDouble::ParseDouble(const QString& text, double& value)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+    const QString trimmed = text.trimmed();
+    if (!number.match(trimmed).hasMatch()) {
+        return false;
+    }
+    QString normal = trimmed;
+    normal.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    value = normal.toDouble(&ok);
+    return ok;
+}
+
+void CXTPPropertyGridItemDouble::SetDouble(double value)
+{
+    double_ = value;
+    CXTPPropertyGridItem::SetValue(Format(value));
+}
+
+void CXTPPropertyGridItemDouble::SetValue(const QString& value)
+{
+    double parsed = 0.0;
+    if (value.trimmed().isEmpty() || ParseDouble(value, parsed)) {
+        SetDouble(parsed);
+    }
+}
+
+bool CXTPPropertyGridItemDouble::OnAfterEdit(QString& value)
+{
+    double parsed = 0.0;
+    if (!value.trimmed().isEmpty() && !ParseDouble(value, parsed)) {
+        return false;
+    }
+    return CXTPPropertyGridItem::OnAfterEdit(value);
+}
+
+namespace {
+
+CXTPPropertyGridItemFont::FontChooser& FontChooserSlot()
+{
+    static CXTPPropertyGridItemFont::FontChooser chooser = [](QFont& font, QWidget* parent) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+        if (ok) {
+            font = chosen;
+        }
+        return ok;
+    };
+    return chooser;
+}
+
+QString FontText(const QFont& font)
+{
+    return QStringLiteral("%1, %2")
+        .arg(font.family())
+        .arg(font.pointSize() > 0 ? font.pointSize() : font.pixelSize());
+}
+
+} // namespace
+
+CXTPPropertyGridItemFont::CXTPPropertyGridItemFont(const QString& caption, const QFont& font)
+    : CXTPPropertyGridItem(caption, FontText(font)), font_(font)
+{
+    SetFlags(toolkit::kGridItemHasExpandButton);
+}
+
+void CXTPPropertyGridItemFont::SetFont(const QFont& font)
+{
+    font_ = font;
+    CXTPPropertyGridItem::SetValue(FontText(font));
+}
+
+void CXTPPropertyGridItemFont::OnInplaceButtonDown(CXTPPropertyGridInplaceButton* button)
+{
+    if (NotifyGrid(toolkit::GridNotification::InplaceButtonDown) != 0) {
+        return;
+    }
+    if (button == nullptr || button->GetID() != toolkit::kGridButtonExpand || GetReadOnly()) {
+        return;
+    }
+    QFont font = font_;
+    if (FontChooserSlot()(font, GetGrid())) {
+        font_ = font;
+        OnValueChanged(FontText(font));
+    }
+}
+
+CXTPPropertyGridItemFont::FontChooser CXTPPropertyGridItemFont::SetFontChooser(FontChooser chooser)
+{
+    FontChooser previous = std::move(FontChooserSlot());
+    FontChooserSlot() = std::move(chooser);
+    return previous;
+}
+
+// ---------------------------------------------------------------- model
+
+class GridModel : public QAbstractItemModel
+{
+public:
+    explicit GridModel(CXTPPropertyGrid* grid) : QAbstractItemModel(grid), grid_(grid) {}
+
+    using QAbstractItemModel::beginResetModel;
+    using QAbstractItemModel::endResetModel;
+
+    // The lines under a parent line (null: the top), as the sort mode shows them.
+    std::vector<CXTPPropertyGridItem*> Lines(CXTPPropertyGridItem* parent) const
+    {
+        std::vector<CXTPPropertyGridItem*> lines;
+        const auto add = [&lines](CXTPPropertyGridItems* items) {
+            for (int i = 0; i < items->GetCount(); ++i) {
+                if (!items->GetAt(i)->IsHidden()) {
+                    lines.push_back(items->GetAt(i));
+                }
+            }
+        };
+        const bool flat = grid_->sort_ != toolkit::PropertySort::Categorized;
+        if (parent != nullptr) {
+            add(parent->GetChilds());
+        } else if (!flat) {
+            add(&grid_->categories_);
+        } else {
+            for (int c = 0; c < grid_->categories_.GetCount(); ++c) {
+                CXTPPropertyGridItem* category = grid_->categories_.GetAt(c);
+                if (!category->IsHidden()) {
+                    add(category->GetChilds());
+                }
+            }
+        }
+        if (flat && grid_->sort_ == toolkit::PropertySort::Alphabetical) {
+            std::stable_sort(
+                lines.begin(), lines.end(), [](CXTPPropertyGridItem* a, CXTPPropertyGridItem* b) {
+                    return QString::compare(a->GetCaption(), b->GetCaption(), Qt::CaseInsensitive) < 0;
+                });
+        }
+        return lines;
+    }
+
+    CXTPPropertyGridItem* LineParent(CXTPPropertyGridItem* item) const
+    {
+        CXTPPropertyGridItem* parent = item->GetParentItem();
+        if (parent != nullptr && parent->IsCategory() && grid_->sort_ != toolkit::PropertySort::Categorized) {
+            return nullptr;
+        }
+        return parent;
+    }
+
+    QModelIndex IndexOf(CXTPPropertyGridItem* item, int column = 0) const
+    {
+        if (item == nullptr) {
+            return {};
+        }
+        const std::vector<CXTPPropertyGridItem*> lines = Lines(LineParent(item));
+        const auto found = std::find(lines.begin(), lines.end(), item);
+        if (found == lines.end()) {
+            return {};
+        }
+        return createIndex(static_cast<int>(found - lines.begin()), column, item);
+    }
+
+    static CXTPPropertyGridItem* ItemOf(const QModelIndex& index)
+    {
+        return index.isValid() ? static_cast<CXTPPropertyGridItem*>(index.internalPointer()) : nullptr;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent) const override
+    {
+        const std::vector<CXTPPropertyGridItem*> lines = Lines(ItemOf(parent));
+        if (row < 0 || row >= static_cast<int>(lines.size()) || column < 0 || column > 1) {
+            return {};
+        }
+        return createIndex(row, column, lines[static_cast<size_t>(row)]);
+    }
+
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        CXTPPropertyGridItem* item = ItemOf(child);
+        return item == nullptr ? QModelIndex() : IndexOf(LineParent(item));
+    }
+
+    int rowCount(const QModelIndex& parent) const override
+    {
+        if (parent.isValid() && parent.column() != 0) {
+            return 0;
+        }
+        return static_cast<int>(Lines(ItemOf(parent)).size());
+    }
+
+    int columnCount(const QModelIndex&) const override { return 2; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        CXTPPropertyGridItem* item = ItemOf(index);
+        if (item == nullptr) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return index.column() == 0 ? item->GetCaption() : item->GetViewValue();
+        case Qt::EditRole:
+            return item->GetValue();
+        case Qt::ToolTipRole:
+            return item->GetTooltip().isEmpty() ? QVariant() : QVariant(item->GetTooltip());
+        case Qt::FontRole:
+            if (item->IsCategory()) {
+                QFont font = grid_->font();
+                font.setBold(true);
+                return font;
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (item->GetReadOnly() && index.column() == 1) {
+                return grid_->palette().color(QPalette::Disabled, QPalette::Text);
+            }
+            return {};
+        case Qt::BackgroundRole:
+            if (item->IsCategory()) {
+                return grid_->palette().color(QPalette::Button);
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        CXTPPropertyGridItem* item = ItemOf(index);
+        if (item == nullptr) {
+            return Qt::NoItemFlags;
+        }
+        Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() == 1 && !item->IsCategory() && !item->GetReadOnly()) {
+            result |= Qt::ItemIsEditable;
+        }
+        return result;
+    }
+
+    QVariant headerData(int, Qt::Orientation, int) const override { return {}; }
+
+    void Changed(CXTPPropertyGridItem* item)
+    {
+        const QModelIndex first = IndexOf(item, 0);
+        if (first.isValid()) {
+            emit dataChanged(first, IndexOf(item, 1));
+        }
+    }
+
+private:
+    CXTPPropertyGrid* grid_;
+};
+
+// ---------------------------------------------------------------- editor and delegate
+
+namespace {
+
+constexpr int kButtonWidth = 18;
+
+// The in-place editor: an edit box, a choice list or a spin box, followed by
+// the item's buttons other than the drop-down.
+class InplaceEditor : public QWidget
+{
+public:
+    InplaceEditor(CXTPPropertyGridItem* item, QWidget* parent) : QWidget(parent), item(item)
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        const int flags = item->GetFlags();
+        auto* number = dynamic_cast<CXTPPropertyGridItemNumber*>(item);
+        if (number != nullptr && number->HasSpinButton()) {
+            spin = new QSpinBox(this);
+            spin->setRange(number->GetSpinMinimum(), number->GetSpinMaximum());
+            spin->setValue(static_cast<int>(number->GetNumber()));
+            spin->setFrame(false);
+            layout->addWidget(spin);
+            setFocusProxy(spin);
+        } else if ((flags & toolkit::kGridItemHasComboButton) && item->GetConstraints()->GetCount() > 0) {
+            combo = new QComboBox(this);
+            combo->setEditable((flags & toolkit::kGridItemHasEdit) && item->GetConstraintEdit());
+            CXTPPropertyGridItemConstraints* constraints = item->GetConstraints();
+            auto* model = new QStandardItemModel(combo);
+            for (int i = 0; i < constraints->GetCount(); ++i) {
+                auto* entry = new QStandardItem(constraints->GetAt(i)->GetText());
+                entry->setData(QVariant::fromValue<qlonglong>(constraints->GetAt(i)->GetData()),
+                               Qt::UserRole);
+                entry->setEnabled(constraints->GetAt(i)->GetEnabled());
+                model->appendRow(entry);
+            }
+            combo->setModel(model);
+            const int current = constraints->FindConstraint(item->GetValue());
+            combo->setCurrentIndex(current);
+            if (combo->isEditable()) {
+                combo->setEditText(item->GetValue());
+            }
+            layout->addWidget(combo);
+            setFocusProxy(combo);
+        } else if (flags & toolkit::kGridItemHasEdit) {
+            edit = new QLineEdit(this);
+            edit->setFrame(false);
+            if (item->GetMaxLength() > 0) {
+                edit->setMaxLength(item->GetMaxLength());
+            }
+            edit->setText(item->GetValue());
+            layout->addWidget(edit);
+            setFocusProxy(edit);
+        } else {
+            auto* label = new QLabel(item->GetViewValue(), this);
+            layout->addWidget(label, 1);
+        }
+        CXTPPropertyGridInplaceButtons* buttons = item->GetInplaceButtons();
+        for (int i = 0; i < buttons->GetCount(); ++i) {
+            CXTPPropertyGridInplaceButton* button = buttons->GetAt(i);
+            if (button->GetID() == toolkit::kGridButtonCombo && combo != nullptr) {
+                continue;
+            }
+            auto* tool = new QToolButton(this);
+            tool->setText(button->GetCaption().isEmpty() ? QStringLiteral("v") : button->GetCaption());
+            tool->setObjectName(QStringLiteral("InplaceButton%1").arg(button->GetID()));
+            tool->setFixedWidth(kButtonWidth);
+            tool->setFocusPolicy(Qt::NoFocus);
+            layout->addWidget(tool);
+            const int id = button->GetID();
+            CXTPPropertyGridItem* owner = item;
+            QObject::connect(tool, &QToolButton::clicked, tool, [owner, id] {
+                if (CXTPPropertyGridInplaceButton* pressed = owner->GetInplaceButtons()->Find(id)) {
+                    owner->OnInplaceButtonDown(pressed);
+                }
+            });
+        }
+        setAutoFillBackground(true);
+    }
+
+    QWidget* Input() const
+    {
+        if (spin != nullptr) {
+            return spin;
+        }
+        if (combo != nullptr) {
+            return combo;
+        }
+        return edit;
+    }
+
+    QString Text() const
+    {
+        if (spin != nullptr) {
+            return QString::number(spin->value());
+        }
+        if (combo != nullptr) {
+            return combo->currentText();
+        }
+        return edit != nullptr ? edit->text() : item->GetValue();
+    }
+
+    CXTPPropertyGridItem* item;
+    bool closing = false; // committed or cancelled: later events change nothing
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+    QSpinBox* spin = nullptr;
+};
+
+} // namespace
+
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(CXTPPropertyGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    static QRect CheckRect(const QRect& cell)
+    {
+        return QRect(cell.left() + 2, cell.top() + (cell.height() - 13) / 2, 13, 13);
+    }
+
+    // The buttons drawn at the right of a value cell, last button rightmost.
+    static QRect ButtonRect(const QRect& cell, int position, int count)
+    {
+        return QRect(cell.right() + 1 - (count - position) * kButtonWidth, cell.top(), kButtonWidth,
+                     cell.height());
+    }
+
+    bool ShowsButtons(CXTPPropertyGridItem* item, const QStyleOptionViewItem& option) const
+    {
+        return !item->GetReadOnly() && item->GetInplaceButtons()->GetCount() > 0 &&
+               (grid_->buttonsAlways_ || (option.state & QStyle::State_Selected));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr || index.column() != 1) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        const int buttons = item->GetInplaceButtons()->GetCount();
+        const bool showButtons = ShowsButtons(item, option);
+        if (showButtons) {
+            opt.rect.setRight(opt.rect.right() - buttons * kButtonWidth);
+        }
+        QStyledItemDelegate::paint(painter, opt, index);
+        if (item->GetCheckBoxState() >= 0) {
+            QStyleOptionButton check;
+            check.rect = CheckRect(option.rect);
+            check.state = (item->GetReadOnly() ? QStyle::State_None : QStyle::State_Enabled) |
+                          (item->GetCheckBoxState() == 1 ? QStyle::State_On : QStyle::State_Off);
+            grid_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, grid_);
+        }
+        if (showButtons) {
+            for (int i = 0; i < buttons; ++i) {
+                QStyleOptionButton face;
+                face.rect = ButtonRect(option.rect, i, buttons);
+                face.state = QStyle::State_Enabled | QStyle::State_Raised;
+                const QString caption = item->GetInplaceButtons()->GetAt(i)->GetCaption();
+                face.text = caption.isEmpty() ? QStringLiteral("v") : caption;
+                grid_->style()->drawControl(QStyle::CE_PushButton, &face, painter, grid_);
+            }
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item != nullptr && index.column() == 1 && event->type() == QEvent::MouseButtonPress &&
+            !item->GetReadOnly()) {
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const int count = item->GetInplaceButtons()->GetCount();
+            for (int i = 0; i < count; ++i) {
+                if (ButtonRect(option.rect, i, count).contains(pos) &&
+                    (grid_->buttonsAlways_ || grid_->GetSelectedItem() == item)) {
+                    item->OnInplaceButtonDown(item->GetInplaceButtons()->GetAt(i));
+                    return true;
+                }
+            }
+            if (item->GetCheckBoxState() >= 0 && CheckRect(option.rect).contains(pos)) {
+                auto* boolean = dynamic_cast<CXTPPropertyGridItemBool*>(item);
+                if (boolean != nullptr) {
+                    boolean->OnValueChanged(boolean->GetValueText(!boolean->GetBool()));
+                }
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
+    {
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr || item->GetReadOnly() || item->IsCategory() || item->GetCheckBoxState() >= 0) {
+            return nullptr;
+        }
+        if (!(item->GetFlags() & (toolkit::kGridItemHasEdit | toolkit::kGridItemHasComboButton)) &&
+            item->GetInplaceButtons()->GetCount() == 0) {
+            return nullptr;
+        }
+        auto* editor = new InplaceEditor(item, parent);
+        GridDelegate* self = const_cast<GridDelegate*>(this);
+        self->open_ = editor;
+        if (QWidget* input = editor->Input()) {
+            input->installEventFilter(self);
+            if (editor->combo != nullptr && editor->combo->lineEdit() != nullptr) {
+                editor->combo->lineEdit()->installEventFilter(self);
+            }
+        }
+        if (editor->edit != nullptr) {
+            CXTPPropertyGrid* grid = grid_;
+            QObject::connect(editor->edit, &QLineEdit::textEdited, editor, [grid, item](const QString&) {
+                grid->Notify(toolkit::GridNotification::EditChanged, item);
+            });
+        }
+        if (editor->combo != nullptr && !editor->combo->isEditable()) {
+            QObject::connect(editor->combo, &QComboBox::activated, editor, [self, editor](int) {
+                if (!editor->closing && self->TryCommit(editor)) {
+                    self->Close(editor, QAbstractItemDelegate::NoHint);
+                }
+            });
+        }
+        return editor;
+    }
+
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+    // Offers the edited text to the item; false when it refused it.
+    bool TryCommit(InplaceEditor* editor)
+    {
+        CXTPPropertyGridItem* item = editor->item;
+        QString text = editor->Text();
+        if (text == item->GetValue()) {
+            return true;
+        }
+        if (!item->OnAfterEdit(text)) {
+            return false;
+        }
+        if (text != item->GetValue()) {
+            item->OnValueChanged(text);
+        }
+        return true;
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* input = qobject_cast<QWidget*>(object);
+        InplaceEditor* editor = nullptr;
+        for (QWidget* w = input; w != nullptr; w = w->parentWidget()) {
+            if ((editor = dynamic_cast<InplaceEditor*>(w)) != nullptr) {
+                break;
+            }
+        }
+        if (editor == nullptr || editor->closing) {
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (TryCommit(editor)) {
+                    Close(editor, QAbstractItemDelegate::NoHint);
+                } else {
+                    RefocusLater(editor);
+                }
+                return true;
+            case Qt::Key_Escape:
+                Close(editor, QAbstractItemDelegate::RevertModelCache);
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+                if (TryCommit(editor)) {
+                    Close(editor, key->key() == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem
+                                                            : QAbstractItemDelegate::EditPreviousItem);
+                } else {
+                    RefocusLater(editor);
+                }
+                return true;
+            default:
+                return false;
+            }
+        }
+        if (event->type() == QEvent::FocusOut) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus != nullptr && editor->isAncestorOf(focus)) {
+                return false;
+            }
+            if (editor->combo != nullptr && editor->combo->view()->isVisible()) {
+                return false; // the list took the focus
+            }
+            if (TryCommit(editor)) {
+                Close(editor, QAbstractItemDelegate::NoHint);
+            } else {
+                RefocusLater(editor);
+            }
+            return false;
+        }
+        return false;
+    }
+
+    void Close(InplaceEditor* editor, QAbstractItemDelegate::EndEditHint hint)
+    {
+        editor->closing = true;
+        emit closeEditor(editor, hint);
+    }
+
+    // The editor on screen; null when none is open.
+    QWidget* OpenEditor() const
+    {
+        auto* editor = dynamic_cast<InplaceEditor*>(open_.data());
+        return editor == nullptr || editor->closing ? nullptr : editor;
+    }
+
+private:
+    static void RefocusLater(InplaceEditor* editor)
+    {
+        QWidget* input = editor->Input();
+        if (input == nullptr) {
+            return;
+        }
+        input->setFocus();
+        QTimer::singleShot(0, input, [input] { input->setFocus(); });
+    }
+
+    CXTPPropertyGrid* grid_;
+    QPointer<QWidget> open_;
+};
+
+// ---------------------------------------------------------------- grid
+
+CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
+    : QWidget(parent), view_(new QTreeView(this)), model_(new GridModel(this)),
+      delegate_(new GridDelegate(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(view_, 1);
+    help_ = new QWidget(this);
+    auto* helpLayout = new QVBoxLayout(help_);
+    helpLayout->setContentsMargins(4, 2, 4, 2);
+    helpCaption_ = new QLabel(help_);
+    QFont bold = helpCaption_->font();
+    bold.setBold(true);
+    helpCaption_->setFont(bold);
+    helpText_ = new QLabel(help_);
+    helpText_->setWordWrap(true);
+    helpText_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    helpLayout->addWidget(helpCaption_);
+    helpLayout->addWidget(helpText_, 1);
+    help_->setMinimumHeight(60);
+    help_->setVisible(false);
+    layout->addWidget(help_);
+
+    view_->setModel(model_);
+    view_->setItemDelegate(delegate_);
+    view_->setHeaderHidden(true);
+    view_->setRootIsDecorated(true);
+    view_->setAllColumnsShowFocus(true);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    view_->setExpandsOnDoubleClick(false);
+    view_->header()->setStretchLastSection(true);
+
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        UpdateDescription();
+        if (!rebuilding_) {
+            Notify(toolkit::GridNotification::SelectionChanged, GetSelectedItem());
+        }
+    });
+    const auto expansion = [this](const QModelIndex& index, bool expanded) {
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr || rebuilding_ || item->expanded_ == expanded) {
+            return;
+        }
+        item->expanded_ = expanded;
+        PlaceValueWidgets();
+        Notify(toolkit::GridNotification::ItemExpandChanged, item);
+    };
+    connect(view_, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
+    connect(view_, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
+    connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr) {
+            return;
+        }
+        if (item->IsCategory() || (index.column() == 0 && item->HasChilds())) {
+            item->IsExpanded() ? item->Collapse() : item->Expand();
+            return;
+        }
+        item->OnLButtonDblClk();
+    });
+}
+
+CXTPPropertyGrid::~CXTPPropertyGrid()
+{
+    view_->setModel(nullptr);
+}
+
+CXTPPropertyGridItem* CXTPPropertyGrid::AddCategory(const QString& caption)
+{
+    auto* category = new CXTPPropertyGridItemCategory(caption);
+    category->expanded_ = true;
+    categories_.items_.emplace_back(category);
+    category->Attach(this);
+    Refresh();
+    return category;
+}
+
+void CXTPPropertyGrid::ResetContent()
+{
+    rebuilding_ = true;
+    model_->beginResetModel();
+    categories_.items_.clear();
+    model_->endResetModel();
+    rebuilding_ = false;
+    UpdateDescription();
+}
+
+void CXTPPropertyGrid::Refresh()
+{
+    CXTPPropertyGridItem* selected = GetSelectedItem();
+    rebuilding_ = true;
+    model_->beginResetModel();
+    model_->endResetModel();
+    ApplyExpansion();
+    if (selected != nullptr) {
+        const QModelIndex index = model_->IndexOf(selected);
+        if (index.isValid()) {
+            view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                QItemSelectionModel::Rows);
+        }
+    }
+    rebuilding_ = false;
+    PlaceValueWidgets();
+    UpdateDescription();
+}
+
+void CXTPPropertyGrid::ApplyExpansion()
+{
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, 0, parent);
+            CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+            if (item->IsCategory()) {
+                view_->setFirstColumnSpanned(row, parent, true);
+            }
+            view_->setExpanded(index, item->IsExpanded());
+            pending.push_back(index);
+        }
+    }
+}
+
+void CXTPPropertyGrid::PlaceValueWidgets()
+{
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        const bool shown = !parent.isValid() || view_->isExpanded(parent);
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, 0, parent);
+            const QModelIndex value = model_->index(row, 1, parent);
+            CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+            QWidget* current = view_->indexWidget(value);
+            if (shown && current == nullptr) {
+                if (QWidget* widget = item->CreateValueWidget(view_->viewport())) {
+                    view_->setIndexWidget(value, widget);
+                }
+            } else if (!shown && current != nullptr) {
+                view_->setIndexWidget(value, nullptr); // deletes it
+            }
+            pending.push_back(index);
+        }
+    }
+}
+
+void CXTPPropertyGrid::ItemChanged(CXTPPropertyGridItem* item)
+{
+    if (item != nullptr) {
+        model_->Changed(item);
+        if (item->IsSelected()) {
+            UpdateDescription();
+        }
+    }
+}
+
+void CXTPPropertyGrid::ItemExpansion(CXTPPropertyGridItem* item, bool expanded)
+{
+    const QModelIndex index = model_->IndexOf(item);
+    if (index.isValid()) {
+        view_->setExpanded(index, expanded); // tells the owner through the view's signal
+    }
+    if (item->expanded_ != expanded) {
+        item->expanded_ = expanded;
+        Notify(toolkit::GridNotification::ItemExpandChanged, item);
+    }
+}
+
+CXTPPropertyGridItem* CXTPPropertyGrid::GetSelectedItem() const
+{
+    return GridModel::ItemOf(view_->currentIndex());
+}
+
+bool CXTPPropertyGrid::SetCurSel(int line)
+{
+    QModelIndex index = model_->index(0, 0, {});
+    for (int i = 0; i < line && index.isValid(); ++i) {
+        index = view_->indexBelow(index);
+    }
+    if (!index.isValid() || line < 0) {
+        return false;
+    }
+    view_->selectionModel()->setCurrentIndex(index,
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+int CXTPPropertyGrid::GetCurSel() const
+{
+    const QModelIndex current = view_->currentIndex().siblingAtColumn(0);
+    if (!current.isValid()) {
+        return -1;
+    }
+    int line = 0;
+    for (QModelIndex index = model_->index(0, 0, {}); index.isValid();
+         index = view_->indexBelow(index), ++line) {
+        if (index == current) {
+            return line;
+        }
+    }
+    return -1;
+}
+
+bool CXTPPropertyGrid::EditItem(CXTPPropertyGridItem* item)
+{
+    const QModelIndex index = model_->IndexOf(item, 1);
+    if (!index.isValid() || !(model_->flags(index) & Qt::ItemIsEditable)) {
+        return false;
+    }
+    view_->setCurrentIndex(index);
+    view_->edit(index);
+    return delegate_->OpenEditor() != nullptr;
+}
+
+void CXTPPropertyGrid::ShowHelp(bool show)
+{
+    help_->setVisible(show);
+}
+
+bool CXTPPropertyGrid::IsHelpVisible() const
+{
+    return !help_->isHidden();
+}
+
+void CXTPPropertyGrid::SetViewDivider(double ratio)
+{
+    divider_ = std::clamp(ratio, 0.05, 0.95);
+    view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * divider_));
+}
+
+void CXTPPropertyGrid::SetPropertySort(toolkit::PropertySort sort)
+{
+    if (sort_ == sort) {
+        return;
+    }
+    sort_ = sort;
+    Refresh();
+    Notify(toolkit::GridNotification::SortChanged, nullptr);
+}
+
+void CXTPPropertyGrid::ShowInplaceButtonsAlways(bool always)
+{
+    buttonsAlways_ = always;
+    view_->viewport()->update();
+}
+
+long CXTPPropertyGrid::Notify(toolkit::GridNotification code, CXTPPropertyGridItem* item)
+{
+    return notify_ ? notify_(code, item) : 0;
+}
+
+void CXTPPropertyGrid::UpdateDescription()
+{
+    const CXTPPropertyGridItem* item = GetSelectedItem();
+    helpCaption_->setText(item == nullptr ? QString() : item->GetCaption());
+    helpText_->setText(item == nullptr ? QString() : item->GetDescription());
+}
+
+void CXTPPropertyGrid::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    SetViewDivider(divider_);
+}
+
+void CXTPPropertyGridItem::Select()
+{
+    if (grid_ == nullptr) {
+        return;
+    }
+    const QModelIndex index = grid_->model_->IndexOf(this);
+    if (index.isValid()) {
+        grid_->view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    }
+}

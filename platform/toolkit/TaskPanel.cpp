@@ -1,0 +1,292 @@
+#include "platform/toolkit/TaskPanel.h"
+
+#include <QLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void CXTPTaskPanelGroupItem::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    if (button_ != nullptr) {
+        button_->setText(caption);
+    }
+}
+
+void CXTPTaskPanelGroupItem::SetIconIndex(int index)
+{
+    iconIndex_ = index;
+    if (button_ != nullptr && group_ != nullptr && group_->GetTaskPanel() != nullptr) {
+        button_->setIcon(group_->GetTaskPanel()->GetImage(index));
+    }
+}
+
+void CXTPTaskPanelGroupItem::SetTooltip(const QString& tooltip)
+{
+    tooltip_ = tooltip;
+    if (button_ != nullptr) {
+        button_->setToolTip(tooltip);
+    }
+}
+
+void CXTPTaskPanelGroup::SetCaption(const QString& caption)
+{
+    caption_ = caption;
+    if (header_ != nullptr) {
+        header_->setText(caption);
+    }
+}
+
+void CXTPTaskPanelGroup::SetExpanded(bool expanded)
+{
+    expanded_ = expanded;
+    if (panel_ != nullptr) {
+        panel_->expandedById_[id_] = expanded;
+        if (body_ != nullptr) {
+            body_->setVisible(expanded);
+            header_->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+        }
+    }
+}
+
+CXTPTaskPanelGroupItem* CXTPTaskPanelGroup::AddLinkItem(int id, int iconIndex)
+{
+    auto item = std::make_unique<CXTPTaskPanelGroupItem>();
+    item->group_ = this;
+    item->id_ = id;
+    item->iconIndex_ = iconIndex;
+    items_.push_back(std::move(item));
+    if (panel_ != nullptr) {
+        panel_->Changed();
+    }
+    return items_.back().get();
+}
+
+CXTPTaskPanelGroupItem* CXTPTaskPanelGroup::GetAt(int index) const
+{
+    if (index < 0 || index >= GetItemCount()) {
+        return nullptr;
+    }
+    return items_[static_cast<size_t>(index)].get();
+}
+
+CXTPTaskPanelGroupItem* CXTPTaskPanelGroup::FindItem(int id) const
+{
+    for (const auto& item : items_) {
+        if (item->id_ == id) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+void CXTPTaskPanelGroup::RemoveAllItems()
+{
+    items_.clear();
+    if (panel_ != nullptr) {
+        panel_->Changed();
+    }
+}
+
+CXTPTaskPanel::CXTPTaskPanel(QWidget* parent) : QScrollArea(parent), content_(new QWidget)
+{
+    setWidgetResizable(true);
+    setWidget(content_);
+    new QVBoxLayout(content_);
+    content_->layout()->setContentsMargins(6, 6, 6, 6);
+    content_->layout()->setSpacing(6);
+}
+
+CXTPTaskPanel::~CXTPTaskPanel() = default;
+
+CXTPTaskPanelGroup* CXTPTaskPanel::AddGroup(int id, int iconIndex)
+{
+    auto group = std::make_unique<CXTPTaskPanelGroup>();
+    group->panel_ = this;
+    group->id_ = id;
+    group->iconIndex_ = iconIndex;
+    const auto known = expandedById_.find(id);
+    group->expanded_ = known == expandedById_.end() ? true : known->second;
+    groups_.push_back(std::move(group));
+    Changed();
+    return groups_.back().get();
+}
+
+CXTPTaskPanelGroup* CXTPTaskPanel::GetAt(int index) const
+{
+    if (index < 0 || index >= GetGroupCount()) {
+        return nullptr;
+    }
+    return groups_[static_cast<size_t>(index)].get();
+}
+
+CXTPTaskPanelGroup* CXTPTaskPanel::FindGroup(int id) const
+{
+    for (const auto& group : groups_) {
+        if (group->id_ == id) {
+            return group.get();
+        }
+    }
+    return nullptr;
+}
+
+void CXTPTaskPanel::RemoveAllGroups()
+{
+    for (const auto& group : groups_) {
+        expandedById_[group->id_] = group->expanded_;
+    }
+    groups_.clear();
+    Changed();
+}
+
+void CXTPTaskPanel::SetLockRedraw(bool lock)
+{
+    locked_ = lock;
+    setUpdatesEnabled(!lock);
+    if (!lock && dirty_) {
+        Reposition();
+    }
+}
+
+void CXTPTaskPanel::SetImage(int id, const QIcon& icon)
+{
+    images_[id] = icon;
+    Changed();
+}
+
+void CXTPTaskPanel::RemoveImages()
+{
+    images_.clear();
+    Changed();
+}
+
+QIcon CXTPTaskPanel::GetImage(int id) const
+{
+    const auto found = images_.find(id);
+    return found == images_.end() ? QIcon() : found->second;
+}
+
+void CXTPTaskPanel::ClickItem(CXTPTaskPanelGroupItem* item)
+{
+    if (item != nullptr && click_) {
+        click_(item->id_, item);
+    }
+}
+
+void CXTPTaskPanel::Changed()
+{
+    dirty_ = true;
+    if (locked_) {
+        // The widgets point at groups and items that may be gone: none stays clickable.
+        ClearWidgets();
+    } else {
+        Reposition();
+    }
+}
+
+void CXTPTaskPanel::ClearWidgets()
+{
+    // A link's click may be what rebuilt the panel: its button goes later.
+    QLayout* layout = content_->layout();
+    while (QLayoutItem* old = layout->takeAt(0)) {
+        if (QWidget* widget = old->widget()) {
+            widget->hide();
+            widget->disconnect(this);
+            widget->deleteLater();
+        }
+        delete old;
+    }
+    for (const auto& group : groups_) {
+        group->header_ = nullptr;
+        group->body_ = nullptr;
+        for (const auto& item : group->items_) {
+            item->button_ = nullptr;
+        }
+    }
+}
+
+void CXTPTaskPanel::ToggleGroup(CXTPTaskPanelGroup* group)
+{
+    group->SetExpanded(!group->expanded_);
+}
+
+void CXTPTaskPanel::Reposition()
+{
+    dirty_ = false;
+    ClearWidgets();
+    QLayout* layout = content_->layout();
+    for (const auto& group : groups_) {
+        auto* header = new QToolButton(content_);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        header->setText(group->caption_);
+        header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        header->setArrowType(group->expanded_ ? Qt::DownArrow : Qt::RightArrow);
+        header->setAutoRaise(true);
+        header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        CXTPTaskPanelGroup* raw = group.get();
+        connect(header, &QToolButton::clicked, this, [this, raw] { ToggleGroup(raw); });
+        layout->addWidget(header);
+        group->header_ = header;
+
+        auto* body = new QWidget(content_);
+        auto* bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(12, 0, 0, 0);
+        bodyLayout->setSpacing(2);
+        for (const auto& item : group->items_) {
+            auto* link = new QToolButton(body);
+            link->setText(item->caption_);
+            link->setIcon(GetImage(item->iconIndex_));
+            link->setToolTip(item->tooltip_);
+            link->setAutoRaise(true);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            CXTPTaskPanelGroupItem* entry = item.get();
+            connect(link, &QToolButton::clicked, this, [this, entry] { ClickItem(entry); });
+            bodyLayout->addWidget(link);
+            item->button_ = link;
+        }
+        body->setVisible(group->expanded_);
+        layout->addWidget(body);
+        group->body_ = body;
+    }
+    static_cast<QVBoxLayout*>(layout)->addStretch(1);
+    content_->adjustSize();
+    layout->activate();
+}
+
+CXTPTaskPanelGroupItem* CXTPTaskPanel::HitTestItem(QPoint point) const
+{
+    for (const auto& group : groups_) {
+        if (!group->expanded_) {
+            continue;
+        }
+        for (const auto& item : group->items_) {
+            if (GetItemRect(item.get()).contains(point)) {
+                return item.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+CXTPTaskPanelGroup* CXTPTaskPanel::HitTestGroup(QPoint point) const
+{
+    for (const auto& group : groups_) {
+        if (group->header_ != nullptr &&
+            QRect(group->header_->mapTo(this, QPoint(0, 0)), group->header_->size()).contains(point)) {
+            return group.get();
+        }
+    }
+    return nullptr;
+}
+
+QRect CXTPTaskPanel::GetItemRect(const CXTPTaskPanelGroupItem* item) const
+{
+    if (item == nullptr || item->button_ == nullptr || item->button_->isHidden() ||
+        (item->group_ != nullptr && !item->group_->expanded_)) {
+        return {};
+    }
+    return QRect(item->button_->mapTo(this, QPoint(0, 0)), item->button_->size());
+}
