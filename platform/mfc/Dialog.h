@@ -14,6 +14,7 @@
 // ends it; a dialog the runner leaves open ends with IDCANCEL.
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/MessageBox.h"
 
 #include <QDialog>
 

@@ -24,6 +24,13 @@ CPropertyPage::CPropertyPage(int templateId, const std::string& caption)
     setWindowFlags(Qt::Widget);
 }
 
+CPropertyPage::~CPropertyPage()
+{
+    if (m_pSheet != nullptr) {
+        m_pSheet->RemovePage(this);
+    }
+}
+
 bool CPropertyPage::OnSetActive()
 {
     return true;
@@ -111,6 +118,28 @@ void CPropertySheet::AddPage(CPropertyPage* page)
     }
 }
 
+void CPropertySheet::RemovePage(CPropertyPage* page)
+{
+    const int index = GetPageIndex(page);
+    if (index < 0) {
+        return;
+    }
+    m_pages.erase(m_pages.begin() + index);
+    page->m_pSheet = nullptr;
+    if (m_stack != nullptr && m_stack->indexOf(page) >= 0) {
+        m_stack->removeWidget(page);
+    }
+    if (index == m_nActive) {
+        m_nActive = -1;
+        if (m_stack != nullptr && !m_pages.empty()) {
+            SetActivePageWithoutLeaving(0);
+        }
+    } else if (index < m_nActive) {
+        --m_nActive;
+    }
+    SyncNavigator();
+}
+
 CPropertyPage* CPropertySheet::GetPage(int index) const
 {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;
@@ -128,6 +157,16 @@ int CPropertySheet::GetPageIndex(const CPropertyPage* page) const
 
 bool CPropertySheet::SetActivePage(int index)
 {
+    return ActivatePage(index, true);
+}
+
+bool CPropertySheet::SetActivePageWithoutLeaving(int index)
+{
+    return ActivatePage(index, false);
+}
+
+bool CPropertySheet::ActivatePage(int index, bool askActive)
+{
     CPropertyPage* page = GetPage(index);
     if (page == nullptr) {
         return false;
@@ -140,7 +179,7 @@ bool CPropertySheet::SetActivePage(int index)
         m_nSelectPage = index;
         return true;
     }
-    if (CPropertyPage* active = GetActivePage(); active != nullptr && !active->OnKillActive()) {
+    if (CPropertyPage* active = GetActivePage(); askActive && active != nullptr && !active->OnKillActive()) {
         SyncNavigator();
         return false;
     }

@@ -50,6 +50,7 @@ class CPropertyPage : public CDialog
     KORVANA_DECLARE_DYNAMIC(CPropertyPage)
 public:
     explicit CPropertyPage(int templateId = 0, const std::string& caption = std::string());
+    ~CPropertyPage() override;
 
     // Base: true.
     virtual bool OnSetActive();
@@ -96,6 +97,8 @@ public:
 
     // The page is not owned.
     void AddPage(CPropertyPage* page);
+    // Takes the page out of the sheet (the active page moves to the first).
+    void RemovePage(CPropertyPage* page);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const;
     int GetPageIndex(const CPropertyPage* page) const;
@@ -105,6 +108,8 @@ public:
     // when the change did not happen.
     bool SetActivePage(int index);
     bool SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+    // Activates the page without asking the active one to be left.
+    bool SetActivePageWithoutLeaving(int index);
     // The first page built on that template; false when none.
     bool SetActivePageById(int templateId);
 
@@ -136,6 +141,7 @@ protected:
     void OnCancel() override;
 
 private:
+    bool ActivatePage(int index, bool askActive);
     void OnBack();
     void OnNext();
     void OnFinish();
