@@ -38,6 +38,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_ALTERNATE_NAME, "Alternate Name, 140"},
     {IDS_COLUMN_GOV_CODE, "Gov. Code, 70"},
     {IDS_COLUMN_CREATE_DATE, "Create Date, 70"},
+    {IDS_COPY_TO_CLIPBOARD_FAILED, "Failed to copy data to clipboard."},
     {IDS_COLUMN_YIELD_WEIGHT, "Yield Weight (g), 70"},
     {IDS_DEFAULT_COLS_INFO_STRING,
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, T, F, T, F, F, F, F, F, F, F, F, F, F, "

@@ -112,3 +112,6 @@ constexpr int IDB_CHKBOXS = 348;
 constexpr int IDI_STOPSHOW = 354;
 constexpr int IDCUR_DRAG_ONE = 148;
 constexpr int IDCUR_DRAG_MANY = 149;
+
+// Report exports.
+constexpr int IDS_COPY_TO_CLIPBOARD_FAILED = 58529;
