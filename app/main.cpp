@@ -2,6 +2,8 @@
 // default database on first use, checks that it can be reached and says what
 // it found.
 
+#include "app/ErrorMessageDialog.h"
+#include "app/StopShowDialogs.h"
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionString.h"
@@ -17,6 +19,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvana"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
     std::printf("Korvana %s\n", KORVANA_VERSION);
+    // Failures the model reports are shown in the error dialog, and the
+    // messages the user can silence in the don't-show-again boxes, until the
+    // application object is gone.
+    const CErrorDisplayInstallation errorDisplay;
+    const CStopShowDialogsInstallation stopShowDialogs;
 
     const QString path = QString::fromStdString(korvana::db::DefaultDatabasePath());
     bool created = false;

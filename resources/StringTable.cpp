@@ -16,12 +16,14 @@ struct StringEntry
 // Kept in ascending id order (checked when compiling).
 constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_COMMON_NAME, "Common Name, 70"},
+    {IDS_APPLICATION_TITLE, "Korvana Pro"},
     {IDS_OPEN_DATABASE_FAILED, "Failed to open the database connection."},
     {IDS_DEFAULT_PRIMARY_COLS_INFO_STRING, "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, "
                                            "T, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F"},
     {IDS_DEFAULT_CLINICAL_COLS_INFO_STRING,
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27: T, F, F, T, T, T, T, T, F, "
      "F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F"},
+    {IDS_BITMAP_LOAD_FAILED, "Failed to load the %1 bitmap."},
     {IDS_INI_FILE_NAME, "KorvanaSQL.ini"},
     {IDS_NUTRIENT_FILE_NAME, "KorvanaSQL.nut"},
     {IDS_DEFAULT_DATABASE_NAME, "kordata"},
@@ -36,6 +38,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_ALTERNATE_NAME, "Alternate Name, 140"},
     {IDS_COLUMN_GOV_CODE, "Gov. Code, 70"},
     {IDS_COLUMN_CREATE_DATE, "Create Date, 70"},
+    {IDS_COPY_TO_CLIPBOARD_FAILED, "Failed to copy data to clipboard."},
     {IDS_COLUMN_YIELD_WEIGHT, "Yield Weight (g), 70"},
     {IDS_DEFAULT_COLS_INFO_STRING,
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, T, F, T, F, F, F, F, F, F, F, F, F, F, "

@@ -61,3 +61,57 @@ constexpr int IDS_COLUMN_FRENCH_TEXT = 59408;
 constexpr int IDS_COLUMN_SPANISH_TEXT = 59409;
 constexpr int IDS_COLUMN_FRENCH_NAME = 59410;
 constexpr int IDS_COLUMN_SPANISH_NAME = 59411;
+
+// Application title (the string of the main menu's id).
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDS_APPLICATION_TITLE = IDR_MAINFRAME;
+
+// Commands shared by every dialog, page and view.
+constexpr int ID_RETURN_KEY = 32802;
+constexpr int ID_HELP_CONTEXT = 33004;
+// "Failed to load the %1 bitmap."
+constexpr int IDS_BITMAP_LOAD_FAILED = 33005;
+
+// Dialogs of the shell.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_ERROR_MESSAGE = 218;
+constexpr int IDD_BUSY_MESSAGE = 244;
+constexpr int IDD_STOPSHOW_OK = 353;
+constexpr int IDD_STOPSHOW_YESNO = 445;
+constexpr int IDD_PROGRESS = 470;
+constexpr int IDD_SPLASH = 1596;
+
+// Controls of the shell's dialogs.
+constexpr int IDC_ERROR_MESSAGE = 1175;
+constexpr int IDC_ERROR_DETAILS = 1176;
+constexpr int IDC_ERROR_COLLAPSED_LINE = 1177;
+constexpr int IDC_ERROR_EXPANDED_LINE = 1178;
+constexpr int IDC_ERROR_ICON = 1179;
+constexpr int IDC_ERROR_REASON = 1180;
+constexpr int IDC_ERROR_DETAILS_BUTTON = 1181;
+constexpr int IDC_ERROR_DETAILS_LABEL = 1182;
+constexpr int IDC_ERROR_REASON_LABEL = 1183;
+constexpr int IDC_MESSAGE_TEXT = 1259;
+constexpr int IDC_ANIMATION = 1296;
+constexpr int IDC_SPLASH_PICTURE = 1300;
+constexpr int IDC_LEGAL_LINE = 1359;
+constexpr int IDC_LEGAL_LINE2 = 1360;
+constexpr int IDC_DONT_SHOW_AGAIN = 1488;
+constexpr int IDC_STOPSHOW_ICON = 1489;
+constexpr int IDC_VERSION_TEXT = 1928;
+constexpr int IDC_PROGRESS_BAR = 2028;
+constexpr int IDC_PROGRESS_TEXT = 2029;
+
+// Bitmaps, icons and cursors.
+constexpr int IDB_SPLASH = 299;
+constexpr int IDB_ABOUT = 311;
+constexpr int IDB_BUSY_ANIMATION = 277;
+constexpr int IDB_SPLASH_ANIMATION = 325;
+constexpr int IDB_FOLDERS = 347;
+constexpr int IDB_CHKBOXS = 348;
+constexpr int IDI_STOPSHOW = 354;
+constexpr int IDCUR_DRAG_ONE = 148;
+constexpr int IDCUR_DRAG_MANY = 149;
+
+// Report exports.
+constexpr int IDS_COPY_TO_CLIPBOARD_FAILED = 58529;

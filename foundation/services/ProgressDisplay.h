@@ -14,9 +14,20 @@ public:
 
     // Shows the text as the current status.
     virtual void SetText(std::string text) = 0;
+    // Lets the window take the user's input; true when the user asked to cancel.
+    virtual bool IsCancelled() { return false; }
     // Shows the text as the current status; true when the user has asked to
     // cancel and confirmed it ("Are you sure you want to cancel?").
     virtual bool ConfirmCancel(std::string text) = 0;
+    // The bar's range and step; only the first call counts, so the outermost
+    // operation's range holds for nested ones.
+    virtual void SetRange(int /*low*/, int /*high*/, int /*step*/) {}
+    // Advances the bar by one step.
+    virtual void Step() {}
+    // Opens a nested level with its caption; texts show under the captions.
+    virtual void PushText(std::string /*caption*/) {}
+    // Closes the innermost level.
+    virtual void PopText(std::string /*text*/ = std::string()) {}
 };
 
 // A display without a window: it keeps every text it was given, in order, and

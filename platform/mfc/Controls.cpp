@@ -15,6 +15,14 @@ void SetDlgCtrlID(QWidget* control, int id)
     }
 }
 
+void SetDlgCtrlID(QWidget* control, int id, const char* name)
+{
+    SetDlgCtrlID(control, id);
+    if (control != nullptr && name != nullptr) {
+        control->setObjectName(QString::fromLatin1(name));
+    }
+}
+
 int GetDlgCtrlID(const QWidget* control)
 {
     return control == nullptr ? 0 : control->property(kIdProperty).toInt();

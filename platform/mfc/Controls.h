@@ -7,9 +7,15 @@ class QWidget;
 namespace mfc {
 
 void SetDlgCtrlID(QWidget* control, int id);
+// The id and, as the control's object name, the id's name (tests find
+// controls by it).
+void SetDlgCtrlID(QWidget* control, int id, const char* name);
 // The control's id; 0 when it has none.
 int GetDlgCtrlID(const QWidget* control);
 // The first descendant of the parent with that id; null when none.
 QWidget* GetDlgItem(const QWidget* parent, int id);
 
 } // namespace mfc
+
+// Gives the control the id and the id's name: KORVANA_SET_ID(edit, IDC_NAME).
+#define KORVANA_SET_ID(control, id) ::mfc::SetDlgCtrlID((control), (id), #id)

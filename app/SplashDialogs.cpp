@@ -1,0 +1,396 @@
+#include "app/SplashDialogs.h"
+
+#include "app/ProgressDlg.h"
+#include "app/ShellAccelerators.h"
+#include "app/ShellBitmaps.h"
+#include "foundation/util/SystemHelpers.h"
+#include "platform/mfc/BitmapResources.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
+#include "resources/resource.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// ---- CStripAnimation ---------------------------------------------------------
+
+bool CStripAnimation::Load(int stripResourceId)
+{
+    RegisterShellBitmaps();
+    m_strip = mfc::LoadBitmapResource(stripResourceId);
+    m_frame = 0;
+    return !m_strip.isNull();
+}
+
+void CStripAnimation::Release()
+{
+    m_strip = QImage();
+}
+
+void CStripAnimation::Draw(QPainter* painter, QPoint topLeft) const
+{
+    if (!m_strip.isNull()) {
+        painter->drawImage(topLeft, m_strip, QRect(m_frame * kFrameSize, 0, kFrameSize, kFrameSize));
+    }
+}
+
+// ---- CSplashDialog -----------------------------------------------------------
+
+CSplashDialog::CSplashDialog(int templateId, QWidget* parent) : mfc::CDialog(templateId, parent)
+{
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+CSplashDialog::~CSplashDialog() = default;
+
+void CSplashDialog::SetPictureSource(const std::string& path, int resourceId)
+{
+    m_picturePath = path;
+    m_pictureResource = resourceId;
+}
+
+void CSplashDialog::CreateControls()
+{
+    setFixedSize(mfc::MapDialogRect(this, 0, 0, 260, 170).size());
+    auto place = [this](QWidget* control, int id, const char* name, int x, int y, int w, int h) {
+        mfc::SetDlgCtrlID(control, id, name);
+        control->setGeometry(mfc::MapDialogRect(this, x, y, w, h));
+    };
+    auto* picture = new QLabel(this);
+    picture->hide();
+    place(picture, IDC_SPLASH_PICTURE, "IDC_SPLASH_PICTURE", 0, 0, 260, 120);
+    auto* animation = new QLabel(this);
+    animation->hide();
+    place(animation, IDC_ANIMATION, "IDC_ANIMATION", 7, 122, 20, 20);
+    place(new QLabel(QStringLiteral("Version"), this), 0, nullptr, 200, 122, 26, 8);
+    place(new QLabel(this), IDC_VERSION_TEXT, "IDC_VERSION_TEXT", 226, 122, 30, 8);
+    place(new QLabel(QStringLiteral("Copyright Ulvo Research. All rights reserved."), this), IDC_LEGAL_LINE,
+          "IDC_LEGAL_LINE", 34, 128, 220, 8);
+    place(new QLabel(QStringLiteral("Nutrition data from the USDA National Nutrient Database."), this),
+          IDC_LEGAL_LINE2, "IDC_LEGAL_LINE2", 34, 138, 220, 8);
+    m_status = new QLabel(this);
+    place(m_status, IDC_MESSAGE_TEXT, "IDC_MESSAGE_TEXT", 7, 154, 246, 10);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(CStripAnimation::kInterval);
+    connect(m_timer, &QTimer::timeout, this, [this]() { OnTimer(); });
+}
+
+bool CSplashDialog::OnInitDialog()
+{
+    mfc::CDialog::OnInitDialog();
+    m_animation.Load(IDB_SPLASH_ANIMATION);
+    m_timer->start();
+    if (m_picturePath.empty() || !m_picture.Load(m_picturePath)) {
+        m_picture.Load(m_pictureResource);
+    }
+    SetDlgItemText(IDC_VERSION_TEXT, GetAppVersionString(2));
+    return true;
+}
+
+bool CSplashDialog::Create(int templateId, QWidget* parent)
+{
+    if (IsWindowCreated() && m_closed == 0 && isVisible()) {
+        show();
+        return true;
+    }
+    m_closed = 0;
+    if (m_status != nullptr) {
+        m_status->clear();
+    }
+    if (IsWindowCreated()) {
+        OnInitDialog();
+        show();
+    } else if (!mfc::CDialog::Create(templateId, parent)) {
+        return false;
+    }
+    CenterWindow();
+    repaint();
+    return true;
+}
+
+void CSplashDialog::SetStatusText(const std::string& text)
+{
+    if (m_closed == 0 && m_status != nullptr) {
+        m_status->setText(QString::fromStdString(text));
+        m_status->repaint();
+    }
+}
+
+std::string CSplashDialog::GetStatusText() const
+{
+    return m_status != nullptr ? m_status->text().toStdString() : std::string();
+}
+
+void CSplashDialog::PumpInput()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void CSplashDialog::CloseByUser()
+{
+    DestroyWindow();
+    m_closed = 1;
+}
+
+bool CSplashDialog::DestroyWindow()
+{
+    if (m_closed != 0) {
+        return true;
+    }
+    if (m_timer != nullptr) {
+        m_timer->stop();
+    }
+    m_animation.Release();
+    m_picture.DeleteObject();
+    return mfc::CDialog::DestroyWindow();
+}
+
+void CSplashDialog::OnTimer()
+{
+    m_animation.Advance();
+    if (QWidget* place = GetDlgItem(IDC_ANIMATION)) {
+        update(QRect(place->geometry().topLeft(),
+                     QSize(CStripAnimation::kFrameSize, CStripAnimation::kFrameSize)));
+    }
+}
+
+void CSplashDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (QWidget* legal = GetDlgItem(IDC_LEGAL_LINE)) {
+        const QRect area(0, 0, width() - 2, std::max(0, legal->geometry().top() - 5));
+        m_picture.Draw(&painter, &area);
+    }
+    if (QWidget* place = GetDlgItem(IDC_ANIMATION)) {
+        m_animation.Draw(&painter, place->geometry().topLeft());
+    }
+}
+
+void CSplashDialog::mousePressEvent(QMouseEvent*)
+{
+    CloseByUser();
+}
+
+void CSplashDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        CloseByUser();
+        return;
+    }
+    mfc::CDialog::keyPressEvent(event);
+}
+
+bool CAppSplashDialog::IsCancelled()
+{
+    PumpInput();
+    return IsClosed();
+}
+
+bool CAppSplashDialog::ConfirmCancel(std::string text)
+{
+    SetText(std::move(text));
+    const bool cancelled = IsCancelled();
+    if (!cancelled || IsCancelConfirmed()) {
+        return cancelled;
+    }
+    if (mfc::AfxMessageBox(kConfirmCancelText, mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) != mfc::IDYES) {
+        ClearClosed();
+        return false;
+    }
+    SetCancelConfirmed(true);
+    mfc::CDialog::OnCancel();
+    return true;
+}
+
+CKorvanaSplashDialog::CKorvanaSplashDialog(QWidget* parent) : CAppSplashDialog(IDD_SPLASH, parent)
+{
+    SetPictureSource(GetApplicationFolder() + "KorvanaSplash.bmp", IDB_SPLASH);
+}
+
+// ---- CNotifyButton and CMessageDialog ---------------------------------------
+
+CNotifyButton::CNotifyButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    connect(this, &QPushButton::clicked, this, [this]() { m_clicked = 1; });
+}
+
+CMessageDialog::CMessageDialog(QWidget* parent) : CUlvoDialog(IDD_BUSY_MESSAGE, parent)
+{
+    RegisterShellAccelerators();
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(grey);
+    setAutoFillBackground(true);
+}
+
+CMessageDialog::~CMessageDialog()
+{
+    if (m_disabledParent != nullptr) {
+        m_disabledParent->setEnabled(true);
+    }
+}
+
+void CMessageDialog::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* text = new QLabel(this);
+    text->setMinimumWidth(260);
+    text->setAlignment(Qt::AlignCenter);
+    KORVANA_SET_ID(text, IDC_MESSAGE_TEXT);
+    layout->addWidget(text);
+    auto* animation = new QLabel(this);
+    animation->setFixedSize(CStripAnimation::kFrameSize, CStripAnimation::kFrameSize);
+    KORVANA_SET_ID(animation, IDC_ANIMATION);
+    layout->addWidget(animation, 0, Qt::AlignHCenter);
+    m_cancelButton = new CNotifyButton(QStringLiteral("Cancel"), this);
+    mfc::SetDlgCtrlID(m_cancelButton, mfc::IDCANCEL, "IDCANCEL");
+    m_cancelButton->hide();
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(CStripAnimation::kInterval);
+    connect(m_timer, &QTimer::timeout, this, [this]() { OnTimer(); });
+}
+
+bool CMessageDialog::Show(QWidget* parent, const std::string& caption, bool showCancel)
+{
+    if (parent != nullptr) {
+        parent->setEnabled(false);
+        m_disabledParent = parent;
+    }
+    m_cancelled = 0;
+    if (m_cancelButton != nullptr) {
+        m_cancelButton->m_clicked = 0;
+    }
+    if (!IsWindowCreated()) {
+        mfc::CDialog::Create(IDD_BUSY_MESSAGE, nullptr);
+    } else {
+        show();
+    }
+    SetText(std::string());
+    setWindowTitle(QString::fromStdString(caption));
+    m_animation.Load(IDB_BUSY_ANIMATION);
+    m_timer->start();
+    CenterWindow(parent);
+    m_cancelButton->setVisible(showCancel);
+    repaint();
+    return IsWindowCreated();
+}
+
+void CMessageDialog::SetText(const std::string& text)
+{
+    SetDlgItemText(IDC_MESSAGE_TEXT, text);
+    if (QWidget* label = GetDlgItem(IDC_MESSAGE_TEXT)) {
+        label->repaint();
+    }
+}
+
+std::string CMessageDialog::GetText() const
+{
+    return GetDlgItemText(IDC_MESSAGE_TEXT);
+}
+
+void CMessageDialog::OnCancel()
+{
+    m_cancelled = 1;
+    hide();
+    if (m_disabledParent != nullptr) {
+        m_disabledParent->setEnabled(true);
+        m_disabledParent->activateWindow();
+    }
+    EndDialog(mfc::IDCANCEL);
+}
+
+bool CMessageDialog::DestroyWindow()
+{
+    if (m_timer != nullptr) {
+        m_timer->stop();
+    }
+    m_animation.Release();
+    if (m_disabledParent != nullptr) {
+        m_disabledParent->setEnabled(true);
+        m_disabledParent = nullptr;
+    }
+    return mfc::CDialog::DestroyWindow();
+}
+
+void CMessageDialog::OnTimer()
+{
+    m_animation.Advance();
+    update();
+}
+
+void CMessageDialog::paintEvent(QPaintEvent* event)
+{
+    CUlvoDialog::paintEvent(event);
+    if (QWidget* place = GetDlgItem(IDC_ANIMATION)) {
+        QPainter painter(this);
+        m_animation.Draw(&painter, place->geometry().topLeft());
+    }
+}
+
+// ---- CKorvanaAboutDialog -----------------------------------------------------
+
+CKorvanaAboutDialog::CKorvanaAboutDialog(QWidget* parent) : CUlvoDialog(IDD_ABOUTBOX, IDB_ABOUT, parent)
+{
+    RegisterShellAccelerators();
+    setWindowTitle(QStringLiteral("About Korvana Pro"));
+}
+
+void CKorvanaAboutDialog::CreateControls()
+{
+    setFixedSize(mfc::MapDialogRect(this, 0, 0, 300, 150).size().expandedTo(QSize(470, 215)));
+    auto* column = new QVBoxLayout;
+    auto* product = new QLabel(QStringLiteral("Korvana Pro"), this);
+    QFont big = product->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    product->setFont(big);
+    column->addWidget(product);
+    auto* versionRow = new QHBoxLayout;
+    versionRow->addWidget(new QLabel(QStringLiteral("Version"), this));
+    auto* version = new QLabel(this);
+    KORVANA_SET_ID(version, IDC_VERSION_TEXT);
+    versionRow->addWidget(version, 1);
+    column->addLayout(versionRow);
+    column->addWidget(
+        new QLabel(QStringLiteral("No animals were harmed in the making of this program."), this));
+    auto* credits = new QLabel(QStringLiteral("Nutrient values: USDA National Nutrient Database for Standard "
+                                              "Reference, Release 28.\nBuilt with Qt."),
+                               this);
+    credits->setFrameShape(QFrame::StyledPanel);
+    credits->setWordWrap(true);
+    column->addWidget(credits);
+    auto* legal = new QLabel(QStringLiteral("Copyright Ulvo Research. All rights reserved."), this);
+    legal->setFrameShape(QFrame::StyledPanel);
+    column->addWidget(legal);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* close = new QPushButton(QStringLiteral("&Close"), this);
+    close->setDefault(true);
+    mfc::SetDlgCtrlID(close, mfc::IDOK, "IDOK");
+    buttons->addWidget(close);
+    column->addLayout(buttons);
+    auto* outer = new QHBoxLayout(this);
+    // The picture is painted at the left by the dialog base.
+    outer->addSpacing(190);
+    outer->addLayout(column, 1);
+}
+
+bool CKorvanaAboutDialog::OnInitDialog()
+{
+    CUlvoDialog::OnInitDialog();
+    SetDlgItemText(IDC_VERSION_TEXT, GetAppVersionString(3));
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "app/StopShowDialogs.h"
+
+#include "foundation/ui/ControlHelpers.h"
+#include "foundation/util/SystemHelpers.h"
+#include "platform/mfc/Controls.h"
+#include "resources/resource.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+CStopShowBoxBase::CStopShowBoxBase(int templateId, const std::string& text, QWidget* parent)
+    : mfc::CDialog(templateId, parent), m_text(text)
+{
+}
+
+void CStopShowBoxBase::BuildControls(bool yesNo)
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* icon = new QLabel(this);
+    KORVANA_SET_ID(icon, IDC_STOPSHOW_ICON);
+    top->addWidget(icon, 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    auto* message = new QLabel(QString::fromStdString(m_text), this);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    KORVANA_SET_ID(message, IDC_MESSAGE_TEXT);
+    column->addWidget(message);
+    auto* check = new QCheckBox(QStringLiteral("&Don't show this again."), this);
+    KORVANA_SET_ID(check, IDC_DONT_SHOW_AGAIN);
+    column->addWidget(check);
+    top->addLayout(column, 1);
+    outer->addLayout(top);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (yesNo) {
+        auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
+        yes->setDefault(true);
+        mfc::SetDlgCtrlID(yes, mfc::IDYES, "IDYES");
+        auto* no = new QPushButton(QStringLiteral("&No"), this);
+        mfc::SetDlgCtrlID(no, mfc::IDNO, "IDNO");
+        buttons->addWidget(yes);
+        buttons->addWidget(no);
+    } else {
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setDefault(true);
+        mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
+        buttons->addWidget(ok);
+    }
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+}
+
+bool CStopShowBoxBase::OnInitDialog()
+{
+    mfc::CDialog::OnInitDialog();
+    setWindowTitle(QString::fromStdString(GetModuleBaseName()));
+    if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(IDC_STOPSHOW_ICON))) {
+        QIcon programIcon = QApplication::windowIcon();
+        if (programIcon.isNull()) {
+            programIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        }
+        icon->setPixmap(programIcon.pixmap(32, 32));
+    }
+    return true;
+}
+
+void CStopShowBoxBase::DoDataExchange(mfc::CDataExchange* dx)
+{
+    mfc::DDX_Check(dx, IDC_DONT_SHOW_AGAIN, m_dontShowAgain);
+}
+
+void CStopShowBoxBase::EndWith(int code)
+{
+    UpdateData(true);
+    EndDialog(code);
+}
+
+CStopShowOKInfoMessageDialog::CStopShowOKInfoMessageDialog(const std::string& text, QWidget* parent)
+    : CStopShowBoxBase(IDD_STOPSHOW_OK, text, parent)
+{
+}
+
+CStopShowYesNoInfoDialog::CStopShowYesNoInfoDialog(const std::string& text, QWidget* parent)
+    : CStopShowBoxBase(IDD_STOPSHOW_YESNO, text, parent)
+{
+}
+
+void CStopShowYesNoInfoDialog::CreateControls()
+{
+    BuildControls(true);
+    BeginMessageMap();
+    OnCommand(mfc::IDYES, [this]() { EndWith(mfc::IDYES); });
+    OnCommand(mfc::IDNO, [this]() { EndWith(mfc::IDNO); });
+}
+
+CStopShowDialogsInstallation::CStopShowDialogsInstallation()
+{
+    SetStopShowDialog([](const std::string& text, bool yesNo, bool& dontShowAgain) {
+        QWidget* parent = QApplication::activeWindow();
+        if (yesNo) {
+            CStopShowYesNoInfoDialog box(text, parent);
+            const int answer = box.DoModal();
+            dontShowAgain = box.m_dontShowAgain != 0;
+            return answer == mfc::IDYES ? mfc::IDYES : mfc::IDNO;
+        }
+        CStopShowOKInfoMessageDialog box(text, parent);
+        box.DoModal();
+        dontShowAgain = box.m_dontShowAgain != 0;
+        return mfc::IDOK;
+    });
+}
+
+CStopShowDialogsInstallation::~CStopShowDialogsInstallation()
+{
+    SetStopShowDialog({});
+}

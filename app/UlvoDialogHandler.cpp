@@ -1,0 +1,100 @@
+#include "app/UlvoDialogHandler.h"
+
+#include "platform/mfc/CmdTarget.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+constexpr int kPictureLeft = 10;
+constexpr int kPictureTop = 10;
+constexpr int kPictureRight = 180;
+constexpr int kPictureBottom = 195;
+
+CUlvoDialogHandler::HelpDisplay& Help()
+{
+    static CUlvoDialogHandler::HelpDisplay help;
+    return help;
+}
+
+QRect RectFromEdges(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+CUlvoDialogHandler::CUlvoDialogHandler()
+    : m_pictureRect(RectFromEdges(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom)),
+      m_pictureEnabled(0), m_pictureId(-1), m_templateId(-1)
+{
+}
+
+CUlvoDialogHandler::CUlvoDialogHandler(int templateId, int pictureId)
+    : m_pictureRect(RectFromEdges(kPictureLeft, kPictureTop, kPictureRight, kPictureBottom)),
+      m_pictureEnabled(1), m_pictureId(pictureId), m_templateId(templateId)
+{
+}
+
+CUlvoDialogHandler::~CUlvoDialogHandler() = default;
+
+void CUlvoDialogHandler::SetHelpDisplay(HelpDisplay display)
+{
+    Help() = std::move(display);
+}
+
+bool CUlvoDialogHandler::Initialize()
+{
+    LoadAccelerators();
+    if (m_pictureEnabled == 0 || m_pictureLoaded != 0 || m_pictureId == 0 || m_pictureId == -1) {
+        return true;
+    }
+    return LoadPicture(m_pictureId, kPictureLeft, kPictureTop, kPictureRight, kPictureBottom);
+}
+
+void CUlvoDialogHandler::LoadAccelerators()
+{
+    m_accelerators = mfc::LoadAccelerators(m_templateId);
+}
+
+bool CUlvoDialogHandler::TranslateAccelerators(QWidget* window, QKeyEvent* event)
+{
+    if (m_accelerators == nullptr) {
+        return false;
+    }
+    const int command = mfc::TranslateAccelerator(*m_accelerators, event);
+    if (command == 0) {
+        return false;
+    }
+    mfc::RouteCommand(dynamic_cast<mfc::CCmdTarget*>(window), command);
+    return true;
+}
+
+bool CUlvoDialogHandler::LoadPicture(int pictureId, int left, int top, int right, int bottom)
+{
+    CDib loaded;
+    if (!loaded.Load(pictureId)) {
+        return false;
+    }
+    m_picture = loaded;
+    m_pictureId = pictureId;
+    m_pictureLoaded = 1;
+    m_pictureRect = RectFromEdges(left, top, right, bottom);
+    return true;
+}
+
+bool CUlvoDialogHandler::DrawPicture(QPainter* painter) const
+{
+    if (m_pictureLoaded == 0) {
+        return false;
+    }
+    return m_picture.Draw(painter, &m_pictureRect);
+}
+
+void CUlvoDialogHandler::ShowHelp()
+{
+    if (Help()) {
+        Help()(m_templateId);
+    }
+}

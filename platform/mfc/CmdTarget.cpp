@@ -1,0 +1,136 @@
+#include "platform/mfc/CmdTarget.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTimer>
+
+namespace mfc {
+
+KORVANA_IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
+CCmdUI::CCmdUI(int id, QAction* action) : m_nID(id), m_pAction(action)
+{
+    if (action != nullptr) {
+        m_enabled = action->isEnabled();
+        m_check = action->isChecked() ? 1 : 0;
+        m_text = action->text().toStdString();
+    }
+}
+
+void CCmdUI::Enable(bool on)
+{
+    m_enabled = on;
+    m_bEnableChanged = true;
+    if (m_pAction != nullptr) {
+        m_pAction->setEnabled(on);
+    }
+}
+
+void CCmdUI::SetCheck(int check)
+{
+    m_check = check;
+    if (m_pAction != nullptr) {
+        m_pAction->setCheckable(true);
+        m_pAction->setChecked(check != 0);
+    }
+}
+
+void CCmdUI::SetText(const std::string& text)
+{
+    m_text = text;
+    if (m_pAction != nullptr) {
+        m_pAction->setText(QString::fromStdString(text));
+    }
+}
+
+std::vector<CCmdTarget::Entry>& CCmdTarget::CurrentMap()
+{
+    if (m_maps.empty()) {
+        m_maps.emplace_back();
+    }
+    return m_maps.back();
+}
+
+void CCmdTarget::BeginMessageMap()
+{
+    m_maps.emplace_back();
+}
+
+void CCmdTarget::OnCommand(int id, CommandHandler handler)
+{
+    CurrentMap().push_back({id, id, [handler = std::move(handler)](int) { handler(); }, {}});
+}
+
+void CCmdTarget::OnCommandRange(int first, int last, RangeHandler handler)
+{
+    CurrentMap().push_back({first, last, std::move(handler), {}});
+}
+
+void CCmdTarget::OnUpdateCommandUI(int id, UpdateHandler handler)
+{
+    CurrentMap().push_back({id, id, {}, std::move(handler)});
+}
+
+void CCmdTarget::OnUpdateCommandUIRange(int first, int last, UpdateHandler handler)
+{
+    CurrentMap().push_back({first, last, {}, std::move(handler)});
+}
+
+bool CCmdTarget::DispatchOwnMaps(int id, CmdMsg kind, CCmdUI* ui)
+{
+    for (auto map = m_maps.rbegin(); map != m_maps.rend(); ++map) {
+        for (const Entry& entry : *map) {
+            if (id < entry.first || id > entry.last) {
+                continue;
+            }
+            if (kind == CmdMsg::Update) {
+                if (entry.update) {
+                    // A copy: the handler may change the maps.
+                    const UpdateHandler handler = entry.update;
+                    handler(ui);
+                    return true;
+                }
+            } else if (entry.command) {
+                if (kind == CmdMsg::Execute) {
+                    const RangeHandler handler = entry.command;
+                    handler(id);
+                }
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CCmdTarget::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    return DispatchOwnMaps(id, kind, ui);
+}
+
+bool RouteCommand(CCmdTarget* start, int id)
+{
+    return start != nullptr && start->OnCmdMsg(id, CmdMsg::Execute, nullptr);
+}
+
+void UpdateCommandUI(CCmdTarget* start, CCmdUI& ui)
+{
+    ui.m_bEnableChanged = false;
+    if (start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::Update, &ui)) {
+        return;
+    }
+    if (!ui.m_bEnableChanged) {
+        ui.Enable(start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::HasHandler, nullptr));
+    }
+}
+
+void PostCommand(QObject* guard, CCmdTarget* start, int id)
+{
+    QPointer<QObject> alive(guard);
+    QTimer::singleShot(0, guard, [alive, start, id]() {
+        if (alive) {
+            RouteCommand(start, id);
+        }
+    });
+}
+
+} // namespace mfc

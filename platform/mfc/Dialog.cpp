@@ -1,0 +1,506 @@
+#include "platform/mfc/Dialog.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/FrameworkStrings.h"
+#include "platform/mfc/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTextEdit>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace mfc {
+namespace {
+
+constexpr const char* kGroupProperty = "korvanaGroupStart";
+
+DialogRunner& Runner()
+{
+    static DialogRunner runner;
+    return runner;
+}
+
+std::string ControlText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        return edit->text().toStdString();
+    }
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        return edit->toPlainText().toStdString();
+    }
+    if (auto* edit = qobject_cast<QTextEdit*>(control)) {
+        return edit->toPlainText().toStdString();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        return combo->currentText().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        return label->text().toStdString();
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        return button->text().toStdString();
+    }
+    if (control != nullptr) {
+        return control->windowTitle().toStdString();
+    }
+    return {};
+}
+
+void SetControlText(QWidget* control, const std::string& value)
+{
+    const QString text = QString::fromStdString(value);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        plain->setPlainText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->setPlainText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable()) {
+            combo->setEditText(text);
+        } else {
+            combo->setCurrentIndex(combo->findText(text));
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else if (control != nullptr) {
+        control->setWindowTitle(text);
+    }
+}
+
+// The radio buttons of the group that starts at first.
+std::vector<QAbstractButton*> RadioGroup(QWidget* first)
+{
+    std::vector<QAbstractButton*> group;
+    auto* start = qobject_cast<QAbstractButton*>(first);
+    if (start == nullptr) {
+        return group;
+    }
+    if (QButtonGroup* buttons = start->group()) {
+        for (QAbstractButton* b : buttons->buttons()) {
+            group.push_back(b);
+        }
+        return group;
+    }
+    group.push_back(start);
+    QWidget* parent = start->parentWidget();
+    if (parent == nullptr) {
+        return group;
+    }
+    bool after = false;
+    for (QObject* child : parent->children()) {
+        if (child == start) {
+            after = true;
+            continue;
+        }
+        auto* radio = qobject_cast<QRadioButton*>(child);
+        if (!after || radio == nullptr) {
+            continue;
+        }
+        if (radio->property(kGroupProperty).toBool()) {
+            break;
+        }
+        group.push_back(radio);
+    }
+    return group;
+}
+
+void FailWithMessage(CDataExchange* dx, const std::string& text)
+{
+    AfxMessageBox(text, MB_ICONWARNING | MB_OK, dx->m_pDlgWnd);
+    dx->Fail();
+}
+
+} // namespace
+
+KORVANA_IMPLEMENT_DYNAMIC(CDialog, CCmdTarget)
+
+void SetDialogRunner(DialogRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+bool HasDialogRunner()
+{
+    return static_cast<bool>(Runner());
+}
+
+void SetGroupStart(QWidget* control, bool start)
+{
+    if (control != nullptr) {
+        control->setProperty(kGroupProperty, start);
+    }
+}
+
+// ---- Data exchange -------------------------------------------------------------
+
+QWidget* CDataExchange::PrepareCtrl(int id)
+{
+    m_idLastControl = id;
+    return GetDlgItem(m_pDlgWnd, id);
+}
+
+void CDataExchange::Fail()
+{
+    if (QWidget* control = GetDlgItem(m_pDlgWnd, m_idLastControl)) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->selectAll();
+        }
+    }
+    throw CUserException();
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value)
+{
+    QWidget* control = dx->PrepareCtrl(id);
+    if (control == nullptr) {
+        return;
+    }
+    if (dx->m_bSaveAndValidate) {
+        value = ControlText(control);
+    } else {
+        SetControlText(control, value);
+    }
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value)
+{
+    QWidget* control = dx->PrepareCtrl(id);
+    if (control == nullptr) {
+        return;
+    }
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        if (dx->m_bSaveAndValidate) {
+            value = spin->value();
+        } else {
+            spin->setValue(value);
+        }
+        return;
+    }
+    if (!dx->m_bSaveAndValidate) {
+        SetControlText(control, std::to_string(value));
+        return;
+    }
+    bool ok = false;
+    const int read = QString::fromStdString(ControlText(control)).trimmed().toInt(&ok);
+    if (!ok) {
+        FailWithMessage(dx, LoadFrameworkString(AFX_IDP_PARSE_INT));
+    }
+    value = read;
+}
+
+void DDX_Text(CDataExchange* dx, int id, double& value)
+{
+    QWidget* control = dx->PrepareCtrl(id);
+    if (control == nullptr) {
+        return;
+    }
+    if (!dx->m_bSaveAndValidate) {
+        SetControlText(control, QString::number(value, 'g', 15).toStdString());
+        return;
+    }
+    bool ok = false;
+    const double read = QString::fromStdString(ControlText(control)).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(read)) {
+        FailWithMessage(dx, LoadFrameworkString(AFX_IDP_PARSE_REAL));
+    }
+    value = read;
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value)
+{
+    auto* box = qobject_cast<QAbstractButton*>(dx->PrepareCtrl(id));
+    if (box == nullptr) {
+        return;
+    }
+    auto* tristate = qobject_cast<QCheckBox*>(box);
+    if (dx->m_bSaveAndValidate) {
+        value = tristate != nullptr ? (tristate->checkState() == Qt::Checked            ? 1
+                                       : tristate->checkState() == Qt::PartiallyChecked ? 2
+                                                                                        : 0)
+                                    : (box->isChecked() ? 1 : 0);
+    } else if (tristate != nullptr) {
+        tristate->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    } else {
+        box->setChecked(value != 0);
+    }
+}
+
+void DDX_Radio(CDataExchange* dx, int id, int& value)
+{
+    const std::vector<QAbstractButton*> group = RadioGroup(dx->PrepareCtrl(id));
+    if (dx->m_bSaveAndValidate) {
+        value = -1;
+        for (std::size_t i = 0; i < group.size(); ++i) {
+            if (group[i]->isChecked()) {
+                value = static_cast<int>(i);
+                break;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const bool on = static_cast<int>(i) == value;
+        if (group[i]->group() != nullptr && !on && group[i]->isChecked()) {
+            // An exclusive group cannot be emptied button by button.
+            group[i]->group()->setExclusive(false);
+            group[i]->setChecked(false);
+            group[i]->group()->setExclusive(true);
+        } else {
+            group[i]->setAutoExclusive(false);
+            group[i]->setChecked(on);
+            group[i]->setAutoExclusive(true);
+        }
+    }
+}
+
+void DDV_MaxChars(CDataExchange* dx, const std::string& value, int count)
+{
+    QWidget* control = GetDlgItem(dx->m_pDlgWnd, dx->m_idLastControl);
+    if (!dx->m_bSaveAndValidate) {
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setMaxLength(count);
+        }
+        return;
+    }
+    if (QString::fromStdString(value).size() > count) {
+        FailWithMessage(
+            dx, AfxFormatString1(LoadFrameworkString(AFX_IDP_PARSE_STRING_SIZE), std::to_string(count)));
+    }
+}
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minimum, int maximum)
+{
+    if (dx->m_bSaveAndValidate && (value < minimum || value > maximum)) {
+        FailWithMessage(dx, AfxFormatString2(LoadFrameworkString(AFX_IDP_PARSE_INT_RANGE),
+                                             std::to_string(minimum), std::to_string(maximum)));
+    }
+}
+
+void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double maximum)
+{
+    if (dx->m_bSaveAndValidate && (value < minimum || value > maximum)) {
+        FailWithMessage(dx, AfxFormatString2(LoadFrameworkString(AFX_IDP_PARSE_REAL_RANGE),
+                                             QString::number(minimum, 'g', 15).toStdString(),
+                                             QString::number(maximum, 'g', 15).toStdString()));
+    }
+}
+
+// ---- CDialog -----------------------------------------------------------------
+
+CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
+
+CDialog::~CDialog()
+{
+    if (m_bCreated) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool CDialog::CreateWindowOnce()
+{
+    if (m_bCreated) {
+        return true;
+    }
+    m_bCreated = true;
+    CreateControls();
+    ConnectButtons();
+    qApp->installEventFilter(this);
+    return true;
+}
+
+void CDialog::ConnectButtons()
+{
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const int id = GetDlgCtrlID(button);
+        if (id == 0) {
+            continue;
+        }
+        connect(button, &QAbstractButton::clicked, this, [this, id]() {
+            if (id == IDOK) {
+                OnOK();
+            } else if (id == IDCANCEL) {
+                OnCancel();
+            } else {
+                RouteCommand(this, id);
+            }
+        });
+    }
+}
+
+int CDialog::DoModal()
+{
+    m_nModalResult = -1;
+    if (!CreateWindowOnce()) {
+        return -1;
+    }
+    OnInitDialog();
+    if (Runner()) {
+        show();
+        const DialogRunner runner = Runner();
+        runner(*this);
+        if (m_nModalResult == -1) {
+            EndDialog(IDCANCEL);
+        }
+        hide();
+    } else {
+        setModal(true);
+        exec();
+        if (m_nModalResult == -1) {
+            m_nModalResult = IDCANCEL;
+        }
+    }
+    return m_nModalResult;
+}
+
+bool CDialog::Create(int templateId, QWidget* parent)
+{
+    if (templateId != 0) {
+        m_nIDTemplate = templateId;
+    }
+    if (parent != nullptr && parentWidget() == nullptr) {
+        setParent(parent, windowFlags());
+    }
+    m_nModalResult = -1;
+    if (!CreateWindowOnce()) {
+        return false;
+    }
+    OnInitDialog();
+    show();
+    return true;
+}
+
+bool CDialog::DestroyWindow()
+{
+    hide();
+    return true;
+}
+
+bool CDialog::OnInitDialog()
+{
+    UpdateData(false);
+    return true;
+}
+
+bool CDialog::UpdateData(bool save)
+{
+    CDataExchange dx(this, save);
+    try {
+        DoDataExchange(&dx);
+    } catch (const CUserException&) {
+        return false;
+    }
+    return true;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(true)) {
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    QDialog::done(result);
+}
+
+QWidget* CDialog::GetDlgItem(int id) const
+{
+    return mfc::GetDlgItem(this, id);
+}
+
+std::string CDialog::GetDlgItemText(int id) const
+{
+    return ControlText(GetDlgItem(id));
+}
+
+void CDialog::SetDlgItemText(int id, const std::string& text)
+{
+    SetControlText(GetDlgItem(id), text);
+}
+
+int CDialog::IsDlgButtonChecked(int id) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+    return button != nullptr && button->isChecked() ? 1 : 0;
+}
+
+void CDialog::CheckDlgButton(int id, int check)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id))) {
+        button->setChecked(check != 0);
+    }
+}
+
+void CDialog::CenterWindow(QWidget* alternateOwner)
+{
+    QWidget* owner = alternateOwner != nullptr ? alternateOwner : parentWidget();
+    QRect area;
+    if (owner != nullptr) {
+        area = owner->window()->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+}
+
+bool CDialog::PreTranslateMessage(QKeyEvent*)
+{
+    return false;
+}
+
+bool CDialog::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    return DispatchOwnMaps(id, kind, ui);
+}
+
+void CDialog::reject()
+{
+    OnCancel();
+}
+
+void CDialog::accept()
+{
+    OnOK();
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && (widget == this || isAncestorOf(widget)) &&
+            PreTranslateMessage(static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace mfc

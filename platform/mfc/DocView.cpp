@@ -1,0 +1,390 @@
+#include "platform/mfc/DocView.h"
+
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/WinApp.h"
+
+#include <QMdiArea>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cctype>
+
+namespace mfc {
+
+KORVANA_IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+KORVANA_IMPLEMENT_DYNAMIC(CView, CCmdTarget)
+KORVANA_IMPLEMENT_DYNAMIC(CDocTemplate, CCmdTarget)
+
+// ---- CDocument ---------------------------------------------------------------
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument()
+{
+    for (CView* view : m_viewList) {
+        view->m_pDocument = nullptr;
+    }
+    if (m_pDocTemplate != nullptr) {
+        m_pDocTemplate->RemoveDocument(this);
+    }
+}
+
+bool CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnOpenDocument(const std::string&)
+{
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CDocument::OnSaveDocument(const std::string&)
+{
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CDocument::OnCloseDocument()
+{
+    if (m_bClosing) {
+        return;
+    }
+    m_bClosing = true;
+    const std::vector<CView*> views = m_viewList;
+    m_viewList.clear();
+    for (CView* view : views) {
+        view->m_pDocument = nullptr;
+        if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) {
+            frame->hide();
+            frame->deleteLater();
+        }
+    }
+    DeleteContents();
+    if (m_pDocTemplate != nullptr) {
+        m_pDocTemplate->RemoveDocument(this);
+        m_pDocTemplate = nullptr;
+    }
+    if (m_bAutoDelete) {
+        delete this;
+    } else {
+        m_bClosing = false;
+    }
+}
+
+bool CDocument::CanCloseFrame(CFrameWnd* frame)
+{
+    for (CView* view : m_viewList) {
+        if (view->GetParentFrame() != frame) {
+            return true; // another frame still shows the document
+        }
+    }
+    return SaveModified();
+}
+
+void CDocument::SetPathName(const std::string& path, bool)
+{
+    m_strPathName = path;
+    const std::size_t slash = path.find_last_of("/\\");
+    SetTitle(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+void CDocument::UpdateAllViews(CView* sender, long hint, CObject* hintObject)
+{
+    const std::vector<CView*> views = m_viewList;
+    for (CView* view : views) {
+        if (view != sender) {
+            view->OnUpdate(sender, hint, hintObject);
+        }
+    }
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (view == nullptr || view->m_pDocument == this) {
+        return;
+    }
+    if (view->m_pDocument != nullptr) {
+        view->m_pDocument->RemoveView(view);
+    }
+    m_viewList.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    const auto it = std::find(m_viewList.begin(), m_viewList.end(), view);
+    if (it == m_viewList.end()) {
+        return;
+    }
+    m_viewList.erase(it);
+    view->m_pDocument = nullptr;
+    if (m_viewList.empty() && m_bAutoDelete && !m_bClosing) {
+        OnCloseDocument();
+    }
+}
+
+// ---- CView -------------------------------------------------------------------
+
+CView::CView() = default;
+
+CView::~CView()
+{
+    if (m_pDocument != nullptr) {
+        m_pDocument->RemoveView(this);
+    }
+}
+
+CFrameWnd* CView::GetParentFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* frame = dynamic_cast<CFrameWnd*>(w)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+void CView::OnInitialUpdate()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CView::OnUpdate(CView*, long, CObject*)
+{
+    update();
+}
+
+void CView::OnActivateView(bool, CView*, CView*) {}
+
+void CView::OnDraw(QPainter*) {}
+
+bool CView::OnPreparePrinting(CPrintInfo*)
+{
+    return true;
+}
+
+void CView::OnBeginPrinting(QPainter*, CPrintInfo*) {}
+
+void CView::OnPrepareDC(QPainter*, CPrintInfo* info)
+{
+    // Without a page count of its own a view prints one page.
+    if (info != nullptr && info->m_nMaxPage == 65535 && info->m_nCurPage > 1) {
+        info->m_bContinuePrinting = false;
+    }
+}
+
+void CView::OnPrint(QPainter* painter, CPrintInfo*)
+{
+    OnDraw(painter);
+}
+
+void CView::OnEndPrinting(QPainter*, CPrintInfo*) {}
+
+void CView::OnEndPrintPreview(QPainter* painter, CPrintInfo* info)
+{
+    OnEndPrinting(painter, info);
+}
+
+bool CView::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    if (DispatchOwnMaps(id, kind, ui)) {
+        return true;
+    }
+    return m_pDocument != nullptr && m_pDocument->OnCmdMsg(id, kind, ui);
+}
+
+void CView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    OnDraw(&painter);
+}
+
+bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)
+{
+    info.m_pPrinter = printer;
+    if (view == nullptr || printer == nullptr || !view->OnPreparePrinting(&info)) {
+        return false;
+    }
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        return false;
+    }
+    view->OnBeginPrinting(&painter, &info);
+    for (info.m_nCurPage = info.m_nFromPage; info.m_nCurPage <= std::min(info.m_nToPage, info.m_nMaxPage);
+         ++info.m_nCurPage) {
+        info.m_bContinuePrinting = true;
+        info.m_rectDraw = printer->pageLayout().paintRectPixels(printer->resolution());
+        info.m_rectDraw.moveTo(0, 0);
+        view->OnPrepareDC(&painter, &info);
+        if (!info.m_bContinuePrinting) {
+            break;
+        }
+        if (info.m_nCurPage != info.m_nFromPage) {
+            printer->newPage();
+        }
+        view->OnPrint(&painter, &info);
+    }
+    if (info.m_bPreview) {
+        view->OnEndPrintPreview(&painter, &info);
+    } else {
+        view->OnEndPrinting(&painter, &info);
+    }
+    painter.end();
+    return true;
+}
+
+// ---- CDocTemplate ------------------------------------------------------------
+
+CDocTemplate::CDocTemplate(int resourceId, const std::string& docString, const CRuntimeClass* documentClass,
+                           const CRuntimeClass* frameClass, const CRuntimeClass* viewClass)
+    : m_nIDResource(resourceId), m_pDocClass(documentClass), m_pFrameClass(frameClass),
+      m_pViewClass(viewClass)
+{
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = docString.find('\n', start);
+        m_docStrings.push_back(
+            docString.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+}
+
+CDocTemplate::~CDocTemplate()
+{
+    const std::vector<CDocument*> documents = m_documents;
+    for (CDocument* document : documents) {
+        document->m_pDocTemplate = nullptr;
+    }
+}
+
+bool CDocTemplate::GetDocString(std::string& out, DocStringIndex index) const
+{
+    const auto i = static_cast<std::size_t>(index);
+    out = i < m_docStrings.size() ? m_docStrings[i] : std::string();
+    return !out.empty();
+}
+
+bool CDocTemplate::MatchesExtension(const std::string& path) const
+{
+    std::string extension;
+    if (!GetDocString(extension, filterExt) || path.size() < extension.size()) {
+        return false;
+    }
+    const std::string tail = path.substr(path.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
+CDocument* CDocTemplate::CreateNewDocument()
+{
+    CObject* object = m_pDocClass != nullptr ? m_pDocClass->CreateObject() : nullptr;
+    auto* document = dynamic_cast<CDocument*>(object);
+    if (document == nullptr) {
+        delete object;
+        return nullptr;
+    }
+    AddDocument(document);
+    return document;
+}
+
+CMDIChildWnd* CDocTemplate::CreateNewFrame(CDocument* document)
+{
+    CObject* object = m_pFrameClass != nullptr ? m_pFrameClass->CreateObject() : nullptr;
+    auto* frame = dynamic_cast<CMDIChildWnd*>(object);
+    if (frame == nullptr) {
+        delete object;
+        return nullptr;
+    }
+    CCreateContext context;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pCurrentDoc = document;
+    context.m_pNewDocTemplate = this;
+    if (!frame->LoadFrame(m_nIDResource, &context)) {
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, bool makeVisible)
+{
+    if (frame == nullptr) {
+        return;
+    }
+    if (document != nullptr) {
+        for (CView* view : document->GetViews()) {
+            if (view->GetParentFrame() == frame) {
+                view->OnInitialUpdate();
+            }
+        }
+    }
+    if (makeVisible) {
+        frame->ActivateFrame(true);
+    }
+}
+
+CDocument* CDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible)
+{
+    CDocument* document = CreateNewDocument();
+    if (document == nullptr) {
+        return nullptr;
+    }
+    // The document stays alive while its first frame is torn down on failure.
+    document->m_bAutoDelete = false;
+    CMDIChildWnd* frame = CreateNewFrame(document);
+    bool ok = frame != nullptr;
+    if (ok) {
+        if (path.empty()) {
+            std::string name;
+            if (!GetDocString(name, docName)) {
+                name = "Untitled";
+            }
+            document->SetTitle(name + std::to_string(++m_nUntitledCount));
+            ok = document->OnNewDocument();
+        } else {
+            ok = document->OnOpenDocument(path);
+            if (ok) {
+                document->SetPathName(path);
+            }
+        }
+    }
+    if (!ok) {
+        delete frame;
+        RemoveDocument(document);
+        delete document;
+        return nullptr;
+    }
+    document->m_bAutoDelete = true;
+    InitialUpdateFrame(frame, document, makeVisible);
+    return document;
+}
+
+void CDocTemplate::AddDocument(CDocument* document)
+{
+    if (document != nullptr && document->m_pDocTemplate != this) {
+        m_documents.push_back(document);
+        document->m_pDocTemplate = this;
+    }
+}
+
+void CDocTemplate::RemoveDocument(CDocument* document)
+{
+    const auto it = std::find(m_documents.begin(), m_documents.end(), document);
+    if (it != m_documents.end()) {
+        m_documents.erase(it);
+        document->m_pDocTemplate = nullptr;
+    }
+}
+
+} // namespace mfc

@@ -1,0 +1,232 @@
+#include "platform/mfc/Frames.h"
+
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/WinApp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+
+namespace mfc {
+namespace {
+constexpr const char* kCommandProperty = "korvanaCommandId";
+}
+
+KORVANA_IMPLEMENT_DYNAMIC(CFrameWnd, CCmdTarget)
+KORVANA_IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+KORVANA_IMPLEMENT_DYNAMIC(CMDIFrameWnd, CFrameWnd)
+
+// ---- CFrameWnd ---------------------------------------------------------------
+
+void CFrameWnd::SetActiveView(CView* view)
+{
+    CView* old = m_pActiveView;
+    if (old == view) {
+        return;
+    }
+    m_pActiveView = view;
+    if (old != nullptr) {
+        old->OnActivateView(false, view, old);
+    }
+    if (view != nullptr) {
+        view->OnActivateView(true, view, old);
+    }
+}
+
+CDocument* CFrameWnd::GetActiveDocument() const
+{
+    CView* view = GetActiveView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+std::string CFrameWnd::GetWindowText()
+{
+    return GetFrameWidget()->windowTitle().toStdString();
+}
+
+void CFrameWnd::SetWindowText(const std::string& text)
+{
+    GetFrameWidget()->setWindowTitle(QString::fromStdString(text));
+}
+
+void CFrameWnd::ConnectCommand(QAction* action, int id)
+{
+    action->setProperty(kCommandProperty, id);
+    m_commandActions.push_back(action);
+    QObject::connect(action, &QAction::triggered, GetFrameWidget(), [this, id]() { RouteCommand(this, id); });
+    QObject::connect(action, &QObject::destroyed, GetFrameWidget(),
+                     [this, action]() { std::erase(m_commandActions, action); });
+}
+
+void CFrameWnd::ConnectMenu(QMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, GetFrameWidget(), [this, menu]() {
+        for (QAction* action : menu->actions()) {
+            const QVariant id = action->property(kCommandProperty);
+            if (id.isValid()) {
+                CCmdUI ui(id.toInt(), action);
+                ui.m_bForMenu = true;
+                UpdateCommandUI(this, ui);
+            }
+        }
+    });
+}
+
+void CFrameWnd::UpdateCommandActions()
+{
+    const std::vector<QAction*> actions = m_commandActions;
+    for (QAction* action : actions) {
+        CCmdUI ui(action->property(kCommandProperty).toInt(), action);
+        UpdateCommandUI(this, ui);
+    }
+}
+
+void CFrameWnd::PostCommand(int id)
+{
+    mfc::PostCommand(GetFrameWidget(), this, id);
+}
+
+// ---- CMDIChildWnd ------------------------------------------------------------
+
+CMDIChildWnd::CMDIChildWnd()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+bool CMDIChildWnd::LoadFrame(int resourceId, CCreateContext* context)
+{
+    m_nIDResource = resourceId;
+    if (context == nullptr || context->m_pNewViewClass == nullptr) {
+        return true;
+    }
+    CObject* object = context->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CView*>(object);
+    if (view == nullptr) {
+        delete object;
+        return false;
+    }
+    setWidget(view);
+    if (context->m_pCurrentDoc != nullptr) {
+        context->m_pCurrentDoc->AddView(view);
+    }
+    SetActiveView(view);
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd != nullptr) {
+        app->m_pMainWnd->AddChildFrame(this);
+    }
+    return true;
+}
+
+void CMDIChildWnd::ActivateFrame(bool show)
+{
+    if (show) {
+        this->show();
+    }
+    if (CMDIFrameWnd* main = GetMDIFrame()) {
+        main->MDIActivate(this);
+    }
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* main = dynamic_cast<CMDIFrameWnd*>(w)) {
+            return main;
+        }
+    }
+    return nullptr;
+}
+
+bool CMDIChildWnd::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    if (CView* view = GetActiveView(); view != nullptr && view->OnCmdMsg(id, kind, ui)) {
+        return true;
+    }
+    return DispatchOwnMaps(id, kind, ui);
+}
+
+void CMDIChildWnd::closeEvent(QCloseEvent* event)
+{
+    CDocument* document = GetActiveDocument();
+    if (document != nullptr && !document->CanCloseFrame(this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+// ---- CMDIFrameWnd ------------------------------------------------------------
+
+CMDIFrameWnd::CMDIFrameWnd() : m_mdiArea(new QMdiArea(this))
+{
+    setCentralWidget(m_mdiArea);
+}
+
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+    }
+}
+
+CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const
+{
+    auto* child = dynamic_cast<CMDIChildWnd*>(m_mdiArea->activeSubWindow());
+    if (child == nullptr) {
+        // Offscreen and before the first activation Qt knows no active window;
+        // the frame chosen last stands in.
+        child = dynamic_cast<CMDIChildWnd*>(m_mdiArea->currentSubWindow());
+    }
+    return child;
+}
+
+void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child)
+{
+    if (child != nullptr) {
+        m_mdiArea->setActiveSubWindow(child);
+    }
+}
+
+std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
+{
+    std::vector<CMDIChildWnd*> frames;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* child = dynamic_cast<CMDIChildWnd*>(window)) {
+            frames.push_back(child);
+        }
+    }
+    return frames;
+}
+
+void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
+{
+    m_mdiArea->addSubWindow(child);
+}
+
+CView* CMDIFrameWnd::GetActiveView() const
+{
+    CMDIChildWnd* child = MDIGetActive();
+    return child != nullptr ? child->GetActiveView() : nullptr;
+}
+
+CDocument* CMDIFrameWnd::GetActiveDocument() const
+{
+    CView* view = GetActiveView();
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+bool CMDIFrameWnd::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    if (CMDIChildWnd* child = MDIGetActive(); child != nullptr && child->OnCmdMsg(id, kind, ui)) {
+        return true;
+    }
+    if (DispatchOwnMaps(id, kind, ui)) {
+        return true;
+    }
+    CWinApp* app = AfxGetApp();
+    return app != nullptr && app->OnCmdMsg(id, kind, ui);
+}
+
+} // namespace mfc

@@ -1,0 +1,493 @@
+// The window framework: command routing and update states, documents with
+// views and hints, dialogs with data exchange, property sheets, placements.
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/mfc/WindowPlacement.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using mfc::CDocument;
+using mfc::CMDIChildWnd;
+using mfc::CView;
+using mfc::CWinApp;
+
+namespace {
+
+std::vector<std::string> g_handled;
+
+void Handled(const std::string& who)
+{
+    g_handled.push_back(who);
+}
+
+// Command ids of the routing table.
+enum : int
+{
+    kViewCommand = 100,
+    kDocumentCommand = 101,
+    kChildFrameCommand = 102,
+    kMainFrameCommand = 103,
+    kBaseAppCommand = 104,
+    kBothMapsCommand = 105,
+    kNobodyCommand = 106,
+    kViewDisablesCommand = 107,
+    kQuietUpdateCommand = 108,
+    kDocumentUpdateCommand = 109,
+};
+
+class TestDocument : public CDocument
+{
+    KORVANA_DECLARE_DYNAMIC(TestDocument)
+public:
+    TestDocument()
+    {
+        OnCommand(kDocumentCommand, [] { Handled("document"); });
+        OnUpdateCommandUI(kDocumentUpdateCommand, [](mfc::CCmdUI* ui) { ui->SetCheck(1); });
+    }
+};
+KORVANA_IMPLEMENT_DYNCREATE(TestDocument, CDocument)
+
+class TestView : public CView
+{
+    KORVANA_DECLARE_DYNAMIC(TestView)
+public:
+    TestView()
+    {
+        OnCommand(kViewCommand, [] { Handled("view"); });
+        OnCommand(kQuietUpdateCommand, [] { Handled("view"); });
+        OnUpdateCommandUI(kViewDisablesCommand, [](mfc::CCmdUI* ui) { ui->Enable(false); });
+    }
+    void OnUpdate(CView* sender, long hint, mfc::CObject*) override { hints.push_back({sender, hint}); }
+    std::vector<std::pair<CView*, long>> hints;
+};
+KORVANA_IMPLEMENT_DYNCREATE(TestView, CView)
+
+class TestChildFrame : public CMDIChildWnd
+{
+    KORVANA_DECLARE_DYNAMIC(TestChildFrame)
+public:
+    TestChildFrame()
+    {
+        OnCommand(kChildFrameCommand, [] { Handled("child frame"); });
+    }
+};
+KORVANA_IMPLEMENT_DYNCREATE(TestChildFrame, CMDIChildWnd)
+
+class TestMainFrame : public mfc::CMDIFrameWnd
+{
+public:
+    TestMainFrame()
+    {
+        OnCommand(kMainFrameCommand, [] { Handled("main frame"); });
+    }
+};
+
+class BaseApp : public CWinApp
+{
+public:
+    BaseApp()
+    {
+        BeginMessageMap();
+        OnCommand(kBaseAppCommand, [] { Handled("application"); });
+        OnCommand(kBothMapsCommand, [] { Handled("application base"); });
+        OnCommand(kViewDisablesCommand, [] { Handled("application"); });
+    }
+};
+
+class ProductApp : public BaseApp
+{
+public:
+    ProductApp()
+    {
+        BeginMessageMap();
+        OnCommand(kBothMapsCommand, [] { Handled("application product"); });
+        // Does nothing: the state the command had stays.
+        OnUpdateCommandUI(kQuietUpdateCommand, [](mfc::CCmdUI*) {});
+    }
+};
+
+const char* const kDocString = "Test\n\nTest\nTest Files (*.tst)\n.tst\nTest.Document\nTest Document";
+
+// An application with a main frame and one open document.
+class FrameworkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_handled.clear();
+        app.m_pMainWnd = &mainFrame;
+        docTemplate = new mfc::CMultiDocTemplate(1, kDocString, KORVANA_RUNTIME_CLASS(TestDocument),
+                                                 KORVANA_RUNTIME_CLASS(TestChildFrame),
+                                                 KORVANA_RUNTIME_CLASS(TestView));
+        app.AddDocTemplate(docTemplate);
+        document = app.OpenDocumentFile("/tmp/recipe.tst");
+        ASSERT_NE(document, nullptr);
+    }
+
+    void TearDown() override { g_handled.clear(); }
+
+    ProductApp app;
+    TestMainFrame mainFrame;
+    mfc::CDocTemplate* docTemplate = nullptr;
+    CDocument* document = nullptr;
+};
+
+TEST_F(FrameworkTest, CommandsTravelViewDocumentFramesApplication)
+{
+    struct Case
+    {
+        int id;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {kViewCommand, "view"},
+        {kDocumentCommand, "document"},
+        {kChildFrameCommand, "child frame"},
+        {kMainFrameCommand, "main frame"},
+        {kBaseAppCommand, "application"},
+        {kBothMapsCommand, "application product"},
+    };
+    for (const Case& c : cases) {
+        g_handled.clear();
+        EXPECT_TRUE(mfc::RouteCommand(&mainFrame, c.id)) << c.id;
+        ASSERT_EQ(g_handled.size(), 1u) << c.id;
+        EXPECT_EQ(g_handled[0], c.handler) << c.id;
+    }
+    g_handled.clear();
+    EXPECT_FALSE(mfc::RouteCommand(&mainFrame, kNobodyCommand));
+    EXPECT_TRUE(g_handled.empty());
+}
+
+TEST_F(FrameworkTest, UpdateStatesAutoDisableAndQuietHandlers)
+{
+    struct Case
+    {
+        int id;
+        bool enabledBefore;
+        bool enabledAfter;
+    };
+    const Case cases[] = {
+        {kViewCommand, false, true},         // a handler exists: enabled
+        {kBaseAppCommand, false, true},      // found at the end of the route
+        {kNobodyCommand, true, false},       // nobody handles it: disabled
+        {kViewDisablesCommand, true, false}, // the view's update handler wins over the app's command
+        {kQuietUpdateCommand, false, false}, // a do-nothing update handler leaves the state
+        {kQuietUpdateCommand, true, true},
+    };
+    for (const Case& c : cases) {
+        QAction action;
+        action.setEnabled(c.enabledBefore);
+        mfc::CCmdUI ui(c.id, &action);
+        mfc::UpdateCommandUI(&mainFrame, ui);
+        EXPECT_EQ(action.isEnabled(), c.enabledAfter) << c.id << " before " << c.enabledBefore;
+        EXPECT_EQ(ui.IsEnabled(), c.enabledAfter) << c.id;
+    }
+    mfc::CCmdUI checked(kDocumentUpdateCommand);
+    mfc::UpdateCommandUI(&mainFrame, checked);
+    EXPECT_EQ(checked.GetCheck(), 1);
+}
+
+TEST_F(FrameworkTest, ConnectedActionsAndPostedCommands)
+{
+    QAction action;
+    mainFrame.ConnectCommand(&action, kMainFrameCommand);
+    action.trigger();
+    ASSERT_EQ(g_handled, std::vector<std::string>{"main frame"});
+
+    g_handled.clear();
+    QAction nobody;
+    mainFrame.ConnectCommand(&nobody, kNobodyCommand);
+    mainFrame.UpdateCommandActions();
+    EXPECT_FALSE(nobody.isEnabled());
+    EXPECT_TRUE(action.isEnabled());
+
+    mainFrame.PostCommand(kChildFrameCommand);
+    EXPECT_TRUE(g_handled.empty()) << "a posted command runs after the current event";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_handled, std::vector<std::string>{"child frame"});
+}
+
+TEST_F(FrameworkTest, TwoViewsOfADocumentReceiveHints)
+{
+    EXPECT_EQ(document->GetTitle(), "recipe.tst");
+    EXPECT_EQ(document->GetPathName(), "/tmp/recipe.tst");
+    ASSERT_EQ(document->GetViews().size(), 1u);
+    auto* first = dynamic_cast<TestView*>(document->GetViews()[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->hints.size(), 1u) << "the initial update";
+    EXPECT_EQ(first->hints[0].second, 0);
+
+    CMDIChildWnd* secondFrame = docTemplate->CreateNewFrame(document);
+    ASSERT_NE(secondFrame, nullptr);
+    docTemplate->InitialUpdateFrame(secondFrame, document);
+    ASSERT_EQ(document->GetViews().size(), 2u);
+    auto* second = dynamic_cast<TestView*>(document->GetViews()[1]);
+    first->hints.clear();
+    second->hints.clear();
+
+    document->UpdateAllViews(first, 0x10000000);
+    EXPECT_TRUE(first->hints.empty()) << "the sender is not told";
+    ASSERT_EQ(second->hints.size(), 1u);
+    EXPECT_EQ(second->hints[0].first, first);
+    EXPECT_EQ(second->hints[0].second, 0x10000000);
+
+    // Closing one frame keeps the document; closing the last one closes it.
+    ASSERT_TRUE(secondFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(docTemplate->GetDocuments().size(), 1u);
+    ASSERT_EQ(document->GetViews().size(), 1u);
+    auto* firstFrame = dynamic_cast<CMDIChildWnd*>(first->GetParentFrame());
+    ASSERT_NE(firstFrame, nullptr);
+    ASSERT_TRUE(firstFrame->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(docTemplate->GetDocuments().empty());
+}
+
+TEST_F(FrameworkTest, TemplatesAreChosenByExtension)
+{
+    EXPECT_EQ(app.FindTemplateForPath("/x/Apple Pie.TST"), docTemplate);
+    EXPECT_EQ(app.FindTemplateForPath("/x/Apple Pie.rec"), nullptr);
+    EXPECT_EQ(app.OpenDocumentFile("/x/notes.txt"), nullptr);
+    std::string ext;
+    EXPECT_TRUE(docTemplate->GetDocString(ext, mfc::CDocTemplate::filterExt));
+    EXPECT_EQ(ext, ".tst");
+    EXPECT_FALSE(docTemplate->GetDocString(ext, mfc::CDocTemplate::docName)) << "an empty field";
+    EXPECT_STREQ(mfc::CRuntimeClass::FromName("TestView")->m_lpszClassName, "TestView");
+    EXPECT_TRUE(document->IsKindOf(KORVANA_RUNTIME_CLASS(TestDocument)));
+    EXPECT_TRUE(document->IsKindOf(&CDocument::classCDocument));
+    EXPECT_FALSE(document->IsKindOf(KORVANA_RUNTIME_CLASS(TestView)));
+}
+
+// ---- Dialogs -------------------------------------------------------------------
+
+enum : int
+{
+    IDC_NAME = 1001,
+    IDC_COUNT = 1002,
+    IDC_WEIGHT = 1003,
+    IDC_ORGANIC = 1004,
+    IDC_SMALL = 1005,
+    IDC_MEDIUM = 1006,
+    IDC_LARGE = 1007,
+};
+
+class ValuesDialog : public mfc::CDialog
+{
+public:
+    std::string name = "Apple";
+    int count = 3;
+    double weight = 1.5;
+    int organic = 1;
+    int size = 2;
+
+protected:
+    void CreateControls() override
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto add = [this, layout](QWidget* w, int id, const char* idName) {
+            mfc::SetDlgCtrlID(w, id, idName);
+            layout->addWidget(w);
+        };
+        add(new QLineEdit(this), IDC_NAME, "IDC_NAME");
+        add(new QLineEdit(this), IDC_COUNT, "IDC_COUNT");
+        add(new QLineEdit(this), IDC_WEIGHT, "IDC_WEIGHT");
+        add(new QCheckBox(QStringLiteral("Organic"), this), IDC_ORGANIC, "IDC_ORGANIC");
+        add(new QRadioButton(QStringLiteral("Small"), this), IDC_SMALL, "IDC_SMALL");
+        add(new QRadioButton(QStringLiteral("Medium"), this), IDC_MEDIUM, "IDC_MEDIUM");
+        add(new QRadioButton(QStringLiteral("Large"), this), IDC_LARGE, "IDC_LARGE");
+        add(new QPushButton(QStringLiteral("OK"), this), mfc::IDOK, "IDOK");
+        add(new QPushButton(QStringLiteral("Cancel"), this), mfc::IDCANCEL, "IDCANCEL");
+    }
+    void DoDataExchange(mfc::CDataExchange* dx) override
+    {
+        mfc::DDX_Text(dx, IDC_NAME, name);
+        mfc::DDV_MaxChars(dx, name, 10);
+        mfc::DDX_Text(dx, IDC_COUNT, count);
+        mfc::DDV_MinMaxInt(dx, count, 0, 100);
+        mfc::DDX_Text(dx, IDC_WEIGHT, weight);
+        mfc::DDX_Check(dx, IDC_ORGANIC, organic);
+        mfc::DDX_Radio(dx, IDC_SMALL, size);
+    }
+};
+
+// Installs a dialog runner and a message-box recorder for one test.
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+    }
+    std::vector<std::string> messages;
+};
+
+template <class T>
+T* Find(QWidget* dialog, const char* name)
+{
+    return dialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST_F(DialogTest, ModalDialogExchangesDataBothWays)
+{
+    ValuesDialog dialog;
+    mfc::SetDialogRunner([](mfc::CDialog& d) {
+        // Members reached the controls.
+        EXPECT_EQ(Find<QLineEdit>(&d, "IDC_NAME")->text(), "Apple");
+        EXPECT_EQ(Find<QLineEdit>(&d, "IDC_COUNT")->text(), "3");
+        EXPECT_EQ(Find<QLineEdit>(&d, "IDC_WEIGHT")->text(), "1.5");
+        EXPECT_TRUE(Find<QCheckBox>(&d, "IDC_ORGANIC")->isChecked());
+        EXPECT_TRUE(Find<QRadioButton>(&d, "IDC_LARGE")->isChecked());
+        EXPECT_EQ(d.GetDlgItem(IDC_MEDIUM), Find<QRadioButton>(&d, "IDC_MEDIUM"));
+        // The user changes them and presses OK.
+        QLineEdit* name = Find<QLineEdit>(&d, "IDC_NAME");
+        name->clear();
+        QTest::keyClicks(name, "Pear");
+        Find<QLineEdit>(&d, "IDC_COUNT")->setText("12");
+        Find<QLineEdit>(&d, "IDC_WEIGHT")->setText("0.25");
+        Find<QLineEdit>(&d, "IDC_NAME")->setText("Clementines!");
+        EXPECT_EQ(Find<QLineEdit>(&d, "IDC_NAME")->text(), "Clementine") << "the length limit holds";
+        Find<QLineEdit>(&d, "IDC_NAME")->setText("Pear");
+        Find<QCheckBox>(&d, "IDC_ORGANIC")->click();
+        Find<QRadioButton>(&d, "IDC_SMALL")->click();
+        QTest::mouseClick(Find<QPushButton>(&d, "IDOK"), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
+    EXPECT_EQ(dialog.name, "Pear");
+    EXPECT_EQ(dialog.count, 12);
+    EXPECT_DOUBLE_EQ(dialog.weight, 0.25);
+    EXPECT_EQ(dialog.organic, 0);
+    EXPECT_EQ(dialog.size, 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(DialogTest, FailedExchangeKeepsTheDialogOpen)
+{
+    struct Case
+    {
+        const char* control;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"IDC_COUNT", "twelve", "Please enter an integer."},
+        {"IDC_COUNT", "101", "Please enter an integer between 0 and 100."},
+        {"IDC_WEIGHT", "1,5x", "Please enter a number."},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        ValuesDialog dialog;
+        mfc::SetDialogRunner([&c](mfc::CDialog& d) {
+            Find<QLineEdit>(&d, c.control)->setText(QString::fromLatin1(c.text));
+            QTest::mouseClick(Find<QPushButton>(&d, "IDOK"), Qt::LeftButton);
+            EXPECT_EQ(d.GetModalResult(), -1) << c.text << ": still open";
+            EXPECT_EQ(d.focusWidget(), Find<QLineEdit>(&d, c.control)) << c.text;
+        });
+        EXPECT_EQ(dialog.DoModal(), mfc::IDCANCEL) << c.text;
+        ASSERT_EQ(messages.size(), 1u) << c.text;
+        EXPECT_EQ(messages[0], c.message);
+        EXPECT_EQ(dialog.name, "Apple");
+    }
+}
+
+// ---- Property sheets -----------------------------------------------------------
+
+class StepPage : public mfc::CPropertyPage
+{
+public:
+    explicit StepPage(int id, bool valid = true)
+        : mfc::CPropertyPage(id, "Step " + std::to_string(id)), valid(valid)
+    {
+    }
+    bool OnKillActive() override { return valid; }
+    bool OnApply() override
+    {
+        ++applied;
+        return true;
+    }
+    bool valid;
+    int applied = 0;
+};
+
+TEST(PropertySheetTest, PagesAreLeftOnlyWhenValidAndApplyOnOk)
+{
+    mfc::CPropertySheet sheet("Sheet");
+    StepPage first(10), second(20), third(30);
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&third);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_TRUE(first.IsWindowCreated());
+        EXPECT_FALSE(second.IsWindowCreated()) << "pages are built when first shown";
+        EXPECT_TRUE(sheet.SetActivePageById(30));
+        EXPECT_FALSE(second.IsWindowCreated());
+        third.valid = false;
+        EXPECT_FALSE(sheet.SetActivePage(0));
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        sheet.PressButton(mfc::PSBTN_OK);
+        EXPECT_EQ(sheet.GetModalResult(), -1);
+        third.valid = true;
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
+    mfc::SetDialogRunner({});
+    EXPECT_EQ(first.applied, 1);
+    EXPECT_EQ(second.applied, 0) << "a page never shown is not applied";
+    EXPECT_EQ(third.applied, 1);
+}
+
+// ---- Window placement ----------------------------------------------------------
+
+TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
+{
+    QWidget window;
+    window.setGeometry(40, 50, 300, 200);
+    window.show();
+    const mfc::WINDOWPLACEMENT placement = mfc::GetWindowPlacement(&window);
+    EXPECT_EQ(placement.showCmd, mfc::SW_SHOWNORMAL);
+    EXPECT_EQ(placement.right - placement.left, 300);
+    EXPECT_EQ(placement.bottom - placement.top, 200);
+
+    QWidget other;
+    ASSERT_TRUE(mfc::SetWindowPlacement(&other, placement));
+    EXPECT_EQ(other.geometry(), window.geometry());
+    EXPECT_EQ(mfc::GetWindowPlacement(&other), placement);
+
+    mfc::WINDOWPLACEMENT maximised = placement;
+    maximised.showCmd = mfc::SW_SHOWMAXIMIZED;
+    ASSERT_TRUE(mfc::SetWindowPlacement(&other, maximised));
+    EXPECT_TRUE(other.isMaximized());
+    EXPECT_EQ(mfc::GetWindowPlacement(&other), maximised) << "the normal rectangle is kept while maximised";
+
+    mfc::WINDOWPLACEMENT reversed = placement;
+    reversed.right = reversed.left - 1;
+    EXPECT_FALSE(mfc::SetWindowPlacement(&other, reversed));
+}
+
+} // namespace
