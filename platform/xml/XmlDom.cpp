@@ -180,6 +180,9 @@ void SplitCData(xmlNode* node, EncodingProbe& probe)
                 pos += length;
             }
             if (pieces.size() > 1 || (pieces.size() == 1 && !pieces.front().first)) {
+                // Still a CDATA text when read back: the element starts with a section.
+                if (!pieces.front().first && child == node->children)
+                    pieces.insert(pieces.begin(), {true, std::string()});
                 for (const auto& [isCData, piece] : pieces) {
                     xmlNode* made =
                         isCData ? xmlNewCDataBlock(node->doc, X(piece), static_cast<int>(piece.size()))
@@ -217,6 +220,32 @@ std::string PseudoAttribute(const std::string& data, const std::string& name)
         return data.substr(at + 1, end - at - 1);
     }
     return std::string();
+}
+
+// Keeps the first error of a parse: the later ones are mostly its consequences.
+void CaptureFirstError(void* userData, xmlErrorPtr error)
+{
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto* first = ctxt ? static_cast<xmlError*>(ctxt->_private) : nullptr;
+    if (first && error && error->level >= XML_ERR_ERROR && first->code == 0) {
+        first->code = error->code;
+        first->line = error->line;
+        first->int2 = error->int2;
+        first->level = error->level;
+        first->message = error->message ? xmlMemStrdup(error->message) : nullptr;
+    }
+}
+
+xmlParserCtxtPtr NewParserContext(xmlError& first)
+{
+    std::memset(&first, 0, sizeof first);
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (ctxt) {
+        ctxt->_private = &first;
+        ctxt->userData = ctxt;
+        ctxt->sax->serror = CaptureFirstError;
+    }
+    return ctxt;
 }
 
 void SetError(ParseError& error, const xmlError* last, long fallbackCode, const std::string& fallbackReason)
@@ -360,20 +389,28 @@ void Document::Reset(_xmlDoc* doc)
     }
 }
 
-static bool Finish(xmlParserCtxtPtr ctxt, xmlDocPtr doc, ParseError& error, xmlDocPtr& result)
+static bool Finish(xmlParserCtxtPtr ctxt, xmlDocPtr doc, xmlError& first, ParseError& error,
+                   xmlDocPtr& result)
 {
     result = nullptr;
     if (!ctxt) {
+        if (doc)
+            xmlFreeDoc(doc);
         error = ParseError{1, 0, 0, "Out of memory."};
         return false;
     }
     if (doc && ctxt->wellFormed && xmlDocGetRootElement(doc)) {
+        if (first.message)
+            xmlFree(first.message);
         error = ParseError();
         result = doc;
         xmlFreeParserCtxt(ctxt);
         return true;
     }
-    SetError(error, xmlCtxtGetLastError(ctxt), XML_ERR_DOCUMENT_EMPTY, "Document is empty");
+    SetError(error, first.code != 0 ? &first : xmlCtxtGetLastError(ctxt), XML_ERR_DOCUMENT_EMPTY,
+             "Document is empty");
+    if (first.message)
+        xmlFree(first.message);
     if (doc)
         xmlFreeDoc(doc);
     xmlFreeParserCtxt(ctxt);
@@ -382,10 +419,11 @@ static bool Finish(xmlParserCtxtPtr ctxt, xmlDocPtr doc, ParseError& error, xmlD
 
 bool Document::Load(const std::string& path)
 {
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlError first;
+    xmlParserCtxtPtr ctxt = NewParserContext(first);
     xmlDocPtr doc = ctxt ? xmlCtxtReadFile(ctxt, path.c_str(), nullptr, kParseOptions) : nullptr;
     xmlDocPtr loaded = nullptr;
-    const bool ok = Finish(ctxt, doc, m_error, loaded);
+    const bool ok = Finish(ctxt, doc, first, m_error, loaded);
     Reset(loaded);
     return ok;
 }
@@ -397,12 +435,13 @@ bool Document::LoadXml(const std::string& text)
         m_error = ParseError{XML_ERR_INTERNAL_ERROR, 0, 0, "The text is too large."};
         return false;
     }
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    xmlError first;
+    xmlParserCtxtPtr ctxt = NewParserContext(first);
     xmlDocPtr doc = ctxt ? xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr,
                                              nullptr, kParseOptions)
                          : nullptr;
     xmlDocPtr loaded = nullptr;
-    const bool ok = Finish(ctxt, doc, m_error, loaded);
+    const bool ok = Finish(ctxt, doc, first, m_error, loaded);
     Reset(loaded);
     return ok;
 }
