@@ -92,6 +92,36 @@ std::size_t DecodeUtf8(const std::string& text, std::size_t pos, char32_t& c)
     return length;
 }
 
+bool IsNameStartChar(char32_t c)
+{
+    return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameChar(char32_t c)
+{
+    return IsNameStartChar(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// An XML name (the current edition's rules, as the parser reads them).
+bool IsXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (std::size_t pos = 0; pos < name.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeUtf8(name, pos, c);
+        if (length == 0 || !(pos == 0 ? IsNameStartChar(c) : IsNameChar(c)))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
 // A text that a file can hold: byte sequences that are not UTF-8 and
 // characters that XML does not allow become U+FFFD, so that a saved file
 // always reads back.
@@ -332,7 +362,7 @@ std::vector<Element> Element::GetChildElements() const
 
 bool Element::SetAttribute(const std::string& name, const std::string& value)
 {
-    if (!m_node || xmlValidateName(X(name), 0) != 0)
+    if (!m_node || !IsXmlName(name))
         return false;
     return xmlSetProp(m_node, X(name), X(Sanitized(value))) != nullptr;
 }
@@ -498,7 +528,7 @@ std::string Document::GetEncoding() const
 
 Element Document::CreateElement(const std::string& name)
 {
-    if (xmlValidateName(X(name), 0) != 0)
+    if (!IsXmlName(name))
         return Element();
     if (!m_doc) {
         m_doc = xmlNewDoc(X(m_version));
