@@ -186,6 +186,40 @@ private:
     iconv_t m_cd = reinterpret_cast<iconv_t>(-1);
 };
 
+bool CanEncodeAll(const std::string& text, EncodingProbe& probe)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c = 0;
+        std::size_t length = DecodeUtf8(text, pos, c);
+        if (length == 0)
+            length = 1;
+        if (!probe.CanEncode(text.data() + pos, length))
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+// The first element or attribute name that the encoding cannot hold (a
+// name, unlike a text, has no character references); empty when none.
+std::string UnencodableName(const xmlNode* node, EncodingProbe& probe)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (!CanEncodeAll(QualifiedName(node), probe))
+            return QualifiedName(node);
+        for (const xmlAttr* attr = node->properties; attr; attr = attr->next)
+            if (!CanEncodeAll(S(attr->name), probe) ||
+                (attr->ns && attr->ns->prefix && !CanEncodeAll(S(attr->ns->prefix), probe)))
+                return S(attr->name);
+        const std::string inner = UnencodableName(node->children, probe);
+        if (!inner.empty())
+            return inner;
+    }
+    return std::string();
+}
+
 // Splits every CDATA section around the characters the encoding cannot hold:
 // those go into text nodes between the pieces and are written as character
 // references, which a CDATA section cannot carry.
@@ -560,6 +594,13 @@ bool Document::SaveToString(std::string& out)
     const std::string encoding = GetEncoding();
     {
         EncodingProbe probe(encoding);
+        const std::string name = UnencodableName(xmlDocGetRootElement(m_doc), probe);
+        if (!name.empty()) {
+            m_error =
+                ParseError{XML_SAVE_CHAR_INVALID, 0, 0,
+                           "The name \"" + name + "\" cannot be written in the encoding " + encoding + "."};
+            return false;
+        }
         SplitCData(xmlDocGetRootElement(m_doc), probe);
     }
     xmlFree(const_cast<xmlChar*>(m_doc->version));

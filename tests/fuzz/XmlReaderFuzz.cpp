@@ -23,6 +23,25 @@ bool SameTree(const CXMLDataNode& a, const CXMLDataNode& b)
     return true;
 }
 
+bool HasNonAsciiName(const CXMLDataNode& node)
+{
+    const auto nonAscii = [](const std::string& name) {
+        for (char c : name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return true;
+        return false;
+    };
+    if (nonAscii(node.GetName()))
+        return true;
+    for (const auto& attribute : node.Attributes())
+        if (nonAscii(attribute.first))
+            return true;
+    for (const auto& child : node.Children())
+        if (HasNonAsciiName(*child))
+            return true;
+    return false;
+}
+
 // Every typed reader over every attribute: none may misbehave.
 void ReadAllValues(CXMLDataNode& node)
 {
@@ -44,6 +63,14 @@ void ReadAllValues(CXMLDataNode& node)
         ReadAllValues(*child);
 }
 
+std::string g_lastMessage;
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n%s\n", what, g_lastMessage.c_str());
+    std::abort();
+}
+
 const std::string& ScratchFile()
 {
     static const std::string path = [] {
@@ -58,7 +85,7 @@ const std::string& ScratchFile()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool quiet = [] {
-        GetApplicationServices().SetMessageDisplay([](const std::string&) {});
+        GetApplicationServices().SetMessageDisplay([](const std::string& text) { g_lastMessage = text; });
         return true;
     }();
     (void)quiet;
@@ -71,14 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CXMLDataNode root("data");
     if (!CXMLDataDocument().LoadXml(text, &root, {"*"}))
-        std::abort(); // the same text parsed a moment ago
-    if (!CXMLDataDocument().Save(&root, ScratchFile()))
-        std::abort();
+        Fail("the same text parsed a moment ago");
+    if (!CXMLDataDocument().Save(&root, ScratchFile())) {
+        // Names outside the file's encoding cannot be written; nothing else may fail.
+        if (!HasNonAsciiName(root))
+            Fail("a loaded tree could not be saved");
+        return 0;
+    }
     CXMLDataNode reloaded("data");
     if (!CXMLDataDocument().Load(ScratchFile(), &reloaded, {"*"}))
-        std::abort();
+        Fail("a saved tree did not load");
     std::remove(ScratchFile().c_str());
     if (!SameTree(root, reloaded))
-        std::abort();
+        Fail("a saved tree read back differently");
     return 0;
 }
