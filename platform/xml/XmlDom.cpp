@@ -286,18 +286,44 @@ std::string PseudoAttribute(const std::string& data, const std::string& name)
     return std::string();
 }
 
+void KeepFirstError(xmlError& first, const xmlError* error)
+{
+    if (error && error->level >= XML_ERR_ERROR && first.code == 0) {
+        first.code = error->code;
+        first.line = error->line;
+        first.int2 = error->int2;
+        first.level = error->level;
+        first.message = error->message ? xmlMemStrdup(error->message) : nullptr;
+    }
+}
+
+// While it lives, errors raised outside a parser context (encoding and I/O
+// errors) go to the first-error record instead of the standard error stream.
+class GlobalErrorCapture
+{
+public:
+    explicit GlobalErrorCapture(xmlError& first)
+        : m_previous(xmlStructuredError), m_previousContext(xmlStructuredErrorContext)
+    {
+        xmlSetStructuredErrorFunc(&first, [](void* data, xmlErrorPtr error) {
+            KeepFirstError(*static_cast<xmlError*>(data), error);
+        });
+    }
+    ~GlobalErrorCapture() { xmlSetStructuredErrorFunc(m_previousContext, m_previous); }
+    GlobalErrorCapture(const GlobalErrorCapture&) = delete;
+    GlobalErrorCapture& operator=(const GlobalErrorCapture&) = delete;
+
+private:
+    xmlStructuredErrorFunc m_previous;
+    void* m_previousContext;
+};
+
 // Keeps the first error of a parse: the later ones are mostly its consequences.
 void CaptureFirstError(void* userData, xmlErrorPtr error)
 {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    auto* first = ctxt ? static_cast<xmlError*>(ctxt->_private) : nullptr;
-    if (first && error && error->level >= XML_ERR_ERROR && first->code == 0) {
-        first->code = error->code;
-        first->line = error->line;
-        first->int2 = error->int2;
-        first->level = error->level;
-        first->message = error->message ? xmlMemStrdup(error->message) : nullptr;
-    }
+    if (auto* first = ctxt ? static_cast<xmlError*>(ctxt->_private) : nullptr)
+        KeepFirstError(*first, error);
 }
 
 xmlParserCtxtPtr NewParserContext(xmlError& first)
@@ -485,6 +511,7 @@ bool Document::Load(const std::string& path)
 {
     xmlError first;
     xmlParserCtxtPtr ctxt = NewParserContext(first);
+    GlobalErrorCapture capture(first);
     xmlDocPtr doc = ctxt ? xmlCtxtReadFile(ctxt, path.c_str(), nullptr, kParseOptions) : nullptr;
     xmlDocPtr loaded = nullptr;
     const bool ok = Finish(ctxt, doc, first, m_error, loaded);
@@ -501,6 +528,7 @@ bool Document::LoadXml(const std::string& text)
     }
     xmlError first;
     xmlParserCtxtPtr ctxt = NewParserContext(first);
+    GlobalErrorCapture capture(first);
     xmlDocPtr doc = ctxt ? xmlCtxtReadMemory(ctxt, text.data(), static_cast<int>(text.size()), nullptr,
                                              nullptr, kParseOptions)
                          : nullptr;
@@ -609,6 +637,9 @@ bool Document::SaveToString(std::string& out)
     m_doc->encoding = xmlStrdup(X(encoding));
 
     xmlResetLastError();
+    xmlError first;
+    std::memset(&first, 0, sizeof first);
+    GlobalErrorCapture capture(first);
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlSaveCtxtPtr save = buffer ? xmlSaveToBuffer(buffer, encoding.c_str(), 0) : nullptr;
     bool ok = save != nullptr;
@@ -622,10 +653,12 @@ bool Document::SaveToString(std::string& out)
         out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                    static_cast<std::size_t>(xmlBufferLength(buffer)));
     else
-        SetError(m_error, xmlGetLastError(), XML_ERR_UNSUPPORTED_ENCODING,
+        SetError(m_error, first.code != 0 ? &first : xmlGetLastError(), XML_ERR_UNSUPPORTED_ENCODING,
                  "The document cannot be written in the encoding " + encoding + ".");
     if (buffer)
         xmlBufferFree(buffer);
+    if (first.message)
+        xmlFree(first.message);
     if (ok)
         m_error = ParseError();
     return ok;

@@ -212,6 +212,15 @@ TEST_F(XMLDataDocumentTest, SaveFailuresAreReportedAndLeaveTheOldFile)
     EXPECT_EQ(ReadBytes(Path("old.xml")), "<old/>");
     ASSERT_EQ(shown.size(), 1u);
 
+    // A name, unlike a text, cannot hold a character reference.
+    shown.clear();
+    CXMLDataNode foreign("data");
+    foreign.AddChild(std::make_unique<CXMLDataNode>("Zяeta"));
+    EXPECT_FALSE(CXMLDataDocument().Save(&foreign, Path("old.xml")));
+    EXPECT_EQ(ReadBytes(Path("old.xml")), "<old/>");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Zяeta"), std::string::npos) << shown[0];
+
     shown.clear();
     CXMLDataNode good("data");
     EXPECT_FALSE(CXMLDataDocument().Save(&good, Path("no-such-folder/x.xml")));
