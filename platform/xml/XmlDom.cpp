@@ -221,7 +221,7 @@ std::string UnencodableName(const xmlNode* node, EncodingProbe& probe)
 }
 
 // Splits every CDATA section around the characters the encoding cannot hold:
-// those go into text nodes between the pieces and are written as character
+// those go into text nodes between the runs and are written as character
 // references, which a CDATA section cannot carry.
 void SplitCData(xmlNode* node, EncodingProbe& probe)
 {
@@ -231,26 +231,26 @@ void SplitCData(xmlNode* node, EncodingProbe& probe)
             SplitCData(child, probe);
         } else if (child->type == XML_CDATA_SECTION_NODE && child->content) {
             const std::string text = S(child->content);
-            std::vector<std::pair<bool, std::string>> pieces; // (is CDATA, text)
+            std::vector<std::pair<bool, std::string>> runs; // (is CDATA, text)
             for (std::size_t pos = 0; pos < text.size();) {
                 char32_t c = 0;
                 std::size_t length = DecodeUtf8(text, pos, c);
                 if (length == 0)
                     length = 1;
                 const bool fits = probe.CanEncode(text.data() + pos, length);
-                if (pieces.empty() || pieces.back().first != fits)
-                    pieces.emplace_back(fits, std::string());
-                pieces.back().second.append(text, pos, length);
+                if (runs.empty() || runs.back().first != fits)
+                    runs.emplace_back(fits, std::string());
+                runs.back().second.append(text, pos, length);
                 pos += length;
             }
-            if (pieces.size() > 1 || (pieces.size() == 1 && !pieces.front().first)) {
+            if (runs.size() > 1 || (runs.size() == 1 && !runs.front().first)) {
                 // Still a CDATA text when read back: the element starts with a section.
-                if (!pieces.front().first && child == node->children)
-                    pieces.insert(pieces.begin(), {true, std::string()});
-                for (const auto& [isCData, piece] : pieces) {
-                    xmlNode* made =
-                        isCData ? xmlNewCDataBlock(node->doc, X(piece), static_cast<int>(piece.size()))
-                                : xmlNewDocText(node->doc, X(piece));
+                if (!runs.front().first && child == node->children)
+                    runs.insert(runs.begin(), {true, std::string()});
+                for (const auto& [isCData, run] : runs) {
+                    xmlNode* made = isCData
+                                        ? xmlNewCDataBlock(node->doc, X(run), static_cast<int>(run.size()))
+                                        : xmlNewDocText(node->doc, X(run));
                     xmlAddPrevSibling(child, made);
                 }
                 xmlUnlinkNode(child);
