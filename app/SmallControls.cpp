@@ -55,18 +55,6 @@ void CNumericEdit::keyPressEvent(QKeyEvent* event)
 
 // ---- CFontDescription --------------------------------------------------------
 
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0) {
-        return -1;
-    }
-    const long long product = static_cast<long long>(a) * b;
-    const long long half = std::llabs(c) / 2;
-    const long long rounded = (product >= 0) == (c > 0) ? (std::llabs(product) + half) / std::llabs(c)
-                                                        : -((std::llabs(product) + half) / std::llabs(c));
-    return static_cast<int>(rounded);
-}
-
 int CFontDescription::ScreenPixelsPerInch()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

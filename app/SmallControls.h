@@ -62,9 +62,6 @@ private:
     LOGFONT m_font;
 };
 
-// Rounds a * b / c to the nearest integer as the system's multiply-divide does.
-int MulDiv(int a, int b, int c);
-
 // One row of an owner-drawn list box: colours (-1 for the system's), font and
 // text format.
 class COwnerDrawListItem
