@@ -62,6 +62,8 @@ TEST(RecommendationCalculatorTest, EnergyRequirementByLifeStage)
         {"infant of 2 months", 2.0 / 12, 0, 58, 5, 1, 520},
         {"infant of 5 months", 5.0 / 12, 1, 64, 7, 1, 579},
         {"infant of 9 months", 0.75, 0, 71, 9, 1, 723},
+        {"child of 35 months", 35.0 / 12, 0, 95, 14, 1, 1166},
+        {"child of 36 months takes the boys' equation", 3, 0, 95, 14, 1, 1314.56},
         {"boy of 10", 10, 0, 140, 32, 2, 2163.94},
         {"overweight boy of 10", 10, 0, 140, 45, 1, 2180.88},
         {"girl of 6, unchosen activity counts as the most active", 6, 1, 115, 20, 4, 1958.10},
