@@ -72,6 +72,7 @@ enum DataTypeEnum
     adDate = 7,
     adBSTR = 8,
     adBoolean = 11,
+    adTinyInt = 16,
     adUnsignedTinyInt = 17,
     adBigInt = 20,
     adDBTimeStamp = 135,

@@ -13,9 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace ado::detail {
 
@@ -42,6 +44,26 @@ void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int bytes = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII (most names) folds byte by byte; searches fold every name
+    // they scan, so this path is worth its few lines.
+    if (std::all_of(text, text + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        char shortBuffer[256];
+        std::string longBuffer;
+        char* folded = shortBuffer;
+        if (bytes > static_cast<int>(sizeof shortBuffer)) {
+            longBuffer.resize(static_cast<std::size_t>(bytes));
+            folded = longBuffer.data();
+        }
+        std::copy(text, text + bytes, folded);
+        for (char& c : std::span<char>(folded, static_cast<std::size_t>(bytes))) {
+            if (upper && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            else if (!upper && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        sqlite3_result_text(ctx, folded, bytes, SQLITE_TRANSIENT);
+        return;
+    }
     const QString s = QString::fromUtf8(text, bytes);
     const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
     sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);

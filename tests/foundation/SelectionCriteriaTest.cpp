@@ -1,6 +1,5 @@
 #include "ServicesFixture.h"
 
-#include "foundation/types/Database.h"
 #include "foundation/types/SearchText.h"
 #include "foundation/types/SelectionCriteria.h"
 
@@ -91,12 +90,6 @@ TEST(SelectionCriteria, CopiesCarryEveryField)
     EXPECT_EQ(original.GetFrequencyLimit(), 8);
     EXPECT_EQ(original.GetFrequencySearch(), 1);
     EXPECT_EQ(original.GetText(5), "");
-
-    CDatabase search(copy);
-    EXPECT_EQ(search.GetErrorText(), "");
-    EXPECT_EQ(search.GetCriteria().GetItemTypes().ToString(), "2,1");
-    search.SetCriteria(original);
-    EXPECT_EQ(search.GetCriteria().GetMode(), 0);
 }
 
 TEST(SelectionCriteria, InitFromBitsAndSettings)
@@ -215,5 +208,4 @@ TEST(SearchText, TokenizeKeepsFourLowerCaseWords)
     CSearchTextTokens untouched;
     EXPECT_EQ(untouched.GetToken(0), nullptr);
 }
-
 } // namespace

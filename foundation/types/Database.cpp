@@ -1,6 +1,0 @@
-#include "foundation/types/Database.h"
-
-CDatabase::CDatabase(const CSelectionCriteria& criteria)
-{
-    SetCriteria(criteria);
-}
