@@ -118,7 +118,8 @@ TEST_F(DisplayMeasureTest, CustomaryTablesHoldTheirRowsInOrder)
                 const double next = InBaseMeasure(table.rows[i + 1]);
                 EXPECT_LT(amount, next);
                 EXPECT_LT(table.rows[i].bound, table.rows[i + 1].bound);
-                EXPECT_NEAR(table.rows[i].bound, (amount + next) / 2, 0.0005);
+                // Three decimals, halves up.
+                EXPECT_LE(std::fabs(table.rows[i].bound - (amount + next) / 2), 0.0005 + 1e-12);
             }
         }
     }
