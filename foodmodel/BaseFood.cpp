@@ -715,3 +715,54 @@ bool CBaseFood::SetFieldFromText(long fieldKey, const std::string& text, const C
         return false;
     }
 }
+
+namespace {
+
+int NotBuiltYet(std::string& error, const char* operation)
+{
+    error += "Base-food tables cannot be read or written by this version. ";
+    error += operation;
+    return 1;
+}
+
+} // namespace
+
+int CBaseFood::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr, std::string& error, CIProgressDisplay*)
+{
+    return NotBuiltYet(error, " CBaseFood::LoadFromDB ");
+}
+
+int CBaseFood::SaveToDB(_ConnectionPtr, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::SaveToDB ");
+}
+
+int CBaseFood::SaveKeywords(_ConnectionPtr, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::SaveKeywords ");
+}
+
+std::string CBaseFood::GetAllergenGroupsStatement(int, bool, bool)
+{
+    return {};
+}
+
+int CBaseFood::SaveGroupsOne(_ConnectionPtr, int, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::SaveGroupsOne ");
+}
+
+int CBaseFood::LoadGroupsOne(_ConnectionPtr, int, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::LoadGroupsOne ");
+}
+
+int CBaseFood::SaveGroups(_ConnectionPtr, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::SaveGroups ");
+}
+
+int CBaseFood::SaveAllergenGroups(_ConnectionPtr, std::string& error)
+{
+    return NotBuiltYet(error, " CBaseFood::SaveAllergenGroups ");
+}

@@ -187,6 +187,21 @@ public:
     void SetBarcodeData(const CBarcodeData& data) override { m_barcodeData = data; }
     CBarcodeData GetBarcodeData() const override { return m_barcodeData; }
 
+    // The base food's own tables. Their loading and saving (and with them the
+    // group rows and the allergen-group statement) are not built yet: until
+    // they are, each of these fails with result 1 and a reason appended to the
+    // error text, so that no load or save is ever taken for done; the
+    // statement is empty.
+    int LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
+                   CIProgressDisplay* progress) override;
+    int SaveToDB(_ConnectionPtr connection, std::string& error) override;
+    int SaveKeywords(_ConnectionPtr connection, std::string& error);
+    std::string GetAllergenGroupsStatement(int language, bool withPrefix, bool upperCase) override;
+    int SaveGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error) override;
+    int LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error) override;
+    int SaveGroups(_ConnectionPtr connection, std::string& error) override;
+    int SaveAllergenGroups(_ConnectionPtr connection, std::string& error) override;
+
     // Added by the base food: recipes check their yield adjustments.
     virtual bool AreYieldAdjustmentsValid() { return false; }
     virtual int LoadLabelOption(_ConnectionPtr connection, std::string& error) = 0;

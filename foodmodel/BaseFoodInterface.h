@@ -245,6 +245,13 @@ public:
     virtual void SetBarcodeData(const CBarcodeData& data) = 0;
     virtual CBarcodeData GetBarcodeData() const = 0;
 
+    // Set by the factory when it gave the object a temporary key: a new object
+    // that was never saved. Its first save draws a permanent key that is free
+    // in its table (and clears the mark) instead of taking the temporary key
+    // for one; whether a row with the key exists decides nothing.
+    bool HasTemporaryKey() const { return m_temporaryKey; }
+    void SetTemporaryKey(bool temporary) { m_temporaryKey = temporary; }
+
     // The object's own factory, made and destroyed with it.
     CBaseFoodInterfaceFactory& GetFactory() const { return m_factory; }
     // The factory's object of this object's data type for the reference.
@@ -253,4 +260,5 @@ public:
 
 private:
     mutable CBaseFoodInterfaceFactory m_factory;
+    bool m_temporaryKey = false;
 };

@@ -1,15 +1,32 @@
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Ingredient.h"
+#include "foundation/persist/Frame.h"
 #include "foundation/types/RandomKey.h"
 
 #include <map>
 
 namespace {
 
+constexpr int kWholeItem = 99;
+// A foodlist load the user cancelled at the progress display.
+constexpr int kCancelled = 4;
+
+// The kinds of the food model itself are known from the start; the kinds of
+// the layers above it enter their constructors at start-up.
+std::map<int, CBaseFoodInterfaceFactory::KindConstructor> BuiltInKinds()
+{
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds;
+    kinds.emplace(CIngredient::kDataType, [](const CItemKey& key) -> std::unique_ptr<CBaseFoodInterface> {
+        return std::make_unique<CIngredient>(key.GetKey(), key.GetYieldKey(), key.GetDataType());
+    });
+    return kinds;
+}
+
 std::map<int, CBaseFoodInterfaceFactory::KindConstructor>& Kinds()
 {
-    static std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds;
+    static std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds = BuiltInKinds();
     return kinds;
 }
 
@@ -34,7 +51,8 @@ std::unique_ptr<CBaseFoodInterface> CBaseFoodInterfaceFactory::Create(int dataTy
 {
     std::unique_ptr<CBaseFoodInterface> object;
     try {
-        if (itemKey.GetKey() < 1)
+        const bool temporaryKey = itemKey.GetKey() < 1;
+        if (temporaryKey)
             itemKey.SetKey(ulvo::CRandomKey().NextKey());
         auto found = Kinds().find(dataType);
         if (found == Kinds().end())
@@ -45,6 +63,7 @@ std::unique_ptr<CBaseFoodInterface> CBaseFoodInterfaceFactory::Create(int dataTy
         if (!object->CreateLists())
             return nullptr;
         object->MakeUserItem();
+        object->SetTemporaryKey(temporaryKey);
     } catch (...) {
         // Whatever was made so far is the answer.
     }
@@ -75,5 +94,56 @@ int CBaseFoodInterfaceFactory::ReferenceDataTypeForNew(int dataType)
 std::unique_ptr<CBaseFoodInterface> CBaseFoodInterfaceFactory::CreateNew(int dataType)
 {
     CItemKey itemKey(ulvo::CRandomKey().NextKey(), 1, ReferenceDataTypeForNew(dataType));
-    return Create(dataType, itemKey);
+    auto object = Create(dataType, itemKey);
+    if (object)
+        object->SetTemporaryKey(true);
+    return object;
+}
+
+std::unique_ptr<CBaseFoodInterface>
+CBaseFoodInterfaceFactory::AllocAndLoadFromDB(const CItemKey& itemKey, bool noLoad, _ConnectionPtr connection,
+                                              int& status, CIProgressDisplay* progress)
+{
+    m_errorText.clear();
+    status = 5;
+    if (!noLoad && !connection) {
+        m_errorText += "Missing Connection. ";
+        status = 1;
+        return nullptr;
+    }
+    std::unique_ptr<CBaseFoodInterface> object;
+    try {
+        CItemKey reference = itemKey;
+        object = Create(reference.GetDataType(), reference);
+        if (!object) {
+            m_errorText += "Failed to allocate basefood. ";
+        } else if (noLoad) {
+            status = 0;
+            object->MakeUserItem();
+            return object;
+        } else {
+            std::string loadError;
+            status = object->LoadFromDB(CMeasuredQuantity(1, kWholeItem), connection, loadError, progress);
+            if (status == 0) {
+                // A loaded object has its permanent key.
+                object->SetTemporaryKey(false);
+                return object;
+            }
+            if (status == kCancelled)
+                return nullptr;
+            // A failed load is a failure (status 1), never a null with 0.
+            m_errorText += loadError;
+            object.reset();
+            status = 1;
+            return nullptr;
+        }
+    } catch (...) {
+        CPersist::detail::AppendFailure(m_errorText);
+    }
+    object.reset();
+    status = 1;
+    if (connection)
+        m_errorText += TraceADOErrors(connection);
+    m_errorText += " CBaseFoodInterfaceFactory::AllocAndLoadFromDB";
+    return nullptr;
 }

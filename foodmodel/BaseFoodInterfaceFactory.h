@@ -5,7 +5,9 @@
 // above the food model), so each kind enters its constructor in the factory's
 // table once, at start-up.
 
+#include "foundation/services/ProgressDisplay.h"
 #include "foundation/types/ItemKey.h"
+#include "platform/ado/Ado.h"
 
 #include <functional>
 #include <memory>
@@ -30,6 +32,17 @@ public:
     // Create for a fresh temporary key, yield key 1 and the data type the new
     // object's reference carries for the asked one.
     std::unique_ptr<CBaseFoodInterface> CreateNew(int dataType);
+
+    // The object of the reference's data type, loaded by its key as the whole
+    // item (1 of measure 99) unless noLoad is set. The status tells the result:
+    // 0 an object (loaded, or new when noLoad is set); 4 the user cancelled
+    // the load (null, nothing added to the error text); 1 anything else
+    // (null, the reasons in GetErrorText: a missing connection, a data type
+    // without a kind, the load's own messages). The error text is cleared
+    // first. The caller owns the object.
+    virtual std::unique_ptr<CBaseFoodInterface> AllocAndLoadFromDB(const CItemKey& itemKey, bool noLoad,
+                                                                   _ConnectionPtr connection, int& status,
+                                                                   CIProgressDisplay* progress);
     std::string GetErrorText() const { return m_errorText; }
 
     // The data type written in a new object's reference for an asked type.

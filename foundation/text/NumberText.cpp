@@ -63,21 +63,6 @@ double PowerOfTen(int exponent)
     return result;
 }
 
-double RoundToDecimals(double value, int decimals)
-{
-    if (!std::isfinite(value) || decimals > kMaxRoundedDecimals) {
-        return value;
-    }
-    decimals = std::max(decimals, 0);
-    const double scale = PowerOfTen(decimals);
-    const double scaled = std::fabs(value) * scale;
-    if (scaled >= kNoFractionAbove) {
-        return value;
-    }
-    const double rounded = RoundScaledHalfUp(scaled) / scale;
-    return value < 0 ? -rounded : rounded;
-}
-
 // Fixed notation with exactly the given decimals, rounded on the decimal value.
 std::string FormatDecimalFixed(double value, int decimals)
 {
@@ -168,6 +153,21 @@ int StepDecimals(double step)
 }
 
 } // namespace
+
+double RoundToDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals > kMaxRoundedDecimals) {
+        return value;
+    }
+    decimals = std::max(decimals, 0);
+    const double scale = PowerOfTen(decimals);
+    const double scaled = std::fabs(value) * scale;
+    if (scaled >= kNoFractionAbove) {
+        return value;
+    }
+    const double rounded = RoundScaledHalfUp(scaled) / scale;
+    return value < 0 ? -rounded : rounded;
+}
 
 std::string& FormatNumber(std::string& out, double value, int precision, const std::string& negativeText)
 {

@@ -54,6 +54,9 @@ char GetDecimalSeparator();
 // The value rounded to the nearest multiple of the step, halves away from zero.
 // A step that is not a positive finite number leaves the value unchanged.
 double RoundToMultiple(double value, double step);
+// The value rounded to the given number of decimals (below 0 counts as 0),
+// halves away from zero.
+double RoundToDecimals(double value, int decimals);
 // |a - b| <= |a * tolerance|.
 bool IsWithinTolerance(double a, double b, double tolerance);
 // |a - b| < tolerance.

@@ -2,6 +2,7 @@
 
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/ClassicLocale.h"
+#include "foundation/types/DisplayMeasure.h"
 
 CMeasuredQuantity::CMeasuredQuantity(double quantity, int measureKey)
 {
@@ -85,6 +86,22 @@ double CMeasuredQuantity::ConvertTo(int measureKey) const
         return 0;
     }
     return m_quantity.GetValue() * m_measure.GetConversionFactor() / target.GetConversionFactor();
+}
+
+bool CMeasuredQuantity::NormalizeQuantityText()
+{
+    std::string text;
+    double amount = m_quantity.GetValue();
+    int measureKey = m_measure.GetKey();
+    if (ConvertToDisplayMeasure(text, amount, measureKey)) {
+        if (measureKey != m_measure.GetKey())
+            SetMeasure(measureKey);
+        if (!text.empty())
+            m_quantity.SetText(text);
+        else
+            m_quantity.SetValue(amount);
+    }
+    return IsValid();
 }
 
 void CMeasuredQuantity::Dump(std::FILE* file) const

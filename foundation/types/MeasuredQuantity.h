@@ -52,6 +52,11 @@ public:
     // neither weight nor volume, or a factor is unknown; -1 when not set.
     double ConvertTo(int measureKey) const;
 
+    // Rewrites the amount into its display form (ConvertToDisplayMeasure): the
+    // friendly measure and the quantity read from the friendly text, which is
+    // kept as the typed text. Answers IsValid.
+    bool NormalizeQuantityText();
+
     // Writes "Quantity: " and the quantity with two decimals, then the measure's dump.
     void Dump(std::FILE* file) const;
 

@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/text/DelimitedStringList.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/LoaderSupport.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr const char* kPartSeparators = ",";
 constexpr const char* kWordSeparators = " \\-/()";
-constexpr std::size_t kMaxSplitCharacters = 1023;
 // Keys above this belong to items the users made.
 constexpr long kLastMakerKey = 2000000;
 // An expansion is looked up as an abbreviation in its turn, down to this
@@ -32,15 +32,6 @@ constexpr int kMaxExpansionDepth = 2;
 constexpr int kItemsPerCommit = 500;
 
 const char* const kWhiteSpace = " \t\r\n\f\v";
-
-std::size_t CharacterCount(const std::string& text)
-{
-    std::size_t count = 0;
-    for (const unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
 
 // Trailing blanks do not make a keyword or an abbreviation different.
 std::string WithoutTrailingBlanks(const std::string& text)
@@ -199,10 +190,14 @@ struct ListedWord
 void IndexText(KeywordStore& store, const std::string& text, long itemKey, int level)
 {
     std::vector<std::vector<ListedWord>> parts;
-    for (const std::string& part : detail::SplitKeywordText(text, kPartSeparators)) {
+    CDelimitedStringList partList;
+    partList.Split(text, kPartSeparators);
+    for (const std::string& part : partList.GetTexts()) {
         std::vector<ListedWord> words;
-        for (std::string& word : detail::SplitKeywordText(part, kWordSeparators))
-            words.push_back({std::move(word), 0});
+        CDelimitedStringList wordList;
+        wordList.Split(part, kWordSeparators);
+        for (const std::string& word : wordList.GetTexts())
+            words.push_back({word, 0});
         // The list grows while it is walked: an expansion is looked up in its turn.
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (words[i].depth >= kMaxExpansionDepth)
@@ -268,28 +263,6 @@ std::string RebuildProgressText(const std::string& description, long done, long 
 }
 
 } // namespace
-
-namespace detail {
-
-std::vector<std::string> SplitKeywordText(const std::string& text, const char* delimiters)
-{
-    std::vector<std::string> fragments;
-    if (CharacterCount(text) > kMaxSplitCharacters)
-        return fragments;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of(delimiters, start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string fragment = TrimWhiteSpace(text.substr(start, end - start));
-        if (!fragment.empty())
-            fragments.push_back(std::move(fragment));
-        start = end + 1;
-    }
-    return fragments;
-}
-
-} // namespace detail
 
 bool ExpandAbbreviation(_ConnectionPtr connection, std::string word, std::string& fullName)
 {

@@ -49,13 +49,4 @@ long GetKeywordKey(_ConnectionPtr connection, std::string keyword);
 // of the items finished so far; a failing item leaves none of its own links.
 bool RebuildSearchTables(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress);
 
-namespace detail {
-
-// The fragments of text between any of the delimiters, each trimmed of white
-// space; fragments that are empty after trimming are left out. A text of more
-// than 1,023 characters gives no fragments.
-std::vector<std::string> SplitKeywordText(const std::string& text, const char* delimiters);
-
-} // namespace detail
-
 } // namespace vdk

@@ -176,9 +176,6 @@ TEST_P(SearchKeywordsTest, AnOverLongTextAddsNothing)
     ASSERT_TRUE(vdk::AddKeywords(conn_, word + ", bcd", 1002, 0, error)) << error;
     EXPECT_TRUE(LinksOf(1002).empty());
     EXPECT_EQ(error, "");
-
-    EXPECT_EQ(vdk::detail::SplitKeywordText("a, ,b,,  c  ", ","), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(vdk::detail::SplitKeywordText(" - ", " -").empty());
 }
 
 TEST_P(SearchKeywordsTest, FailuresAreReported)
