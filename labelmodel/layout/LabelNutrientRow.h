@@ -11,6 +11,7 @@
 enum ELabelNutrientRowFlag : std::int32_t
 {
     kRowFlagMandatory = 1,
+    kRowFlagAlwaysDeclared = 2,
     kRowFlagCalorieGroup = 256,
     kRowFlagNutrientGroup = 512,
     kRowFlagVitaminMineralGroup = 1024,

@@ -1,0 +1,344 @@
+#pragma once
+// Every setting of one label: the typed option values of all rule sets, the
+// voluntary nutrients the user added, a comment per nutrient, the per-language
+// user texts, the displayed nutrient rows built from the label's nutrient-row
+// table and the working state of panel generation. One concrete class exists
+// per country and label type (CreateLabelOption).
+//
+// Options are reached by key through typed accessors: each accepts exactly the
+// keys of its data type, routes them to their rule set, ignores other keys on
+// setting and answers its own default for them on reading. Getters never
+// change the store; stored values that need normalising (a stored style
+// format 2) are normalised once, by NormalizeStoredOptions after loading.
+
+#include "foodmodel/LabelOption.h"
+#include "foundation/types/LongVector.h"
+#include "labelmodel/layout/LabelNutrientRow.h"
+#include "labelmodel/options/LabelOptionValue.h"
+#include "labelmodel/options/MultiLingual.h"
+#include "labelmodel/options/NutrientRowTable.h"
+#include "labelmodel/options/SelectedOption.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Option keys the store reads with limits or defaults of its own.
+enum ELabelOptionKey
+{
+    kOptCalcPercentDVFromRaw = 500,
+    kOptHideGramWeight = 501,
+    kOptUseAbbreviations = 502,
+    kOptHideServingsPerContainer = 503,
+    kOptVitMinPercentInColumn = 504,
+    kOptBilingual = 505,
+    kOptProgramCalculatesLabelSize = 506,
+    kOptSpacingWidth = 507,
+    kOptWrapTextPercent = 508,
+    kOptFirstColPercent = 509,
+    kOptNutrFactsAreaPercent = 510,
+    kOptLabelElementType = 511,
+    kOptStyleFormat = 512,
+    kOptStandardFootnoteHidden = 516,
+    kOptAllergenPrefixLowerCase = 517,
+    kOptAdditionalAllergenPrefixLowerCase = 518,
+    kOptProteinQualityScore = 3000,
+    kOptProteinScorePER = 3001,
+    kOptHideVitsACCalciumIron = 3002,
+    kOptHideInsignificantFootnote = 3004,
+    kOptHide449Footnote = 3006,
+    kOptNoBoldingLinear = 3007,
+    kOptShowProteinPercentDV = 3008,
+    kOptFootnoteOrientation = 3011,
+    kOptUSPrimaryLanguage = 3012,
+    kOptUSSecondaryLanguage = 3013,
+    kOptInfantRules = 3016,
+    kOptSupplementDecimalPlaces = 3017,
+    kOptTitleSize = 3036,
+    kOptCanadaPrimaryLanguage = 6001,
+    kOptCanadaSecondaryLanguage = 6002,
+    kOptMexicoPrimaryLanguage = 9000,
+    kOptMexicoSecondaryLanguage = 9001,
+};
+
+// The data type (1 to 6) of an option key the store accepts; 0 for any other
+// key (513 and 514 among them: country and label type are not option values).
+int GetStoreOptionDataType(int optionKey);
+
+class CLabelOptionStore : public CLabelOption
+{
+public:
+    CLabelOptionStore();
+    ~CLabelOptionStore() override;
+
+    // "**" for kind 1, "*" for every other kind.
+    virtual std::string GetFootnoteSymbol(int kind) const;
+    virtual bool IsNutrientExcluded(int nutrientKey) const;
+    virtual bool CanShowNutrient(int nutrientKey) const;
+    // Copies the options, comments, voluntary nutrients, texts, cursor and
+    // marker flags of any option class, then rebuilds the displayed rows from
+    // this class's table.
+    virtual void CopyFrom(const CLabelOptionStore& other);
+    virtual int GetNutrientRowTableType() const = 0;
+    virtual int GetLabelType() const = 0;
+    // Rebuilds the displayed rows from the table: mandatory rows and the
+    // voluntary nutrients, in table order.
+    virtual void BuildNutrientRows();
+    virtual int GetPrimaryLanguage() const = 0;
+    virtual int GetSecondaryLanguage() const = 0;
+    virtual bool EncloseGramWeightInParentheses() const = 0;
+    virtual bool HasLinearSeparator() const = 0;
+    virtual bool ShowsProteinPercentDV() const { return GetBooleanOption(kOptShowProteinPercentDV); }
+    virtual bool IsBilingual() const { return GetBooleanOption(kOptBilingual); }
+    virtual bool UsesInfantRules() const { return GetBooleanOption(kOptInfantRules); }
+    // Style format -1 stands for the label's own; simplified (1) is supported
+    // for element types 0 to 2, nothing else is.
+    virtual bool SupportsFormat(int styleFormat) const;
+    virtual void InitSupplementElements() {}
+    bool IsValid() const override;
+
+    // Loading and saving the option rows.
+    int LoadFromDB(_ConnectionPtr connection, long itemKey, std::string& error) override;
+    int SaveToDB(_ConnectionPtr connection, long itemKey, std::string& error) override;
+    // Applies what a stored value implies, once after loading: a stored style
+    // format 2 hides the standard footnote, turns option 3019 on and becomes 0.
+    void NormalizeStoredOptions();
+
+    // Generic typed access. The rule set of a new value's set is filled with
+    // that rule set's display defaults first. A value the value factory
+    // refuses is not stored.
+    void SetOptionValue(int ruleKey, int optionKey, int dataType, const CLOTypedValue& value);
+    // False, destination untouched, when the set or the value is missing or
+    // the destination holds another type.
+    bool GetOptionValue(int ruleKey, int optionKey, CLOTypedValue& destination) const;
+
+    std::int32_t GetEnumerationOption(int optionKey) const;
+    void SetEnumerationOption(int optionKey, std::int32_t value);
+    std::int32_t GetRoundingOption(int optionKey) const;
+    void SetRoundingOption(int optionKey, std::int32_t value);
+    double GetDoubleOption(int optionKey) const;
+    void SetDoubleOption(int optionKey, double value);
+    bool GetBooleanOption(int optionKey) const;
+    void SetBooleanOption(int optionKey, bool value);
+    // With the limits of 511, 512, 3011, 3017 and 3036 and the language
+    // defaults when absent.
+    std::int32_t GetIntegerOption(int optionKey) const;
+    void SetIntegerOption(int optionKey, std::int32_t value);
+    // At most 200 characters are read.
+    std::string GetStringOption(int optionKey) const;
+    void SetStringOption(int optionKey, const std::string& value);
+
+    // Named accessors.
+    bool GetCalcPercentDVFromRaw() const { return GetBooleanOption(kOptCalcPercentDVFromRaw); }
+    void SetCalcPercentDVFromRaw(bool on) { SetBooleanOption(kOptCalcPercentDVFromRaw, on); }
+    bool GetHideGramWeight() const { return GetBooleanOption(kOptHideGramWeight); }
+    void SetHideGramWeight(bool on) { SetBooleanOption(kOptHideGramWeight, on); }
+    bool GetUseAbbreviations() const { return GetBooleanOption(kOptUseAbbreviations); }
+    void SetUseAbbreviations(bool on) { SetBooleanOption(kOptUseAbbreviations, on); }
+    bool GetHideServingsPerContainer() const { return GetBooleanOption(kOptHideServingsPerContainer); }
+    void SetHideServingsPerContainer(bool on) { SetBooleanOption(kOptHideServingsPerContainer, on); }
+    bool GetVitMinPercentInColumn() const { return GetBooleanOption(kOptVitMinPercentInColumn); }
+    void SetVitMinPercentInColumn(bool on) { SetBooleanOption(kOptVitMinPercentInColumn, on); }
+    void SetBilingual(bool on) { SetBooleanOption(kOptBilingual, on); }
+    bool GetProgramCalculatesLabelSize() const { return GetBooleanOption(kOptProgramCalculatesLabelSize); }
+    void SetProgramCalculatesLabelSize(bool on) { SetBooleanOption(kOptProgramCalculatesLabelSize, on); }
+    // The panel width in inches: 2.0 when negative or absent.
+    double GetSpacingWidth() const;
+    void SetSpacingWidth(double inches) { SetDoubleOption(kOptSpacingWidth, inches); }
+    // 1.0 outside 0.49 to 1.0; setting limits to that range.
+    double GetWrapTextPercent() const;
+    void SetWrapTextPercent(double share);
+    // Limited to 0.2 to 1.0 on reading and setting.
+    double GetFirstColPercent() const;
+    void SetFirstColPercent(double share);
+    // A share outside 0.2 to 1.0 is stored as 1.0.
+    void SetNutrFactsAreaPercent(double share);
+    // 0 standard, 1 tabular, 2 linear.
+    std::int32_t GetLabelElementType() const { return GetIntegerOption(kOptLabelElementType); }
+    // Below 0 or above 3 stores 0; 3 leaves the stored value.
+    void SetLabelElementType(std::int32_t type);
+    // 0 full, 1 simplified.
+    std::int32_t GetStyleFormat() const { return GetIntegerOption(kOptStyleFormat); }
+    // Outside 0 to 2 stores 0; 2 hides the standard footnote, turns option
+    // 3019 on and stores 0.
+    void SetStyleFormat(std::int32_t format);
+    void SetElementTypeAndStyleFormat(std::int32_t elementType, std::int32_t styleFormat);
+    // Option 516 holds the negation.
+    bool GetShowStandardFootnote() const { return !GetBooleanOption(kOptStandardFootnoteHidden); }
+    void SetShowStandardFootnote(bool show) { SetBooleanOption(kOptStandardFootnoteHidden, !show); }
+    bool GetAllergenPrefixLowerCase() const { return GetBooleanOption(kOptAllergenPrefixLowerCase); }
+    void SetAllergenPrefixLowerCase(bool on) { SetBooleanOption(kOptAllergenPrefixLowerCase, on); }
+    bool GetAdditionalAllergenPrefixLowerCase() const
+    {
+        return GetBooleanOption(kOptAdditionalAllergenPrefixLowerCase);
+    }
+    void SetAdditionalAllergenPrefixLowerCase(bool on)
+    {
+        SetBooleanOption(kOptAdditionalAllergenPrefixLowerCase, on);
+    }
+    // A fraction; -1.0 when absent.
+    double GetProteinQualityScore() const { return GetDoubleOption(kOptProteinQualityScore); }
+    void SetProteinQualityScore(double score) { SetDoubleOption(kOptProteinQualityScore, score); }
+    double GetProteinScorePER() const { return GetDoubleOption(kOptProteinScorePER); }
+    void SetProteinScorePER(double score) { SetDoubleOption(kOptProteinScorePER, score); }
+    bool GetHideVitsACCalciumIron() const { return GetBooleanOption(kOptHideVitsACCalciumIron); }
+    void SetHideVitsACCalciumIron(bool on) { SetBooleanOption(kOptHideVitsACCalciumIron, on); }
+    bool GetHideInsignificantFootnote() const { return GetBooleanOption(kOptHideInsignificantFootnote); }
+    void SetHideInsignificantFootnote(bool on) { SetBooleanOption(kOptHideInsignificantFootnote, on); }
+    bool GetHide449Footnote() const { return GetBooleanOption(kOptHide449Footnote); }
+    void SetHide449Footnote(bool on) { SetBooleanOption(kOptHide449Footnote, on); }
+    bool GetNoBoldingLinear() const { return GetBooleanOption(kOptNoBoldingLinear); }
+    void SetNoBoldingLinear(bool on) { SetBooleanOption(kOptNoBoldingLinear, on); }
+    void SetShowProteinPercentDV(bool on) { SetBooleanOption(kOptShowProteinPercentDV, on); }
+    bool GetOption3009() const { return GetBooleanOption(3009); }
+    void SetOption3009(bool on) { SetBooleanOption(3009, on); }
+    void SetOption3010(bool on) { SetBooleanOption(3010, on); }
+    // 1 to 3; 1 when absent or out of range.
+    std::int32_t GetFootnoteOrientation() const { return GetIntegerOption(kOptFootnoteOrientation); }
+    // Outside 1 to 3 stores 1.
+    void SetFootnoteOrientation(std::int32_t orientation);
+    // Stores any value.
+    void SetFootnoteOrientationValue(std::int32_t orientation);
+    bool GetOption3014() const { return GetBooleanOption(3014); }
+    void SetOption3014(bool on) { SetBooleanOption(3014, on); }
+    bool GetOption3015() const { return GetBooleanOption(3015); }
+    void SetOption3015(bool on) { SetBooleanOption(3015, on); }
+    bool GetOption3016() const { return GetBooleanOption(kOptInfantRules); }
+    void SetOption3016(bool on) { SetBooleanOption(kOptInfantRules, on); }
+    // 0 to 4.
+    std::int32_t GetSupplementDecimalPlaces() const { return GetIntegerOption(kOptSupplementDecimalPlaces); }
+    bool GetOption3019() const { return GetBooleanOption(3019); }
+    void SetOption3019(bool on) { SetBooleanOption(3019, on); }
+    bool GetOption6000() const { return GetBooleanOption(6000); }
+    void SetOption6000(bool on) { SetBooleanOption(6000, on); }
+    bool GetOption6003() const { return GetBooleanOption(6003); }
+    void SetOption6003(bool on) { SetBooleanOption(6003, on); }
+
+    // Voluntary nutrients: a change of the list rebuilds the displayed rows.
+    void SetVoluntaryNutrient(int nutrientKey, bool on);
+    void GetVoluntaryNutrients(CLongVector& keys) const { keys = m_voluntaryNutrients; }
+    bool IsVoluntaryNutrientSelected(int nutrientKey) const
+    {
+        return m_voluntaryNutrients.HasKey(nutrientKey);
+    }
+
+    // A key that already has a comment keeps it (false).
+    bool SetNutrientComment(int nutrientKey, const std::string& comment);
+    bool GetNutrientComment(int nutrientKey, std::string& comment) const;
+    void RemoveNutrientComment(int nutrientKey) { m_comments.erase(nutrientKey); }
+    const std::map<int, std::string>& GetNutrientComments() const { return m_comments; }
+
+    void ClearInsignificantNutrients() { m_insignificant.RemoveAll(); }
+    void AddInsignificantNutrient(int nutrientKey) { m_insignificant.AddUnique(nutrientKey); }
+    int GetInsignificantNutrientCount() const { return m_insignificant.GetCount(); }
+    int GetInsignificantNutrientAt(int index) const { return m_insignificant.GetAt(index); }
+
+    // Run-time flags of panel generation.
+    bool GetMarkerFlag() const { return m_markerFlag; }
+    void SetMarkerFlag(bool on) { m_markerFlag = on; }
+    bool GetSecondMarkerFlag() const { return m_secondMarkerFlag; }
+    void SetSecondMarkerFlag(bool on) { m_secondMarkerFlag = on; }
+    bool GetStretchTitle() const { return m_stretchTitle; }
+    void SetStretchTitle(bool on) { m_stretchTitle = on; }
+    bool GetSupplementFootnoteUsed() const { return m_supplementFootnoteUsed; }
+    void SetSupplementFootnoteUsed(bool on) { m_supplementFootnoteUsed = on; }
+
+    // Label-level user texts by language (1 to 3).
+    void SetServingSize(const std::string& text, int language) { m_texts.SetServingSize(text, language); }
+    void SetServingsPerContainer(const std::string& text, int language)
+    {
+        m_texts.SetServingsPerContainer(text, language);
+    }
+    void SetAlternateHeading(const std::string& text, int language)
+    {
+        m_texts.SetAlternateHeading(text, language);
+    }
+    std::string GetServingSize(int language) const { return m_texts.GetServingSize(language); }
+    std::string GetServingsPerContainer(int language) const
+    {
+        return m_texts.GetServingsPerContainer(language);
+    }
+    std::string GetAlternateHeading(int language) const { return m_texts.GetAlternateHeading(language); }
+    const CMultiLingual& GetTexts() const { return m_texts; }
+    CMultiLingual& GetTexts() { return m_texts; }
+
+    // Language options: which 1 primary, 2 secondary; country 0, 1 or 3.
+    // Any other country or which answers 1.
+    int GetLanguage(int which, int country) const;
+    // Primary 0 becomes 1; secondary 0 becomes the country's default.
+    void SetLanguage(int language, int which, int country);
+    // As SetLanguage, for the United States and Canada only.
+    void SetLanguageChecked(int language, int which, int country);
+
+    // Table rows (the first row of the nutrient in this class's table).
+    static const SNutrientRow* GetNutrientRowTable(int tableType);
+    SNutrientRow GetNutrientRowAt(int position) const;
+    SNutrientRow GetNutrientRow(int nutrientKey) const;
+    bool HasNutrientRow(int nutrientKey) const;
+    bool RowHasFlag(int nutrientKey, int flags) const;
+    bool IsMandatoryRow(int nutrientKey) const { return RowHasFlag(nutrientKey, kRowFlagMandatory); }
+    bool IsAlwaysDeclaredRow(int nutrientKey) const
+    {
+        return RowHasFlag(nutrientKey, kRowFlagAlwaysDeclared);
+    }
+    bool IsCalorieRow(int nutrientKey) const { return RowHasFlag(nutrientKey, kRowFlagCalorieGroup); }
+    bool IsVitaminMineralRow(int nutrientKey) const
+    {
+        return RowHasFlag(nutrientKey, kRowFlagVitaminMineralGroup);
+    }
+    bool IsBoldRow(int nutrientKey) const { return RowHasFlag(nutrientKey, kRowFlagBold); }
+    bool IsVoluntaryRow(int nutrientKey) const;
+    double GetDailyValue(int nutrientKey) const;
+    int GetNutrientRowDepth(int nutrientKey) const;
+
+    // Displayed rows.
+    void ClearDisplayedRows() { m_displayedRows.clear(); }
+    void AddDisplayedRow(std::unique_ptr<CLabelNutrientRow> row);
+    int GetDisplayedRowCount() const { return static_cast<int>(m_displayedRows.size()); }
+    bool GetDisplayedRowAt(int position, CLabelNutrientRow& row) const;
+    // The first displayed row of the nutrient, or null.
+    const CLabelNutrientRow* FindDisplayedRow(int nutrientKey) const;
+    bool CopyDisplayedRow(CLabelNutrientRow& row, int nutrientKey) const;
+    void ResetNutrientRowCursor() { m_cursor = 0; }
+    bool GetNextDisplayedRow(CLabelNutrientRow& row);
+    // Flag 0 as GetNextDisplayedRow; otherwise the next row whose table row has
+    // any of the flags.
+    bool GetNextDisplayedRowWithFlag(CLabelNutrientRow& row, int flags);
+
+    const CSelectedOptionAll& GetSelectedOptions() const { return *m_selected; }
+
+protected:
+    CLabelOptionStore(const CLabelOptionStore&) = delete;
+    // Which table rows become displayed rows.
+    virtual bool KeepsRow(const SNutrientRow& row) const;
+    // Fills a displayed row from its table row: key, flags, indent, languages,
+    // names (abbreviations with option 502), weight and comment.
+    virtual void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const;
+
+    template <typename T>
+    static std::unique_ptr<CLabelOption> CloneAs(const T& source)
+    {
+        auto copy = std::make_unique<T>();
+        copy->CopyFrom(source);
+        return copy;
+    }
+
+private:
+    const SNutrientRow* Table() const { return GetNutrientRowTable(GetNutrientRowTableType()); }
+    // The typed value of a key of the data type, or nothing.
+    bool ReadTyped(int optionKey, int dataType, CLOTypedValue& value) const;
+    void WriteTyped(int optionKey, int dataType, const CLOTypedValue& value);
+
+    CLongVector m_voluntaryNutrients;
+    CMultiLingual m_texts;
+    bool m_secondMarkerFlag = false;
+    bool m_markerFlag = false;
+    bool m_stretchTitle = true;
+    bool m_supplementFootnoteUsed = false;
+    int m_cursor = 0;
+    std::vector<std::unique_ptr<CLabelNutrientRow>> m_displayedRows;
+    std::map<int, std::string> m_comments;
+    CLongVector m_insignificant;
+    std::unique_ptr<CSelectedOptionAll> m_selected;
+};
