@@ -88,28 +88,22 @@ void CXMLDataDocument::Report(const std::string& text)
 bool CXMLDataDocument::Load(const std::string& fileName, CXMLDataNode* parent,
                             const std::vector<std::string>& patterns)
 {
-    try {
-        if (!Initialize() || !parent)
-            return false;
-        if (!m_document->Load(fileName)) {
-            const xmldom::ParseError& e = m_document->GetParseError();
-            Report(FormatParseError(kLoadErrorTitle, e.errorCode, e.line, e.linePos, e.reason));
-            return false;
-        }
-        return Select(parent, patterns);
-    } catch (...) {
-        std::cout << "Unknown error!" << std::endl;
-        return false;
-    }
+    return LoadWith([&] { return m_document->Load(fileName); }, parent, patterns);
 }
 
 bool CXMLDataDocument::LoadXml(const std::string& text, CXMLDataNode* parent,
                                const std::vector<std::string>& patterns)
 {
+    return LoadWith([&] { return m_document->LoadXml(text); }, parent, patterns);
+}
+
+bool CXMLDataDocument::LoadWith(const std::function<bool()>& parse, CXMLDataNode* parent,
+                                const std::vector<std::string>& patterns)
+{
     try {
         if (!Initialize() || !parent)
             return false;
-        if (!m_document->LoadXml(text)) {
+        if (!parse()) {
             const xmldom::ParseError& e = m_document->GetParseError();
             Report(FormatParseError(kLoadErrorTitle, e.errorCode, e.line, e.linePos, e.reason));
             return false;

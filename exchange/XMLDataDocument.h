@@ -9,6 +9,7 @@
 
 #include "exchange/XMLDataNode.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
                                         const std::string& reason);
 
 private:
+    // Parses through the given call, then selects as Load does.
+    bool LoadWith(const std::function<bool()>& parse, CXMLDataNode* parent,
+                  const std::vector<std::string>& patterns);
     bool Select(CXMLDataNode* parent, const std::vector<std::string>& patterns);
     bool BuildElement(const CXMLDataNode& node, xmldom::Element& element);
     void Report(const std::string& text);

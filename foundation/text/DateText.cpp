@@ -33,6 +33,21 @@ WORD ToWord(int value)
     return value < 0 || value > 0xFFFF ? 0 : static_cast<WORD>(value);
 }
 
+// A leap second reads as second 59.
+SYSTEMTIME FromBrokenDownTime(const std::tm& t, WORD milliseconds)
+{
+    SYSTEMTIME result;
+    result.wYear = ToWord(t.tm_year + 1900);
+    result.wMonth = static_cast<WORD>(t.tm_mon + 1);
+    result.wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    result.wDay = static_cast<WORD>(t.tm_mday);
+    result.wHour = static_cast<WORD>(t.tm_hour);
+    result.wMinute = static_cast<WORD>(t.tm_min);
+    result.wSecond = static_cast<WORD>(std::min(t.tm_sec, 59));
+    result.wMilliseconds = milliseconds;
+    return result;
+}
+
 int Compare(int a, int b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -219,20 +234,11 @@ SYSTEMTIME LocalSystemTimeToUtc(const SYSTEMTIME& local)
 
 SYSTEMTIME CTimeToSystemTime(std::time_t time)
 {
-    SYSTEMTIME result;
     std::tm local{};
     if (localtime_r(&time, &local) == nullptr) {
-        return result;
+        return SYSTEMTIME();
     }
-    result.wYear = ToWord(local.tm_year + 1900);
-    result.wMonth = static_cast<WORD>(local.tm_mon + 1);
-    result.wDayOfWeek = static_cast<WORD>(local.tm_wday);
-    result.wDay = static_cast<WORD>(local.tm_mday);
-    result.wHour = static_cast<WORD>(local.tm_hour);
-    result.wMinute = static_cast<WORD>(local.tm_min);
-    result.wSecond = static_cast<WORD>(std::min(local.tm_sec, 59));
-    result.wMilliseconds = 0;
-    return result;
+    return FromBrokenDownTime(local, 0);
 }
 
 SYSTEMTIME CurrentUtcSystemTime()
@@ -241,20 +247,11 @@ SYSTEMTIME CurrentUtcSystemTime()
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto millis =
         std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    SYSTEMTIME result;
     std::tm utc{};
     if (gmtime_r(&seconds, &utc) == nullptr) {
-        return result;
+        return SYSTEMTIME();
     }
-    result.wYear = ToWord(utc.tm_year + 1900);
-    result.wMonth = static_cast<WORD>(utc.tm_mon + 1);
-    result.wDayOfWeek = static_cast<WORD>(utc.tm_wday);
-    result.wDay = static_cast<WORD>(utc.tm_mday);
-    result.wHour = static_cast<WORD>(utc.tm_hour);
-    result.wMinute = static_cast<WORD>(utc.tm_min);
-    result.wSecond = static_cast<WORD>(std::min(utc.tm_sec, 59));
-    result.wMilliseconds = static_cast<WORD>(millis < 0 ? 0 : millis);
-    return result;
+    return FromBrokenDownTime(utc, static_cast<WORD>(millis < 0 ? 0 : millis));
 }
 
 std::int32_t SystemTimeToSortKey(const SYSTEMTIME& date)
