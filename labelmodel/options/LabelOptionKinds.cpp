@@ -10,11 +10,6 @@ std::unique_ptr<CLabelOption> CLabelOptionUSSupplementDualRecommendation::Clone(
     return copy;
 }
 
-bool CLabelOptionMX::KeepsRow(const SNutrientRow& row) const
-{
-    return (row.flags & kRowFlagAlwaysDeclared) != 0 || CLabelOptionStore::KeepsRow(row);
-}
-
 namespace {
 
 template <typename T>

@@ -1,8 +1,9 @@
 #pragma once
-// The option classes of each country and label type, as far as the store
-// itself needs them: country, label type, nutrient-row table, languages and
-// which table rows a panel displays. The country rules (rounding, wording,
-// formats) are added to these classes by their countries.
+// The option classes of each country and label type: country, label type,
+// nutrient-row table, languages, which table rows a panel displays and under
+// which names, and the rules of each country for rounding amounts and %DV,
+// insignificance, formats and the fixed label texts. The rules live in
+// LabelOptionUS.cpp, LabelOptionCanada.cpp and LabelOptionMX.cpp.
 
 #include "labelmodel/options/LabelOptionStore.h"
 
@@ -11,11 +12,73 @@
 class CLabelOptionUS : public CLabelOptionStore
 {
 public:
+    CLabelOptionUS();
+
     int GetCountry() const override { return 0; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 0); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 0); }
     bool EncloseGramWeightInParentheses() const override { return true; }
-    bool HasLinearSeparator() const override { return true; }
+    bool HasLinearSeparator(bool /*flag*/) const override { return true; }
+
+    // Protein by option 3008 (ShowsProteinPercentDV); every other nutrient shows it.
+    bool ShowsPercentDV(int nutrientKey) const override;
+    void SetShowsPercentDV(int nutrientKey, bool show) override;
+    using CLabelOptionStore::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    void FormatNutrient(double amount, int nutrientKey, std::string& amountText, std::string& percentDVText,
+                        bool flag, const std::string* marker) override;
+    // A Canadian line only: "??".
+    void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;
+    void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
+                                        std::string& percentDVText) override;
+    bool IsInsignificant(double value, int nutrientKey) const override;
+    bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
+                             int secondNutrientKey) const override;
+    bool CanShowNutrient(int nutrientKey) const override;
+    // Below 2 g to 0.1 g, up to 5 g to 0.5 g, above to 1 g; "g" appended.
+    std::string FormatGramWeight(double grams, bool inParentheses) const override;
+    double GetNutritionFactsAreaPercent() const override;
+    double GetFirstColumnPercent() const override;
+    bool GetOption3038() const override { return GetBooleanOption(3038); }
+    void SetOption3038(bool on) override { SetBooleanOption(3038, on); }
+    // At least 8 of the 14 core nutrients insignificant.
+    bool SupportsFormat(int styleFormat) const override;
+
+    std::string GetNutritionFactsText(int language) const override;
+    std::string GetSupplementFactsText(int language) const override;
+    std::string GetServingSizeText(int language) const override;
+    std::string GetServingsPerContainerText(int language) const override;
+    std::string GetAmountPerServingText(int language, bool abbreviated) const override;
+    std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
+    std::string GetDailyValueAbbreviationText(int language) const override;
+    std::string GetAmountInText(int language) const override;
+    std::string GetAndText(int language) const override;
+    std::string GetPercentDailyValuesFootnoteText(int language, bool plural, bool shortForm) const override;
+    std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
+                                               bool secondShortForm) const override;
+    std::string GetAbbreviatedDailyValueFootnoteText(int language) const override;
+    std::string GetNotASignificantSourceText(int language) const override;
+    std::string GetNotASignificantSourceOfProteinText(int language) const override;
+
+protected:
+    // The name options (1000 to 1017) may rename a row unless abbreviations are used.
+    void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const override;
+    // The simplified-format rule on the adult list of nutrients.
+    bool SupportsFormatByAdultRule(int styleFormat) const;
+    // The %DV of protein recomputed from the digestibility score or the
+    // protein efficiency ratio.
+    void ApplyProteinByPDCAAS(int nutrientKey, double amount, double rounded, double& percentDV,
+                              std::string& percentDVText) const;
+    void ApplyProteinByPER(int nutrientKey, double amount, double rounded, double& percentDV,
+                           std::string& percentDVText) const;
+    // The adult footnote rule: the standard footnote shown, full format, and by
+    // element type orientation 2 or 3 (standard), always (tabular), never (linear).
+    bool ShowsFullFootnoteByAdultRule() const;
+    // Option 509 when it lies in 0.2 to 1, else 1.
+    double FirstColumnShare() const;
+    bool IsPDCAASBelow(double limit) const;
+    bool IsPERBelow(double limit) const;
 };
 
 class CLabelOptionUSAdult : public CLabelOptionUS
@@ -24,6 +87,14 @@ public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 1; }
     int GetNutrientRowTableType() const override { return kRowTableUSAdult; }
+    using CLabelOptionUS::RoundNutrient;
+    // The protein %DV by PER on the infants' table, else by PDCAAS.
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    bool ShowsFullFootnote() const override { return ShowsFullFootnoteByAdultRule(); }
+    // Option 509 for tabular panels only.
+    double GetFirstColumnPercent() const override;
+    bool IsProteinQualityLow() const override { return IsPDCAASBelow(0.2); }
 };
 
 class CLabelOptionUSDual : public CLabelOptionUSAdult
@@ -31,6 +102,7 @@ class CLabelOptionUSDual : public CLabelOptionUSAdult
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 6; }
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
 };
 
 class CLabelOptionUSAggregate : public CLabelOptionUSAdult
@@ -38,6 +110,8 @@ class CLabelOptionUSAggregate : public CLabelOptionUSAdult
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 5; }
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
+    bool ShowsFullFootnote() const override { return false; }
 };
 
 class CLabelOptionUSSupplement : public CLabelOptionUSAdult
@@ -89,6 +163,15 @@ public:
 
 class CLabelOptionUSChild : public CLabelOptionUS
 {
+public:
+    // With the infant rules: saturated, mono- and polyunsaturated fat,
+    // cholesterol and the calories from fat are left out.
+    bool IsNutrientExcluded(int nutrientKey) const override;
+    bool ShowsFullFootnote() const override { return false; }
+    bool ShowsProteinPercentDV() const override { return true; }
+    // With the infant rules at least 6 of 11 nutrients insignificant, else the
+    // adult rule.
+    bool SupportsFormat(int styleFormat) const override;
 };
 
 class CLabelOptionUSChildToddlers : public CLabelOptionUSChild
@@ -97,6 +180,10 @@ public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 2; }
     int GetNutrientRowTableType() const override { return kRowTableUSChildToddlers; }
+    using CLabelOptionUS::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    bool IsProteinQualityLow() const override { return IsPDCAASBelow(0.4); }
 };
 
 class CLabelOptionUSChildInfants : public CLabelOptionUSChild
@@ -105,6 +192,11 @@ public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 3; }
     int GetNutrientRowTableType() const override { return kRowTableUSChildInfants; }
+    using CLabelOptionUS::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    bool UsesInfantRules() const override { return true; }
+    bool IsProteinQualityLow() const override { return IsPERBelow(1); }
 };
 
 // One option object for both columns: the generator switches the table
@@ -115,6 +207,12 @@ public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 4; }
     int GetNutrientRowTableType() const override { return m_tableType; }
+    using CLabelOptionUS::RoundNutrient;
+    // The protein %DV by PER for the infants' column, else by PDCAAS.
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    bool UsesInfantRules() const override { return false; }
+    bool IsProteinQualityLow() const override;
     int GetTableType() const { return m_tableType; }
     void SetTableType(int tableType) { m_tableType = tableType; }
 
@@ -127,12 +225,70 @@ private:
 class CLabelOptionCanada : public CLabelOptionStore
 {
 public:
+    CLabelOptionCanada();
+
     int GetCountry() const override { return 1; }
     int GetNutrientRowTableType() const override { return kRowTableCanada; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 1); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 1); }
     bool EncloseGramWeightInParentheses() const override { return true; }
-    bool HasLinearSeparator() const override { return false; }
+    bool HasLinearSeparator(bool flag) const override { return flag; }
+    bool ShowsProteinPercentDV() const override { return false; }
+
+    // Protein never; Cholesterol unless option 6000 hides it.
+    bool ShowsPercentDV(int nutrientKey) const override;
+    // Cholesterol: option 6000 holds whether the %DV is hidden.
+    void SetShowsPercentDV(int nutrientKey, bool show) override;
+    using CLabelOptionStore::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    void FormatNutrient(double amount, int nutrientKey, std::string& amountText, std::string& percentDVText,
+                        bool flag, const std::string* marker) override;
+    // The one %DV of saturated plus trans fat, from the unrounded sum against
+    // the saturated fat's daily value; empty for a missing amount.
+    void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;
+    void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
+                                        std::string& percentDVText) override;
+    bool ShowsFullFootnote() const override { return false; }
+    // The amount rounds to zero (vitamins and minerals: the %DV is below 2).
+    bool IsInsignificant(double value, int nutrientKey) const override;
+    // Saturated and trans fat count only together.
+    bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
+                             int secondNutrientKey) const override;
+    // Below 10 g to 0.1 g, else to 1 g; " g" appended.
+    std::string FormatGramWeight(double grams, bool inParentheses) const override;
+    double GetNutritionFactsAreaPercent() const override { return 1; }
+    double GetFirstColumnPercent() const override;
+    bool IsProteinQualityLow() const override { return false; }
+    // The title is always left-justified.
+    bool GetOption3038() const override { return true; }
+    void SetOption3038(bool /*on*/) override {}
+
+    std::string GetNutritionFactsText(int language) const override;
+    std::string GetSupplementFactsText(int language) const override;
+    std::string GetServingSizeText(int language) const override;
+    std::string GetServingsPerContainerText(int language) const override;
+    std::string GetAmountPerServingText(int language, bool abbreviated) const override;
+    std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
+    std::string GetDailyValueAbbreviationText(int language) const override;
+    std::string GetAmountInText(int language) const override;
+    std::string GetAndText(int language) const override;
+    std::string GetPercentDailyValuesFootnoteText(int language, bool plural, bool shortForm) const override;
+    std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
+                                               bool secondShortForm) const override;
+    std::string GetAbbreviatedDailyValueFootnoteText(int language) const override;
+    std::string GetNotASignificantSourceText(int language) const override;
+    std::string GetNotASignificantSourceOfProteinText(int language) const override;
+
+protected:
+    // The name options (4002 to 4023) rename rows, abbreviations or not.
+    void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const override;
+    // Option 509 when it lies in 0.2 to 1, else 1.
+    double FirstColumnShare() const;
+
+private:
+    void RoundCanada(int nutrientKey, double amount, bool percentFromRaw, double& rounded, double& percentDV,
+                     std::string& amountText, std::string& percentDVText) const;
 };
 
 class CLabelOptionCanadaAdult : public CLabelOptionCanada
@@ -140,6 +296,8 @@ class CLabelOptionCanadaAdult : public CLabelOptionCanada
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 1; }
+    // Option 509 for tabular panels only.
+    double GetFirstColumnPercent() const override;
 };
 
 class CLabelOptionCanadaAggregate : public CLabelOptionCanada
@@ -161,16 +319,64 @@ public:
 class CLabelOptionMX : public CLabelOptionStore
 {
 public:
+    CLabelOptionMX();
+
     int GetCountry() const override { return 3; }
     int GetNutrientRowTableType() const override { return kRowTableMexico; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 3); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 3); }
     bool EncloseGramWeightInParentheses() const override { return false; }
-    bool HasLinearSeparator() const override { return true; }
+    bool HasLinearSeparator(bool /*flag*/) const override { return true; }
+
+    bool ShowsPercentDV(int /*nutrientKey*/) const override { return true; }
+    void SetShowsPercentDV(int /*nutrientKey*/, bool /*show*/) override {}
+    using CLabelOptionStore::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    void FormatNutrient(double amount, int nutrientKey, std::string& amountText, std::string& percentDVText,
+                        bool flag, const std::string* marker) override;
+    // Energy (kcal, key 0; kJ, key 129) from the item's rounded fat, protein
+    // and carbohydrate.
+    bool CalculateEnergy(const CLabelItemValues& values, int nutrientKey, int itemIndex,
+                         double& value) const override;
+    // A Canadian line only: "??".
+    void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;
+    void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
+                                        std::string& percentDVText) override;
+    bool IsInsignificant(double value, int nutrientKey) const override;
+    bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
+                             int secondNutrientKey) const override;
+    std::string FormatGramWeight(double grams, bool inParentheses) const override;
+    double GetNutritionFactsAreaPercent() const override;
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
+    bool IsProteinQualityLow() const override;
+    bool GetOption3038() const override { return GetBooleanOption(3038); }
+    void SetOption3038(bool /*on*/) override {}
+
+    std::string GetNutritionFactsText(int language) const override;
+    std::string GetSupplementFactsText(int language) const override;
+    std::string GetServingSizeText(int language) const override;
+    std::string GetServingsPerContainerText(int language) const override;
+    std::string GetAmountPerServingText(int language, bool abbreviated) const override;
+    std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
+    std::string GetDailyValueAbbreviationText(int language) const override;
+    std::string GetAmountInText(int language) const override;
+    std::string GetAndText(int language) const override;
+    std::string GetPercentDailyValuesFootnoteText(int language, bool plural, bool shortForm) const override;
+    std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
+                                               bool secondShortForm) const override;
+    std::string GetAbbreviatedDailyValueFootnoteText(int language) const override;
+    std::string GetNotASignificantSourceText(int language) const override;
+    std::string GetNotASignificantSourceOfProteinText(int language) const override;
+    // The heading of the additional nutrients, by option 7000.
+    std::string GetAdditionalNutrientHeaderDescription(int language) const;
 
 protected:
     // Always-declared rows are displayed as well.
     bool KeepsRow(const SNutrientRow& row) const override;
+    // Full names always; bold only with option 9003.
+    void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const override;
+    double FirstColumnShare() const;
 };
 
 class CLabelOptionMXAdult : public CLabelOptionMX
@@ -178,6 +384,10 @@ class CLabelOptionMXAdult : public CLabelOptionMX
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 1; }
+    // The adult rule of the United States label.
+    bool ShowsFullFootnote() const override;
+    // Option 509 for tabular panels only.
+    double GetFirstColumnPercent() const override;
 };
 
 class CLabelOptionMXDual : public CLabelOptionMXAdult
@@ -185,6 +395,7 @@ class CLabelOptionMXDual : public CLabelOptionMXAdult
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 6; }
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
 };
 
 class CLabelOptionMXAggregate : public CLabelOptionMXAdult
@@ -192,6 +403,8 @@ class CLabelOptionMXAggregate : public CLabelOptionMXAdult
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
     int GetLabelType() const override { return 5; }
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
+    bool ShowsFullFootnote() const override { return false; }
 };
 
 // ---- the factory and kind helpers ----

@@ -1,6 +1,7 @@
 #include "labelmodel/options/LabelOptionStore.h"
 
 #include "labelmodel/options/DisplayRules.h"
+#include "refdata/lookups/NutrientMap.h"
 
 #include <algorithm>
 
@@ -151,6 +152,27 @@ bool CLabelOptionStore::SupportsFormat(int styleFormat) const
         return false;
     const std::int32_t elementType = GetLabelElementType();
     return elementType >= 0 && elementType <= 2;
+}
+
+SRoundedNutrient CLabelOptionStore::RoundNutrient(int nutrientKey, double amount) const
+{
+    SRoundedNutrient result;
+    RoundNutrient(nutrientKey, amount, result.rounded, result.percentDV, result.amountText,
+                  result.percentDVText);
+    return result;
+}
+
+bool CLabelOptionStore::CalculateEnergy(const CLabelItemValues& /*values*/, int /*nutrientKey*/,
+                                        int /*itemIndex*/, double& /*value*/) const
+{
+    return false;
+}
+
+std::string CLabelOptionStore::GetPercentDailyValueWording() const
+{
+    const CLabelDisplayEnum* heading =
+        GetAllDisplayRules().FindEnum(kRuleKeyUS, 1024, GetEnumerationOption(1024));
+    return heading != nullptr ? heading->GetEnumDescription() : "% Daily Value";
 }
 
 bool CLabelOptionStore::IsValid() const
@@ -486,6 +508,8 @@ void CLabelOptionStore::FillNutrientRow(CLabelNutrientRow& row, const SNutrientR
 {
     row.nutrientKey = tableRow.nutrientKey;
     row.rowFlags = tableRow.flags;
+    if (vdk::IsNutrientKey(tableRow.nutrientKey))
+        row.unitText = vdk::GetNutrientInfo(tableRow.nutrientKey).GetUnitOfMeasure();
     row.SetIndentLevel(GetNutrientRowDepth(tableRow.nutrientKey));
     row.primaryLanguage = GetPrimaryLanguage();
     row.secondaryLanguage = GetSecondaryLanguage();

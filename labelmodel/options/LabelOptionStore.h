@@ -66,6 +66,29 @@ enum ELabelOptionKey
 // key (513 and 514 among them: country and label type are not option values).
 int GetStoreOptionDataType(int optionKey);
 
+// What the Mexican energy computation reads of a label: an item's amount of a
+// nutrient for one serving (-1 when missing). The label interface answers it.
+class CLabelItemValues
+{
+public:
+    virtual ~CLabelItemValues() = default;
+    virtual double GetNutrientValue(int nutrientKey, int itemIndex) const = 0;
+};
+
+// A rounded nutrient: the amount and %DV as numbers (-1 when missing; an
+// amount of -6 marks a vitamin or mineral whose %DV gives way to the marker)
+// and the texts a panel prints for them.
+struct SRoundedNutrient
+{
+    double rounded = -1;
+    double percentDV = -1;
+    std::string amountText;
+    std::string percentDVText;
+};
+
+// The rounded amount of a vitamin or mineral whose %DV is replaced by a marker.
+constexpr double kMarkedVitaminAmount = -6;
+
 class CLabelOptionStore : public CLabelOption
 {
 public:
@@ -88,7 +111,7 @@ public:
     virtual int GetPrimaryLanguage() const = 0;
     virtual int GetSecondaryLanguage() const = 0;
     virtual bool EncloseGramWeightInParentheses() const = 0;
-    virtual bool HasLinearSeparator() const = 0;
+    virtual bool HasLinearSeparator(bool flag) const = 0;
     virtual bool ShowsProteinPercentDV() const { return GetBooleanOption(kOptShowProteinPercentDV); }
     virtual bool IsBilingual() const { return GetBooleanOption(kOptBilingual); }
     virtual bool UsesInfantRules() const { return GetBooleanOption(kOptInfantRules); }
@@ -97,6 +120,69 @@ public:
     virtual bool SupportsFormat(int styleFormat) const;
     virtual void InitSupplementElements() {}
     bool IsValid() const override;
+
+    // ---- the rules of the country ----
+
+    // Whether the panel shows the nutrient's %DV at all.
+    virtual bool ShowsPercentDV(int nutrientKey) const = 0;
+    virtual void SetShowsPercentDV(int nutrientKey, bool show) = 0;
+    // The nutrient's table row has a daily value above 0.
+    virtual bool HasDailyValue(int nutrientKey) const { return GetDailyValue(nutrientKey) > 0; }
+    virtual bool DisplaysPercentDV(int nutrientKey) const
+    {
+        return HasDailyValue(nutrientKey) && ShowsPercentDV(nutrientKey);
+    }
+    // The amount of one serving (negative: missing) rounded and worded by the
+    // country's rules, with its %DV.
+    virtual void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                               std::string& amountText, std::string& percentDVText) const = 0;
+    SRoundedNutrient RoundNutrient(int nutrientKey, double amount) const;
+    // RoundNutrient, then the marker (when given) in place of the %DV of a
+    // vitamin or mineral that shows one; the flag is read by no country yet.
+    virtual void FormatNutrient(double amount, int nutrientKey, std::string& amountText,
+                                std::string& percentDVText, bool flag, const std::string* marker) = 0;
+    // May replace an item's value of a nutrient by one computed from others;
+    // answers whether it did.
+    virtual bool CalculateEnergy(const CLabelItemValues& values, int nutrientKey, int itemIndex,
+                                 double& value) const;
+    // The combined saturated and trans fat line (Canada).
+    virtual void FormatSatPlusTransFat(double amount, std::string& percentDVText) = 0;
+    virtual void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
+                                                std::string& percentDVText) = 0;
+    // The full footnote stands beside the facts.
+    virtual bool ShowsFullFootnote() const = 0;
+    virtual bool IsInsignificant(double value, int nutrientKey) const = 0;
+    virtual bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
+                                     int secondNutrientKey) const = 0;
+    // The serving weight as the label prints it; empty for a missing weight.
+    virtual std::string FormatGramWeight(double grams, bool inParentheses) const = 0;
+    virtual double GetNutritionFactsAreaPercent() const = 0;
+    virtual double GetFirstColumnPercent() const = 0;
+    virtual bool IsProteinQualityLow() const = 0;
+    virtual bool GetOption3038() const = 0;
+    virtual void SetOption3038(bool on) = 0;
+
+    // Fixed label texts by language (1 English, 2 French, 3 Spanish).
+    virtual std::string GetNutritionFactsText(int language) const = 0;
+    virtual std::string GetSupplementFactsText(int language) const = 0;
+    virtual std::string GetServingSizeText(int language) const = 0;
+    virtual std::string GetServingsPerContainerText(int language) const = 0;
+    virtual std::string GetAmountPerServingText(int language, bool abbreviated) const = 0;
+    virtual std::string GetPercentDailyValueText(int language, bool abbreviated) const = 0;
+    virtual std::string GetDailyValueAbbreviationText(int language) const = 0;
+    virtual std::string GetAmountInText(int language) const = 0;
+    virtual std::string GetAndText(int language) const = 0;
+    // The less-than-2-percent footnote.
+    virtual std::string GetPercentDailyValuesFootnoteText(int language, bool plural,
+                                                          bool shortForm) const = 0;
+    // The calorie-diet footnote.
+    virtual std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
+                                                       bool secondShortForm) const = 0;
+    virtual std::string GetAbbreviatedDailyValueFootnoteText(int language) const = 0;
+    virtual std::string GetNotASignificantSourceText(int language) const = 0;
+    virtual std::string GetNotASignificantSourceOfProteinText(int language) const = 0;
+    // "% Daily Value", or the display-rule text of the value of option 1024.
+    std::string GetPercentDailyValueWording() const;
 
     // Loading and saving the option rows.
     int LoadFromDB(_ConnectionPtr connection, long itemKey, std::string& error) override;

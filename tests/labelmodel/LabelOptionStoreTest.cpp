@@ -273,18 +273,19 @@ TEST_F(StoreWithRegistry, ANewLabelStartsFromTheDisplayDefaults)
     ASSERT_TRUE(fresh.GetOptionValue(kRuleKeyCommon, kOptBilingual, flag));
     EXPECT_FALSE(std::get<bool>(flag));
 
-    // Without sets (as after a load that found none), the first value set in a
-    // rule set brings back that set's defaults.
-    GetAllDisplayRules().Clear();
-    CLabelOptionUSAdult empty;
-    EXPECT_EQ(empty.GetSelectedOptions().GetCount(), 0);
-    SetUp();
-    empty.SetShowProteinPercentDV(true);
-    EXPECT_TRUE(empty.ShowsProteinPercentDV());
-    ASSERT_NE(empty.GetSelectedOptions().Find(kRuleKeyUS), nullptr);
-    EXPECT_EQ(empty.GetSelectedOptions().Find(kRuleKeyUS)->GetCount(), 4);
-    EXPECT_EQ(empty.GetSelectedOptions().Find(kRuleKeyCommon), nullptr);
-    EXPECT_EQ(empty.GetIntegerOption(kOptUSSecondaryLanguage), 3);
+    // Without a set of a rule set (as after a load that found none), the first
+    // value set in it brings back that set's defaults.
+    EXPECT_EQ(fresh.GetSelectedOptions().Find(kRuleKeyMexico), nullptr);
+    auto mexico = CreateDisplayRules(kRuleKeyMexico, "Mexico");
+    for (int key : {9000, 9001, 9002})
+        mexico->AddOption(CreateDisplayOption(key, GetStoreOptionDataType(key), -1, "mx"));
+    GetAllDisplayRules().Add(std::move(mexico));
+    fresh.SetBooleanOption(9003, true);
+    EXPECT_TRUE(fresh.GetBooleanOption(9003));
+    ASSERT_NE(fresh.GetSelectedOptions().Find(kRuleKeyMexico), nullptr);
+    EXPECT_EQ(fresh.GetSelectedOptions().Find(kRuleKeyMexico)->GetCount(), 4);
+    CLOTypedValue language = std::int32_t{-5};
+    EXPECT_TRUE(fresh.GetOptionValue(kRuleKeyMexico, kOptMexicoSecondaryLanguage, language));
 }
 
 TEST(LabelOptionStore, LanguagesPerCountry)
@@ -467,8 +468,9 @@ TEST(LabelOptionStore, DisplayedRowsCarryNamesIndentWeightAndComment)
     canada.BuildNutrientRows();
     CLabelNutrientRow row;
     ASSERT_TRUE(canada.CopyDisplayedRow(row, 18));
-    EXPECT_EQ(row.GetName(1), "Saturated");
-    EXPECT_EQ(row.GetName(2), "saturés");
+    // Canada names saturated fat by option 4023 (value 0 when unset).
+    EXPECT_EQ(row.GetName(1), "Saturated Fat");
+    EXPECT_EQ(row.GetName(2), "Lipides saturés");
     EXPECT_EQ(row.GetSentenceName(1), "saturated fat");
     EXPECT_EQ(row.GetIndentLevel(), 1);
     EXPECT_EQ(row.fontWeight, 400);
@@ -558,21 +560,24 @@ TEST(LabelOptionStore, RunTimeStateAndSmallRules)
     options.ClearInsignificantNutrients();
     EXPECT_EQ(options.GetInsignificantNutrientCount(), 0);
 
-    // Simplified is supported for element types 0 to 2 only; full never by the base.
-    options.SetStyleFormat(1);
-    EXPECT_TRUE(options.SupportsFormat(-1));
-    EXPECT_TRUE(options.SupportsFormat(1));
-    EXPECT_FALSE(options.SupportsFormat(0));
-    EXPECT_FALSE(options.SupportsFormat(2));
-    options.SetStyleFormat(0);
-    EXPECT_FALSE(options.SupportsFormat(-1));
+    // Simplified is supported for element types 0 to 2 only; full never by the
+    // base rule (which Canada keeps).
+    CLabelOptionCanadaAdult base;
+    base.SetStyleFormat(1);
+    EXPECT_TRUE(base.SupportsFormat(-1));
+    EXPECT_TRUE(base.SupportsFormat(1));
+    EXPECT_FALSE(base.SupportsFormat(0));
+    EXPECT_FALSE(base.SupportsFormat(2));
+    base.SetStyleFormat(0);
+    EXPECT_FALSE(base.SupportsFormat(-1));
 
     EXPECT_TRUE(CLabelOptionUSAdult().EncloseGramWeightInParentheses());
     EXPECT_TRUE(CLabelOptionCanadaAdult().EncloseGramWeightInParentheses());
     EXPECT_FALSE(CLabelOptionMXAdult().EncloseGramWeightInParentheses());
-    EXPECT_TRUE(CLabelOptionUSAdult().HasLinearSeparator());
-    EXPECT_FALSE(CLabelOptionCanadaAdult().HasLinearSeparator());
-    EXPECT_TRUE(CLabelOptionMXAdult().HasLinearSeparator());
+    EXPECT_TRUE(CLabelOptionUSAdult().HasLinearSeparator(false));
+    EXPECT_FALSE(CLabelOptionCanadaAdult().HasLinearSeparator(false));
+    EXPECT_TRUE(CLabelOptionCanadaAdult().HasLinearSeparator(true));
+    EXPECT_TRUE(CLabelOptionMXAdult().HasLinearSeparator(false));
 }
 
 } // namespace
