@@ -414,7 +414,8 @@ bool CBaseFood::Validate()
         fail(" No property list.");
     if (!m_nutrientList)
         fail(" No nutrient list.");
-    if (m_pageLayoutList && !m_pageLayoutList->IsValid())
+    // Entries that make no sense on a page are reset to their type's defaults.
+    if (m_pageLayoutList && !m_pageLayoutList->ValidateAll())
         fail(" Page layout list is invalid.");
     if (m_nutrientList && !m_nutrientList->IsValid())
         fail(" Nutrient list is invalid.");

@@ -14,8 +14,8 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/LabelOption.h"
-#include "foodmodel/LabelPageLayoutList.h"
 #include "foundation/types/AllergenStatementInfo.h"
+#include "labelview/pagelayout/LabelPageLayoutList.h"
 #include "refdata/records/BasicNutrientList.h"
 
 #include <memory>

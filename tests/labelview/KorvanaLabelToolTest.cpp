@@ -1,0 +1,124 @@
+// korvana-label run as a program: the bar codes it draws must be read back by
+// an independent decoder as the code that was asked for.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ProcessResult RunProgram(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    ProcessResult run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+ProcessResult RunTool(const QStringList& args)
+{
+    return RunProgram(QStringLiteral(KORVANA_LABEL_TOOL), args);
+}
+
+// What zbarimg reads in the picture, UPC-A reported as such.
+std::string Decode(const QString& zbarimg, const QString& picture)
+{
+    const ProcessResult run = RunProgram(zbarimg, {"--quiet", "-Supca.enable", picture});
+    return run.exitCode == 0 ? run.out : "zbarimg failed (" + std::to_string(run.exitCode) + "): " + run.err;
+}
+
+TEST(KorvanaLabelTool, DrawnBarCodesReadBackAsTheirCode)
+{
+    const QString zbarimg = QStandardPaths::findExecutable("zbarimg");
+    if (zbarimg.isEmpty())
+        GTEST_SKIP() << "zbarimg (package zbar-tools, installed by tools/install-deps) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* code;
+        const char* scale;
+        const char* dpi;
+    } cases[] = {
+        {"036000291452", "80", "300"},  {"036000291452", "100", "300"}, {"036000291452", "200", "300"},
+        {"012345678905", "100", "200"}, {"725272730706", "80", "600"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " at " + c.scale + " %, " + c.dpi + " dpi");
+        const QString png = dir.filePath(QString("%1-%2.png").arg(c.code, c.scale));
+        const ProcessResult run =
+            RunTool({"barcode", c.code, "--png", png, "--scale", c.scale, "--dpi", c.dpi});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Decode(zbarimg, png), std::string("UPC-A:") + c.code + "\n");
+    }
+
+    // The PDF page, rasterised by an independent renderer.
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty())
+        return;
+    for (const char* scale : {"80", "200"}) {
+        SCOPED_TRACE(std::string("PDF at ") + scale + " %");
+        const QString pdf = dir.filePath(QString("code-%1.pdf").arg(scale));
+        const ProcessResult run = RunTool({"barcode", "036000291452", "--pdf", pdf, "--scale", scale});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QString stem = dir.filePath(QString("page-%1").arg(scale));
+        ASSERT_EQ(RunProgram(pdftoppm, {"-r", "300", "-png", "-singlefile", pdf, stem}).exitCode, 0);
+        EXPECT_EQ(Decode(zbarimg, stem + ".png"), "UPC-A:036000291452\n");
+    }
+}
+
+TEST(KorvanaLabelTool, RefusesWhatItCannotDraw)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("code.png");
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"barcode", "036000291453", "--png", png}, 1, "it must be 2"},
+        {{"barcode", "03600029145x", "--png", png}, 1, "12 digits"},
+        {{"barcode", "036000291452", "--png", png, "--scale", "250"}, 2, "--scale"},
+        {{"barcode", "036000291452", "--png", png, "--dpi", "30"}, 2, "--dpi"},
+        {{"barcode", "036000291452"}, 2, "nothing to write"},
+        {{"barcode", "--png", png}, 2, "no code given"},
+        {{"barcode", "036000291452", "--png", png, "--colour", "red"}, 2, "unknown option"},
+        {{"frobnicate"}, 2, "unknown command"},
+        {{}, 2, "no command given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ProcessResult run = RunTool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(QFileInfo::exists(png)) << "nothing is drawn";
+    }
+    const ProcessResult help = RunTool({"help", "barcode"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("korvana-label barcode DIGITS"), std::string::npos);
+}
+
+} // namespace
