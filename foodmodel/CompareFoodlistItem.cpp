@@ -32,9 +32,9 @@ int CCompareFoodlistItemCreateDate::Compare(CFoodlistItem& a, CFoodlistItem& b)
 int CCompareFoodlistItemNutrientValue::Compare(CFoodlistItem& a, CFoodlistItem& b)
 {
     auto value = [this](CFoodlistItem& item) {
-        CNutrientFormatOption request(item.GetAmount(),
-                                      CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
-                                      CNutrientFormatOption::kStoredElseComputed);
+        CNutrientFormatOption request(
+            item.GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+            CNutrientFormatOption::kStoredElseComputed);
         const double result = item.GetNutrientValue(m_nutrientKey, request);
         return result < 0 ? -1.0 : result;
     };

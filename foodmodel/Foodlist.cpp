@@ -79,7 +79,8 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
     for (const auto& item : m_items) {
         if (!item->IsIncludedInAnalysis())
             continue;
-        CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+        CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed,
+                                          CNutrientFormatOption::kStoredElseComputed);
         const double value = item->GetNutrientValue(nutrientKey, itemRequest);
         if (value >= 0) {
             sum = sum < 0 ? value : sum + value;
@@ -260,7 +261,8 @@ void CFoodlist::ScaleToAmount(const CMeasuredQuantity& amount)
     if (amount.GetMeasureKey() == kWholeItem)
         return;
     const double total = GetTotalWeight(CNutrientFormatOption::kPlain);
-    CNutrientFormatOption target(amount, CNutrientFormatOption::kPlain, CNutrientFormatOption::kStoredElseComputed);
+    CNutrientFormatOption target(amount, CNutrientFormatOption::kPlain,
+                                 CNutrientFormatOption::kStoredElseComputed);
     const double grams = GetWeight(target);
     if (total > 0 && grams > 0)
         ScaleBy(grams / total);
@@ -272,7 +274,8 @@ void CFoodlist::ScaleBy(double factor)
         return;
     CBaseFoodMeasure serving;
     if (GetMeasureByKey(kServing, serving) && serving.GetGramWeight() < 0) {
-        const CBaseFoodMeasure scaled(serving.GetQuantity() * factor, kServing, -1, false, serving.IsServingSize());
+        const CBaseFoodMeasure scaled(serving.GetQuantity() * factor, kServing, -1, false,
+                                      serving.IsServingSize());
         if (!AddMeasure(scaled))
             return;
     }
@@ -396,7 +399,8 @@ CFoodlistItem* CFoodlist::FindFoodlistItemByMealType(int mealType, int& index, b
     return nullptr;
 }
 
-int CFoodlist::FindAllFoodlistItemsByFoodKey(int foodKey, std::vector<CFoodlistItem*>& found, bool firstOnly) const
+int CFoodlist::FindAllFoodlistItemsByFoodKey(int foodKey, std::vector<CFoodlistItem*>& found,
+                                             bool firstOnly) const
 {
     int count = 0;
     for (const auto& item : m_items) {
@@ -417,8 +421,8 @@ bool CFoodlist::HasAnyItemData() const
 
 int CFoodlist::GetIncludedItemCount() const
 {
-    return static_cast<int>(
-        std::count_if(m_items.begin(), m_items.end(), [](const auto& item) { return item->IsIncludedInAnalysis(); }));
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                          [](const auto& item) { return item->IsIncludedInAnalysis(); }));
 }
 
 bool CFoodlist::IsCircularReference(CFoodlist& foodlist)
@@ -606,9 +610,8 @@ SYSTEMTIME CFoodlist::GetLatestItemDate() const
 void CFoodlist::SortItems(CCompareFoodlistItemBase& comparer)
 {
     std::stable_sort(m_items.begin(), m_items.end(),
-                     [&comparer](const std::unique_ptr<CFoodlistItem>& a, const std::unique_ptr<CFoodlistItem>& b) {
-                         return comparer(*a, *b);
-                     });
+                     [&comparer](const std::unique_ptr<CFoodlistItem>& a,
+                                 const std::unique_ptr<CFoodlistItem>& b) { return comparer(*a, *b); });
 }
 
 void CFoodlist::SortByDisplayOrder(bool ascending)

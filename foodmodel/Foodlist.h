@@ -152,8 +152,8 @@ public:
     // Percent of energy from protein, carbohydrate, fat and alcohol (adding
     // up to 100 when there is energy from any).
     void GetCaloriePercents(double& protein, double& carbohydrate, double& fat, double& alcohol);
-    void GetFatCaloriePercents(double& saturated, double& monounsaturated, double& polyunsaturated, double& trans,
-                               double& other);
+    void GetFatCaloriePercents(double& saturated, double& monounsaturated, double& polyunsaturated,
+                               double& trans, double& other);
     // The latest creation day among the items that have a food; now when none.
     SYSTEMTIME GetLatestItemDate() const;
 

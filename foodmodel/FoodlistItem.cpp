@@ -20,9 +20,9 @@ constexpr int kOtherMeasureType = 3;
 
 CNutrientFormatOption AnalysedRequest(const CMeasuredQuantity& amount)
 {
-    return CNutrientFormatOption(amount, CNutrientFormatOption::kApplyCookedYield |
-                                             CNutrientFormatOption::kApplyLosses,
-                                 CNutrientFormatOption::kStoredElseComputed);
+    return CNutrientFormatOption(
+        amount, CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
+        CNutrientFormatOption::kStoredElseComputed);
 }
 
 // The yields an item answers with while it has no food: one default yield.
@@ -273,8 +273,8 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
     return 1;
 }
 
-bool CFoodlistItem::SetFieldFromText(long fieldKey, const std::string& text, const CDelimitedTextOptions& options,
-                                     std::string&)
+bool CFoodlistItem::SetFieldFromText(long fieldKey, const std::string& text,
+                                     const CDelimitedTextOptions& options, std::string&)
 {
     const std::string value = options.UnquoteValue(text);
     switch (fieldKey) {
@@ -743,7 +743,8 @@ void CFoodlistItem::GetIngredientStatementText(std::string& text, int language, 
                                                bool minorIngredients, bool withName, bool withHeading)
 {
     if (m_food != nullptr)
-        m_food->GetIngredientStatementText(text, language, upperCase, minorIngredients, withName, withHeading);
+        m_food->GetIngredientStatementText(text, language, upperCase, minorIngredients, withName,
+                                           withHeading);
     else
         text = kNoDataPrefix;
 }
@@ -843,7 +844,8 @@ void CFoodlistItem::SetGroupFlag(int groupKey, bool flag)
 
 std::string CFoodlistItem::GetAllergenGroupsStatement(int language, bool withPrefix, bool upperCase)
 {
-    return m_food != nullptr ? m_food->GetAllergenGroupsStatement(language, withPrefix, upperCase) : "Unknown";
+    return m_food != nullptr ? m_food->GetAllergenGroupsStatement(language, withPrefix, upperCase)
+                             : "Unknown";
 }
 
 int CFoodlistItem::NoFoodDatabaseError(std::string& error) const

@@ -23,8 +23,8 @@ int CFoodlist::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr connection, s
                           CIProgressDisplay* progress)
 {
     try {
-        _RecordsetPtr rs =
-            daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(), ado::adLockOptimistic);
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
+                                                     ado::adLockOptimistic);
         if (rs->GetRecordCount() != 1) {
             rs->Close();
             return 1;
@@ -95,8 +95,8 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
 int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
 {
     try {
-        _RecordsetPtr rs =
-            daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(), ado::adLockOptimistic);
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
+                                                     ado::adLockOptimistic);
         const bool isNew = GetKey() <= 0 || rs->GetRecordCount() == 0;
         if (isNew) {
             if (GetKey() <= kFirstUserKey && !IsUlvoItem()) {

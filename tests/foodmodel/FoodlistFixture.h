@@ -20,6 +20,7 @@ namespace foodlist_test {
 constexpr int kGram = 6;
 constexpr int kCup = 2;
 constexpr int kTablespoon = 3;
+constexpr int kSlice = 20;
 constexpr int kServing = 31;
 constexpr int kWholeItem = 99;
 constexpr int kProtein = 1;
@@ -39,7 +40,8 @@ public:
     int GetDataType() const override { return itemType_; }
     std::unique_ptr<CFoodlistItem> DuplicateWithNewKey() const override
     {
-        auto copy = std::make_unique<CTestItem>(GetKey(), GetYieldKey(), GetItemDataType(), nullptr, itemType_);
+        auto copy =
+            std::make_unique<CTestItem>(GetKey(), GetYieldKey(), GetItemDataType(), nullptr, itemType_);
         const int key = copy->GetFoodlistItemKey();
         if (!copy->CopyFrom(*this))
             return nullptr;
@@ -113,7 +115,8 @@ public:
             SetNutrientValue(key, value);
         CBaseFoodProperty* yield = GetPropertyByYieldKey(1);
         if (stored.servingMeasure != 0)
-            yield->AddMeasure(stored.servingQuantity, stored.servingMeasure, stored.servingGrams, false, true);
+            yield->AddMeasure(stored.servingQuantity, stored.servingMeasure, stored.servingGrams, false,
+                              true);
         yield->SetCookedYield(CCookedYield(stored.cookedYieldPercent, 0));
         if (stored.created.wYear != 0)
             SetCreateDate(stored.created);
@@ -206,7 +209,8 @@ public:
     std::unique_ptr<CFoodlistItem> CreateFoodlistItem(std::unique_ptr<CBaseFoodInterface> food) override
     {
         const CItemKey key = food ? food->GetItemKey() : CItemKey();
-        return std::make_unique<CTestItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(food));
+        return std::make_unique<CTestItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(),
+                                           std::move(food));
     }
     CFoodlistItemFactory& GetItemFactory() override { return factory_; }
 
@@ -260,7 +264,8 @@ inline std::unique_ptr<CFoodlistItem> MakeItem(std::unique_ptr<CBaseFoodInterfac
                                                int measureKey)
 {
     const CItemKey key = food->GetItemKey();
-    auto item = std::make_unique<CTestItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(food));
+    auto item =
+        std::make_unique<CTestItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(food));
     item->SetAmount(CMeasuredQuantity(quantity, measureKey));
     return item;
 }

@@ -137,7 +137,8 @@ TEST(FoodlistItem, SetAmountConvertsServingsAndDropsFoodsThatCannotTakeTheMeasur
         {"two servings of 1.5 cups", CMeasuredQuantity(2, kServing), true, true, 3, kCup},
         {"grams", CMeasuredQuantity(30, kGram), true, true, 30, kGram},
         {"a cup (the food has one)", CMeasuredQuantity(1, kCup), true, true, 1, kCup},
-        {"a tablespoon (the food has none)", CMeasuredQuantity(2, kTablespoon), false, false, 2, kTablespoon},
+        {"a tablespoon (through the cup)", CMeasuredQuantity(2, kTablespoon), true, true, 2, kTablespoon},
+        {"a slice (the food has none)", CMeasuredQuantity(2, kSlice), false, false, 2, kSlice},
         {"an invalid amount keeps 50 g", CMeasuredQuantity(-1, kGram), true, true, 50, kGram},
     };
     for (const Case& c : cases) {
@@ -168,10 +169,8 @@ TEST(FoodlistItem, DisplayNames)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {3, true, "Oats (cooked)"},
-        {3, false, "NO DATA:  Item Undefined (cooked)"},
-        {1, true, "Oats"},
-        {-1, false, "NO DATA:  Item Undefined"},
+        {3, true, "Oats (cooked)"}, {3, false, "NO DATA:  Item Undefined (cooked)"},
+        {1, true, "Oats"},          {-1, false, "NO DATA:  Item Undefined"},
         {7, true, "Oats"}, // a yield the list lacks has no name
     };
     for (const Case& c : cases) {
@@ -195,9 +194,10 @@ TEST(FoodlistItem, ImportFields)
 {
     foodmodel_test::MeasureTableScope measures;
     const CLongVector fields;
-    const CApplicationDisplayOption display(2, true, false, 0, '.', CMeasureInfo(6, 1, 1.0, "gram", "g"), false,
-                                            false);
-    const CDelimitedTextOptions options(2, "", ",", "\"", false, &fields, display, 1, "", 0, false, false, "");
+    const CApplicationDisplayOption display(2, true, false, 0, '.', CMeasureInfo(6, 1, 1.0, "gram", "g"),
+                                            false, false);
+    const CDelimitedTextOptions options(2, "", ",", "\"", false, &fields, display, 1, "", 0, false, false,
+                                        "");
     CTestItem item(2'000'501, 1, 1);
     std::string error;
     struct Case
@@ -207,9 +207,16 @@ TEST(FoodlistItem, ImportFields)
         bool answer;
     };
     const std::vector<Case> cases = {
-        {12000, "\"Rolled oats\"", true}, {12001, "x", true},        {12011, "x", true}, {12002, "1/2", true},
-        {12003, "cup", true},         {12005, "", true},         {12010, "a note", true},
-        {12018, "Oats", true},        {12004, "anything", false}, {11999, "x", false},
+        {12000, "\"Rolled oats\"", true},
+        {12001, "x", true},
+        {12011, "x", true},
+        {12002, "1/2", true},
+        {12003, "cup", true},
+        {12005, "", true},
+        {12010, "a note", true},
+        {12018, "Oats", true},
+        {12004, "anything", false},
+        {11999, "x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(item.SetFieldFromText(c.field, c.text, options, error), c.answer) << c.field;
@@ -238,9 +245,9 @@ TEST(FoodlistItem, ValidateChecksAmountReferenceKindAndKey)
         bool valid;
     };
     const std::vector<Case> cases = {
-        {9, 1, true},  {9, 2, true},   {9, 7, false},  {10, 2, true}, {11, 7, true},  {11, 1, false},
-        {13, 8, true}, {13, 12, true}, {13, 7, false}, {20, 2, true}, {21, 2, true},  {20, 1, false},
-        {18, 2, false},
+        {9, 1, true},   {9, 2, true},   {9, 7, false},  {10, 2, true},  {11, 7, true},
+        {11, 1, false}, {13, 8, true},  {13, 12, true}, {13, 7, false}, {20, 2, true},
+        {21, 2, true},  {20, 1, false}, {18, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.itemType) + " holding " + std::to_string(c.foodType));

@@ -28,7 +28,8 @@ public:
     }
     void SetRange(int low, int high, int step) override
     {
-        log.push_back("range:" + std::to_string(low) + "-" + std::to_string(high) + "/" + std::to_string(step));
+        log.push_back("range:" + std::to_string(low) + "-" + std::to_string(high) + "/" +
+                      std::to_string(step));
     }
     void Step() override { log.push_back("step"); }
     void PushText(std::string caption) override { log.push_back("push:" + caption); }
@@ -61,12 +62,14 @@ protected:
         SchemaTest::SetUp();
         if (!conn_)
             return;
-        daxLayer::ExecuteSQLnoResults(conn_, L"CREATE TABLE TestFoodlist (ListKey INTEGER NOT NULL PRIMARY KEY, "
-                                             L"Name TEXT)");
+        daxLayer::ExecuteSQLnoResults(conn_,
+                                      L"CREATE TABLE TestFoodlist (ListKey INTEGER NOT NULL PRIMARY KEY, "
+                                      L"Name TEXT)");
         daxLayer::ExecuteSQLnoResults(
-            conn_, L"CREATE TABLE TestFoodlistItem (ItemRowKey INTEGER NOT NULL PRIMARY KEY, ListKey INTEGER, "
-                   L"ItemKey INTEGER, ItemYieldKey INTEGER, ItemDataType INTEGER, Quantity FLOAT, "
-                   L"MeasureKey INTEGER, DisplayOrder INTEGER, ItemName TEXT, ItemNote TEXT)");
+            conn_,
+            L"CREATE TABLE TestFoodlistItem (ItemRowKey INTEGER NOT NULL PRIMARY KEY, ListKey INTEGER, "
+            L"ItemKey INTEGER, ItemYieldKey INTEGER, ItemDataType INTEGER, Quantity FLOAT, "
+            L"MeasureKey INTEGER, DisplayOrder INTEGER, ItemName TEXT, ItemNote TEXT)");
         kinds_ = std::make_unique<FoodlistKindsScope>();
         CMemoryIngredient::StoredFoods()[2'000'001] = Food("Flour", 100);
         CMemoryIngredient::StoredFoods()[2'000'002] = Food("Sugar", 100);
@@ -180,8 +183,8 @@ TEST_P(FoodlistDb, SaveRefusalsAndFailures)
     error.clear();
     EXPECT_EQ(list->SaveToDB(conn_, error), 1);
     EXPECT_EQ(error, " Foodlist item key is undefined.");
-    _RecordsetPtr rs = daxLayer::SelectFromTable(conn_, 2'100'000, L"TestFoodlistItem", L"ListKey",
-                                                 ado::adLockReadOnly);
+    _RecordsetPtr rs =
+        daxLayer::SelectFromTable(conn_, 2'100'000, L"TestFoodlistItem", L"ListKey", ado::adLockReadOnly);
     EXPECT_EQ(rs->GetRecordCount(), 1); // only the first item was written
     rs->Close();
     int status = -1;
@@ -256,8 +259,9 @@ TEST_P(FoodlistDb, ProgressAndCancel)
     int status = -1;
     auto loaded = Load(2'100'000, status, error, &whole);
     EXPECT_EQ(status, 0);
-    const std::vector<std::string> expected = {"range:0-3/1", "push:Test list", "step",   "ask:Flour", "step",
-                                               "ask:Sugar",   "step",           "ask:Salt", "text:",   "pop"};
+    const std::vector<std::string> expected = {
+        "range:0-3/1", "push:Test list", "step",     "ask:Flour", "step",
+        "ask:Sugar",   "step",           "ask:Salt", "text:",     "pop"};
     EXPECT_EQ(whole.log, expected);
 
     CCancellingProgress cancel(2);

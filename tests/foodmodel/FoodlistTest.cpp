@@ -129,7 +129,8 @@ TEST(Foodlist, SumsAreScaledByTheCookedWholeWeight)
     // hold all 10 g, 50 g hold 5 g.
     CNutrientFormatOption whole(1, kWholeItem, 6, 1);
     EXPECT_DOUBLE_EQ(list->GetWeight(whole), 100);
-    for (const auto& [grams, protein] : std::vector<std::pair<double, double>>{{100, 10}, {50, 5}, {-1, 10}}) {
+    for (const auto& [grams, protein] :
+         std::vector<std::pair<double, double>>{{100, 10}, {50, 5}, {-1, 10}}) {
         CNutrientFormatOption request(1, kWholeItem, 6, 4);
         EXPECT_NEAR(list->GetNutrientValueForWeight(kProtein, grams, request), protein, 1e-9) << grams;
     }
@@ -168,7 +169,8 @@ TEST(Foodlist, AddModesRenumberAndRefuseInvalidItems)
         auto list = MakeFoodlist();
         for (const char* name : {"A", "B", "C"})
             Add(*list, 2'000'001, Food(name, 100, {}), 10);
-        std::unique_ptr<CFoodlistItem> item = MakeItem(MakeIngredient(2'000'002, Food("N", 100, {})), 5, kGram);
+        std::unique_ptr<CFoodlistItem> item =
+            MakeItem(MakeIngredient(2'000'002, Food("N", 100, {})), 5, kGram);
         EXPECT_TRUE(list->AddFoodlistItem(item, c.mode, c.index));
         EXPECT_EQ(Names(*list), c.expected);
         for (int i = 0; i < list->GetFoodlistItemCount(); ++i) {
@@ -285,7 +287,8 @@ TEST(Foodlist, CaloriePercents)
     FoodlistKindsScope kinds;
     auto list = MakeFoodlist();
     Add(*list, 2'000'001,
-        Food("A", 100, {{kEnergy, 130}, {kProtein, 10}, {2, 0}, {kFat, 10}, {18, 4}, {19, 3}, {20, 1}, {21, 0}}),
+        Food("A", 100,
+             {{kEnergy, 130}, {kProtein, 10}, {2, 0}, {kFat, 10}, {18, 4}, {19, 3}, {20, 1}, {21, 0}}),
         100);
     double protein = 0, carbohydrate = 0, fat = 0, alcohol = 0;
     list->GetCaloriePercents(protein, carbohydrate, fat, alcohol);
