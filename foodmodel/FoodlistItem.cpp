@@ -28,14 +28,15 @@ CNutrientFormatOption AnalysedRequest(const CMeasuredQuantity& amount)
 // The yields an item answers with while it has no food: one default yield.
 CBaseFoodPropertyList* DefaultPropertyList()
 {
-    static CBaseFoodPropertyList* list = [] {
-        auto* yields = new CBaseFoodPropertyList;
+    static CBaseFoodPropertyList list;
+    static const bool filled = [] {
         auto yield = std::make_unique<CBaseFoodProperty>();
         yield->Initialize(kDefaultYield);
-        yields->AddOrReplace(yield);
-        return yields;
+        list.AddOrReplace(yield);
+        return true;
     }();
-    return list;
+    (void)filled;
+    return &list;
 }
 
 // Whether the food of a reference still has its row: the header table of a

@@ -153,6 +153,12 @@ TEST_P(FoodlistDb, SaveAndLoadRoundTrip)
     EXPECT_EQ(status, 0);
     EXPECT_EQ(emptyLoaded->GetFoodlistItemCount(), 0);
 
+    // A new header key is free in the header table.
+    const long newKey = list->GetUniqueKey(conn_);
+    EXPECT_GE(newKey, 2'000'000);
+    EXPECT_NE(newKey, 2'100'000);
+    EXPECT_NE(newKey, 2'100'001);
+
     // A header that is not there: 1, nothing said, the list as it was.
     error.clear();
     auto missing = Load(2'100'002, status, error);
@@ -303,6 +309,39 @@ TEST_P(FoodlistDb, RowsWithoutAnItemKindAndRefresh)
     EXPECT_EQ(failures, 2u) << error;
     CNutrientFormatOption request(100, kGram, 6, 1);
     EXPECT_NEAR(list->GetFoodlistItem(0)->GetNutrientValue(kProtein, request), 20, 1e-9);
+}
+
+TEST_P(FoodlistDb, ListsThatHoldTheirSubListsSaveThemFirst)
+{
+    for (const bool contains : {false, true}) {
+        SCOPED_TRACE(contains ? "a diet list" : "a recipe");
+        daxLayer::ExecuteSQLnoResults(conn_, L"DELETE FROM TestFoodlist");
+        auto sub = ThreeItemList(2'200'000);
+        const int subItemKey = sub->GetFoodlistItem(0)->GetFoodlistItemKey();
+        auto list = MakeFoodlist(2'100'000);
+        list->containsFoodlists = contains;
+        std::unique_ptr<CFoodlistItem> item = MakeItem(std::move(sub), 1, kWholeItem);
+        ASSERT_TRUE(list->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        std::string error;
+        ASSERT_EQ(list->SaveToDB(conn_, error), 0) << error;
+        _RecordsetPtr rs =
+            daxLayer::SelectFromTable(conn_, 2'200'000, L"TestFoodlist", L"ListKey", ado::adLockReadOnly);
+        EXPECT_EQ(rs->GetRecordCount(), contains ? 1 : 0);
+        rs->Close();
+        if (!contains)
+            continue;
+
+        // Loaded back, the sub-list's items get new keys.
+        auto loaded = std::make_unique<CTestFoodlist>(2'100'000);
+        loaded->CreateLists();
+        loaded->containsFoodlists = true;
+        ASSERT_EQ(loaded->LoadFromDB(CMeasuredQuantity(1, kWholeItem), conn_, error, nullptr), 0) << error;
+        ASSERT_EQ(loaded->GetFoodlistItemCount(), 1);
+        CFoodlist* loadedSub = loaded->GetFoodlistItem(0)->GetFoodlist();
+        ASSERT_NE(loadedSub, nullptr);
+        ASSERT_EQ(loadedSub->GetFoodlistItemCount(), 3);
+        EXPECT_NE(loadedSub->GetFoodlistItem(0)->GetFoodlistItemKey(), subItemKey);
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(FoodlistDb);

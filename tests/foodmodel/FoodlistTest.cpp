@@ -80,6 +80,9 @@ TEST(Foodlist, ValueSources)
         EXPECT_DOUBLE_EQ(Value(*list, c.key, 200, c.valueSource, nullptr, &stored), c.expected);
         EXPECT_EQ(stored, c.stored);
     }
+    // The average per included item: 2 g fat over two items.
+    EXPECT_DOUBLE_EQ(list->GetAverageNutrientValue(kFat, 1), 1);
+    EXPECT_EQ(list->GetAverageNutrientValue(1012, 1), -1);
     list->SetNutrientValue(kFat, 3);
     EXPECT_DOUBLE_EQ(Value(*list, kFat, 50, 2), 1.5); // 3 per 100 g
 }
