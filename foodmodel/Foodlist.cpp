@@ -1,0 +1,645 @@
+#include "foodmodel/Foodlist.h"
+
+#include "foodmodel/CompareFoodlistItem.h"
+#include "foodmodel/FoodlistItemFactory.h"
+#include "foundation/text/DateText.h"
+#include "foundation/types/RandomKey.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kWholeItem = 99;
+constexpr int kServing = 31;
+constexpr int kOtherMeasureType = 3;
+constexpr int kRecipeDataType = 2;
+
+constexpr int kEnergy = 0;
+constexpr int kProtein = 1;
+constexpr int kCarbohydrate = 2;
+constexpr int kFat = 17;
+constexpr int kSaturatedFat = 18;
+constexpr int kMonounsaturatedFat = 19;
+constexpr int kPolyunsaturatedFat = 20;
+constexpr int kTransFat = 21;
+constexpr int kAlcohol = 111;
+constexpr int kCost = 1000;
+constexpr int kGlycemicIndex = 1012;
+constexpr int kGlycemicLoad = 1014;
+
+constexpr int kAnalysed = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
+
+CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatOption::kStoredElseComputed)
+{
+    return CNutrientFormatOption(1, kWholeItem, flags, valueSource);
+}
+
+// The dumps of nested foodlists are indented by their depth.
+int g_dumpDepth = 0;
+
+} // namespace
+
+CFoodlist::CFoodlist(int key, int yieldKey, int dataType) : CBaseFood(key, yieldKey, dataType) {}
+
+CFoodlist::~CFoodlist() = default;
+
+double CFoodlist::GetWeight(CNutrientFormatOption& request)
+{
+    const CMeasuredQuantity amount = request.GetAmount();
+    double grams = 0;
+    if (amount.GetMeasureKey() == kWholeItem) {
+        for (const auto& item : m_items) {
+            CNutrientFormatOption itemRequest(item->GetAmount(), request.GetFlags(),
+                                              CNutrientFormatOption::kStoredElseComputed);
+            const double weight = item->GetWeight(itemRequest);
+            if (weight >= 0)
+                grams += weight;
+        }
+        grams *= amount.GetQuantityValue();
+    } else if (const CBaseFoodProperty* yield = GetCurrentProperty()) {
+        grams = yield->ConvertToGrams(amount);
+    }
+    if (grams >= 0 && (request.GetFlags() & CNutrientFormatOption::kApplyCookedYield) != 0) {
+        // A missing percent makes the cooked weight missing, never negative.
+        const double percent = GetCookedYieldPercent();
+        grams = percent >= 0 ? grams * percent / 100 : -1;
+    }
+    return grams;
+}
+
+double CFoodlist::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
+{
+    return GetNutrientValueForWeight(nutrientKey, GetWeight(request), request);
+}
+
+double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
+{
+    double sum = -1;
+    for (const auto& item : m_items) {
+        if (!item->IsIncludedInAnalysis())
+            continue;
+        CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed,
+                                          CNutrientFormatOption::kStoredElseComputed);
+        const double value = item->GetNutrientValue(nutrientKey, itemRequest);
+        if (value >= 0) {
+            sum = sum < 0 ? value : sum + value;
+            if (itemRequest.Incomplete)
+                request.Incomplete = true;
+        } else {
+            CFoodlist* sublist = item->GetFoodlist();
+            const bool emptySublist = sublist != nullptr && sublist->GetFoodlistItemCount() == 0;
+            if (!emptySublist)
+                request.Incomplete = true;
+        }
+    }
+    return sum;
+}
+
+double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutrientFormatOption& request)
+{
+    request.Incomplete = false;
+    request.SetStoredValue(false);
+    if (nutrientKey == kCost)
+        return CalculateCost();
+    if (nutrientKey == kGlycemicIndex) {
+        bool stored = false;
+        const double index = GetGlycemicIndex(request.GetValueSource(), &stored);
+        request.SetStoredValue(stored);
+        return index;
+    }
+    const int valueSource = request.GetValueSource();
+    const double stored = m_nutrientList ? m_nutrientList->GetValue(nutrientKey) : -1;
+    if (valueSource == CNutrientFormatOption::kStoredOnly) {
+        request.SetStoredValue(true);
+        if (stored > 0)
+            return grams >= 0 ? grams / 100 * stored : -1;
+        return stored;
+    }
+    if (valueSource == CNutrientFormatOption::kStoredElseComputed && stored >= 0) {
+        request.SetStoredValue(true);
+        return grams >= 0 ? grams / 100 * stored : -1;
+    }
+    if (valueSource != CNutrientFormatOption::kStoredElseComputed &&
+        valueSource != CNutrientFormatOption::kComputedOnly)
+        return -1;
+
+    const double sum = SumOfItems(nutrientKey, request);
+    if (sum < 0)
+        return sum;
+    CNutrientFormatOption whole = WholeRequest(kAnalysed);
+    const double wholeWeight = CFoodlist::GetWeight(whole);
+    if (grams >= 0 && wholeWeight > 0)
+        return sum * grams / wholeWeight;
+    return sum;
+}
+
+double CFoodlist::ComputedGlycemicIndex(int valueSource, bool* storedValue)
+{
+    const double load = GetGlycemicLoad();
+    const double carbohydrate = GetAvailableCarbohydrate(valueSource, storedValue);
+    if (load >= 0 && carbohydrate > 0)
+        return load * 100 / carbohydrate;
+    return -1;
+}
+
+double CFoodlist::GetGlycemicIndex(int valueSource, bool* storedValue)
+{
+    const double stored = CBaseFood::GetGlycemicIndex(valueSource, storedValue);
+    if (valueSource == CNutrientFormatOption::kStoredOnly ||
+        (valueSource == CNutrientFormatOption::kStoredElseComputed && stored >= 0)) {
+        if (storedValue != nullptr)
+            *storedValue = true;
+        return stored;
+    }
+    return ComputedGlycemicIndex(valueSource, storedValue);
+}
+
+double CFoodlist::GetAvailableCarbohydrate(int valueSource, bool* storedValue)
+{
+    double sum = -1;
+    for (const auto& item : m_items) {
+        if (!item->IsIncludedInAnalysis())
+            continue;
+        if (item->GetDefaultNutrientValue(kGlycemicIndex, valueSource, nullptr, nullptr) < 0)
+            continue;
+        const double carbohydrate = item->GetAvailableCarbohydrate(valueSource, storedValue);
+        if (carbohydrate >= 0)
+            sum = sum < 0 ? carbohydrate : sum + carbohydrate;
+    }
+    return sum;
+}
+
+double CFoodlist::GetGlycemicLoad()
+{
+    CNutrientFormatOption whole = WholeRequest(CNutrientFormatOption::kPlain);
+    return GetNutrientValue(kGlycemicLoad, whole);
+}
+
+void CFoodlist::SetGlycemicIndex(double glycemicIndex)
+{
+    // Entering the index the items already give keeps the list following its
+    // items; re-entering a stored index keeps it stored.
+    const double computed = ComputedGlycemicIndex(CNutrientFormatOption::kComputedOnly, nullptr);
+    if (glycemicIndex >= 0 && computed >= 0 && std::fabs(glycemicIndex - computed) <= computed * 0.01)
+        m_glycemicIndex = -1;
+    else
+        m_glycemicIndex = glycemicIndex;
+}
+
+double CFoodlist::GetAverageNutrientValue(int nutrientKey, int valueSource)
+{
+    const int included = GetIncludedItemCount();
+    if (nutrientKey == kGlycemicIndex)
+        return -1;
+    if (nutrientKey == kGlycemicLoad) {
+        double sum = -1;
+        for (const auto& item : m_items) {
+            if (!item->IsIncludedInAnalysis())
+                continue;
+            const double value = item->GetDefaultNutrientValue(kGlycemicLoad, valueSource, nullptr, nullptr);
+            if (value >= 0)
+                sum = sum < 0 ? value : sum + value;
+        }
+        return sum > 0 && included > 0 ? sum / included : sum;
+    }
+    CNutrientFormatOption whole = WholeRequest(kAnalysed, valueSource);
+    const double value = GetNutrientValue(nutrientKey, whole);
+    return value >= 0 && included > 0 ? value / included : -1;
+}
+
+void CFoodlist::GetCostForYield(int, CCost& cost) const
+{
+    cost = CCost();
+    cost.Set(1, kWholeItem, -1);
+}
+
+bool CFoodlist::HasCost() const
+{
+    const CBaseFoodProperty* yield = GetCurrentProperty();
+    return HasData() && yield != nullptr && yield->HasCost();
+}
+
+double CFoodlist::CalculateCostForYield(int)
+{
+    double cost = -1;
+    CCost record;
+    GetCost(record);
+    if (record.GetMeasureType() == kOtherMeasureType && record.GetCost() < 0) {
+        for (const auto& item : m_items) {
+            if (!item->IsIncludedInAnalysis())
+                continue;
+            const double itemCost = item->CalculateCost();
+            if (itemCost > 0)
+                cost = cost < 0 ? itemCost : cost + itemCost;
+        }
+    } else {
+        CNutrientFormatOption recordRequest(record.GetAmount(), CNutrientFormatOption::kPlain,
+                                            CNutrientFormatOption::kStoredElseComputed);
+        const double recordWeight = GetWeight(recordRequest);
+        const double total = GetTotalWeight(CNutrientFormatOption::kPlain);
+        if (recordWeight > 0 && total >= 0)
+            cost = total * (record.GetCost() / recordWeight);
+    }
+    if (GetServingSizeType() == 2 && cost > 0) {
+        const double raw = GetTotalWeight(CNutrientFormatOption::kPlain);
+        const double analysed = GetTotalWeight(kAnalysed);
+        if (raw > 0 && analysed > 0)
+            cost *= raw / analysed;
+    }
+    return cost;
+}
+
+double CFoodlist::GetTotalWeight(int flags)
+{
+    CNutrientFormatOption whole = WholeRequest(flags);
+    return GetWeight(whole);
+}
+
+void CFoodlist::ScaleToAmount(const CMeasuredQuantity& amount)
+{
+    if (amount.GetMeasureKey() == kWholeItem)
+        return;
+    const double total = GetTotalWeight(CNutrientFormatOption::kPlain);
+    CNutrientFormatOption target(amount, CNutrientFormatOption::kPlain,
+                                 CNutrientFormatOption::kStoredElseComputed);
+    const double grams = GetWeight(target);
+    if (total > 0 && grams > 0)
+        ScaleBy(grams / total);
+}
+
+void CFoodlist::ScaleBy(double factor)
+{
+    if (factor <= 0)
+        return;
+    CBaseFoodMeasure serving;
+    if (GetMeasureByKey(kServing, serving) && serving.GetGramWeight() < 0) {
+        const CBaseFoodMeasure scaled(serving.GetQuantity() * factor, kServing, -1, false,
+                                      serving.IsServingSize());
+        if (!AddMeasure(scaled))
+            return;
+    }
+    for (const auto& item : m_items)
+        item->ScaleBy(factor);
+}
+
+void CFoodlist::Dump(std::FILE* file) const
+{
+    if (file == nullptr)
+        return;
+    ++g_dumpDepth;
+    for (int i = 0; i < g_dumpDepth; ++i)
+        std::fputc('\t', file);
+    std::fprintf(file, "CFoodlist:\t%s\n", GetNameOfKind(0).c_str());
+    for (const auto& item : m_items)
+        item->Dump(file);
+    --g_dumpDepth;
+}
+
+bool CFoodlist::HasWeight() const
+{
+    return std::all_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->HasWeight(); });
+}
+
+bool CFoodlist::CopyFrom(const CBaseFoodInterface& other)
+{
+    if (!CBaseFood::CopyFrom(other))
+        return false;
+    const auto* source = dynamic_cast<const CFoodlist*>(&other);
+    if (source == nullptr)
+        return false;
+    if (source == this)
+        return true;
+    if (m_items.size() > source->m_items.size())
+        m_items.resize(source->m_items.size());
+    for (std::size_t i = 0; i < source->m_items.size(); ++i) {
+        const CFoodlistItem& from = *source->m_items[i];
+        if (i < m_items.size()) {
+            if (!m_items[i]->CopyFrom(from))
+                return false;
+            continue;
+        }
+        std::unique_ptr<CBaseFoodInterface> clone = from.Clone();
+        auto* item = dynamic_cast<CFoodlistItem*>(clone.get());
+        if (item == nullptr)
+            return false;
+        clone.release();
+        m_items.emplace_back(item);
+    }
+    m_displayMode = source->m_displayMode;
+    return true;
+}
+
+CFoodlistItem* CFoodlist::GetFoodlistItem(int index) const
+{
+    if (index < 0 || index >= GetFoodlistItemCount())
+        return nullptr;
+    return m_items[static_cast<std::size_t>(index)].get();
+}
+
+CFoodlistItem* CFoodlist::FindFoodlistItem(int foodlistItemKey, int& index, bool searchSubFoodlists) const
+{
+    index = -1;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_items[static_cast<std::size_t>(i)].get();
+        if (item->GetFoodlistItemKey() == foodlistItemKey) {
+            index = i;
+            return item;
+        }
+        if (searchSubFoodlists) {
+            if (CFoodlist* sublist = item->GetFoodlist()) {
+                if (CFoodlistItem* found = sublist->FindFoodlistItem(foodlistItemKey, index, true))
+                    return found;
+            }
+        }
+    }
+    index = -1;
+    return nullptr;
+}
+
+CFoodlistItem* CFoodlist::FindFoodlistItemByFoodKey(int foodKey, int& position, bool searchSubFoodlists) const
+{
+    const int start = std::max(position, 0);
+    for (int i = start; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_items[static_cast<std::size_t>(i)].get();
+        if (item->HasData() && item->GetFood()->GetKey() == foodKey) {
+            position = i;
+            return item;
+        }
+        if (searchSubFoodlists) {
+            if (CFoodlist* sublist = item->GetFoodlist()) {
+                int inner = start;
+                if (CFoodlistItem* found = sublist->FindFoodlistItemByFoodKey(foodKey, inner, true)) {
+                    position = inner;
+                    return found;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+CFoodlistItem* CFoodlist::FindFoodlistItemByMealType(int mealType, int& index, bool searchSubFoodlists) const
+{
+    index = -1;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_items[static_cast<std::size_t>(i)].get();
+        if (item->GetMealType() == mealType) {
+            index = i;
+            return item;
+        }
+        if (searchSubFoodlists) {
+            if (CFoodlist* sublist = item->GetFoodlist()) {
+                if (CFoodlistItem* found = sublist->FindFoodlistItemByMealType(mealType, index, true))
+                    return found;
+            }
+        }
+    }
+    index = -1;
+    return nullptr;
+}
+
+int CFoodlist::FindAllFoodlistItemsByFoodKey(int foodKey, std::vector<CFoodlistItem*>& found,
+                                             bool firstOnly) const
+{
+    int count = 0;
+    for (const auto& item : m_items) {
+        if (item->HasData() && item->GetFood()->GetKey() == foodKey) {
+            found.push_back(item.get());
+            ++count;
+            if (firstOnly)
+                break;
+        }
+    }
+    return count;
+}
+
+bool CFoodlist::HasAnyItemData() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) { return item->HasData(); });
+}
+
+int CFoodlist::GetIncludedItemCount() const
+{
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                          [](const auto& item) { return item->IsIncludedInAnalysis(); }));
+}
+
+bool CFoodlist::IsCircularReference(CFoodlist& foodlist)
+{
+    if (&foodlist == this || foodlist.GetItemKey().IsEqual(GetItemKey()))
+        return true;
+    for (const auto& item : foodlist.m_items) {
+        if (CFoodlist* sublist = item->GetFoodlist()) {
+            if (IsCircularReference(*sublist))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CFoodlist::AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index)
+{
+    try {
+        if (!item)
+            return true;
+        item->SetParentKey(GetKey());
+        if (CFoodlist* referred = item->GetFoodlist()) {
+            if (IsCircularReference(*referred))
+                return false;
+        }
+        if (!item->Validate())
+            return true;
+        const int count = GetFoodlistItemCount();
+        switch (mode) {
+        case kAppend:
+            m_items.push_back(std::move(item));
+            break;
+        case kInsert:
+            if (index >= 0 && index < count)
+                m_items.insert(m_items.begin() + index, std::move(item));
+            else
+                m_items.push_back(std::move(item));
+            break;
+        case kReplace: {
+            auto found = std::find_if(m_items.begin(), m_items.end(), [&](const auto& held) {
+                return held->GetFoodlistItemKey() == item->GetFoodlistItemKey();
+            });
+            if (found == m_items.end())
+                return true;
+            if (found->get() != item.get())
+                *found = std::move(item);
+            break;
+        }
+        default:
+            return true;
+        }
+        RenumberDisplayOrders();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void CFoodlist::RenumberDisplayOrders()
+{
+    int order = 0;
+    for (const auto& item : m_items)
+        item->SetDisplayOrder(order++);
+}
+
+int CFoodlist::RemoveFoodlistItem(int foodlistItemKey, bool searchSubFoodlists)
+{
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_items[static_cast<std::size_t>(i)].get();
+        if (item->GetFoodlistItemKey() == foodlistItemKey) {
+            m_items.erase(m_items.begin() + i);
+            return i;
+        }
+        if (searchSubFoodlists) {
+            if (CFoodlist* sublist = item->GetFoodlist()) {
+                const int removed = sublist->RemoveFoodlistItem(foodlistItemKey, true);
+                if (removed >= 0)
+                    return removed;
+            }
+        }
+    }
+    return -1;
+}
+
+int CFoodlist::RemoveFoodlistItemAt(int index)
+{
+    if (index < 0 || index >= GetFoodlistItemCount())
+        return -1;
+    m_items.erase(m_items.begin() + index);
+    return index;
+}
+
+void CFoodlist::ClearFoodlistItems()
+{
+    m_items.clear();
+}
+
+void CFoodlist::AssignNewKeys()
+{
+    ulvo::CRandomKey keys;
+    for (const auto& item : m_items) {
+        item->SetFoodlistItemKey(keys.NextKey());
+        CFoodlist* sublist = item->GetFoodlist();
+        if (sublist != nullptr && sublist->GetDataType() != kRecipeDataType)
+            sublist->AssignNewKeys();
+    }
+}
+
+void CFoodlist::SetDisplayModeRecursive(int mode, bool recurse)
+{
+    for (const auto& item : m_items) {
+        if (CFoodlist* sublist = item->GetFoodlist()) {
+            sublist->SetDisplayMode(mode);
+            if (recurse)
+                sublist->SetDisplayModeRecursive(mode, true);
+        }
+    }
+}
+
+void CFoodlist::GetCaloriePercents(double& protein, double& carbohydrate, double& fat, double& alcohol)
+{
+    protein = carbohydrate = fat = alcohol = 0;
+    auto value = [this](int key) {
+        CNutrientFormatOption whole = WholeRequest(kAnalysed);
+        return GetNutrientValue(key, whole);
+    };
+    const double energy = value(kEnergy);
+    if (!(energy > 0))
+        return;
+    auto share = [&](int key, double factor) {
+        const double grams = value(key);
+        return grams > 0 ? grams * factor / energy : 0.0;
+    };
+    protein = share(kProtein, 4);
+    carbohydrate = share(kCarbohydrate, 4);
+    fat = share(kFat, 9);
+    alcohol = share(kAlcohol, 7);
+    const double sum = protein + carbohydrate + fat + alcohol;
+    if (sum > 0) {
+        protein = protein / sum * 100;
+        carbohydrate = carbohydrate / sum * 100;
+        fat = fat / sum * 100;
+        alcohol = alcohol / sum * 100;
+    }
+}
+
+void CFoodlist::GetFatCaloriePercents(double& saturated, double& monounsaturated, double& polyunsaturated,
+                                      double& trans, double& other)
+{
+    double protein = 0;
+    double carbohydrate = 0;
+    double fatShare = 0;
+    double alcohol = 0;
+    GetCaloriePercents(protein, carbohydrate, fatShare, alcohol);
+    auto value = [this](int key) {
+        return GetDefaultNutrientValue(key, CNutrientFormatOption::kStoredElseComputed, nullptr, nullptr);
+    };
+    const double fat = value(kFat);
+    auto percent = [&](int key) {
+        const double kind = value(key);
+        return kind > 0 && fat > 0 ? kind / fat * fatShare : 0.0;
+    };
+    saturated = percent(kSaturatedFat);
+    monounsaturated = percent(kMonounsaturatedFat);
+    polyunsaturated = percent(kPolyunsaturatedFat);
+    trans = percent(kTransFat);
+    other = std::max(0.0, fatShare - saturated - monounsaturated - polyunsaturated - trans);
+}
+
+SYSTEMTIME CFoodlist::GetLatestItemDate() const
+{
+    SYSTEMTIME latest = CurrentUtcSystemTime();
+    bool found = false;
+    for (const auto& item : m_items) {
+        if (!item->HasData())
+            continue;
+        const SYSTEMTIME date = item->GetCreateDate(false);
+        if (!found || CompareSystemTimeDates(date, latest) > 0)
+            latest = date;
+        found = true;
+    }
+    return latest;
+}
+
+void CFoodlist::SortItems(CCompareFoodlistItemBase& comparer)
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [&comparer](const std::unique_ptr<CFoodlistItem>& a,
+                                 const std::unique_ptr<CFoodlistItem>& b) { return comparer(*a, *b); });
+}
+
+void CFoodlist::SortByDisplayOrder(bool ascending)
+{
+    CCompareFoodlistItemDisplayOrder comparer;
+    comparer.SetAscending(ascending);
+    SortItems(comparer);
+}
+
+void CFoodlist::SortByCreateDate(bool ascending)
+{
+    CCompareFoodlistItemCreateDate comparer;
+    comparer.SetAscending(ascending);
+    SortItems(comparer);
+}
+
+void CFoodlist::SortByNutrientValue(int nutrientKey, bool ascending)
+{
+    CCompareFoodlistItemNutrientValue comparer;
+    comparer.SetAscending(ascending);
+    if (nutrientKey >= 0)
+        comparer.SetNutrientKey(nutrientKey);
+    SortItems(comparer);
+}
+
+void CFoodlist::SortByMealType(bool ascending)
+{
+    CCompareFoodlistItemMealType comparer;
+    comparer.SetAscending(ascending);
+    SortItems(comparer);
+}

@@ -1,0 +1,181 @@
+#pragma once
+// A food made of other foods: an ordered list of foodlist items, each an
+// amount of an ingredient, a recipe or (for the diet lists) a meal, an intake
+// or a diet log. The list owns its items. Its weight is the sum of its items'
+// weights; its nutrient values are its own stored values (per 100 g) or the
+// sum over the items that are included in analysis, scaled to the asked
+// weight.
+//
+// The list is abstract: its kinds (the recipe, the person lists) name the
+// tables, read and write the header and item columns and make the items. The
+// generic load, save and refresh of header and items go through those
+// operations only.
+
+#include "foodmodel/BaseFood.h"
+#include "foodmodel/FoodlistItem.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCompareFoodlistItemBase;
+class CFoodlistItemFactory;
+
+class CFoodlist : public CBaseFood
+{
+public:
+    // Statuses of a load besides 0 and 1.
+    static constexpr int kLoadCancelled = 4;
+    static constexpr int kNoItemCreated = 5;
+
+    // Modes of AddFoodlistItem.
+    static constexpr int kAppend = 0;
+    static constexpr int kInsert = 1;
+    static constexpr int kReplace = 2;
+
+    CFoodlist(int key, int yieldKey, int dataType);
+    ~CFoodlist() override;
+
+    // Analysis.
+    // Measure 99 sums every item's weight (included or not) times the
+    // quantity; other measures go through the current yield. Flag 2 applies
+    // the cooked-yield percent.
+    double GetWeight(CNutrientFormatOption& request) override;
+    double GetNutrientValue(int nutrientKey, CNutrientFormatOption& request) override;
+    // Value source 2 the stored value per 100 g, 1 the stored value else the
+    // sum, 4 the sum of the included items scaled by grams / whole weight.
+    // An included item without the value marks the request incomplete.
+    double GetNutrientValueForWeight(int nutrientKey, double grams, CNutrientFormatOption& request) override;
+    void CalculateYieldLosses() override {}
+    // The base food's copy, then the items (copied in place or cloned).
+    bool CopyFrom(const CBaseFoodInterface& other) override;
+    // The header row of the key, then the items (statuses 0, 1, 4, 5).
+    int LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
+                   CIProgressDisplay* progress) override;
+    // Reloads the food of every item (header and item rows are not read).
+    int Refresh(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress) override;
+    // Scales the items so that the whole list weighs the amount.
+    void ScaleToAmount(const CMeasuredQuantity& amount) override;
+    void ScaleBy(double factor) override;
+    void Dump(std::FILE* file) const override;
+    bool HasWeight() const override;
+    bool IsFoodlist() const override { return true; }
+    CFoodlist* GetFoodlist() override { return this; }
+    // A plain foodlist keeps no cost: quantity 1 of the whole item, cost -1.
+    void GetCostForYield(int yieldKey, CCost& cost) const override;
+    bool HasCost() const override;
+    double CalculateCostForYield(int yieldKey) override;
+    double CalculateCost() override { return CalculateCostForYield(GetYieldKey()); }
+    // Header and items.
+    int SaveToDB(_ConnectionPtr connection, std::string& error) override;
+    double GetAverageNutrientValue(int nutrientKey, int valueSource) override;
+    double GetGlycemicIndex(int valueSource, bool* storedValue) override;
+    double GetAvailableCarbohydrate(int valueSource, bool* storedValue) override;
+    // A value within 1 % of the index the items give is not stored (the
+    // list follows its items); any other value is.
+    void SetGlycemicIndex(double glycemicIndex) override;
+    double GetGlycemicLoad() override;
+
+    // Added by the foodlist.
+    virtual double GetYieldAdjustmentLoss(int /*nutrientKey*/, double& loss)
+    {
+        loss = 0;
+        return 0;
+    }
+    virtual double GetReservedValue() { return 0.0; }
+    // Tables and columns of the kind. The item table holds the header key in
+    // a column named like the header's key column.
+    virtual std::wstring GetTableName() const = 0;
+    virtual std::wstring GetKeyColumnName() const = 0;
+    virtual std::wstring GetItemTableName() const = 0;
+    virtual std::wstring GetItemKeyColumnName() const = 0;
+    virtual std::wstring GetItemParentKeyColumnName() const = 0;
+    virtual std::wstring GetChildItemTableName() const = 0;
+    virtual std::wstring GetChildItemKeyColumnName() const = 0;
+    // The statement that selects this list's item rows in display order, with
+    // one '?' that is bound to the list's key.
+    virtual std::wstring GetSelectItemsSQL() const = 0;
+    virtual void LoadHeader(_RecordsetPtr recordset) = 0;
+    virtual void SaveHeader(_RecordsetPtr recordset) = 0;
+    virtual double GetCompareValueFromSource() { return -1; }
+    virtual double GetCompareValue() { return -1; }
+    virtual std::string GetCompareName() { return "No Compare"; }
+    virtual void LoadFoodlistItem(_RecordsetPtr recordset, CFoodlistItem& item) = 0;
+    virtual void SaveFoodlistItem(CFoodlistItem& item, _RecordsetPtr recordset) = 0;
+    // A free key of the header table, reserved.
+    virtual long GetUniqueKey(_ConnectionPtr connection);
+    // Replaces the items by the stored ones.
+    virtual int LoadFoodlistItems(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress);
+    // Deletes this list's stored item rows.
+    virtual int RemoveFoodlistItems(_ConnectionPtr connection, std::string& error);
+    virtual std::unique_ptr<CFoodlistItem> CreateNewFoodlistItem() = 0;
+    virtual std::unique_ptr<CFoodlistItem> CreateFoodlistItem(std::unique_ptr<CBaseFoodInterface> food) = 0;
+    // Takes the item (the pointer is emptied) in mode 0 append, 1 insert
+    // before the index (append when it is out of range), 2 replace the item of
+    // the same foodlist item key. An item that is null or not valid is not
+    // taken (the answer is still true); an item that would make the list
+    // contain itself is refused with false. The caller keeps what is not taken.
+    virtual bool AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index);
+    virtual int GetServingSizeType() const { return 0; }
+    virtual double GetNumberOfServings() { return 1.0; }
+    virtual double GetServingWeight() { return -1; }
+    virtual double GetServingSizeInMeasure() { return -1; }
+    // The whole list's weight with the flags.
+    virtual double GetTotalWeight(int flags);
+    virtual int GetDisplayMode() const { return m_displayMode; }
+    virtual double GetWeightLossFraction() { return 0.0; }
+    virtual CFoodlistItemFactory& GetItemFactory() = 0;
+
+    // List access.
+    int GetFoodlistItemCount() const { return static_cast<int>(m_items.size()); }
+    CFoodlistItem* GetFoodlistItem(int index) const;
+    CFoodlistItem* FindFoodlistItem(int foodlistItemKey, int& index, bool searchSubFoodlists) const;
+    // From the start position on; the position becomes the found item's index.
+    CFoodlistItem* FindFoodlistItemByFoodKey(int foodKey, int& position, bool searchSubFoodlists) const;
+    CFoodlistItem* FindFoodlistItemByMealType(int mealType, int& index, bool searchSubFoodlists) const;
+    int FindAllFoodlistItemsByFoodKey(int foodKey, std::vector<CFoodlistItem*>& found, bool firstOnly) const;
+    bool HasAnyItemData() const;
+    int GetIncludedItemCount() const;
+
+    // Changing the list.
+    int RemoveFoodlistItem(int foodlistItemKey, bool searchSubFoodlists);
+    int RemoveFoodlistItemAt(int index);
+    void ClearFoodlistItems();
+    void SetDisplayMode(int mode) { m_displayMode = mode; }
+    // Fresh foodlist item keys for the items and for those of loaded
+    // sub-foodlists that are not recipes.
+    void AssignNewKeys();
+    void SetDisplayModeRecursive(int mode, bool recurse);
+    // Whether the list, or any loaded foodlist inside it, is this list.
+    bool IsCircularReference(CFoodlist& foodlist);
+
+    // Percent of energy from protein, carbohydrate, fat and alcohol (adding
+    // up to 100 when there is energy from any).
+    void GetCaloriePercents(double& protein, double& carbohydrate, double& fat, double& alcohol);
+    void GetFatCaloriePercents(double& saturated, double& monounsaturated, double& polyunsaturated,
+                               double& trans, double& other);
+    // The latest creation day among the items that have a food; now when none.
+    SYSTEMTIME GetLatestItemDate() const;
+
+    // Writes all items as new rows.
+    int SaveFoodlistItems(_ConnectionPtr connection, std::string& error);
+
+    // Stable reorderings of the items (display orders are not changed).
+    void SortByDisplayOrder(bool ascending);
+    void SortByCreateDate(bool ascending);
+    void SortByNutrientValue(int nutrientKey, bool ascending);
+    void SortByMealType(bool ascending);
+
+protected:
+    void RenumberDisplayOrders();
+    void SortItems(CCompareFoodlistItemBase& comparer);
+
+    std::vector<std::unique_ptr<CFoodlistItem>> m_items;
+    int m_displayMode = 0;
+
+private:
+    // The sum over the included items (value source 4); -1 when nothing was added.
+    double SumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    // The index the items give (glycemic load x 100 / available carbohydrate).
+    double ComputedGlycemicIndex(int valueSource, bool* storedValue);
+};

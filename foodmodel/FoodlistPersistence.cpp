@@ -1,0 +1,190 @@
+// The generic load, save, refresh and delete of a foodlist's header row and
+// item rows. The list names no table or column itself: its kind does.
+
+#include "foodmodel/Foodlist.h"
+
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/Frame.h"
+
+namespace {
+
+constexpr int kFirstUserKey = 2'000'000;
+
+} // namespace
+
+long CFoodlist::GetUniqueKey(_ConnectionPtr connection)
+{
+    return CPersist::GetNewPrimaryKey(std::move(connection), GetTableName(), GetKeyColumnName());
+}
+
+int CFoodlist::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr connection, std::string& error,
+                          CIProgressDisplay* progress)
+{
+    try {
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
+                                                     ado::adLockOptimistic);
+        if (rs->GetRecordCount() != 1) {
+            rs->Close();
+            return 1;
+        }
+        LoadHeader(rs);
+        rs->Close();
+        return LoadFoodlistItems(connection, error, progress);
+    } catch (...) {
+        CPersist::detail::AppendFailure(error, "Unknown error.");
+    }
+    return 1;
+}
+
+int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
+{
+    // Whatever was held goes, also when the load then fails.
+    ClearFoodlistItems();
+    int status = kNoItemCreated;
+    bool levelPushed = false;
+    try {
+        _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(connection, GetSelectItemsSQL(),
+                                                           {ado::Variant::FromI4(GetKey())});
+        const long rowCount = rs->GetRecordCount();
+        if (progress != nullptr) {
+            progress->SetRange(0, static_cast<int>(rowCount), 1);
+            progress->PushText(GetNameOfKind(0));
+            levelPushed = true;
+        }
+        if (rowCount == 0)
+            status = 0;
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::unique_ptr<CFoodlistItem> item = CreateNewFoodlistItem();
+            if (!item)
+                continue;
+            LoadFoodlistItem(rs, *item);
+            status = item->LoadFromDB(item->GetAmount(), connection, error, progress);
+            if (progress != nullptr) {
+                progress->Step();
+                if (progress->ConfirmCancel(item->GetNameOfKind(0))) {
+                    status = kLoadCancelled;
+                    break;
+                }
+            }
+            if (status != 0)
+                break;
+            if (!item->Validate())
+                continue;
+            if (!item->CanConvertAmount(item->GetAmount()))
+                item->ReleaseFood();
+            if (ContainsFoodlists()) {
+                if (CFoodlist* sublist = item->GetFoodlist())
+                    sublist->AssignNewKeys();
+            }
+            AddFoodlistItem(item, kAppend, -1);
+        }
+        rs->Close();
+    } catch (...) {
+        CPersist::detail::AppendFailure(error, "Unknown error.");
+        status = 1;
+    }
+    if (levelPushed) {
+        progress->SetText(std::string());
+        progress->PopText();
+    }
+    return status;
+}
+
+int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
+{
+    try {
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
+                                                     ado::adLockOptimistic);
+        const bool isNew = GetKey() <= 0 || rs->GetRecordCount() == 0;
+        if (isNew) {
+            if (GetKey() <= kFirstUserKey && !IsUlvoItem()) {
+                rs->Close();
+                error += " Ulvo Error: Foodlist key is in range of Ulvo codes.";
+                return 1;
+            }
+            rs->AddNew();
+            daxLayer::SetField(rs, GetKeyColumnName(), static_cast<long>(GetKey()));
+        }
+        SaveHeader(rs);
+        rs->Update();
+        rs->Close();
+
+        std::string removeError;
+        if (RemoveFoodlistItems(connection, removeError) != 0) {
+            error += removeError;
+            return 1;
+        }
+        std::string saveError;
+        if (SaveFoodlistItems(connection, saveError) != 0) {
+            error += saveError;
+            return 1;
+        }
+        return 0;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    return 1;
+}
+
+int CFoodlist::SaveFoodlistItems(_ConnectionPtr connection, std::string& error)
+{
+    try {
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetItemTableName(),
+                                                     GetItemParentKeyColumnName(), ado::adLockOptimistic);
+        for (const auto& item : m_items) {
+            if (ContainsFoodlists()) {
+                if (CFoodlist* sublist = item->GetFoodlist()) {
+                    if (sublist->SaveToDB(connection, error) != 0) {
+                        rs->Close();
+                        return 1;
+                    }
+                }
+            }
+            if (item->GetFoodlistItemKey() < 0) {
+                rs->Close();
+                error += " Foodlist item key is undefined.";
+                return 1;
+            }
+            rs->AddNew();
+            SaveFoodlistItem(*item, rs);
+            rs->Update();
+        }
+        rs->Close();
+        return 0;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    return 1;
+}
+
+int CFoodlist::RemoveFoodlistItems(_ConnectionPtr connection, std::string& error)
+{
+    try {
+        daxLayer::DeleteFromTable(connection, GetKey(), GetItemTableName(), GetItemParentKeyColumnName());
+        return 0;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    error += "CFoodlist::RemoveFoodlistItems";
+    return 1;
+}
+
+int CFoodlist::Refresh(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
+{
+    int result = 0;
+    try {
+        for (const auto& item : m_items) {
+            if (item->Refresh(connection, error, progress) != 0) {
+                error += "Refresh failed";
+                result = 1;
+            }
+        }
+        return result;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    error += " CFoodlist::Refresh ";
+    return 1;
+}
