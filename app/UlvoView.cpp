@@ -233,14 +233,27 @@ void CUlvoView::RestorePrintDocumentTitle(mfc::CDocument* document)
     }
 }
 
-void CUlvoView::PreparePrintInfo(mfc::CPrintInfo* info)
+bool CUlvoView::PreparePrintInfo(mfc::CPrintInfo* info, mfc::CView* view)
 {
-    if (info == nullptr || m_inPrintPreview != 0) {
-        return;
+    if (info == nullptr) {
+        return false;
     }
+    if (m_inPrintPreview == 0) {
+        InstallPrintSettings(info);
+    }
+    return view == nullptr || view->DoPreparePrinting(info);
+}
+
+void CUlvoView::InstallPrintSettings(mfc::CPrintInfo* info)
+{
     info->m_pPD.reset();
     if (m_printSettingsTemplate != nullptr) {
+        // The job keeps the printer it prints on.
+        QPrinter* printer = info->m_pPrinter;
         *info = *m_printSettingsTemplate;
+        if (printer != nullptr) {
+            info->m_pPrinter = printer;
+        }
         return;
     }
     info->m_pPD = std::make_unique<CUlvoPrintDialog>(false, mfc::PD_NOSELECTION | mfc::PD_NOPAGENUMS |

@@ -112,8 +112,9 @@ public:
     void RestorePrintDocumentTitle(mfc::CDocument* document);
     // Outside preview: the print settings template when one is set (copied
     // whole, dialog included), else the program's print dialog with pages 1
-    // to 65535. In preview the info stays as it is.
-    void PreparePrintInfo(mfc::CPrintInfo* info);
+    // to 65535. In preview the info stays as it is. Then, with a view, the
+    // class library's print preparation (the dialog) runs and answers.
+    bool PreparePrintInfo(mfc::CPrintInfo* info, mfc::CView* view = nullptr);
     // Set by a view for the duration of a print it starts with given settings.
     void SetPrintSettingsTemplate(const mfc::CPrintInfo* info) { m_printSettingsTemplate = info; }
 
@@ -160,6 +161,9 @@ protected:
     int m_previewClosing = 0;
     int m_previewEndPending = 0;
     const mfc::CPrintInfo* m_printSettingsTemplate = nullptr;
+
+private:
+    void InstallPrintSettings(mfc::CPrintInfo* info);
 };
 
 class CUlvoFormView : public mfc::CView, public CUlvoDialogHandler

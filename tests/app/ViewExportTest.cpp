@@ -11,6 +11,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Accelerators.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/toolkit/ReportControl.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -360,6 +362,22 @@ TEST_F(ItemViewTest, PrintInfoGetsTheProgramsDialogOrTheTemplate)
     EXPECT_NE(copied.m_pPD.get(), settings.m_pPD.get());
     EXPECT_EQ(copied.m_pPD->m_pd.Flags, mfc::PD_PAGENUMS);
     view->SetPrintSettingsTemplate(nullptr);
+
+    // With the view the dialog is asked: the program's, offering every page.
+    QPrinter printer;
+    int asked = 0;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog& dialog, QPrinter* target) {
+        ++asked;
+        EXPECT_NE(dynamic_cast<CUlvoPrintDialog*>(&dialog), nullptr);
+        EXPECT_EQ(target, &printer);
+        EXPECT_EQ(dialog.m_pd.nMaxPage, 65535u);
+        return mfc::IDCANCEL;
+    });
+    mfc::CPrintInfo job;
+    job.m_pPrinter = &printer;
+    EXPECT_FALSE(view->PreparePrintInfo(&job, view)) << "cancelled in the dialog";
+    EXPECT_EQ(asked, 1);
+    mfc::SetPrintDialogRunner({});
 
     view->SetInPrintPreview(true);
     mfc::CPrintInfo preview;
