@@ -1,7 +1,10 @@
 #include "app/ListDragDrop.h"
 
+#include "app/ShellBitmaps.h"
+#include "platform/mfc/BitmapResources.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientListOrder.h"
+#include "resources/resource.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -210,6 +213,23 @@ bool CListItemOleDropTarget::IsDragStarted(QPoint point, int& effect)
     return true;
 }
 
+int CListOleDropSource::GetCursorId(int effect) const
+{
+    if (effect != DROPEFFECT_MOVE) {
+        return 0;
+    }
+    return m_draggedItemCount > 1 ? IDCUR_DRAG_MANY : IDCUR_DRAG_ONE;
+}
+
+void CListOleDropSource::ApplyCursors(QDrag* drag) const
+{
+    RegisterShellBitmaps();
+    const QImage cursor = mfc::LoadBitmapResource(GetCursorId(DROPEFFECT_MOVE));
+    if (drag != nullptr && !cursor.isNull()) {
+        drag->setDragCursor(QPixmap::fromImage(cursor), Qt::MoveAction);
+    }
+}
+
 int CListItemOleDropTarget::RunDragLoop()
 {
     QListWidget* list = m_list->GetListBox();
@@ -217,6 +237,7 @@ int CListItemOleDropTarget::RunDragLoop()
     auto* data = new QMimeData;
     data->setData(NutrientDragMimeType(), QByteArray());
     drag->setMimeData(data);
+    CListOleDropSource(m_draggedItemCount).ApplyCursors(drag);
     const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     StopScrollTimer();
     return action == Qt::MoveAction   ? DROPEFFECT_MOVE

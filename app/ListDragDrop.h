@@ -16,6 +16,7 @@
 #include <string>
 
 class CListItemOleDropTarget;
+class QDrag;
 
 // The registered format of the drag (the drag's data object carries no data).
 extern const char* const kNutrientDragFormat;
@@ -43,6 +44,21 @@ class IReorderableListOwner
 public:
     virtual ~IReorderableListOwner() = default;
     virtual void OnListNotify(QListWidget* list) = 0;
+};
+
+// The source side of a list drag: the cursor of a move shows one dragged row
+// (cursor 148) or several (149); other effects keep the system's cursors.
+class CListOleDropSource
+{
+public:
+    explicit CListOleDropSource(int draggedItemCount) : m_draggedItemCount(draggedItemCount) {}
+    // The cursor resource of the effect; 0 for the system's default.
+    int GetCursorId(int effect) const;
+    // Gives the drag the move cursor.
+    void ApplyCursors(QDrag* drag) const;
+
+private:
+    int m_draggedItemCount;
 };
 
 class CItemOleDropTarget

@@ -23,4 +23,18 @@ void RegisterShellAccelerators()
     registered = true;
     RegisterHelpAccelerators(IDD_ABOUTBOX);
     RegisterHelpAccelerators(IDD_BUSY_MESSAGE);
+    RegisterHelpAccelerators(IDD_DOC_PROPERTY_SHEET_VIEW);
+}
+
+void RegisterTemplateAccelerators()
+{
+    const mfc::CAcceleratorTable table = {
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_S), ID_FILE_SAVE},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_C), ID_EDIT_COPY},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_W), ID_FILE_CLOSE_DOCUMENT},
+        {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L), ID_NEW_ADVANCED_LABEL},
+    };
+    for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE}) {
+        mfc::RegisterAcceleratorTable(id, table);
+    }
 }

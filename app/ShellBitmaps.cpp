@@ -93,6 +93,24 @@ QImage CheckBoxImages()
     return image;
 }
 
+// The drag cursor: an arrow with one page under it, or two for many rows.
+QImage DragCursor(bool many)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QPolygon arrow({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16),
+                          QPoint(6, 10), QPoint(11, 10)});
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow);
+    if (many) {
+        painter.drawRect(14, 16, 12, 9);
+    }
+    painter.drawRect(10, 20, 12, 9);
+    return image;
+}
+
 } // namespace
 
 void RegisterShellBitmaps()
@@ -112,4 +130,6 @@ void RegisterShellBitmaps()
                                 [] { return AnimationStrip(QColor(192, 192, 192), QColor(0, 0, 128)); });
     mfc::RegisterBitmapResource(IDB_FOLDERS, FolderImages);
     mfc::RegisterBitmapResource(IDB_CHKBOXS, CheckBoxImages);
+    mfc::RegisterBitmapResource(IDCUR_DRAG_ONE, [] { return DragCursor(false); });
+    mfc::RegisterBitmapResource(IDCUR_DRAG_MANY, [] { return DragCursor(true); });
 }

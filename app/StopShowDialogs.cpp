@@ -1,9 +1,11 @@
 #include "app/StopShowDialogs.h"
 
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/ui/ControlHelpers.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CStopShowBoxBase::CStopShowBoxBase(int templateId, const std::string& text, QWidget* parent)
     : mfc::CDialog(templateId, parent), m_text(text)
@@ -119,4 +123,24 @@ CStopShowDialogsInstallation::CStopShowDialogsInstallation()
 CStopShowDialogsInstallation::~CStopShowDialogsInstallation()
 {
     SetStopShowDialog({});
+}
+
+CStoppedMessagesInstallation::CStoppedMessagesInstallation(CPreferences& preferences)
+    : m_preferences(preferences)
+{
+    CApplicationServices& services = GetApplicationServices();
+    for (const std::string& message : services.GetOwnStoppedMessages()) {
+        if (std::find(preferences.StoppedMessages.begin(), preferences.StoppedMessages.end(), message) ==
+            preferences.StoppedMessages.end()) {
+            preferences.StoppedMessages.push_back(message);
+        }
+    }
+    services.SetStoppedMessageList(&preferences.StoppedMessages);
+}
+
+CStoppedMessagesInstallation::~CStoppedMessagesInstallation()
+{
+    CApplicationServices& services = GetApplicationServices();
+    services.SetStoppedMessageList(nullptr);
+    services.GetOwnStoppedMessages() = m_preferences.StoppedMessages;
 }

@@ -58,3 +58,21 @@ public:
     CStopShowDialogsInstallation(const CStopShowDialogsInstallation&) = delete;
     CStopShowDialogsInstallation& operator=(const CStopShowDialogsInstallation&) = delete;
 };
+
+class CPreferences;
+
+// Keeps the don't-show-again list in the user's settings for the life of the
+// object, so that the settings load it at log-on and save it at exit: the
+// messages stopped before are added to the settings' list, and the list is
+// copied back to the application services when the object goes.
+class CStoppedMessagesInstallation
+{
+public:
+    explicit CStoppedMessagesInstallation(CPreferences& preferences);
+    ~CStoppedMessagesInstallation();
+    CStoppedMessagesInstallation(const CStoppedMessagesInstallation&) = delete;
+    CStoppedMessagesInstallation& operator=(const CStoppedMessagesInstallation&) = delete;
+
+private:
+    CPreferences& m_preferences;
+};

@@ -6,6 +6,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTreeWidget>
@@ -309,11 +310,44 @@ bool CUlvoPropertySheet::OnInitDialog()
     UpdateWizardButtons();
     if (GetNavigator() == Navigator::Tree && ReservePicturePane()) {
         // The lower half of the page tree is kept for a page's picture.
-        if (auto* tree = findChild<QTreeWidget*>()) {
+        if (QWidget* tree = GetNavigatorWidget()) {
             tree->setMaximumHeight(std::max(0, tree->sizeHint().height() / 2 - 5));
+            for (QLayout* layout : findChildren<QLayout*>()) {
+                if (layout->setAlignment(tree, Qt::AlignTop)) {
+                    break;
+                }
+            }
         }
     }
+    UpdateCaption();
     return result;
+}
+
+void CUlvoPropertySheet::UpdateCaption()
+{
+    QWidget* tree = GetNavigator() == Navigator::Tree ? GetNavigatorWidget() : nullptr;
+    const auto* page = dynamic_cast<const CUlvoPropertyPage*>(GetActivePage());
+    if (tree == nullptr || page == nullptr || page->GetPictureId() == 0 || page->GetPictureId() == -1) {
+        return;
+    }
+    // Below the shortened tree: 12 pixels under its bottom edge, 6 in from its left.
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
+    const QRect treeRect = tree->geometry();
+    const int left = treeRect.left() + 6;
+    const int top = treeRect.top() + std::min(tree->maximumHeight(), treeRect.height()) + 12;
+    if (LoadPicture(page->GetPictureId(), left, top, left + 170, top + 185)) {
+        update();
+        repaint();
+    }
+}
+
+void CUlvoPropertySheet::paintEvent(QPaintEvent* event)
+{
+    mfc::CPropertySheet::paintEvent(event);
+    QPainter painter(this);
+    DrawPicture(&painter);
 }
 
 bool CUlvoPropertySheet::ValidateActivePage()

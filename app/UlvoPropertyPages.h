@@ -136,6 +136,11 @@ public:
 
     bool OnInitDialog() override;
 
+protected:
+    // Shows the active page's picture (if it has one) below the page tree.
+    void UpdateCaption() override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void SetUpMode(int mode);
     int m_currentPage = 0;

@@ -1,19 +1,31 @@
 #include "app/UlvoView.h"
 
+#include "app/ExportFileDialog.h"
 #include "app/FramePlacement.h"
+#include "app/UlvoPrintDialog.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DateText.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "foundation/util/FileHelpers.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/toolkit/ReportControl.h"
+#include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -33,7 +45,62 @@ QWidget* FrameWidget(mfc::CFrameWnd* frame)
     return frame != nullptr ? frame->GetFrameWidget() : nullptr;
 }
 
+// The measure key of a whole item and of one serving.
+constexpr int kWholeItemMeasure = 99;
+constexpr int kServingMeasure = 31;
+// Foodlists of this data type export their average daily values.
+constexpr int kAverageDailyDataType = 12;
+
+// The days part of a person document's title: one day's name, "n of m Days"
+// or "All Days" (nothing when the log has no days).
+std::string IntakeDaysText(const std::vector<CIntakeDayTitle>& days)
+{
+    std::string names;
+    int included = 0;
+    for (const CIntakeDayTitle& day : days) {
+        if (day.included) {
+            names += day.name + " | ";
+            ++included;
+        }
+    }
+    const int total = static_cast<int>(days.size());
+    if (total == 0) {
+        return {};
+    }
+    if (included == total) {
+        return "All Days";
+    }
+    if (included > 1) {
+        return std::to_string(included) + " of " + std::to_string(total) + " Days";
+    }
+    return names;
+}
+
+// At most 6 decimals, fewer while the text is longer than seven characters,
+// without trailing zeros.
+std::string CompactNumberText(double value)
+{
+    std::string text;
+    for (int decimals = 6; decimals >= 0; --decimals) {
+        text = FormatNumberText(value, decimals, true);
+        if (text.size() <= 7 || text.find('.') == std::string::npos) {
+            break;
+        }
+    }
+    return text;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "|" + text + "|";
+}
+
 } // namespace
+
+IUlvoViewApplication* GetViewApplication()
+{
+    return dynamic_cast<IUlvoViewApplication*>(mfc::AfxGetApp());
+}
 
 CUlvoView::CUlvoView(int titleFormatId, bool mainView)
     : m_mainView(mainView ? 1 : 0), m_titleFormatId(titleFormatId)
@@ -47,9 +114,18 @@ void CUlvoView::UpdateFrameTitle(mfc::CView* view)
     std::string title;
     mfc::CDocument* document = view != nullptr ? view->GetDocument() : nullptr;
     if (document != nullptr) {
-        title = document->GetTitle();
+        const auto* item = dynamic_cast<const IUlvoItemDocument*>(document);
+        title = item != nullptr ? item->GetItemName() : document->GetTitle();
         if (document->IsModified()) {
             title += " *";
+        }
+        if (item != nullptr && !item->GetDiskFilePath().empty()) {
+            title += " - " + item->GetDiskFilePath();
+        }
+        if (item != nullptr && item->IsPersonDocument()) {
+            title += " | " + IntakeDaysText(item->GetIntakeDays());
+            const std::size_t end = title.find_last_not_of(" |");
+            title.erase(end == std::string::npos ? 0 : end + 1);
         }
     }
     const std::string text = m_titleFormatId > 0 ? mfc::FormatResourceString(m_titleFormatId, title) : title;
@@ -98,8 +174,22 @@ void CUlvoView::SaveFramePlacement(mfc::CView* view)
     }
 }
 
+void CUlvoView::ActivateViewMenu()
+{
+    if (IUlvoViewApplication* app = GetViewApplication()) {
+        app->SetActiveMainView(m_mainView != 0);
+        app->ResetMainMenu();
+    }
+}
+
 bool CUlvoView::DoPrintPreview(mfc::CView* view)
 {
+    if (const CPreferences* preferences = Preferences();
+        preferences != nullptr && !preferences->BitmapFilepath.empty() &&
+        !QFileInfo::exists(QString::fromStdString(preferences->BitmapFilepath))) {
+        mfc::AfxMessageBox(mfc::FormatResourceString(IDS_HEADER_BITMAP_MISSING, preferences->BitmapFilepath),
+                           mfc::MB_ICONWARNING);
+    }
     SetInPrintPreview(true);
     if (m_previewEndPending != 0) {
         m_previewEndPending = 0;
@@ -129,9 +219,10 @@ void CUlvoView::SetPrintDocumentTitle(mfc::CDocument* document)
         return;
     }
     m_savedDocumentTitle = document->GetTitle();
-    const std::string printTitle = m_titleFormatId > 0
-                                       ? mfc::FormatResourceString(m_titleFormatId, m_savedDocumentTitle)
-                                       : m_savedDocumentTitle;
+    const auto* item = dynamic_cast<const IUlvoItemDocument*>(document);
+    const std::string name = item != nullptr ? item->GetItemName() : m_savedDocumentTitle;
+    const std::string printTitle =
+        m_titleFormatId > 0 ? mfc::FormatResourceString(m_titleFormatId, name) : name;
     document->SetTitle(printTitle);
 }
 
@@ -142,11 +233,34 @@ void CUlvoView::RestorePrintDocumentTitle(mfc::CDocument* document)
     }
 }
 
-void CUlvoView::PreparePrintInfo(mfc::CPrintInfo* info)
+bool CUlvoView::PreparePrintInfo(mfc::CPrintInfo* info, mfc::CView* view)
 {
-    if (info == nullptr || m_inPrintPreview != 0) {
+    if (info == nullptr) {
+        return false;
+    }
+    if (m_inPrintPreview == 0) {
+        InstallPrintSettings(info);
+    }
+    return view == nullptr || view->DoPreparePrinting(info);
+}
+
+void CUlvoView::InstallPrintSettings(mfc::CPrintInfo* info)
+{
+    info->m_pPD.reset();
+    if (m_printSettingsTemplate != nullptr) {
+        // The job keeps the printer it prints on.
+        QPrinter* printer = info->m_pPrinter;
+        *info = *m_printSettingsTemplate;
+        if (printer != nullptr) {
+            info->m_pPrinter = printer;
+        }
         return;
     }
+    info->m_pPD = std::make_unique<CUlvoPrintDialog>(false, mfc::PD_NOSELECTION | mfc::PD_NOPAGENUMS |
+                                                                mfc::PD_USEDEVMODECOPIESANDCOLLATE |
+                                                                mfc::PD_HIDEPRINTTOFILE);
+    info->m_pPD->m_pd.nMinPage = 1;
+    info->m_pPD->m_pd.nMaxPage = 65535;
     info->m_nMinPage = 1;
     info->m_nMaxPage = 65535;
     info->m_nFromPage = 1;
@@ -185,10 +299,8 @@ int CUlvoView::AppendExportText(std::string& text, int)
     return 0;
 }
 
-bool CUlvoView::ExportReportToFile(const std::string& path)
+bool CUlvoView::WriteTextFile(const std::string& path, const std::string& text)
 {
-    std::string text;
-    AppendExportText(text, 0);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
@@ -196,8 +308,162 @@ bool CUlvoView::ExportReportToFile(const std::string& path)
         mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path), mfc::MB_ICONWARNING);
         return false;
     }
+    return true;
+}
+
+bool CUlvoView::WriteReportFile(const std::string& path)
+{
+    std::string text;
+    AppendExportText(text, 0);
+    if (!WriteTextFile(path, text)) {
+        return false;
+    }
     mfc::AfxMessageBox("Export completed successfully", mfc::MB_ICONINFORMATION);
     return true;
+}
+
+int CUlvoView::SelectExportFile(std::string& path)
+{
+    const std::string title = GetDocumentTitle();
+    CExportFileDialog dialog(false, std::string(), MakeValidFileName(title, '_'),
+                             OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                             "Text Files(*.txt)|*.txt|All Files (*.*)|*.*|");
+    dialog.m_ofn.lpstrTitle = mfc::LoadString(IDS_EXPORT_DATA_TITLE) + " - " + title;
+    if (dialog.DoModal() != mfc::IDOK) {
+        return 0;
+    }
+    path = dialog.GetPathName();
+    return dialog.GetExportFlags();
+}
+
+void CUlvoView::ExportReportToFile(int documentType)
+{
+    if (documentType > 0) {
+        const CPreferences* preferences = Preferences();
+        if (preferences != nullptr &&
+            preferences->GetSelectedReportSectionIds(documentType).GetCount() == 0) {
+            mfc::AfxMessageBox("There are no report sections selected to print.", mfc::MB_ICONWARNING);
+            return;
+        }
+    }
+    std::string path;
+    if ((SelectExportFile(path) & CExportFileDialog::kExportToFile) != 0) {
+        WriteReportFile(CExportFileDialog::TextExportPath(path));
+    }
+}
+
+std::string CUlvoView::BuildAnalysisText(CBaseFoodInterface& item, const CLongVector& nutrientKeys,
+                                         bool fieldNames)
+{
+    const CPreferences* preferences = Preferences();
+    const int decimals = preferences != nullptr ? preferences->NumberOfDecimals : -1;
+    const std::string dateFormat = preferences != nullptr ? preferences->GetDateFormat() : "%m/%d/%Y";
+    const int displayMeasure = preferences != nullptr ? preferences->DisplayMeasure : 1;
+    std::string text;
+    if (fieldNames) {
+        text = "|Name|,|Total Weight|,|User Code String|,|Serving Size|,|Serving Measure|,|Creation Date|,"
+               "|Modify Date|";
+        for (int i = 0; i < nutrientKeys.GetCount(); ++i) {
+            text += "," + Quoted(GetNutrientCaption(nutrientKeys.GetAt(i), false));
+        }
+        text += "\r\n";
+    }
+    CNutrientFormatOption whole(1, kWholeItemMeasure, CNutrientFormatOption::kPlain,
+                                CNutrientFormatOption::kStoredElseComputed);
+    CNutrientFormatOption serving(1, kServingMeasure, CNutrientFormatOption::kPlain,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    const CMeasureInfo measure = GetApplicationServices().GetMeasureInfo(displayMeasure);
+    const double servingGrams = item.GetWeight(serving);
+    const double factor = measure.GetConversionFactor();
+    text += Quoted(item.GetName()) + ",";
+    text += FormatNumberText(item.GetWeight(whole), decimals, false) + ",";
+    text += Quoted(item.GetUserCode()) + ",";
+    text += (factor > 0 ? CompactNumberText(servingGrams / factor) : std::string()) + ",";
+    text += Quoted(measure.GetAbbreviatedName()) + ",";
+    text += Quoted(FormatDate(item.GetCreateDate(true), dateFormat)) + ",";
+    text += Quoted(FormatDate(item.GetModifyDate(true), dateFormat)) + ",";
+    const bool averages = item.GetItemDataType() == kAverageDailyDataType;
+    for (int i = 0; i < nutrientKeys.GetCount(); ++i) {
+        const int key = nutrientKeys.GetAt(i);
+        CNutrientFormatOption request(1, kWholeItemMeasure, CNutrientFormatOption::kPlain,
+                                      CNutrientFormatOption::kStoredElseComputed);
+        const double value =
+            averages ? item.GetAverageNutrientValue(key, CNutrientFormatOption::kStoredElseComputed)
+                     : item.GetNutrientValue(key, request);
+        text += (i > 0 ? "," : "") + FormatNumberText(value, decimals, false);
+    }
+    return text;
+}
+
+void CUlvoView::ExportAnalysis(CBaseFoodInterface* item)
+{
+    if (item == nullptr) {
+        return;
+    }
+    CExportDocFileDialog dialog(false, "txt", MakeValidFileName(item->GetName() + " Analysis.txt", '_'),
+                                OFN_HIDEREADONLY, "Text Files(*.txt)|*.txt|All Files (*.*)|*.*||");
+    dialog.m_ofn.lpstrTitle = "Export Analysis";
+    if (dialog.DoModal() != mfc::IDOK) {
+        return;
+    }
+    std::string path = dialog.GetPathName();
+    if (path.find('.') == std::string::npos) {
+        path += ".txt";
+    }
+    const bool append = dialog.GetAppend() != 0;
+    std::fstream file;
+    if (append && QFileInfo::exists(QString::fromStdString(path))) {
+        file.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    } else {
+        file.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    }
+    if (!file.is_open()) {
+        mfc::AfxMessageBox(std::string(std::strerror(errno)).substr(0, 1024), mfc::MB_ICONWARNING);
+        return;
+    }
+    const IUlvoViewApplication* app = GetViewApplication();
+    const CLongVector nutrients = app != nullptr ? app->GetNutrientsToView() : CLongVector();
+    std::string text = BuildAnalysisText(*item, nutrients, dialog.GetExportFieldNames() != 0);
+    if (append) {
+        file.seekp(0, std::ios::end);
+        text = "\r\n" + text;
+    }
+    file << text;
+    file.close();
+    if (!file) {
+        mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path), mfc::MB_ICONWARNING);
+    }
+}
+
+std::string CUlvoView::GetReportControlText(CXTPReportControl* control, char separator, int firstColumn,
+                                            int columnEnd, int firstRow)
+{
+    std::string text;
+    if (control == nullptr) {
+        return text;
+    }
+    CXTPReportRows* rows = control->GetRows();
+    CXTPReportColumns* columns = control->GetColumns();
+    for (int r = std::max(firstRow, 0); r < rows->GetCount(); ++r) {
+        CXTPReportRow* row = rows->GetAt(r);
+        CXTPReportRecord* record = row != nullptr ? row->GetRecord() : nullptr;
+        if (record == nullptr) {
+            continue;
+        }
+        std::string line;
+        for (int c = firstColumn; c < columnEnd; ++c) {
+            CXTPReportColumn* column = columns->GetAt(c);
+            CXTPReportRecordItem* item = record->GetItem(column != nullptr ? column->GetItemIndex() : c);
+            if (item == nullptr) {
+                continue;
+            }
+            line += FormatCell(item->GetCaption(column).toStdString(), separator, c == columnEnd - 1);
+        }
+        if (!line.empty()) {
+            text += std::string(4 * static_cast<std::size_t>(row->GetTreeDepth()), ' ') + line;
+        }
+    }
+    return text;
 }
 
 bool CUlvoView::ExportReportToClipboard()

@@ -6,13 +6,61 @@
 // with the accelerators and help of its template.
 
 #include "app/UlvoDialogHandler.h"
+#include "foundation/types/LongVector.h"
 #include "platform/mfc/DocView.h"
 
 #include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+class CPreferences;
+class CXTPReportControl;
 
 namespace mfc {
 class CFrameWnd;
 }
+
+// One intake day of a person's diet log, for the frame title.
+struct CIntakeDayTitle
+{
+    std::string name;
+    bool included = false;
+};
+
+// What the view base asks of an item document; the program's document bases
+// implement it. A document without it is titled by its plain title.
+class IUlvoItemDocument
+{
+public:
+    virtual ~IUlvoItemDocument() = default;
+    virtual std::string GetItemName() const = 0;
+    // The exchange file the item was read from; empty for a database item.
+    virtual std::string GetDiskFilePath() const { return {}; }
+    // Person documents: the intake days of the diet log, in order.
+    virtual bool IsPersonDocument() const { return false; }
+    virtual std::vector<CIntakeDayTitle> GetIntakeDays() const { return {}; }
+    // The item's record lock is held by another user.
+    virtual bool IsLockedByOtherUser() const { return false; }
+};
+
+// The application operations the view bases call; the application object
+// implements them. Without them a view does its own part only.
+class IUlvoViewApplication
+{
+public:
+    virtual ~IUlvoViewApplication() = default;
+    // Whether the active view is its document's main view.
+    virtual void SetActiveMainView(bool mainView) = 0;
+    // The document of the view just activated.
+    virtual void OnDocumentActivated(mfc::CDocument* document) = 0;
+    // The menu bar back to the main menu, the main frame and bars refreshed.
+    virtual void ResetMainMenu() = 0;
+    // The nutrients-to-view selection, in its order.
+    virtual CLongVector GetNutrientsToView() const = 0;
+};
+
+// The application's view operations; null when the application has none.
+IUlvoViewApplication* GetViewApplication();
 
 class CUlvoView
 {
@@ -32,6 +80,8 @@ public:
     virtual std::string GetReportText(char separator) = 0;
     virtual void ViewHook() {}
     virtual void UpdateView() = 0;
+    // The item whose analysis Export Analysis writes; none in the base.
+    virtual CBaseFoodInterface* GetAnalysisBaseFood() { return nullptr; }
 
     bool IsMainView() const { return m_mainView != 0; }
     bool IsInPrintPreview() const { return m_inPrintPreview != 0; }
@@ -47,16 +97,26 @@ public:
     void RestoreWindowPlacement(mfc::CView* view);
     // Stores the frame's placement once tracking has started.
     void SaveFramePlacement(mfc::CView* view);
+    // On activation: tells the application whether this is a main view and
+    // has the menu bar reset to the main menu.
+    void ActivateViewMenu();
 
-    // The modal preview of the view's pages (see PrintPreview.h).
+    // The modal preview of the view's pages (see PrintPreview.h); a report
+    // header picture named in the preferences that does not exist is warned
+    // about first.
     bool DoPrintPreview(mfc::CView* view);
     void EndPrintPreview();
     // Before printing: the document's title becomes the print title; after
     // printing RestorePrintDocumentTitle puts the saved one back.
     void SetPrintDocumentTitle(mfc::CDocument* document);
     void RestorePrintDocumentTitle(mfc::CDocument* document);
-    // Outside preview the print range is 1 to 65535.
-    void PreparePrintInfo(mfc::CPrintInfo* info);
+    // Outside preview: the print settings template when one is set (copied
+    // whole, dialog included), else the program's print dialog with pages 1
+    // to 65535. In preview the info stays as it is. Then, with a view, the
+    // class library's print preparation (the dialog) runs and answers.
+    bool PreparePrintInfo(mfc::CPrintInfo* info, mfc::CView* view = nullptr);
+    // Set by a view for the duration of a print it starts with given settings.
+    void SetPrintSettingsTemplate(const mfc::CPrintInfo* info) { m_printSettingsTemplate = info; }
 
     // The document title, the report header and the report (tab-separated)
     // with the footer.
@@ -66,9 +126,30 @@ public:
     // A cell of the export texts: quoted when it holds the separator, followed
     // by the separator, or by a line break when last.
     static std::string FormatCell(const std::string& cell, char separator, bool last);
+    // The export command: with a document type whose report sections are all
+    // unselected the user is told so; otherwise the save dialog, then the
+    // report text into the chosen path with ".txt" (WriteReportFile).
+    void ExportReportToFile(int documentType);
+    // The save dialog of ExportReportToFile: 1 (export to a text file) with
+    // the chosen path, 0 when cancelled.
+    int SelectExportFile(std::string& path);
     // Writes the report text into the file; tells the user the outcome.
-    bool ExportReportToFile(const std::string& path);
+    bool WriteReportFile(const std::string& path);
     bool ExportReportToClipboard();
+    // Export Analysis: the item's analysis into a text file the user chooses
+    // (overwritten or appended, with or without a field-name line).
+    void ExportAnalysis(CBaseFoodInterface* item);
+    // The analysis of one item: the field-name line when asked, then the data
+    // line (no line end), as Export Analysis writes them.
+    static std::string BuildAnalysisText(CBaseFoodInterface& item, const CLongVector& nutrientKeys,
+                                         bool fieldNames);
+    // The text of a report control's displayed rows from the first row on:
+    // cells of the columns first .. end - 1, indented four blanks per tree level.
+    static std::string GetReportControlText(CXTPReportControl* control, char separator, int firstColumn,
+                                            int columnEnd, int firstRow);
+    // Creates or truncates the file with the text; on failure tells the user
+    // "Could not write data to <path>." and answers false.
+    static bool WriteTextFile(const std::string& path, const std::string& text);
 
 protected:
     int m_mainView;
@@ -79,6 +160,10 @@ protected:
     int m_inPrintPreview = 0;
     int m_previewClosing = 0;
     int m_previewEndPending = 0;
+    const mfc::CPrintInfo* m_printSettingsTemplate = nullptr;
+
+private:
+    void InstallPrintSettings(mfc::CPrintInfo* info);
 };
 
 class CUlvoFormView : public mfc::CView, public CUlvoDialogHandler

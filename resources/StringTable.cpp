@@ -39,6 +39,9 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_GOV_CODE, "Gov. Code, 70"},
     {IDS_COLUMN_CREATE_DATE, "Create Date, 70"},
     {IDS_COPY_TO_CLIPBOARD_FAILED, "Failed to copy data to clipboard."},
+    {IDS_HEADER_BITMAP_MISSING,
+     "Unable to find the bitmap header file specified:\n%1.\n \nCheck the file name and "
+     "path in the Printing preferences, and make sure the file exists."},
     {IDS_COLUMN_YIELD_WEIGHT, "Yield Weight (g), 70"},
     {IDS_DEFAULT_COLS_INFO_STRING,
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, T, F, T, F, F, F, F, F, F, F, F, F, F, "
@@ -75,6 +78,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_BUN, "BUN (mg/dl), 75"},
     {IDS_COLUMN_CREATININE, "Creatinine (mg/dl), 100"},
     {IDS_COLUMN_MEDICATIONS, "Medications, 150"},
+    {IDS_EXPORT_DATA_TITLE, "Export data to File"},
     {IDS_COLUMN_ALTERNATE_TEXT, "Alternate Text, 140"},
     {IDS_COLUMN_FRENCH_TEXT, "French Text, 140"},
     {IDS_COLUMN_SPANISH_TEXT, "Spanish Text, 140"},

@@ -115,3 +115,43 @@ constexpr int IDCUR_DRAG_MANY = 149;
 
 // Report exports.
 constexpr int IDS_COPY_TO_CLIPBOARD_FAILED = 58529;
+
+// Document templates (their menus and accelerator tables carry the same ids).
+constexpr int IDR_PERSON_TEMPLATE = 132;
+constexpr int IDR_LABEL_TEMPLATE = 133;
+constexpr int IDR_RECIPE_TEMPLATE = 134;
+constexpr int IDR_INGREDIENT_TEMPLATE = 136;
+
+// Commands of the framework and the application that accelerators reach.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_NEW_ADVANCED_LABEL = 32774;
+constexpr int ID_FILE_CLOSE_DOCUMENT = 32854;
+constexpr int ID_EXPORT_ANALYSIS = 32985;
+constexpr int ID_EXPORT_REPORT_TO_FILE = 56019;
+constexpr int ID_EXPORT_REPORT_TO_CLIPBOARD = 56020;
+
+// The form view that hosts an item's property sheet, and its controls.
+constexpr int IDD_DOC_PROPERTY_SHEET_VIEW = 1563;
+constexpr int IDC_SHEET_PLACEHOLDER = 1037;
+constexpr int IDC_SHEET_SAVE = 1029;
+constexpr int IDC_SHEET_SAVE_AS = 1011;
+constexpr int IDC_SHEET_PRINT = 1042;
+constexpr int IDC_SHEET_EXPORT = 1234;
+constexpr int IDC_SHEET_CLOSE = 1043;
+
+// The options panel of the analysis export dialog.
+constexpr int IDD_EXPORT_OPTIONS = 356;
+constexpr int IDC_EXPORT_FIELD_NAMES = 1499;
+constexpr int IDC_EXPORT_OVERWRITE = 1525;
+constexpr int IDC_EXPORT_APPEND = 1526;
+
+// Messages of the view base.
+// "Unable to find the bitmap header file specified: ..."
+constexpr int IDS_HEADER_BITMAP_MISSING = 58538;
+// "Export data to File"
+constexpr int IDS_EXPORT_DATA_TITLE = 58687;

@@ -53,8 +53,16 @@ public:
     void SetGroupNameLookup(GroupNameLookup lookup) { m_groupNameLookup = std::move(lookup); }
 
     // The first lines of the messages the user asked not to see again; read
-    // from and saved to the user's settings by the application.
-    std::vector<std::string>& GetStoppedMessages() { return m_stoppedMessages; }
+    // from and saved to the user's settings by the application, which has the
+    // list kept in its settings object (SetStoppedMessageList).
+    std::vector<std::string>& GetStoppedMessages()
+    {
+        return m_stoppedList != nullptr ? *m_stoppedList : m_stoppedMessages;
+    }
+    // Keeps the list in the given vector (not owned) from now on; null goes
+    // back to the services' own list.
+    void SetStoppedMessageList(std::vector<std::string>* list) { m_stoppedList = list; }
+    std::vector<std::string>& GetOwnStoppedMessages() { return m_stoppedMessages; }
 
     // A Yes/No question; true for Yes. Without an installed display the answer
     // is No.
@@ -74,6 +82,7 @@ private:
     MeasureTable m_measureTable;
     GroupNameLookup m_groupNameLookup;
     std::vector<std::string> m_stoppedMessages;
+    std::vector<std::string>* m_stoppedList = nullptr;
     QuestionFunction m_questionDisplay;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/mfc/DocView.h"
 
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QMdiArea>
@@ -165,9 +167,46 @@ void CView::OnActivateView(bool, CView*, CView*) {}
 
 void CView::OnDraw(QPainter*) {}
 
-bool CView::OnPreparePrinting(CPrintInfo*)
+bool CView::OnPreparePrinting(CPrintInfo* info)
 {
+    return DoPreparePrinting(info);
+}
+
+bool CView::DoPreparePrinting(CPrintInfo* info)
+{
+    if (info == nullptr) {
+        return false;
+    }
+    if (info->m_bPreview) {
+        return true;
+    }
+    if (!info->m_pPD) {
+        info->m_pPD = std::make_unique<CPrintDialog>(false);
+    }
+    CPrintDialog& dialog = *info->m_pPD;
+    dialog.m_pd.nMinPage = info->m_nMinPage;
+    dialog.m_pd.nMaxPage = info->m_nMaxPage;
+    if (dialog.DoModal(info->m_pPrinter) != IDOK) {
+        return false;
+    }
+    if (dialog.PrintRange()) {
+        info->m_nFromPage = dialog.GetFromPage();
+        info->m_nToPage = dialog.GetToPage();
+    } else {
+        info->m_nFromPage = info->m_nMinPage;
+        info->m_nToPage = info->m_nMaxPage;
+    }
     return true;
+}
+
+void CView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (m_pDocument != nullptr) {
+        printer.setDocName(QString::fromStdString(m_pDocument->GetTitle()));
+    }
+    CPrintInfo info;
+    PrintView(this, &printer, info);
 }
 
 void CView::OnBeginPrinting(QPainter*, CPrintInfo*) {}
@@ -204,6 +243,33 @@ void CView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     OnDraw(&painter);
+}
+
+CPrintInfo::CPrintInfo() = default;
+CPrintInfo::~CPrintInfo() = default;
+
+CPrintInfo::CPrintInfo(const CPrintInfo& other)
+{
+    *this = other;
+}
+
+CPrintInfo& CPrintInfo::operator=(const CPrintInfo& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    m_bPreview = other.m_bPreview;
+    m_bContinuePrinting = other.m_bContinuePrinting;
+    m_nCurPage = other.m_nCurPage;
+    m_nFromPage = other.m_nFromPage;
+    m_nToPage = other.m_nToPage;
+    m_nMinPage = other.m_nMinPage;
+    m_nMaxPage = other.m_nMaxPage;
+    m_nNumPreviewPages = other.m_nNumPreviewPages;
+    m_rectDraw = other.m_rectDraw;
+    m_pPrinter = other.m_pPrinter;
+    m_pPD = other.m_pPD ? other.m_pPD->Clone() : nullptr;
+    return *this;
 }
 
 bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)

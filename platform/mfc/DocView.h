@@ -20,6 +20,7 @@ namespace mfc {
 
 class CDocTemplate;
 class CFrameWnd;
+class CPrintDialog;
 class CMDIChildWnd;
 class CView;
 struct CPrintInfo;
@@ -97,7 +98,15 @@ struct CPrintInfo
     QRect m_rectDraw;
     // The printer the job goes to (not owned).
     QPrinter* m_pPrinter = nullptr;
+    // The print dialog DoPreparePrinting shows (owned; copied with the info);
+    // null: a default one is made when needed.
+    std::unique_ptr<CPrintDialog> m_pPD;
     void SetMaxPage(unsigned page) { m_nMaxPage = page; }
+
+    CPrintInfo();
+    ~CPrintInfo();
+    CPrintInfo(const CPrintInfo& other);
+    CPrintInfo& operator=(const CPrintInfo& other);
 };
 
 class CView : public QWidget, public CCmdTarget
@@ -119,8 +128,16 @@ public:
     virtual void OnDraw(QPainter* painter);
 
     // Printing, called in this order by the print loop: prepare (false stops),
-    // begin, for every page prepare-device and print, end.
+    // begin, for every page prepare-device and print, end. The base prepare
+    // runs DoPreparePrinting.
     virtual bool OnPreparePrinting(CPrintInfo* info);
+    // Outside preview shows the info's print dialog (a default one when it has
+    // none) with the info's page range on the info's printer; the chosen range
+    // becomes the pages printed. False when the user cancelled. In preview
+    // nothing is asked.
+    bool DoPreparePrinting(CPrintInfo* info);
+    // The print command: the print loop onto a new printer.
+    virtual void OnFilePrint();
     virtual void OnBeginPrinting(QPainter* painter, CPrintInfo* info);
     virtual void OnPrepareDC(QPainter* painter, CPrintInfo* info);
     virtual void OnPrint(QPainter* painter, CPrintInfo* info);

@@ -1,10 +1,13 @@
 #include "platform/mfc/Frames.h"
 
+#include "platform/mfc/Accelerators.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -162,10 +165,12 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
 CMDIFrameWnd::CMDIFrameWnd() : m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
+    qApp->installEventFilter(this);
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
+    qApp->removeEventFilter(this);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
     }
@@ -215,6 +220,42 @@ CDocument* CMDIFrameWnd::GetActiveDocument() const
 {
     CView* view = GetActiveView();
     return view != nullptr ? view->GetDocument() : nullptr;
+}
+
+int CMDIFrameWnd::GetActiveAccelTableId() const
+{
+    if (CMDIChildWnd* child = MDIGetActive(); child != nullptr && child->GetResourceId() != 0 &&
+                                              LoadAccelerators(child->GetResourceId()) != nullptr) {
+        return child->GetResourceId();
+    }
+    return m_nIDAccelTable != 0 && LoadAccelerators(m_nIDAccelTable) != nullptr ? m_nIDAccelTable : 0;
+}
+
+bool CMDIFrameWnd::PreTranslateMessage(QKeyEvent* event)
+{
+    const CAcceleratorTable* table = LoadAccelerators(GetActiveAccelTableId());
+    const int command = table != nullptr ? TranslateAccelerator(*table, event) : 0;
+    if (command == 0) {
+        return false;
+    }
+    CCmdUI ui(command);
+    UpdateCommandUI(this, ui);
+    if (ui.IsEnabled()) {
+        RouteCommand(this, command);
+    }
+    return true;
+}
+
+bool CMDIFrameWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this &&
+            PreTranslateMessage(static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool CMDIFrameWnd::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)

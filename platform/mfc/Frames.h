@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QMdiArea;
 class QMenu;
 
@@ -87,6 +88,16 @@ public:
     CMDIFrameWnd();
     ~CMDIFrameWnd() override;
 
+    // The main window's own accelerator table (resource id; 0 none).
+    void LoadAccelTable(int id) { m_nIDAccelTable = id; }
+    // The id of the table in force: the active child frame's template id when
+    // a table of that id exists, else the main window's; 0 when none exists.
+    int GetActiveAccelTableId() const;
+    // A key pressed in the main window or its child frames, before the focused
+    // control: a key of the active accelerator table runs its command along
+    // the route (when the command is enabled) and is consumed.
+    virtual bool PreTranslateMessage(QKeyEvent* event);
+
     QWidget* GetFrameWidget() override { return this; }
     QMdiArea* MDIClient() const { return m_mdiArea; }
     CMDIChildWnd* MDIGetActive() const;
@@ -102,8 +113,12 @@ public:
     // application.
     bool OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QMdiArea* m_mdiArea;
+    int m_nIDAccelTable = 0;
 };
 
 } // namespace mfc

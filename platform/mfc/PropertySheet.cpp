@@ -197,6 +197,7 @@ bool CPropertySheet::ActivatePage(int index, bool askActive)
     }
     SyncNavigator();
     UpdateButtonStates();
+    UpdateCaption();
     return true;
 }
 
@@ -343,6 +344,14 @@ void CPropertySheet::CreateControls()
     for (CPropertyPage* page : m_pages) {
         m_stack->addWidget(page);
     }
+}
+
+QWidget* CPropertySheet::GetNavigatorWidget() const
+{
+    if (m_tree != nullptr) {
+        return m_tree;
+    }
+    return m_list;
 }
 
 bool CPropertySheet::OnInitDialog()

@@ -136,6 +136,10 @@ public:
     bool Create(int templateId = 0, QWidget* parent = nullptr) override;
 
 protected:
+    // After a page became active (the caption and navigator show it).
+    virtual void UpdateCaption() {}
+    // The page navigator (tree or list); null with tabs.
+    QWidget* GetNavigatorWidget() const;
     void CreateControls() override;
     void OnOK() override;
     void OnCancel() override;

@@ -229,7 +229,7 @@ TEST_F(ViewTest, ExportTextHasTitleHeaderReportAndFooter)
 
     ASSERT_TRUE(view->ExportReportToClipboard());
     EXPECT_EQ(mfc::GetClipboardText(), text);
-    EXPECT_FALSE(view->ExportReportToFile("/nonexistent-folder/x.txt"));
+    EXPECT_FALSE(view->WriteReportFile("/nonexistent-folder/x.txt"));
     EXPECT_EQ(messages, std::vector<std::string>{"Could not write data to /nonexistent-folder/x.txt."})
         << "no success message after a failure";
 }

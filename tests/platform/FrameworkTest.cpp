@@ -1,6 +1,7 @@
 // The window framework: command routing and update states, documents with
 // views and hints, dialogs with data exchange, property sheets, placements.
 
+#include "platform/mfc/Accelerators.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
@@ -491,3 +492,35 @@ TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
 }
 
 } // namespace
+
+// ---- Accelerators of templates -------------------------------------------------
+
+TEST_F(FrameworkTest, ActiveTemplateAcceleratorsReplaceTheMainWindows)
+{
+    constexpr int kMainTable = 900;
+    mfc::RegisterAcceleratorTable(kMainTable,
+                                  {{QKeyCombination(Qt::ControlModifier, Qt::Key_M), kMainFrameCommand},
+                                   {QKeyCombination(Qt::ControlModifier, Qt::Key_D), kBaseAppCommand}});
+    mfc::RegisterAcceleratorTable(docTemplate->GetResourceId(),
+                                  {{QKeyCombination(Qt::ControlModifier, Qt::Key_D), kDocumentCommand},
+                                   {QKeyCombination(Qt::ControlModifier, Qt::Key_N), kNobodyCommand}});
+    mainFrame.LoadAccelTable(kMainTable);
+    CView* view = document->GetViews().front();
+    auto* edit = new QLineEdit(view);
+
+    EXPECT_EQ(mainFrame.GetActiveAccelTableId(), docTemplate->GetResourceId());
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(g_handled, std::vector<std::string>{"document"}) << "the document's template table is in force";
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(g_handled.size(), 1u) << "the main table is not consulted; a disabled command does not run";
+    EXPECT_TRUE(edit->text().isEmpty()) << "translated keys never reach the control";
+
+    mfc::UnregisterAcceleratorTable(docTemplate->GetResourceId());
+    EXPECT_EQ(mainFrame.GetActiveAccelTableId(), kMainTable);
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(g_handled.back(), "main frame");
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->text(), "x") << "other keys reach the control";
+    mfc::UnregisterAcceleratorTable(kMainTable);
+}

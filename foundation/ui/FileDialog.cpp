@@ -1,0 +1,166 @@
+#include "foundation/ui/FileDialog.h"
+
+#include "foundation/text/DisplayText.h"
+#include "platform/mfc/MessageBox.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace {
+
+FileDialogRunner& Runner()
+{
+    static FileDialogRunner runner;
+    return runner;
+}
+
+QStringList NameFilters(const std::string& filter)
+{
+    const QString converted = QString::fromStdString(ConvertFileFilterForQt(filter));
+    return converted.isEmpty() ? QStringList() : converted.split(QStringLiteral(";;"));
+}
+
+} // namespace
+
+void SetFileDialogRunner(FileDialogRunner runner)
+{
+    Runner() = std::move(runner);
+}
+
+CFileDialog::CFileDialog(bool openFileDialog, const std::string& defaultExt, const std::string& fileName,
+                         unsigned flags, const std::string& filter, QWidget* parent)
+    : m_bOpenFileDialog(openFileDialog), m_defaultExt(defaultExt), m_fileName(fileName), m_filter(filter),
+      m_pParentWnd(parent)
+{
+    m_ofn.Flags = flags | OFN_EXPLORER;
+}
+
+CFileDialog::~CFileDialog() = default;
+
+std::string CFileDialog::GetFileName() const
+{
+    return std::filesystem::path(m_pathName).filename().string();
+}
+
+std::string CFileDialog::GetFileTitle() const
+{
+    return std::filesystem::path(m_pathName).stem().string();
+}
+
+std::string CFileDialog::GetFileExt() const
+{
+    const std::string extension = std::filesystem::path(m_pathName).extension().string();
+    return extension.empty() ? extension : extension.substr(1);
+}
+
+std::string CFileDialog::GetFolderPath() const
+{
+    return std::filesystem::path(m_pathName).parent_path().string();
+}
+
+void CFileDialog::ConfigureDialog(QFileDialog& dialog) const
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Replacing a file is asked by IsSelectionComplete, after the default
+    // extension was added, so that the question names the file written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (m_bOpenFileDialog) {
+        const bool many = (m_ofn.Flags & OFN_ALLOWMULTISELECT) != 0;
+        const bool mustExist = (m_ofn.Flags & OFN_FILEMUSTEXIST) != 0;
+        dialog.setFileMode(many ? QFileDialog::ExistingFiles
+                                : (mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    const QStringList filters = NameFilters(m_filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index =
+            m_ofn.nFilterIndex >= 1 && m_ofn.nFilterIndex <= filters.size() ? m_ofn.nFilterIndex : 1;
+        dialog.selectNameFilter(filters.at(index - 1));
+    }
+    if (!m_ofn.lpstrTitle.empty()) {
+        dialog.setWindowTitle(QString::fromStdString(m_ofn.lpstrTitle));
+    }
+    if (!m_okText.empty()) {
+        dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(m_okText));
+    }
+    if (!m_ofn.lpstrInitialDir.empty()) {
+        dialog.setDirectory(QString::fromStdString(m_ofn.lpstrInitialDir));
+    }
+    if (!m_fileName.empty()) {
+        dialog.selectFile(QString::fromStdString(m_fileName));
+    }
+}
+
+std::string CFileDialog::CompletePath(const std::string& chosen) const
+{
+    if (chosen.empty() || m_defaultExt.empty()) {
+        return chosen;
+    }
+    const std::string name = std::filesystem::path(chosen).filename().string();
+    if (name.empty() || name.find('.') != std::string::npos) {
+        return chosen;
+    }
+    const std::string extension = m_defaultExt.front() == '.' ? m_defaultExt.substr(1) : m_defaultExt;
+    return chosen + "." + extension;
+}
+
+bool CFileDialog::IsSelectionComplete()
+{
+    if (m_pathName.empty()) {
+        return false;
+    }
+    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0 &&
+        QFileInfo::exists(QString::fromStdString(m_pathName))) {
+        return mfc::AfxMessageBox(m_pathName + " already exists.\nDo you want to replace it?",
+                                  mfc::MB_YESNO | mfc::MB_ICONWARNING, m_pParentWnd) == mfc::IDYES;
+    }
+    if ((m_ofn.Flags & OFN_PATHMUSTEXIST) != 0 && !GetFolderPath().empty() &&
+        !QFileInfo(QString::fromStdString(GetFolderPath())).isDir()) {
+        mfc::AfxMessageBox(GetFolderPath() + "\nThe folder does not exist.", mfc::MB_ICONWARNING,
+                           m_pParentWnd);
+        return false;
+    }
+    return true;
+}
+
+int CFileDialog::DoModal()
+{
+    for (;;) {
+        QFileDialog dialog(m_pParentWnd);
+        ConfigureDialog(dialog);
+        AddControls(dialog);
+        int result = mfc::IDCANCEL;
+        if (Runner()) {
+            const FileDialogRunner runner = Runner();
+            result = runner(*this, dialog);
+        } else {
+            result = dialog.exec() == QDialog::Accepted ? mfc::IDOK : mfc::IDCANCEL;
+        }
+        if (result != mfc::IDOK) {
+            return mfc::IDCANCEL;
+        }
+        const QStringList files = dialog.selectedFiles();
+        m_pathName = files.isEmpty() ? std::string() : CompletePath(files.first().toStdString());
+        if (m_pathName.empty()) {
+            return mfc::IDCANCEL;
+        }
+        const QStringList filters = dialog.nameFilters();
+        const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+        if (index >= 0) {
+            m_ofn.nFilterIndex = static_cast<int>(index) + 1;
+        }
+        ReadControls(dialog);
+        if (IsSelectionComplete()) {
+            // Later dialogs start where this one ended.
+            m_fileName = m_pathName;
+            return mfc::IDOK;
+        }
+        m_fileName = m_pathName;
+    }
+}

@@ -1,0 +1,120 @@
+// File dialogs made from the filter form "Description|patterns|...|": what the
+// Qt dialog is given, and the path the caller gets back.
+
+#include "foundation/ui/FileDialog.h"
+
+#include "platform/mfc/MessageBox.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetFileDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+    }
+    std::vector<std::string> messages;
+    int answer = mfc::IDYES;
+};
+
+TEST_F(FileDialogTest, FilterFormsBecomeTheDialogsNameFilters)
+{
+    struct Case
+    {
+        const char* filter;
+        QStringList nameFilters;
+    };
+    const Case cases[] = {
+        {"Text Files(*.txt)|*.txt|All Files (*.*)|*.*||", {"Text Files (*.txt)", "All Files (*.*)"}},
+        {"Recipe(*.rec)|*.rec|", {"Recipe (*.rec)"}},
+        {"TIFF Files (*.tif, *.tiff)|*.tif;*.tiff|", {"TIFF Files (*.tif *.tiff)"}},
+        {"Connection Files|*.udl|", {"Connection Files (*.udl)"}},
+        {"XML Files (*.xml)|*.xml", {"XML Files (*.xml)"}},
+        {"Bitmaps (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg;*.jpeg|",
+         {"Bitmaps (*.bmp)", "JPEG Files (*.jpg *.jpeg)"}},
+    };
+    for (const Case& c : cases) {
+        CFileDialog dialog(true, "", "", OFN_FILEMUSTEXIST, c.filter);
+        QFileDialog shown;
+        dialog.ConfigureDialog(shown);
+        EXPECT_EQ(shown.nameFilters(), c.nameFilters) << c.filter;
+    }
+
+    CFileDialog save(false, "xml", "Recipe.xml", OFN_OVERWRITEPROMPT,
+                     "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||");
+    save.m_ofn.nFilterIndex = 2;
+    save.m_ofn.lpstrTitle = "Export Recipe";
+    save.SetOkButtonText("Select");
+    QFileDialog shown;
+    save.ConfigureDialog(shown);
+    EXPECT_EQ(shown.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(shown.selectedNameFilter(), "All Files (*.*)");
+    EXPECT_EQ(shown.windowTitle(), "Export Recipe");
+    EXPECT_EQ(shown.labelText(QFileDialog::Accept), "Select");
+
+    CFileDialog open(true, "", "", OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, "");
+    QFileDialog many;
+    open.ConfigureDialog(many);
+    EXPECT_EQ(many.fileMode(), QFileDialog::ExistingFiles);
+}
+
+TEST_F(FileDialogTest, DefaultExtensionOnlyForNamesWithoutOne)
+{
+    const CFileDialog dialog(false, "txt", "", 0, "");
+    EXPECT_EQ(dialog.CompletePath("/data/Apple Pie"), "/data/Apple Pie.txt");
+    EXPECT_EQ(dialog.CompletePath("/data/Apple Pie.csv"), "/data/Apple Pie.csv");
+    EXPECT_EQ(dialog.CompletePath("/data.d/Apple Pie"), "/data.d/Apple Pie.txt")
+        << "a dot in a folder name counts not";
+    const CFileDialog none(false, "", "", 0, "");
+    EXPECT_EQ(none.CompletePath("/data/Apple Pie"), "/data/Apple Pie");
+}
+
+TEST_F(FileDialogTest, ReplacingAFileIsAskedAndNoShowsTheDialogAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath("Label.xml");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    std::vector<QString> chosen{folder.filePath("Label"), folder.filePath("Other")};
+    int shown = 0;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& dialog) {
+        dialog.selectFile(chosen.at(static_cast<std::size_t>(shown)));
+        ++shown;
+        return mfc::IDOK;
+    });
+    answer = mfc::IDNO;
+    CFileDialog dialog(false, "xml", "", OFN_OVERWRITEPROMPT, "XML Files (*.xml)|*.xml||");
+    ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
+    EXPECT_EQ(shown, 2) << "No to replacing shows the dialog again";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], existing.toStdString() + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(dialog.GetPathName(), folder.filePath("Other.xml").toStdString());
+    EXPECT_EQ(dialog.GetFileName(), "Other.xml");
+    EXPECT_EQ(dialog.GetFileTitle(), "Other");
+    EXPECT_EQ(dialog.GetFileExt(), "xml");
+
+    SetFileDialogRunner([](CFileDialog&, QFileDialog&) { return mfc::IDCANCEL; });
+    CFileDialog cancelled(true, "", "", 0, "");
+    EXPECT_EQ(cancelled.DoModal(), mfc::IDCANCEL);
+    EXPECT_TRUE(cancelled.GetPathName().empty());
+}
+
+} // namespace
