@@ -164,6 +164,16 @@ TEST(PersonModelTest, ValidationMessagesInOrder)
     }
 }
 
+TEST(PersonModelTest, AnInvalidPersonIsNotSaved)
+{
+    auto person = MakePerson();
+    std::string error = "before. ";
+    // Refused before anything is written: no connection is needed.
+    EXPECT_EQ(person->SaveToDB(nullptr, error), 1);
+    EXPECT_EQ(error, "before. CPerson::SaveToDB Invalid Person  Name is empty. Person name is empty Person "
+                     "profile is invalid.");
+}
+
 TEST(PersonModelTest, ValidationDropsNegativeOverridesAndCopyIsDeep)
 {
     auto person = MakePerson();

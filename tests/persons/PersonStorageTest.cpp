@@ -175,6 +175,15 @@ TEST_P(PersonStorageTest, RoundTripAndDeleteLeavesNothing)
     EXPECT_DOUBLE_EQ(day->GetTotalCalories(1440), 240 + 40);
     EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(1)->GetDayKey(), dayKey);
 
+    // Refresh reads the activities again and leaves the person's own edits.
+    conn_->Execute(L"UPDATE UActivityInfo SET METs = 9 WHERE ActivityKey = ?",
+                   {ado::Variant::FromI4(static_cast<int>(kRunning))});
+    loaded->SetCity("Paris");
+    ASSERT_EQ(loaded->Refresh(conn_, error, nullptr), 0) << error;
+    EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(0)->GetMETs(), 9.0);
+    EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(0)->GetDuration(), 30);
+    EXPECT_EQ(loaded->GetCity(), "Paris");
+
     // A second save keeps the day's key and draws new keys for its entries.
     _RecordsetPtr before = conn_->Execute(L"SELECT ExerciseDayItemKey FROM ExerciseDayItem", nullptr, 0);
     std::set<long> oldKeys;
@@ -279,6 +288,16 @@ TEST_P(PersonStorageTest, StoredNullsAndOutOfRangeValues)
 
     conn_->Execute(L"UPDATE Person SET AgeInMonths = NULL");
     EXPECT_DOUBLE_EQ(Load()->GetProfile().GetAge().GetYears(), 200);
+
+    // Stored diet-log days are refused rather than dropped (a later save
+    // would delete them).
+    conn_->Execute(
+        L"INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey) VALUES (2000900, ?, 2000901)",
+        {ado::Variant::FromI4(kPersonKey)});
+    auto withDays = MakePerson(kPersonKey);
+    std::string error;
+    EXPECT_EQ(withDays->LoadPersonRecords(conn_, error, nullptr), 1);
+    EXPECT_EQ(error, " Diet-log days cannot be read by this version.");
 }
 
 TEST_P(PersonStorageTest, NewKeysAreFreeInTheirOwnTables)
