@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the person tests: dates, a person made as the factory
+// Shared helpers of the person tests: dates, a person made as the factory
 // makes one, and an exercise day with its activities held in memory.
 
 #include "foundation/text/DateText.h"
