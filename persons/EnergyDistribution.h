@@ -16,6 +16,13 @@ public:
     void SetDefaults();
     void Set(int carbohydrate, int fat, int monounsaturated, int polyunsaturated, int saturated, int protein);
     void Copy(const CEnergyDistribution& other) { *this = other; }
+    // One share at a time, without a validity test (loading a stored split).
+    void SetProteinPercent(int percent) { m_protein = percent; }
+    void SetCarbPercent(int percent) { m_carbohydrate = percent; }
+    void SetFatPercent(int percent) { m_fat = percent; }
+    void SetSatPercent(int percent) { m_saturated = percent; }
+    void SetMonoPercent(int percent) { m_monounsaturated = percent; }
+    void SetPolyPercent(int percent) { m_polyunsaturated = percent; }
 
     bool IsValid() const;
 

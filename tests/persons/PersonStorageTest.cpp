@@ -1,0 +1,340 @@
+#include "persons/Person.h"
+
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/types/RandomKey.h"
+#include "tests/persons/PersonsTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using korvana::test::SchemaTest;
+using persons_test::MakePerson;
+using persons_test::Utc;
+
+constexpr int kPersonKey = 2'000'101;
+
+long AsLong(const ado::Variant& value)
+{
+    std::int64_t number = 0;
+    value.ToInt64(number);
+    return static_cast<long>(number);
+}
+constexpr long kRunning = 2'000'501;
+constexpr long kWalking = 2'000'502;
+constexpr long kNotInTable = 2'000'599;
+
+class PersonStorageTest : public SchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        SchemaTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (long key : {kRunning, kWalking})
+            conn_->Execute(L"INSERT INTO UActivityInfo (ActivityKey, Name, METs) VALUES (?, ?, ?)",
+                           {ado::Variant::FromI4(static_cast<int>(key)),
+                            ado::Variant::FromString(key == kRunning ? L"Running" : L"Walking"),
+                            ado::Variant::FromR8(key == kRunning ? 8.0 : 4.0)});
+        AddBaseFoodRow(kPersonKey);
+    }
+
+    // The base food's row, which the person's rows refer to.
+    void AddBaseFoodRow(int key)
+    {
+        conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (?, ?, 3)",
+                       {ado::Variant::FromI4(key), ado::Variant::FromString(L"person")});
+    }
+
+    long Count(const std::wstring& table, const std::wstring& where = L"")
+    {
+        _RecordsetPtr rs = conn_->Execute(L"SELECT COUNT(*) AS N FROM " + table + where, nullptr, 0);
+        return AsLong(rs->GetValue(L"N"));
+    }
+
+    // A person with contact texts, a profile, two overrides, an exercise day
+    // of three activities (one missing from the activity table) and two
+    // clinical entries.
+    std::unique_ptr<CPerson> MakeStoredPerson()
+    {
+        auto person = MakePerson(kPersonKey);
+        person->SetName("Lee, Ann");
+        person->SetFirstName("Ann");
+        person->SetLastName("Lee");
+        person->SetAddressLine1("1 Rue Haute");
+        person->SetCity("Lyon");
+        person->SetEmail("ann@example.org");
+        person->SetAllergies("peanuts");
+        person->SetBirthDate(Utc(1990, 4, 12));
+        CPersonProfile& profile = person->GetProfile();
+        profile.Set(-1, 34, 165, 61.5, 1, 2, 0);
+        profile.GetDesiredWeight().Set(58, 1);
+        profile.SetGain(false);
+        profile.SetCalcProteinByWeight(false);
+        profile.GetEnergyDistribution().Set(50, 30, 12, 8, 10, 20);
+        person->SetRecommendationOverride(2, 300, 0);
+        person->SetRecommendationOverride(0, 2100, 0);
+
+        CExerciseListItem* day = person->AddNewExerciseDay();
+        day->SetCreateDate(Utc(2024, 5, 6, 10));
+        int order = 0;
+        for (auto [key, minutes] :
+             {std::pair{kRunning, 30}, std::pair{kWalking, 10}, std::pair{kNotInTable, 20}}) {
+            auto item =
+                persons_test::MakeActivityItem(key, key == kNotInTable ? "Rowing" : "x", 1.0, minutes);
+            item->SetDayKey(day->GetKey());
+            item->SetDisplayOrder(order++);
+            if (!person->AddExerciseItem(item, 0, -1))
+                return nullptr;
+        }
+        for (int d : {9, 2}) {
+            auto entry = std::make_unique<CPersonTrackingItem>();
+            entry->SetCreateDate(Utc(2024, 5, d, 8));
+            entry->SetWeight(60 + d);
+            entry->SetBPSystolic(120 + d);
+            entry->SetNotes("day " + std::to_string(d));
+            entry->SetHgbA1c(5.0 + d / 10.0);
+            entry->SetCreatinine(0.9);
+            person->AddTrackingItem(std::move(entry));
+        }
+        return person;
+    }
+
+    std::unique_ptr<CPerson> Load(int key = kPersonKey)
+    {
+        auto person = MakePerson(key);
+        std::string error;
+        EXPECT_EQ(person->LoadPersonRecords(conn_, error, nullptr), 0) << error;
+        return person;
+    }
+};
+
+TEST_P(PersonStorageTest, RoundTripAndDeleteLeavesNothing)
+{
+    auto person = MakeStoredPerson();
+    ASSERT_NE(person, nullptr);
+    std::string error;
+    ASSERT_EQ(person->SavePersonRecords(conn_, error), 0) << error;
+    const long dayKey = person->GetExerciseItemAt(0)->GetKey();
+
+    auto loaded = Load();
+    EXPECT_EQ(loaded->GetFirstName(), "Ann");
+    EXPECT_EQ(loaded->GetLastName(), "Lee");
+    EXPECT_EQ(loaded->GetCity(), "Lyon");
+    EXPECT_EQ(loaded->GetAddressLine1(), "1 Rue Haute");
+    EXPECT_EQ(loaded->GetEmail(), "ann@example.org");
+    EXPECT_EQ(loaded->GetAllergies(), "peanuts");
+    EXPECT_EQ(loaded->GetPhone(), "");
+    EXPECT_EQ(CompareSystemTimeDates(loaded->GetBirthDate(), Utc(1990, 4, 12)), 0);
+    const CPersonProfile& profile = loaded->GetProfile();
+    EXPECT_DOUBLE_EQ(profile.GetAge().GetYears(), 34);
+    EXPECT_DOUBLE_EQ(profile.GetHeight().Get(1), 165);
+    EXPECT_DOUBLE_EQ(profile.GetCurrentWeight().Get(1), 61.5);
+    EXPECT_DOUBLE_EQ(profile.GetDesiredWeight().Get(1), 58);
+    EXPECT_FALSE(profile.IsGain());
+    EXPECT_FALSE(profile.GetCalcProteinByWeight());
+    EXPECT_EQ(profile.GetGender().GetRawValue(), 1);
+    EXPECT_EQ(profile.GetActivityLevel().GetValue(), 2);
+    EXPECT_EQ(profile.GetEnergyDistribution().GetProtein(), 20);
+    EXPECT_EQ(profile.GetEnergyDistribution().GetMonounsaturatedFat(), 12);
+    EXPECT_EQ(loaded->GetRecommendationOverride(2), 300);
+    EXPECT_EQ(loaded->GetRecommendationOverride(0), 2100);
+    EXPECT_EQ(loaded->GetRecommendationOverrides()->GetCount(), 2);
+
+    ASSERT_EQ(loaded->GetTrackingList()->GetCount(), 2);
+    const CPersonTrackingItem* first = loaded->GetTrackingList()->GetAt(0);
+    EXPECT_EQ(first->GetCreateDate().wDay, 2);
+    EXPECT_EQ(first->GetWeight(), 62);
+    EXPECT_EQ(first->GetBPSystolic(), 122);
+    EXPECT_EQ(first->GetBPDiastolic(), -1);
+    EXPECT_EQ(first->GetNotes(), "day 2");
+    EXPECT_DOUBLE_EQ(first->GetHgbA1c(), 5.2);
+    EXPECT_DOUBLE_EQ(first->GetCreatinine(), 0.9);
+    EXPECT_EQ(first->GetIron(), -1);
+    EXPECT_EQ(loaded->GetTrackingList()->GetAt(1)->GetCreateDate().wDay, 9);
+
+    ASSERT_EQ(loaded->GetExerciseDayCount(), 1);
+    EXPECT_EQ(loaded->GetExerciseItemAt(0)->GetKey(), dayKey);
+    const CExerciseDay* day = loaded->GetExerciseDay(0);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(CompareSystemTimeDates(day->GetCreateDate(), Utc(2024, 5, 6)), 0);
+    ASSERT_EQ(day->GetItemCount(), 3);
+    // Activities come from the activity table; a missing one keeps its stored
+    // name and minutes and counts in no sum.
+    EXPECT_EQ(day->GetItem(0)->GetName(), "Running");
+    EXPECT_EQ(day->GetItem(0)->GetMETs(), 8.0);
+    EXPECT_EQ(day->GetItem(0)->GetDuration(), 30);
+    EXPECT_EQ(day->GetItem(2)->GetName(), "Rowing");
+    EXPECT_EQ(day->GetItem(2)->GetMETs(), -1);
+    EXPECT_EQ(day->GetItem(2)->GetDuration(), 20);
+    EXPECT_DOUBLE_EQ(day->GetTotalCalories(1440), 240 + 40);
+    EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(1)->GetDayKey(), dayKey);
+
+    // Refresh reads the activities again and leaves the person's own edits.
+    conn_->Execute(L"UPDATE UActivityInfo SET METs = 9 WHERE ActivityKey = ?",
+                   {ado::Variant::FromI4(static_cast<int>(kRunning))});
+    loaded->SetCity("Paris");
+    ASSERT_EQ(loaded->Refresh(conn_, error, nullptr), 0) << error;
+    EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(0)->GetMETs(), 9.0);
+    EXPECT_EQ(loaded->GetExerciseDay(0)->GetItem(0)->GetDuration(), 30);
+    EXPECT_EQ(loaded->GetCity(), "Paris");
+
+    // A second save keeps the day's key and draws new keys for its entries.
+    _RecordsetPtr before = conn_->Execute(L"SELECT ExerciseDayItemKey FROM ExerciseDayItem", nullptr, 0);
+    std::set<long> oldKeys;
+    for (; !before->GetEndOfFile(); before->MoveNext())
+        oldKeys.insert(AsLong(before->GetValue(L"ExerciseDayItemKey")));
+    ASSERT_EQ(loaded->SavePersonRecords(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"ExerciseDay", L" WHERE ExerciseDayKey = " + std::to_wstring(dayKey)), 1);
+    _RecordsetPtr after = conn_->Execute(L"SELECT ExerciseDayItemKey FROM ExerciseDayItem", nullptr, 0);
+    long rows = 0;
+    for (; !after->GetEndOfFile(); after->MoveNext(), ++rows)
+        EXPECT_EQ(oldKeys.count(AsLong(after->GetValue(L"ExerciseDayItemKey"))), 0u);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(Count(L"PersonTracking"), 2);
+    EXPECT_EQ(Count(L"PersonRecommendations"), 2);
+    EXPECT_EQ(Count(L"ExerciseLogItem"), 1);
+
+    ASSERT_EQ(CPersist::DeletePerson(conn_, kPersonKey, error), 0) << error;
+    for (const wchar_t* table :
+         {L"Person", L"PersonRecommendations", L"PersonTracking", L"DietLog", L"DietLogItem", L"ExerciseLog",
+          L"ExerciseLogItem", L"ExerciseDay", L"ExerciseDayItem", L"BaseFoodName"})
+        EXPECT_EQ(Count(table), 0) << WStringToString(table);
+    EXPECT_EQ(Count(L"UActivityInfo"), 2);
+}
+
+TEST_P(PersonStorageTest, AFailingPartLeavesTheStoredPersonAsItWas)
+{
+    auto person = MakeStoredPerson();
+    std::string error;
+    ASSERT_EQ(person->SavePersonRecords(conn_, error), 0) << error;
+
+    // The clinical record is written after the Person row and both logs: an
+    // entry whose date cannot be stored fails the save there.
+    person->SetFirstName("Changed");
+    person->RemoveExerciseItemAt(0);
+    auto entry = std::make_unique<CPersonTrackingItem>();
+    entry->SetCreateDate(Utc(2024, 13, 40));
+    person->AddTrackingItem(std::move(entry));
+    error.clear();
+    EXPECT_EQ(person->SavePersonRecords(conn_, error), 1);
+    EXPECT_NE(error.find("not a valid calendar date"), std::string::npos) << error;
+
+    auto loaded = Load();
+    EXPECT_EQ(loaded->GetFirstName(), "Ann");
+    EXPECT_EQ(loaded->GetExerciseDayCount(), 1);
+    EXPECT_EQ(loaded->GetTrackingList()->GetCount(), 2);
+    EXPECT_EQ(Count(L"ExerciseDayItem"), 3);
+}
+
+TEST_P(PersonStorageTest, KeysAndRecordCounts)
+{
+    struct Case
+    {
+        int key;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 1, "BaseFood key is less than 0"},
+        {2'000'000, 1, " Ulvo Error: User Added key is in range of Ulvo codes."},
+        {1'500'000, 1, " Ulvo Error: User Added key is in range of Ulvo codes."},
+        {2'000'001, 0, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.key > 0)
+            AddBaseFoodRow(c.key);
+        auto person = MakePerson(c.key);
+        std::string error;
+        EXPECT_EQ(person->SavePersonRecords(conn_, error), c.result) << c.key;
+        EXPECT_EQ(error.find(c.message) != std::string::npos, true) << c.key << ": " << error;
+    }
+    EXPECT_EQ(Count(L"Person"), 1);
+
+    auto missing = MakePerson(2'000'777);
+    std::string error;
+    EXPECT_EQ(missing->LoadPersonRecords(conn_, error, nullptr), 1);
+    EXPECT_EQ(error, "Ulvo Error: Person record count does not equal 1");
+    error.clear();
+    auto negative = MakePerson(2'000'101);
+    negative->SetKey(-1);
+    EXPECT_EQ(negative->LoadFromDB(CMeasuredQuantity(1, 99), conn_, error, nullptr), 1);
+    EXPECT_EQ(error, "Ulvo Error: Object key is less than 0. ");
+}
+
+TEST_P(PersonStorageTest, StoredNullsAndOutOfRangeValues)
+{
+    conn_->Execute(L"INSERT INTO Person (PrimaryKey, AgeInMonths, ActivityLevelKey) VALUES (?, 360, 4)",
+                   {ado::Variant::FromI4(kPersonKey)});
+    conn_->Execute(L"INSERT INTO DietLog (DietLogKey, Name) VALUES (?, 'DietLog')",
+                   {ado::Variant::FromI4(kPersonKey)});
+    conn_->Execute(
+        L"INSERT INTO PersonRecommendations (PrimaryKey, NutrientKey, NutrientValue) VALUES (?, 2, -3)",
+        {ado::Variant::FromI4(kPersonKey)});
+    auto person = Load();
+    const CPersonProfile& profile = person->GetProfile();
+    EXPECT_DOUBLE_EQ(profile.GetAge().GetYears(), 30);
+    EXPECT_EQ(profile.GetActivityLevel().GetValue(), 3);
+    EXPECT_TRUE(profile.IsGain());
+    EXPECT_TRUE(profile.GetCalcProteinByWeight());
+    EXPECT_EQ(profile.GetHeight().GetRawValue(), -1);
+    EXPECT_EQ(person->GetBirthDate(), SYSTEMTIME{});
+    EXPECT_EQ(person->GetRecommendationOverrides()->GetCount(), 0);
+
+    conn_->Execute(L"UPDATE Person SET AgeInMonths = NULL");
+    EXPECT_DOUBLE_EQ(Load()->GetProfile().GetAge().GetYears(), 200);
+
+    // Stored diet-log days are refused rather than dropped (a later save
+    // would delete them).
+    conn_->Execute(
+        L"INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey) VALUES (2000900, ?, 2000901)",
+        {ado::Variant::FromI4(kPersonKey)});
+    auto withDays = MakePerson(kPersonKey);
+    std::string error;
+    EXPECT_EQ(withDays->LoadPersonRecords(conn_, error, nullptr), 1);
+    EXPECT_EQ(error, " Diet-log days cannot be read by this version.");
+}
+
+TEST_P(PersonStorageTest, NewKeysAreFreeInTheirOwnTables)
+{
+    // Another person's day under a key that this person's new day carries at
+    // first: the save draws a free key instead of writing over that day.
+    constexpr int kOtherDay = 2'100'000;
+    conn_->Execute(L"INSERT INTO ExerciseDay (ExerciseDayKey, ExerciseDayName) VALUES (?, 'Other day')",
+                   {ado::Variant::FromI4(kOtherDay)});
+    auto person = MakeStoredPerson();
+    person->GetExerciseItemAt(0)->SetKey(kOtherDay);
+
+    // Log entries whose keys the generator is about to draw are taken in the
+    // log entries' own table.
+    const std::uint32_t seed = ulvo::CRandomKey::GetSeed();
+    std::set<long> taken;
+    {
+        ulvo::CRandomKey keys;
+        for (int i = 0; i < 40; ++i)
+            taken.insert(keys.NextKey());
+    }
+    for (long key : taken)
+        conn_->Execute(L"INSERT INTO ExerciseLogItem (ExerciseLogItemKey, ExerciseLogKey) VALUES (?, 1)",
+                       {ado::Variant::FromI4(static_cast<int>(key))});
+    ulvo::CRandomKey::SetSeed(seed);
+
+    std::string error;
+    const int result = person->SavePersonRecords(conn_, error);
+    ASSERT_EQ(result, 0) << error;
+    const long dayKey = person->GetExerciseItemAt(0)->GetKey();
+    EXPECT_NE(dayKey, kOtherDay);
+    EXPECT_EQ(Count(L"ExerciseDay", L" WHERE ExerciseDayName = 'Other day'"), 1);
+    EXPECT_EQ(Count(L"ExerciseLogItem", L" WHERE ExerciseDayKey = " + std::to_wstring(dayKey)), 1);
+    EXPECT_EQ(taken.count(person->GetExerciseItemAt(0)->GetPrimaryKey()), 0u);
+    EXPECT_EQ(Count(L"ExerciseLogItem"), static_cast<long>(taken.size()) + 1);
+}
+
+KORVANA_ON_BOTH_BACKENDS(PersonStorageTest);
+
+} // namespace
