@@ -36,6 +36,9 @@ public:
     }
     int GetCountry() const override { return 0; }
     bool IsValid() const override { return valid_; }
+    int GetLabelElementType() const override { return 0; }
+    bool GetAllergenPrefixLowerCase() const override { return false; }
+    bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
 
     long savedKey = -1;
 
