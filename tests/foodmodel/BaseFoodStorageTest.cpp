@@ -507,6 +507,18 @@ TEST_P(BaseFoodStorage, NewFoodsAreNameCheckedAndGetAFreeKey)
     EXPECT_EQ(row->GetValue(L"UlvoCode").I4(), 0);
     EXPECT_EQ(row->GetValue(L"USDACode").I4(), 0);
     EXPECT_EQ(row->GetValue(L"NutrientRefNum").I4(), key);
+
+    // An insert the database refuses for a constraint is a failure of its
+    // own (1), never a name that already exists (2).
+    conn_->Execute(L"CREATE UNIQUE INDEX IX_TestUniqueDescription ON BaseFoodName (Description)");
+    std::unique_ptr<CIngredient> otherSupplier = NewIngredient("Fig jam");
+    otherSupplier->SetSupplierKey(4);
+    error.clear();
+    const int refused = otherSupplier->SaveToDB(conn_, error);
+    conn_->Execute(L"DROP INDEX IX_TestUniqueDescription");
+    EXPECT_EQ(refused, 1);
+    EXPECT_NE(error.find(" CBaseFood::SaveBaseFood "), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("Fig jam already exists", 0), std::string::npos) << error;
 }
 
 TEST_P(BaseFoodStorage, UserCodesAndCommonNames)
@@ -647,6 +659,129 @@ TEST_P(BaseFoodStorage, GroupRowsOneByOne)
     food->SetInGroup(401, false);
     ASSERT_EQ(food->SaveGroupsOne(conn_, 401, error), 0) << error;
     EXPECT_EQ(Count(L"BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey = 401", {Int(key)}), 0);
+}
+
+// A label's option and page layout come from the makers the label model
+// and the label view install; here stand-ins that record what they are asked.
+class CRecordingOption : public CLabelOption
+{
+public:
+    int LoadFromDB(_ConnectionPtr, long itemKey, std::string&) override
+    {
+        loadedKey = itemKey;
+        return 0;
+    }
+    int SaveToDB(_ConnectionPtr, long, std::string&) override { return 0; }
+    std::unique_ptr<CLabelOption> Clone() const override { return std::make_unique<CRecordingOption>(); }
+    int GetCountry() const override { return 1; }
+    bool IsValid() const override { return true; }
+    int GetLabelElementType() const override { return 2; }
+    bool GetAllergenPrefixLowerCase() const override { return false; }
+    bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
+
+    long loadedKey = -1;
+};
+
+class CRecordingLayouts : public CLabelPageLayoutList
+{
+public:
+    std::unique_ptr<CLabelPageLayoutList> Clone() const override
+    {
+        return std::make_unique<CRecordingLayouts>();
+    }
+    bool IsValid() const override { return true; }
+    int LoadFromDB(_ConnectionPtr, long itemKey, std::string&) override
+    {
+        loadedKey = itemKey;
+        return 0;
+    }
+    int SaveToDB(_ConnectionPtr, long, std::string&) override { return 0; }
+    void CreateDefaultLayouts(int value) override { preset = value; }
+
+    long loadedKey = -1;
+    int preset = -1;
+};
+
+class CStoredLabel : public CIngredient
+{
+public:
+    using CIngredient::CIngredient;
+    int GetDataType() const override { return 18; }
+    int LoadLabelOption(_ConnectionPtr connection, std::string& error) override
+    {
+        return CBaseFood::LoadLabelOption(connection, error);
+    }
+};
+
+class MakersScope
+{
+public:
+    explicit MakersScope(int* rulesRead)
+    {
+        CLabelOption::Maker maker;
+        maker.loadRules = [rulesRead](_ConnectionPtr, long, int& country, int& labelType, std::string&) {
+            ++*rulesRead;
+            country = 1;
+            labelType = 5;
+            return 0;
+        };
+        maker.create = [](int country, int labelType) -> std::unique_ptr<CLabelOption> {
+            if (country != 1 || labelType != 5)
+                return nullptr;
+            return std::make_unique<CRecordingOption>();
+        };
+        previousOption_ = CLabelOption::InstallMaker(std::move(maker));
+        previousLayouts_ =
+            CLabelPageLayoutList::InstallMaker([] { return std::make_unique<CRecordingLayouts>(); });
+    }
+    ~MakersScope()
+    {
+        CLabelOption::InstallMaker(std::move(previousOption_));
+        CLabelPageLayoutList::InstallMaker(std::move(previousLayouts_));
+    }
+    MakersScope(const MakersScope&) = delete;
+    MakersScope& operator=(const MakersScope&) = delete;
+
+private:
+    CLabelOption::Maker previousOption_;
+    CLabelPageLayoutList::Maker previousLayouts_;
+};
+
+TEST_P(BaseFoodStorage, LabelOptionAndPageLayoutOfALabel)
+{
+    std::unique_ptr<CIngredient> food = NewIngredient("Granola bar");
+    std::string error;
+    ASSERT_EQ(food->SaveToDB(conn_, error), 0) << error;
+    const int key = food->GetKey();
+
+    CStoredLabel label(key, 1, 18);
+    label.CreateLists();
+    // Without the label model nothing can make the option: a failure.
+    EXPECT_EQ(label.LoadFromDB(CMeasuredQuantity(1, 99), conn_, error, nullptr), 1);
+
+    int rulesRead = 0;
+    MakersScope makers(&rulesRead);
+    // No LabelPageLayout row: the list held before is dropped.
+    label.SetPageLayoutList(new CRecordingLayouts);
+    error.clear();
+    ASSERT_EQ(label.LoadFromDB(CMeasuredQuantity(1, 99), conn_, error, nullptr), 0) << error;
+    EXPECT_EQ(rulesRead, 1);
+    ASSERT_TRUE(label.HasLabelOption());
+    EXPECT_EQ(static_cast<CRecordingOption*>(label.GetLabelOption())->loadedKey, key);
+    EXPECT_FALSE(label.HasPageLayoutList());
+
+    // With a row the list starts from the defaults of the option's element
+    // type and reads the rows.
+    conn_->Execute(L"INSERT INTO LabelPageLayout (PrimaryKey, LabelObjectType) VALUES (?, 1)", {Int(key)});
+    ASSERT_EQ(label.LoadFromDB(CMeasuredQuantity(1, 99), conn_, error, nullptr), 0) << error;
+    ASSERT_TRUE(label.HasPageLayoutList());
+    const auto* layouts = static_cast<CRecordingLayouts*>(label.GetPageLayoutList());
+    EXPECT_EQ(layouts->preset, 2);
+    EXPECT_EQ(layouts->loadedKey, key);
+
+    // An ingredient never reads label settings.
+    ASSERT_NE(Load(key), nullptr);
+    EXPECT_EQ(rulesRead, 2);
 }
 
 KORVANA_ON_BOTH_BACKENDS(BaseFoodStorage);
