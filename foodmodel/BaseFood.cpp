@@ -1,5 +1,6 @@
 #include "foodmodel/BaseFood.h"
 
+#include "foodmodel/AllergenStatement.h"
 #include "foodmodel/DelimitedTextOptions.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
@@ -635,6 +636,8 @@ bool CBaseFood::SetFieldFromText(long fieldKey, const std::string& text, const C
         if (!numeric)
             error = value;
         SetKey(key);
+        // A key read from a file names a stored item, never a temporary one.
+        SetTemporaryKey(false);
         if (key > kFirstUserKey)
             SetNutrientRefNum(key);
         return true;
@@ -717,53 +720,7 @@ bool CBaseFood::SetFieldFromText(long fieldKey, const std::string& text, const C
     }
 }
 
-namespace {
-
-int NotBuiltYet(std::string& error, const char* operation)
+std::string CBaseFood::GetAllergenGroupsStatement(int language, bool withPrefix, bool upperCase)
 {
-    error += "Base-food tables cannot be read or written by this version. ";
-    error += operation;
-    return 1;
-}
-
-} // namespace
-
-int CBaseFood::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr, std::string& error, CIProgressDisplay*)
-{
-    return NotBuiltYet(error, " CBaseFood::LoadFromDB ");
-}
-
-int CBaseFood::SaveToDB(_ConnectionPtr, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::SaveToDB ");
-}
-
-int CBaseFood::SaveKeywords(_ConnectionPtr, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::SaveKeywords ");
-}
-
-std::string CBaseFood::GetAllergenGroupsStatement(int, bool, bool)
-{
-    return {};
-}
-
-int CBaseFood::SaveGroupsOne(_ConnectionPtr, int, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::SaveGroupsOne ");
-}
-
-int CBaseFood::LoadGroupsOne(_ConnectionPtr, int, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::LoadGroupsOne ");
-}
-
-int CBaseFood::SaveGroups(_ConnectionPtr, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::SaveGroups ");
-}
-
-int CBaseFood::SaveAllergenGroups(_ConnectionPtr, std::string& error)
-{
-    return NotBuiltYet(error, " CBaseFood::SaveAllergenGroups ");
+    return CAllergenStatement(*this).BuildContainsStatement(language, withPrefix, upperCase);
 }

@@ -18,6 +18,7 @@
 #include "labelview/pagelayout/LabelPageLayoutList.h"
 #include "refdata/records/BasicNutrientList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -187,15 +188,39 @@ public:
     void SetBarcodeData(const CBarcodeData& data) override { m_barcodeData = data; }
     CBarcodeData GetBarcodeData() const override { return m_barcodeData; }
 
-    // The base food's own tables. Their loading and saving (and with them the
-    // group rows and the allergen-group statement) are not built yet: until
-    // they are, each of these fails with result 1 and a reason appended to the
-    // error text, so that no load or save is ever taken for done; the
-    // statement is empty.
+    // Loads the item by its key: the header row ("spRET_BaseFood"), then the
+    // sub-loads in order, stopping at the first failure; 0, or 1 with the
+    // reason in the error text. A failed load leaves the object partly filled.
     int LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                    CIProgressDisplay* progress) override;
+    // The sub-loads of LoadFromDB.
+    int LoadNutrientValues(_ConnectionPtr connection, std::string& error);
+    int LoadProperties(_ConnectionPtr connection, std::string& error);
+    int LoadMeasures(_ConnectionPtr connection, std::string& error);
+    int LoadGroups(_ConnectionPtr connection, std::string& error);
+    int LoadGlycemicIndex(_ConnectionPtr connection, std::string& error);
+    int LoadPageLayouts(_ConnectionPtr connection, std::string& error);
+    int LoadAudits(_ConnectionPtr connection, std::string& error);
+
+    // Writes the whole base food in one transaction (a savepoint inside the
+    // caller's): a failure rolls back every table of this save and puts the
+    // food's key, codes, dates and groups back as they were. 0; 2 when a new
+    // food's name is taken; 1 otherwise, with the reason in the error text.
     int SaveToDB(_ConnectionPtr connection, std::string& error) override;
+    // The writers of SaveToDB, each for its table; they run inside the
+    // caller's transaction.
+    int SaveBaseFood(_ConnectionPtr connection, std::string& error);
+    int SaveUserNutrients(_ConnectionPtr connection, std::string& error);
+    int SaveMeasures(_ConnectionPtr connection, std::string& error);
+    int SaveYields(_ConnectionPtr connection, std::string& error);
+    int SaveCommonName(_ConnectionPtr connection, std::string& error);
+    int SaveUserCode(_ConnectionPtr connection, std::string& error);
+    int SaveCosts(_ConnectionPtr connection, std::string& error);
+    int SaveGlycemicIndex(_ConnectionPtr connection, std::string& error);
+    int SaveNotes(_ConnectionPtr connection, std::string& error);
+    int SaveAudits(_ConnectionPtr connection, std::string& error);
     int SaveKeywords(_ConnectionPtr connection, std::string& error);
+    // The "Contains " sentence of the allergen groups the item carries.
     std::string GetAllergenGroupsStatement(int language, bool withPrefix, bool upperCase) override;
     int SaveGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error) override;
     int LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error) override;
@@ -204,7 +229,9 @@ public:
 
     // Added by the base food: recipes check their yield adjustments.
     virtual bool AreYieldAdjustmentsValid() { return false; }
-    virtual int LoadLabelOption(_ConnectionPtr connection, std::string& error) = 0;
+    // Recipes and labels (data types 2 and 18) load their option through the
+    // maker the label model installs; every other kind answers 0.
+    virtual int LoadLabelOption(_ConnectionPtr connection, std::string& error);
     // The held label option's save under the item's key; 0 without one.
     virtual int SaveLabelOption(_ConnectionPtr connection, std::string& error);
 
@@ -225,6 +252,11 @@ public:
     void SetAllergenStatementInfo(const CAllergenStatementInfo& info) { m_allergenStatement = info; }
 
 protected:
+    // Runs body (0 for success) in a transaction on the connection: committed
+    // on 0; otherwise rolled back and the food's identity (key, temporary
+    // flag, codes, nutrient reference number, dates, groups) put back.
+    int SaveInTransaction(_ConnectionPtr connection, std::string& error, const std::function<int()>& body);
+
     std::unique_ptr<CNutrientList> m_nutrientList;
     std::string m_errorText;
     CItemKey m_itemKey;

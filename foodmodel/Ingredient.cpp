@@ -233,15 +233,11 @@ int CIngredient::SaveToDB(_ConnectionPtr connection, std::string& error)
         error += "Invalid Ingredient " + m_errorText;
         return 1;
     }
-    try {
+    // The keywords belong to the same save: they are rolled back with it.
+    return SaveInTransaction(connection, error, [&] {
         const int result = CBaseFood::SaveToDB(connection, error);
         if (result != 0)
             return result;
-        if (CanSaveUserData())
-            return SaveKeywords(connection, error);
-        return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
-    return 1;
+        return CanSaveUserData() ? SaveKeywords(connection, error) : 0;
+    });
 }

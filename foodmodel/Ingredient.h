@@ -56,8 +56,8 @@ public:
     // record; -1 when it cannot be worked out.
     double CalculateCostForYield(int yieldKey) override;
     double CalculateCost() override;
-    // Validates, saves the base food and, for the user's own ingredients, the
-    // keywords.
+    // Validates, then saves the base food and, for the user's own
+    // ingredients, the keywords, all in one transaction.
     int SaveToDB(_ConnectionPtr connection, std::string& error) override;
     bool GetUseStaticIngredientStatement() const override { return true; }
     void SetUseStaticIngredientStatement(bool) override {}

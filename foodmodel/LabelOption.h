@@ -5,6 +5,7 @@
 
 #include "platform/ado/Ado.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,4 +25,27 @@ public:
     // 0 United States, 1 Canada, 3 Mexico.
     virtual int GetCountry() const = 0;
     virtual bool IsValid() const = 0;
+    // The preset of the nutrition-facts object of the label's page layout (0 to 2).
+    virtual int GetLabelElementType() const = 0;
+    // Whether the "Contains " prefix (option 517) and the "May also contain "
+    // prefix (option 518) are written in lower case.
+    virtual bool GetAllergenPrefixLowerCase() const = 0;
+    virtual bool GetAdditionalAllergenPrefixLowerCase() const = 0;
+
+    // How the food model gets the option of a recipe or label without knowing
+    // the option classes, which live above it: the label model installs, at
+    // start-up, the reader of an item's country and label type (0, or 1 with
+    // the reason in the error text) and the maker of the class of a country and
+    // label type (null for a pair without one).
+    struct Maker
+    {
+        std::function<int(_ConnectionPtr connection, long itemKey, int& country, int& labelType,
+                          std::string& error)>
+            loadRules;
+        std::function<std::unique_ptr<CLabelOption>(int country, int labelType)> create;
+    };
+    // Installs a maker (an empty one removes it) and answers the one held
+    // before, so that a caller can put it back.
+    static Maker InstallMaker(Maker maker);
+    static const Maker& GetMaker();
 };

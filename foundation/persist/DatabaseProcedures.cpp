@@ -11,6 +11,7 @@ void RegisterDatabaseProcedures()
         RegisterReferenceProcedures();
         RegisterItemProcedures();
         RegisterSecurityProcedures();
+        RegisterBaseFoodProcedures();
     });
 }
 

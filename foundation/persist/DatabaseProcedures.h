@@ -12,5 +12,6 @@ void RegisterDatabaseProcedures();
 void RegisterReferenceProcedures(); // trees, HACCP, activities, report tables, nutrient values
 void RegisterItemProcedures();      // duplicate checks, locks, item usage, owners
 void RegisterSecurityProcedures();  // item permissions
+void RegisterBaseFoodProcedures();  // a base food's header row and its yields
 
 } // namespace CPersist

@@ -1,5 +1,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 
+#include "labelmodel/options/LabelOptionRules.h"
+
 #include <new>
 
 std::unique_ptr<CLabelOption> CLabelOptionUSSupplementDualRecommendation::Clone() const
@@ -84,4 +86,17 @@ bool IsOptionHiddenInSettingsGrid(int optionKey)
 {
     return (optionKey >= 1018 && optionKey <= 1023) || optionKey == 3009 || optionKey == 3010 ||
            optionKey == 3017 || optionKey == 3018 || (optionKey >= 3025 && optionKey <= 3035);
+}
+
+CLabelOption::Maker InstallLabelOptionMaker()
+{
+    CLabelOption::Maker maker;
+    maker.loadRules = [](_ConnectionPtr connection, long itemKey, int& country, int& labelType,
+                         std::string& error) {
+        return CPersist::LoadLabelOptionRules(std::move(connection), itemKey, country, labelType, error);
+    };
+    maker.create = [](int country, int labelType) -> std::unique_ptr<CLabelOption> {
+        return CreateLabelOption(country, labelType);
+    };
+    return CLabelOption::InstallMaker(std::move(maker));
 }

@@ -414,6 +414,10 @@ public:
 // Mexican type gives the Mexico adult class; any other country the United
 // States adult class. Null when memory runs out.
 std::unique_ptr<CLabelOptionStore> CreateLabelOption(int country, int labelType);
+// Gives the food model the way to make a recipe's or label's option when it
+// loads one (LoadLabelOptionRules, then CreateLabelOption). Called once at
+// start-up; answers the maker held before.
+CLabelOption::Maker InstallLabelOptionMaker();
 // Country 0 and label type 7 to 11.
 bool IsSupplementLabelKind(int country, int labelType);
 // Label types 2, 3 and 4.

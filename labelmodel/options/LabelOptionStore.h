@@ -241,7 +241,7 @@ public:
     // A share outside 0.2 to 1.0 is stored as 1.0.
     void SetNutrFactsAreaPercent(double share);
     // 0 standard, 1 tabular, 2 linear.
-    std::int32_t GetLabelElementType() const { return GetIntegerOption(kOptLabelElementType); }
+    std::int32_t GetLabelElementType() const override { return GetIntegerOption(kOptLabelElementType); }
     // Below 0 or above 3 stores 0; 3 leaves the stored value.
     void SetLabelElementType(std::int32_t type);
     // 0 full, 1 simplified.
@@ -253,9 +253,9 @@ public:
     // Option 516 holds the negation.
     bool GetShowStandardFootnote() const { return !GetBooleanOption(kOptStandardFootnoteHidden); }
     void SetShowStandardFootnote(bool show) { SetBooleanOption(kOptStandardFootnoteHidden, !show); }
-    bool GetAllergenPrefixLowerCase() const { return GetBooleanOption(kOptAllergenPrefixLowerCase); }
+    bool GetAllergenPrefixLowerCase() const override { return GetBooleanOption(kOptAllergenPrefixLowerCase); }
     void SetAllergenPrefixLowerCase(bool on) { SetBooleanOption(kOptAllergenPrefixLowerCase, on); }
-    bool GetAdditionalAllergenPrefixLowerCase() const
+    bool GetAdditionalAllergenPrefixLowerCase() const override
     {
         return GetBooleanOption(kOptAdditionalAllergenPrefixLowerCase);
     }

@@ -36,6 +36,9 @@ public:
     }
     int GetCountry() const override { return 0; }
     bool IsValid() const override { return valid_; }
+    int GetLabelElementType() const override { return 0; }
+    bool GetAllergenPrefixLowerCase() const override { return false; }
+    bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
 
     long savedKey = -1;
 
@@ -158,8 +161,11 @@ TEST(BaseFood, FieldsFromImportText)
         {10000, "Rye\tbread", false, "Rye\tbread cannot contain a tab char.",
          [](auto& f) { return f.GetName() == "Old"; }},
         {10091, "Rye", true, "", [](auto& f) { return f.GetCommonName() == "Rye"; }},
+        // A key read from a file is a stored item's key, never a temporary one.
         {10001, "2500000", true, "",
-         [](auto& f) { return f.GetKey() == 2'500'000 && f.GetNutrientRefNum() == 2'500'000; }},
+         [](auto& f) {
+             return f.GetKey() == 2'500'000 && f.GetNutrientRefNum() == 2'500'000 && !f.HasTemporaryKey();
+         }},
         {10001, "1500", true, "",
          [](auto& f) { return f.GetKey() == 1500 && f.GetNutrientRefNum() == 2'000'001; }},
         {10001, "abc", true, "abc", [](auto& f) { return f.GetKey() == -1; }},
@@ -214,6 +220,7 @@ TEST(BaseFood, FieldsFromImportText)
     };
     for (const Case& c : cases) {
         std::unique_ptr<CTestFood> food = MakeFood();
+        food->SetTemporaryKey(true);
         food->SetName("Old");
         CCost cost;
         cost.Set(1, 8, 4);

@@ -166,8 +166,8 @@ TEST(Factory, AllocAndLoadFromDBTellsEveryOutcome)
     EXPECT_EQ(factory.GetErrorText(),
               "Failed to allocate basefood.  CBaseFoodInterfaceFactory::AllocAndLoadFromDB");
 
-    // Ingredients cannot be read by this version yet: a failure, never a
-    // null with success.
+    // An ingredient on a connection that is not open: a failure with the
+    // load's messages, never a null with success.
     made = factory.AllocAndLoadFromDB(CItemKey(2'345'678, 1, 1), false, connection, status, nullptr);
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(status, 1);

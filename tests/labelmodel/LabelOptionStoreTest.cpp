@@ -118,6 +118,28 @@ TEST(LabelOptionFactory, KindHelpers)
         EXPECT_FALSE(IsOptionHiddenInSettingsGrid(key)) << key;
 }
 
+// The food model makes a label's option through the maker installed here; the
+// allergen prefixes and the element type reach it through the food model's
+// own interface.
+TEST(LabelOptionFactory, TheFoodModelMakesOptionsThroughTheInstalledMaker)
+{
+    CLabelOption::Maker previous = InstallLabelOptionMaker();
+    const CLabelOption::Maker& maker = CLabelOption::GetMaker();
+    ASSERT_TRUE(maker.create && maker.loadRules);
+    const std::unique_ptr<CLabelOption> option = maker.create(1, 5);
+    ASSERT_NE(option, nullptr);
+    const CLabelOption& made = *option;
+    EXPECT_EQ(typeid(made), typeid(CLabelOptionCanadaAggregate));
+    auto& store = static_cast<CLabelOptionStore&>(*option);
+    store.SetAllergenPrefixLowerCase(true);
+    EXPECT_TRUE(made.GetAllergenPrefixLowerCase());
+    EXPECT_FALSE(made.GetAdditionalAllergenPrefixLowerCase());
+    store.SetLabelElementType(2);
+    EXPECT_EQ(made.GetLabelElementType(), 2);
+    CLabelOption::InstallMaker(std::move(previous));
+    EXPECT_FALSE(CLabelOption::GetMaker().create);
+}
+
 TEST(LabelOptionStore, LimitsOfTheNamedAccessors)
 {
     CLabelOptionUSAdult options;

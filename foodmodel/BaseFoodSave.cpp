@@ -1,0 +1,555 @@
+// Saving a base food: the BaseFoodName row and the food's side tables, each
+// replaced by its own writer, all inside one transaction.
+
+#include "foodmodel/BaseFood.h"
+
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/persist/ScopedTransaction.h"
+#include "foundation/text/DateText.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/lookups/SearchKeywords.h"
+#include "refdata/records/PackedNutrientValue.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using ado::Variant;
+using CPersist::detail::AppendFailure;
+
+constexpr int kFirstUserKey = CBaseFood::kFirstUserKey;
+constexpr int kAllergenRootKey = 600000;
+// Databases of structure version 8.0 and older hold user codes of up to 14
+// characters.
+constexpr std::size_t kOldUserCodeLength = 14;
+
+Variant Int(long value)
+{
+    return Variant::FromI4(static_cast<std::int32_t>(value));
+}
+
+// Runs one writer's body; a failure appends the failure's own text (or the
+// writer's catch-all text), the writer's closing text and, for some writers,
+// the connection's error list, and answers 1.
+template <typename Body>
+int Writer(const _ConnectionPtr& connection, std::string& error, const char* catchAll, const char* closing,
+           bool withAdoErrors, Body&& body)
+{
+    try {
+        return body();
+    } catch (...) {
+        AppendFailure(error, catchAll);
+    }
+    error += closing;
+    if (withAdoErrors)
+        error += TraceADOErrors(connection);
+    return 1;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    return text.substr(first, last - first);
+}
+
+// "a.b.c" as a x 1,000,000 + b x 1,000 + c; parts that are missing count 0.
+long long VersionNumber(const std::string& text)
+{
+    long long parts[3] = {0, 0, 0};
+    std::size_t part = 0;
+    for (char c : text) {
+        if (c == '.') {
+            if (++part == 3)
+                break;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            parts[part] = std::min<long long>(parts[part] * 10 + (c - '0'), 999);
+        } else {
+            break;
+        }
+    }
+    return parts[0] * 1'000'000 + parts[1] * 1'000 + parts[2];
+}
+
+// The longest user code the database holds: 14 characters on databases of
+// structure version 8.0 and older, 40 on later ones (and when no version row
+// can be read).
+std::size_t MaxUserCodeLength(const _ConnectionPtr& connection)
+{
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, L"SELECT StructureVersion FROM UDatabaseVersion",
+                                                 ado::adLockReadOnly);
+    if (rs->GetEndOfFile())
+        return CBaseFood::kMaxUserCodeLength;
+    std::string version;
+    daxLayer::GetField(rs, L"StructureVersion", version, std::string());
+    if (!version.empty() && VersionNumber(version) <= VersionNumber("8.0"))
+        return kOldUserCodeLength;
+    return CBaseFood::kMaxUserCodeLength;
+}
+
+} // namespace
+
+int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
+                                 const std::function<int()>& body)
+{
+    if (!connection) {
+        error += "No database connection";
+        return 1;
+    }
+    const CItemKey itemKey = m_itemKey;
+    const bool temporaryKey = HasTemporaryKey();
+    const int ulvoCode = m_ulvoCode;
+    const int usdaCode = m_usdaCode;
+    const int nutrientRefNum = m_nutrientRefNum;
+    const SYSTEMTIME createDate = m_createDate;
+    const SYSTEMTIME modifyDate = m_modifyDate;
+    const CLongVector groups = m_groups;
+
+    int result = 1;
+    try {
+        CPersist::detail::ScopedTransaction transaction(connection);
+        result = body();
+        if (result == 0)
+            transaction.Commit();
+    } catch (...) {
+        AppendFailure(error, "Unknown error in BaseFood");
+        error += " CBaseFood::SaveToDB ";
+        result = 1;
+    }
+    if (result != 0) {
+        m_itemKey = itemKey;
+        SetTemporaryKey(temporaryKey);
+        m_ulvoCode = ulvoCode;
+        m_usdaCode = usdaCode;
+        m_nutrientRefNum = nutrientRefNum;
+        m_createDate = createDate;
+        m_modifyDate = modifyDate;
+        m_groups.Assign(groups);
+    }
+    return result;
+}
+
+int CBaseFood::SaveToDB(_ConnectionPtr connection, std::string& error)
+{
+    return SaveInTransaction(connection, error, [&]() -> int {
+        int result = 0;
+        auto run = [&](auto&& writer) {
+            if (result == 0)
+                result = writer();
+        };
+        run([&] { return SaveBaseFood(connection, error); });
+        run([&] { return SaveCommonName(connection, error); });
+        run([&] { return SaveUserCode(connection, error); });
+        run([&] { return SaveCosts(connection, error); });
+        run([&] { return SaveNotes(connection, error); });
+        run([&] { return SaveMeasures(connection, error); });
+        run([&] { return SaveGroups(connection, error); });
+        run([&] { return SaveUserNutrients(connection, error); });
+        run([&] { return SaveAudits(connection, error); });
+        run([&] { return m_barcodeData.Save(connection, GetKey(), error); });
+        if (CanSaveUserData()) {
+            run([&] { return SaveYields(connection, error); });
+            run([&] { return SaveGlycemicIndex(connection, error); });
+            run([&] { return SaveLabelOption(connection, error); });
+            run([&] { return SavePageLayouts(connection, error); });
+        }
+        return result;
+    });
+}
+
+int CBaseFood::SaveBaseFood(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveBaseFood", " CBaseFood::SaveBaseFood ", true, [&] {
+        const std::string name = GetNameOfKind(0);
+        const long productKey = GetProductKey() == -1 ? 0 : GetProductKey();
+        const long supplierKey = GetSupplierKey() == -1 ? 0 : GetSupplierKey();
+        const SYSTEMTIME now = CurrentUtcSystemTime();
+
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodName", L"PrimaryKey",
+                                                     ado::adLockOptimistic);
+        const bool rowExists = rs->GetRecordCount() == 1;
+        // A temporary key was never looked up: the food is new even when
+        // some stored item happens to hold the same key, and gets a key that
+        // is free.
+        const bool needsKey = GetKey() < 1 || HasTemporaryKey();
+        const bool inserting = !rowExists || needsKey;
+        if (!inserting) {
+            SetModifyDate(now);
+        } else {
+            // Every new food is checked for a name that another food of the
+            // same supplier and product already holds.
+            const int duplicate =
+                CPersist::CheckDuplicateName(connection, name, supplierKey, productKey, error);
+            if (duplicate != 0)
+                return duplicate;
+            if (needsKey) {
+                const bool keyless = GetKey() < 1;
+                SetKey(
+                    static_cast<int>(CPersist::GetNewPrimaryKey(connection, L"BaseFoodName", L"PrimaryKey")));
+                SetTemporaryKey(false);
+                MakeUserItem();
+                if (keyless) {
+                    SetModifyDate(now);
+                    SetCreateDate(now);
+                }
+                rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodName", L"PrimaryKey",
+                                               ado::adLockOptimistic);
+            }
+        }
+        if (GetKey() < 1) {
+            error += "Base food key is less than zero";
+            return 1;
+        }
+        const SYSTEMTIME modifyDate = GetModifyDate(false);
+        const SYSTEMTIME createDate = GetCreateDate(false);
+        if (inserting) {
+            rs->AddNew();
+            daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
+            // The codes are those of the food as it is now: a new food has
+            // become the user's own (maker code 0, government code 0).
+            daxLayer::SetField(rs, L"UlvoCode", static_cast<long>(GetUlvoCode()));
+            daxLayer::SetField(rs, L"NutrientRefNum", static_cast<long>(GetNutrientRefNum()));
+        }
+        daxLayer::SetField(rs, L"IngStmtKey", static_cast<long>(GetIngredientStatementKey()));
+        daxLayer::SetField(rs, L"ModifyDate", modifyDate);
+        if (CanSaveUserData()) {
+            daxLayer::SetField(rs, L"Description", name);
+            daxLayer::SetField(rs, L"ProductKey", productKey);
+            daxLayer::SetField(rs, L"SupplierKey", supplierKey);
+            daxLayer::SetField(rs, L"USDACode", static_cast<long>(GetUSDACode()));
+            daxLayer::SetField(rs, L"Type", static_cast<short>(GetItemDataType()));
+            daxLayer::SetField(rs, L"CreateDate", createDate);
+            if (GetOwnerId() > 0)
+                daxLayer::SetField(rs, L"OwnerId", static_cast<long>(GetOwnerId()));
+        }
+        rs->Update();
+        rs->Close();
+        return 0;
+    });
+}
+
+int CBaseFood::SaveUserNutrients(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error", " CBaseFood::SaveUserNutrients ", true, [&] {
+        const long refNum = GetNutrientRefNum();
+        const bool makerItem = IsUlvoItem();
+        // The maker's values of a maker's item are the maker's to change,
+        // unless an import brought them.
+        const bool onlyUserNutrients = makerItem && !IsImported();
+        if (onlyUserNutrients)
+            connection->Execute(
+                L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey >= ?",
+                {Int(refNum), Int(kFirstUserKey)});
+        else
+            connection->Execute(L"DELETE FROM BaseFoodNutrientData WHERE NutrientRefNum = ?", {Int(refNum)});
+        if (!m_nutrientList)
+            return 0;
+        auto insert = connection->Prepare(L"INSERT INTO BaseFoodNutrientData (NutrientRefNum, NutrientKey, "
+                                          L"NutrientValue) VALUES (?, ?, ?)");
+        for (int i = 0; i < m_nutrientList->GetCount(); ++i) {
+            const CNutrientValueEntry* entry = m_nutrientList->GetAt(i);
+            if (entry == nullptr)
+                continue;
+            const int key = entry->GetKey();
+            if (key < kFirstUserKey && onlyUserNutrients)
+                continue;
+            if (entry->IsCalculated())
+                continue;
+            double value = entry->GetValue();
+            if (makerItem && key < kFirstUserKey)
+                value = static_cast<double>(PackNutrientValue(value));
+            insert->Execute({Int(refNum), Int(key), Variant::FromR8(value)});
+        }
+        return 0;
+    });
+}
+
+int CBaseFood::SaveMeasures(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(
+        connection, error, "Unknown error in SaveMeasures", " CBaseFood::SaveMeasures ", false, [&] {
+            daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodMeasure", L"PrimaryKey");
+            auto insert = connection->Prepare(L"INSERT INTO BaseFoodMeasure (PrimaryKey, YieldKey, Quantity, "
+                                              L"MeasureKey, Weight, UserAdded, IsServingSize) "
+                                              L"VALUES (?, ?, ?, ?, ?, ?, ?)");
+            for (int y = 0; y < GetPropertyCount(); ++y) {
+                const CBaseFoodProperty* yield = GetPropertyAt(y);
+                if (yield == nullptr)
+                    continue;
+                for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+                    const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+                    // The serving-size flag is written too: the loader reads it
+                    // and the serving measure of a foodlist item relies on it.
+                    insert->Execute({Int(GetKey()), Int(yield->GetYieldKey()),
+                                     Variant::FromR8(measure.GetQuantity()), Int(measure.GetMeasureKey()),
+                                     Variant::FromR8(measure.GetGramWeight()),
+                                     Variant::FromBool(measure.IsUserAdded()),
+                                     Variant::FromBool(measure.IsServingSize())});
+                }
+            }
+            return 0;
+        });
+}
+
+int CBaseFood::SaveYields(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveYields", " CBaseFood::SaveYields ", true, [&] {
+        daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodCookedYield", L"PrimaryKey");
+        auto insert = connection->Prepare(L"INSERT INTO BaseFoodCookedYield (PrimaryKey, YieldKey, "
+                                          L"PercentRefuse, CookedYield) VALUES (?, ?, ?, ?)");
+        for (int y = 0; y < GetPropertyCount(); ++y) {
+            const CBaseFoodProperty* yield = GetPropertyAt(y);
+            if (yield == nullptr)
+                continue;
+            const CCookedYield cookedYield = yield->GetCookedYield();
+            // Whole percents, cut toward zero.
+            insert->Execute(
+                {Int(GetKey()), Int(yield->GetYieldKey()),
+                 Variant::FromI2(static_cast<std::int16_t>(std::trunc(cookedYield.GetPercentRefuse()))),
+                 Variant::FromI2(
+                     static_cast<std::int16_t>(std::trunc(cookedYield.GetCookedYieldPercent())))});
+        }
+        return 0;
+    });
+}
+
+int CBaseFood::SaveCosts(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveCosts", " CBaseFood::SaveCosts ", false, [&] {
+        daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodCost", L"PrimaryKey");
+        auto insert = connection->Prepare(L"INSERT INTO BaseFoodCost (PrimaryKey, YieldKey, Quantity, "
+                                          L"MeasureKey, Cost) VALUES (?, ?, ?, ?, ?)");
+        for (int y = 0; y < GetPropertyCount(); ++y) {
+            const CBaseFoodProperty* yield = GetPropertyAt(y);
+            if (yield == nullptr || !yield->HasCost())
+                continue;
+            const CCost cost = yield->GetCost();
+            insert->Execute({Int(GetKey()), Int(yield->GetYieldKey()), Variant::FromR8(cost.GetQuantity()),
+                             Int(cost.GetMeasureKey()), Variant::FromR8(cost.GetCost())});
+        }
+        return 0;
+    });
+}
+
+int CBaseFood::SaveCommonName(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "SaveCommonName ",
+                  " Failed to update common name field. Common name may already exist. ", false, [&] {
+                      const std::string commonName = GetCommonName();
+                      long commonNameKey = -1;
+                      const int found =
+                          CPersist::FindCommonName(connection, commonNameKey, commonName, error);
+                      // A lookup that fails must not pass for "no common name": the
+                      // food's link would be deleted.
+                      if (found == 1) {
+                          error += " The common name \"" + commonName +
+                                   "\" could not be looked up. CBaseFood::SaveCommonName ";
+                          return 1;
+                      }
+                      if (found == 0 && !commonName.empty()) {
+                          _RecordsetPtr names = daxLayer::SelectFromTable(
+                              connection, -1, L"BaseFoodCommonName", L"CommonNameKey", ado::adLockOptimistic);
+                          names->AddNew();
+                          daxLayer::SetField(names, L"CommonName", commonName);
+                          names->Update();
+                          daxLayer::GetField(names, L"CommonNameKey", commonNameKey, -1L);
+                          names->Close();
+                      }
+                      _RecordsetPtr bridge =
+                          daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodCommonNameBridge",
+                                                    L"PrimaryKey", ado::adLockOptimistic);
+                      if (!bridge->GetEndOfFile()) {
+                          if (commonNameKey == -1) {
+                              bridge->Delete();
+                          } else {
+                              daxLayer::SetField(bridge, L"CommonNameKey", commonNameKey);
+                              bridge->Update();
+                          }
+                      } else if (commonNameKey != -1) {
+                          bridge->AddNew();
+                          daxLayer::SetField(bridge, L"PrimaryKey", static_cast<long>(GetKey()));
+                          daxLayer::SetField(bridge, L"CommonNameKey", commonNameKey);
+                          bridge->Update();
+                      }
+                      bridge->Close();
+                      return 0;
+                  });
+}
+
+int CBaseFood::SaveUserCode(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "SaveUserCode ",
+                  " Failed to update user code field. User code may already exist. ", false, [&] {
+                      // Codes are stored trimmed, whether the row is new or not, and
+                      // never cut: a code the database cannot hold is refused.
+                      const std::string userCode = Trimmed(GetUserCode());
+                      const std::size_t limit = MaxUserCodeLength(connection);
+                      if (win::Utf8ToWide(userCode).size() > limit) {
+                          error += "The user code \"" + userCode + "\" is longer than " +
+                                   std::to_string(limit) + " characters. CBaseFood::SaveUserCode ";
+                          return 1;
+                      }
+                      _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodUserCode",
+                                                                   L"PrimaryKey", ado::adLockOptimistic);
+                      if (!rs->GetEndOfFile()) {
+                          if (userCode.empty()) {
+                              rs->Delete();
+                          } else {
+                              daxLayer::SetField(rs, L"UserCode", userCode);
+                              rs->Update();
+                          }
+                      } else if (!userCode.empty()) {
+                          rs->AddNew();
+                          daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
+                          daxLayer::SetField(rs, L"UserCode", userCode);
+                          rs->Update();
+                      }
+                      rs->Close();
+                      return 0;
+                  });
+}
+
+int CBaseFood::SaveGroups(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveGroups", " CBaseFood::SaveGroups ", false, [&] {
+        CLongVector kept;
+        for (int i = 0; i < m_groups.GetCount(); ++i) {
+            const long groupKey = m_groups.GetAt(i);
+            _RecordsetPtr rs = daxLayer::SelectFromTable(connection, groupKey, L"UBaseFoodGroupInfo",
+                                                         L"GroupKey", ado::adLockReadOnly);
+            if (rs->GetRecordCount() == 1)
+                kept.Add(groupKey);
+        }
+        m_groups.Assign(kept);
+        daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodGroup", L"PrimaryKey");
+        auto insert = connection->Prepare(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, ?)");
+        for (int i = 0; i < m_groups.GetCount(); ++i)
+            insert->Execute({Int(GetKey()), Int(m_groups.GetAt(i))});
+        return 0;
+    });
+}
+
+int CBaseFood::SaveGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error)
+{
+    return Writer(
+        connection, error, "Unknown error in SaveGroupsOne", " CBaseFood::SaveGroupsOne ", false, [&] {
+            daxLayer::DeleteFromTable(connection, GetKey(), groupKey, L"PrimaryKey", L"GroupKey",
+                                      L"BaseFoodGroup");
+            if (IsInGroup(groupKey))
+                connection->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, ?)",
+                                    {Int(GetKey()), Int(groupKey)});
+            return 0;
+        });
+}
+
+int CBaseFood::LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in LoadGroupsOne", " CBaseFood::LoadGroupsOne ", false,
+                  [&] {
+                      SetInGroup(groupKey, false);
+                      _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodGroup",
+                                                                   L"PrimaryKey", ado::adLockReadOnly);
+                      for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                          long key = -1;
+                          daxLayer::GetField(rs, L"GroupKey", key, -1L);
+                          if (key == groupKey)
+                              SetInGroup(groupKey, true);
+                      }
+                      return 0;
+                  });
+}
+
+int CBaseFood::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
+{
+    vdk::CTreeItemPointers allergens;
+    vdk::GetAllergenGroupItems(allergens, kAllergenRootKey);
+    for (const CTreeItemInfo* group : allergens) {
+        const int result = SaveGroupsOne(connection, group->GetKey(), error);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int CBaseFood::SaveGlycemicIndex(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(
+        connection, error, "Unknown error in SaveGlycemicIndex", " CBaseFood::SaveGlycemicIndex ", false,
+        [&] {
+            const long refNum = GetNutrientRefNum();
+            const double index = m_glycemicIndex;
+            daxLayer::DeleteFromTable(connection, refNum, L"BaseFoodGlycemicIndex", L"NutrientRefNum");
+            _RecordsetPtr rs = daxLayer::SelectFromTable(connection, refNum, L"BaseFoodGlycemicIndex",
+                                                         L"NutrientRefNum", ado::adLockOptimistic);
+            if (rs->GetEndOfFile() && index >= 0) {
+                rs->AddNew();
+                daxLayer::SetField(rs, L"NutrientRefNum", refNum);
+                daxLayer::SetField(rs, L"GlycemicIndex", index);
+                rs->Update();
+            }
+            rs->Close();
+            return 0;
+        });
+}
+
+int CBaseFood::SaveNotes(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveNotes", " CBaseFood::SaveNotes ", false, [&] {
+        const std::string notes = GetNotes();
+        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodMemo", L"PrimaryKey",
+                                                     ado::adLockOptimistic);
+        const long rows = rs->GetRecordCount();
+        if (rows == 0 && !notes.empty()) {
+            rs->AddNew();
+            daxLayer::SetField(rs, L"PrimaryKey", static_cast<long>(GetKey()));
+            daxLayer::SetField(rs, L"Memo", notes);
+            rs->Update();
+        } else if (rows == 1) {
+            if (notes.empty()) {
+                rs->Delete();
+            } else {
+                daxLayer::SetField(rs, L"Memo", notes);
+                rs->Update();
+            }
+        }
+        rs->Close();
+        return 0;
+    });
+}
+
+int CBaseFood::SaveAudits(_ConnectionPtr connection, std::string& error)
+{
+    return m_auditHandler.SaveAudits(std::move(connection), GetKey(), error);
+}
+
+int CBaseFood::SaveKeywords(_ConnectionPtr connection, std::string& error)
+{
+    return Writer(connection, error, "Unknown error in SaveKeywords", " CBaseFood::SaveKeywords ", false,
+                  [&] {
+                      daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodKeyword", L"PrimaryKey");
+                      if (!vdk::AddKeywords(connection, GetNameOfKind(0), GetKey(), 0, error)) {
+                          error += "Failed to add keywords";
+                          return 1;
+                      }
+                      if (!vdk::AddKeywords(connection, GetSupplierName(), GetKey(), 2, error)) {
+                          error += "Failed to add supplier keywords";
+                          return 1;
+                      }
+                      if (!vdk::AddKeywords(connection, GetProductName(), GetKey(), 2, error)) {
+                          error += "Failed to add product keywords";
+                          return 1;
+                      }
+                      return 0;
+                  });
+}
