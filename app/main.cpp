@@ -1,8 +1,9 @@
 // Korvana's executable. Until the application shell stands, it creates the
-// default database on first use, checks that it can be reached and says what
-// it found.
+// default database on first use, checks that it can be reached, runs the
+// start-up steps on it and says what it found.
 
 #include "app/ErrorMessageDialog.h"
+#include "app/Startup.h"
 #include "app/StopShowDialogs.h"
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/Ado.h"
@@ -46,6 +47,13 @@ int main(int argc, char** argv)
         rs->GetValue(L"N").ToInt64(tables);
         std::printf("Opened the default database %s (%lld tables).\n", qPrintable(path),
                     static_cast<long long>(tables));
+        // Failures are shown by the steps themselves; only a missing piece the
+        // program cannot run without stops it here.
+        if (!RunStartupSteps(connection)) {
+            std::fprintf(stderr, "Korvana cannot start without the label display rules.\n");
+            return 1;
+        }
+        std::printf("Ran the start-up steps.\n");
     } catch (const ado::ComError& e) {
         std::fprintf(stderr, "Failed to open the database connection: %s\n", e.what());
         return 1;

@@ -46,7 +46,10 @@ CREATE INDEX IX_BaseFoodName_Description ON BaseFoodName (Description);
 CREATE INDEX IX_BaseFoodName_NutrientRefNum ON BaseFoodName (NutrientRefNum);
 CREATE INDEX IX_BaseFoodName_IngStmtKey ON BaseFoodName (IngStmtKey);
 CREATE INDEX IX_BaseFoodName_UlvoCode ON BaseFoodName (UlvoCode);
-CREATE INDEX IX_BaseFoodName_Type ON BaseFoodName (Type);
+-- Name searches scan the names of the items of some types, often from a key
+-- on (user-added items): this index holds all they test, so the scan reads
+-- the index alone and visits a row only when its name matches.
+CREATE INDEX IX_BaseFoodName_TypeKeyDescription ON BaseFoodName (Type, PrimaryKey, Description);
 
 -- Stored nutrient values, shared by the foods with the same reference number.
 -- Values of the maker's nutrients of the maker's foods are packed integer

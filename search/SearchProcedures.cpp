@@ -136,12 +136,20 @@ struct Fragment
     void Add(const Fragment& other) { Add(other.text, other.params); }
 };
 
-// The condition that the expression holds every word.
-Fragment HoldsEveryWord(const std::wstring& expression, const std::vector<std::wstring>& words)
+ado::Provider ProviderOf(ProcedureCall& call)
+{
+    return call.GetConnection().GetProvider();
+}
+
+// The condition that the expression holds every word (tested on every row
+// scanned, hence in the backend's quickest form).
+Fragment HoldsEveryWord(const std::wstring& expression, const std::vector<std::wstring>& words,
+                        ado::Provider provider)
 {
     Fragment f{L"1 = 1", {}};
     for (const std::wstring& word : words)
-        f.Add(L" AND " + sql::LikeInsensitive(expression), {Variant::FromString(sql::ContainsPattern(word))});
+        f.Add(L" AND " + sql::LikeInsensitive(expression, provider),
+              {Variant::FromString(sql::ContainsPattern(word))});
     return f;
 }
 
@@ -251,7 +259,8 @@ _RecordsetPtr WholeName(ProcedureCall& call)
     ItemQuery q = NameQuery(call);
     const std::wstring text = call.InString(L"@strCrit1");
     if (!text.empty()) {
-        q.Where(sql::LikeInsensitive(L"b.Description"), {Variant::FromString(sql::ContainsPattern(text))});
+        q.Where(sql::LikeInsensitive(L"b.Description", ProviderOf(call)),
+                {Variant::FromString(sql::ContainsPattern(text))});
         q.OrderFirstBy({L"CASE WHEN " + sql::LikeInsensitive(L"b.Description") + L" THEN 0 ELSE 1 END",
                         {Variant::FromString(sql::StartsWithPattern(text))}});
     }
@@ -261,7 +270,7 @@ _RecordsetPtr WholeName(ProcedureCall& call)
 _RecordsetPtr NameWords(ProcedureCall& call)
 {
     ItemQuery q = NameQuery(call);
-    q.Where(HoldsEveryWord(L"b.Description", Words(call)));
+    q.Where(HoldsEveryWord(L"b.Description", Words(call), ProviderOf(call)));
     return q.Run(call.GetConnection());
 }
 
@@ -269,7 +278,7 @@ _RecordsetPtr UserAdded(ProcedureCall& call)
 {
     ItemQuery q = NameQuery(call);
     q.Where(L"b.PrimaryKey >= ?", {Int(kFirstUserKey)});
-    q.Where(HoldsEveryWord(L"b.Description", Words(call)));
+    q.Where(HoldsEveryWord(L"b.Description", Words(call), ProviderOf(call)));
     return q.Run(call.GetConnection());
 }
 
@@ -295,7 +304,7 @@ _RecordsetPtr Frequency(ProcedureCall& call)
     join.Add(L") GROUP BY k.PrimaryKey) f ON f.PrimaryKey = b.PrimaryKey");
     q.Join(join);
     q.Where(L"f.Hits >= ?", {Int(floor.value_or(1))});
-    q.Where(HoldsEveryWord(L"b.Description", words));
+    q.Where(HoldsEveryWord(L"b.Description", words, ProviderOf(call)));
     q.OrderFirstBy({L"f.Hits DESC, f.BestPriority", {}});
     return q.Run(call.GetConnection());
 }
@@ -323,7 +332,7 @@ const wchar_t* const kStoredValue =
 _RecordsetPtr HiLo(ProcedureCall& call)
 {
     ItemQuery q = NameQuery(call);
-    q.Where(HoldsEveryWord(L"b.Description", Words(call)));
+    q.Where(HoldsEveryWord(L"b.Description", Words(call), ProviderOf(call)));
     for (int n = 1; n <= 3; ++n) {
         const std::wstring number = std::to_wstring(n);
         const std::wstring keyText = call.InString(L"@strNutKey" + number);
@@ -446,11 +455,11 @@ _RecordsetPtr Deletables(ProcedureCall& call)
     if (call.InLong(L"@bIsUserCode", 0) != 0) {
         if (!words.empty()) {
             q.Where(L"EXISTS (SELECT 1 FROM BaseFoodUserCode u WHERE u.PrimaryKey = b.PrimaryKey AND " +
-                        HoldsEveryWord(L"u.UserCode", words).text + L")",
-                    HoldsEveryWord(L"u.UserCode", words).params);
+                        HoldsEveryWord(L"u.UserCode", words, ProviderOf(call)).text + L")",
+                    HoldsEveryWord(L"u.UserCode", words, ProviderOf(call)).params);
         }
     } else {
-        q.Where(HoldsEveryWord(L"b.Description", words));
+        q.Where(HoldsEveryWord(L"b.Description", words, ProviderOf(call)));
     }
     return q.Run(call.GetConnection());
 }
@@ -478,7 +487,7 @@ _RecordsetPtr ItemSearch(ProcedureCall& call)
         inner = UserCodeBeginsWith(L"i.PrimaryKey", text);
         break;
     default:
-        inner = HoldsEveryWord(L"i.Description", Words(call));
+        inner = HoldsEveryWord(L"i.Description", Words(call), ProviderOf(call));
         break;
     }
     Fragment f{L"b.PrimaryKey IN (SELECT r.RecipeKey FROM RecipeItem r JOIN BaseFoodName i ON i.PrimaryKey = "
@@ -527,7 +536,7 @@ _RecordsetPtr Extended(ProcedureCall& call)
     ItemQuery q;
     q.Types(call);
     q.Groups(call, false);
-    q.Where(HoldsEveryWord(L"b.Description", Words(call)));
+    q.Where(HoldsEveryWord(L"b.Description", Words(call), ProviderOf(call)));
     const struct
     {
         const wchar_t* parameter;
@@ -562,7 +571,7 @@ _RecordsetPtr Extended(ProcedureCall& call)
 // Activities (not their headings) whose names hold every word, by name.
 _RecordsetPtr ActivitySubstring(ProcedureCall& call)
 {
-    const Fragment words = HoldsEveryWord(L"Name", Words(call));
+    const Fragment words = HoldsEveryWord(L"Name", Words(call), ProviderOf(call));
     std::vector<Variant> params = words.params;
     params.push_back(Variant::FromBool(true));
     return call.GetConnection().Query(L"SELECT Name, ActivityKey, METs FROM UActivityInfo WHERE " +

@@ -1,8 +1,9 @@
 #pragma once
 // The database's stored procedures, written in C++ for every backend and
 // registered in the data-access stand-in's procedure catalogue. The program
-// calls RegisterDatabaseProcedures once at start-up (tests do the same); a
-// second call changes nothing.
+// calls RegisterDatabaseProcedures once at start-up (tests do the same). A
+// second call puts the same procedures in again, so one that follows a
+// restored catalogue (a test putting back what it found) still finds them.
 
 namespace CPersist {
 

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -36,37 +38,85 @@ std::wstring W(const QString& s)
 // SQLite's own lower() and upper() know only ASCII; PostgreSQL's know every
 // letter. The program compares names case-insensitively through them, so
 // both backends must fold alike.
+//
+// Searches fold every name they scan, so plain ASCII (most names) takes a
+// short path: the text's own bytes are read without the terminated copy
+// sqlite3_value_text makes (only in a UTF-8 database, marked by the
+// function's user data), and folded eight bytes at a time.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ULL;
+
+// Flips the case bit (0x20) of the letters of one case in eight 7-bit bytes:
+// 'A'..'Z' for lowering, 'a'..'z' for raising.
+std::uint64_t FoldEightAscii(std::uint64_t bytes, unsigned char first, unsigned char last)
+{
+    const std::uint64_t fromFirst = bytes + kEveryByte * (0x80 - first);   // top bit: byte >= first
+    const std::uint64_t pastLast = bytes + kEveryByte * (0x80 - last - 1); // top bit: byte > last
+    const std::uint64_t inRange = fromFirst & ~pastLast & kEveryByte * 0x80;
+    return bytes ^ (inRange >> 2);
+}
+
+// Folds the text of a value that is not NULL into `out` (terminated, as a
+// std::string always is); false when SQLite cannot give the text.
+bool FoldInto(sqlite3_context* ctx, sqlite3_value* value, bool upper, std::string& out)
+{
+    const unsigned char* text = sqlite3_value_type(value) == SQLITE_TEXT && sqlite3_user_data(ctx) != nullptr
+                                    ? static_cast<const unsigned char*>(sqlite3_value_blob(value))
+                                    : sqlite3_value_text(value);
+    const int bytes = sqlite3_value_bytes(value);
+    out.resize(static_cast<std::size_t>(bytes));
+    if (bytes == 0)
+        return true;
+    if (text == nullptr)
+        return false;
+    char* folded = out.data();
+    const unsigned char first = upper ? 'a' : 'A';
+    const unsigned char last = upper ? 'z' : 'Z';
+    std::uint64_t highBits = 0;
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text + i, 8);
+        highBits |= eight;
+        eight = FoldEightAscii(eight & kEveryByte * 0x7f, first, last);
+        std::memcpy(folded + i, &eight, 8);
+    }
+    for (; i < bytes; ++i) {
+        const unsigned char c = text[i];
+        highBits |= c;
+        folded[i] = static_cast<char>(c >= first && c <= last ? c ^ 0x20 : c);
+    }
+    if ((highBits & kEveryByte * 0x80) != 0) {
+        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
+        const QByteArray utf8 = (upper ? s.toUpper() : s.toLower()).toUtf8();
+        out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    return true;
+}
+
+// One buffer per thread, reused: SQLite copies a function's text result, and
+// no function here calls back into SQLite while its buffer is in use.
+std::string& FoldBuffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
 void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const int bytes = sqlite3_value_bytes(argv[0]);
-    // Plain ASCII (most names) folds byte by byte; searches fold every name
-    // they scan, so this path is worth its few lines.
-    if (std::all_of(text, text + bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        char shortBuffer[256];
-        std::string longBuffer;
-        char* folded = shortBuffer;
-        if (bytes > static_cast<int>(sizeof shortBuffer)) {
-            longBuffer.resize(static_cast<std::size_t>(bytes));
-            folded = longBuffer.data();
-        }
-        std::copy(text, text + bytes, folded);
-        for (char& c : std::span<char>(folded, static_cast<std::size_t>(bytes))) {
-            if (upper && c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            else if (!upper && c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        sqlite3_result_text(ctx, folded, bytes, SQLITE_TRANSIENT);
+    std::string& folded = FoldBuffer();
+    if (!FoldInto(ctx, argv[0], upper, folded)) {
+        sqlite3_result_error_nomem(ctx);
         return;
     }
-    const QString s = QString::fromUtf8(text, bytes);
-    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
-    sqlite3_result_text(ctx, out.constData(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+    // Handed over with its terminator (length -1) when it holds no NUL, so
+    // that LIKE, which reads its text terminated, need not copy it again.
+    const bool embeddedNul = folded.find('\0') != std::string::npos;
+    sqlite3_result_text(ctx, folded.c_str(), embeddedNul ? static_cast<int>(folded.size()) : -1,
+                        SQLITE_TRANSIENT);
 }
 
 void SqliteLower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -77,6 +127,34 @@ void SqliteLower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void SqliteUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     FoldCase(ctx, argc, argv, true);
+}
+
+// like_folded(pattern, text) is LOWER(text) LIKE pattern ESCAPE '\' in one
+// call, for the searches that scan every name: the same folding and the same
+// matching (sqlite3_strlike is LIKE's own matcher), without handing the
+// folded text from one function to the next. NULL on either side gives NULL.
+void SqliteLikeFolded(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (pattern == nullptr) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (sqlite3_value_bytes(argv[0]) >
+        sqlite3_limit(sqlite3_context_db_handle(ctx), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
+        sqlite3_result_error(ctx, "LIKE or GLOB pattern too complex", -1);
+        return;
+    }
+    std::string& folded = FoldBuffer();
+    if (!FoldInto(ctx, argv[1], false, folded)) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    sqlite3_result_int(ctx, sqlite3_strlike(pattern, folded.c_str(), '\\') == 0 ? 1 : 0);
 }
 
 sqlite3* SqliteHandle(const QSqlDatabase& db)
@@ -441,10 +519,23 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
     }
     if (provider_ == Provider::SQLite) {
         if (sqlite3* handle = SqliteHandle(db)) {
-            sqlite3_create_function_v2(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            // Text bytes may be read as UTF-8 as they stand only in a UTF-8 database.
+            // (The query is finished before the functions are replaced: SQLite
+            // refuses to replace a function while a statement is active.)
+            static char utf8Marker = 0;
+            void* utf8 = nullptr;
+            {
+                QSqlQuery encoding(db);
+                if (encoding.exec(QStringLiteral("PRAGMA encoding")) && encoding.next() &&
+                    encoding.value(0).toString() == QStringLiteral("UTF-8"))
+                    utf8 = &utf8Marker;
+            }
+            sqlite3_create_function_v2(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLower, nullptr, nullptr, nullptr);
-            sqlite3_create_function_v2(handle, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+            sqlite3_create_function_v2(handle, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteUpper, nullptr, nullptr, nullptr);
+            sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
+                                       SqliteLikeFolded, nullptr, nullptr, nullptr);
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -32,6 +32,13 @@ std::wstring LikeInsensitive(std::wstring_view expression)
     return L"LOWER(" + std::wstring(expression) + L") LIKE LOWER(?) ESCAPE '\\'";
 }
 
+std::wstring LikeInsensitive(std::wstring_view expression, Provider provider)
+{
+    if (provider == Provider::SQLite)
+        return L"like_folded(LOWER(?), " + std::wstring(expression) + L")";
+    return LikeInsensitive(expression);
+}
+
 std::wstring EqualsInsensitive(std::wstring_view expression)
 {
     return L"LOWER(" + std::wstring(expression) + L") = LOWER(?)";

@@ -21,6 +21,10 @@ std::wstring StartsWithPattern(std::wstring_view text); // text%
 // "LOWER(expr) LIKE LOWER(?) ESCAPE '\'": case-insensitive on both backends
 // (letters beyond ASCII included).
 std::wstring LikeInsensitive(std::wstring_view expression);
+// The same test, in the form that is quickest on the backend: on SQLite one
+// function call per row (folding and matching at once) in place of two.
+// For conditions evaluated on many rows (searches over every name).
+std::wstring LikeInsensitive(std::wstring_view expression, Provider provider);
 // "LOWER(expr) = LOWER(?)".
 std::wstring EqualsInsensitive(std::wstring_view expression);
 

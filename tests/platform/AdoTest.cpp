@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 using namespace ado;
 using korvana::test::Backend;
@@ -363,6 +364,54 @@ TEST_P(AdoTest, QuotesAndWildcardsAreStoredAndFoundExactly)
     EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE " + sql::EqualsInsensitive(L"Name"),
                     {Variant::FromUtf8("SUGAR")}),
               std::vector<std::wstring>{L"Sugar"});
+}
+
+// Names are folded and matched through LOWER and LIKE on both backends, and
+// through the quick form on SQLite: ASCII folded eight bytes at a time (the
+// letters next to the case ranges stay), other letters by Unicode rules.
+TEST_P(AdoTest, CaseFoldingAndTheQuickLikeAgree)
+{
+    const std::wstring ascii = L"Kale @[`{ AZaz 0123456789";
+    const std::wstring accented = L"CRÈME BRÛLÉE, Œufs";
+    const std::wstring wild = L"O'Brien's 100% a_b \\";
+    int key = 60;
+    for (const std::wstring& name : {ascii, accented, wild, std::wstring()})
+        conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)",
+                       {Variant::FromI4(key++), Variant::FromString(name)});
+
+    std::wstring longText;
+    for (int i = 0; i < 100; ++i)
+        longText += L"AbZ";
+    for (const auto& [function, text, expected] :
+         std::vector<std::tuple<std::wstring, std::wstring, std::wstring>>{
+             {L"LOWER", ascii, L"kale @[`{ azaz 0123456789"},
+             {L"UPPER", ascii, L"KALE @[`{ AZAZ 0123456789"},
+             {L"LOWER", accented, L"crème brûlée, œufs"},
+             {L"UPPER", L"crème", L"CRÈME"},
+             {L"LOWER", longText, QString::fromStdWString(longText).toLower().toStdWString()},
+             {L"LOWER", longText + L"É", QString::fromStdWString(longText + L"É").toLower().toStdWString()},
+             {L"LOWER", L"", L""}}) {
+        _RecordsetPtr rs = conn_->Query(L"SELECT " + function + L"(?) AS Name", {Variant::FromString(text)});
+        EXPECT_EQ(rs->GetValue(L"Name").String(), expected) << function << L" " << text;
+    }
+
+    const std::wstring plain =
+        L"SELECT Name FROM Item WHERE ItemKey >= 60 AND " + sql::LikeInsensitive(L"Name");
+    const std::wstring quick = L"SELECT Name FROM Item WHERE ItemKey >= 60 AND " +
+                               sql::LikeInsensitive(L"Name", conn_->GetProvider());
+    for (const auto& [pattern, expected] : std::vector<std::pair<std::wstring, std::vector<std::wstring>>>{
+             {sql::ContainsPattern(L"zaz 0"), {ascii}},
+             {sql::StartsWithPattern(L"KALE @["), {ascii}},
+             {sql::ContainsPattern(L"crème brû"), {accented}},
+             {sql::ContainsPattern(L"ŒUFS"), {accented}},
+             {sql::ContainsPattern(L"creme"), {}},
+             {sql::ContainsPattern(L"100%"), {wild}},
+             {sql::ContainsPattern(L"A_B \\"), {wild}},
+             {sql::ContainsPattern(L"a%b"), {}},
+             {sql::ContainsPattern(L""), {ascii, accented, wild, L""}}}) {
+        EXPECT_EQ(Names(plain + L" ORDER BY ItemKey", {Variant::FromString(pattern)}), expected) << pattern;
+        EXPECT_EQ(Names(quick + L" ORDER BY ItemKey", {Variant::FromString(pattern)}), expected) << pattern;
+    }
 }
 
 TEST_P(AdoTest, UpsertInsertsThenUpdates)

@@ -204,6 +204,40 @@ TEST_P(SearchDatabase, TypesGroupsYieldsAndItems)
     EXPECT_EQ(extended.GetErrorMessage(), "No records returned.");
 }
 
+// A person is an item of type 3: its base name row and its person row.
+TEST_P(SearchDatabase, PersonsAreFoundByTheirType)
+{
+    constexpr int kPerson = 2000020;
+    Exec(L"INSERT INTO BaseFoodName (PrimaryKey, NutrientRefNum, Description, UlvoCode, USDACode, Type, "
+         L"ProductKey, SupplierKey) VALUES (?, ?, 'Ann Crème', -1, -1, 3, 0, 0)",
+         {Int(kPerson), Int(kPerson)});
+    Exec(L"INSERT INTO Person (PrimaryKey, FirstName, LastName) VALUES (?, 'Ann', 'Crème')", {Int(kPerson)});
+
+    CSelectionCriteria persons = Mode(0);
+    persons.AddItemType(3);
+    CProxyBaseFoodList found;
+    EXPECT_EQ(Find(persons, "crème ann", nullptr, &found), (Keys{kPerson}));
+    CProxyBaseFood person;
+    ASSERT_TRUE(found.GetAt(0, person));
+    EXPECT_EQ(person.GetDataType(), 3);
+    EXPECT_EQ(person.GetName(), "Ann Crème");
+
+    CSelectionCriteria foods = Mode(0);
+    foods.AddItemType(1);
+    foods.AddItemType(2);
+    EXPECT_EQ(Find(foods, "crème"), (Keys{2000001}));
+    persons.SetMode(5); // the user's own items
+    EXPECT_EQ(Find(persons, "ann"), (Keys{kPerson}));
+
+    persons.SetMode(7);
+    EXPECT_EQ(Find(persons, std::to_string(kPerson)), (Keys{kPerson}));
+    CDatabase byKey(foods);
+    CProxyBaseFoodList none;
+    bool truncated = false;
+    EXPECT_FALSE(byKey.SearchPrimaryKey(conn_, kPerson, &none, &truncated));
+    EXPECT_EQ(byKey.GetErrorMessage(), "No records returned.");
+}
+
 TEST_P(SearchDatabase, NutrientRanges)
 {
     const struct

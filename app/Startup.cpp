@@ -1,0 +1,56 @@
+#include "app/Startup.h"
+
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
+#include "labelmodel/options/LabelDV.h"
+#include "persons/LabelDailyValues.h"
+#include "refdata/lookups/StartupTables.h"
+#include "search/SearchParameters.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Report(const std::string& action, const std::string& message, const std::string& details)
+{
+    GetApplicationServices().ReportError(action, message, details, 1);
+}
+
+} // namespace
+
+double LabelDailyValueOfSet(int setId, int nutrientKey)
+{
+    // The sets are fixed tables: made once, never changed.
+    static const std::array<std::unique_ptr<CLabelDV>, 5> sets{
+        CreateLabelDV(1), CreateLabelDV(2), CreateLabelDV(3), CreateLabelDV(4), CreateLabelDV(5)};
+    if (setId < 1 || setId > static_cast<int>(sets.size()))
+        return -1;
+    const std::unique_ptr<CLabelDV>& set = sets[static_cast<std::size_t>(setId - 1)];
+    return set ? set->GetDailyValue(nutrientKey) : -1;
+}
+
+bool RunStartupSteps(_ConnectionPtr connection)
+{
+    CPersist::RegisterDatabaseProcedures();
+    search::RegisterSearchProcedures();
+
+    std::string error;
+    if (!vdk::LoadApplicationTexts(connection, error))
+        Report("load the application texts",
+               "The descriptions of the label options could not be read; the options are shown without them.",
+               error);
+
+    error.clear();
+    const bool rulesLoaded = vdk::LoadDisplayRules(connection, error);
+    if (!rulesLoaded)
+        Report("load the label display rules",
+               "The label display rules could not be read from the database. Labels cannot be made without "
+               "them, so Korvana stops.",
+               error);
+
+    SetLabelDailyValueLookup(LabelDailyValueOfSet);
+    return rulesLoaded;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's start-up steps on its database, run once the database is there
+// and open:
+// 1. the database's procedures and the search procedures go into the procedure
+//    catalogue;
+// 2. the application texts are read, then the label display rules, which take
+//    their options' descriptions from those texts;
+// 3. the person calculator gets its lookup over the label daily-value sets.
+// A step that fails is reported through the application's error reporter and
+// the steps after it still run. The display rules are the one step the
+// program cannot go on without: labels made without them would not follow
+// their regulations.
+
+#include "platform/ado/Ado.h"
+
+// Runs the steps in order; false when the label display rules could not be
+// loaded (already reported), and the program must stop.
+bool RunStartupSteps(_ConnectionPtr connection);
+
+// The lookup the start-up installs for the person calculator: the daily
+// value of a nutrient in the label daily-value set of the id (1 United States
+// adults, 2 children 1 to 4 years, 3 Canada adults, 4 Canada children, 5
+// infants); -1 for another id or a nutrient without a daily value there.
+double LabelDailyValueOfSet(int setId, int nutrientKey);

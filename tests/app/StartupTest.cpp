@@ -1,0 +1,127 @@
+// The start-up steps on a new database: afterwards a search runs, the display
+// rules answer and the person calculator has its daily values. Everything
+// the steps install program-wide is put back after each test.
+
+#include "tests/support/TestDatabase.h"
+
+#include "app/Startup.h"
+#include "database/DatabaseBuilder.h"
+#include "foundation/services/ApplicationServices.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelDV.h"
+#include "persons/LabelDailyValues.h"
+#include "refdata/lookups/StartupTables.h"
+#include "search/Database.h"
+#include "search/SearchParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Startup : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const std::wstring& name : ado::ProcedureCatalogue::Instance().Names())
+            catalogue_.emplace(name, *ado::ProcedureCatalogue::Instance().Find(name));
+        previousLookup_ = SetLabelDailyValueLookup({});
+        SetLabelDailyValueLookup(previousLookup_);
+        GetApplicationServices().GetErrorHandler().SetDisplay(
+            [this](const CErrorMessage& m) { shownErrors_.push_back(m); });
+
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    }
+    void TearDown() override
+    {
+        auto& catalogue = ado::ProcedureCatalogue::Instance();
+        for (const std::wstring& name : catalogue.Names()) {
+            if (catalogue_.count(name) == 0)
+                catalogue.Unregister(name);
+        }
+        for (const auto& [name, definition] : catalogue_)
+            catalogue.Register(definition);
+        SetLabelDailyValueLookup(previousLookup_);
+        GetAllDisplayRules().Clear();
+        vdk::GetApplicationTexts().RemoveAll();
+        GetApplicationServices().GetErrorHandler().SetDisplay({});
+        GetApplicationServices().GetErrorHandler().ClearAll();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    _ConnectionPtr conn_;
+    std::vector<CErrorMessage> shownErrors_;
+
+private:
+    std::map<std::wstring, ado::ProcedureDefinition> catalogue_;
+    LabelDailyValueLookup previousLookup_;
+};
+
+TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
+{
+    ASSERT_TRUE(RunStartupSteps(conn_));
+    EXPECT_TRUE(shownErrors_.empty());
+
+    // The default name search over the new database's foods.
+    CSelectionCriteria criteria;
+    criteria.AddItemType(1);
+    CDatabase search(criteria);
+    CProxyBaseFoodList found;
+    bool truncated = true;
+    ASSERT_TRUE(search.Search(conn_, "apples raw", &found, &truncated)) << search.GetErrorMessage();
+    ASSERT_EQ(found.GetCount(), 1);
+    CProxyBaseFood apples;
+    found.GetAt(0, apples);
+    EXPECT_EQ(apples.GetKey(), 9003);
+    EXPECT_FALSE(truncated);
+    // A procedure of the database's own set.
+    EXPECT_NE(ado::ProcedureCatalogue::Instance().Find(L"spRET_Group_Tree"), nullptr);
+
+    // The display rules of the four rule sets, with their options' descriptions.
+    ASSERT_EQ(GetAllDisplayRules().GetCount(), 4);
+    const CLabelDisplayOption* option = GetAllDisplayRules().FindOption(0, 1000);
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(option->GetDescription().empty());
+
+    // The calculator's daily values: sodium and vitamin C of the United States
+    // adult set, every set as the label model keeps it, nothing for set 6.
+    EXPECT_EQ(GetLabelDailyValue(kLabelDVUSAdult, 60), 2400);
+    EXPECT_EQ(GetLabelDailyValue(kLabelDVUSAdult, 37), 60);
+    for (int set : {kLabelDVUSAdult, kLabelDVUSChildToddlers, kLabelDVCanadaAdult, kLabelDVUSChildInfants})
+        for (int nutrient : {60, 37, 1000})
+            EXPECT_EQ(GetLabelDailyValue(set, nutrient), CreateLabelDV(set)->GetDailyValue(nutrient))
+                << set << " " << nutrient;
+    EXPECT_EQ(GetLabelDailyValue(6, 60), -1);
+}
+
+// Without display rules the program must not go on: the failure is shown,
+// and the steps after it still ran.
+TEST_P(Startup, StopsWithoutDisplayRules)
+{
+    conn_->Execute(L"ALTER TABLE ULabelDisplayRule RENAME TO ULabelDisplayRuleGone");
+
+    EXPECT_FALSE(RunStartupSteps(conn_));
+    ASSERT_EQ(shownErrors_.size(), 1u);
+    EXPECT_EQ(shownErrors_[0].headline, "Failed to load the label display rules");
+    EXPECT_NE(
+        QString::fromStdString(shownErrors_[0].details).indexOf(u"ULabelDisplayRule", 0, Qt::CaseInsensitive),
+        -1)
+        << shownErrors_[0].details;
+    EXPECT_EQ(GetLabelDailyValue(kLabelDVCanadaAdult, 60),
+              CreateLabelDV(kLabelDVCanadaAdult)->GetDailyValue(60));
+}
+
+KORVANA_ON_BOTH_BACKENDS(Startup);
+
+} // namespace
