@@ -115,3 +115,7 @@ constexpr int IDCUR_DRAG_MANY = 149;
 
 // Report exports.
 constexpr int IDS_COPY_TO_CLIPBOARD_FAILED = 58529;
+
+// The edit-text dialog of grid text items.
+constexpr int IDD_EDIT_TEXT = 498;
+constexpr int IDC_EDIT_TEXT = 1239;

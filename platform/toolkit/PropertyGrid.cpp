@@ -1065,6 +1065,14 @@ public:
         emit closeEditor(editor, hint);
     }
 
+    // The items are going away: an open editor takes nothing more.
+    void Abandon()
+    {
+        if (auto* editor = dynamic_cast<InplaceEditor*>(open_.data())) {
+            editor->closing = true;
+        }
+    }
+
     // The editor on screen; null when none is open.
     QWidget* OpenEditor() const
     {
@@ -1158,6 +1166,7 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
 
 CXTPPropertyGrid::~CXTPPropertyGrid()
 {
+    delegate_->Abandon();
     view_->setModel(nullptr);
 }
 
@@ -1173,6 +1182,7 @@ CXTPPropertyGridItem* CXTPPropertyGrid::AddCategory(const QString& caption)
 
 void CXTPPropertyGrid::ResetContent()
 {
+    delegate_->Abandon();
     rebuilding_ = true;
     model_->beginResetModel();
     categories_.items_.clear();

@@ -225,6 +225,7 @@ public:
     void Collapse();
     bool HasChilds() const { return children_.GetCount() > 0; }
     CXTPPropertyGridItems* GetChilds() { return &children_; }
+    const CXTPPropertyGridItems* GetChilds() const { return &children_; }
     CXTPPropertyGridItem* GetParentItem() const { return parent_; }
     // Takes ownership; when this item is in a grid the child's OnAddChildItem runs.
     CXTPPropertyGridItem* AddChildItem(CXTPPropertyGridItem* item);
