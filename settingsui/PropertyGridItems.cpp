@@ -5,6 +5,7 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/util/SystemHelpers.h"
 #include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelOptionStore.h"
 
 #include <QFileDialog>
 #include <QTreeView>
@@ -290,6 +291,112 @@ void CCustomBlendItemParentTextItem::UpdateSummary(const QString& name)
     SetValue(summary);
 }
 
+// ---------------------------------------------------------------- language order
+
+CCustomLangaugeItemEnum::CCustomLangaugeItemEnum(const QString& caption, std::intptr_t language,
+                                                 CCustomLanguageOrderEnumItem* owner)
+    : CCustomPropertyGridItemEnum(caption, language), m_owner(owner)
+{
+}
+
+void CCustomLangaugeItemEnum::OnValueChanged(const QString& value)
+{
+    SetValue(value);
+    if (m_owner != nullptr) {
+        m_owner->OnLanguageChanged(m_position);
+    }
+}
+
+CCustomLanguageOrderEnumItem::CCustomLanguageOrderEnumItem(const QString& caption,
+                                                           const CLabelOptionStore* label, int country)
+    : CXTPPropertyGridItem(caption), m_label(label), m_country(country)
+{
+    switch (country) {
+    case 1: // Canada
+        m_first = 1;
+        m_second = 2;
+        break;
+    case 3: // Mexico
+        m_first = 3;
+        m_second = 1;
+        break;
+    default: // the United States
+        m_first = 1;
+        m_second = 3;
+        break;
+    }
+    SetFlags(0);
+}
+
+CCustomLangaugeItemEnum* CCustomLanguageOrderEnumItem::AddLanguageChild(const QString& caption, int position)
+{
+    const int language = m_label != nullptr ? m_label->GetLanguage(position, m_country) : m_first;
+    auto* child = new CCustomLangaugeItemEnum(caption, language, this);
+    AddChildItem(child);
+    child->SetFlags(toolkit::kGridItemHasComboButton);
+    child->SetLanguagePosition(position);
+    child->GetConstraints()->AddConstraint(QString::fromStdString(GetLanguageName(m_first)), m_first);
+    child->GetConstraints()->AddConstraint(QString::fromStdString(GetLanguageName(m_second)), m_second);
+    child->SetEnum(language);
+    return child;
+}
+
+void CCustomLanguageOrderEnumItem::OnAddChildItem()
+{
+    if (m_primary != nullptr) {
+        return;
+    }
+    m_primary = AddLanguageChild(QStringLiteral("Primary"), 1);
+    m_secondary = AddLanguageChild(QStringLiteral("Secondary"), 2);
+    Expand();
+}
+
+void CCustomLanguageOrderEnumItem::OnLanguageChanged(int position)
+{
+    m_changed = position;
+    OnValueChanged(QString());
+}
+
+void CCustomLanguageOrderEnumItem::OnValueChanged(const QString&)
+{
+    if (m_primary == nullptr || m_secondary == nullptr) {
+        return;
+    }
+    if (m_changed == 1) {
+        m_secondary->SetEnum(m_primary->GetEnum() == m_first ? m_second : m_first);
+    } else if (m_changed == 2) {
+        m_primary->SetEnum(m_secondary->GetEnum() == m_first ? m_second : m_first);
+    }
+}
+
+void CCustomLanguageOrderEnumItem::SetPrimaryItemID(int id)
+{
+    if (m_primary != nullptr) {
+        m_primary->SetID(id);
+    }
+}
+
+void CCustomLanguageOrderEnumItem::SetSecondaryItemID(int id)
+{
+    if (m_secondary != nullptr) {
+        m_secondary->SetID(id);
+    }
+}
+
+void CCustomLanguageOrderEnumItem::SetPrimaryItemDescription(const QString& text)
+{
+    if (m_primary != nullptr) {
+        m_primary->SetDescription(text);
+    }
+}
+
+void CCustomLanguageOrderEnumItem::SetSecondaryItemDescription(const QString& text)
+{
+    if (m_secondary != nullptr) {
+        m_secondary->SetDescription(text);
+    }
+}
+
 // ---------------------------------------------------------------- expand and collapse
 
 QString GetExpandCollapseCaption(bool expand)
@@ -359,4 +466,23 @@ CCustomItemEditTextItem* CreateDisplayOptionTextItem(const std::string& value, i
     item->SetID(optionKey);
     item->SetDescription(QString::fromStdString(option->GetExtendedDescription()));
     return item;
+}
+
+CCustomPropertyGridItemEnum* CreateLabelOptionEnumItem(const CLabelOptionStore& label, int optionKey,
+                                                       const std::string& caption)
+{
+    switch (GetAllDisplayRules().GetOptionDataType(optionKey)) {
+    case 1:
+        return CreateDisplayOptionEnumItem(label.GetEnumerationOption(optionKey), optionKey, caption);
+    case 2:
+        return CreateDisplayOptionEnumItem(label.GetRoundingOption(optionKey), optionKey, caption);
+    default:
+        return nullptr;
+    }
+}
+
+CCustomItemEditTextItem* CreateLabelOptionTextItem(const CLabelOptionStore& label, int optionKey,
+                                                   const std::string& caption)
+{
+    return CreateDisplayOptionTextItem(label.GetStringOption(optionKey), optionKey, caption);
 }

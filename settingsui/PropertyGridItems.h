@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+class CLabelOptionStore;
+
 // A choice list whose double click does nothing. With a bound integer the
 // chosen choice's data is written to it on every change.
 class CCustomPropertyGridItemEnum : public CXTPPropertyGridItemEnum
@@ -151,6 +153,57 @@ public:
     static constexpr int kDescriptionId = 500;
 };
 
+class CCustomLanguageOrderEnumItem;
+
+// One language of a label's language order: a change goes to its owner only.
+class CCustomLangaugeItemEnum : public CCustomPropertyGridItemEnum
+{
+public:
+    CCustomLangaugeItemEnum(const QString& caption, std::intptr_t language,
+                            CCustomLanguageOrderEnumItem* owner);
+    void SetLanguagePosition(int position) { m_position = position; }
+    int GetLanguagePosition() const { return m_position; }
+    void OnValueChanged(const QString& value) override;
+
+private:
+    CCustomLanguageOrderEnumItem* m_owner;
+    int m_position = 0;
+};
+
+// The primary and secondary language of a label for one country (0 United
+// States, 1 Canada, 3 Mexico): the two children always hold the country's
+// two languages, one each.
+class CCustomLanguageOrderEnumItem : public CXTPPropertyGridItem
+{
+public:
+    // The label's options give the languages it starts with (borrowed).
+    CCustomLanguageOrderEnumItem(const QString& caption, const CLabelOptionStore* label, int country);
+    void OnAddChildItem() override;
+    void OnValueChanged(const QString& value) override;
+    void OnLanguageChanged(int position);
+
+    void SetPrimaryItemID(int id);
+    void SetSecondaryItemID(int id);
+    void SetPrimaryItemDescription(const QString& text);
+    void SetSecondaryItemDescription(const QString& text);
+
+    CCustomLangaugeItemEnum* GetPrimaryItem() const { return m_primary; }
+    CCustomLangaugeItemEnum* GetSecondaryItem() const { return m_secondary; }
+    int GetFirstLanguage() const { return m_first; }
+    int GetSecondLanguage() const { return m_second; }
+
+private:
+    CCustomLangaugeItemEnum* AddLanguageChild(const QString& caption, int position);
+
+    const CLabelOptionStore* m_label;
+    int m_country;
+    int m_first = 1;
+    int m_second = 3;
+    int m_changed = 0;
+    CCustomLangaugeItemEnum* m_primary = nullptr;
+    CCustomLangaugeItemEnum* m_secondary = nullptr;
+};
+
 // "Expand All Items" when expand is true, else "Collapse All Items".
 QString GetExpandCollapseCaption(bool expand);
 // Expands (or collapses) every item of the collection and, depth first,
@@ -166,3 +219,8 @@ CCustomPropertyGridItemEnum* CreateDisplayOptionEnumItem(int value, int optionKe
 // A text item for a label option of data type 6; null for another data type.
 CCustomItemEditTextItem* CreateDisplayOptionTextItem(const std::string& value, int optionKey,
                                                      const std::string& caption);
+// The same with the value the label's options hold for the key.
+CCustomPropertyGridItemEnum* CreateLabelOptionEnumItem(const CLabelOptionStore& label, int optionKey,
+                                                       const std::string& caption);
+CCustomItemEditTextItem* CreateLabelOptionTextItem(const CLabelOptionStore& label, int optionKey,
+                                                   const std::string& caption);

@@ -3,6 +3,9 @@
 
 #include "editors/EditTextDialog.h"
 #include "foundation/util/SystemHelpers.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "platform/mfc/Dialog.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +343,118 @@ TEST_F(PropertyGridItemsTest, ButtonRowFollowsItsRowAndFlipsItsState)
     // Hidden rows have no button either.
     plain->SetHidden(true);
     EXPECT_EQ(plain->GetButton(), nullptr);
+}
+
+TEST_F(PropertyGridItemsTest, LanguageOrderKeepsTwoDifferentLanguages)
+{
+    std::unique_ptr<CLabelOptionStore> label = CreateLabelOption(0, 0);
+    ASSERT_NE(label, nullptr);
+    auto* order = new CCustomLanguageOrderEnumItem("Language Order", label.get(), 0);
+    order->SetPrimaryItemID(9); // nothing to name before insertion
+    category->AddChildItem(order);
+    ASSERT_NE(order->GetPrimaryItem(), nullptr);
+    order->SetPrimaryItemID(9);
+    order->SetSecondaryItemID(10);
+    EXPECT_EQ(grid.FindItem(10), order->GetSecondaryItem());
+    EXPECT_TRUE(order->IsExpanded());
+    CCustomLangaugeItemEnum* primary = order->GetPrimaryItem();
+    CCustomLangaugeItemEnum* secondary = order->GetSecondaryItem();
+    EXPECT_EQ(primary->GetLanguagePosition(), 1);
+    EXPECT_EQ(secondary->GetLanguagePosition(), 2);
+    ASSERT_EQ(primary->GetConstraints()->GetCount(), 2);
+    EXPECT_EQ(primary->GetConstraints()->GetAt(0)->GetText(), "English");
+    EXPECT_EQ(primary->GetConstraints()->GetAt(1)->GetText(), "Spanish");
+    EXPECT_EQ(primary->GetEnum(), label->GetLanguage(1, 0));
+    EXPECT_EQ(secondary->GetEnum(), label->GetLanguage(2, 0));
+
+    notes.clear();
+    primary->OnValueChanged("Spanish");
+    EXPECT_EQ(primary->GetEnum(), 3);
+    EXPECT_EQ(secondary->GetEnum(), 1);
+    EXPECT_EQ(secondary->GetValue(), "English");
+    primary->OnValueChanged("English");
+    EXPECT_EQ(secondary->GetValue(), "Spanish");
+    secondary->OnValueChanged("English");
+    EXPECT_EQ(primary->GetValue(), "Spanish");
+    EXPECT_TRUE(notes.empty()) << "the page reads the children; it is not told";
+
+    // Canada's languages are English and French; Mexico's Spanish first.
+    auto* canada = category->AddChildItem(new CCustomLanguageOrderEnumItem("Canada", nullptr, 1));
+    auto* mexico = category->AddChildItem(new CCustomLanguageOrderEnumItem("Mexico", nullptr, 3));
+    EXPECT_EQ(static_cast<CCustomLanguageOrderEnumItem*>(canada)->GetSecondLanguage(), 2);
+    EXPECT_EQ(static_cast<CCustomLanguageOrderEnumItem*>(mexico)->GetFirstLanguage(), 3);
+    EXPECT_EQ(static_cast<CCustomLanguageOrderEnumItem*>(mexico)
+                  ->GetPrimaryItem()
+                  ->GetConstraints()
+                  ->GetAt(0)
+                  ->GetText(),
+              "Spanish");
+}
+
+// The display rules the factories read, for one test.
+class DisplayRulesFixture : public PropertyGridItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        PropertyGridItemsTest::SetUp();
+        ASSERT_EQ(GetAllDisplayRules().GetCount(), 0);
+        auto rules = std::make_unique<CLabelDisplayRulesUS>("United States");
+        auto choice = std::make_unique<CLabelDisplayOptionEnumRule>(1001, 0, "Footnote");
+        choice->SetExtendedDescription("Which footnote the panel shows");
+        choice->AddEnum(std::make_unique<CLabelDisplayEnum>(10, "Short"));
+        choice->AddEnum(std::make_unique<CLabelDisplayEnum>(
+            20,
+            "The long footnote, which runs well past eighty characters and so has to be broken into lines"));
+        rules->AddOption(std::move(choice));
+        rules->AddOption(std::make_unique<CLabelDisplayOptionString>(1002, 0, "Heading"));
+        rules->AddOption(std::make_unique<CLabelDisplayOptionDouble>(1003, 0, "Spacing"));
+        GetAllDisplayRules().Add(std::move(rules));
+    }
+    void TearDown() override
+    {
+        GetAllDisplayRules().Clear();
+        PropertyGridItemsTest::TearDown();
+    }
+};
+
+TEST_F(DisplayRulesFixture, FactoriesBuildItemsFromTheDisplayOptions)
+{
+    std::unique_ptr<CCustomPropertyGridItemEnum> item(CreateDisplayOptionEnumItem(20, 1001, ""));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetCaption(), "Footnote");
+    EXPECT_EQ(item->GetID(), 1001);
+    EXPECT_EQ(item->GetFlags(), toolkit::kGridItemHasComboButton);
+    ASSERT_EQ(item->GetConstraints()->GetCount(), 2);
+    EXPECT_EQ(item->GetConstraints()->GetAt(1)->GetData(), 20);
+    EXPECT_EQ(item->GetEnum(), 20);
+    EXPECT_TRUE(item->GetValue().startsWith("The long footnote"));
+    EXPECT_TRUE(item->GetTooltip().contains('\n'));
+    for (const QString& line : item->GetTooltip().split('\n')) {
+        EXPECT_LE(line.size(), 80);
+    }
+    EXPECT_EQ(item->GetDescription(), "Which footnote the panel shows");
+    std::unique_ptr<CCustomPropertyGridItemEnum> named(CreateDisplayOptionEnumItem(10, 1001, "Choose"));
+    EXPECT_EQ(named->GetCaption(), "Choose");
+    EXPECT_EQ(named->GetDescription().isEmpty(), false);
+
+    std::unique_ptr<CCustomItemEditTextItem> text(CreateDisplayOptionTextItem("Nutrition Facts", 1002, ""));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetCaption(), "Heading");
+    EXPECT_EQ(text->GetValue(), "Nutrition Facts");
+    EXPECT_EQ(text->GetID(), 1002);
+    EXPECT_EQ(text->GetDescription(), "no extended description");
+
+    // A key of another data type, or no rule set's key, gives none.
+    EXPECT_EQ(CreateDisplayOptionEnumItem(0, 1002, ""), nullptr);
+    EXPECT_EQ(CreateDisplayOptionEnumItem(0, 1003, ""), nullptr);
+    EXPECT_EQ(CreateDisplayOptionTextItem("", 1001, ""), nullptr);
+    EXPECT_EQ(CreateDisplayOptionEnumItem(0, 4321, ""), nullptr);
+    std::unique_ptr<CLabelOptionStore> label = CreateLabelOption(0, 0);
+    EXPECT_EQ(CreateLabelOptionEnumItem(*label, 1003, ""), nullptr);
+    std::unique_ptr<CCustomPropertyGridItemEnum> fromLabel(CreateLabelOptionEnumItem(*label, 1001, ""));
+    ASSERT_NE(fromLabel, nullptr);
+    EXPECT_EQ(fromLabel->GetEnum(), label->GetEnumerationOption(1001));
 }
 
 } // namespace
