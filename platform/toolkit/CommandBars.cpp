@@ -785,6 +785,24 @@ void CXTPCommandBars::SetCustomizeMode(bool customizing)
     customizing_ = customizing;
 }
 
+int CXTPCommandBars::TrackPopupMenu(const std::vector<toolkit::MenuEntry>& entries,
+                                    const QPoint& globalPosition)
+{
+    CXTPCommandBar popup(this, toolkit::xtpBarTypePopup, 0, QString());
+    popup.LoadMenu(entries);
+    QMenu* menu = popup.GetMenu();
+    if (menu == nullptr) {
+        return 0;
+    }
+    // The chosen action has run its command before exec returns.
+    const QAction* chosen = menu->exec(globalPosition);
+    if (chosen == nullptr) {
+        return 0;
+    }
+    const QVariant id = chosen->property(kControlProperty);
+    return id.isValid() ? id.toInt() : 0;
+}
+
 bool CXTPCommandBars::DropDown(CXTPControl* control)
 {
     if (control == nullptr || control->GetCommandBar() == nullptr || control->GetParent() == nullptr) {

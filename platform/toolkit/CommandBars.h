@@ -31,6 +31,7 @@ class QWidget;
 class QAction;
 class QTimer;
 class QObject;
+class QPoint;
 
 namespace mfc {
 class CCmdTarget;
@@ -352,6 +353,11 @@ public:
     void RedrawCommandBars();
     bool IsCustomizeMode() const { return customizing_; }
     void SetCustomizeMode(bool customizing);
+
+    // Shows a popup of the entries at the screen position (its dynamic
+    // controls fill it first) and runs the chosen command along the route;
+    // answers the chosen command id, 0 when the popup closed without a choice.
+    int TrackPopupMenu(const std::vector<toolkit::MenuEntry>& entries, const QPoint& globalPosition);
 
     // Opens a split button's or popup's drop-down as a click at (width - 1,
     // height / 2) of its button does; false when the control is not on a

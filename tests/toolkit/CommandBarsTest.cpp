@@ -293,4 +293,44 @@ TEST_F(CommandBarsTest, DynamicControlFillsItsPopupEachTimeItOpens)
     EXPECT_TRUE(popup->GetControls()->GetAt(1)->GetEnabled());
 }
 
+TEST_F(CommandBarsTest, TrackedPopupFillsItselfAndRunsTheChosenCommand)
+{
+    // The popup of a "more" list: one dynamic placeholder that fills it.
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && !action->isSeparator()) {
+                shown << action->text();
+            }
+        }
+        menu->actions().last()->trigger();
+        menu->close();
+    });
+    bars.SetCreateControlHandler([](XTP_COMMANDBARS_CREATECONTROL& request) {
+        if (request.nID != kFilesList) {
+            return false;
+        }
+        auto* control = new FilesListControl();
+        control->files = {"One", "Two"};
+        request.pControl = control;
+        return true;
+    });
+    EXPECT_EQ(
+        bars.TrackPopupMenu({{kFilesList, "[More]"}, {kNewLabel, "&Label"}}, frame.mapToGlobal(QPoint(5, 5))),
+        kNewLabel);
+    EXPECT_EQ(shown, QStringList({"One", "Two", "&Label"}));
+    EXPECT_EQ(frame.ran, std::vector<int>{kNewLabel});
+
+    // Closed without a choice: nothing runs.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    EXPECT_EQ(bars.TrackPopupMenu({{kNewRecipe, "&Recipe"}}, QPoint(10, 10)), 0);
+    EXPECT_EQ(frame.ran, std::vector<int>{kNewLabel});
+}
+
 } // namespace
