@@ -187,6 +187,7 @@ int CXTPControl::GetIndex() const
 void CXTPControl::Execute()
 {
     if (parent_ != nullptr && parent_->GetCommandBars() != nullptr && id_ != 0) {
+        parent_->GetCommandBars()->lastExecuted_ = id_;
         mfc::RouteCommand(parent_->GetCommandBars()->GetTarget(), id_);
     }
 }
@@ -794,13 +795,11 @@ int CXTPCommandBars::TrackPopupMenu(const std::vector<toolkit::MenuEntry>& entri
     if (menu == nullptr) {
         return 0;
     }
-    // The chosen action has run its command before exec returns.
-    const QAction* chosen = menu->exec(globalPosition);
-    if (chosen == nullptr) {
-        return 0;
-    }
-    const QVariant id = chosen->property(kControlProperty);
-    return id.isValid() ? id.toInt() : 0;
+    // The chosen control runs its command before exec returns; it is
+    // remembered however it was chosen (mouse, keyboard or program).
+    lastExecuted_ = 0;
+    menu->exec(globalPosition);
+    return lastExecuted_;
 }
 
 bool CXTPCommandBars::DropDown(CXTPControl* control)

@@ -385,4 +385,5 @@ private:
     CXTPPaintManager paint_;
     bool customizing_ = false;
     QTimer* idle_ = nullptr;
+    int lastExecuted_ = 0; // the command a control ran last
 };
