@@ -155,3 +155,7 @@ constexpr int IDC_EXPORT_APPEND = 1526;
 constexpr int IDS_HEADER_BITMAP_MISSING = 58538;
 // "Export data to File"
 constexpr int IDS_EXPORT_DATA_TITLE = 58687;
+
+// The edit-text dialog of grid text items.
+constexpr int IDD_EDIT_TEXT = 498;
+constexpr int IDC_EDIT_TEXT = 1239;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -92,6 +93,23 @@ CXTPPropertyGridInplaceButton* CXTPPropertyGridInplaceButtons::AddButton(int id,
 {
     buttons_.push_back(std::make_unique<CXTPPropertyGridInplaceButton>(item_, id, caption));
     return buttons_.back().get();
+}
+
+CXTPPropertyGridInplaceButton*
+CXTPPropertyGridInplaceButtons::AddButton(CXTPPropertyGridInplaceButton* button)
+{
+    button->item_ = item_;
+    buttons_.emplace_back(button);
+    item_->Redraw();
+    return button;
+}
+
+void CXTPPropertyGridInplaceButton::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    if (item_ != nullptr) {
+        item_->Redraw();
+    }
 }
 
 CXTPPropertyGridInplaceButton* CXTPPropertyGridInplaceButtons::GetAt(int index) const
@@ -772,7 +790,16 @@ public:
                 continue;
             }
             auto* tool = new QToolButton(this);
-            tool->setText(button->GetCaption().isEmpty() ? QStringLiteral("v") : button->GetCaption());
+            if (button->IsOwnerDrawn()) {
+                QPixmap face(kButtonWidth, 16);
+                face.fill(Qt::transparent);
+                QPainter painter(&face);
+                button->Draw(&painter, face.rect(), button->GetEnabled());
+                tool->setIcon(QIcon(face));
+            } else {
+                tool->setText(button->GetCaption().isEmpty() ? QStringLiteral("v") : button->GetCaption());
+            }
+            tool->setEnabled(button->GetEnabled());
             tool->setObjectName(QStringLiteral("InplaceButton%1").arg(button->GetID()));
             tool->setFixedWidth(kButtonWidth);
             tool->setFocusPolicy(Qt::NoFocus);
@@ -867,10 +894,19 @@ public:
             for (int i = 0; i < buttons; ++i) {
                 QStyleOptionButton face;
                 face.rect = ButtonRect(option.rect, i, buttons);
-                face.state = QStyle::State_Enabled | QStyle::State_Raised;
-                const QString caption = item->GetInplaceButtons()->GetAt(i)->GetCaption();
-                face.text = caption.isEmpty() ? QStringLiteral("v") : caption;
+                const CXTPPropertyGridInplaceButton* button = item->GetInplaceButtons()->GetAt(i);
+                const bool enabled = button->GetEnabled() && grid_->isEnabled();
+                face.state = (enabled ? QStyle::State_Enabled : QStyle::State_None) | QStyle::State_Raised;
+                const QString caption = button->GetCaption();
+                if (!button->IsOwnerDrawn()) {
+                    face.text = caption.isEmpty() ? QStringLiteral("v") : caption;
+                }
                 grid_->style()->drawControl(QStyle::CE_PushButton, &face, painter, grid_);
+                if (button->IsOwnerDrawn()) {
+                    painter->save();
+                    button->Draw(painter, face.rect, enabled);
+                    painter->restore();
+                }
             }
         }
     }
@@ -886,6 +922,9 @@ public:
             for (int i = 0; i < count; ++i) {
                 if (ButtonRect(option.rect, i, count).contains(pos) &&
                     (grid_->buttonsAlways_ || grid_->GetSelectedItem() == item)) {
+                    if (!item->GetInplaceButtons()->GetAt(i)->GetEnabled()) {
+                        return true;
+                    }
                     item->OnInplaceButtonDown(item->GetInplaceButtons()->GetAt(i));
                     return true;
                 }
@@ -1026,6 +1065,14 @@ public:
         emit closeEditor(editor, hint);
     }
 
+    // The items are going away: an open editor takes nothing more.
+    void Abandon()
+    {
+        if (auto* editor = dynamic_cast<InplaceEditor*>(open_.data())) {
+            editor->closing = true;
+        }
+    }
+
     // The editor on screen; null when none is open.
     QWidget* OpenEditor() const
     {
@@ -1102,6 +1149,8 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     };
     connect(view_, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
     connect(view_, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
+    connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NotifyIndexChanged(); });
+    connect(view_->header(), &QHeaderView::sectionResized, this, [this] { NotifyIndexChanged(); });
     connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         CXTPPropertyGridItem* item = GridModel::ItemOf(index);
         if (item == nullptr) {
@@ -1117,6 +1166,7 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
 
 CXTPPropertyGrid::~CXTPPropertyGrid()
 {
+    delegate_->Abandon();
     view_->setModel(nullptr);
 }
 
@@ -1132,6 +1182,7 @@ CXTPPropertyGridItem* CXTPPropertyGrid::AddCategory(const QString& caption)
 
 void CXTPPropertyGrid::ResetContent()
 {
+    delegate_->Abandon();
     rebuilding_ = true;
     model_->beginResetModel();
     categories_.items_.clear();
@@ -1197,6 +1248,23 @@ void CXTPPropertyGrid::PlaceValueWidgets()
                 view_->setIndexWidget(value, nullptr); // deletes it
             }
             pending.push_back(index);
+        }
+    }
+    NotifyIndexChanged();
+}
+
+void CXTPPropertyGrid::NotifyIndexChanged()
+{
+    std::vector<CXTPPropertyGridItem*> pending;
+    for (int i = 0; i < categories_.GetCount(); ++i) {
+        pending.push_back(categories_.GetAt(i));
+    }
+    while (!pending.empty()) {
+        CXTPPropertyGridItem* item = pending.back();
+        pending.pop_back();
+        item->OnIndexChanged();
+        for (int i = 0; i < item->GetChilds()->GetCount(); ++i) {
+            pending.push_back(item->GetChilds()->GetAt(i));
         }
     }
 }
@@ -1317,6 +1385,54 @@ void CXTPPropertyGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     SetViewDivider(divider_);
+    NotifyIndexChanged();
+}
+
+bool CXTPPropertyGridItem::IsRowVisible() const
+{
+    if (grid_ == nullptr || hidden_) {
+        return false;
+    }
+    for (const CXTPPropertyGridItem* parent = parent_; parent != nullptr; parent = parent->parent_) {
+        if (parent->hidden_) {
+            return false;
+        }
+        if (!parent->expanded_ &&
+            !(parent->category_ && grid_->sort_ != toolkit::PropertySort::Categorized)) {
+            return false;
+        }
+    }
+    return grid_->model_->IndexOf(const_cast<CXTPPropertyGridItem*>(this)).isValid();
+}
+
+QRect CXTPPropertyGridItem::GetItemRect() const
+{
+    if (!IsRowVisible()) {
+        return {};
+    }
+    auto* self = const_cast<CXTPPropertyGridItem*>(this);
+    const QRect caption = grid_->view_->visualRect(grid_->model_->IndexOf(self, 0));
+    const QRect value = grid_->view_->visualRect(grid_->model_->IndexOf(self, 1));
+    // The row from the view's left edge, under the tree's indentation.
+    return QRect(QPoint(0, caption.top()),
+                 QPoint(std::max(caption.right(), value.right()), caption.bottom()));
+}
+
+QRect CXTPPropertyGridItem::GetValueRect() const
+{
+    if (!IsRowVisible()) {
+        return {};
+    }
+    return grid_->view_->visualRect(grid_->model_->IndexOf(const_cast<CXTPPropertyGridItem*>(this), 1));
+}
+
+int CXTPPropertyGridItem::GetIndent() const
+{
+    int indent = 0;
+    for (const CXTPPropertyGridItem* parent = parent_; parent != nullptr; parent = parent->parent_) {
+        ++indent;
+    }
+    return category_ ? 0 : indent;
 }
 
 void CXTPPropertyGridItem::Select()

@@ -6,6 +6,7 @@
 // operations (value changed, after edit, in-place button, child insertion).
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class CXTPPropertyGrid;
 class CXTPPropertyGridItem;
 class QTreeView;
 class QLabel;
+class QPainter;
 
 namespace toolkit {
 
@@ -101,14 +103,26 @@ public:
         : item_(item), id_(id), caption_(std::move(caption))
     {
     }
+    virtual ~CXTPPropertyGridInplaceButton() = default;
     int GetID() const { return id_; }
     QString GetCaption() const { return caption_; }
     CXTPPropertyGridItem* GetItem() const { return item_; }
+    // A disabled button is drawn greyed and ignores clicks.
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+
+    // True when the button draws its own face content (in place of its caption).
+    virtual bool IsOwnerDrawn() const { return false; }
+    // Draws the face content over the toolkit's button face; enabled is
+    // false when the button or the grid is disabled.
+    virtual void Draw(QPainter*, const QRect&, bool /*enabled*/) const {}
 
 private:
+    friend class CXTPPropertyGridInplaceButtons;
     CXTPPropertyGridItem* item_;
     int id_;
     QString caption_;
+    bool enabled_ = true;
 };
 
 class CXTPPropertyGridInplaceButtons
@@ -116,6 +130,8 @@ class CXTPPropertyGridInplaceButtons
 public:
     explicit CXTPPropertyGridInplaceButtons(CXTPPropertyGridItem* item) : item_(item) {}
     CXTPPropertyGridInplaceButton* AddButton(int id, const QString& caption = QStringLiteral("..."));
+    // Adds a button of the caller's class (takes ownership).
+    CXTPPropertyGridInplaceButton* AddButton(CXTPPropertyGridInplaceButton* button);
     int GetCount() const { return static_cast<int>(buttons_.size()); }
     CXTPPropertyGridInplaceButton* GetAt(int index) const;
     CXTPPropertyGridInplaceButton* Find(int id) const;
@@ -197,7 +213,7 @@ public:
     bool GetReadOnly() const { return readOnly_; }
     void SetReadOnly(bool readOnly);
     bool IsHidden() const { return hidden_; }
-    void SetHidden(bool hidden);
+    virtual void SetHidden(bool hidden);
     QString GetDescription() const { return description_; }
     void SetDescription(const QString& text);
     QString GetTooltip() const { return tooltip_; }
@@ -209,11 +225,24 @@ public:
     void Collapse();
     bool HasChilds() const { return children_.GetCount() > 0; }
     CXTPPropertyGridItems* GetChilds() { return &children_; }
+    const CXTPPropertyGridItems* GetChilds() const { return &children_; }
     CXTPPropertyGridItem* GetParentItem() const { return parent_; }
     // Takes ownership; when this item is in a grid the child's OnAddChildItem runs.
     CXTPPropertyGridItem* AddChildItem(CXTPPropertyGridItem* item);
 
     CXTPPropertyGrid* GetGrid() const { return grid_; }
+    // The row's place among the lines changed (after a refresh, an expansion,
+    // a scroll or a resize); items that place windows over their row move
+    // them here.
+    virtual void OnIndexChanged() {}
+    // The item is on screen: in a grid, not hidden, and every parent expanded.
+    bool IsRowVisible() const;
+    // The whole row and its value area in the grid view's viewport; empty
+    // when the row is not on screen.
+    QRect GetItemRect() const;
+    QRect GetValueRect() const;
+    // 0 for a category, 1 for its items, 2 for their children and so on.
+    int GetIndent() const;
     void Select();
     bool IsSelected() const;
     // Repaints the row.
@@ -407,6 +436,7 @@ private:
     void UpdateDescription();
     void PlaceValueWidgets();
     void ApplyExpansion();
+    void NotifyIndexChanged();
 
     CXTPPropertyGridItems categories_;
     QTreeView* view_;

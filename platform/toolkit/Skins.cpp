@@ -1,0 +1,473 @@
+#include "platform/toolkit/Skins.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QStyle>
+#include <QStyleFactory>
+
+// ---------------------------------------------------------------- built-in skins
+
+struct BuiltInSkin
+{
+    const char* fileName;
+    const char* displayName;
+    const char* themesIni;
+    // Theme INI name and text pairs.
+    std::vector<std::pair<const char*, const char*>> inis;
+};
+
+namespace {
+
+const std::vector<BuiltInSkin>& BuiltInSkins()
+{
+    static const std::vector<BuiltInSkin> skins = {
+        {"Office2007.cjstyles",
+         "Office 2007",
+         "[File.NormalBlue]\nColorSchemes=Blue\nSizes=Normal\n",
+         {{"NormalBlue.ini",
+           "[Palette]\nWindow=#dfe9f5\nWindowText=#15428b\nBase=#ffffff\nAlternateBase=#eef3fa\n"
+           "Button=#d6e4f5\nButtonText=#15428b\nHighlight=#ffd86b\nHighlightedText=#000000\n"
+           "ToolTipBase=#ffffff\nToolTipText=#4c4c4c\nText=#000000\n"
+           "[Metrics]\nStyle=Fusion\n"}}},
+        {"WinXP.Luna.cjstyles",
+         "Windows XP Luna",
+         "[File.NormalBlue]\nColorSchemes=Blue\nSizes=Normal\n"
+         "[File.NormalHomestead]\nColorSchemes=Olive Green\nSizes=Normal\n"
+         "[File.NormalMetallic]\nColorSchemes=Silver\nSizes=Normal\n",
+         {{"NormalBlue.ini", "[Palette]\nWindow=#ece9d8\nWindowText=#000000\nBase=#ffffff\nButton=#ece9d8\n"
+                             "ButtonText=#000000\nHighlight=#316ac5\nHighlightedText=#ffffff\nText=#000000\n"
+                             "[Metrics]\nStyle=Fusion\n"},
+          {"NormalHomestead.ini",
+           "[Palette]\nWindow=#ece9d8\nWindowText=#000000\nBase=#ffffff\nButton=#e5e4c9\n"
+           "ButtonText=#000000\nHighlight=#93a070\nHighlightedText=#ffffff\nText=#000000\n"
+           "[Metrics]\nStyle=Fusion\n"},
+          {"NormalMetallic.ini",
+           "[Palette]\nWindow=#e0dfe3\nWindowText=#000000\nBase=#ffffff\nButton=#e0dfe3\n"
+           "ButtonText=#000000\nHighlight=#b2b4bf\nHighlightedText=#000000\nText=#000000\n"
+           "[Metrics]\nStyle=Fusion\n"}}},
+        {"WinXP.Royale.cjstyles",
+         "Windows XP Royale",
+         "[File.NormalRoyale]\nColorSchemes=Royale\nSizes=Normal\n",
+         {{"NormalRoyale.ini",
+           "[Palette]\nWindow=#ebe9ed\nWindowText=#000000\nBase=#ffffff\nButton=#ebe9ed\n"
+           "ButtonText=#000000\nHighlight=#335ea8\nHighlightedText=#ffffff\nText=#000000\n"
+           "[Metrics]\nStyle=Fusion\n"}}},
+        {"Vista.cjstyles",
+         "Vista",
+         "[File.NormalBlack]\nColorSchemes=Black\nSizes=Normal\n",
+         {{"NormalBlack.ini", "[Palette]\nWindow=#f0f0f0\nWindowText=#000000\nBase=#ffffff\nButton=#e9ecee\n"
+                              "ButtonText=#000000\nHighlight=#3399ff\nHighlightedText=#ffffff\nText=#000000\n"
+                              "ToolTipBase=#ffffff\nToolTipText=#575757\n[Metrics]\nStyle=Fusion\n"}}},
+    };
+    return skins;
+}
+
+const BuiltInSkin* FindBuiltIn(const QString& fileName)
+{
+    for (const BuiltInSkin& skin : BuiltInSkins()) {
+        if (fileName.compare(QLatin1String(skin.fileName), Qt::CaseInsensitive) == 0) {
+            return &skin;
+        }
+    }
+    return nullptr;
+}
+
+// The file in the folder with that name ignoring case; empty when none.
+QString FindFileIgnoringCase(const QString& folder, const QString& name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return QDir(folder).filePath(entry);
+        }
+    }
+    return {};
+}
+
+bool ReadTextFile(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+    }
+    return lines;
+}
+
+// Sections (lower case) of key (lower case) and value; blanks around both trimmed.
+std::map<QString, std::map<QString, QString>> ParseIni(const QString& text)
+{
+    std::map<QString, std::map<QString, QString>> sections;
+    QString section;
+    for (QString line : SplitLines(text)) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            continue;
+        }
+        sections[section][line.left(equals).trimmed().toLower()] = line.mid(equals + 1).trimmed();
+    }
+    return sections;
+}
+
+QString LeftTrimmed(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace()) {
+        ++start;
+    }
+    return text.mid(start);
+}
+
+bool IsPackageName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".cjstyles"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".msstyles"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Themes.ini
+
+std::vector<toolkit::XTPSkinThemeEntry> toolkit::ParseThemesIni(const QString& text)
+{
+    std::vector<XTPSkinThemeEntry> entries;
+    QString iniName;
+    QString schemes;
+    QString sizes;
+    bool haveSchemes = false;
+    bool haveSizes = false;
+    const auto clear = [&] {
+        iniName.clear();
+        schemes.clear();
+        sizes.clear();
+        haveSchemes = haveSizes = false;
+    };
+    for (const QString& raw : SplitLines(text)) {
+        const QString line = LeftTrimmed(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))) {
+            continue;
+        }
+        if (line.left(5).compare(QLatin1String("[file"), Qt::CaseInsensitive) == 0) {
+            clear();
+            iniName = line.mid(6, line.size() - 7) + QStringLiteral(".ini");
+            continue;
+        }
+        if (line.startsWith(QLatin1Char('['))) {
+            clear();
+            continue;
+        }
+        if (iniName.isEmpty()) {
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            continue;
+        }
+        const QString value = LeftTrimmed(line.mid(equals + 1));
+        if (line.left(12).compare(QLatin1String("ColorSchemes"), Qt::CaseInsensitive) == 0) {
+            schemes = value;
+            haveSchemes = true;
+        } else if (line.left(5).compare(QLatin1String("Sizes"), Qt::CaseInsensitive) == 0) {
+            sizes = value;
+            haveSizes = true;
+        }
+        if (haveSchemes && haveSizes) {
+            entries.push_back({iniName, schemes, sizes});
+            // One entry per file section.
+            iniName.clear();
+        }
+    }
+    return entries;
+}
+
+QStringList toolkit::GetSystemStyles()
+{
+    return QStyleFactory::keys();
+}
+
+// ---------------------------------------------------------------- resource file
+
+bool CXTPSkinManagerResourceFile::Open(const QString& path)
+{
+    path_.clear();
+    folder_.clear();
+    systemStyle_.clear();
+    builtIn_ = nullptr;
+    if (path.startsWith(toolkit::kSystemStylePrefix)) {
+        const QString key = path.mid(toolkit::kSystemStylePrefix.size());
+        for (const QString& style : QStyleFactory::keys()) {
+            if (style.compare(key, Qt::CaseInsensitive) == 0) {
+                systemStyle_ = style;
+                path_ = path;
+                return true;
+            }
+        }
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!IsPackageName(info.fileName())) {
+        return false;
+    }
+    if (info.isDir()) {
+        folder_ = info.absoluteFilePath();
+        path_ = path;
+        return true;
+    }
+    if (!info.exists()) {
+        builtIn_ = FindBuiltIn(info.fileName());
+        if (builtIn_ != nullptr) {
+            path_ = path;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CXTPSkinManagerResourceFile::LoadString(int id) const
+{
+    if (id == toolkit::kSkinDisplayNameString) {
+        if (builtIn_ != nullptr) {
+            return QString::fromUtf8(builtIn_->displayName);
+        }
+        if (!systemStyle_.isEmpty()) {
+            return systemStyle_;
+        }
+    }
+    QString text;
+    if (folder_.isEmpty() ||
+        !ReadTextFile(FindFileIgnoringCase(folder_, QStringLiteral("Strings.ini")), text)) {
+        return {};
+    }
+    const auto sections = ParseIni(text);
+    const auto strings = sections.find(QStringLiteral("strings"));
+    if (strings == sections.end()) {
+        return {};
+    }
+    const auto found = strings->second.find(QString::number(id));
+    return found == strings->second.end() ? QString() : found->second;
+}
+
+bool CXTPSkinManagerResourceFile::ReadThemesIni(QString& text) const
+{
+    if (builtIn_ != nullptr) {
+        text = QString::fromUtf8(builtIn_->themesIni);
+        return true;
+    }
+    if (!systemStyle_.isEmpty()) {
+        // A style has one look at the program's colours and sizes.
+        text = QStringLiteral("[File.Normal]\nColorSchemes=Default\nSizes=Normal\n");
+        return true;
+    }
+    return !folder_.isEmpty() &&
+           ReadTextFile(FindFileIgnoringCase(folder_, QStringLiteral("Themes.ini")), text);
+}
+
+bool CXTPSkinManagerResourceFile::ReadIni(const QString& iniName, QString& text) const
+{
+    if (builtIn_ != nullptr) {
+        for (const auto& [name, ini] : builtIn_->inis) {
+            if (iniName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                text = QString::fromUtf8(ini);
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!systemStyle_.isEmpty()) {
+        text = QStringLiteral("[Metrics]\nStyle=") + systemStyle_ + QLatin1Char('\n');
+        return true;
+    }
+    return !folder_.isEmpty() && ReadTextFile(FindFileIgnoringCase(folder_, iniName), text);
+}
+
+// ---------------------------------------------------------------- colour manager
+
+CXTPColorManager* XTPColorManager()
+{
+    static CXTPColorManager manager;
+    return &manager;
+}
+
+void CXTPColorManager::SetLunaTheme(int theme)
+{
+    theme_ = theme;
+}
+
+// ---------------------------------------------------------------- skin manager
+
+CXTPSkinManager* XTPSkinManager()
+{
+    static CXTPSkinManager manager;
+    return &manager;
+}
+
+CXTPSkinManager::~CXTPSkinManager() = default;
+
+bool CXTPSkinManager::LoadSkin(const QString& path, const QString& iniName)
+{
+    if (path.isEmpty()) {
+        UnloadSkin();
+        return true;
+    }
+    CXTPSkinManagerResourceFile file;
+    QString themes;
+    if (!file.Open(path) || !file.ReadThemesIni(themes)) {
+        return false;
+    }
+    QString name = iniName;
+    if (name.isEmpty()) {
+        // No INI named: the package's first theme.
+        const std::vector<toolkit::XTPSkinThemeEntry> entries = toolkit::ParseThemesIni(themes);
+        if (entries.empty()) {
+            return false;
+        }
+        name = entries.front().iniName;
+    }
+    QString text;
+    if (!file.ReadIni(name, text)) {
+        return false;
+    }
+    const auto sections = ParseIni(text);
+    QPalette palette;
+    bool hasPalette = false;
+    QString style;
+    int fontSize = 0;
+    QString styleSheet;
+    if (const auto found = sections.find(QStringLiteral("palette")); found != sections.end()) {
+        const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+        for (int i = 0; i < roles.keyCount(); ++i) {
+            const auto value = found->second.find(QString::fromLatin1(roles.key(i)).toLower());
+            const QColor color(value == found->second.end() ? QString() : value->second);
+            if (color.isValid()) {
+                palette.setColor(static_cast<QPalette::ColorRole>(roles.value(i)), color);
+                hasPalette = true;
+            }
+        }
+    }
+    if (const auto found = sections.find(QStringLiteral("metrics")); found != sections.end()) {
+        if (const auto value = found->second.find(QStringLiteral("style")); value != found->second.end()) {
+            style = value->second;
+        }
+        if (const auto value = found->second.find(QStringLiteral("fontsize")); value != found->second.end()) {
+            fontSize = value->second.toInt();
+        }
+    }
+    if (const auto found = sections.find(QStringLiteral("stylesheet")); found != sections.end()) {
+        if (const auto value = found->second.find(QStringLiteral("file")); value != found->second.end()) {
+            // Only a file inside the package.
+            const QString sheet = FindFileIgnoringCase(file.GetFolder(), QFileInfo(value->second).fileName());
+            if (!ReadTextFile(sheet, styleSheet)) {
+                return false;
+            }
+        }
+    }
+    if (!style.isEmpty() && !QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) {
+        style.clear();
+    }
+    if (!loaded_) {
+        SaveOriginal();
+    }
+    loaded_ = true;
+    path_ = path;
+    iniName_ = name;
+    palette_ = palette;
+    hasPalette_ = hasPalette;
+    style_ = style;
+    fontSize_ = fontSize;
+    styleSheet_ = styleSheet;
+    Apply();
+    return true;
+}
+
+void CXTPSkinManager::UnloadSkin()
+{
+    if (!loaded_) {
+        return;
+    }
+    loaded_ = false;
+    path_.clear();
+    iniName_.clear();
+    RestoreOriginal();
+}
+
+void CXTPSkinManager::SetApplyOptions(int options)
+{
+    options_ = options;
+    if (loaded_) {
+        RestoreOriginal();
+        Apply();
+    }
+}
+
+void CXTPSkinManager::SaveOriginal()
+{
+    if (qApp == nullptr) {
+        return;
+    }
+    savedOriginal_ = true;
+    originalPalette_ = QApplication::palette();
+    originalFont_ = QApplication::font();
+    originalStyle_ = QApplication::style() != nullptr ? QApplication::style()->name() : QString();
+    originalStyleSheet_ = qApp->styleSheet();
+}
+
+void CXTPSkinManager::RestoreOriginal()
+{
+    if (!savedOriginal_ || qApp == nullptr) {
+        return;
+    }
+    if (QApplication::style() != nullptr &&
+        QApplication::style()->name().compare(originalStyle_, Qt::CaseInsensitive) != 0 &&
+        !originalStyle_.isEmpty()) {
+        QApplication::setStyle(originalStyle_);
+    }
+    QApplication::setPalette(originalPalette_);
+    QApplication::setFont(originalFont_);
+    qApp->setStyleSheet(originalStyleSheet_);
+}
+
+void CXTPSkinManager::Apply()
+{
+    if (qApp == nullptr) {
+        return;
+    }
+    if ((options_ & toolkit::xtpSkinApplyMetrics) != 0) {
+        if (!style_.isEmpty()) {
+            QApplication::setStyle(style_);
+        }
+        if (fontSize_ > 0) {
+            QFont font = originalFont_;
+            font.setPointSize(fontSize_);
+            QApplication::setFont(font);
+        }
+    }
+    if ((options_ & toolkit::xtpSkinApplyColors) != 0) {
+        if (hasPalette_) {
+            QApplication::setPalette(palette_.resolve(originalPalette_));
+        }
+        qApp->setStyleSheet(styleSheet_);
+    }
+}
