@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/ShellAccelerators.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "persons/LabelDailyValues.h"
+#include "persons/Person.h"
 #include "refdata/lookups/StartupTables.h"
 #include "search/SearchParameters.h"
 
@@ -52,5 +55,11 @@ bool RunStartupSteps(_ConnectionPtr connection)
                error);
 
     SetLabelDailyValueLookup(LabelDailyValueOfSet);
+
+    // Recipes and labels read their label options through the label model,
+    // and persons are made by the object factory like every other item.
+    InstallLabelOptionMaker();
+    CPerson::RegisterKind();
+    RegisterTemplateAccelerators();
     return rulesLoaded;
 }

@@ -6,11 +6,16 @@
 
 #include "app/Startup.h"
 #include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/LabelOption.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelDV.h"
 #include "persons/LabelDailyValues.h"
+#include "persons/Person.h"
+#include "platform/mfc/Accelerators.h"
 #include "refdata/lookups/StartupTables.h"
+#include "resources/resource.h"
 #include "search/Database.h"
 #include "search/SearchParameters.h"
 
@@ -36,6 +41,12 @@ protected:
             catalogue_.emplace(name, *ado::ProcedureCatalogue::Instance().Find(name));
         previousLookup_ = SetLabelDailyValueLookup({});
         SetLabelDailyValueLookup(previousLookup_);
+        previousOptionMaker_ = CLabelOption::InstallMaker({});
+        CLabelOption::InstallMaker(previousOptionMaker_);
+        previousPersonKind_ = CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, {});
+        CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
+        for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE})
+            hadAccelerators_.push_back(mfc::LoadAccelerators(id) != nullptr);
         GetApplicationServices().GetErrorHandler().SetDisplay(
             [this](const CErrorMessage& m) { shownErrors_.push_back(m); });
 
@@ -52,6 +63,12 @@ protected:
         for (const auto& [name, definition] : catalogue_)
             catalogue.Register(definition);
         SetLabelDailyValueLookup(previousLookup_);
+        CLabelOption::InstallMaker(previousOptionMaker_);
+        CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
+        const int ids[] = {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE};
+        for (std::size_t i = 0; i < hadAccelerators_.size(); ++i)
+            if (!hadAccelerators_[i])
+                mfc::UnregisterAcceleratorTable(ids[i]);
         GetAllDisplayRules().Clear();
         vdk::GetApplicationTexts().RemoveAll();
         GetApplicationServices().GetErrorHandler().SetDisplay({});
@@ -66,6 +83,9 @@ protected:
 private:
     std::map<std::wstring, ado::ProcedureDefinition> catalogue_;
     LabelDailyValueLookup previousLookup_;
+    CLabelOption::Maker previousOptionMaker_;
+    CBaseFoodInterfaceFactory::KindConstructor previousPersonKind_;
+    std::vector<bool> hadAccelerators_;
 };
 
 TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
@@ -103,6 +123,18 @@ TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
             EXPECT_EQ(GetLabelDailyValue(set, nutrient), CreateLabelDV(set)->GetDailyValue(nutrient))
                 << set << " " << nutrient;
     EXPECT_EQ(GetLabelDailyValue(6, 60), -1);
+
+    // Label options can be made for a loaded label, persons by the factory,
+    // and a recipe document has its keys.
+    const CLabelOption::Maker& maker = CLabelOption::GetMaker();
+    ASSERT_TRUE(maker.create && maker.loadRules);
+    std::unique_ptr<CLabelOption> usOption = maker.create(1, 1);
+    ASSERT_NE(usOption, nullptr);
+    EXPECT_EQ(usOption->GetCountry(), 1);
+    std::unique_ptr<CBaseFoodInterface> person = CBaseFoodInterfaceFactory().CreateNew(CPerson::kDataType);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->GetDataType(), CPerson::kDataType);
+    EXPECT_NE(mfc::LoadAccelerators(IDR_RECIPE_TEMPLATE), nullptr);
 }
 
 // Without display rules the program must not go on: the failure is shown,
