@@ -371,9 +371,24 @@ TEST_P(PersonStorageTest, StoredNullsAndOutOfRangeValues)
     conn_->Execute(L"INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey, IncludeInAnalysis)"
                    L" VALUES (2000900, ?, 2000901, NULL)",
                    {ado::Variant::FromI4(kPersonKey)});
+    // Stored amounts: a typed text that no longer reads as an amount gives
+    // way to the number; no text gives the number.
+    conn_->Execute(L"INSERT INTO IntakeItem (IntakeItemKey, IntakeKey, MealKey, MealKeyType)"
+                   L" VALUES (2000902, 2000901, 2000903, 3)");
+    conn_->Execute(L"INSERT INTO Meal (MealKey, MealKeyType) VALUES (2000903, 3)");
+    conn_->Execute(L"INSERT INTO MealItem (MealItemKey, MealKey, MealKeyType, ItemDataType, ItemKey,"
+                   L" ItemYieldKey, Quantity, QuantityText, MeasureKey, DisplayOrder)"
+                   L" VALUES (2000904, 2000903, 3, 1, 2000701, 1, 2.5, 'two and a bit', 6, 1),"
+                   L" (2000905, 2000903, 3, 1, 2000702, 1, 1.5, NULL, 6, 0)");
     auto withDay = Load();
     ASSERT_EQ(withDay->GetIntakeCount(), 1);
     EXPECT_FALSE(withDay->GetIntakeItem(0)->IsIncludedInAnalysis());
+    CFoodlist* meal = withDay->GetIntake(0)->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(meal->GetFoodlistItemCount(), 2);
+    EXPECT_EQ(meal->GetFoodlistItem(0)->GetKey(), 2'000'702);
+    EXPECT_DOUBLE_EQ(meal->GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 1.5);
+    EXPECT_DOUBLE_EQ(meal->GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 2.5);
+    EXPECT_FALSE(meal->GetFoodlistItem(1)->GetAmountQuantity().HasText());
 }
 
 TEST_P(PersonStorageTest, NewKeysAreFreeInTheirOwnTables)
