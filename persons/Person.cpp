@@ -55,7 +55,11 @@ bool CPerson::CreateLists()
         return false;
     const int key = GetKey();
     try {
-        m_dietLog = std::make_unique<CPersonDietLog>(CItemKey(key, 1, CPersonDietLog::kDataType));
+        auto dietLog = std::make_unique<CPersonDietLog>(key, 1, CPersonDietLog::kDataType);
+        if (!dietLog->CreateLists())
+            return false;
+        dietLog->MakeUserItem();
+        m_dietLog = std::move(dietLog);
         m_dietLog->SetName("DietLog");
         auto log = CBaseExerciseInterfaceFactory().Create(CExerciseLog::kDataType,
                                                           CItemKey(key, -1, CExerciseLog::kDataType));
@@ -238,28 +242,95 @@ bool CPerson::Validate()
 
 int CPerson::GetIntakeCount() const
 {
-    return m_dietLog ? m_dietLog->GetItemCount() : 0;
+    return m_dietLog ? m_dietLog->GetFoodlistItemCount() : 0;
 }
 
-CBaseFoodInterface* CPerson::GetIntakeItem(int position) const
+CFoodlistItem* CPerson::GetIntakeItem(int position) const
 {
-    return m_dietLog ? m_dietLog->GetItem(position) : nullptr;
+    return m_dietLog ? m_dietLog->GetFoodlistItem(position) : nullptr;
 }
 
 CFoodlist* CPerson::GetIntake(int position) const
 {
-    CBaseFoodInterface* entry = GetIntakeItem(position);
+    CFoodlistItem* entry = GetIntakeItem(position);
     return entry ? entry->GetFoodlist() : nullptr;
 }
 
-bool CPerson::AddDietLogItem(std::unique_ptr<CBaseFoodInterface>& item, int mode, int index)
+int CPerson::GetIncludedIntakeCount() const
+{
+    return m_dietLog ? m_dietLog->GetIncludedItemCount() : 0;
+}
+
+bool CPerson::AddDietLogItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index)
 {
     return m_dietLog && m_dietLog->AddFoodlistItem(item, mode, index);
 }
 
+CFoodlistItem* CPerson::AddDay(const std::string& name, const SYSTEMTIME& date)
+{
+    if (!m_dietLog)
+        return nullptr;
+    std::unique_ptr<CFoodlistItem> entry = m_dietLog->CreateIntake(-1, name, date);
+    if (!entry)
+        return nullptr;
+    CFoodlistItem* placed = entry.get();
+    if (!AddDietLogItem(entry, CFoodlist::kAppend, -1) || entry)
+        return nullptr;
+    return placed;
+}
+
+CFoodlistItem* CPerson::AddNewDay()
+{
+    if (!m_dietLog)
+        return nullptr;
+    SYSTEMTIME date;
+    const std::string name = m_dietLog->GetNewDayName(date);
+    return AddDay(name, date);
+}
+
 int CPerson::RemoveIntakeAt(int position)
 {
-    return m_dietLog ? m_dietLog->RemoveItemAt(position) : -1;
+    return m_dietLog ? m_dietLog->RemoveFoodlistItemAt(position) : -1;
+}
+
+void CPerson::SetDayDisplayMode(bool expanded)
+{
+    for (int i = 0; i < GetIntakeCount(); ++i) {
+        if (CFoodlist* day = GetIntake(i))
+            day->SetDisplayMode(expanded ? 0 : 1);
+    }
+}
+
+void CPerson::SetMealDisplayMode(bool expanded)
+{
+    for (int i = 0; i < GetIntakeCount(); ++i) {
+        CFoodlist* day = GetIntake(i);
+        if (day == nullptr)
+            continue;
+        for (int j = 0; j < day->GetFoodlistItemCount(); ++j) {
+            if (CFoodlist* meal = day->GetFoodlistItem(j)->GetFoodlist())
+                meal->SetDisplayMode(expanded ? 0 : 1);
+        }
+    }
+}
+
+double CPerson::GetDailyIntakeValue(int nutrientKey, int dayIndex, CNutrientFormatOption& request)
+{
+    if (!m_dietLog)
+        return -1;
+    request.SetStoredValue(false);
+    const int days = GetIntakeCount();
+    if (days == 0)
+        return -1;
+    if (dayIndex < 0 || dayIndex > days)
+        return m_dietLog->GetAverageNutrientValue(nutrientKey, CNutrientFormatOption::kStoredElseComputed);
+    bool stored = false;
+    bool incomplete = false;
+    const double value = m_dietLog->GetDefaultNutrientValue(
+        nutrientKey, CNutrientFormatOption::kStoredElseComputed, &stored, &incomplete);
+    request.SetStoredValue(stored);
+    request.Incomplete = incomplete;
+    return value;
 }
 
 int CPerson::GetExerciseDayCount() const

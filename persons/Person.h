@@ -66,8 +66,8 @@ public:
     bool Validate() override;
     bool HasWeight() const override { return true; }
     bool IsFoodlist() const override { return false; }
-    // The diet log, once it is a foodlist; null until then.
-    CFoodlist* GetFoodlist() override { return nullptr; }
+    // The diet log (null before CreateLists).
+    CFoodlist* GetFoodlist() override { return m_dietLog.get(); }
     bool ContainsFoodlists() const override { return false; }
     void SetUlvoCode(int code) override;
     bool HasCost() const override { return false; }
@@ -127,12 +127,28 @@ public:
     // Diet log: the day entries.
     int GetIntakeCount() const;
     // Null outside 0 .. count - 1.
-    CBaseFoodInterface* GetIntakeItem(int position) const;
+    CFoodlistItem* GetIntakeItem(int position) const;
     // The day's foodlist; null outside the list or when not loaded.
     CFoodlist* GetIntake(int position) const;
-    bool AddDietLogItem(std::unique_ptr<CBaseFoodInterface>& item, int mode, int index);
+    // Day entries whose include-in-analysis flag is set.
+    int GetIncludedIntakeCount() const;
+    // The diet log's placement (days, meals and foods).
+    bool AddDietLogItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index);
+    // A new day of the name and date, appended; null when it cannot be made
+    // or placed.
+    CFoodlistItem* AddDay(const std::string& name, const SYSTEMTIME& date);
+    // AddDay with the name and date of the next day.
+    CFoodlistItem* AddNewDay();
     // The removed position, or -1.
     int RemoveIntakeAt(int position);
+    // Days (SetDayDisplayMode) or the meals of every day (SetMealDisplayMode)
+    // show expanded (display mode 0) when the flag is set, else collapsed (1).
+    void SetDayDisplayMode(bool expanded);
+    void SetMealDisplayMode(bool expanded);
+    // The log's average per counted day for a day index outside
+    // 0 .. number of days, else the whole log's value (value source 1), whose
+    // stored-value and incomplete flags go into the request; -1 without days.
+    double GetDailyIntakeValue(int nutrientKey, int dayIndex, CNutrientFormatOption& request);
 
     // Exercise log: the day entries.
     int GetExerciseDayCount() const;

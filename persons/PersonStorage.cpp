@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kCentimetres = 1;
 constexpr int kKilograms = 1;
+constexpr int kWholeItem = 99;
 
 short ReadShort(_RecordsetPtr& rs, const wchar_t* column)
 {
@@ -145,7 +146,8 @@ int CPerson::LoadPersonRecords(_ConnectionPtr connection, std::string& error, CI
         }
         ReadPersonRow(rs);
         rs->Close();
-        if (const int result = m_dietLog->LoadFromDB(connection, error)) {
+        if (const int result =
+                m_dietLog->LoadFromDB(CMeasuredQuantity(1, kWholeItem), connection, error, progress)) {
             error += local;
             return result;
         }
@@ -164,19 +166,23 @@ int CPerson::LoadPersonRecords(_ConnectionPtr connection, std::string& error, CI
     return 1;
 }
 
-int CPerson::Refresh(_ConnectionPtr connection, std::string& error, CIProgressDisplay*)
+int CPerson::Refresh(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
 {
     if (!HasLists()) {
         error += " Person lists are missing.";
         return 1;
     }
-    // The diet log holds no day objects that could be read again.
     std::string buffer;
+    int result = 0;
+    if (m_dietLog->Refresh(connection, buffer, progress) != 0) {
+        error += "Refresh failed" + buffer;
+        result = 1;
+    }
     if (m_exerciseLog->Refresh(std::move(connection), buffer) != 0) {
         error += buffer;
-        return 1;
+        result = 1;
     }
-    return 0;
+    return result;
 }
 
 int CPerson::SaveToDB(_ConnectionPtr connection, std::string& error)

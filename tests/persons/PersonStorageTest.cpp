@@ -31,6 +31,8 @@ constexpr long kNotInTable = 2'000'599;
 class PersonStorageTest : public SchemaTest
 {
 protected:
+    persons_test::DietLogKindsScope kinds_;
+
     void SetUp() override
     {
         SchemaTest::SetUp();
@@ -57,9 +59,10 @@ protected:
         return AsLong(rs->GetValue(L"N"));
     }
 
-    // A person with contact texts, a profile, two overrides, an exercise day
-    // of three activities (one missing from the activity table) and two
-    // clinical entries.
+    // A person with contact texts, a profile, two overrides, two diet-log
+    // days of two meals each (the later day first), an exercise day of three
+    // activities (one missing from the activity table) and two clinical
+    // entries.
     std::unique_ptr<CPerson> MakeStoredPerson()
     {
         auto person = MakePerson(kPersonKey);
@@ -79,6 +82,30 @@ protected:
         profile.GetEnergyDistribution().Set(50, 30, 12, 8, 10, 20);
         person->SetRecommendationOverride(2, 300, 0);
         person->SetRecommendationOverride(0, 2100, 0);
+
+        CFoodlistItem* monday = person->AddDay("Monday", Utc(2024, 5, 7, 12));
+        CFoodlistItem* sunday = person->AddDay("Sunday", Utc(2024, 5, 6, 12));
+        if (monday == nullptr || sunday == nullptr)
+            return nullptr;
+        sunday->SetIncludedInAnalysis(false);
+        const struct
+        {
+            int ingredient;
+            const char* amount;
+            int measure;
+            int mealType;
+            int day;
+        } foods[] = {{2'000'701, "1 1/2", 8, 1, monday->GetKey()},
+                     {2'000'702, "2", 6, 5, monday->GetKey()},
+                     {2'000'703, "30", 6, 5, monday->GetKey()},
+                     {2'000'704, "1", 6, 3, sunday->GetKey()},
+                     {2'000'705, "5", 6, 6, sunday->GetKey()}};
+        for (const auto& f : foods) {
+            auto food = persons_test::MakeMealFood(f.ingredient, f.amount, f.measure, f.mealType, f.day);
+            food->SetNote(std::string("note ") + f.amount);
+            if (!person->AddDietLogItem(food, 0, -1))
+                return nullptr;
+        }
 
         CExerciseListItem* day = person->AddNewExerciseDay();
         day->SetCreateDate(Utc(2024, 5, 6, 10));
@@ -121,8 +148,53 @@ TEST_P(PersonStorageTest, RoundTripAndDeleteLeavesNothing)
     std::string error;
     ASSERT_EQ(person->SavePersonRecords(conn_, error), 0) << error;
     const long dayKey = person->GetExerciseItemAt(0)->GetKey();
+    EXPECT_EQ(Count(L"DietLog"), 1);
+    EXPECT_EQ(Count(L"DietLogItem"), 2);
+    EXPECT_EQ(Count(L"Intake"), 2);
+    EXPECT_EQ(Count(L"IntakeItem"), 4);
+    EXPECT_EQ(Count(L"Meal"), 4);
+    EXPECT_EQ(Count(L"MealItem"), 5);
+    // A plain number is stored without a typed text; the save stamps the day.
+    EXPECT_EQ(Count(L"MealItem", L" WHERE QuantityText = '1 1/2' AND Quantity = 1.5"), 1);
+    EXPECT_EQ(Count(L"MealItem", L" WHERE QuantityText IS NULL OR QuantityText = ''"), 4);
+    EXPECT_EQ(Count(L"Intake", L" WHERE ModifyDate IS NULL"), 0);
+    // The days' temporary keys were replaced by keys the tables hold.
+    EXPECT_FALSE(person->GetIntakeItem(0)->GetFood()->HasTemporaryKey());
+    EXPECT_EQ(Count(L"Intake", L" WHERE IntakeKey = " + std::to_wstring(person->GetIntakeItem(0)->GetKey())),
+              1);
 
     auto loaded = Load();
+    // Days come in date order, meals in meal-type order, foods with their amounts.
+    ASSERT_EQ(loaded->GetIntakeCount(), 2);
+    EXPECT_EQ(loaded->GetIntakeItem(0)->GetNameOfKind(0), "Sunday");
+    EXPECT_EQ(loaded->GetIntakeItem(1)->GetNameOfKind(0), "Monday");
+    EXPECT_FALSE(loaded->GetIntakeItem(0)->IsIncludedInAnalysis());
+    EXPECT_TRUE(loaded->GetIntakeItem(1)->IsIncludedInAnalysis());
+    EXPECT_EQ(CompareSystemTimes(loaded->GetIntakeItem(0)->GetCreateDate(false), Utc(2024, 5, 6, 12)), 0);
+    EXPECT_EQ(loaded->GetIntakeItem(1)->GetKey(), person->GetIntakeItem(0)->GetKey());
+    CFoodlist* monday = loaded->GetIntake(1);
+    ASSERT_NE(monday, nullptr);
+    ASSERT_EQ(monday->GetFoodlistItemCount(), 2);
+    EXPECT_EQ(monday->GetFoodlistItem(0)->GetMealType(), 1);
+    EXPECT_EQ(monday->GetFoodlistItem(1)->GetMealType(), 5);
+    EXPECT_EQ(loaded->GetIntake(0)->GetFoodlistItem(0)->GetMealType(), 3);
+    EXPECT_EQ(loaded->GetIntake(0)->GetFoodlistItem(1)->GetMealType(), 6);
+    CFoodlist* breakfast = monday->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(breakfast->GetFoodlistItemCount(), 1);
+    CFoodlistItem* fraction = breakfast->GetFoodlistItem(0);
+    EXPECT_EQ(fraction->GetAmountQuantity().GetText(), "1 1/2");
+    EXPECT_DOUBLE_EQ(fraction->GetAmountQuantity().GetValue(), 1.5);
+    EXPECT_EQ(fraction->GetAmountMeasureKey(), 8);
+    EXPECT_EQ(fraction->GetKey(), 2'000'701);
+    EXPECT_EQ(fraction->GetNote(), "note 1 1/2");
+    EXPECT_EQ(fraction->GetIntakeKey(), loaded->GetIntakeItem(1)->GetKey());
+    EXPECT_EQ(fraction->GetMealKey(), monday->GetFoodlistItem(0)->GetKey());
+    CFoodlist* dinner = monday->GetFoodlistItem(1)->GetFoodlist();
+    ASSERT_EQ(dinner->GetFoodlistItemCount(), 2);
+    EXPECT_EQ(dinner->GetFoodlistItem(0)->GetKey(), 2'000'702);
+    EXPECT_EQ(dinner->GetFoodlistItem(1)->GetKey(), 2'000'703);
+    EXPECT_FALSE(dinner->GetFoodlistItem(0)->GetAmountQuantity().HasText());
+    EXPECT_DOUBLE_EQ(dinner->GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 30);
     EXPECT_EQ(loaded->GetFirstName(), "Ann");
     EXPECT_EQ(loaded->GetLastName(), "Lee");
     EXPECT_EQ(loaded->GetCity(), "Lyon");
@@ -199,11 +271,16 @@ TEST_P(PersonStorageTest, RoundTripAndDeleteLeavesNothing)
     EXPECT_EQ(Count(L"PersonTracking"), 2);
     EXPECT_EQ(Count(L"PersonRecommendations"), 2);
     EXPECT_EQ(Count(L"ExerciseLogItem"), 1);
+    // The second save replaced the diet log's rows rather than adding to them.
+    EXPECT_EQ(Count(L"Intake"), 2);
+    EXPECT_EQ(Count(L"MealItem"), 5);
+    EXPECT_EQ(Count(L"DietLogItem"), 2);
 
     ASSERT_EQ(CPersist::DeletePerson(conn_, kPersonKey, error), 0) << error;
     for (const wchar_t* table :
-         {L"Person", L"PersonRecommendations", L"PersonTracking", L"DietLog", L"DietLogItem", L"ExerciseLog",
-          L"ExerciseLogItem", L"ExerciseDay", L"ExerciseDayItem", L"BaseFoodName"})
+         {L"Person", L"PersonRecommendations", L"PersonTracking", L"DietLog", L"DietLogItem", L"Intake",
+          L"IntakeItem", L"Meal", L"MealItem", L"ExerciseLog", L"ExerciseLogItem", L"ExerciseDay",
+          L"ExerciseDayItem", L"BaseFoodName"})
         EXPECT_EQ(Count(table), 0) << WStringToString(table);
     EXPECT_EQ(Count(L"UActivityInfo"), 2);
 }
@@ -289,15 +366,29 @@ TEST_P(PersonStorageTest, StoredNullsAndOutOfRangeValues)
     conn_->Execute(L"UPDATE Person SET AgeInMonths = NULL");
     EXPECT_DOUBLE_EQ(Load()->GetProfile().GetAge().GetYears(), 200);
 
-    // Stored diet-log days are refused rather than dropped (a later save
-    // would delete them).
-    conn_->Execute(
-        L"INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey) VALUES (2000900, ?, 2000901)",
-        {ado::Variant::FromI4(kPersonKey)});
-    auto withDays = MakePerson(kPersonKey);
-    std::string error;
-    EXPECT_EQ(withDays->LoadPersonRecords(conn_, error, nullptr), 1);
-    EXPECT_EQ(error, " Diet-log days cannot be read by this version.");
+    // A day entry without an include flag loads as not included.
+    conn_->Execute(L"INSERT INTO Intake (IntakeKey, IntakeName) VALUES (2000901, 'Day 1')");
+    conn_->Execute(L"INSERT INTO DietLogItem (DietLogItemKey, DietLogKey, IntakeKey, IncludeInAnalysis)"
+                   L" VALUES (2000900, ?, 2000901, NULL)",
+                   {ado::Variant::FromI4(kPersonKey)});
+    // Stored amounts: a typed text that no longer reads as an amount gives
+    // way to the number; no text gives the number.
+    conn_->Execute(L"INSERT INTO IntakeItem (IntakeItemKey, IntakeKey, MealKey, MealKeyType)"
+                   L" VALUES (2000902, 2000901, 2000903, 3)");
+    conn_->Execute(L"INSERT INTO Meal (MealKey, MealKeyType) VALUES (2000903, 3)");
+    conn_->Execute(L"INSERT INTO MealItem (MealItemKey, MealKey, MealKeyType, ItemDataType, ItemKey,"
+                   L" ItemYieldKey, Quantity, QuantityText, MeasureKey, DisplayOrder)"
+                   L" VALUES (2000904, 2000903, 3, 1, 2000701, 1, 2.5, 'two and a bit', 6, 1),"
+                   L" (2000905, 2000903, 3, 1, 2000702, 1, 1.5, NULL, 6, 0)");
+    auto withDay = Load();
+    ASSERT_EQ(withDay->GetIntakeCount(), 1);
+    EXPECT_FALSE(withDay->GetIntakeItem(0)->IsIncludedInAnalysis());
+    CFoodlist* meal = withDay->GetIntake(0)->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(meal->GetFoodlistItemCount(), 2);
+    EXPECT_EQ(meal->GetFoodlistItem(0)->GetKey(), 2'000'702);
+    EXPECT_DOUBLE_EQ(meal->GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 1.5);
+    EXPECT_DOUBLE_EQ(meal->GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 2.5);
+    EXPECT_FALSE(meal->GetFoodlistItem(1)->GetAmountQuantity().HasText());
 }
 
 TEST_P(PersonStorageTest, NewKeysAreFreeInTheirOwnTables)
