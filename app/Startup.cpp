@@ -8,6 +8,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
+#include "persons/PersonDietLog.h"
 #include "refdata/lookups/StartupTables.h"
 #include "search/SearchParameters.h"
 
@@ -60,6 +61,7 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // and persons are made by the object factory like every other item.
     InstallLabelOptionMaker();
     CPerson::RegisterKind();
+    CPersonDietLog::RegisterKinds();
     RegisterTemplateAccelerators();
     return rulesLoaded;
 }

@@ -7,7 +7,8 @@
 //    their options' descriptions from those texts;
 // 3. the person calculator gets its lookup over the label daily-value sets;
 // 4. the food model gets the label model's option maker, the object factory
-//    the person kind, and the document templates their accelerator tables.
+//    the person and diet-log kinds, and the document templates their
+//    accelerator tables.
 // A step that fails is reported through the application's error reporter and
 // the steps after it still run. The display rules are the one step the
 // program cannot go on without: labels made without them would not follow

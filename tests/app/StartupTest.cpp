@@ -13,6 +13,7 @@
 #include "labelmodel/options/LabelDV.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
+#include "persons/PersonDietLog.h"
 #include "platform/mfc/Accelerators.h"
 #include "refdata/lookups/StartupTables.h"
 #include "resources/resource.h"
@@ -45,6 +46,8 @@ protected:
         CLabelOption::InstallMaker(previousOptionMaker_);
         previousPersonKind_ = CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, {});
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
+        previousDietLogKinds_ = CPersonDietLog::RegisterKinds();
+        CPersonDietLog::RestoreKinds(previousDietLogKinds_);
         for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE})
             hadAccelerators_.push_back(mfc::LoadAccelerators(id) != nullptr);
         GetApplicationServices().GetErrorHandler().SetDisplay(
@@ -65,6 +68,7 @@ protected:
         SetLabelDailyValueLookup(previousLookup_);
         CLabelOption::InstallMaker(previousOptionMaker_);
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
+        CPersonDietLog::RestoreKinds(previousDietLogKinds_);
         const int ids[] = {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE};
         for (std::size_t i = 0; i < hadAccelerators_.size(); ++i)
             if (!hadAccelerators_[i])
@@ -85,6 +89,7 @@ private:
     LabelDailyValueLookup previousLookup_;
     CLabelOption::Maker previousOptionMaker_;
     CBaseFoodInterfaceFactory::KindConstructor previousPersonKind_;
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousDietLogKinds_;
     std::vector<bool> hadAccelerators_;
 };
 
@@ -134,6 +139,9 @@ TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
     std::unique_ptr<CBaseFoodInterface> person = CBaseFoodInterfaceFactory().CreateNew(CPerson::kDataType);
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(person->GetDataType(), CPerson::kDataType);
+    std::unique_ptr<CBaseFoodInterface> day = CBaseFoodInterfaceFactory().CreateNew(8);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->GetDataType(), 8);
     EXPECT_NE(mfc::LoadAccelerators(IDR_RECIPE_TEMPLATE), nullptr);
 }
 
