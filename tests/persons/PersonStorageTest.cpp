@@ -1,5 +1,6 @@
 #include "persons/Person.h"
 
+#include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/RandomKey.h"
@@ -283,6 +284,35 @@ TEST_P(PersonStorageTest, RoundTripAndDeleteLeavesNothing)
           L"ExerciseDayItem", L"BaseFoodName"})
         EXPECT_EQ(Count(table), 0) << WStringToString(table);
     EXPECT_EQ(Count(L"UActivityInfo"), 2);
+}
+
+// The whole person goes through the base food's own save and load: its name
+// row first, then the person's records, in one transaction.
+TEST_P(PersonStorageTest, WholePersonThroughTheBaseFoodStorage)
+{
+    // The program's own procedures, as at start-up (the name check is one).
+    CPersist::RegisterDatabaseProcedures();
+    conn_->Execute(L"DELETE FROM BaseFoodName WHERE PrimaryKey = ?", {ado::Variant::FromI4(kPersonKey)});
+    auto person = MakeStoredPerson();
+    ASSERT_NE(person, nullptr);
+    std::string error;
+    ASSERT_EQ(person->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(
+        Count(L"BaseFoodName", L" WHERE Type = 3 AND PrimaryKey = " + std::to_wstring(person->GetKey())), 1);
+    EXPECT_EQ(Count(L"Person"), 1);
+
+    auto loaded = MakePerson(person->GetKey());
+    ASSERT_EQ(loaded->LoadFromDB(CMeasuredQuantity(1, 99), conn_, error, nullptr), 0) << error;
+    EXPECT_EQ(loaded->GetName(), person->GetName());
+    EXPECT_EQ(loaded->GetCity(), "Lyon");
+    EXPECT_EQ(loaded->GetIntakeCount(), 2);
+    EXPECT_EQ(loaded->GetExerciseDayCount(), 1);
+    EXPECT_EQ(loaded->GetTrackingList()->GetCount(), 2);
+
+    ASSERT_EQ(CPersist::DeletePerson(conn_, person->GetKey(), error), 0) << error;
+    EXPECT_EQ(Count(L"BaseFoodName", L" WHERE PrimaryKey = " + std::to_wstring(person->GetKey())), 0);
+    for (const wchar_t* table : {L"Person", L"DietLog", L"Intake", L"Meal", L"MealItem", L"PersonTracking"})
+        EXPECT_EQ(Count(table), 0) << table;
 }
 
 TEST_P(PersonStorageTest, AFailingPartLeavesTheStoredPersonAsItWas)
