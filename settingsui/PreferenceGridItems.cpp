@@ -6,7 +6,9 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/KeyNameList.h"
+#include "labelview/pagelayout/LabelPageLayout.h"
 #include "platform/mfc/MessageBox.h"
+#include "refdata/lookups/StartupTables.h"
 #include "settings/Preferences.h"
 
 #include <QPainter>
@@ -18,6 +20,41 @@ CPreferenceGridHost& GetPreferenceGridHost()
 {
     static CPreferenceGridHost host;
     return host;
+}
+
+// ---------------------------------------------------------------- layout object rows
+
+void SetLayoutObjectItemDescription(CXTPPropertyGridItem* item, const CLabelPageLayout* layout, int textKey)
+{
+    if (item == nullptr) {
+        return;
+    }
+    const std::string format = vdk::GetApplicationTexts().FindOrAdd(textKey)->GetName();
+    const QString name =
+        layout == nullptr ? QString() : QString::fromStdString(layout->GetObjectTypeName()).toLower();
+    // The stored text is a format with at most one text field; it is filled
+    // here rather than handed to printf, so a stray field in the data cannot
+    // read what is not there.
+    const QString text = QString::fromStdString(format);
+    QString description;
+    bool filled = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('%') && i + 1 < text.size()) {
+            if (text[i + 1] == QLatin1Char('%')) {
+                description += QLatin1Char('%');
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == QLatin1Char('s') && !filled) {
+                description += name;
+                filled = true;
+                ++i;
+                continue;
+            }
+        }
+        description += text[i];
+    }
+    item->SetDescription(description);
 }
 
 const char* const kPrintPositionTexts[6] = {"Bottom Center", "Bottom Left", "Bottom Right",

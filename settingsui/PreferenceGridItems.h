@@ -19,6 +19,7 @@
 #include <functional>
 
 class CKeyNameList;
+class CLabelPageLayout;
 class CPreferences;
 
 // What the button rows need of the application; it installs these at start-up.
@@ -37,6 +38,12 @@ struct CPreferenceGridHost
     std::function<void()> closeSheetCancelled;
 };
 CPreferenceGridHost& GetPreferenceGridHost();
+
+// Gives a row of a label object's grid its description: the application
+// text of the key with the object's name in lower case in place of its "%s"
+// ("%%" reads "%"; any other "%" stays as written, since the texts come from
+// the database).
+void SetLayoutObjectItemDescription(CXTPPropertyGridItem* item, const CLabelPageLayout* layout, int textKey);
 
 // The texts of the six positions of the printed date and page numbers.
 extern const char* const kPrintPositionTexts[6];

@@ -6,6 +6,7 @@
 #include "foundation/util/SystemHelpers.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagelayout/LabelPageLayout.h"
 
 #include <QFileDialog>
 #include <QTreeView>
@@ -130,6 +131,63 @@ CCustomItemFileItem::FileChooser CCustomItemFileItem::SetFileChooser(FileChooser
     FileChooser previous = std::move(FileChooserSlot());
     FileChooserSlot() = std::move(chooser);
     return previous;
+}
+
+// ---------------------------------------------------------------- layout entry rows
+
+namespace {
+
+void MarkEdited(CLabelPageLayout* layout)
+{
+    if (layout != nullptr) {
+        layout->SetEdited(true);
+    }
+}
+
+} // namespace
+
+CCustomDoubleGridItem::CCustomDoubleGridItem(const QString& caption, double value, CLabelPageLayout* layout)
+    : CXTPCustomItemDouble(caption, value, QStringLiteral("%0.2f")), m_layout(layout)
+{
+}
+
+void CCustomDoubleGridItem::OnValueChanged(const QString& value)
+{
+    CXTPCustomItemDouble::OnValueChanged(value);
+    MarkEdited(m_layout);
+}
+
+CCustomNumberGridItem::CCustomNumberGridItem(const QString& caption, long value, CLabelPageLayout* layout)
+    : CXTPPropertyGridItemNumber(caption, value), m_layout(layout)
+{
+}
+
+void CCustomNumberGridItem::OnValueChanged(const QString& value)
+{
+    CXTPPropertyGridItemNumber::OnValueChanged(value);
+    MarkEdited(m_layout);
+}
+
+CCustomBoolGridItem::CCustomBoolGridItem(const QString& caption, bool value, CLabelPageLayout* layout)
+    : CXTPPropertyGridItemBool(caption, value), m_layout(layout)
+{
+}
+
+void CCustomBoolGridItem::OnValueChanged(const QString& value)
+{
+    CXTPPropertyGridItemBool::OnValueChanged(value);
+    MarkEdited(m_layout);
+}
+
+CCustomFontGridItem::CCustomFontGridItem(const QString& caption, const QFont& font, CLabelPageLayout* layout)
+    : CXTPPropertyGridItemFont(caption, font), m_layout(layout)
+{
+}
+
+void CCustomFontGridItem::OnValueChanged(const QString& value)
+{
+    CXTPPropertyGridItemFont::OnValueChanged(value);
+    MarkEdited(m_layout);
 }
 
 // ---------------------------------------------------------------- edited texts

@@ -15,6 +15,7 @@
 #include <string>
 
 class CLabelOptionStore;
+class CLabelPageLayout;
 
 // A choice list whose double click does nothing. With a bound integer the
 // chosen choice's data is written to it on every change.
@@ -61,6 +62,53 @@ private:
     double minimum_ = 0.0;
     double maximum_ = 100.0;
     double* bound_;
+};
+
+// The rows of a label object's layout entry (borrowed; it must outlive the
+// grid). Each stores its value as its toolkit item does and marks the entry
+// edited; the page writes the values into the entry when it saves.
+class CCustomDoubleGridItem : public CXTPCustomItemDouble
+{
+public:
+    CCustomDoubleGridItem(const QString& caption, double value, CLabelPageLayout* layout);
+    CLabelPageLayout* GetLayoutObject() const { return m_layout; }
+    void OnValueChanged(const QString& value) override;
+
+private:
+    CLabelPageLayout* m_layout;
+};
+
+class CCustomNumberGridItem : public CXTPPropertyGridItemNumber
+{
+public:
+    CCustomNumberGridItem(const QString& caption, long value, CLabelPageLayout* layout);
+    CLabelPageLayout* GetLayoutObject() const { return m_layout; }
+    void OnValueChanged(const QString& value) override;
+
+private:
+    CLabelPageLayout* m_layout;
+};
+
+class CCustomBoolGridItem : public CXTPPropertyGridItemBool
+{
+public:
+    CCustomBoolGridItem(const QString& caption, bool value, CLabelPageLayout* layout);
+    CLabelPageLayout* GetLayoutObject() const { return m_layout; }
+    void OnValueChanged(const QString& value) override;
+
+private:
+    CLabelPageLayout* m_layout;
+};
+
+class CCustomFontGridItem : public CXTPPropertyGridItemFont
+{
+public:
+    CCustomFontGridItem(const QString& caption, const QFont& font, CLabelPageLayout* layout);
+    CLabelPageLayout* GetLayoutObject() const { return m_layout; }
+    void OnValueChanged(const QString& value) override;
+
+private:
+    CLabelPageLayout* m_layout;
 };
 
 // A file path with the "..." button (a file dialog opening in the path's

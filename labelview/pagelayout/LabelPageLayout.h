@@ -106,7 +106,12 @@ public:
     bool GetMakeDefault() const { return m_makeDefault; }
     void SetMakeDefault(bool mark) { m_makeDefault = mark; }
 
-    // Copies every stored member (type, flags, font, rectangle), not the mark.
+    // Set by the grid rows that edit the entry on every change; a new entry
+    // starts without it. Never copied and never stored.
+    bool GetEdited() const { return m_edited; }
+    void SetEdited(bool edited) { m_edited = edited; }
+
+    // Copies every stored member (type, flags, font, rectangle), not the marks.
     void CopyFrom(const CLabelPageLayout& other);
     std::unique_ptr<CLabelPageLayout> Clone() const;
 
@@ -138,4 +143,5 @@ private:
     std::string m_font = kDefaultFont;
     CLabelObjectRect m_rect;
     bool m_makeDefault = false;
+    bool m_edited = false;
 };

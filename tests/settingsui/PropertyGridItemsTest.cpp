@@ -1,4 +1,5 @@
 #include "settingsui/PropertyGridItems.h"
+#include "settingsui/PreferenceGridItems.h"
 #include "settingsui/PropertyGridButtonItems.h"
 
 #include "editors/EditTextDialog.h"
@@ -6,7 +7,9 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagelayout/LabelPageLayout.h"
 #include "platform/mfc/Dialog.h"
+#include "refdata/lookups/StartupTables.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
+#include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -455,6 +461,120 @@ TEST_F(DisplayRulesFixture, FactoriesBuildItemsFromTheDisplayOptions)
     std::unique_ptr<CCustomPropertyGridItemEnum> fromLabel(CreateLabelOptionEnumItem(*label, 1001, ""));
     ASSERT_NE(fromLabel, nullptr);
     EXPECT_EQ(fromLabel->GetEnum(), label->GetEnumerationOption(1001));
+}
+
+// The rows of a layout entry show the entry's values, store what the user
+// chooses as their toolkit items do, and mark only their own entry edited;
+// the entry's values are the page's to write when it saves.
+TEST_F(PropertyGridItemsTest, LayoutEntryRowsMarkTheirEntryEditedOnEveryChange)
+{
+    CLabelPageLayout title(kLabelObjectTitle);
+    CLabelPageLayout notesEntry(kLabelObjectNotes);
+    title.SetTop(1.5);
+    EXPECT_FALSE(title.GetEdited());
+    const CLabelObjectRect rect = title.GetRect();
+    const std::string font = title.GetFont();
+
+    auto* show = new CCustomBoolGridItem("Show", !title.GetHideLabelObject(), &title);
+    category->AddChildItem(show);
+    show->SetCheckBoxStyle(true);
+    auto* top = new CCustomDoubleGridItem("Top (inches)", title.GetTop(), &title);
+    category->AddChildItem(top);
+    auto* size = new CCustomNumberGridItem("Size", 12, &title);
+    category->AddChildItem(size);
+    auto* fontRow = new CCustomFontGridItem("Font", QFont("DejaVu Sans", 12), &title);
+    category->AddChildItem(fontRow);
+    auto* other = new CCustomBoolGridItem("Show", true, &notesEntry);
+    category->AddChildItem(other);
+    EXPECT_EQ(top->GetValue(), "1.50");
+    EXPECT_EQ(top->GetFormat(), "%0.2f");
+    EXPECT_TRUE(show->GetBool());
+
+    // A refused decimal changes nothing, the entry included.
+    EXPECT_FALSE(TypeAndCommit(top, "100.5"));
+    EXPECT_FALSE(TypeAndCommit(top, "12abc"));
+    EXPECT_EQ(top->GetValue(), "1.50");
+    EXPECT_FALSE(title.GetEdited());
+    EXPECT_EQ(Count(GridNotification::ValueChanged), 0);
+
+    EXPECT_TRUE(TypeAndCommit(top, "2,25"));
+    EXPECT_DOUBLE_EQ(top->GetDouble(), 2.25);
+    EXPECT_TRUE(title.GetEdited());
+    EXPECT_FALSE(notesEntry.GetEdited());
+
+    const auto changed = [&](CXTPPropertyGridItem* item) -> std::function<void()> {
+        title.SetEdited(false);
+        const int before = Count(GridNotification::ValueChanged);
+        return [this, &title, item, before] {
+            EXPECT_TRUE(title.GetEdited()) << item->GetCaption().toStdString();
+            EXPECT_EQ(Count(GridNotification::ValueChanged), before + 1);
+            EXPECT_EQ(notes.back().second, item);
+        };
+    };
+
+    auto check = changed(size);
+    EXPECT_TRUE(TypeAndCommit(size, "15"));
+    EXPECT_EQ(size->GetNumber(), 15);
+    check();
+
+    check = changed(show);
+    show->Select();
+    const QRect cell = grid.GetView()->visualRect(grid.GetView()->currentIndex().siblingAtColumn(1));
+    QTest::mouseClick(grid.GetView()->viewport(), Qt::LeftButton, {},
+                      QPoint(cell.left() + 8, cell.center().y()));
+    EXPECT_FALSE(show->GetBool());
+    check();
+
+    check = changed(fontRow);
+    const auto previous = CXTPPropertyGridItemFont::SetFontChooser([](QFont& chosen, QWidget*) {
+        chosen = QFont("Liberation Sans", 9);
+        return true;
+    });
+    fontRow->OnInplaceButtonDown(fontRow->GetInplaceButtons()->Find(toolkit::kGridButtonExpand));
+    CXTPPropertyGridItemFont::SetFontChooser(previous);
+    EXPECT_EQ(fontRow->GetFont().family(), "Liberation Sans");
+    EXPECT_EQ(fontRow->GetFont().pointSize(), 9);
+    check();
+
+    EXPECT_FALSE(notesEntry.GetEdited());
+    EXPECT_EQ(title.GetRect(), rect);
+    EXPECT_EQ(title.GetFont(), font);
+    EXPECT_FALSE(title.GetHideLabelObject());
+    // The mark is the entry's own: a copy starts without it.
+    EXPECT_FALSE(title.Clone()->GetEdited());
+}
+
+TEST(LayoutObjectDescriptionTest, FillsTheObjectNameIntoTheApplicationText)
+{
+    CKeyNameList& texts = vdk::GetApplicationTexts();
+    const int before = texts.GetCount();
+    const std::pair<int, const char*> stored[] = {
+        {990001, "Shows the %s on the printed page."},
+        {990002, "100%% of the %s"},
+        {990003, "%s, %s and %d%n"},
+        {990004, "No name here."},
+    };
+    for (const auto& [key, text] : stored) {
+        texts.Add(std::make_unique<CKeyNameEntry>(key, text));
+    }
+    CLabelPageLayout statement(kLabelObjectIngredientStatement);
+    CLabelPageLayout title(kLabelObjectTitle);
+    CXTPPropertyGridItem item("Show");
+    const std::tuple<int, const CLabelPageLayout*, const char*> cases[] = {
+        {990001, &statement, "Shows the ingredient statement on the printed page."},
+        {990002, &title, "100% of the title"},
+        {990003, &title, "title, %s and %d%n"}, // data cannot ask for more
+        {990004, &title, "No name here."},
+        {990009, &title, " "}, // a key without a text
+    };
+    for (const auto& [key, layout, expected] : cases) {
+        SetLayoutObjectItemDescription(&item, layout, key);
+        EXPECT_EQ(item.GetDescription(), expected) << key;
+    }
+    SetLayoutObjectItemDescription(nullptr, &title, 990001);
+    while (texts.GetCount() > before) {
+        texts.RemoveAt(texts.GetCount() - 1);
+    }
 }
 
 } // namespace
