@@ -460,3 +460,52 @@ TEST_P(XMLBaseFoodTest, TheNutrientTableAddsOnlyUserNutrientsAndRenamesNone)
 KORVANA_ON_BOTH_BACKENDS(XMLBaseFoodTest);
 
 } // namespace
+
+namespace {
+
+// Audit entries keep their key, owner, comment and day; the time of day is
+// not carried.
+TEST_P(XMLBaseFoodTest, AuditEntriesTravelWithTheirDay)
+{
+    auto food = NewIngredient();
+    food->GetAuditHandler().SetAuditList(new foodmodel_test::CTestAuditList);
+    CAuditItem entry;
+    entry.SetKey(17);
+    entry.SetOwnerName("KITCHEN\\ana");
+    SYSTEMTIME local{};
+    local.wYear = 2023;
+    local.wMonth = 6;
+    local.wDay = 9;
+    local.wHour = 15;
+    local.wMinute = 30;
+    entry.SetModifyDate(LocalSystemTimeToUtc(local));
+    entry.SetComment("Salt lowered");
+    food->GetAuditHandler().AddAuditItem(entry);
+
+    CTestIngredientHandler handler;
+    CXMLDataNode withoutConnection("ingredient");
+    handler.WriteNode(withoutConnection, *food);
+    EXPECT_EQ(withoutConnection.FindFirstChild("auditList"), nullptr);
+
+    handler.SetConnection(conn_);
+    CXMLDataNode node("ingredient");
+    handler.WriteNode(node, *food);
+    ASSERT_NE(node.FindFirstChild("auditList"), nullptr);
+
+    auto back = NewIngredient();
+    back->GetAuditHandler().SetAuditList(new foodmodel_test::CTestAuditList);
+    std::string log;
+    handler.ReadNode(node, *back, log);
+    ASSERT_EQ(back->GetAuditHandler().GetAuditCount(), 1);
+    CAuditItem read;
+    back->GetAuditHandler().GetAuditItem(read, 0);
+    EXPECT_EQ(read.GetKey(), 17);
+    EXPECT_EQ(read.GetOwnerName(), "KITCHEN\\ana");
+    EXPECT_EQ(read.GetComment(), "Salt lowered");
+    local.wHour = 0;
+    local.wMinute = 0;
+    EXPECT_EQ(CXMLDataNode::FormatDateTime(read.GetModifyDate()),
+              CXMLDataNode::FormatDateTime(LocalSystemTimeToUtc(local)));
+}
+
+} // namespace
