@@ -1,0 +1,98 @@
+#pragma once
+// The exchange file of user items: a "data" root carrying item elements
+// ("ingredient", "recipe", "person", "label") and the definitions of the user
+// nutrients the items use ("nutrientNode"). The driver holds the loaded or
+// built tree, the import log and counters, and the handler of each item kind.
+
+#include "exchange/XMLBaseFood.h"
+#include "exchange/XMLDataNode.h"
+#include "platform/ado/Ado.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+
+// One handler per item kind, made on first request and kept until the factory
+// goes, so the user nutrient keys a handler collects outlive single items.
+class CXMLBaseFoodFactory
+{
+public:
+    CXMLBaseFoodFactory() = default;
+    CXMLBaseFoodFactory(const CXMLBaseFoodFactory&) = delete;
+    CXMLBaseFoodFactory& operator=(const CXMLBaseFoodFactory&) = delete;
+    virtual ~CXMLBaseFoodFactory() = default;
+
+    // The handler of the data type (1, 2, 3 or 18) with the connection handed
+    // to it; null for any other type or a kind this build cannot handle yet.
+    CXMLBaseFood* GetHandler(int dataType, _ConnectionPtr connection);
+
+protected:
+    // Makes the handler of one of the four item types.
+    virtual std::unique_ptr<CXMLBaseFood> CreateHandler(int dataType);
+
+private:
+    std::map<int, std::unique_ptr<CXMLBaseFood>> m_handlers;
+};
+
+class CXMLImportExport
+{
+public:
+    static constexpr int kIngredientType = 1;
+    static constexpr int kRecipeType = 2;
+    static constexpr int kPersonType = 3;
+    static constexpr int kLabelType = 18;
+
+    explicit CXMLImportExport(std::unique_ptr<CXMLBaseFoodFactory> factory = nullptr);
+    CXMLImportExport(const CXMLImportExport&) = delete;
+    CXMLImportExport& operator=(const CXMLImportExport&) = delete;
+    virtual ~CXMLImportExport();
+
+    // Loads the file's elements matching the patterns under the root; false
+    // when it cannot be read or parsed (the report has been shown).
+    bool LoadFile(const std::string& path, const std::vector<std::string>& patterns);
+    // The attribute of the root's first child as a number (0 when absent or
+    // not a number); -1 when the root has no child.
+    long GetFirstItemNumber(const std::string& attribute);
+    int GetFirstItemType();
+    // The item of the first child of an enabled type, read by its handler;
+    // null, with the reason shown, when it cannot be read. The caller owns it.
+    std::unique_ptr<CBaseFoodInterface> ReadFirstItem(_ConnectionPtr connection);
+    // Saves the root with the program's name and version.
+    bool WriteFile(const std::string& path);
+
+    static int GetElementType(const CXMLDataNode& element);
+    bool IsTypeEnabled(const CXMLDataNode& element) const;
+    void SetTypeEnabled(int dataType, bool enabled);
+
+    // A "nutrient" element for a user nutrient the nutrient map knows.
+    static void WriteNutrient(int nutrientKey, CXMLDataNode* parent);
+    // A "nutrientNode" with every user-created nutrient of the map.
+    void WriteNutrientTable();
+    // Stores the user nutrients of the first "nutrientNode" and reloads the
+    // nutrient map; failures go to the log.
+    void ReadNutrientTable(_ConnectionPtr connection);
+
+    CXMLDataNode& GetRoot() { return *m_root; }
+    const std::vector<std::string>& GetLog() const { return m_log; }
+    CXMLBaseFoodFactory& GetFactory() { return *m_factory; }
+    // The text of the last failure of ReadFirstItem, LoadFile or WriteFile.
+    const std::string& GetLastError() const { return m_lastError; }
+
+    bool IsImporting() const { return m_importing; }
+    long m_importedCount = 0;
+    long m_processedCount = 0;
+    long m_failedCount = 0;
+    long m_skippedCount = 0;
+    long m_updatedCount = 0;
+
+private:
+    std::unique_ptr<CXMLDataNode> m_root;
+    std::vector<std::string> m_log;
+    std::map<int, bool> m_enabled;
+    bool m_importing = false;
+    std::unique_ptr<CXMLBaseFoodFactory> m_factory;
+    std::string m_lastError;
+};
