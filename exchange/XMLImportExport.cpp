@@ -1,7 +1,10 @@
 #include "exchange/XMLImportExport.h"
 
 #include "exchange/XMLDataDocument.h"
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/AuditList.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/util/SystemHelpers.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -9,6 +12,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -116,6 +121,42 @@ std::unique_ptr<CBaseFoodInterface> CXMLImportExport::ReadFirstItem(_ConnectionP
     m_lastError = "The file holds no item that can be opened.";
     GetApplicationServices().ShowMessage(m_lastError);
     return nullptr;
+}
+
+namespace {
+
+CXMLImportExport::AuditListMaker& HeldAuditListMaker()
+{
+    static CXMLImportExport::AuditListMaker maker;
+    return maker;
+}
+
+} // namespace
+
+CXMLImportExport::AuditListMaker CXMLImportExport::InstallAuditListMaker(AuditListMaker maker)
+{
+    return std::exchange(HeldAuditListMaker(), std::move(maker));
+}
+
+std::unique_ptr<CBaseFoodInterface> CXMLImportExport::LoadItemFromDB(long key, int dataType,
+                                                                     _ConnectionPtr connection)
+{
+    m_lastError.clear();
+    CBaseFoodInterfaceFactory factory;
+    int status = 0;
+    std::unique_ptr<CBaseFoodInterface> item = factory.AllocAndLoadFromDB(
+        CItemKey(static_cast<int>(key), 1, dataType), false, std::move(connection), status, nullptr);
+    if (!item) {
+        m_lastError = factory.GetErrorText();
+        if (m_lastError.empty())
+            m_lastError = "The item " + std::to_string(key) + " could not be loaded.";
+        return nullptr;
+    }
+    if (const AuditListMaker& maker = HeldAuditListMaker()) {
+        if (std::unique_ptr<CAuditList> list = maker())
+            item->GetAuditHandler().SetAuditList(list.release());
+    }
+    return item;
 }
 
 bool CXMLImportExport::WriteFile(const std::string& path)

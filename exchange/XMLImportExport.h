@@ -8,11 +8,13 @@
 #include "exchange/XMLDataNode.h"
 #include "platform/ado/Ado.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CAuditList;
 class CBaseFoodInterface;
 
 // One handler per item kind, made on first request and kept until the factory
@@ -62,6 +64,17 @@ public:
     std::unique_ptr<CBaseFoodInterface> ReadFirstItem(_ConnectionPtr connection);
     // Saves the root with the program's name and version.
     bool WriteFile(const std::string& path);
+
+    // The stored item of the key and data type (yield key 1), loaded through
+    // the model-object factory; null when it cannot be loaded, with the
+    // factory's reason in GetLastError. When the audit-list maker gives a list
+    // (the user's audit trail is on) the item gets it, so that its save
+    // records an audit entry. The caller owns the item.
+    std::unique_ptr<CBaseFoodInterface> LoadItemFromDB(long key, int dataType, _ConnectionPtr connection);
+    // The application installs the maker of the user's audit list: null from
+    // it means no audit trail for this user. Answers the maker held before.
+    using AuditListMaker = std::function<std::unique_ptr<CAuditList>()>;
+    static AuditListMaker InstallAuditListMaker(AuditListMaker maker);
 
     static int GetElementType(const CXMLDataNode& element);
     bool IsTypeEnabled(const CXMLDataNode& element) const;

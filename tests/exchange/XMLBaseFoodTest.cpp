@@ -5,6 +5,7 @@
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
+#include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
@@ -455,6 +456,36 @@ TEST_P(XMLBaseFoodTest, TheNutrientTableAddsOnlyUserNutrientsAndRenamesNone)
     EXPECT_EQ(parent.CountChildren("nutrient"), 0);
     CXMLImportExport::WriteNutrient(2000003, &parent);
     EXPECT_EQ(parent.CountChildren("nutrient"), 1);
+}
+
+// An item is loaded from the database through the model factory, with the
+// user's audit list when the application gives one.
+TEST_P(XMLBaseFoodTest, ItemsLoadFromTheDatabaseWithTheUsersAuditList)
+{
+    CPersist::RegisterDatabaseProcedures();
+    auto food = NewIngredient();
+    food->SetName("Oat flakes");
+    food->SetNutrientListWeight(100);
+    food->SetNutrientValue(kProtein, 13);
+    std::string error;
+    ASSERT_EQ(food->SaveToDB(conn_, error), 0) << error;
+    const long key = food->GetKey();
+
+    CXMLImportExport exchange;
+    auto plain = exchange.LoadItemFromDB(key, CXMLImportExport::kIngredientType, conn_);
+    ASSERT_NE(plain, nullptr) << exchange.GetLastError();
+    EXPECT_EQ(plain->GetName(), "Oat flakes");
+    EXPECT_FALSE(plain->GetAuditHandler().HasAuditList());
+
+    auto previous = CXMLImportExport::InstallAuditListMaker(
+        [] { return std::make_unique<foodmodel_test::CTestAuditList>(); });
+    auto audited = exchange.LoadItemFromDB(key, CXMLImportExport::kIngredientType, conn_);
+    CXMLImportExport::InstallAuditListMaker(previous);
+    ASSERT_NE(audited, nullptr) << exchange.GetLastError();
+    EXPECT_TRUE(audited->GetAuditHandler().HasAuditList());
+
+    EXPECT_EQ(exchange.LoadItemFromDB(key + 1000, CXMLImportExport::kIngredientType, conn_), nullptr);
+    EXPECT_FALSE(exchange.GetLastError().empty());
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLBaseFoodTest);
