@@ -121,18 +121,19 @@ CExerciseListItem* CExerciseList::GetItem(int index) const
     return m_items[static_cast<std::size_t>(index)].get();
 }
 
-CExerciseListItem* CExerciseList::FindItem(long key, int& index, bool deep) const
+CExerciseListItem* CExerciseList::FindItemBy(long (CExerciseListItem::*keyOf)() const, long key, int& index,
+                                             bool deep) const
 {
     index = -1;
     for (int i = 0; i < GetItemCount(); ++i) {
         CExerciseListItem* item = m_items[static_cast<std::size_t>(i)].get();
-        if (item->GetPrimaryKey() == key) {
+        if ((item->*keyOf)() == key) {
             index = i;
             return item;
         }
         if (deep) {
             if (const CExerciseList* list = ReferencedList(*item)) {
-                if (CExerciseListItem* found = list->FindItem(key, index, true))
+                if (CExerciseListItem* found = list->FindItemBy(keyOf, key, index, true))
                     return found;
             }
         }
@@ -141,24 +142,14 @@ CExerciseListItem* CExerciseList::FindItem(long key, int& index, bool deep) cons
     return nullptr;
 }
 
+CExerciseListItem* CExerciseList::FindItem(long key, int& index, bool deep) const
+{
+    return FindItemBy(&CExerciseListItem::GetPrimaryKey, key, index, deep);
+}
+
 CExerciseListItem* CExerciseList::FindItemByReferenceKey(long key, int& index, bool deep) const
 {
-    index = -1;
-    for (int i = 0; i < GetItemCount(); ++i) {
-        CExerciseListItem* item = m_items[static_cast<std::size_t>(i)].get();
-        if (item->GetKey() == key) {
-            index = i;
-            return item;
-        }
-        if (deep) {
-            if (const CExerciseList* list = ReferencedList(*item)) {
-                if (CExerciseListItem* found = list->FindItemByReferenceKey(key, index, true))
-                    return found;
-            }
-        }
-    }
-    index = -1;
-    return nullptr;
+    return FindItemBy(&CExerciseListItem::GetKey, key, index, deep);
 }
 
 CExerciseListItem* CExerciseList::FindItemContaining(long key) const

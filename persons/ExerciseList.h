@@ -106,4 +106,10 @@ protected:
 
     std::vector<std::unique_ptr<CExerciseListItem>> m_items;
     int m_reportLayout = 0;
+
+private:
+    // The item whose key (as the getter gives it) is the key, in this list
+    // or, deep, in the lists its items refer to.
+    CExerciseListItem* FindItemBy(long (CExerciseListItem::*keyOf)() const, long key, int& index,
+                                  bool deep) const;
 };

@@ -7,6 +7,8 @@
 #include "settings/KorvanaPreferences.h"
 #include "tests/support/TestDatabase.h"
 
+#include "tests/settingsui/GridEditing.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -72,34 +74,9 @@ public:
         return count;
     }
 
-    // Types into the item's in-place edit and presses Enter; true when the
-    // edit closed (the text was taken).
     bool TypeAndCommit(CXTPPropertyGridItem* item, const QString& text)
     {
-        if (!grid.EditItem(item)) {
-            ADD_FAILURE() << "no in-place edit";
-            return false;
-        }
-        QPointer<QLineEdit> edit;
-        for (QLineEdit* candidate : grid.GetView()->viewport()->findChildren<QLineEdit*>()) {
-            if (candidate->isVisible()) {
-                edit = candidate;
-            }
-        }
-        if (edit == nullptr) {
-            ADD_FAILURE() << "no line edit";
-            return false;
-        }
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-        const bool closed = edit == nullptr || !edit->isVisible();
-        if (!closed) {
-            QTest::keyClick(edit, Qt::Key_Escape);
-            QApplication::processEvents();
-        }
-        return closed;
+        return settingsui_test::TypeAndCommit(grid, item, text);
     }
 
     CXTPPropertyGrid grid;

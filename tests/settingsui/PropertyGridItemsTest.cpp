@@ -11,6 +11,8 @@
 #include "platform/mfc/Dialog.h"
 #include "refdata/lookups/StartupTables.h"
 
+#include "tests/settingsui/GridEditing.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,34 +59,9 @@ protected:
         return count;
     }
 
-    // Types the text into the item's in-place edit and presses Enter;
-    // answers whether the edit closed (the text was taken).
     bool TypeAndCommit(CXTPPropertyGridItem* item, const QString& text)
     {
-        if (!grid.EditItem(item)) {
-            ADD_FAILURE() << "no in-place edit";
-            return false;
-        }
-        QPointer<QLineEdit> edit;
-        for (QLineEdit* candidate : grid.GetView()->viewport()->findChildren<QLineEdit*>()) {
-            if (candidate->isVisible()) {
-                edit = candidate;
-            }
-        }
-        if (edit == nullptr) {
-            ADD_FAILURE() << "no line edit";
-            return false;
-        }
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-        const bool closed = edit == nullptr || !edit->isVisible();
-        if (!closed) {
-            QTest::keyClick(edit, Qt::Key_Escape);
-            QApplication::processEvents();
-        }
-        return closed;
+        return settingsui_test::TypeAndCommit(grid, item, text);
     }
 
     CXTPPropertyGrid grid;
