@@ -97,20 +97,7 @@ int CDietLogItem::Refresh(_ConnectionPtr connection, std::string& error, CIProgr
 
 std::unique_ptr<CFoodlistItem> CDietLogItem::DuplicateWithNewKey() const
 {
-    std::unique_ptr<CBaseFoodInterface> clone = Clone();
-    auto* copy = dynamic_cast<CFoodlistItem*>(clone.get());
-    if (copy == nullptr)
-        return nullptr;
-    clone.release();
-    std::unique_ptr<CFoodlistItem> item(copy);
-    ulvo::CRandomKey keys;
-    item->SetFoodlistItemKey(keys.NextKey());
-    item->SetKey(keys.NextKey());
-    if (CBaseFoodInterface* food = item->GetFood())
-        food->SetTemporaryKey(true);
-    if (CFoodlist* day = item->GetFoodlist())
-        day->AssignNewKeys();
-    return item;
+    return DuplicateListEntryWithNewKeys(*this);
 }
 
 // ---------------------------------------------------------------------------

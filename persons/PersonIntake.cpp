@@ -3,7 +3,6 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/text/DateText.h"
-#include "foundation/types/RandomKey.h"
 #include "persons/PersonMeal.h"
 
 #include <set>
@@ -51,20 +50,7 @@ bool CIntakeItem::Validate()
 
 std::unique_ptr<CFoodlistItem> CIntakeItem::DuplicateWithNewKey() const
 {
-    std::unique_ptr<CBaseFoodInterface> clone = Clone();
-    auto* copy = dynamic_cast<CFoodlistItem*>(clone.get());
-    if (copy == nullptr)
-        return nullptr;
-    clone.release();
-    std::unique_ptr<CFoodlistItem> item(copy);
-    ulvo::CRandomKey keys;
-    item->SetFoodlistItemKey(keys.NextKey());
-    item->SetKey(keys.NextKey());
-    if (CBaseFoodInterface* food = item->GetFood())
-        food->SetTemporaryKey(true);
-    if (CFoodlist* meal = item->GetFoodlist())
-        meal->AssignNewKeys();
-    return item;
+    return DuplicateListEntryWithNewKeys(*this);
 }
 
 void CIntakeItem::SetMealType(int mealType)

@@ -88,6 +88,24 @@ bool CMealItem::Validate()
     return CFoodlistItem::Validate();
 }
 
+std::unique_ptr<CFoodlistItem> DuplicateListEntryWithNewKeys(const CFoodlistItem& entry)
+{
+    std::unique_ptr<CBaseFoodInterface> clone = entry.Clone();
+    auto* copy = dynamic_cast<CFoodlistItem*>(clone.get());
+    if (copy == nullptr)
+        return nullptr;
+    clone.release();
+    std::unique_ptr<CFoodlistItem> item(copy);
+    ulvo::CRandomKey keys;
+    item->SetFoodlistItemKey(keys.NextKey());
+    item->SetKey(keys.NextKey());
+    if (CBaseFoodInterface* food = item->GetFood())
+        food->SetTemporaryKey(true);
+    if (CFoodlist* list = item->GetFoodlist())
+        list->AssignNewKeys();
+    return item;
+}
+
 std::unique_ptr<CFoodlistItem> CMealItem::DuplicateWithNewKey() const
 {
     std::unique_ptr<CBaseFoodInterface> clone = Clone();

@@ -107,3 +107,9 @@ public:
     CPersonMealItem(int key, int yieldKey, int dataType) : CMealItem(key, yieldKey, dataType, 0) {}
     int GetDataType() const override { return kDataType; }
 };
+
+// A copy of a diet-log entry that holds a list (a day or a meal) with new
+// keys: the entry's own, its list's, marked temporary so that the first save
+// finds it a free key, and those of the list's items; null when the entry
+// cannot be copied.
+std::unique_ptr<CFoodlistItem> DuplicateListEntryWithNewKeys(const CFoodlistItem& entry);
