@@ -6,6 +6,7 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "persons/CompareValueLookups.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
@@ -62,6 +63,9 @@ bool RunStartupSteps(_ConnectionPtr connection)
     InstallLabelOptionMaker();
     CPerson::RegisterKind();
     CPersonDietLog::RegisterKinds();
+    // A recipe compared with a standard profile or a person asks the person
+    // model for the recommended values.
+    InstallCompareValueLookups();
     RegisterTemplateAccelerators();
     return rulesLoaded;
 }

@@ -1,6 +1,6 @@
 #include "persons/PersonProfile.h"
 
-#include "persons/StandardProfile.h"
+#include "foodmodel/StandardProfile.h"
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelDV.h"
+#include "persons/CompareValueLookups.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
@@ -44,6 +45,8 @@ protected:
         SetLabelDailyValueLookup(previousLookup_);
         previousOptionMaker_ = CLabelOption::InstallMaker({});
         CLabelOption::InstallMaker(previousOptionMaker_);
+        previousCompareLookups_ = SetCompareValueLookups({});
+        SetCompareValueLookups(previousCompareLookups_);
         previousPersonKind_ = CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, {});
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
         previousDietLogKinds_ = CPersonDietLog::RegisterKinds();
@@ -67,6 +70,7 @@ protected:
             catalogue.Register(definition);
         SetLabelDailyValueLookup(previousLookup_);
         CLabelOption::InstallMaker(previousOptionMaker_);
+        SetCompareValueLookups(previousCompareLookups_);
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
         CPersonDietLog::RestoreKinds(previousDietLogKinds_);
         const int ids[] = {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE};
@@ -88,6 +92,7 @@ private:
     std::map<std::wstring, ado::ProcedureDefinition> catalogue_;
     LabelDailyValueLookup previousLookup_;
     CLabelOption::Maker previousOptionMaker_;
+    CCompareValueLookups previousCompareLookups_;
     CBaseFoodInterfaceFactory::KindConstructor previousPersonKind_;
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousDietLogKinds_;
     std::vector<bool> hadAccelerators_;
@@ -143,6 +148,11 @@ TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->GetDataType(), 8);
     EXPECT_NE(mfc::LoadAccelerators(IDR_RECIPE_TEMPLATE), nullptr);
+
+    // A recipe compared with the US label adult reads the daily values.
+    CCompare compare;
+    compare.SetCompareProfile(CItemKey(100, 1, 5));
+    EXPECT_EQ(compare.GetCompareValue(60), 2400);
 }
 
 // Without display rules the program must not go on: the failure is shown,

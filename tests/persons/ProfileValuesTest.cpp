@@ -3,7 +3,7 @@
 #include "persons/HeightValue.h"
 #include "persons/PersonProfile.h"
 #include "persons/ProfileEnumValue.h"
-#include "persons/StandardProfile.h"
+#include "foodmodel/StandardProfile.h"
 #include "persons/WeightValue.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "persons/StandardProfile.h"
+#include "foodmodel/StandardProfile.h"
 
 namespace {
 
