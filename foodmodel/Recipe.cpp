@@ -89,6 +89,8 @@ bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
         return false;
     if (source == this)
         return true;
+    m_YieldLossCalculator.CopyFrom(source->m_YieldLossCalculator);
+    m_YieldAdjustments = source->m_YieldAdjustments;
     m_UseStaticIngrStmt = source->m_UseStaticIngrStmt;
     m_UseStaticAllergenStmt = source->m_UseStaticAllergenStmt;
     m_UseStaticAdditionalAllergenStmt = source->m_UseStaticAdditionalAllergenStmt;
@@ -130,6 +132,8 @@ bool CRecipe::Validate()
         m_errorText = message;
         valid = false;
     };
+    if (valid && !m_YieldAdjustments.IsValid())
+        fail("CYieldAdjustment is invalid");
     const int servingSizeType = GetServingSizeType();
     if (servingSizeType < 1 || servingSizeType > 3)
         fail("GetServingSizeType is invalid");

@@ -16,6 +16,8 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItemFactory.h"
 #include "foodmodel/SelectedHACCPsList.h"
+#include "foodmodel/YieldAdjustment.h"
+#include "foodmodel/YieldLossCalculator.h"
 
 #include <functional>
 #include <memory>
@@ -59,8 +61,8 @@ public:
     // foodlist's copy fails or the other is not a recipe.
     bool CopyFrom(const CBaseFoodInterface& other) override;
     int GetDataType() const override { return kDataType; }
-    // The base food, the Recipe row and the items, the HACCP selections; then
-    // the items in display order. 0, or the first failing step's code.
+    // The base food, the Recipe row and the items, the yield adjustments, the
+    // HACCP selections; then the items in display order. 0, or the first failing step's code.
     int LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                    CIProgressDisplay* progress) override;
     // Import fields 11000 to 11029 and the label's serving texts 13001 to
@@ -73,6 +75,7 @@ public:
     bool AddProperty(std::unique_ptr<CBaseFoodProperty>& property) override;
     // Reports the last failing check in the error text; changes nothing.
     bool Validate() override;
+    bool HasYieldAdjustments() const override { return m_YieldAdjustments.HasActiveAdjustment(); }
     bool ContainsFoodlists() const override { return false; }
     // Refuses an invalid recipe ("Invalid Recipe - " and the reason); then
     // writes everything in one transaction. 0, or the first failing step's code.
@@ -137,6 +140,9 @@ public:
     void SetHasSpecialProcessing(bool special) { m_HasSpecialProcessing = special; }
     long GetReferenceAmtRecipeKey() const { return m_ReferenceAmtRecipeKey; }
     void SetReferenceAmtRecipeKey(long key) { m_ReferenceAmtRecipeKey = key; }
+    CYieldAdjustment& GetYieldAdjustments() { return m_YieldAdjustments; }
+    const CYieldAdjustment& GetYieldAdjustments() const { return m_YieldAdjustments; }
+    const CYieldLossCalculator& GetYieldLossCalculator() const { return m_YieldLossCalculator; }
     CSelectedHACCPsList& GetSelectedHACCPsList() { return m_SelectedHACCPsList; }
     const CSelectedHACCPsList& GetSelectedHACCPsList() const { return m_SelectedHACCPsList; }
 
@@ -160,6 +166,8 @@ private:
     // The name that starts a statement when asked, with a trailing blank.
     std::string StatementNamePrefix(int language, bool upperCase) const;
 
+    CYieldAdjustment m_YieldAdjustments;
+    CYieldLossCalculator m_YieldLossCalculator;
     CRecipeItemFactory m_ItemFactory;
     bool m_UseStaticIngrStmt = false;
     bool m_UseStaticAllergenStmt = false;

@@ -26,6 +26,9 @@ int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connecti
     result = CFoodlist::LoadFromDB(amount, connection, error, progress);
     if (result != 0)
         return result;
+    result = m_YieldAdjustments.LoadFromDB2(connection, GetKey(), error);
+    if (result != 0)
+        return result;
     result = m_SelectedHACCPsList.LoadHACCPs(connection, GetKey(), error);
     if (result != 0)
         return result;
@@ -57,6 +60,7 @@ int CRecipe::SaveRecipe(_ConnectionPtr connection, std::string& error)
     run([&] { return SaveAllergenGroups(connection, error); });
     // The Recipe row, then the item rows: deleted and written anew.
     run([&] { return CFoodlist::SaveToDB(connection, error); });
+    run([&] { return m_YieldAdjustments.SaveToDB(connection, GetKey(), error); });
     run([&] { return SaveKeywords(connection, error); });
     run([&] { return m_SelectedHACCPsList.SaveHACCPs(connection, GetKey(), error); });
     return result;

@@ -245,6 +245,12 @@ protected:
         recipe->GetSelectedHACCPsList().Add(7);
         recipe->GetSelectedHACCPsList().Add(3);
         recipe->GetSelectedHACCPsList().Add(7);
+        EXPECT_EQ(recipe->GetYieldAdjustments().SetAdjustment(CYield::kMoisture, CYield::kAmountLost, 10,
+                                                              CYield::kPercentMeasure),
+                  0);
+        EXPECT_EQ(
+            recipe->GetYieldAdjustments().SetAdjustment(CYield::kProcessing, CYield::kAmountLost, 20, kGram),
+            0);
         return recipe;
     }
 
@@ -269,6 +275,7 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     // Keys 7, 3, 7: three rows, 7 twice.
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ? AND HACCPKey = 7", {Int(key)}), 2);
+    EXPECT_EQ(Count(L"RecipeYieldAdjustment WHERE PrimaryKey = ?", {Int(key)}), 2);
     // The sub-recipe is not written with its parent.
     EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(sauceKey)}), 1);
     // A quantity entered as a number keeps no text; a fraction keeps it.
@@ -304,6 +311,19 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<int>{3, 7, 7}));
     EXPECT_EQ(loaded->GetServingSizeType(), 1);
+    int adjustmentClass = -1;
+    double value = -1;
+    int measure = 0;
+    ASSERT_TRUE(
+        loaded->GetYieldAdjustments().GetAdjustment(CYield::kMoisture, adjustmentClass, value, measure));
+    EXPECT_EQ(adjustmentClass, CYield::kAmountLost);
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(measure, CYield::kPercentMeasure);
+    ASSERT_TRUE(
+        loaded->GetYieldAdjustments().GetAdjustment(CYield::kProcessing, adjustmentClass, value, measure));
+    EXPECT_EQ(value, 20);
+    EXPECT_EQ(measure, kGram);
+    EXPECT_FALSE(loaded->GetYieldAdjustments().IsAdjustmentActive(CYield::kFat));
 
     ASSERT_EQ(loaded->GetFoodlistItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -353,6 +373,7 @@ TEST_P(RecipeStorage, AFailedSaveLeavesTheStoredRecipeAsItWas)
     AddItem(*recipe, LoadFood(kButter, 1), CMeasuredQuantity(80, kGram), "more butter");
     recipe->GetSelectedHACCPsList().RemoveAll();
     recipe->GetSelectedHACCPsList().Add(11);
+    recipe->GetYieldAdjustments().ResetAll();
     conn_->Execute(L"ALTER TABLE BaseFoodHACCP RENAME TO BaseFoodHACCPAway");
     const int result = recipe->SaveToDB(conn_, error);
     conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");

@@ -209,6 +209,22 @@ TEST_F(RecipeTest, ValidationReportsTheLastFailureAndChangesNothing)
     EXPECT_FALSE(recipe->Validate());
     EXPECT_EQ(recipe->GetErrorText(), "m_AllergenStatementInfo is invalid");
 
+    // An adjustment that fails its own check is reported and kept.
+    recipe->SetHACCPHeadingLevel(1);
+    recipe->SetAllergenStatementInfo(CAllergenStatementInfo());
+    recipe->GetYieldAdjustments()
+        .GetYield(CYield::kProcessing)
+        ->Set(CYield::kTargetPercent, 10, CYield::kPercentMeasure);
+    EXPECT_FALSE(recipe->Validate());
+    EXPECT_EQ(recipe->GetErrorText(), "CYieldAdjustment is invalid");
+    const CYield* processing = recipe->GetYieldAdjustments().GetYield(CYield::kProcessing);
+    EXPECT_EQ(processing->AdjustmentClass, CYield::kTargetPercent);
+    EXPECT_EQ(processing->AdjustmentValue, 10);
+    // A later failure names itself instead.
+    recipe->SetHACCPHeadingLevel(-1);
+    EXPECT_FALSE(recipe->Validate());
+    EXPECT_EQ(recipe->GetErrorText(), "m_SelectedHACCPsList is invalid");
+
     // A stored cost stays where it is: validation only reports.
     auto costly = MakeRecipe();
     AddServing(*costly);
@@ -385,6 +401,9 @@ TEST_F(RecipeTest, CopyTakesTheHeaderAndTheItems)
     recipe->GetSelectedHACCPsList().Add(7);
     recipe->SetHasSpecialProcessing(true);
     recipe->SetReferenceAmtRecipeKey(2'200'000);
+    ASSERT_EQ(recipe->GetYieldAdjustments().SetAdjustment(CYield::kMoisture, CYield::kAmountLost, 12,
+                                                          CYield::kPercentMeasure),
+              0);
 
     std::unique_ptr<CBaseFoodInterface> clone = recipe->Clone();
     auto* copy = dynamic_cast<CRecipe*>(clone.get());
@@ -402,6 +421,8 @@ TEST_F(RecipeTest, CopyTakesTheHeaderAndTheItems)
     EXPECT_TRUE(copy->GetSelectedHACCPsList().HasKey(7));
     EXPECT_TRUE(copy->GetHasSpecialProcessing());
     EXPECT_EQ(copy->GetReferenceAmtRecipeKey(), 2'200'000);
+    EXPECT_TRUE(copy->HasYieldAdjustments());
+    EXPECT_EQ(copy->GetYieldAdjustments().GetYield(CYield::kMoisture)->AdjustmentValue, 12);
     ASSERT_EQ(copy->GetFoodlistItemCount(), 1);
     EXPECT_NE(dynamic_cast<CRecipeItem*>(copy->GetFoodlistItem(0)), nullptr);
     EXPECT_EQ(copy->GetFoodlistItem(0)->GetName(), "Flour");
