@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class CFoodlist;
+
 class CLabelOption
 {
 public:
@@ -35,6 +37,10 @@ public:
     // English, 2 French, 3 Spanish).
     virtual void SetServingSize(const std::string& text, int language) = 0;
     virtual void SetServingsPerContainer(const std::string& text, int language) = 0;
+    // Matches the supplement blends of the options with the recipe's items
+    // (each blend follows the ingredients of its sub-recipe); called once the
+    // recipe has loaded its items.
+    virtual void LinkBlendItems(const CFoodlist& recipe) = 0;
 
     // How the food model gets the option of a recipe or label without knowing
     // the option classes, which live above it: the label model installs, at

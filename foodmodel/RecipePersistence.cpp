@@ -26,6 +26,8 @@ int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connecti
     result = CFoodlist::LoadFromDB(amount, connection, error, progress);
     if (result != 0)
         return result;
+    if (CLabelOption* option = GetLabelOption())
+        option->LinkBlendItems(*this);
     result = m_YieldAdjustments.LoadFromDB2(connection, GetKey(), error);
     if (result != 0)
         return result;

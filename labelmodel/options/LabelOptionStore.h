@@ -335,6 +335,10 @@ public:
     // The supplement-facts elements.
     CSupplementNutrientArray& GetSupplementElementArray() { return m_supplementElements; }
     const CSupplementNutrientArray& GetSupplementElementArray() const { return m_supplementElements; }
+    void LinkBlendItems(const CFoodlist& recipe) override
+    {
+        m_supplementElements.SyncBlendsWithRecipe(recipe);
+    }
     // The array takes ownership.
     void AddSupplementElement(std::unique_ptr<CSupplementElement> element)
     {

@@ -70,6 +70,7 @@ public:
     bool GetAdditionalAllergenPrefixLowerCase() const override { return mayContainLower_; }
     void SetServingSize(const std::string&, int) override {}
     void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist&) override {}
 
 private:
     bool containsLower_;

@@ -680,6 +680,7 @@ public:
     bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
     void SetServingSize(const std::string&, int) override {}
     void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist&) override {}
 
     long loadedKey = -1;
 };

@@ -37,7 +37,7 @@ ado::Variant Int(long v)
 }
 
 // A recipe's label option as the label model would give one; it keeps
-// nothing.
+// nothing but the number of items it was linked with.
 class CQuietOption : public CLabelOption
 {
 public:
@@ -51,6 +51,9 @@ public:
     bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
     void SetServingSize(const std::string&, int) override {}
     void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist& recipe) override { linkedItems = recipe.GetFoodlistItemCount(); }
+
+    int linkedItems = -1;
 };
 
 std::string Render(const ado::Variant& v)
@@ -348,6 +351,10 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     EXPECT_EQ(sauce->GetKey(), sauceKey);
     ASSERT_EQ(sauce->GetFoodlistItemCount(), 1);
     EXPECT_EQ(sauce->GetFoodlistItem(0)->GetNote(), "peeled");
+    // The supplement blends of the options were matched with the loaded items.
+    auto* option = dynamic_cast<CQuietOption*>(loaded->GetLabelOption());
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->linkedItems, 3);
 
     // The loaded recipe saves again without duplicating anything.
     const std::string before = StoredRows(key);

@@ -42,6 +42,7 @@ public:
     {
         servingsPerContainer[language] = text;
     }
+    void LinkBlendItems(const CFoodlist&) override {}
 
     CServingTextOption() = default;
     CServingTextOption(const CServingTextOption& other)
