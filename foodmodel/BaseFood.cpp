@@ -491,8 +491,7 @@ void CBaseFood::GetIngredientStatementText(std::string& text, int language, bool
 void CBaseFood::GetAllergenStatementText(std::string& text, int language, bool upperCase, bool)
 {
     // A language without a statement prints nothing rather than a marker text.
-    if (!m_allergenStatement.GetAllergenStatement(text, language, upperCase))
-        text.clear();
+    text = m_allergenStatement.GetAllergenStatement(language, upperCase);
 }
 
 void CBaseFood::SetLabelOption(CLabelOption* option)

@@ -89,6 +89,14 @@ bool CAllergenStatementInfo::GetAllergenStatement(std::string& text, long langua
     return false;
 }
 
+std::string CAllergenStatementInfo::GetAllergenStatement(long language, bool upperCase) const
+{
+    std::string text;
+    if (!GetAllergenStatement(text, language, upperCase))
+        text.clear();
+    return text;
+}
+
 void CAllergenStatementInfo::SetAllergenStatement(const std::string& text, long language)
 {
     for (CASData& entry : m_entries) {

@@ -56,6 +56,8 @@ public:
     // The text of the first entry of the language, in capitals when asked.
     // False, and the text "not found", when no entry has the language.
     bool GetAllergenStatement(std::string& text, long language, bool upperCase) const;
+    // The same text as a value; empty for a language without an entry.
+    std::string GetAllergenStatement(long language, bool upperCase) const;
     // Sets the text of the first entry of the language; a language without an
     // entry changes nothing.
     void SetAllergenStatement(const std::string& text, long language);

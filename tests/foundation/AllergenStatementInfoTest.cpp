@@ -33,6 +33,8 @@ TEST(AllergenStatementInfo, LanguagesTextsAndCase)
     EXPECT_EQ(text, "");
     EXPECT_FALSE(info.GetAllergenStatement(text, 4, false));
     EXPECT_EQ(text, "not found");
+    EXPECT_EQ(info.GetAllergenStatement(4, false), "");
+    EXPECT_EQ(info.GetAllergenStatement(2, true), "CONTIENT DU LAIT");
 
     CAllergenStatementInfo copy;
     copy.CopyFrom(info);
