@@ -331,8 +331,11 @@ public:
     void SetSupplementFootnoteUsed(bool on) { m_supplementFootnoteUsed = on; }
 
     // Label-level user texts by language (1 to 3).
-    void SetServingSize(const std::string& text, int language) { m_texts.SetServingSize(text, language); }
-    void SetServingsPerContainer(const std::string& text, int language)
+    void SetServingSize(const std::string& text, int language) override
+    {
+        m_texts.SetServingSize(text, language);
+    }
+    void SetServingsPerContainer(const std::string& text, int language) override
     {
         m_texts.SetServingsPerContainer(text, language);
     }
