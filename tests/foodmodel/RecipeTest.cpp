@@ -203,11 +203,12 @@ TEST_F(RecipeTest, ValidationReportsTheLastFailureAndChangesNothing)
     }
     recipe->SetHACCPHeadingLevel(10);
     CAllergenStatementInfo broken = recipe->GetAllergenStatementInfo();
-    broken.SetAllergenStatement("Contains Soy.", 7);
+    broken.SetAllergenStatement("Contains Soy.", 7); // no entry for the language: nothing changes
     recipe->SetAllergenStatementInfo(broken);
+    EXPECT_TRUE(recipe->GetAllergenStatementInfo().IsValid());
     recipe->SetHACCPHeadingLevel(11);
     EXPECT_FALSE(recipe->Validate());
-    EXPECT_EQ(recipe->GetErrorText(), "m_AllergenStatementInfo is invalid");
+    EXPECT_EQ(recipe->GetErrorText(), "m_SelectedHACCPsList is invalid");
 
     // A stored cost stays where it is: validation only reports.
     auto costly = MakeRecipe();
