@@ -204,11 +204,12 @@ TEST_F(RecipeTest, ValidationReportsTheLastFailureAndChangesNothing)
     }
     recipe->SetHACCPHeadingLevel(10);
     CAllergenStatementInfo broken = recipe->GetAllergenStatementInfo();
-    broken.SetAllergenStatement("Contains Soy.", 7);
+    broken.SetAllergenStatement("Contains Soy.", 7); // no entry for the language: nothing changes
     recipe->SetAllergenStatementInfo(broken);
+    EXPECT_TRUE(recipe->GetAllergenStatementInfo().IsValid());
     recipe->SetHACCPHeadingLevel(11);
     EXPECT_FALSE(recipe->Validate());
-    EXPECT_EQ(recipe->GetErrorText(), "m_AllergenStatementInfo is invalid");
+    EXPECT_EQ(recipe->GetErrorText(), "m_SelectedHACCPsList is invalid");
 
     // An adjustment that fails its own check is reported and kept.
     recipe->SetHACCPHeadingLevel(1);
