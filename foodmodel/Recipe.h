@@ -31,6 +31,8 @@ public:
     static constexpr int kDataType = 2;
     // One serving.
     static constexpr int kServingMeasure = 31;
+    // The gram weight among the nutrient keys.
+    static constexpr int kWeightKey = 1001;
     // Import fields of the recipe.
     static constexpr long kFieldFirst = 11000;
     static constexpr long kFieldAllergenEnglish = 11004;
@@ -119,6 +121,8 @@ public:
     // 0 when the current yield has no serving measure (key 31), 2 when that
     // measure has a gram weight above 0, else 1 (a counted serving).
     int GetServingSizeType() const override;
+    // The share of the weight (key 1001) the last loss calculation takes away.
+    double GetWeightLossFraction() override { return m_YieldLossCalculator.GetLossFraction(kWeightKey); }
 
     // The recipe's header.
     std::string GetPreparationTime() const { return m_PreparationTime; }
