@@ -24,6 +24,11 @@ class CServingRecipe : public foodlist_test::CTestFoodlist
 {
 public:
     explicit CServingRecipe(int key = 2'000'100) : CTestFoodlist(key) {}
+    ~CServingRecipe() override
+    {
+        if (destroyed != nullptr)
+            *destroyed = true;
+    }
 
     double GetServingWeight() override { return servingGrams; }
     double GetWeight(CNutrientFormatOption& request) override
@@ -58,6 +63,8 @@ public:
     double servingGrams = 100;
     CMeasuredQuantity scaledTo;
     int scaleCount = 0;
+    // Set when the recipe is deleted.
+    bool* destroyed = nullptr;
 
 private:
     double Servings(const CMeasuredQuantity& amount) const
