@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the label tests: a recipe whose values per serving are set in
+// Shared parts of the label tests: a recipe whose values per serving are set in
 // memory, and a label face over options of any class whose items show such
 // recipes.
 
