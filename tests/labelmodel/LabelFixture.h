@@ -44,6 +44,10 @@ public:
             return -1;
         return found->second * servings;
     }
+    bool CanConvertAmount(const CMeasuredQuantity& amount) const override
+    {
+        return amount.GetMeasureKey() == kServing || amount.GetMeasureKey() == kGram;
+    }
     void ScaleToAmount(const CMeasuredQuantity& amount) override
     {
         scaledTo = amount;

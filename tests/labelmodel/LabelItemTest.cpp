@@ -148,24 +148,29 @@ TEST_F(LabelItems, ServingWeightAndScaling)
     item->ScaleToServing();
     EXPECT_EQ(recipe->scaledTo.GetQuantity().GetValue(), 245);
     EXPECT_EQ(recipe->scaledTo.GetMeasureKey(), 8);
-    // The item keeps its own amount.
-    EXPECT_EQ(item->GetAmountMeasureKey(), 31);
+    // The serving in grams is now the item's amount, and still one serving.
+    EXPECT_EQ(item->GetAmountMeasureKey(), 8);
+    EXPECT_EQ(item->GetAmountQuantity().GetValue(), 245);
+    EXPECT_EQ(item->GetServingGramWeight(), 245);
 
     // Its own amount when it overrides the recipe: half a serving.
     item->SetOverrideRecipeSettings(true);
     item->SetAmountQuantity(0.5);
+    item->SetAmountMeasureKey(31);
     EXPECT_EQ(item->GetServingGramWeight(), 122.5);
     item->ScaleToServing();
     EXPECT_EQ(recipe->scaledTo.GetQuantity().GetValue(), 0.5);
     EXPECT_EQ(recipe->scaledTo.GetMeasureKey(), 31);
 
-    // A serving that cannot be weighed leaves the food as it is.
+    // A serving that cannot be weighed leaves the item and its food as they are.
     item->SetOverrideRecipeSettings(false);
     recipe->servingGrams = -1;
     const int scaled = recipe->scaleCount;
     EXPECT_EQ(item->GetServingGramWeight(), -1);
     item->ScaleToServing();
     EXPECT_EQ(recipe->scaleCount, scaled);
+    EXPECT_EQ(item->GetAmountQuantity().GetValue(), 0.5);
+    EXPECT_EQ(item->GetFood(), recipe);
 
     // An item without a food has no serving weight.
     CLabelItem empty(2'000'100, 1, 2);
