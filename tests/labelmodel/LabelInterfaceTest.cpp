@@ -562,6 +562,35 @@ TEST_F(LabelInterface, NotASignificantSourceSentence)
               "Source négligeable de " + vitaminA.GetName(2) + " et " + vitaminC.GetName(2) + ".");
 }
 
+TEST_F(LabelInterface, BilingualHeadingsOfEachCountry)
+{
+    const struct
+    {
+        int country;
+        const char* nutritionFacts;
+        const char* percentDailyValue;
+        std::size_t primaryLength;
+    } cases[] = {
+        {kUS, "Nutrition Facts / Datos de Nutrición", "% Daily Value / % Valor Diario", 15},
+        {kCanada, "Nutrition Facts / Valeur nutritive", "% Daily Value / % valeur quotidienne", 15},
+        {kMexico, "Información Nutrimental / Nutrition Facts", "% Valor Diario / % Daily Value", 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "country " << c.country);
+        auto label = MakeLabel(c.country);
+        label->SetBilingual(true);
+        EXPECT_EQ(label->GetNutritionFactsHeading(), c.nutritionFacts);
+        EXPECT_EQ(label->GetPercentDailyValueHeading(false), c.percentDailyValue);
+        label->AddRecipe(MakeRecipe("Soup", {}));
+        const CLabelTextBuilder heading = label->GetItemHeading(0);
+        EXPECT_EQ(heading.GetText(), "Soup / Soup");
+        EXPECT_EQ(heading.GetBreakPosition(), 4);
+        label->SetBilingual(false);
+        EXPECT_EQ(label->GetNutritionFactsHeading(),
+                  std::string(c.nutritionFacts).substr(0, c.primaryLength));
+    }
+}
+
 TEST_F(LabelInterface, HeadingsAndFixedTexts)
 {
     auto label = MakeLabel(kUS);
