@@ -356,8 +356,11 @@ public:
     int GetSupplementFootnoteMarkCount() const;
 
     // Label-level user texts by language (1 to 3).
-    void SetServingSize(const std::string& text, int language) { m_texts.SetServingSize(text, language); }
-    void SetServingsPerContainer(const std::string& text, int language)
+    void SetServingSize(const std::string& text, int language) override
+    {
+        m_texts.SetServingSize(text, language);
+    }
+    void SetServingsPerContainer(const std::string& text, int language) override
     {
         m_texts.SetServingsPerContainer(text, language);
     }

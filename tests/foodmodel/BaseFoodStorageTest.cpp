@@ -678,6 +678,8 @@ public:
     int GetLabelElementType() const override { return 2; }
     bool GetAllergenPrefixLowerCase() const override { return false; }
     bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
+    void SetServingSize(const std::string&, int) override {}
+    void SetServingsPerContainer(const std::string&, int) override {}
 
     long loadedKey = -1;
 };
