@@ -33,6 +33,11 @@ public:
     // prefix (option 518) are written in lower case.
     virtual bool GetAllergenPrefixLowerCase() const = 0;
     virtual bool GetAdditionalAllergenPrefixLowerCase() const = 0;
+    // Brings what the options keep of the recipe's sub-recipes (the
+    // proprietary blends of a supplement panel) in step with the recipe's
+    // items; the loads of recipes and labels call it once they have their
+    // items and options.
+    virtual void SyncBlendsWithRecipe(const CFoodlist& /*recipe*/) {}
     // The serving-size and servings-per-container texts of a language (1
     // English, 2 French, 3 Spanish).
     virtual void SetServingSize(const std::string& text, int language) = 0;

@@ -153,7 +153,8 @@ public:
     // (the order of 21 CFR 101.36(b)(2)(i)(B)).
     static std::vector<int> GetSupplementNutrientOrder();
     // The symbol of footnote kind 3, shared by every supplement label of the
-    // program; empty until set.
+    // program: the user setting "SecondaryFootnoteOverride" of the installed
+    // settings object; empty until set.
     static void SetSecondaryFootnoteOverride(const std::string& symbol);
     static std::string GetSecondaryFootnoteOverride();
 };

@@ -353,6 +353,10 @@ public:
     void SetSupplementFootnoteUsed(bool on) { m_supplementFootnoteUsed = on; }
 
     // The supplement-facts elements.
+    void SyncBlendsWithRecipe(const CFoodlist& recipe) override
+    {
+        m_supplementElements.SyncBlendsWithRecipe(recipe);
+    }
     CSupplementNutrientArray& GetSupplementElementArray() { return m_supplementElements; }
     const CSupplementNutrientArray& GetSupplementElementArray() const { return m_supplementElements; }
     void LinkBlendItems(const CFoodlist& recipe) override

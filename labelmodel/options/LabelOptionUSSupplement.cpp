@@ -4,10 +4,12 @@
 // the chosen decimals and no %DV, the supplement order of the nutrients and
 // the footnote symbols.
 
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
+#include "settings/Preferences.h"
 
 #include <algorithm>
 
@@ -27,8 +29,12 @@ constexpr int kOptBelowOnePercentWording = 1018;
 // Option 1023: the symbols of the supplement footnotes.
 constexpr int kOptFootnoteSymbols = 1023;
 
+// The override lives in the user's settings, which load and save it; before
+// the application installs its settings object a text of our own stands in.
 std::string& SecondaryFootnoteOverride()
 {
+    if (auto* preferences = dynamic_cast<CPreferences*>(GetApplicationServices().GetPreferences()))
+        return preferences->SecondaryFootnoteOverride;
     static std::string symbol;
     return symbol;
 }

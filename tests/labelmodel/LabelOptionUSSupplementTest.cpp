@@ -3,8 +3,10 @@
 // order, footnote symbols, texts, seeding of the elements; and the option
 // store's supplement elements (copying, validity, the macronutrient flag).
 
+#include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,19 @@ TEST_F(SupplementFootnotes, SymbolsByKind)
     CLabelOptionUSSupplement::SetSecondaryFootnoteOverride("‡");
     EXPECT_EQ(options.GetFootnoteSymbol(3), "‡");
     EXPECT_EQ(CLabelOptionUSSupplementSplit().GetFootnoteSymbol(3), "‡");
+
+    // With the user's settings installed, the override is theirs.
+    {
+        CPreferences preferences;
+        preferences.SecondaryFootnoteOverride = "§";
+        IPreferences* before = GetApplicationServices().GetPreferences();
+        GetApplicationServices().SetPreferences(&preferences);
+        EXPECT_EQ(options.GetFootnoteSymbol(3), "§");
+        CLabelOptionUSSupplement::SetSecondaryFootnoteOverride("¶");
+        EXPECT_EQ(preferences.SecondaryFootnoteOverride, "¶");
+        GetApplicationServices().SetPreferences(before);
+    }
+    EXPECT_EQ(options.GetFootnoteSymbol(3), "‡");
 
     AddSymbolRule();
     EXPECT_EQ(options.GetFootnoteSymbol(1), "†");
