@@ -3,6 +3,7 @@
 #include "app/ShellAccelerators.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -60,6 +61,7 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // Recipes and labels read their label options through the label model,
     // and persons are made by the object factory like every other item.
     InstallLabelOptionMaker();
+    CLabelItemInterface::RegisterKinds();
     CPerson::RegisterKind();
     CPersonDietLog::RegisterKinds();
     RegisterTemplateAccelerators();

@@ -337,7 +337,7 @@ public:
                         bool flag, const std::string* marker) override;
     // Energy (kcal, key 0; kJ, key 129) from the item's rounded fat, protein
     // and carbohydrate.
-    bool CalculateEnergy(const CLabelItemValues& values, int nutrientKey, int itemIndex,
+    bool CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex,
                          double& value) const override;
     // A Canadian line only: "??".
     void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;

@@ -3,6 +3,7 @@
 // macronutrients, insignificance of vitamins and minerals, the Spanish and
 // English texts and the heading of the additional nutrients.
 
+#include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
 
@@ -94,7 +95,7 @@ void CLabelOptionMX::FormatNutrient(double amount, int nutrientKey, std::string&
     RoundNutrient(nutrientKey, amount, rounded, percentDV, amountText, percentDVText);
 }
 
-bool CLabelOptionMX::CalculateEnergy(const CLabelItemValues& values, int nutrientKey, int itemIndex,
+bool CLabelOptionMX::CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex,
                                      double& value) const
 {
     if (nutrientKey != 0 && nutrientKey != 129)
@@ -111,7 +112,7 @@ bool CLabelOptionMX::CalculateEnergy(const CLabelItemValues& values, int nutrien
     double energy = -1;
     for (const auto& component : components) {
         const double rounded =
-            RoundNutrient(component.key, values.GetNutrientValue(component.key, itemIndex)).rounded;
+            RoundNutrient(component.key, label.GetNutrientValue(component.key, itemIndex)).rounded;
         if (rounded < 0)
             continue;
         energy = (energy < 0 ? 0 : energy) + rounded * (kilojoules ? component.kJ : component.kcal);

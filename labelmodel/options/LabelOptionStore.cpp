@@ -162,8 +162,8 @@ SRoundedNutrient CLabelOptionStore::RoundNutrient(int nutrientKey, double amount
     return result;
 }
 
-bool CLabelOptionStore::CalculateEnergy(const CLabelItemValues& /*values*/, int /*nutrientKey*/,
-                                        int /*itemIndex*/, double& /*value*/) const
+bool CLabelOptionStore::CalculateEnergy(CLabelInterface& /*label*/, int /*nutrientKey*/, int /*itemIndex*/,
+                                        double& /*value*/) const
 {
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include "foodmodel/LabelOption.h"
 #include "foundation/types/LongVector.h"
+#include "labelmodel/label/LabelTextBuilder.h"
 #include "labelmodel/layout/LabelNutrientRow.h"
 #include "labelmodel/options/LabelOptionValue.h"
 #include "labelmodel/options/MultiLingual.h"
@@ -66,14 +67,7 @@ enum ELabelOptionKey
 // key (513 and 514 among them: country and label type are not option values).
 int GetStoreOptionDataType(int optionKey);
 
-// What the Mexican energy computation reads of a label: an item's amount of a
-// nutrient for one serving (-1 when missing). The label interface answers it.
-class CLabelItemValues
-{
-public:
-    virtual ~CLabelItemValues() = default;
-    virtual double GetNutrientValue(int nutrientKey, int itemIndex) const = 0;
-};
+class CLabelInterface;
 
 // A rounded nutrient: the amount and %DV as numbers (-1 when missing; an
 // amount of -6 marks a vitamin or mineral whose %DV gives way to the marker)
@@ -141,10 +135,9 @@ public:
     // vitamin or mineral that shows one; the flag is read by no country yet.
     virtual void FormatNutrient(double amount, int nutrientKey, std::string& amountText,
                                 std::string& percentDVText, bool flag, const std::string* marker) = 0;
-    // May replace an item's value of a nutrient by one computed from others;
-    // answers whether it did.
-    virtual bool CalculateEnergy(const CLabelItemValues& values, int nutrientKey, int itemIndex,
-                                 double& value) const;
+    // May replace an item's value of a nutrient by one computed from the
+    // label's other values of the item; answers whether it did.
+    virtual bool CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex, double& value) const;
     // The combined saturated and trans fat line (Canada).
     virtual void FormatSatPlusTransFat(double amount, std::string& percentDVText) = 0;
     virtual void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
@@ -183,6 +176,33 @@ public:
     virtual std::string GetNotASignificantSourceOfProteinText(int language) const = 0;
     // "% Daily Value", or the display-rule text of the value of option 1024.
     std::string GetPercentDailyValueWording() const;
+
+    // ---- composed texts (LabelOptionTexts.cpp) ----
+    // The bilingual forms: the text of the primary language and, for a
+    // bilingual label, " / " and the text of the secondary language.
+    std::string GetBilingualNutritionFactsText() const;
+    std::string GetBilingualSupplementFactsText() const;
+    std::string GetBilingualAmountPerServingText(bool abbreviated) const;
+    std::string GetBilingualPercentDailyValueText(bool abbreviated) const;
+    std::string GetBilingualNotASignificantSourceOfProteinText() const;
+    // The serving-size line of an item of the label (a negative index counts
+    // as 0): the fixed wording, the label's text (else the item's) and the
+    // item's gram weight, for each language of the label; the break position
+    // lies before the " / " that leads into the secondary language.
+    CLabelTextBuilder BuildServingSizeText(CLabelInterface& label, int itemIndex) const;
+    // The servings-per-container line of the label (index -1) or of an item;
+    // the secondary language follows " // ".
+    std::string BuildServingsPerContainerText(CLabelInterface& label, int itemIndex) const;
+    // "DV", "VQ", "VD" for languages 1 to 3.
+    static std::string GetDailyValueAbbreviation(int language);
+    // The lead-in of the added-nutrients sentence of dual panels.
+    static std::string GetContributesAdditionalText(int language);
+    // Empty unless the display rules know the value of option 1024.
+    std::string GetDailyValueNotEstablishedText(int language) const;
+    // The "not a significant source of ..." sentence of the insignificant
+    // nutrients that have a displayed row and are not always declared; empty
+    // when there is none.
+    std::string BuildNotASignificantSourceText(int language) const;
 
     // Loading and saving the option rows of a recipe or label (its key). A
     // load fills a freshly made object of the stored kind: from the older

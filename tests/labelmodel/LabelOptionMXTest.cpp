@@ -3,6 +3,7 @@
 // additional-nutrient heading, row names and the Spanish and English texts.
 
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "tests/labelmodel/LabelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,19 +13,14 @@
 
 namespace {
 
-// An item's values by nutrient key; missing keys answer -1.
-class CItemValues : public CLabelItemValues
+// A label whose one item has the values per serving; missing keys answer -1.
+class CItemValues : public label_test::CTestLabel
 {
 public:
-    explicit CItemValues(std::map<int, double> values) : m_values(std::move(values)) {}
-    double GetNutrientValue(int nutrientKey, int itemIndex) const override
-    {
-        const auto found = m_values.find(nutrientKey);
-        return itemIndex == 0 && found != m_values.end() ? found->second : -1;
-    }
+    explicit CItemValues(std::map<int, double> values) { AddRecipe(label_test::MakeRecipe("item", values)); }
 
 private:
-    std::map<int, double> m_values;
+    foodlist_test::FoodlistKindsScope kinds_;
 };
 
 TEST(LabelOptionMX, RoundingAndPercent)
@@ -84,7 +80,7 @@ TEST(LabelOptionMX, EnergyFromTheRoundedMacronutrients)
         SCOPED_TRACE(testing::Message() << "key " << c.key << " energy " << c.energy);
         CLabelOptionMXAdult options;
         options.SetBooleanOption(9002, c.carbohydrateFrom1016);
-        const CItemValues values(c.values);
+        CItemValues values(c.values);
         double energy = 999;
         EXPECT_TRUE(options.CalculateEnergy(values, c.key, 0, energy));
         EXPECT_EQ(energy, c.energy);
@@ -94,7 +90,7 @@ TEST(LabelOptionMX, EnergyFromTheRoundedMacronutrients)
     EXPECT_EQ(options.RoundNutrient(0, 126.5).amountText, "127");
     EXPECT_EQ(options.RoundNutrient(129, 534.5).amountText, "535");
     // Other nutrients are left alone.
-    const CItemValues values(std::map<int, double>{{1, 5}});
+    CItemValues values(std::map<int, double>{{1, 5}});
     double protein = 5.4;
     EXPECT_FALSE(options.CalculateEnergy(values, 1, 0, protein));
     EXPECT_EQ(protein, 5.4);

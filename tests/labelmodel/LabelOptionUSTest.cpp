@@ -7,6 +7,7 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "tests/labelmodel/LabelFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -618,10 +619,9 @@ TEST(LabelOptionUS, TextsByLanguage)
     options.FormatCaloriesFromSatPlusTrans(20, amountText, percentText);
     EXPECT_EQ(amountText, "??");
     double energy = 55;
-    struct CNoValues : CLabelItemValues
-    {
-        double GetNutrientValue(int, int) const override { return 1; }
-    } values;
+    foodlist_test::FoodlistKindsScope kinds;
+    label_test::CTestLabel values;
+    values.AddRecipe(label_test::MakeRecipe("item", {{0, 1}, {1, 1}, {2, 1}, {17, 1}}));
     EXPECT_FALSE(options.CalculateEnergy(values, 0, 0, energy));
     EXPECT_EQ(energy, 55);
 }
