@@ -180,18 +180,6 @@ bool CLabelOptionStore::IsValid() const
     return m_selected->IsValid() && m_texts.IsValid();
 }
 
-int CLabelOptionStore::LoadFromDB(_ConnectionPtr /*connection*/, long /*itemKey*/, std::string& error)
-{
-    error += "Loading label option rows is not available in this build. CLabelOption::LoadFromDB ";
-    return 1;
-}
-
-int CLabelOptionStore::SaveToDB(_ConnectionPtr /*connection*/, long /*itemKey*/, std::string& error)
-{
-    error += "Saving label option rows is not available in this build. CLabelOption::SaveToDB ";
-    return 1;
-}
-
 void CLabelOptionStore::NormalizeStoredOptions()
 {
     CLOTypedValue value = std::int32_t{0};
