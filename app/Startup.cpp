@@ -3,6 +3,7 @@
 #include "app/ShellAccelerators.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
@@ -63,6 +64,8 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // and persons are made by the object factory like every other item.
     InstallLabelOptionMaker();
     CLabelItemInterface::RegisterKinds();
+    // Stored labels are made by the object factory as well.
+    CLabel::RegisterKind();
     CPerson::RegisterKind();
     CPersonDietLog::RegisterKinds();
     // A recipe compared with a standard profile or a person asks the person

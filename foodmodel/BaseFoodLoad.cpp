@@ -256,7 +256,7 @@ int CBaseFood::LoadLabelOption(_ConnectionPtr connection, std::string& error)
     try {
         const CLabelOption::Maker& maker = CLabelOption::GetMaker();
         if (!maker.loadRules || !maker.create) {
-            error = "Label options cannot be made: the label model is not installed.";
+            error += "Label options cannot be made: the label model is not installed. ";
             return 1;
         }
         int country = 0;
@@ -271,7 +271,6 @@ int CBaseFood::LoadLabelOption(_ConnectionPtr connection, std::string& error)
         SetLabelOption(option.release());
         return 0;
     } catch (...) {
-        error.clear();
         AppendFailure(error, "Unknown error in LoadFromDB");
     }
     error += "CLabelOption::LoadFromDB";

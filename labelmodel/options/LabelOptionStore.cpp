@@ -210,18 +210,6 @@ int CLabelOptionStore::GetSupplementFootnoteMarkCount() const
     return m_macronutrientSupplement ? GetEnumerationOption(1023) + 1 : 0;
 }
 
-int CLabelOptionStore::LoadFromDB(_ConnectionPtr /*connection*/, long /*itemKey*/, std::string& error)
-{
-    error += "Loading label option rows is not available in this build. CLabelOption::LoadFromDB ";
-    return 1;
-}
-
-int CLabelOptionStore::SaveToDB(_ConnectionPtr /*connection*/, long /*itemKey*/, std::string& error)
-{
-    error += "Saving label option rows is not available in this build. CLabelOption::SaveToDB ";
-    return 1;
-}
-
 void CLabelOptionStore::NormalizeStoredOptions()
 {
     CLOTypedValue value = std::int32_t{0};

@@ -206,9 +206,28 @@ public:
     // when there is none.
     std::string BuildNotASignificantSourceText(int language) const;
 
-    // Loading and saving the option rows.
+    // Loading and saving the option rows of a recipe or label (its key). A
+    // load fills a freshly made object of the stored kind: from the older
+    // wide row when the key has one, else from the selected-option rows; then
+    // the voluntary nutrients, the texts and the comments. A save replaces
+    // every row of the key by the object's state in one transaction (the
+    // wide row is removed for good). Both answer 0, or 1 with the cause and
+    // the step's name appended to the error text; neither throws.
     int LoadFromDB(_ConnectionPtr connection, long itemKey, std::string& error) override;
     int SaveToDB(_ConnectionPtr connection, long itemKey, std::string& error) override;
+    // The steps, each 0 or 1 as above. The thin load drops every set first, so
+    // that options without a row read their getter defaults; the wide load
+    // writes the row's columns through the named setters over the new
+    // object's display defaults.
+    int LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, std::string& error);
+    int LoadFromDB_Fat(_ConnectionPtr connection, long itemKey, std::string& error);
+    // Rows 513 (country) and 514 (label type) first, then every value of
+    // every set, in order.
+    int SaveToDBThin(_ConnectionPtr connection, long itemKey, std::string& error);
+    int LoadNutrientOption(_ConnectionPtr connection, long itemKey, std::string& error);
+    int SaveVoluntaryNutrient(_ConnectionPtr connection, long itemKey, std::string& error);
+    int LoadNutrientComment(_ConnectionPtr connection, long itemKey, std::string& error);
+    int SaveNutrientComment(_ConnectionPtr connection, long itemKey, std::string& error);
     // Applies what a stored value implies, once after loading: a stored style
     // format 2 hides the standard footnote, turns option 3019 on and becomes 0.
     void NormalizeStoredOptions();

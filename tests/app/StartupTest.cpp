@@ -51,6 +51,10 @@ protected:
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
         previousDietLogKinds_ = CPersonDietLog::RegisterKinds();
         CPersonDietLog::RestoreKinds(previousDietLogKinds_);
+        for (const int kind : kLabelKinds)
+            previousLabelKinds_[kind] = CBaseFoodInterfaceFactory::RegisterKind(kind, {});
+        for (const auto& [kind, constructor] : previousLabelKinds_)
+            CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
         for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE})
             hadAccelerators_.push_back(mfc::LoadAccelerators(id) != nullptr);
         GetApplicationServices().GetErrorHandler().SetDisplay(
@@ -73,6 +77,8 @@ protected:
         SetCompareValueLookups(previousCompareLookups_);
         CBaseFoodInterfaceFactory::RegisterKind(CPerson::kDataType, previousPersonKind_);
         CPersonDietLog::RestoreKinds(previousDietLogKinds_);
+        for (const auto& [kind, constructor] : previousLabelKinds_)
+            CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
         const int ids[] = {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE};
         for (std::size_t i = 0; i < hadAccelerators_.size(); ++i)
             if (!hadAccelerators_[i])
@@ -95,6 +101,9 @@ private:
     CCompareValueLookups previousCompareLookups_;
     CBaseFoodInterfaceFactory::KindConstructor previousPersonKind_;
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousDietLogKinds_;
+    // Labels and label items.
+    static constexpr int kLabelKinds[] = {18, 20, 21};
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousLabelKinds_;
     std::vector<bool> hadAccelerators_;
 };
 
@@ -147,6 +156,9 @@ TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
     std::unique_ptr<CBaseFoodInterface> day = CBaseFoodInterfaceFactory().CreateNew(8);
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->GetDataType(), 8);
+    std::unique_ptr<CBaseFoodInterface> label = CBaseFoodInterfaceFactory().CreateNew(18);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetDataType(), 18);
     EXPECT_NE(mfc::LoadAccelerators(IDR_RECIPE_TEMPLATE), nullptr);
 
     // A recipe compared with the US label adult reads the daily values.
