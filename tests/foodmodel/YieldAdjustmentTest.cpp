@@ -209,6 +209,19 @@ TEST(Yield, LossFormulas)
             << c.what;
     }
 
+    // A weight measure whose factor is missing (-1) has no grams: no loss,
+    // and the check refuses it, rather than a negative loss that adds weight.
+    GetApplicationServices().SetMeasureLookup([](int key) {
+        return key == 77 ? CMeasureInfo(77, CMeasureInfo::kWeight, -1, "lot", "lot")
+                         : foodmodel_test::MeasureTable()[0];
+    });
+    const CYieldAdjustment unknown = With({{2, 0, 3, 77}});
+    EXPECT_EQ(unknown.GetLoss(2, 1000, 1000), 0);
+    EXPECT_EQ(unknown.GetAdjustmentGrams(2), -1);
+    std::string message;
+    EXPECT_FALSE(unknown.CheckAdjustment(2, 1000, 1000, message));
+    EXPECT_EQ(message, CYieldAdjustment::kNoGramsText);
+
     // The change of one nutrient: 5 g of fat drained take 45 kcal.
     const CYieldAdjustment fat = With({{1, 0, 5, kGram}});
     EXPECT_EQ(fat.GetNutrientChange(1, 0, 50, 1000), -45);
