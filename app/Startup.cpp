@@ -6,6 +6,7 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
@@ -60,6 +61,8 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // Recipes and labels read their label options through the label model,
     // and persons are made by the object factory like every other item.
     InstallLabelOptionMaker();
+    // Recipes generate their ingredient statements through the label model.
+    InstallIngredientStatementBuilder();
     CPerson::RegisterKind();
     CPersonDietLog::RegisterKinds();
     RegisterTemplateAccelerators();
