@@ -8,6 +8,7 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/LabelDV.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "persons/CompareValueLookups.h"
 #include "persons/LabelDailyValues.h"
 #include "persons/Person.h"
@@ -66,6 +67,8 @@ bool RunStartupSteps(_ConnectionPtr connection)
     CLabelItemInterface::RegisterKinds();
     // Stored labels are made by the object factory as well.
     CLabel::RegisterKind();
+    // Recipes generate their ingredient statements through the label model.
+    InstallIngredientStatementBuilder();
     CPerson::RegisterKind();
     CPersonDietLog::RegisterKinds();
     // A recipe compared with a standard profile or a person asks the person

@@ -30,6 +30,8 @@ constexpr int kSugarAlcohol = 116;
 constexpr int kCaloriesFromFat = 1004;
 constexpr int kCaloriesFromSaturatedFat = 1005;
 constexpr int kRecipeDataType = 2;
+// Every food has yield 1; the reference is compared as that yield.
+constexpr int kFirstYield = 1;
 
 constexpr std::array<int, kClaimNutrientCount> kClaimNutrients = {kCalories,
                                                                   kTotalFat,
@@ -196,8 +198,9 @@ bool CNutrientContentClaims::LoadReferenceRecipe(_ConnectionPtr connection, std:
             return fail("There are multiple reference recipes with key: " + std::to_string(m_referenceKey));
         CBaseFoodInterfaceFactory factory;
         int status = 1;
-        recipe = factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(m_referenceKey), 1, kRecipeDataType),
-                                            false, connection, status, progress);
+        recipe = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(m_referenceKey), kFirstYield, kRecipeDataType), false, connection,
+            status, progress);
         if (!recipe || status != 0)
             return fail(factory.GetErrorText());
     } catch (...) {

@@ -19,7 +19,7 @@ public:
     void SetLanguage(long language) { m_language = language; }
     std::string GetAltName() const { return m_altName; }
     void SetAltName(std::string name) { m_altName = std::move(name); }
-    // The text, in upper case (the classic locale's letters) when asked.
+    // The text, in capitals (Unicode case mapping) when asked.
     void GetText(std::string& text, bool upperCase) const;
     const std::string& GetText() const { return m_text; }
     void SetText(std::string text) { m_text = std::move(text); }
@@ -35,6 +35,10 @@ public:
         m_altName.clear();
         m_text.clear();
     }
+    // Adds the row of the statement key and this language, both texts trimmed
+    // of white space; an empty entry writes nothing. 0, or 1 with the cause
+    // and " CISData::SaveToDB " appended.
+    int SaveToDB(_ConnectionPtr connection, long statementKey, std::string& error) const;
 
 private:
     long m_language = 1;
@@ -75,6 +79,13 @@ public:
     // Loads the statement of the record's key; the error text is emptied
     // first. 0 on success (a key without rows leaves the record reset).
     int LoadFromDB(_ConnectionPtr connection, std::string& error);
+    // Rewrites the rows of the statement in one transaction: a record without
+    // a key (and without rows) first gets a new key, the record's rows are
+    // replaced by one row per language that is not empty, and the record
+    // takes the key. Rows stored under a key below 1 are refused. The error
+    // text is emptied first; 0, or 1 with the cause and "Error saving
+    // CIngredientStatementInfo", the stored rows left as they were.
+    int SaveToDB(_ConnectionPtr connection, std::string& error);
 
 private:
     static std::size_t Index(long language) { return language == 2 ? 1 : language == 3 ? 2 : 0; }

@@ -50,6 +50,7 @@ public:
     std::map<int, double> values;
     int lastFlags = -1;
     static inline std::map<int, double> loadedValues;
+    static inline int madeYieldKey = 0;
 };
 
 std::set<int> FlagsSet(const CClaimFlags& flags)
@@ -299,6 +300,7 @@ protected:
             {ado::Variant::FromI4(kReference)});
         previousKind_ = CBaseFoodInterfaceFactory::RegisterKind(
             2, [](const CItemKey& key) -> std::unique_ptr<CBaseFoodInterface> {
+                CClaimFood::madeYieldKey = key.GetYieldKey();
                 return std::make_unique<CClaimFood>(std::map<int, double>{}, key.GetKey(), 2);
             });
         CClaimFood::loadedValues = {{0, 200}, {17, 10}, {18, 4}, {22, 40}, {60, 400}, {6, 20}, {37, 30}};
@@ -333,6 +335,7 @@ TEST_P(ClaimStorage, ComparativeClaimsAgainstTheReferenceRecipe)
     std::string error;
     ASSERT_TRUE(claims.LoadReferenceRecipe(conn_, error, nullptr)) << error;
     EXPECT_EQ(claims.GetReferenceRecipeName(), "Reference pie");
+    EXPECT_EQ(CClaimFood::madeYieldKey, 1); // loaded as its first yield
     EXPECT_EQ(claims.GetClaimReferenceValue(60), 400);
     EXPECT_EQ(claims.GetClaimReferenceValue(2), 0); // not a claim nutrient of the reference
 

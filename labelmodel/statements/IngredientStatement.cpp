@@ -1,0 +1,203 @@
+#include "labelmodel/statements/IngredientStatement.h"
+
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/types/NutrientFormatOption.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kFinishedFlags = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
+constexpr int kRawFlags = CNutrientFormatOption::kPlain;
+
+bool IsLanguage(int language)
+{
+    return language >= 1 && language <= 3;
+}
+
+std::string TrimmedOfWhiteSpace(const std::string& text)
+{
+    constexpr const char* kWhite = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(kWhite);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
+}
+
+std::string StatementName(const CFoodlistItem& item, int language)
+{
+    std::string name;
+    item.GetIngredientStatementName(name, true, language);
+    return name;
+}
+
+// Adds the recipe item below the parent as the item's statement style asks.
+void AddItem(CISItemRecipe& parent, CFoodlistItem& item, int language, bool upperCase)
+{
+    std::unique_ptr<CISItem> node;
+    CFoodlist* subRecipe = item.GetFoodlist();
+    if (subRecipe == nullptr) {
+        std::string text = StatementName(item, language);
+        std::string own;
+        item.GetIngredientStatementText(own, language, false, false, false, false);
+        if (!text.empty() && !own.empty())
+            text += " ";
+        node = std::make_unique<CISItemIngredient>();
+        node->SetText(text + own, language);
+    } else {
+        switch (item.GetIngredientStatementStyle()) {
+        case 1:
+            node = std::make_unique<CISItemIngredient>();
+            node->SetText(StatementName(item, language), language);
+            break;
+        case 2:
+            // The sub-recipe's ingredients mix into the parent's list.
+            for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i) {
+                if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
+                    AddItem(parent, *child, language, upperCase);
+            }
+            return;
+        case 3:
+            node = std::make_unique<CISItemRecipe>();
+            node->SetText(StatementName(item, language), language);
+            break;
+        case 4: {
+            std::string text = StatementName(item, language);
+            if (item.GetIngredientStatementKey() >= 0) {
+                std::string stored;
+                item.GetIngredientStatementInfo().GetStatementText(stored, language, upperCase);
+                text += " (" + stored + ")";
+            }
+            node = std::make_unique<CISItemIngredient>();
+            node->SetText(text, language);
+            break;
+        }
+        default:
+            return;
+        }
+    }
+    node->SetNodeWeight(item.GetAmountWeight(kFinishedFlags), CISItem::kFinishedWeight);
+    node->SetNodeWeight(item.GetAmountWeight(kRawFlags), CISItem::kRawWeight);
+    node->SetStatementKey(static_cast<int>(item.GetIngredientStatementKey()));
+    node->SetFoodKey(item.GetFood() != nullptr ? item.GetFood()->GetKey() : item.GetItemKey().GetKey());
+    node->SetParent(&parent);
+    auto* named = dynamic_cast<CISItemRecipe*>(node.get());
+    parent.AddChild(node, language);
+    // A named sub-recipe lists its own ingredients below it; one that merged
+    // into an equal child adds only its weight.
+    if (named != nullptr && node == nullptr) {
+        for (int i = 0; i < subRecipe->GetFoodlistItemCount(); ++i) {
+            if (CFoodlistItem* child = subRecipe->GetFoodlistItem(i))
+                AddItem(*named, *child, language, upperCase);
+        }
+    }
+}
+
+} // namespace
+
+void CIngredientStatement::Build(CFoodlist& recipe, int language, bool upperCase)
+{
+    if (!IsLanguage(language))
+        return;
+    auto root = std::make_unique<CISItemRecipe>();
+    double finished = 0, raw = 0;
+    for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = recipe.GetFoodlistItem(i);
+        if (item == nullptr)
+            continue;
+        // An item without a weight adds nothing to the recipe's weight.
+        finished += std::max(item->GetAmountWeight(kFinishedFlags), 0.0);
+        raw += std::max(item->GetAmountWeight(kRawFlags), 0.0);
+    }
+    root->SetNodeWeight(finished, CISItem::kFinishedWeight);
+    root->SetNodeWeight(raw, CISItem::kRawWeight);
+    std::string name;
+    recipe.GetIngredientStatementName(name, true, language);
+    root->SetText(name, language);
+    for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
+        if (CFoodlistItem* item = recipe.GetFoodlistItem(i))
+            AddItem(*root, *item, language, upperCase);
+    }
+    m_trees[static_cast<std::size_t>(language - 1)] = std::move(root);
+}
+
+CISItemRecipe* CIngredientStatement::GetTree(int language) const
+{
+    return IsLanguage(language) ? m_trees[static_cast<std::size_t>(language - 1)].get() : nullptr;
+}
+
+void CIngredientStatement::GetIngredientStatementDynamicText(std::string& text, int language, bool upperCase,
+                                                             bool gather, bool prefix) const
+{
+    text.clear();
+    if (!IsLanguage(language)) {
+        text = "GetIngredientStatementDynamicText Error";
+        return;
+    }
+    const CISItemRecipe* root = GetTree(language);
+    if (root == nullptr)
+        return;
+    std::vector<std::string> minor;
+    const int count = root->GetChildCount();
+    for (int i = 0; i < count; ++i) {
+        const CISItem* child = root->GetChildAt(i);
+        std::string part;
+        child->GetStatementText(part, 0, language);
+        part = TrimmedOfWhiteSpace(part);
+        if (gather && child->GetShareOfTotal() < 0.02) {
+            minor.push_back(part);
+            continue;
+        }
+        if (i > 0)
+            text += " ";
+        text += part;
+        if (i < count - 1)
+            text += ",";
+    }
+    if (!minor.empty()) {
+        text += " Contains less than 2% of";
+        std::stable_sort(minor.begin(), minor.end(), [](const std::string& a, const std::string& b) {
+            return CompareIgnoringCase(a, b) < 0;
+        });
+        for (std::size_t i = 0; i < minor.size(); ++i) {
+            text += " " + minor[i];
+            if (i + 1 < minor.size())
+                text += ",";
+        }
+    }
+    text += ".";
+    if (prefix)
+        text = GetIngredientsPrefix(language) + text;
+    if (upperCase)
+        text = ToUpperText(text);
+}
+
+std::string CIngredientStatement::GetIngredientsPrefix(int language)
+{
+    switch (language) {
+    case 1:
+        return "INGREDIENTS: ";
+    case 2:
+        return "INGRÉDIENTS: ";
+    case 3:
+        return "INGREDIENTES: ";
+    default:
+        return std::string();
+    }
+}
+
+CRecipe::IngredientStatementBuilder InstallIngredientStatementBuilder()
+{
+    return CRecipe::InstallIngredientStatementBuilder([](CRecipe& recipe, int language, bool upperCase,
+                                                         bool minorIngredients, bool withHeading) {
+        CIngredientStatement statement;
+        statement.Build(recipe, language, upperCase);
+        std::string text;
+        statement.GetIngredientStatementDynamicText(text, language, upperCase, minorIngredients, withHeading);
+        return text;
+    });
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The dynamic ingredient statement of a recipe: its ingredients in
+// descending order of weight, equal ingredients merged, sub-recipes listed as
+// each recipe item asks (style 1 by name, 2 mixed into the list, 3 named with
+// their ingredients in brackets, 4 named with their stored statement), and on
+// request the ingredients below 2 % of the recipe gathered at the end. One
+// tree per language (1 English, 2 French, 3 Spanish).
+
+#include "foodmodel/ISItem.h"
+#include "foodmodel/Recipe.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CFoodlist;
+class CFoodlistItem;
+
+class CIngredientStatement
+{
+public:
+    CIngredientStatement() = default;
+    CIngredientStatement(const CIngredientStatement&) = delete;
+    CIngredientStatement& operator=(const CIngredientStatement&) = delete;
+    virtual ~CIngredientStatement() = default;
+
+    // Builds the tree of the language from the recipe's items, replacing the
+    // tree built before for it; a language outside 1 to 3 builds nothing. The
+    // upper case flag applies to the stored statements that style 4 quotes.
+    void Build(CFoodlist& recipe, int language, bool upperCase);
+    // The statement of the language: each ingredient of the top level with
+    // its own ingredients, ", " between them, "." at the end. With gather
+    // set, those below 2 % of the recipe's finished weight follow, in
+    // alphabetical order, after " Contains less than 2% of"; with prefix set
+    // the language's heading comes first; upper case capitalises the whole.
+    // Empty without a tree; a fixed error text for a language outside 1 to 3.
+    void GetIngredientStatementDynamicText(std::string& text, int language, bool upperCase, bool gather,
+                                           bool prefix) const;
+    // The root of the language's tree, or null.
+    CISItemRecipe* GetTree(int language) const;
+
+    // "INGREDIENTS: ", "INGRÉDIENTS: ", "INGREDIENTES: "; empty for any other
+    // language.
+    static std::string GetIngredientsPrefix(int language);
+
+private:
+    std::array<std::unique_ptr<CISItemRecipe>, 3> m_trees;
+};
+
+// Gives recipes their dynamic statement: each request builds a statement for
+// the recipe and language and reads it with the minor-ingredients flag as the
+// gather flag and the heading flag as the prefix flag. Called once at
+// start-up; answers the builder held before.
+CRecipe::IngredientStatementBuilder InstallIngredientStatementBuilder();
