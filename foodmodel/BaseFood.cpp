@@ -400,7 +400,7 @@ bool CBaseFood::Validate()
         fail(" Supplier key is less than -1.");
     if (!m_ingredientStatement.IsEmpty() && !m_ingredientStatement.IsValid())
         fail(" Ingredient Statement is invalid.");
-    if (!m_allergenStatement.IsEmpty() && !m_allergenStatement.IsValid())
+    if (!m_allergenStatement.HasNoEntries() && !m_allergenStatement.IsValid())
         fail(" Allergen Statement is invalid.");
     m_name = Trimmed(m_name);
     if (m_name.empty())
@@ -490,6 +490,7 @@ void CBaseFood::GetIngredientStatementText(std::string& text, int language, bool
 
 void CBaseFood::GetAllergenStatementText(std::string& text, int language, bool upperCase, bool)
 {
+    // A language without a statement prints nothing rather than a marker text.
     text = m_allergenStatement.GetAllergenStatement(language, upperCase);
 }
 

@@ -2,6 +2,8 @@
 
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
+#include "foodmodel/RecipeItem.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/types/RandomKey.h"
 
@@ -20,6 +22,12 @@ std::map<int, CBaseFoodInterfaceFactory::KindConstructor> BuiltInKinds()
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds;
     kinds.emplace(CIngredient::kDataType, [](const CItemKey& key) -> std::unique_ptr<CBaseFoodInterface> {
         return std::make_unique<CIngredient>(key.GetKey(), key.GetYieldKey(), key.GetDataType());
+    });
+    kinds.emplace(CRecipe::kDataType, [](const CItemKey& key) -> std::unique_ptr<CBaseFoodInterface> {
+        return std::make_unique<CRecipe>(key.GetKey(), key.GetYieldKey(), key.GetDataType());
+    });
+    kinds.emplace(CRecipeItem::kDataType, [](const CItemKey& key) -> std::unique_ptr<CBaseFoodInterface> {
+        return std::make_unique<CRecipeItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType());
     });
     return kinds;
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class CFoodlist;
+
 class CLabelOption
 {
 public:
@@ -31,6 +33,14 @@ public:
     // prefix (option 518) are written in lower case.
     virtual bool GetAllergenPrefixLowerCase() const = 0;
     virtual bool GetAdditionalAllergenPrefixLowerCase() const = 0;
+    // The serving-size and servings-per-container texts of a language (1
+    // English, 2 French, 3 Spanish).
+    virtual void SetServingSize(const std::string& text, int language) = 0;
+    virtual void SetServingsPerContainer(const std::string& text, int language) = 0;
+    // Matches the supplement blends of the options with the recipe's items
+    // (each blend follows the ingredients of its sub-recipe); called once the
+    // recipe has loaded its items.
+    virtual void LinkBlendItems(const CFoodlist& recipe) = 0;
 
     // How the food model gets the option of a recipe or label without knowing
     // the option classes, which live above it: the label model installs, at

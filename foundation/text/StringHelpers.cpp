@@ -3,6 +3,8 @@
 #include "foundation/text/ClassicLocale.h"
 #include "platform/win/TextConversion.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -314,4 +316,19 @@ int FormatIntoBuffer(CTextBuffer buffer, const char* format, ...)
         return 0;
     }
     return std::min(length, static_cast<int>(buffer.size - 1));
+}
+
+std::string ToUpperText(const std::string& text)
+{
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return CompareIgnoringCase(a, b) == 0;
+}
+
+int CompareIgnoringCase(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
 }

@@ -93,3 +93,13 @@ struct CTextBuffer
 // NUL-terminated; answers the number of characters written (0 for an unusable
 // buffer or a format error). Numbers as with FormatString.
 int FormatIntoBuffer(CTextBuffer buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Unicode case mapping of UTF-8 text, the same in every locale: "é" becomes
+// "É" and "ß" becomes "SS". Labels print what regulators read, so a text's
+// capitals must not depend on the machine's settings.
+std::string ToUpperText(const std::string& text);
+// Equal after Unicode case folding ("Crème" equals "CRÈME").
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
+// Negative, 0 or positive as a comes before, with or after b when case is
+// ignored (Unicode case folding, then code points).
+int CompareIgnoringCase(const std::string& a, const std::string& b);

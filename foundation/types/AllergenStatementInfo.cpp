@@ -1,24 +1,100 @@
 #include "foundation/types/AllergenStatementInfo.h"
 
-#include "platform/win/TextConversion.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/text/StringHelpers.h"
 
-#include <cwctype>
+namespace {
+
+constexpr const wchar_t* kTable = L"RecipeAllergenStatement";
+
+_RecordsetPtr SelectRows(_ConnectionPtr connection, long recipeKey, long language)
+{
+    return daxLayer::SelectFromTable(connection, recipeKey, language, kTable, L"PrimaryKey", L"LanguageEnum",
+                                     ado::adLockOptimistic);
+}
+
+} // namespace
+
+void CASData::GetText(std::string& text, bool upperCase) const
+{
+    text = upperCase ? ToUpperText(m_text) : m_text;
+}
+
+int CASData::LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& error)
+{
+    try {
+        _RecordsetPtr rs = SelectRows(connection, recipeKey, m_language);
+        if (rs->GetEndOfFile()) {
+            m_text.clear();
+        } else {
+            long language = m_language;
+            std::string text;
+            daxLayer::GetField(rs, L"LanguageEnum", language, m_language);
+            daxLayer::GetField(rs, L"AllergenStatement", text, std::string());
+            m_language = language;
+            m_text = std::move(text);
+        }
+        rs->Close();
+        return 0;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    error += " CASData::LoadFromDB ";
+    return 1;
+}
+
+int CASData::SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& error)
+{
+    try {
+        _RecordsetPtr rs = SelectRows(connection, recipeKey, m_language);
+        const long rows = rs->GetRecordCount();
+        if (rows > 1) {
+            rs->Close();
+            return 1;
+        }
+        if (m_text.empty()) {
+            if (rows == 1)
+                rs->Delete();
+            rs->Close();
+            return 0;
+        }
+        if (rows == 0)
+            rs->AddNew();
+        daxLayer::SetField(rs, L"PrimaryKey", recipeKey);
+        daxLayer::SetField(rs, L"LanguageEnum", static_cast<short>(m_language));
+        daxLayer::SetField(rs, L"AllergenStatement", m_text);
+        rs->Update();
+        rs->Close();
+        return 0;
+    } catch (...) {
+        CPersist::detail::AppendFailure(error);
+    }
+    error += " CASData SaveToDB ";
+    return 1;
+}
 
 CAllergenStatementInfo::CAllergenStatementInfo() : m_entries{CASData(1), CASData(2), CASData(3)} {}
 
-std::string CAllergenStatementInfo::GetAllergenStatement(long language, bool upperCase) const
+bool CAllergenStatementInfo::GetAllergenStatement(std::string& text, long language, bool upperCase) const
 {
     for (const CASData& entry : m_entries) {
-        if (entry.GetLanguage() != language)
-            continue;
-        if (!upperCase)
-            return entry.GetText();
-        std::wstring wide = win::Utf8ToWide(entry.GetText());
-        for (wchar_t& c : wide)
-            c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-        return win::WideToUtf8(wide);
+        if (entry.GetLanguage() == language) {
+            entry.GetText(text, upperCase);
+            return true;
+        }
     }
-    return std::string();
+    text = "not found";
+    return false;
+}
+
+std::string CAllergenStatementInfo::GetAllergenStatement(long language, bool upperCase) const
+{
+    std::string text;
+    if (!GetAllergenStatement(text, language, upperCase))
+        text.clear();
+    return text;
 }
 
 void CAllergenStatementInfo::SetAllergenStatement(const std::string& text, long language)
@@ -29,18 +105,12 @@ void CAllergenStatementInfo::SetAllergenStatement(const std::string& text, long 
             return;
         }
     }
-    CASData entry(language);
-    entry.SetText(text);
-    m_entries.push_back(entry);
 }
 
-bool CAllergenStatementInfo::IsEmpty() const
+void CAllergenStatementInfo::ClearTexts()
 {
-    for (const CASData& entry : m_entries) {
-        if (!entry.GetText().empty())
-            return false;
-    }
-    return true;
+    for (CASData& entry : m_entries)
+        entry.Clear();
 }
 
 bool CAllergenStatementInfo::IsValid() const
@@ -54,8 +124,21 @@ bool CAllergenStatementInfo::IsValid() const
     return true;
 }
 
-void CAllergenStatementInfo::Clear()
+int CAllergenStatementInfo::LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& error)
 {
-    for (CASData& entry : m_entries)
-        entry.SetText(std::string());
+    ClearTexts();
+    for (CASData& entry : m_entries) {
+        if (const int result = entry.LoadFromDB(connection, recipeKey, error); result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int CAllergenStatementInfo::SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& error)
+{
+    for (CASData& entry : m_entries) {
+        if (const int result = entry.SaveToDB(connection, recipeKey, error); result != 0)
+            return result;
+    }
+    return 0;
 }

@@ -1,7 +1,11 @@
 #pragma once
-// The stored allergen statement of an item: one entry per language (1
-// English, 2 French, 3 Spanish). An entry's text is the "Contains " sentence,
-// then "|" and the "May also contain " sentence.
+// The stored allergen statement of a recipe: one entry per language (1
+// English, 2 French, 3 Spanish), kept in RecipeAllergenStatement, one row per
+// recipe and language; a language whose text is empty has no row. An entry's
+// text is the "Contains " sentence, then "|" and the "May also contain "
+// sentence when the user typed that one too.
+
+#include "platform/ado/Ado.h"
 
 #include <string>
 #include <vector>
@@ -11,11 +15,28 @@ class CASData
 public:
     CASData() = default;
     explicit CASData(long language) : m_language(language) {}
+    virtual ~CASData() = default;
+    CASData(const CASData&) = default;
+    CASData& operator=(const CASData&) = default;
 
     long GetLanguage() const { return m_language; }
-    const std::string& GetText() const { return m_text; }
+    void SetLanguage(long language) { m_language = language; }
     void SetText(std::string text) { m_text = std::move(text); }
+    // The text as held, or in capitals (Unicode case mapping) when asked.
+    void GetText(std::string& text, bool upperCase) const;
+    const std::string& GetText() const { return m_text; }
+    void Clear() { m_text.clear(); }
     bool IsValid() const { return m_language >= 1 && m_language <= 3; }
+
+    // The row of the recipe and the entry's language: without a row the text
+    // is emptied; otherwise the row's language and text are taken. 0 on
+    // success; 1 with the cause and " CASData::LoadFromDB " appended.
+    int LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& error);
+    // An empty text deletes the language's row (and writes nothing when there
+    // is none); otherwise the row is written or rewritten. Two or more rows of
+    // the language are left alone and answer 1 without a message. Other
+    // failures append their cause and " CASData SaveToDB " and answer 1.
+    int SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& error);
 
 private:
     long m_language = 1;
@@ -25,23 +46,32 @@ private:
 class CAllergenStatementInfo
 {
 public:
-    // The three languages with empty texts.
+    // The three languages, in order, with empty texts.
     CAllergenStatementInfo();
     CAllergenStatementInfo(const CAllergenStatementInfo&) = default;
     CAllergenStatementInfo& operator=(const CAllergenStatementInfo&) = default;
     virtual ~CAllergenStatementInfo() = default;
 
-    void CopyFrom(const CAllergenStatementInfo& other) { *this = other; }
-    // The language's text (empty for a language without an entry), upper-cased
-    // by Unicode rules when asked.
+    void CopyFrom(const CAllergenStatementInfo& other) { m_entries = other.m_entries; }
+    // The text of the first entry of the language, in capitals when asked.
+    // False, and the text "not found", when no entry has the language.
+    bool GetAllergenStatement(std::string& text, long language, bool upperCase) const;
+    // The same text as a value; empty for a language without an entry.
     std::string GetAllergenStatement(long language, bool upperCase) const;
-    // Sets the text of the language's entry, adding the entry when missing.
+    // Sets the text of the first entry of the language; a language without an
+    // entry changes nothing.
     void SetAllergenStatement(const std::string& text, long language);
-    // Every entry's text is empty.
-    bool IsEmpty() const;
-    // Exactly three valid entries.
+    // Every entry's text emptied; the languages stay.
+    void ClearTexts();
+    // Exactly three entries, each of a valid language.
     bool IsValid() const;
-    void Clear();
+    bool HasNoEntries() const { return m_entries.empty(); }
+    const std::vector<CASData>& GetEntries() const { return m_entries; }
+
+    // Both stop at the first entry that fails and answer its result (0 when
+    // all succeed). The load empties every text first.
+    int LoadFromDB(_ConnectionPtr connection, long recipeKey, std::string& error);
+    int SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& error);
 
 private:
     std::vector<CASData> m_entries;

@@ -7,6 +7,8 @@
 
 #include "labelmodel/options/LabelOptionStore.h"
 
+#include <vector>
+
 // ---- United States (country 0) ----
 
 class CLabelOptionUS : public CLabelOptionStore
@@ -114,8 +116,46 @@ public:
     bool ShowsFullFootnote() const override { return false; }
 };
 
+// The options of a "Supplement Facts" panel (21 CFR 101.36 as in force until
+// 2015): the adult rounding of the label's table with whole-percent %DV and
+// "< 1" or "Less than 1" for a present nutrient whose %DV rounds to 0, other
+// ingredients with the chosen decimals and no %DV, every row of the table in
+// the supplement order, the footnote symbols, and the seeding of the
+// supplement elements from the mandatory nutrients. The rules live in
+// LabelOptionUSSupplement.cpp.
 class CLabelOptionUSSupplement : public CLabelOptionUSAdult
 {
+public:
+    // Kinds 1 and 2: the text of option 1023's enumeration entry kind - 1
+    // ("*" when there is none), or the base symbol without a rule for 1023;
+    // kind 3: the secondary-footnote override; others "*".
+    std::string GetFootnoteSymbol(int kind) const override;
+    // Every row of the table, in the supplement order.
+    void BuildNutrientRows() override;
+    using CLabelOptionUSAdult::RoundNutrient;
+    void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
+                       std::string& amountText, std::string& percentDVText) const override;
+    bool ShowsFullFootnote() const override { return false; }
+    std::string GetSupplementFactsText(int language) const override;
+    // The %DV wording (option 1024) for every language and form.
+    std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
+    bool GetOption3038() const override { return true; }
+    int GetPrimaryLanguage() const override { return 1; }
+    bool IsBilingual() const override { return false; }
+    // Option 509 when it lies in 0.2 to 1, else 1, for every element type.
+    double GetFirstColumnPercent() const override { return FirstColumnShare(); }
+    // Replaces the supplement elements by one standard nutrient for each
+    // displayed row that is mandatory in the table, in row order.
+    void InitSupplementElements() override;
+
+    // The keys of the United States adult table in table order, with Calcium
+    // and Iron moved after Pantothenic Acid and Sodium, then Potassium, last
+    // (the order of 21 CFR 101.36(b)(2)(i)(B)).
+    static std::vector<int> GetSupplementNutrientOrder();
+    // The symbol of footnote kind 3, shared by every supplement label of the
+    // program; empty until set.
+    static void SetSecondaryFootnoteOverride(const std::string& symbol);
+    static std::string GetSecondaryFootnoteOverride();
 };
 
 class CLabelOptionUSSupplementStandard : public CLabelOptionUSSupplement

@@ -137,6 +137,7 @@ void CLabelOptionStore::CopyFrom(const CLabelOptionStore& other)
     m_comments = other.m_comments;
     m_selected->CopyFrom(*other.m_selected);
     m_voluntaryNutrients = other.m_voluntaryNutrients;
+    m_supplementElements.CopyFrom(other.m_supplementElements);
     m_cursor = other.m_cursor;
     m_texts.CopyFrom(other.m_texts);
     m_markerFlag = other.m_markerFlag;
@@ -177,7 +178,36 @@ std::string CLabelOptionStore::GetPercentDailyValueWording() const
 
 bool CLabelOptionStore::IsValid() const
 {
-    return m_selected->IsValid() && m_texts.IsValid();
+    return m_selected->IsValid() && m_texts.IsValid() && m_supplementElements.IsValid();
+}
+
+bool CLabelOptionStore::HasSupplementNutrient(int nutrientKey) const
+{
+    for (int i = 0; i < m_supplementElements.GetCount(); ++i) {
+        if (m_supplementElements.GetAt(i)->GetItemKey().GetNutrientKey() == nutrientKey)
+            return true;
+    }
+    return false;
+}
+
+void CLabelOptionStore::UpdateMacronutrientSupplementFlag()
+{
+    // Protein, total carbohydrate, dietary fibre, total fat, saturated fat.
+    static constexpr int kMacronutrients[] = {1, 2, 3, 17, 18};
+    m_macronutrientSupplement = false;
+    for (int i = 0; i < m_supplementElements.GetCount(); ++i) {
+        const CSupplementItemKey& key = m_supplementElements.GetAt(i)->GetItemKey();
+        if (key.GetSupplementTypeFlag() != kSupplementStandard)
+            return;
+        if (std::find(std::begin(kMacronutrients), std::end(kMacronutrients), key.GetNutrientKey()) !=
+            std::end(kMacronutrients))
+            m_macronutrientSupplement = true;
+    }
+}
+
+int CLabelOptionStore::GetSupplementFootnoteMarkCount() const
+{
+    return m_macronutrientSupplement ? GetEnumerationOption(1023) + 1 : 0;
 }
 
 void CLabelOptionStore::NormalizeStoredOptions()

@@ -19,6 +19,7 @@
 #include "labelmodel/options/MultiLingual.h"
 #include "labelmodel/options/NutrientRowTable.h"
 #include "labelmodel/options/SelectedOption.h"
+#include "labelmodel/supplement/SupplementNutrientArray.h"
 
 #include <map>
 #include <memory>
@@ -93,9 +94,9 @@ public:
     virtual std::string GetFootnoteSymbol(int kind) const;
     virtual bool IsNutrientExcluded(int nutrientKey) const;
     virtual bool CanShowNutrient(int nutrientKey) const;
-    // Copies the options, comments, voluntary nutrients, texts, cursor and
-    // marker flags of any option class, then rebuilds the displayed rows from
-    // this class's table.
+    // Copies the options, comments, voluntary nutrients, supplement
+    // elements, texts, cursor and marker flags of any option class, then
+    // rebuilds the displayed rows from this class's table.
     virtual void CopyFrom(const CLabelOptionStore& other);
     virtual int GetNutrientRowTableType() const = 0;
     virtual int GetLabelType() const = 0;
@@ -113,6 +114,7 @@ public:
     // for element types 0 to 2, nothing else is.
     virtual bool SupportsFormat(int styleFormat) const;
     virtual void InitSupplementElements() {}
+    // Every option set, language record and supplement element valid.
     bool IsValid() const override;
 
     // ---- the rules of the country ----
@@ -369,9 +371,39 @@ public:
     bool GetSupplementFootnoteUsed() const { return m_supplementFootnoteUsed; }
     void SetSupplementFootnoteUsed(bool on) { m_supplementFootnoteUsed = on; }
 
+    // The supplement-facts elements.
+    CSupplementNutrientArray& GetSupplementElementArray() { return m_supplementElements; }
+    const CSupplementNutrientArray& GetSupplementElementArray() const { return m_supplementElements; }
+    void LinkBlendItems(const CFoodlist& recipe) override
+    {
+        m_supplementElements.SyncBlendsWithRecipe(recipe);
+    }
+    // The array takes ownership.
+    void AddSupplementElement(std::unique_ptr<CSupplementElement> element)
+    {
+        m_supplementElements.Add(std::move(element));
+    }
+    void ClearSupplementElements() { m_supplementElements.Clear(); }
+    // Null outside 0..count-1.
+    CSupplementElement* GetSupplementElement(int index) const { return m_supplementElements.GetAt(index); }
+    int GetSupplementElementCount() const { return m_supplementElements.GetCount(); }
+    // An element whose item key has the nutrient key exists.
+    bool HasSupplementNutrient(int nutrientKey) const;
+    // Set when one of the leading standard nutrients (the elements before the
+    // first of another kind) is protein, total carbohydrate, dietary fibre,
+    // total fat or saturated fat: the panel then needs the calorie-diet
+    // footnote.
+    void UpdateMacronutrientSupplementFlag();
+    bool HasMacronutrientSupplement() const { return m_macronutrientSupplement; }
+    // Option 1023 plus 1 with the macronutrient flag, else 0.
+    int GetSupplementFootnoteMarkCount() const;
+
     // Label-level user texts by language (1 to 3).
-    void SetServingSize(const std::string& text, int language) { m_texts.SetServingSize(text, language); }
-    void SetServingsPerContainer(const std::string& text, int language)
+    void SetServingSize(const std::string& text, int language) override
+    {
+        m_texts.SetServingSize(text, language);
+    }
+    void SetServingsPerContainer(const std::string& text, int language) override
     {
         m_texts.SetServingsPerContainer(text, language);
     }
@@ -461,9 +493,11 @@ private:
     bool m_markerFlag = false;
     bool m_stretchTitle = true;
     bool m_supplementFootnoteUsed = false;
+    bool m_macronutrientSupplement = false;
     int m_cursor = 0;
     std::vector<std::unique_ptr<CLabelNutrientRow>> m_displayedRows;
     std::map<int, std::string> m_comments;
     CLongVector m_insignificant;
     std::unique_ptr<CSelectedOptionAll> m_selected;
+    CSupplementNutrientArray m_supplementElements;
 };

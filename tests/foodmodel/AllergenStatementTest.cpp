@@ -68,6 +68,9 @@ public:
     int GetLabelElementType() const override { return 0; }
     bool GetAllergenPrefixLowerCase() const override { return containsLower_; }
     bool GetAdditionalAllergenPrefixLowerCase() const override { return mayContainLower_; }
+    void SetServingSize(const std::string&, int) override {}
+    void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist&) override {}
 
 private:
     bool containsLower_;

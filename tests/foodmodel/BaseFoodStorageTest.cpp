@@ -678,6 +678,9 @@ public:
     int GetLabelElementType() const override { return 2; }
     bool GetAllergenPrefixLowerCase() const override { return false; }
     bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
+    void SetServingSize(const std::string&, int) override {}
+    void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist&) override {}
 
     long loadedKey = -1;
 };

@@ -1,5 +1,7 @@
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
+#include "foodmodel/RecipeItem.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +79,14 @@ TEST(Factory, CreatesTheKindOfEachDataType)
     EXPECT_FALSE(made->HasTemporaryKey());
     EXPECT_TRUE(factory.CreateNew(1)->HasTemporaryKey());
 
+    // The recipe and its item are food-model kinds, there from the start.
+    reference.Set(7, 1, 2);
+    ASSERT_NE(dynamic_cast<CRecipe*>(factory.Create(2, reference).get()), nullptr);
+    ASSERT_NE(dynamic_cast<CRecipeItem*>(factory.CreateNew(9).get()), nullptr);
+
     // Kinds of the layers above the food model give nothing until they are
     // entered; data types without a kind never give one.
-    for (int dataType : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
+    for (int dataType : {3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
         SCOPED_TRACE(dataType);
         reference.Set(7, 1, dataType);
         EXPECT_EQ(factory.Create(dataType, reference), nullptr);

@@ -1,0 +1,382 @@
+#include "foodmodel/Recipe.h"
+
+#include "foodmodel/AllergenStatement.h"
+#include "foodmodel/DelimitedTextOptions.h"
+#include "foodmodel/RecipeItem.h"
+
+#include <QString>
+
+#include <utility>
+
+namespace {
+
+CRecipe::IngredientStatementBuilder& StatementBuilder()
+{
+    static CRecipe::IngredientStatementBuilder builder;
+    return builder;
+}
+
+std::string ToUpper(const std::string& text)
+{
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+std::string IngredientsHeading(int language)
+{
+    switch (language) {
+    case 1:
+        return "INGREDIENTS: ";
+    case 2:
+        return "INGRÉDIENTS: ";
+    case 3:
+        return "INGREDIENTES: ";
+    default:
+        return std::string();
+    }
+}
+
+// "T"/"t" and "F"/"f"; false for any other text.
+bool ReadBoolean(const std::string& text, bool& value)
+{
+    if (text == "T" || text == "t") {
+        value = true;
+        return true;
+    }
+    if (text == "F" || text == "f") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+// The part of a stored allergen text before its first "|" (all of it
+// without one), or after it (empty without one).
+std::string ContainsPart(const std::string& stored)
+{
+    return stored.substr(0, stored.find('|'));
+}
+
+std::string MayContainPart(const std::string& stored)
+{
+    const std::size_t bar = stored.find('|');
+    return bar == std::string::npos ? std::string() : stored.substr(bar + 1);
+}
+
+} // namespace
+
+CRecipe::IngredientStatementBuilder
+CRecipe::InstallIngredientStatementBuilder(IngredientStatementBuilder builder)
+{
+    return std::exchange(StatementBuilder(), std::move(builder));
+}
+
+CRecipe::CRecipe(int key, int yieldKey, int dataType) : CFoodlist(key, yieldKey, dataType) {}
+
+CRecipe::~CRecipe() = default;
+
+void CRecipe::CalculateYieldLosses()
+{
+    for (int i = 0; i < GetFoodlistItemCount(); ++i)
+        GetFoodlistItem(i)->CalculateYieldLosses();
+}
+
+bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
+{
+    if (!CFoodlist::CopyFrom(other))
+        return false;
+    const auto* source = dynamic_cast<const CRecipe*>(&other);
+    if (source == nullptr)
+        return false;
+    if (source == this)
+        return true;
+    m_YieldLossCalculator.CopyFrom(source->m_YieldLossCalculator);
+    m_YieldAdjustments = source->m_YieldAdjustments;
+    m_UseStaticIngrStmt = source->m_UseStaticIngrStmt;
+    m_UseStaticAllergenStmt = source->m_UseStaticAllergenStmt;
+    m_UseStaticAdditionalAllergenStmt = source->m_UseStaticAdditionalAllergenStmt;
+    m_SelectedHACCPsList = source->m_SelectedHACCPsList;
+    m_HasSpecialProcessing = source->m_HasSpecialProcessing;
+    m_ReferenceAmtRecipeKey = source->m_ReferenceAmtRecipeKey;
+    m_PreparationTime = source->m_PreparationTime;
+    m_CookTime = source->m_CookTime;
+    m_CookTemperature = source->m_CookTemperature;
+    m_CookMethod = source->m_CookMethod;
+    m_PanSize = source->m_PanSize;
+    m_PreparationInstructions = source->m_PreparationInstructions;
+    return true;
+}
+
+bool CRecipe::AddProperty(std::unique_ptr<CBaseFoodProperty>& property)
+{
+    // A recipe's yield always has a serving measure.
+    if (property && property->IsValid() && !property->HasMeasure(kServingMeasure))
+        property->AddMeasure(1, kServingMeasure, -1, false, false);
+    return CBaseFood::AddProperty(property);
+}
+
+int CRecipe::GetServingSizeType() const
+{
+    const CBaseFoodProperty* yield = GetCurrentProperty();
+    CBaseFoodMeasure serving;
+    if (yield == nullptr || !yield->FindMeasure(kServingMeasure, serving))
+        return 0;
+    return serving.GetGramWeight() > 0 ? 2 : 1;
+}
+
+bool CRecipe::Validate()
+{
+    // The text names this validation's failures only.
+    m_errorText.clear();
+    bool valid = CFoodlist::Validate();
+    auto fail = [&](const char* message) {
+        m_errorText = message;
+        valid = false;
+    };
+    if (valid && !m_YieldAdjustments.IsValid())
+        fail("CYieldAdjustment is invalid");
+    const int servingSizeType = GetServingSizeType();
+    if (servingSizeType < 1 || servingSizeType > 3)
+        fail("GetServingSizeType is invalid");
+    if (!m_SelectedHACCPsList.IsValid())
+        fail("m_SelectedHACCPsList is invalid");
+    if (!GetAllergenStatementInfo().IsValid())
+        fail("m_AllergenStatementInfo is invalid");
+    return valid;
+}
+
+std::unique_ptr<CFoodlistItem> CRecipe::CreateFoodlistItem(std::unique_ptr<CBaseFoodInterface> food)
+{
+    CItemKey key = food ? food->GetItemKey() : CItemKey();
+    std::unique_ptr<CFoodlistItem> item = m_ItemFactory.CreateItem(key);
+    if (item && food)
+        item->SetFood(std::move(food));
+    return item;
+}
+
+bool CRecipe::SetFieldFromText(long fieldKey, const std::string& text, const CDelimitedTextOptions& options,
+                               std::string& error)
+{
+    const std::string value = options.UnquoteValue(text);
+    switch (fieldKey) {
+    case kFieldFirst:
+        return true;
+    case kFieldAllergenEnglish:
+    case kFieldAllergenFrench:
+    case kFieldAllergenSpanish: {
+        CAllergenStatementInfo info = GetAllergenStatementInfo();
+        info.SetAllergenStatement(value, fieldKey - kFieldAllergenEnglish + 1);
+        SetAllergenStatementInfo(info);
+        return true;
+    }
+    case kFieldStaticAllergen:
+        if (!ReadBoolean(value, m_UseStaticAllergenStmt)) {
+            error = "Field Allergen Stmts are User Defined is not a valid boolean value. Must be T or F";
+            return false;
+        }
+        return true;
+    case kFieldStaticAdditionalAllergen:
+        if (!ReadBoolean(value, m_UseStaticAdditionalAllergenStmt)) {
+            error = "Field Additional Allergen Stmts are User Defined is not a valid boolean value. Must be "
+                    "T or F";
+            return false;
+        }
+        return true;
+    case kFieldCookTime:
+        SetCookTime(value);
+        return true;
+    case kFieldPreparationTime:
+        SetPreparationTime(value);
+        return true;
+    case kFieldCookTemperature:
+        SetCookTemperature(value);
+        return true;
+    case kFieldCookMethod:
+        SetCookMethod(value);
+        return true;
+    case kFieldPanSize:
+        SetPanSize(value);
+        return true;
+    case kFieldPreparationInstructions:
+        SetPreparationInstructions(value);
+        return true;
+    default:
+        break;
+    }
+
+    // The label's serving texts: English, French, Spanish.
+    int servingSizeLanguage = 0;
+    int servingsLanguage = 0;
+    switch (fieldKey) {
+    case 13001:
+        servingSizeLanguage = 1;
+        break;
+    case 13007:
+        servingSizeLanguage = 2;
+        break;
+    case 13005:
+        servingSizeLanguage = 3;
+        break;
+    case 13002:
+        servingsLanguage = 1;
+        break;
+    case 13008:
+        servingsLanguage = 2;
+        break;
+    case 13006:
+        servingsLanguage = 3;
+        break;
+    default:
+        return CFoodlist::SetFieldFromText(fieldKey, text, options, error);
+    }
+    CLabelOption* option = GetLabelOption();
+    if (option == nullptr) {
+        // Nothing would keep the text: say so rather than drop it.
+        error = "Field " + std::to_string(fieldKey) + " cannot be set: the recipe has no label options.";
+        return false;
+    }
+    if (servingSizeLanguage != 0)
+        option->SetServingSize(value, servingSizeLanguage);
+    else
+        option->SetServingsPerContainer(value, servingsLanguage);
+    return true;
+}
+
+std::string CRecipe::StatementNamePrefix(int language, bool upperCase) const
+{
+    std::string name;
+    GetIngredientStatementName(name, true, language);
+    if (name.empty())
+        return name;
+    name += " ";
+    return upperCase ? ToUpper(name) : name;
+}
+
+void CRecipe::GetIngredientStatementText(std::string& text, int language, bool upperCase,
+                                         bool minorIngredients, bool withName, bool withHeading)
+{
+    const std::string prefix = withName ? StatementNamePrefix(language, upperCase) : std::string();
+    if (m_UseStaticIngrStmt) {
+        std::string stored;
+        CBaseFood::GetIngredientStatementText(stored, language, upperCase, minorIngredients, withName,
+                                              withHeading);
+        text = prefix + (withHeading ? IngredientsHeading(language) : std::string()) + stored;
+        return;
+    }
+    std::string built;
+    if (const IngredientStatementBuilder& builder = StatementBuilder())
+        built = builder(*this, language, upperCase, minorIngredients, withHeading);
+    text = prefix + built;
+}
+
+std::string CRecipe::BuiltContainsSentence(int language, bool upperCase) const
+{
+    if (!HasLabelOption())
+        return std::string();
+    return CAllergenStatement(*this).BuildContainsStatement(language, true, upperCase);
+}
+
+std::string CRecipe::BuiltMayContainSentence(int language, bool upperCase) const
+{
+    return CAllergenStatement(*this).BuildMayContainStatement(language, true, upperCase);
+}
+
+void CRecipe::GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName)
+{
+    const std::string prefix = withName ? StatementNamePrefix(language, upperCase) : std::string();
+    const bool storedContains = m_UseStaticAllergenStmt;
+    const bool storedMayContain = m_UseStaticAdditionalAllergenStmt;
+    const std::string stored = GetAllergenStatementInfo().GetAllergenStatement(language, upperCase);
+    if (storedContains && storedMayContain) {
+        text = prefix + stored;
+        return;
+    }
+    if (storedMayContain) {
+        text = prefix + BuiltContainsSentence(language, upperCase);
+        if (!stored.empty()) {
+            const bool hasBar = stored.find('|') != std::string::npos;
+            text += "|" + prefix + (hasBar ? MayContainPart(stored) : stored);
+        }
+        return;
+    }
+    const std::string mayContain = BuiltMayContainSentence(language, upperCase);
+    text = prefix + (storedContains ? stored : BuiltContainsSentence(language, upperCase));
+    if (!mayContain.empty())
+        text += "|" + prefix + mayContain;
+}
+
+std::string CRecipe::GetContainsStatementText(int language, bool upperCase) const
+{
+    if (m_UseStaticAllergenStmt)
+        return ContainsPart(GetAllergenStatementInfo().GetAllergenStatement(language, upperCase));
+    return BuiltContainsSentence(language, upperCase);
+}
+
+std::string CRecipe::GetMayContainStatementText(int language, bool upperCase) const
+{
+    if (m_UseStaticAdditionalAllergenStmt)
+        return MayContainPart(GetAllergenStatementInfo().GetAllergenStatement(language, upperCase));
+    return BuiltMayContainSentence(language, upperCase);
+}
+
+bool CRecipe::GetGroupFlag(int groupKey) const
+{
+    if (CBaseFood::GetGroupFlag(groupKey))
+        return true;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        const CBaseFoodInterface* food = GetFoodlistItem(i)->GetFood();
+        if (food != nullptr && food->GetGroupFlag(groupKey))
+            return true;
+    }
+    return false;
+}
+
+void CRecipe::SetGroupFlag(int groupKey, bool flag)
+{
+    CBaseFood::SetGroupFlag(groupKey, flag);
+    if (flag)
+        return;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        if (CBaseFoodInterface* food = GetFoodlistItem(i)->GetFood())
+            food->SetGroupFlag(groupKey, false);
+    }
+}
+
+int CRecipe::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
+{
+    const int result = CBaseFood::SaveAllergenGroups(connection, error);
+    if (result != 0)
+        return result;
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = GetFoodlistItem(i);
+        if (!item->HasData())
+            continue;
+        const int itemResult = item->SaveAllergenGroups(connection, error);
+        if (itemResult != 0)
+            return itemResult;
+    }
+    return 0;
+}
+
+int CRecipe::LoadItemIngredientStatements(_ConnectionPtr connection, std::string& error)
+{
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = GetFoodlistItem(i);
+        if (!item->HasData())
+            continue;
+        const int result =
+            item->LoadIngredientStatement(connection, item->GetIngredientStatementKey(), error);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+void CRecipe::NormalizeItemQuantityTexts()
+{
+    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = GetFoodlistItem(i);
+        CMeasuredQuantity amount = item->GetAmount();
+        amount.NormalizeQuantityText();
+        item->SetAmount(amount);
+    }
+}

@@ -1,0 +1,193 @@
+// Loading and saving a recipe: the base food, the Recipe row, the RecipeItem
+// rows and the recipe's side tables, the save in one transaction.
+
+#include "foodmodel/Recipe.h"
+
+#include "foundation/dataaccess/Fields.h"
+
+namespace {
+
+constexpr int kDefaultStatementStyle = 2;
+constexpr int kCostKey = 1000;
+
+} // namespace
+
+std::wstring CRecipe::GetSelectItemsSQL() const
+{
+    return L"SELECT * FROM RecipeItem WHERE RecipeKey=? ORDER BY displayorder";
+}
+
+int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
+                        CIProgressDisplay* progress)
+{
+    int result = CBaseFood::LoadFromDB(amount, connection, error, progress);
+    if (result != 0)
+        return result;
+    result = CFoodlist::LoadFromDB(amount, connection, error, progress);
+    if (result != 0)
+        return result;
+    if (CLabelOption* option = GetLabelOption())
+        option->LinkBlendItems(*this);
+    result = m_YieldAdjustments.LoadFromDB2(connection, GetKey(), error);
+    if (result != 0)
+        return result;
+    result = m_SelectedHACCPsList.LoadHACCPs(connection, GetKey(), error);
+    if (result != 0)
+        return result;
+    SortByDisplayOrder(true);
+    CalculateYieldLosses();
+    return 0;
+}
+
+int CRecipe::SaveToDB(_ConnectionPtr connection, std::string& error)
+{
+    // A recipe's cost is always worked out from its items: a cost held among
+    // its own values is never stored.
+    RemoveNutrientValue(kCostKey);
+    if (!Validate()) {
+        error += "Invalid Recipe - " + GetErrorText();
+        return 1;
+    }
+    return SaveInTransaction(connection, error, [&] { return SaveRecipe(connection, error); });
+}
+
+int CRecipe::SaveRecipe(_ConnectionPtr connection, std::string& error)
+{
+    int result = 0;
+    auto run = [&](auto&& writer) {
+        if (result == 0)
+            result = writer();
+    };
+    run([&] { return CBaseFood::SaveToDB(connection, error); });
+    run([&] { return SaveAllergenGroups(connection, error); });
+    // The Recipe row, then the item rows: deleted and written anew.
+    run([&] { return CFoodlist::SaveToDB(connection, error); });
+    run([&] { return m_YieldAdjustments.SaveToDB(connection, GetKey(), error); });
+    run([&] { return SaveKeywords(connection, error); });
+    run([&] { return m_SelectedHACCPsList.SaveHACCPs(connection, GetKey(), error); });
+    return result;
+}
+
+void CRecipe::LoadHeader(_RecordsetPtr rs)
+{
+    short headingLevel = -1;
+    bool useStaticIngredients = false;
+    bool useStaticAllergens = false;
+    bool useStaticAdditionalAllergens = false;
+    bool specialProcessing = false;
+    long referenceRecipe = -1;
+    std::string preparationTime;
+    std::string cookTime;
+    std::string cookTemperature;
+    std::string cookMethod;
+    std::string panSize;
+    std::string instructions;
+    daxLayer::GetField(rs, L"HACCPHeadingLevel", headingLevel, static_cast<short>(-1));
+    daxLayer::GetField(rs, L"UseStaticIngrStmt", useStaticIngredients, false);
+    daxLayer::GetField(rs, L"UseStaticAllergenStmt", useStaticAllergens, false);
+    daxLayer::GetField(rs, L"UseStaticAdditionalAllergenStmt", useStaticAdditionalAllergens, false);
+    daxLayer::GetField(rs, L"HasSpecialProcessing", specialProcessing, false);
+    daxLayer::GetField(rs, L"ReferenceAmtRecipeKey", referenceRecipe, -1L);
+    daxLayer::GetField(rs, L"PreparationTime", preparationTime, std::string());
+    daxLayer::GetField(rs, L"CookTime", cookTime, std::string());
+    daxLayer::GetField(rs, L"CookTemperature", cookTemperature, std::string());
+    daxLayer::GetField(rs, L"CookMethod", cookMethod, std::string());
+    daxLayer::GetField(rs, L"PanSize", panSize, std::string());
+    daxLayer::GetField(rs, L"PreparationInstructions", instructions, std::string());
+    SetHACCPHeadingLevel(headingLevel);
+    SetUseStaticIngredientStatement(useStaticIngredients);
+    SetUseStaticAllergenStatement(useStaticAllergens);
+    SetUseStaticAdditionalAllergenStatement(useStaticAdditionalAllergens);
+    SetHasSpecialProcessing(specialProcessing);
+    SetReferenceAmtRecipeKey(referenceRecipe);
+    SetPreparationTime(preparationTime);
+    SetCookTime(cookTime);
+    SetCookTemperature(cookTemperature);
+    SetCookMethod(cookMethod);
+    SetPanSize(panSize);
+    SetPreparationInstructions(instructions);
+}
+
+void CRecipe::SaveHeader(_RecordsetPtr rs)
+{
+    daxLayer::SetField(rs, L"HACCPHeadingLevel", static_cast<short>(GetHACCPHeadingLevel()));
+    daxLayer::SetField(rs, L"UseStaticIngrStmt", GetUseStaticIngredientStatement());
+    daxLayer::SetField(rs, L"UseStaticAllergenStmt", GetUseStaticAllergenStatement());
+    daxLayer::SetField(rs, L"UseStaticAdditionalAllergenStmt", GetUseStaticAdditionalAllergenStatement());
+    daxLayer::SetField(rs, L"HasSpecialProcessing", GetHasSpecialProcessing());
+    daxLayer::SetField(rs, L"ReferenceAmtRecipeKey", GetReferenceAmtRecipeKey());
+    daxLayer::SetField(rs, L"PreparationTime", GetPreparationTime());
+    daxLayer::SetField(rs, L"CookTime", GetCookTime());
+    daxLayer::SetField(rs, L"CookTemperature", GetCookTemperature());
+    daxLayer::SetField(rs, L"CookMethod", GetCookMethod());
+    daxLayer::SetField(rs, L"PanSize", GetPanSize());
+    daxLayer::SetField(rs, L"PreparationInstructions", GetPreparationInstructions());
+}
+
+void CRecipe::LoadFoodlistItem(_RecordsetPtr rs, CFoodlistItem& item)
+{
+    long itemKey = -1;
+    long dataType = -1;
+    long key = -1;
+    std::string name;
+    long ulvoCode = -1;
+    long yieldKey = -1;
+    long measureKey = -1;
+    double quantity = -1.0;
+    std::string quantityText;
+    std::string note;
+    long displayOrder = -1;
+    long statementStyle = -1;
+    daxLayer::GetField(rs, L"RecipeItemKey", itemKey, -1L);
+    daxLayer::GetField(rs, L"ItemDataType", dataType, -1L);
+    daxLayer::GetField(rs, L"ItemKey", key, -1L);
+    daxLayer::GetField(rs, L"ItemName", name, std::string());
+    daxLayer::GetField(rs, L"ItemUlvoCode", ulvoCode, -1L);
+    daxLayer::GetField(rs, L"ItemYieldKey", yieldKey, -1L);
+    daxLayer::GetField(rs, L"MeasureKey", measureKey, -1L);
+    daxLayer::GetField(rs, L"Quantity", quantity, -1.0);
+    daxLayer::GetField(rs, L"QuantityText", quantityText, std::string());
+    daxLayer::GetField(rs, L"ItemNote", note, std::string());
+    daxLayer::GetField(rs, L"DisplayOrder", displayOrder, -1L);
+    daxLayer::GetField(rs, L"IngredientStatementStyle", statementStyle, -1L);
+
+    // The typed text ("1 1/2") when it still reads as an amount, else the number.
+    CMeasuredQuantity amount;
+    if (!quantityText.empty()) {
+        CQuantity typed;
+        typed.SetText(quantityText);
+        amount = CMeasuredQuantity(typed, static_cast<int>(measureKey));
+    }
+    if (quantityText.empty() || !amount.IsValid())
+        amount = CMeasuredQuantity(quantity, static_cast<int>(measureKey));
+
+    item.SetItemKey(static_cast<int>(key), static_cast<int>(yieldKey), static_cast<int>(dataType));
+    item.SetFoodlistItemKey(static_cast<int>(itemKey));
+    item.SetNote(note);
+    item.SetAmount(amount);
+    item.SetName(name);
+    item.SetUlvoCode(static_cast<int>(ulvoCode));
+    item.SetDisplayOrder(static_cast<int>(displayOrder));
+    item.SetIngredientStatementStyle(statementStyle == -1 || statementStyle == 0
+                                         ? kDefaultStatementStyle
+                                         : static_cast<int>(statementStyle));
+}
+
+void CRecipe::SaveFoodlistItem(CFoodlistItem& item, _RecordsetPtr rs)
+{
+    const CQuantity quantity = item.GetAmountQuantity();
+    daxLayer::SetField(rs, L"RecipeItemKey", static_cast<long>(item.GetFoodlistItemKey()));
+    daxLayer::SetField(rs, L"RecipeKey", static_cast<long>(GetKey()));
+    daxLayer::SetField(rs, L"ItemName", item.GetName());
+    daxLayer::SetField(rs, L"ItemUlvoCode", static_cast<long>(item.GetUlvoCode()));
+    daxLayer::SetField(rs, L"ItemDataType", static_cast<long>(item.GetItemDataType()));
+    daxLayer::SetField(rs, L"ItemYieldKey", static_cast<long>(item.GetYieldKey()));
+    daxLayer::SetField(rs, L"ItemKey", static_cast<long>(item.GetKey()));
+    daxLayer::SetField(rs, L"ItemNote", item.GetNote());
+    daxLayer::SetField(rs, L"Quantity", quantity.GetValue());
+    daxLayer::SetField(rs, L"QuantityText", quantity.HasText() ? quantity.GetText() : std::string());
+    daxLayer::SetField(rs, L"MeasureKey", static_cast<long>(item.GetAmountMeasureKey()));
+    daxLayer::SetField(rs, L"DisplayOrder", static_cast<long>(item.GetDisplayOrder()));
+    daxLayer::SetField(rs, L"IngredientStatementStyle",
+                       static_cast<long>(item.GetIngredientStatementStyle()));
+}

@@ -1,0 +1,590 @@
+// Loading and saving recipes, their items and HACCP selections on a database
+// built from the fixture's data, on both backends.
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
+#include "foodmodel/RecipeItem.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/records/HACCPInfo.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kButter = 1001; // "Butter, salted" of the fixture
+constexpr int kApple = 9003;  // "Apples, raw, with skin"
+constexpr int kGram = 8;
+constexpr int kSlice = 20;
+constexpr int kWholeItem = 99;
+
+ado::Variant Int(long v)
+{
+    return ado::Variant::FromI4(static_cast<std::int32_t>(v));
+}
+
+// A recipe's label option as the label model would give one; it keeps
+// nothing but the number of items it was linked with.
+class CQuietOption : public CLabelOption
+{
+public:
+    int LoadFromDB(_ConnectionPtr, long, std::string&) override { return 0; }
+    int SaveToDB(_ConnectionPtr, long, std::string&) override { return 0; }
+    std::unique_ptr<CLabelOption> Clone() const override { return std::make_unique<CQuietOption>(); }
+    int GetCountry() const override { return 0; }
+    bool IsValid() const override { return true; }
+    int GetLabelElementType() const override { return 0; }
+    bool GetAllergenPrefixLowerCase() const override { return false; }
+    bool GetAdditionalAllergenPrefixLowerCase() const override { return false; }
+    void SetServingSize(const std::string&, int) override {}
+    void SetServingsPerContainer(const std::string&, int) override {}
+    void LinkBlendItems(const CFoodlist& recipe) override { linkedItems = recipe.GetFoodlistItemCount(); }
+
+    int linkedItems = -1;
+};
+
+std::string Render(const ado::Variant& v)
+{
+    switch (v.Type()) {
+    case ado::VT_EMPTY:
+    case ado::VT_NULL:
+        return "NULL";
+    case ado::VT_BSTR:
+        return "'" + win::WideToUtf8(v.String()) + "'";
+    case ado::VT_R4:
+    case ado::VT_R8: {
+        double d = 0;
+        v.ToDouble(d);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.9g", d);
+        return text;
+    }
+    default: {
+        std::int64_t n = 0;
+        v.ToInt64(n);
+        return std::to_string(n);
+    }
+    }
+}
+
+class RecipeStorage : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        _RecordsetPtr rs = conn_->Query(
+            L"SELECT MeasureKey, Type, ConversionFactor, Name, AbbreviatedName FROM UMeasureInfo");
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::int64_t key = 0;
+            std::int64_t type = 0;
+            double factor = 0;
+            rs->GetValue(L"MeasureKey").ToInt64(key);
+            rs->GetValue(L"Type").ToInt64(type);
+            rs->GetValue(L"ConversionFactor").ToDouble(factor);
+            measures_.emplace_back(static_cast<int>(key), static_cast<int>(type), factor,
+                                   win::WideToUtf8(rs->GetValue(L"Name").String()), "");
+        }
+        CApplicationServices& services = GetApplicationServices();
+        services.SetMeasureTable([this] { return measures_; });
+        services.SetMeasureLookup([this](int key) {
+            for (const CMeasureInfo& measure : measures_)
+                if (measure.GetKey() == key)
+                    return measure;
+            return CMeasureInfo();
+        });
+        CLabelOption::Maker maker;
+        maker.loadRules = [](_ConnectionPtr, long, int& country, int& labelType, std::string&) {
+            country = 0;
+            labelType = 1;
+            return 0;
+        };
+        maker.create = [](int, int) -> std::unique_ptr<CLabelOption> {
+            return std::make_unique<CQuietOption>();
+        };
+        previousMaker_ = CLabelOption::InstallMaker(std::move(maker));
+    }
+    void TearDown() override
+    {
+        if (conn_) {
+            CLabelOption::InstallMaker(std::move(previousMaker_));
+            CApplicationServices& services = GetApplicationServices();
+            services.SetMeasureTable({});
+            services.SetMeasureLookup({});
+        }
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    // A new recipe as the editor makes one: through the factory, with a
+    // serving measure on its yield.
+    std::unique_ptr<CRecipe> NewRecipe(const std::string& name)
+    {
+        CBaseFoodInterfaceFactory factory;
+        std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+        auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+        EXPECT_NE(recipe, nullptr);
+        recipe->SetName(name);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe->AddProperty(yield);
+        return recipe;
+    }
+
+    std::unique_ptr<CBaseFoodInterface> LoadFood(int key, int dataType, std::string* errorText = nullptr)
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food =
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, conn_, status, nullptr);
+        if (errorText != nullptr)
+            *errorText = factory.GetErrorText();
+        return status == 0 ? std::move(food) : nullptr;
+    }
+
+    std::unique_ptr<CRecipe> LoadRecipe(int key, std::string* errorText = nullptr)
+    {
+        std::unique_ptr<CBaseFoodInterface> food = LoadFood(key, CRecipe::kDataType, errorText);
+        return std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(food.release()));
+    }
+
+    // Appends an item of the food (loaded from the database) with an amount.
+    void AddItem(CRecipe& recipe, std::unique_ptr<CBaseFoodInterface> food, const CMeasuredQuantity& amount,
+                 const std::string& note)
+    {
+        ASSERT_NE(food, nullptr);
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+        ASSERT_NE(item, nullptr);
+        item->SetAmount(amount);
+        item->SetNote(note);
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    }
+
+    // The recipe's stored rows of the recipe tables, as text.
+    std::string StoredRows(int key)
+    {
+        const std::pair<const wchar_t*, const wchar_t*> sources[] = {
+            {L"BaseFoodName", L"PrimaryKey"},  {L"BaseFoodMeasure", L"PrimaryKey"},
+            {L"Recipe", L"RecipeKey"},         {L"RecipeItem", L"RecipeKey"},
+            {L"BaseFoodHACCP", L"PrimaryKey"}, {L"BaseFoodKeyword", L"PrimaryKey"},
+        };
+        std::string text;
+        for (const auto& [table, column] : sources) {
+            _RecordsetPtr rs = conn_->Query(
+                std::wstring(L"SELECT * FROM ") + table + L" WHERE " + column + L" = ?", {Int(key)});
+            std::vector<std::string> rows;
+            for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                std::string row;
+                for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
+                    ado::Field* field = rs->GetFields()->GetItem(i);
+                    if (field->GetName() != L"RowId")
+                        row += Render(field->GetValue()) + ",";
+                }
+                rows.push_back(row);
+            }
+            std::sort(rows.begin(), rows.end());
+            text += win::WideToUtf8(table) + ":";
+            for (const std::string& row : rows)
+                text += " [" + row + "]";
+            text += "\n";
+        }
+        return text;
+    }
+
+    long long Count(const std::wstring& sql, std::vector<ado::Variant> params = {})
+    {
+        std::int64_t n = -1;
+        conn_->Query(L"SELECT COUNT(*) AS N FROM " + sql, params)->GetValue(L"N").ToInt64(n);
+        return n;
+    }
+
+    // A stored sub-recipe of apples and a recipe of butter, apples and half
+    // of the sub-recipe, with its header filled in.
+    std::unique_ptr<CRecipe> ThreeItemRecipe(int& subRecipeKey)
+    {
+        std::unique_ptr<CRecipe> sauce = NewRecipe("Apple sauce");
+        AddItem(*sauce, LoadFood(kApple, 1), CMeasuredQuantity(400, kGram), "peeled");
+        std::string error;
+        EXPECT_EQ(sauce->SaveToDB(conn_, error), 0) << error;
+        subRecipeKey = sauce->GetKey();
+
+        std::unique_ptr<CRecipe> recipe = NewRecipe("Apple crumble");
+        AddItem(*recipe, LoadFood(kButter, 1), CMeasuredQuantity(50, kGram), "cold");
+        CQuantity typed;
+        typed.SetText("1 1/2");
+        AddItem(*recipe, LoadFood(kApple, 1), CMeasuredQuantity(typed, kGram), "");
+        AddItem(*recipe, LoadFood(subRecipeKey, CRecipe::kDataType), CMeasuredQuantity(0.5, kWholeItem),
+                "the sauce");
+        recipe->GetFoodlistItem(0)->SetIngredientStatementStyle(3);
+        recipe->SetCookTime("35 min");
+        recipe->SetPreparationTime("20 min");
+        recipe->SetCookTemperature("190 °C");
+        recipe->SetCookMethod("Bake");
+        recipe->SetPanSize("8\" square");
+        recipe->SetPreparationInstructions("Rub the butter in; it's quick.");
+        recipe->SetUseStaticIngredientStatement(true);
+        recipe->SetUseStaticAdditionalAllergenStatement(true);
+        recipe->SetHasSpecialProcessing(true);
+        recipe->SetReferenceAmtRecipeKey(subRecipeKey);
+        recipe->SetHACCPHeadingLevel(2);
+        recipe->GetSelectedHACCPsList().Add(7);
+        recipe->GetSelectedHACCPsList().Add(3);
+        recipe->GetSelectedHACCPsList().Add(7);
+        EXPECT_EQ(recipe->GetYieldAdjustments().SetAdjustment(CYield::kMoisture, CYield::kAmountLost, 10,
+                                                              CYield::kPercentMeasure),
+                  0);
+        EXPECT_EQ(
+            recipe->GetYieldAdjustments().SetAdjustment(CYield::kProcessing, CYield::kAmountLost, 20, kGram),
+            0);
+        return recipe;
+    }
+
+    _ConnectionPtr conn_;
+    std::vector<CMeasureInfo> measures_;
+    CLabelOption::Maker previousMaker_;
+};
+
+TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
+{
+    int sauceKey = -1;
+    std::unique_ptr<CRecipe> recipe = ThreeItemRecipe(sauceKey);
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    EXPECT_GE(key, 2'000'000);
+    EXPECT_FALSE(recipe->HasTemporaryKey());
+    // Saving again rewrites the rows instead of adding to them.
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(key)}), 3);
+    EXPECT_EQ(Count(L"Recipe WHERE RecipeKey = ?", {Int(key)}), 1);
+    // Keys 7, 3, 7: three rows, 7 twice.
+    EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
+    EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ? AND HACCPKey = 7", {Int(key)}), 2);
+    EXPECT_EQ(Count(L"RecipeYieldAdjustment WHERE PrimaryKey = ?", {Int(key)}), 2);
+    // The sub-recipe is not written with its parent.
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(sauceKey)}), 1);
+    // A quantity entered as a number keeps no text; a fraction keeps it.
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ? AND ItemKey = ? AND QuantityText = ''",
+                    {Int(key), Int(kButter)}),
+              1);
+    EXPECT_EQ(
+        Count(L"RecipeItem WHERE RecipeKey = ? AND ItemKey = ? AND QuantityText = '1 1/2' AND Quantity = 1.5",
+              {Int(key), Int(kApple)}),
+        1);
+    EXPECT_EQ(error, "");
+
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(key, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetName(), "Apple crumble");
+    EXPECT_EQ(loaded->GetCookTime(), "35 min");
+    EXPECT_EQ(loaded->GetPreparationTime(), "20 min");
+    EXPECT_EQ(loaded->GetCookTemperature(), "190 °C");
+    EXPECT_EQ(loaded->GetCookMethod(), "Bake");
+    EXPECT_EQ(loaded->GetPanSize(), "8\" square");
+    EXPECT_EQ(loaded->GetPreparationInstructions(), "Rub the butter in; it's quick.");
+    EXPECT_TRUE(loaded->GetUseStaticIngredientStatement());
+    EXPECT_FALSE(loaded->GetUseStaticAllergenStatement());
+    EXPECT_TRUE(loaded->GetUseStaticAdditionalAllergenStatement());
+    EXPECT_TRUE(loaded->GetHasSpecialProcessing());
+    EXPECT_EQ(loaded->GetReferenceAmtRecipeKey(), sauceKey);
+    EXPECT_EQ(loaded->GetHACCPHeadingLevel(), 2);
+    CLongVector haccps;
+    loaded->GetSelectedHACCPsList().GetKeys(haccps);
+    std::vector<int> keys;
+    for (int i = 0; i < haccps.GetCount(); ++i)
+        keys.push_back(haccps.GetAt(i));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{3, 7, 7}));
+    EXPECT_EQ(loaded->GetServingSizeType(), 1);
+    int adjustmentClass = -1;
+    double value = -1;
+    int measure = 0;
+    ASSERT_TRUE(
+        loaded->GetYieldAdjustments().GetAdjustment(CYield::kMoisture, adjustmentClass, value, measure));
+    EXPECT_EQ(adjustmentClass, CYield::kAmountLost);
+    EXPECT_EQ(value, 10);
+    EXPECT_EQ(measure, CYield::kPercentMeasure);
+    ASSERT_TRUE(
+        loaded->GetYieldAdjustments().GetAdjustment(CYield::kProcessing, adjustmentClass, value, measure));
+    EXPECT_EQ(value, 20);
+    EXPECT_EQ(measure, kGram);
+    EXPECT_FALSE(loaded->GetYieldAdjustments().IsAdjustmentActive(CYield::kFat));
+
+    ASSERT_EQ(loaded->GetFoodlistItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CFoodlistItem* original = recipe->GetFoodlistItem(i);
+        const CFoodlistItem* item = loaded->GetFoodlistItem(i);
+        EXPECT_NE(dynamic_cast<const CRecipeItem*>(item), nullptr);
+        EXPECT_EQ(item->GetFoodlistItemKey(), original->GetFoodlistItemKey());
+        EXPECT_EQ(item->GetItemKey().ToString(), original->GetItemKey().ToString());
+        EXPECT_EQ(item->GetName(), original->GetName());
+        EXPECT_EQ(item->GetNote(), original->GetNote());
+        EXPECT_EQ(item->GetDisplayOrder(), i);
+        EXPECT_EQ(item->GetAmountMeasureKey(), original->GetAmountMeasureKey());
+        EXPECT_DOUBLE_EQ(item->GetAmountQuantity().GetValue(), original->GetAmountQuantity().GetValue());
+        EXPECT_TRUE(item->HasData());
+    }
+    EXPECT_EQ(loaded->GetFoodlistItem(0)->GetIngredientStatementStyle(), 3);
+    EXPECT_EQ(loaded->GetFoodlistItem(1)->GetIngredientStatementStyle(), 2);
+    EXPECT_EQ(loaded->GetFoodlistItem(1)->GetAmountQuantity().GetText(), "1 1/2");
+    auto* sauce = dynamic_cast<CRecipe*>(loaded->GetFoodlistItem(2)->GetFood());
+    ASSERT_NE(sauce, nullptr);
+    EXPECT_EQ(sauce->GetKey(), sauceKey);
+    ASSERT_EQ(sauce->GetFoodlistItemCount(), 1);
+    EXPECT_EQ(sauce->GetFoodlistItem(0)->GetNote(), "peeled");
+    // The supplement blends of the options were matched with the loaded items.
+    auto* option = dynamic_cast<CQuietOption*>(loaded->GetLabelOption());
+    ASSERT_NE(option, nullptr);
+    EXPECT_EQ(option->linkedItems, 3);
+
+    // The loaded recipe saves again without duplicating anything.
+    const std::string before = StoredRows(key);
+    ASSERT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(key)}), 3);
+    EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
+}
+
+TEST_P(RecipeStorage, AFailedSaveLeavesTheStoredRecipeAsItWas)
+{
+    int sauceKey = -1;
+    std::unique_ptr<CRecipe> recipe = ThreeItemRecipe(sauceKey);
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    const std::string before = StoredRows(key);
+
+    // Header, items and selections change; the HACCP rows are written last,
+    // after the item rows were deleted and rewritten.
+    recipe->SetName("Apple crumble, rich");
+    recipe->SetCookTime("45 min");
+    ASSERT_EQ(recipe->RemoveFoodlistItemAt(0), 0);
+    AddItem(*recipe, LoadFood(kButter, 1), CMeasuredQuantity(80, kGram), "more butter");
+    recipe->GetSelectedHACCPsList().RemoveAll();
+    recipe->GetSelectedHACCPsList().Add(11);
+    recipe->GetYieldAdjustments().ResetAll();
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCP RENAME TO BaseFoodHACCPAway");
+    const int result = recipe->SaveToDB(conn_, error);
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(error.find(" CBaseFood::SaveHACCPs "), std::string::npos) << error;
+    EXPECT_EQ(StoredRows(key), before);
+    EXPECT_EQ(recipe->GetKey(), key);
+
+    // A new recipe that fails the same way leaves no row and keeps its
+    // temporary key.
+    std::unique_ptr<CRecipe> fresh = NewRecipe("Pear crumble");
+    AddItem(*fresh, LoadFood(kApple, 1), CMeasuredQuantity(100, kGram), "");
+    const int temporaryKey = fresh->GetKey();
+    const long long foods = Count(L"BaseFoodName");
+    const long long items = Count(L"RecipeItem");
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCP RENAME TO BaseFoodHACCPAway");
+    const int freshResult = fresh->SaveToDB(conn_, error);
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");
+    EXPECT_EQ(freshResult, 1);
+    EXPECT_EQ(Count(L"BaseFoodName"), foods);
+    EXPECT_EQ(Count(L"RecipeItem"), items);
+    EXPECT_EQ(Count(L"Recipe"), 2);
+    EXPECT_EQ(fresh->GetKey(), temporaryKey);
+    EXPECT_TRUE(fresh->HasTemporaryKey());
+    error.clear();
+    ASSERT_EQ(fresh->SaveToDB(conn_, error), 0) << error;
+    EXPECT_NE(LoadRecipe(fresh->GetKey()), nullptr);
+}
+
+TEST_P(RecipeStorage, RefusedRecipesWriteNothing)
+{
+    // An invalid recipe: its yield lost the serving measure.
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Plain");
+    CBaseFoodMeasure serving;
+    ASSERT_TRUE(recipe->GetCurrentProperty()->FindMeasure(31, serving));
+    recipe->GetCurrentProperty()->RemoveMeasure(serving);
+    const long long foods = Count(L"BaseFoodName");
+    std::string error = "earlier. ";
+    EXPECT_EQ(recipe->SaveToDB(conn_, error), 1);
+    EXPECT_EQ(error, "earlier. Invalid Recipe - GetServingSizeType is invalid");
+    EXPECT_EQ(Count(L"BaseFoodName"), foods);
+
+    // A user's recipe whose key lies in the range of the maker's keys.
+    std::unique_ptr<CRecipe> inRange = NewRecipe("In range");
+    inRange->SetKey(2'000'000);
+    inRange->SetTemporaryKey(false);
+    inRange->MakeUserItem();
+    error.clear();
+    EXPECT_EQ(inRange->SaveToDB(conn_, error), 1);
+    EXPECT_NE(error.find(" Ulvo Error: Foodlist key is in range of Ulvo codes."), std::string::npos) << error;
+    EXPECT_EQ(Count(L"BaseFoodName WHERE PrimaryKey = 2000000"), 0);
+    EXPECT_EQ(Count(L"Recipe"), 0);
+
+    // A cost among the recipe's own values is dropped before the save.
+    std::unique_ptr<CRecipe> costly = NewRecipe("Costly");
+    costly->SetNutrientValue(1000, 9.5);
+    costly->SetNutrientValue(1, 4);
+    error.clear();
+    ASSERT_EQ(costly->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = 1000",
+                    {Int(costly->GetNutrientRefNum())}),
+              0);
+    EXPECT_EQ(Count(L"BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = 1",
+                    {Int(costly->GetNutrientRefNum())}),
+              1);
+}
+
+TEST_P(RecipeStorage, ItemRowsAsTheyAreFound)
+{
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Rows");
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    conn_->Execute(L"UPDATE Recipe SET HACCPHeadingLevel = NULL, ReferenceAmtRecipeKey = NULL, "
+                   L"UseStaticIngrStmt = NULL, CookTime = NULL WHERE RecipeKey = ?",
+                   {Int(key)});
+    struct Row
+    {
+        long itemKey;
+        const wchar_t* quantityText;
+        double quantity;
+        long measure;
+        const wchar_t* style;
+    };
+    const Row rows[] = {
+        {2'500'001, L"'1 1/2'", 2, kGram, L"0"},   // the text wins over the number
+        {2'500'002, L"'lots'", 2, kGram, L"NULL"}, // a text that does not read falls back
+        {2'500'003, L"NULL", 3, kGram, L"4"},
+        {2'500'004, L"''", 1, kSlice, L"-1"}, // the apple has no slice measure
+    };
+    long order = 0;
+    for (const Row& row : rows) {
+        conn_->Execute(
+            std::wstring(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, "
+                         L"ItemDataType, ItemYieldKey, ItemKey, Quantity, QuantityText, MeasureKey, "
+                         L"DisplayOrder, IngredientStatementStyle) VALUES (?, ?, 'Apple', 9003, 1, 1, "
+                         L"9003, ?, ") +
+                row.quantityText + L", ?, ?, " + row.style + L")",
+            {Int(row.itemKey), Int(key), ado::Variant::FromR8(row.quantity), Int(row.measure),
+             Int(3 - order)});
+        ++order;
+    }
+
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(key, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetHACCPHeadingLevel(), -1);
+    EXPECT_EQ(loaded->GetReferenceAmtRecipeKey(), -1);
+    EXPECT_FALSE(loaded->GetUseStaticIngredientStatement());
+    EXPECT_EQ(loaded->GetCookTime(), "");
+    ASSERT_EQ(loaded->GetFoodlistItemCount(), 4);
+    // In display order: the rows were written in reverse.
+    const CFoodlistItem* slice = loaded->GetFoodlistItem(0);
+    EXPECT_EQ(slice->GetFoodlistItemKey(), 2'500'004);
+    EXPECT_FALSE(slice->HasData());
+    EXPECT_EQ(slice->GetDisplayName(0), "NO DATA:  Apple");
+    EXPECT_EQ(slice->GetIngredientStatementStyle(), 2);
+    const CFoodlistItem* plain = loaded->GetFoodlistItem(1);
+    EXPECT_EQ(plain->GetAmountQuantity().GetValue(), 3);
+    EXPECT_EQ(plain->GetIngredientStatementStyle(), 4);
+    const CFoodlistItem* unreadable = loaded->GetFoodlistItem(2);
+    EXPECT_EQ(unreadable->GetAmountQuantity().GetValue(), 2);
+    EXPECT_EQ(unreadable->GetIngredientStatementStyle(), 2);
+    const CFoodlistItem* fraction = loaded->GetFoodlistItem(3);
+    EXPECT_EQ(fraction->GetAmountQuantity().GetValue(), 1.5);
+    EXPECT_EQ(fraction->GetAmountQuantity().GetText(), "1 1/2");
+    EXPECT_EQ(fraction->GetIngredientStatementStyle(), 2);
+    EXPECT_TRUE(fraction->HasData());
+}
+
+TEST_P(RecipeStorage, HACCPSelectionsAndTheirGroups)
+{
+    std::string error;
+    CHACCPInfo cooking(-1, "Cooking", true, 1);
+    ASSERT_EQ(cooking.SaveToDB(conn_, error), 0) << error;
+    CHACCPInfo heat(-1, "Heat", true, 1);
+    heat.SetParentKey(cooking.GetKey());
+    ASSERT_EQ(heat.SaveToDB(conn_, error), 0) << error;
+    CHACCPInfo core(-1, "Core to 74 °C", false, 1);
+    core.SetParentKey(heat.GetKey());
+    ASSERT_EQ(core.SaveToDB(conn_, error), 0) << error;
+    CHACCPInfo hold(-1, "Hold above 60 °C", false, 1);
+    hold.SetParentKey(heat.GetKey());
+    ASSERT_EQ(hold.SaveToDB(conn_, error), 0) << error;
+    CHACCPInfo wash(-1, "Wash hands", false, 1);
+    ASSERT_EQ(wash.SaveToDB(conn_, error), 0) << error;
+
+    // The rows belong to stored recipes.
+    std::unique_ptr<CRecipe> first = NewRecipe("First");
+    std::unique_ptr<CRecipe> second = NewRecipe("Second");
+    ASSERT_EQ(first->SaveToDB(conn_, error), 0) << error;
+    ASSERT_EQ(second->SaveToDB(conn_, error), 0) << error;
+    const long firstKey = first->GetKey();
+    const long secondKey = second->GetKey();
+
+    CSelectedHACCPsList list;
+    // An empty selection loads empty; saving it leaves no row.
+    ASSERT_EQ(list.SaveHACCPs(conn_, firstKey, error), 0) << error;
+    ASSERT_EQ(list.LoadHACCPs(conn_, firstKey, error), 0) << error;
+    EXPECT_EQ(list.GetCount(), 0);
+    for (int key : {core.GetKey(), wash.GetKey(), hold.GetKey()})
+        list.Add(key);
+    // A key no record has.
+    list.Add(2'999'999);
+
+    struct Case
+    {
+        int level;
+        std::vector<CHACCPGroup> groups;
+    };
+    const std::vector<Case> cases = {
+        {0, {{"", {"Core to 74 °C", "Wash hands", "Hold above 60 °C", ""}}}},
+        {1, {{"Heat : ", {"Core to 74 °C", "Hold above 60 °C"}}, {"", {"Wash hands", ""}}}},
+        {2, {{"Cooking : Heat : ", {"Core to 74 °C", "Hold above 60 °C"}}, {"", {"Wash hands", ""}}}},
+        {10, {{"Cooking : Heat : ", {"Core to 74 °C", "Hold above 60 °C"}}, {"", {"Wash hands", ""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        list.SetHACCPHeadingLevel(c.level);
+        EXPECT_TRUE(list.BuildHACCPGroups(conn_));
+        ASSERT_EQ(list.GetGroupCount(), static_cast<int>(c.groups.size()));
+        for (int g = 0; g < list.GetGroupCount(); ++g) {
+            const CHACCPGroup& expected = c.groups[static_cast<std::size_t>(g)];
+            EXPECT_EQ(list.GetGroupHeading(g), expected.heading);
+            ASSERT_EQ(list.GetGroupItemCount(g), static_cast<int>(expected.items.size()));
+            for (int i = 0; i < list.GetGroupItemCount(g); ++i)
+                EXPECT_EQ(list.GetGroupItem(g, i), expected.items[static_cast<std::size_t>(i)]);
+        }
+    }
+
+    // The selections of one recipe only; a failure is reported.
+    ASSERT_EQ(list.SaveHACCPs(conn_, firstKey, error), 0) << error;
+    ASSERT_EQ(list.SaveHACCPs(conn_, secondKey, error), 0) << error;
+    list.RemoveAll();
+    ASSERT_EQ(list.SaveHACCPs(conn_, secondKey, error), 0) << error;
+    EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(secondKey)}), 0);
+    ASSERT_EQ(list.LoadHACCPs(conn_, firstKey, error), 0) << error;
+    EXPECT_EQ(list.GetCount(), 4);
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCP RENAME TO BaseFoodHACCPAway");
+    error.clear();
+    EXPECT_EQ(list.LoadHACCPs(conn_, firstKey, error), 1);
+    conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");
+    EXPECT_NE(error.find(" CBaseFood::LoadHACCPs "), std::string::npos) << error;
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeStorage);
+
+} // namespace
