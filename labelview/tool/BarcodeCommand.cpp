@@ -2,7 +2,7 @@
 // with the default bar-code settings, into a PNG picture and/or a PDF page of
 // the symbol's size.
 
-#include "labelview/PrinterPageMetrics.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
 #include "labelview/UPCABarcodeHandler.h"
 #include "labelview/tool/LabelToolCommand.h"
 #include "platform/gdi/PrintDC.h"

@@ -486,7 +486,12 @@ QPainter* CDC::Painter()
     if (!m_painter || !m_painter->isActive()) {
         return nullptr;
     }
-    m_painter->setWorldTransform(LogicalToDevice());
+    QTransform transform = LogicalToDevice();
+    if (m_stretchX != 1.0) {
+        transform = QTransform::fromTranslate(-m_stretchOriginX, 0) * QTransform::fromScale(m_stretchX, 1.0) *
+                    QTransform::fromTranslate(m_stretchOriginX, 0) * transform;
+    }
+    m_painter->setWorldTransform(transform);
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, true);
     return m_painter.get();
@@ -765,6 +770,21 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
         DrawLine(*painter, x, y, line, expandTabs);
     }
     painter->restore();
+    return answer;
+}
+
+int CDC::DrawTextStretched(const std::string& text, const RECT& rect, int layoutWidth, UINT format)
+{
+    RECT box = rect;
+    if (layoutWidth <= 0 || (format & DT_CALCRECT) != 0) {
+        return DrawText(text, &box, format);
+    }
+    box.right = box.left + layoutWidth;
+    m_stretchX = static_cast<double>(rect.right - rect.left) / layoutWidth;
+    m_stretchOriginX = rect.left;
+    const int answer = DrawText(text, &box, format);
+    m_stretchX = 1.0;
+    m_stretchOriginX = 0;
     return answer;
 }
 

@@ -112,6 +112,11 @@ public:
     // with DT_VCENTER or DT_BOTTOM the distance from rect's top to the text's
     // bottom. An empty text measures one line high and nothing wide.
     int DrawText(const std::string& text, RECT* rect, UINT format);
+    // Lays the text out as DrawText does in a rectangle layoutWidth wide from
+    // rect's left edge and draws it widened (or narrowed) horizontally to
+    // rect's width, as vector drawing on every device. A layoutWidth of 0 or
+    // less draws as DrawText into rect. Answers what DrawText answers.
+    int DrawTextStretched(const std::string& text, const RECT& rect, int layoutWidth, UINT format);
     bool TextOut(int x, int y, const std::string& text);
     // Width and height of a single line of text.
     SIZE GetTextExtent(const std::string& text) const;
@@ -189,6 +194,10 @@ private:
     std::vector<State> m_saved;
     bool m_memory = false;
     std::unique_ptr<QPainter> m_painter;
+    // A horizontal scale about x = m_stretchOriginX in logical units, applied
+    // while DrawTextStretched draws.
+    double m_stretchX = 1.0;
+    int m_stretchOriginX = 0;
 };
 
 } // namespace gdi

@@ -1,4 +1,4 @@
-#include "labelview/PrinterPageMetrics.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
 
 #include <QPrinterInfo>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "labelview/PrinterPageMetrics.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
 
 #include "platform/gdi/PrintDC.h"
 

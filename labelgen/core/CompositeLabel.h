@@ -1,0 +1,134 @@
+#pragma once
+// The generator base that builds a whole panel: the build sequence
+// (Generate), the panel size a format asks for, the horizontal measures every
+// format shares (margin, inner, area, column and wrap widths) and the
+// headings, calorie lines, paragraphs and footnote area of the formats.
+//
+// When the label lets the program calculate its size, the generation works
+// with the width and ratios its format asks for (ComputeLabelSize) without
+// writing them into the label's options: drawing never changes what is
+// stored. The panel object sizes its root from GetComputedSize.
+
+#include "labelgen/core/Generator.h"
+
+class CCompositeLabel : public CGenerator
+{
+public:
+    // What a format asks for: the panel width in inches and the wrap,
+    // first-column and nutrition-facts-area ratios.
+    struct SizeRatios
+    {
+        double widthInches = 2.0;
+        double wrapRatio = 1.0;
+        double firstColumnRatio = 1.0;
+        double areaRatio = 1.0;
+    };
+
+    CCompositeLabel();
+
+    // Builds the panel into the root; every format overrides it.
+    virtual void Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics);
+    // The format's size: the label's width and ratios for this generation
+    // become those of GetSizeRatios. Answers them.
+    virtual SizeRatios ComputeLabelSize();
+    virtual bool HasValueColumns() const { return false; }
+    virtual bool UseAbbreviations() const { return false; }
+    virtual bool UsesAbbreviatedFootnote() const { return false; }
+    // 2.25 inches for a bilingual label, else 2.0; ratios 1.
+    virtual void GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                               double& areaRatio);
+    virtual void WriteBody(CElement* body) = 0;
+    // The label's number of displayed items.
+    virtual int GetValueColumnCount() const;
+    virtual int GetInnerWidth() const;
+    virtual int GetAreaWidth() const;
+    virtual int GetAreaWidthLessMargin() const;
+    virtual int GetRemainingWidth() const;
+    virtual bool IsLayoutValid() const;
+
+    // The size a calculated-size generation uses; false when the label's own
+    // options give the size.
+    bool GetComputedSize(SizeRatios& size) const;
+
+    // ---- widths (layout units) ----
+
+    // One sixteenth of an inch.
+    int GetMargin() const;
+    int GetRootWidth() const;
+    int GetFirstColumnWidth() const;
+    // The body column of single-column formats.
+    int GetFirstColumnWidthLessHalfMargin() const;
+    int GetRemainingWidthLessMargins() const;
+    int GetValueColumnWidth() const;
+    // The width headings and nutrient names are fitted to.
+    int GetWrapWidth() const;
+    // The space beside the facts where a side footnote goes.
+    int GetSideAreaWidth() const;
+    int GetSideAreaWidthLessMargin() const;
+
+    // ---- shared writers ----
+
+    // Stores the device context and metrics, clears the marker flags, takes
+    // the calculated size when the label asks for it and empties the root.
+    void BeginGenerate(gdi::CDC& dc, const CPrinterPageMetrics& metrics);
+    CElement* WriteTitle(gdi::CDC& dc, CElement* parent, bool stretched, int size);
+    CElement* WriteTitleText(gdi::CDC& dc, CElement* parent, int size);
+    CElement* WriteStretchedTitle(gdi::CDC& dc, CElement* parent, int size);
+    std::unique_ptr<CElement> CreateStretchedTitle(gdi::CDC& dc, const std::string& text, int width,
+                                                   int height, int size);
+    CElement* WriteAmountPerServing(gdi::CDC& dc, CElement* parent, int width, bool abbreviated);
+    CElement* WriteDailyValueHeading(gdi::CDC& dc, CElement* parent, int width, bool abbreviated,
+                                     bool rightAligned, const std::string& suffix);
+    // Calories in bold with their amount; nutrient 1004 at the right end when
+    // asked and shown.
+    CElement* WriteCaloriesLine(gdi::CDC& dc, CElement* parent, bool withSecondCalorieValue);
+    std::string GetFootnoteSymbol() const;
+    std::string GetVitaminMineralSymbol() const;
+    bool IsNutrientDisplayed(int nutrientKey);
+
+    // Paragraphs: 6 points, weight 500, as wide as the parent.
+    std::unique_ptr<CElement> CreateParagraph(CElement* parent, const std::string& text);
+    CElement* WriteParagraphRow(gdi::CDC& dc, CElement* parent, const std::string& text,
+                                const CPrinterPageMetrics& metrics);
+    CElement* WriteParagraphInRow(gdi::CDC& dc, CElement* parent, const std::string& text);
+    // The less-than-2-percent footnote of the language after the prefix.
+    std::unique_ptr<CElement> CreateFootnoteParagraph(CElement* parent, int language, bool shortForm,
+                                                      const std::string& prefix);
+    CElement* WriteFootnoteParagraphRow(gdi::CDC& dc, CElement* parent, int language, bool shortForm,
+                                        const std::string& prefix, const CPrinterPageMetrics& metrics);
+    // The calorie-diet sentence of the language after the prefix.
+    std::unique_ptr<CElement> CreateBasisParagraph(CElement* parent, int language, bool shortForm,
+                                                   bool secondShortForm, const std::string& prefix);
+    CElement* WriteBasisParagraphRow(gdi::CDC& dc, CElement* parent, int language, bool shortForm,
+                                     bool secondShortForm, const std::string& prefix,
+                                     const CPrinterPageMetrics& metrics);
+    // The not-a-significant-source sentence (simplified formats) and the
+    // marker footnote; answers whether anything was written.
+    bool WriteNotSignificantSourceNotes(gdi::CDC& dc, CElement* parent, const std::string& prefix,
+                                        int language, const CPrinterPageMetrics& metrics, bool ruleBefore);
+    // Builds the footnote block and puts it into the column; records the
+    // footnote box of a full footnote in the label.
+    CElement* AttachFootnoteBlock(gdi::CDC& dc, CElement* parent, CElement* column, int margin, int width,
+                                  const std::string& symbol, int footnoteFlags, bool useAbbreviations,
+                                  int orientation, const CPrinterPageMetrics& metrics,
+                                  bool ruleBetweenLanguages);
+
+    std::string BuildBilingualServingLine(int itemIndex, bool withCaption);
+    std::string BuildServingsPerContainerLine(int language, int itemIndex);
+    std::string BuildBilingualServingsPerContainerLine(int itemIndex);
+
+protected:
+    // The panel's columns: a margin, the body and a margin, all in a row of
+    // the root; answers the body.
+    CElement* AddSingleColumnBody(gdi::CDC& dc);
+    double WrapRatio() const;
+    double FirstColumnRatio() const;
+    double AreaRatio() const;
+
+    gdi::CDC* m_dc = nullptr;
+    const CPrinterPageMetrics* m_metrics = nullptr;
+
+private:
+    bool m_computed = false;
+    SizeRatios m_computedSize;
+};

@@ -1,0 +1,134 @@
+#include "labelgen/core/NutritionFactsPanel.h"
+
+#include "labelgen/core/LabelGeneratorFactory.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+const char* const CNutritionFactsPanel::kNoPanelText = "no panel for this label kind";
+
+CNutritionFactsPanel::CNutritionFactsPanel() = default;
+
+CNutritionFactsPanel::~CNutritionFactsPanel()
+{
+    m_generator.reset();
+    m_root.reset();
+}
+
+bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, double zoom)
+{
+    gdi::CDC memoryDC;
+    if (viewDC == nullptr)
+        memoryDC.CreateCompatibleDC(nullptr);
+    gdi::CDC& dc = viewDC != nullptr ? *viewDC : memoryDC;
+
+    CPrinterPageMetrics metrics;
+    metrics.PrepareDC(dc, zoom);
+    const int unitsPerInch = metrics.GetUnitsPerInchX();
+
+    m_root.reset();
+    m_generator.reset();
+    m_label = &label;
+    std::unique_ptr<CCompositeLabel> generator = CLabelGeneratorFactory::CreateLabelGenerator(label);
+
+    double widthInches = label.GetSpacingWidth();
+    if (generator && label.GetProgramCalculatesLabelSize()) {
+        // The format's own width, without storing it in the label.
+        generator->SetLabel(&label);
+        widthInches = generator->ComputeLabelSize().widthInches;
+    }
+    const int width = static_cast<int>(widthInches * unitsPerInch);
+    if (!generator) {
+        BuildPlaceholder(dc, width);
+        RenderBitmap(true);
+        return false;
+    }
+
+    CElementStyle style;
+    style.SetStretch(true);
+    style.SetFixedSize(width, 0);
+    m_root = CreateLayoutElement(style, kElementTable);
+    if (!m_root)
+        return false;
+    m_generator = std::move(generator);
+    m_generator->SetRoot(m_root.get());
+    m_generator->SetLabel(&label);
+    m_generator->Generate(dc, metrics);
+    RenderBitmap(true);
+    return true;
+}
+
+void CNutritionFactsPanel::BuildPlaceholder(gdi::CDC& dc, int width)
+{
+    CElementStyle style;
+    style.SetStretch(true);
+    style.SetFixedSize(width, 0);
+    m_root = CreateLayoutElement(style, kElementTable);
+    const int margin = 90;
+    m_root->AddChild(dc, margin, 0, kElementCompositeColumn, 5, nullptr);
+    CElement* body =
+        m_root->AddChild(dc, std::max(0, width - 2 * margin), 0, kElementCompositeColumn, 5, nullptr);
+    CGenerator::AddSpacer(dc, body, margin);
+    CElementStyle text;
+    text.SetText(kNoPanelText);
+    text.size = 8;
+    text.weight = 700;
+    text.SetFixedSize(body->GetStyle().GetFixedWidth(), 0);
+    body->InsertChild(dc, CreateLayoutElement(text, kElementParagraph), 11, nullptr);
+    CGenerator::AddSpacer(dc, body, margin);
+    m_root->AddChild(dc, margin, 0, kElementCompositeColumn, 5, nullptr);
+}
+
+void CNutritionFactsPanel::DrawPanel(gdi::CDC& dc, const RECT& rect, bool)
+{
+    Render(dc, rect, m_directDraw != 0, true);
+}
+
+CLabelInterface* CNutritionFactsPanel::GetGeneratorLabel() const
+{
+    return m_generator ? m_generator->GetLabel() : nullptr;
+}
+
+void CNutritionFactsPanel::GetExtent(gdi::CDC& dc, RECT& rect)
+{
+    rect = RECT();
+    if (m_root)
+        m_root->Measure(dc, rect);
+}
+
+void CNutritionFactsPanel::Draw(gdi::CDC& dc, const RECT& rect)
+{
+    if (m_root)
+        m_root->Draw(dc, rect.left, rect.top, 0);
+}
+
+void CNutritionFactsPanel::DrawFrame(gdi::CDC& dc, int left, int top, int right, int bottom)
+{
+    gdi::CPen pen(gdi::PS_SOLID, 15, RGB(0, 0, 0));
+    gdi::CPen* previous = dc.SelectObject(&pen);
+    dc.MoveTo(left, top);
+    const bool shaped = m_label != nullptr && m_generator && m_label->ShowsFullFootnote() &&
+                        m_label->GetLabelElementType() != 1;
+    const int orientation = shaped ? m_label->GetFootnoteOrientation() : 1;
+    const int w = shaped ? m_label->GetFootnoteBoxWidth() : 0;
+    const int h = shaped ? m_label->GetFootnoteBoxHeight() : 0;
+    if (orientation == 2) {
+        dc.LineTo(right, top);
+        dc.LineTo(right, top + h);
+        dc.LineTo(right - w, top + h);
+        dc.LineTo(right - w, top);
+        dc.LineTo(right - w, bottom);
+    } else if (orientation == 3) {
+        dc.LineTo(right - w, top);
+        dc.LineTo(right - w, bottom);
+        dc.LineTo(right, bottom);
+        dc.LineTo(right, bottom - h);
+        dc.LineTo(right - w, bottom - h);
+        dc.LineTo(right - w, bottom);
+    } else {
+        dc.LineTo(right, top);
+        dc.LineTo(right, bottom);
+    }
+    dc.LineTo(left, bottom);
+    dc.LineTo(left, top);
+    dc.SelectObject(previous);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// A filled black bar: the rules and separators of a panel.
+
+#include "labelgen/layout/Element.h"
+
+class CLine : public CElement
+{
+public:
+    // Marks the style as a line's.
+    explicit CLine(const CElementStyle& style);
+
+    // Exactly the fixed size.
+    void Measure(gdi::CDC& dc, RECT& rect) override;
+    void InsertChild(gdi::CDC& dc, std::unique_ptr<CElement> child, int placementCode,
+                     const CElementPoint* nudge) override;
+    CElement* AddChild(gdi::CDC& dc, int width, int height, int kind, int placementCode,
+                       const CElementPoint* nudge) override;
+    // Fills the box, widened by the style's inflate size on each side.
+    void Draw(gdi::CDC& dc, int x, int y, int showFrames) override;
+};

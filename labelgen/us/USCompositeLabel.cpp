@@ -1,0 +1,320 @@
+#include "labelgen/us/USCompositeLabel.h"
+
+#include "labelmodel/label/LabelInterface.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+#include <algorithm>
+
+namespace {
+
+int FixedWidth(const CElement* element)
+{
+    return element != nullptr ? element->GetStyle().GetFixedWidth() : 0;
+}
+
+constexpr int kEnglish = 1;
+constexpr int kSpanish = 3;
+
+// One row of the %DV reference table of the full footnote.
+struct SDailyValueTableRow
+{
+    int nutrientKey; // negative ends the table
+    const char* englishName;
+    const char* englishQualifier;
+    const char* spanishName;
+    const char* spanishQualifier;
+    const char* for2000;
+    const char* for2500;
+};
+
+const SDailyValueTableRow kDailyValueTable[] = {
+    {0, "", "Calories:", "", "Calorías:", "2,000", "2,500"},
+    {17, "Total Fat", "Less than", "Grasa Total", "Menos de", "65g", "80g"},
+    {18, "Saturated Fat", "Less than", "Grasa Saturada", "Menos de", "20g", "25g"},
+    {22, "Cholesterol", "Less than", "Colesterol", "Menos de", "300mg", "300mg"},
+    {60, "Sodium", "Less than", "Sodio", "Menos de", "2,400mg", "2,400mg"},
+    {58, "Potassium", "", "Potasio", "", "3,500 mg", "3,500 mg"},
+    {2, "Total Carbohydrate", "", "Carbohidrato Total", "", "300g", "375g"},
+    {3, "Dietary Fiber", "", "Fibra Dietética", "", "25g", "30g"},
+    {1, "Protein", "", "Proteínas", "", "50g", "65g"},
+    {-1, "", "", "", "", "", ""},
+};
+
+// x positions of the table's columns, in percent of its width.
+constexpr int kQualifierAt = 35;
+constexpr int kFor2000At = 60;
+constexpr int kFor2500At = 82;
+
+// The text in the primary language (English or Spanish), followed by " / "
+// and the other language's when bilingual and that is not empty.
+std::string TableText(int primary, bool bilingual, const char* english, const char* spanish)
+{
+    std::string first;
+    std::string second;
+    if (primary == kEnglish) {
+        first = english;
+        second = spanish;
+    } else if (primary == kSpanish) {
+        first = spanish;
+        second = english;
+    } else {
+        return std::string();
+    }
+    if (bilingual && !second.empty())
+        first += " / " + second;
+    return first;
+}
+
+} // namespace
+
+bool CUSCompositeLabel::UseAbbreviations() const
+{
+    return m_label != nullptr && m_label->GetUseAbbreviations();
+}
+
+bool CUSCompositeLabel::UsesAbbreviatedFootnote() const
+{
+    return UseAbbreviations();
+}
+
+CElement* CUSCompositeLabel::WriteCaloriesPerGramFootnote(gdi::CDC& dc, CElement* parent, int language)
+{
+    if (parent == nullptr)
+        return nullptr;
+    const bool bilingual = IsBilingual();
+    const std::string english = "Calories per gram:";
+    const std::string spanish = "Calorías por gramo:";
+    std::string caption;
+    std::string values;
+    if (language == kEnglish) {
+        caption = bilingual ? english + " / " + spanish : english;
+        values = bilingual ? "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Protéina 4"
+                           : "Fat 9   •   Carbohydrate 4   •   Protein 4";
+    } else if (language == kSpanish) {
+        caption = bilingual ? spanish + " / " + english : spanish;
+        values = bilingual ? "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Protéina/Protein 4"
+                           : "Grasa 9   •   Carbohidrato 4   •   Protéina 4";
+    }
+    const int width = FixedWidth(parent);
+    CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, captionRow, 5, caption, 0, 400, 6, nullptr);
+    CElement* valuesRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, valuesRow, 18, values, 1, 400, 6, nullptr);
+    return valuesRow;
+}
+
+void CUSCompositeLabel::WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutrientRow& displayed,
+                                          int width, const std::string& amountText,
+                                          const std::string& percentDVText)
+{
+    if (displayed.nutrientKey != 1 || m_label == nullptr || !m_label->UsesProteinQualityFootnote()) {
+        CGenerator::WriteNutrientText(dc, row, displayed, width, amountText, percentDVText);
+        return;
+    }
+    // Protein of low quality: its %DV gives way to the not-a-significant-source text.
+    CElement* amount = AddTextElement(dc, 0, 0, row, 5, amountText + " ", 0, 400, 8, nullptr);
+    const int remaining = width - (amount != nullptr ? amount->GetWidth(dc) : 0);
+    std::string text = m_label->GetBilingualNotASignificantSourceOfProteinText();
+    FitTextToWidth(dc, remaining, text, 8, 400, false, "Arial");
+    const CElementPoint none;
+    AddTextElement(dc, 0, 0, row, 5, text, 0, 400, 8, &none);
+}
+
+CElement* CUSCompositeLabel::WriteNutrientLine(gdi::CDC& dc, CElement* parent,
+                                               const CLabelNutrientRow& displayed, CElement* currentRow,
+                                               int& pairCounter, const std::string* symbol,
+                                               const CPrinterPageMetrics& metrics)
+{
+    if (currentRow == nullptr || pairCounter > 1) {
+        currentRow = AddIndentedRow(dc, parent, 0, metrics);
+        pairCounter = 0;
+    }
+    std::string amount;
+    std::string percentDV;
+    FormatNutrient(displayed.nutrientKey, amount, percentDV, symbol);
+    // A nutrient without a %DV text writes nothing; the row waits for the next.
+    if (percentDV.empty())
+        return currentRow;
+    const std::string text = displayed.GetDisplayName(false) + " " + percentDV + GetPercentSign();
+    if (pairCounter == 0) {
+        AddTextElement(dc, 0, 0, currentRow, 5, text, 0, 400, 8, nullptr);
+        pairCounter = 1;
+    } else {
+        AddTextElement(dc, 0, 0, currentRow, 4, " • ", 0, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, currentRow, 5, "  " + text, 0, 400, 8, nullptr);
+        pairCounter = 2;
+    }
+    return currentRow;
+}
+
+std::unique_ptr<CElement> CUSCompositeLabel::WriteFootnoteBlock(gdi::CDC& dc, int width,
+                                                                const std::string& symbol, int footnoteFlags,
+                                                                bool useAbbreviations, int orientation,
+                                                                const CPrinterPageMetrics& metrics, bool)
+{
+    std::unique_ptr<CElement> row = CreateSizedElement(width, 0, kElementCompositeRow);
+    CElement* column = row->AddChild(dc, width, 0, kElementCompositeColumn, 5, nullptr);
+    if (orientation == 2 || orientation == 3)
+        AddSpacer(dc, column, 50);
+    WriteFootnoteTexts(dc, column, symbol, footnoteFlags, useAbbreviations, metrics);
+    AddSpacer(dc, column, 50);
+    return row;
+}
+
+CElement* CUSCompositeLabel::WriteServingsPerContainer(CElement* parent, int width, int itemIndex, int size,
+                                                       int weight)
+{
+    if (m_dc == nullptr)
+        return nullptr;
+    CLabelTextBuilder text = BuildBilingualServingsPerContainerText(itemIndex);
+    FitTextToWidthUnforced(*m_dc, width, text, size, weight, "Arial");
+    return AddTextRowUnforced(*m_dc, parent, text, width, 0, size, weight);
+}
+
+std::string CUSCompositeLabel::BuildServingsPerContainerText(int language, int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    std::string value = m_label->GetServingsPerContainer(language);
+    if (value.empty() && m_label->GetDisplayItemCount() >= 1) {
+        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
+            value = item->GetServingsPerContainerText(language);
+    }
+    return m_label->GetServingsPerContainerText(language) + " " + value;
+}
+
+CLabelTextBuilder CUSCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)
+{
+    CLabelTextBuilder text;
+    if (m_label == nullptr)
+        return text;
+    text.SetText(BuildServingsPerContainerText(m_label->GetPrimaryLanguage(), itemIndex));
+    if (IsBilingual()) {
+        text.MarkBreak();
+        text.Append(" / " + BuildServingsPerContainerText(m_label->GetSecondaryLanguage(), itemIndex));
+    }
+    return text;
+}
+
+std::string CUSCompositeLabel::BuildServingSizeText(int language, int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    const std::string caption = m_label->GetServingSizeText(language);
+    std::string value = m_label->GetServingSize(language);
+    const CLabelItemInterface* item = nullptr;
+    if (m_label->GetDisplayItemCount() >= 1)
+        item = m_label->GetLabelItem(std::max(0, itemIndex));
+    if (value.empty() && item != nullptr)
+        value = item->GetServingSizeText(language);
+    std::string grams;
+    const bool hidden =
+        m_label->GetHideGramWeight() || (item != nullptr && item->IsServingGramWeightHidden());
+    if (!hidden && itemIndex >= 0)
+        grams = m_label->FormatItemGramWeight(itemIndex, true);
+    if (value.empty())
+        return grams.empty() ? caption : caption + " " + grams;
+    return caption + " " + value + " " + grams;
+}
+
+void CUSCompositeLabel::WriteFootnote(CElement* parent, int footnoteFlags, const std::string& symbol,
+                                      bool ruleBefore)
+{
+    const bool notes = WriteInsignificantNotes(parent, ruleBefore);
+    WriteFootnoteArea(parent, footnoteFlags, symbol, ruleBefore || notes);
+}
+
+bool CUSCompositeLabel::WriteInsignificantNotes(CElement* parent, bool ruleBefore)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return false;
+    const std::string prefix = GetVitaminMineralSymbol();
+    bool written = WriteNotSignificantSourceNotes(*m_dc, parent, prefix, m_label->GetPrimaryLanguage(),
+                                                  *m_metrics, ruleBefore);
+    // Notes written in either language count.
+    if (IsBilingual())
+        written = WriteNotSignificantSourceNotes(*m_dc, parent, prefix, m_label->GetSecondaryLanguage(),
+                                                 *m_metrics, false) ||
+                  written;
+    if (written && m_label->ShowsFullFootnote())
+        AddSpacer(*m_dc, parent, 50);
+    return written;
+}
+
+void CUSCompositeLabel::WriteFootnoteArea(CElement* parent, int footnoteFlags, const std::string& symbol,
+                                          bool ruleBefore)
+{
+    if ((footnoteFlags & kFootnoteArea) == 0 || m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const int labelType = m_label->GetLabelType();
+    int orientation = 1;
+    if ((labelType == 1 || labelType == 6) && m_label->GetShowStandardFootnote() &&
+        m_label->GetLabelElementType() == 0 && m_label->GetStyleFormat() != 1)
+        orientation = m_label->GetFootnoteOrientation();
+
+    CElement* column = parent;
+    int width = labelType == 6 ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
+    if (orientation == 2 || orientation == 3) {
+        width = GetSideAreaWidthLessMargin();
+        if (m_root != nullptr) {
+            m_root->AddChild(dc, 2 * GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+            column = m_root->AddChild(dc, width, 0, kElementCompositeColumn, 5, nullptr);
+        }
+        ruleBefore = false;
+    }
+    if (ruleBefore)
+        AddRule(dc, column, *m_metrics, 0.5, 20.0);
+    AttachFootnoteBlock(dc, parent, column, GetMargin(), width, symbol, footnoteFlags,
+                        UsesAbbreviatedFootnote(), orientation, *m_metrics, false);
+}
+
+void CUSCompositeLabel::WriteFootnoteTexts(gdi::CDC& dc, CElement* column, const std::string& symbol,
+                                           int footnoteFlags, bool useAbbreviations,
+                                           const CPrinterPageMetrics& metrics)
+{
+    if (m_label == nullptr)
+        return;
+    // The long calorie-diet sentence ends in a colon that leads into the %DV
+    // table; without the table the short sentence is printed.
+    const bool withTable = (footnoteFlags & kFullFootnote) != 0;
+    const bool shortForm = useAbbreviations || !withTable;
+    const bool secondShortForm = (footnoteFlags & kShortFootnote) != 0;
+    WriteBasisParagraphRow(dc, column, m_label->GetPrimaryLanguage(), shortForm, secondShortForm, symbol,
+                           metrics);
+    if (IsBilingual())
+        WriteBasisParagraphRow(dc, column, m_label->GetSecondaryLanguage(), shortForm, secondShortForm,
+                               symbol, metrics);
+    if (withTable) {
+        WriteDailyValueTable(dc, column, metrics);
+        if (!m_label->GetHide449Footnote()) {
+            AddRule(dc, column, metrics, 0.5, 20.0);
+            WriteCaloriesPerGramFootnote(dc, column, m_label->GetPrimaryLanguage());
+        }
+    }
+}
+
+void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, const CPrinterPageMetrics&)
+{
+    if (m_label == nullptr || column == nullptr)
+        return;
+    const CLabelOptionStore* options = m_label->GetLabelOption();
+    const int primary = m_label->GetPrimaryLanguage();
+    const bool bilingual = IsBilingual();
+    const int width = FixedWidth(column);
+    for (const SDailyValueTableRow* row = kDailyValueTable; row->nutrientKey >= 0; ++row) {
+        if (row->nutrientKey == 58 && (options == nullptr || options->FindDisplayedRow(58) == nullptr))
+            continue;
+        if (row->nutrientKey == 1 && !m_label->ShowsProteinPercentDV())
+            continue;
+        CElement* line = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+        const auto add = [&](const std::string& text, int percent) {
+            const CElementPoint at{percent * width / 100, 0};
+            AddTextElement(dc, 0, 0, line, 16, text, 0, 400, 6, &at);
+        };
+        add(TableText(primary, bilingual, row->englishName, row->spanishName), 0);
+        add(TableText(primary, bilingual, row->englishQualifier, row->spanishQualifier), kQualifierAt);
+        add(row->for2000, kFor2000At);
+        add(row->for2500, kFor2500At);
+    }
+}
