@@ -1,10 +1,10 @@
 #pragma once
 // The label face of a label (CLabel) and of a recipe shown as a label (the
 // label proxy): the one place where generators, label objects and dialogs ask
-// for everything label-specific. It owns the label's items and answers their
-// nutrient values rounded and worded by the label's options, the displayed
-// nutrient rows, the fixed texts in one or both label languages and typed
-// access to every option. Apart from the items and the footnote box it keeps
+// for everything a label adds to a food. It owns the label's items and
+// answers their nutrient values rounded and worded by the label's options, the
+// displayed nutrient rows, the fixed texts in one or both label languages and
+// typed access to every option. Apart from the items and the footnote box it keeps
 // no state: every option operation goes to the options object the
 // implementing class holds, so the country classes decide the answers.
 //

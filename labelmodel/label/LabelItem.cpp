@@ -66,15 +66,10 @@ void CLabelItemInterface::ScaleToServing()
         if (grams < 0)
             return;
         serving = CMeasuredQuantity(grams, kGramMeasure);
-    } else {
-        return;
     }
     if (!serving.IsValid())
         return;
-    // The item keeps its own amount (one serving, or the overriding amount):
-    // only the food is brought to the serving.
-    if (HasData())
-        GetFood()->ScaleToAmount(serving);
+    ScaleToAmount(serving);
 }
 
 double CLabelItemInterface::SumOfTwo(int firstKey, int secondKey)

@@ -71,10 +71,11 @@ public:
     // recipe, or when the weight cannot be worked out.
     double GetServingGramWeight();
     double GetServingGramWeightAsDouble() { return GetServingGramWeight(); }
-    // Scales the food to the item's serving: its own amount when it overrides
-    // the recipe, else the recipe's serving weight in grams. A serving whose
-    // weight cannot be worked out leaves the food as it is, so that the panel
-    // shows missing values rather than the values of nothing.
+    // Scales the item to its serving: its own amount when it overrides the
+    // recipe, else the recipe's serving weight in grams (which becomes the
+    // item's amount). A serving whose weight cannot be worked out leaves the
+    // item and its food as they are, so that the panel shows missing values
+    // rather than the values of nothing.
     void ScaleToServing();
     // Saturated plus trans fat, and the calories from them, of the item's
     // amount: -1 when both are missing, the one present when one is missing.

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the label tests: a recipe whose values per serving are set in
+// Shared parts of the label tests: a recipe whose values per serving are set in
 // memory, and a label face over options of any class whose items show such
 // recipes.
 
@@ -24,6 +24,11 @@ class CServingRecipe : public foodlist_test::CTestFoodlist
 {
 public:
     explicit CServingRecipe(int key = 2'000'100) : CTestFoodlist(key) {}
+    ~CServingRecipe() override
+    {
+        if (destroyed != nullptr)
+            *destroyed = true;
+    }
 
     double GetServingWeight() override { return servingGrams; }
     double GetWeight(CNutrientFormatOption& request) override
@@ -38,6 +43,10 @@ public:
         if (found == perServing.end() || found->second < 0 || servings < 0)
             return -1;
         return found->second * servings;
+    }
+    bool CanConvertAmount(const CMeasuredQuantity& amount) const override
+    {
+        return amount.GetMeasureKey() == kServing || amount.GetMeasureKey() == kGram;
     }
     void ScaleToAmount(const CMeasuredQuantity& amount) override
     {
@@ -58,6 +67,8 @@ public:
     double servingGrams = 100;
     CMeasuredQuantity scaledTo;
     int scaleCount = 0;
+    // Set when the recipe is deleted.
+    bool* destroyed = nullptr;
 
 private:
     double Servings(const CMeasuredQuantity& amount) const
