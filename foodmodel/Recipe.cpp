@@ -95,8 +95,7 @@ bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
     m_UseStaticAllergenStmt = source->m_UseStaticAllergenStmt;
     m_UseStaticAdditionalAllergenStmt = source->m_UseStaticAdditionalAllergenStmt;
     m_SelectedHACCPsList = source->m_SelectedHACCPsList;
-    m_HasSpecialProcessing = source->m_HasSpecialProcessing;
-    m_ReferenceAmtRecipeKey = source->m_ReferenceAmtRecipeKey;
+    m_NutrientContentClaims.CopyFrom(source->m_NutrientContentClaims);
     m_PreparationTime = source->m_PreparationTime;
     m_CookTime = source->m_CookTime;
     m_CookTemperature = source->m_CookTemperature;
@@ -139,6 +138,8 @@ bool CRecipe::Validate()
         fail("GetServingSizeType is invalid");
     if (!m_SelectedHACCPsList.IsValid())
         fail("m_SelectedHACCPsList is invalid");
+    if (!m_NutrientContentClaims.IsValid())
+        fail("m_NutrientContentClaims is invalid");
     if (!GetAllergenStatementInfo().IsValid())
         fail("m_AllergenStatementInfo is invalid");
     return valid;
@@ -302,6 +303,11 @@ void CRecipe::GetAllergenStatementText(std::string& text, int language, bool upp
     text = prefix + (storedContains ? stored : BuiltContainsSentence(language, upperCase));
     if (!mayContain.empty())
         text += "|" + prefix + mayContain;
+}
+
+void CRecipe::GetNutrientContentClaimsText(std::string& text)
+{
+    text = m_NutrientContentClaims.GetNutrientContentClaimsText(*this);
 }
 
 std::string CRecipe::GetContainsStatementText(int language, bool upperCase) const

@@ -7,8 +7,9 @@
 // recipe of comparative claims), its HACCP selections and the stored texts
 // of its allergen statement.
 //
-// Loading reads the base food, the Recipe row and the items, the HACCP
-// selections, then orders the items by display order. Saving writes the same
+// Loading reads the base food, the Recipe row and the items, the yield
+// adjustments, the HACCP selections, the claims and the stored allergen
+// statement, then orders the items by display order. Saving writes the same
 // in one transaction (a savepoint inside the caller's): the item rows are
 // deleted and rewritten inside it, and a failure leaves the stored recipe as
 // it was. Validation only reports; it changes nothing.
@@ -18,6 +19,7 @@
 #include "foodmodel/SelectedHACCPsList.h"
 #include "foodmodel/YieldAdjustment.h"
 #include "foodmodel/YieldLossCalculator.h"
+#include "foodmodel/claims/NutrientContentClaims.h"
 
 #include <functional>
 #include <memory>
@@ -61,8 +63,10 @@ public:
     // foodlist's copy fails or the other is not a recipe.
     bool CopyFrom(const CBaseFoodInterface& other) override;
     int GetDataType() const override { return kDataType; }
-    // The base food, the Recipe row and the items, the yield adjustments, the
-    // HACCP selections; then the items in display order. 0, or the first failing step's code.
+    // The base food, the Recipe row and the items (the label options' blends
+    // matched with them), the yield adjustments, the HACCP selections, the
+    // claims with their reference recipe, the stored allergen statement; then
+    // the items in display order. 0, or the first failing step's code. 0, or the first failing step's code.
     int LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                    CIProgressDisplay* progress) override;
     // Import fields 11000 to 11029 and the label's serving texts 13001 to
@@ -83,6 +87,8 @@ public:
     void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool minorIngredients,
                                     bool withName, bool withHeading) override;
     void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override;
+    // The shown claims that the recipe still meets, one line each.
+    void GetNutrientContentClaimsText(std::string& text) override;
     bool GetUseStaticIngredientStatement() const override { return m_UseStaticIngrStmt; }
     void SetUseStaticIngredientStatement(bool useStatic) override { m_UseStaticIngrStmt = useStatic; }
     // The recipe's own flag, or any item's food's.
@@ -136,10 +142,31 @@ public:
     }
     int GetHACCPHeadingLevel() const { return m_SelectedHACCPsList.GetHACCPHeadingLevel(); }
     void SetHACCPHeadingLevel(int level) { m_SelectedHACCPsList.SetHACCPHeadingLevel(level); }
-    bool GetHasSpecialProcessing() const { return m_HasSpecialProcessing; }
-    void SetHasSpecialProcessing(bool special) { m_HasSpecialProcessing = special; }
-    long GetReferenceAmtRecipeKey() const { return m_ReferenceAmtRecipeKey; }
-    void SetReferenceAmtRecipeKey(long key) { m_ReferenceAmtRecipeKey = key; }
+    bool GetHasSpecialProcessing() const { return m_NutrientContentClaims.GetHasSpecialProcessing(); }
+    void SetHasSpecialProcessing(bool special) { m_NutrientContentClaims.SetHasSpecialProcessing(special); }
+    long GetReferenceAmtRecipeKey() const { return m_NutrientContentClaims.GetReferenceRecipeKey(); }
+    void SetReferenceAmtRecipeKey(long key) { m_NutrientContentClaims.SetReferenceRecipeKey(key); }
+
+    // The claims, with this recipe as the food.
+    CNutrientContentClaims& GetNutrientContentClaims() { return m_NutrientContentClaims; }
+    const CNutrientContentClaims& GetNutrientContentClaims() const { return m_NutrientContentClaims; }
+    double GetClaimReferenceValue(int nutrientKey) const
+    {
+        return m_NutrientContentClaims.GetClaimReferenceValue(nutrientKey);
+    }
+    int EvaluateClaim(int nutrientKey, CClaimFlags* flags = nullptr)
+    {
+        return m_NutrientContentClaims.EvaluateClaim(*this, nutrientKey, flags);
+    }
+    bool GetClaimItem(int nutrientKey, CNutrientContentClaimItem& item) const
+    {
+        return m_NutrientContentClaims.GetClaimItem(nutrientKey, item);
+    }
+    std::string GetContentClaimText(int nutrientKey) const
+    {
+        return m_NutrientContentClaims.GetContentClaimText(nutrientKey);
+    }
+    std::string GetDisclosureStatement() { return m_NutrientContentClaims.GetDisclosureStatement(*this); }
     CYieldAdjustment& GetYieldAdjustments() { return m_YieldAdjustments; }
     const CYieldAdjustment& GetYieldAdjustments() const { return m_YieldAdjustments; }
     const CYieldLossCalculator& GetYieldLossCalculator() const { return m_YieldLossCalculator; }
@@ -173,10 +200,8 @@ private:
     bool m_UseStaticAllergenStmt = false;
     bool m_UseStaticAdditionalAllergenStmt = false;
     CSelectedHACCPsList m_SelectedHACCPsList;
-    // Held for the claims of the recipe (columns HasSpecialProcessing and
-    // ReferenceAmtRecipeKey of the Recipe row).
-    bool m_HasSpecialProcessing = false;
-    long m_ReferenceAmtRecipeKey = -1;
+    // Also holds the Recipe row's HasSpecialProcessing and ReferenceAmtRecipeKey.
+    CNutrientContentClaims m_NutrientContentClaims;
     std::string m_PreparationTime;
     std::string m_CookTime;
     std::string m_CookTemperature;

@@ -5,10 +5,38 @@
 
 #include "foundation/dataaccess/Fields.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr int kDefaultStatementStyle = 2;
 constexpr int kCostKey = 1000;
+
+// The recipes whose loads are under way on this thread, outermost first: a
+// recipe's claims load their reference recipe, whose claims load theirs, so a
+// reference back into the chain would never end.
+std::vector<int>& RecipesBeingLoaded()
+{
+    thread_local std::vector<int> keys;
+    return keys;
+}
+
+class LoadingRecipe
+{
+public:
+    explicit LoadingRecipe(int key) { RecipesBeingLoaded().push_back(key); }
+    ~LoadingRecipe() { RecipesBeingLoaded().pop_back(); }
+    LoadingRecipe(const LoadingRecipe&) = delete;
+    LoadingRecipe& operator=(const LoadingRecipe&) = delete;
+
+    // Whether the recipe of the key is being loaded further out (or is this one).
+    static bool IsLoading(long key)
+    {
+        const std::vector<int>& keys = RecipesBeingLoaded();
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+};
 
 } // namespace
 
@@ -20,6 +48,7 @@ std::wstring CRecipe::GetSelectItemsSQL() const
 int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                         CIProgressDisplay* progress)
 {
+    const LoadingRecipe loading(GetKey());
     int result = CBaseFood::LoadFromDB(amount, connection, error, progress);
     if (result != 0)
         return result;
@@ -34,6 +63,22 @@ int CRecipe::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connecti
     result = m_SelectedHACCPsList.LoadHACCPs(connection, GetKey(), error);
     if (result != 0)
         return result;
+    // A reference recipe that is already being loaded further out (or this
+    // recipe itself) gives no reference values: its own load is under way.
+    const long reference = GetReferenceAmtRecipeKey();
+    const bool circular = reference != -1 && LoadingRecipe::IsLoading(reference);
+    if (circular)
+        SetReferenceAmtRecipeKey(-1);
+    result = m_NutrientContentClaims.LoadClaims(*this, connection, error, progress);
+    if (circular)
+        SetReferenceAmtRecipeKey(reference);
+    if (result != 0)
+        return result;
+    CAllergenStatementInfo allergens = GetAllergenStatementInfo();
+    result = allergens.LoadFromDB(connection, GetKey(), error);
+    if (result != 0)
+        return result;
+    SetAllergenStatementInfo(allergens);
     SortByDisplayOrder(true);
     CalculateYieldLosses();
     return 0;
@@ -65,6 +110,11 @@ int CRecipe::SaveRecipe(_ConnectionPtr connection, std::string& error)
     run([&] { return m_YieldAdjustments.SaveToDB(connection, GetKey(), error); });
     run([&] { return SaveKeywords(connection, error); });
     run([&] { return m_SelectedHACCPsList.SaveHACCPs(connection, GetKey(), error); });
+    run([&] { return m_NutrientContentClaims.SaveClaims(*this, connection, error); });
+    run([&] {
+        CAllergenStatementInfo allergens = GetAllergenStatementInfo();
+        return allergens.SaveToDB(connection, GetKey(), error);
+    });
     return result;
 }
 

@@ -196,7 +196,7 @@ bool CNutrientContentClaims::LoadReferenceRecipe(_ConnectionPtr connection, std:
             return fail("There are multiple reference recipes with key: " + std::to_string(m_referenceKey));
         CBaseFoodInterfaceFactory factory;
         int status = 1;
-        recipe = factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(m_referenceKey), -1, kRecipeDataType),
+        recipe = factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(m_referenceKey), 1, kRecipeDataType),
                                             false, connection, status, progress);
         if (!recipe || status != 0)
             return fail(factory.GetErrorText());

@@ -6,6 +6,7 @@
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/RecipeItem.h"
+#include "foodmodel/claims/NutrientContentClaims.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
@@ -254,6 +255,13 @@ protected:
         EXPECT_EQ(
             recipe->GetYieldAdjustments().SetAdjustment(CYield::kProcessing, CYield::kAmountLost, 20, kGram),
             0);
+        // A shown claim on total fat, and the stored allergen sentences.
+        recipe->GetNutrientContentClaims().SetShowClaim(GetClaimNutrientKey(1), true);
+        recipe->GetNutrientContentClaims().SetContentClaimId(GetClaimNutrientKey(1), 4);
+        CAllergenStatementInfo allergens;
+        allergens.SetAllergenStatement("Contains Milk.|May also contain Nuts.", 1);
+        allergens.SetAllergenStatement("Contient Lait.", 2);
+        recipe->SetAllergenStatementInfo(allergens);
         return recipe;
     }
 
@@ -279,6 +287,8 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ? AND HACCPKey = 7", {Int(key)}), 2);
     EXPECT_EQ(Count(L"RecipeYieldAdjustment WHERE PrimaryKey = ?", {Int(key)}), 2);
+    EXPECT_EQ(Count(L"BaseFoodContentClaim WHERE PrimaryKey = ?", {Int(key)}), 1);
+    EXPECT_EQ(Count(L"RecipeAllergenStatement WHERE PrimaryKey = ?", {Int(key)}), 2);
     // The sub-recipe is not written with its parent.
     EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(sauceKey)}), 1);
     // A quantity entered as a number keeps no text; a fraction keeps it.
@@ -327,6 +337,16 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     EXPECT_EQ(value, 20);
     EXPECT_EQ(measure, kGram);
     EXPECT_FALSE(loaded->GetYieldAdjustments().IsAdjustmentActive(CYield::kFat));
+    CNutrientContentClaimItem claim;
+    ASSERT_TRUE(loaded->GetClaimItem(GetClaimNutrientKey(1), claim));
+    EXPECT_TRUE(claim.GetShowClaim());
+    EXPECT_EQ(claim.GetContentClaimId(), 4);
+    // The reference recipe was loaded with the claims.
+    EXPECT_EQ(loaded->GetNutrientContentClaims().GetReferenceRecipeName(), "Apple sauce");
+    EXPECT_EQ(loaded->GetAllergenStatementInfo().GetAllergenStatement(1, false),
+              "Contains Milk.|May also contain Nuts.");
+    EXPECT_EQ(loaded->GetAllergenStatementInfo().GetAllergenStatement(2, false), "Contient Lait.");
+    EXPECT_EQ(loaded->GetAllergenStatementInfo().GetAllergenStatement(3, false), "");
 
     ASSERT_EQ(loaded->GetFoodlistItemCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -363,6 +383,32 @@ TEST_P(RecipeStorage, RecipeWithASubRecipeRoundTrips)
     EXPECT_EQ(Count(L"BaseFoodHACCP WHERE PrimaryKey = ?", {Int(key)}), 3);
 }
 
+TEST_P(RecipeStorage, ReferenceRecipesThatLeadBackStillLoad)
+{
+    std::string error;
+    std::unique_ptr<CRecipe> first = NewRecipe("First");
+    std::unique_ptr<CRecipe> second = NewRecipe("Second");
+    ASSERT_EQ(first->SaveToDB(conn_, error), 0) << error;
+    ASSERT_EQ(second->SaveToDB(conn_, error), 0) << error;
+    // Each is the other's reference, and a third is its own.
+    first->SetReferenceAmtRecipeKey(second->GetKey());
+    second->SetReferenceAmtRecipeKey(first->GetKey());
+    std::unique_ptr<CRecipe> itself = NewRecipe("Itself");
+    ASSERT_EQ(itself->SaveToDB(conn_, error), 0) << error;
+    itself->SetReferenceAmtRecipeKey(itself->GetKey());
+    for (CRecipe* recipe : {first.get(), second.get(), itself.get()})
+        ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(first->GetKey(), &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetReferenceAmtRecipeKey(), second->GetKey());
+    EXPECT_EQ(loaded->GetNutrientContentClaims().GetReferenceRecipeName(), "Second");
+    loaded = LoadRecipe(itself->GetKey(), &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->GetReferenceAmtRecipeKey(), itself->GetKey());
+    EXPECT_EQ(loaded->GetClaimReferenceValue(GetClaimNutrientKey(0)), -1);
+}
+
 TEST_P(RecipeStorage, AFailedSaveLeavesTheStoredRecipeAsItWas)
 {
     int sauceKey = -1;
@@ -381,11 +427,16 @@ TEST_P(RecipeStorage, AFailedSaveLeavesTheStoredRecipeAsItWas)
     recipe->GetSelectedHACCPsList().RemoveAll();
     recipe->GetSelectedHACCPsList().Add(11);
     recipe->GetYieldAdjustments().ResetAll();
-    conn_->Execute(L"ALTER TABLE BaseFoodHACCP RENAME TO BaseFoodHACCPAway");
+    recipe->GetNutrientContentClaims().SetShowClaim(GetClaimNutrientKey(1), false);
+    CAllergenStatementInfo allergens;
+    allergens.SetAllergenStatement("Contains Egg.", 1);
+    recipe->SetAllergenStatementInfo(allergens);
+    // The allergen statement is written last of all.
+    conn_->Execute(L"ALTER TABLE RecipeAllergenStatement RENAME TO RecipeAllergenStatementAway");
     const int result = recipe->SaveToDB(conn_, error);
-    conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");
+    conn_->Execute(L"ALTER TABLE RecipeAllergenStatementAway RENAME TO RecipeAllergenStatement");
     EXPECT_EQ(result, 1);
-    EXPECT_NE(error.find(" CBaseFood::SaveHACCPs "), std::string::npos) << error;
+    EXPECT_NE(error.find("SaveToDB"), std::string::npos) << error;
     EXPECT_EQ(StoredRows(key), before);
     EXPECT_EQ(recipe->GetKey(), key);
 
