@@ -3,6 +3,7 @@
 #include "app/ShellAccelerators.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -65,8 +66,10 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // and persons are made by the object factory like every other item.
     InstallLabelOptionMaker();
     CLabelItemInterface::RegisterKinds();
-    // Stored labels are made by the object factory as well.
+    // Stored labels, and recipes shown as labels, are made by the object
+    // factory as well.
     CLabel::RegisterKind();
+    CLabelProxy::RegisterKind();
     // Recipes generate their ingredient statements through the label model.
     InstallIngredientStatementBuilder();
     CPerson::RegisterKind();

@@ -82,7 +82,17 @@ int CLabel::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connectio
         const int result = CBaseFood::LoadFromDB(amount, connection, error, progress);
         if (result != 0)
             return result;
-        return LoadLabelItems(connection, error);
+        const int items = LoadLabelItems(connection, error);
+        // The supplement elements of each item's options follow its recipe,
+        // whatever became of the other items.
+        for (int i = 0; i < GetLabelItemCount(); ++i) {
+            CLabelItemInterface* item = GetLabelItem(i);
+            CLabelOptionStore* options = item->GetLabelOption();
+            const CFoodlist* recipe = item->GetFoodlist();
+            if (options != nullptr && recipe != nullptr)
+                options->LinkBlendItems(*recipe);
+        }
+        return items;
     } catch (...) {
         AppendFailure(error, "Unknown error in label");
     }

@@ -1,7 +1,8 @@
 // Loading and saving a label's options: the selected-option rows (one row per
 // value, with two rows that name the label's country and type), the voluntary
-// nutrients, the nutrient comments and the per-language texts, and reading
-// the older wide LabelOption row, which the first save removes.
+// nutrients, the nutrient comments, the per-language texts and the
+// supplement-facts elements; and reading the older wide LabelOption row,
+// which the first save removes.
 
 #include "labelmodel/options/LabelOptionStore.h"
 
@@ -46,6 +47,14 @@ int Step(const _ConnectionPtr& connection, std::string& error, const char* fixed
     error += name;
     error += TraceADOErrors(connection);
     return 1;
+}
+
+// The supplement elements' routines lead their text with a blank even when
+// they have nothing to say.
+void AppendUnlessBlank(std::string& error, const std::string& text)
+{
+    if (text.find_first_not_of(' ') != std::string::npos)
+        error += text;
 }
 
 bool HasRow(const _RecordsetPtr& rs)
@@ -205,6 +214,11 @@ int CLabelOptionStore::LoadFromDB(_ConnectionPtr connection, long itemKey, std::
         result = m_texts.LoadFromDB(connection, kLanguageTable, itemKey, error);
     if (result == 0)
         result = LoadNutrientComment(connection, itemKey, error);
+    if (result == 0) {
+        std::string supplementError;
+        result = m_supplementElements.LoadFromDB(connection, itemKey, *this, supplementError);
+        AppendUnlessBlank(error, supplementError);
+    }
     if (result != 0)
         return result;
     NormalizeStoredOptions();
@@ -397,6 +411,11 @@ int CLabelOptionStore::SaveToDB(_ConnectionPtr connection, long itemKey, std::st
             result = m_texts.SaveToDB(connection, kLanguageTable, itemKey, error);
         if (result == 0)
             result = SaveNutrientComment(connection, itemKey, error);
+        if (result == 0) {
+            std::string supplementError;
+            result = m_supplementElements.SaveToDB(connection, itemKey, supplementError);
+            AppendUnlessBlank(error, supplementError);
+        }
         if (result != 0)
             return 1;
         transaction.Commit();

@@ -209,7 +209,8 @@ public:
     // Loading and saving the option rows of a recipe or label (its key). A
     // load fills a freshly made object of the stored kind: from the older
     // wide row when the key has one, else from the selected-option rows; then
-    // the voluntary nutrients, the texts and the comments. A save replaces
+    // the voluntary nutrients, the texts, the comments and the supplement
+    // elements. A save replaces
     // every row of the key by the object's state in one transaction (the
     // wide row is removed for good). Both answer 0, or 1 with the cause and
     // the step's name appended to the error text; neither throws.

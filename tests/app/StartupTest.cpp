@@ -102,7 +102,7 @@ private:
     CBaseFoodInterfaceFactory::KindConstructor previousPersonKind_;
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousDietLogKinds_;
     // Labels and label items.
-    static constexpr int kLabelKinds[] = {18, 20, 21};
+    static constexpr int kLabelKinds[] = {18, 19, 20, 21};
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousLabelKinds_;
     std::vector<bool> hadAccelerators_;
 };
@@ -159,6 +159,9 @@ TEST_P(Startup, LeavesSearchDisplayRulesAndDailyValuesWorking)
     std::unique_ptr<CBaseFoodInterface> label = CBaseFoodInterfaceFactory().CreateNew(18);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->GetDataType(), 18);
+    std::unique_ptr<CBaseFoodInterface> proxy = CBaseFoodInterfaceFactory().CreateNew(19);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->GetDataType(), 19);
     EXPECT_NE(mfc::LoadAccelerators(IDR_RECIPE_TEMPLATE), nullptr);
 
     // A recipe compared with the US label adult reads the daily values.

@@ -8,6 +8,7 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionRules.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,7 @@ TEST_P(OptionRows, EveryKindOfSettingRoundTrips)
     saved->SetServingSize("1 cup (250 mL)", 1);
     saved->SetServingSize("1 tasse (250 mL)", 2);
     saved->SetAlternateHeading("Valeur nutritive", 2);
+    saved->AddSupplementElement(CreateSupplementElement(kSupplementStandard, 37, -1));
 
     std::string error;
     ASSERT_EQ(saved->SaveToDB(conn_, kLabelKey, error), 0) << error;
@@ -180,6 +182,8 @@ TEST_P(OptionRows, EveryKindOfSettingRoundTrips)
     EXPECT_EQ(loaded->GetServingSize(2), "1 tasse (250 mL)");
     EXPECT_EQ(loaded->GetAlternateHeading(2), "Valeur nutritive");
     EXPECT_EQ(loaded->GetDisplayedRowCount(), saved->GetDisplayedRowCount());
+    ASSERT_EQ(loaded->GetSupplementElementCount(), 1);
+    EXPECT_EQ(loaded->GetSupplementElement(0)->GetItemKey().GetNutrientKey(), 37);
 
     // A second save leaves exactly the object's state: what was removed is gone.
     loaded->SetVoluntaryNutrient(30, false);

@@ -309,8 +309,6 @@ TEST_P(StoredLabel, ItemsTextsAndOptionsRoundTrip)
         EXPECT_EQ(after->GetDisplayOrder(), before->GetDisplayOrder());
         EXPECT_EQ(after->GetOverrideRecipeSettings(), before->GetOverrideRecipeSettings());
         EXPECT_EQ(after->GetHideServingSizeGramWeight(), before->GetHideServingSizeGramWeight());
-        EXPECT_EQ(after->GetAmount().GetQuantity().GetValue(), before->GetAmount().GetQuantity().GetValue());
-        EXPECT_EQ(after->GetAmountMeasureKey(), before->GetAmountMeasureKey());
         EXPECT_TRUE(after->HasData());
         for (int language = 1; language <= 3; ++language) {
             EXPECT_EQ(after->GetServingSize(language), before->GetServingSize(language)) << language;
@@ -318,7 +316,11 @@ TEST_P(StoredLabel, ItemsTextsAndOptionsRoundTrip)
             EXPECT_EQ(after->GetAlternateHeading(language), before->GetAlternateHeading(language));
         }
     }
-    // The foods are brought to one serving: Granola's 45 g, Trail mix's own 250 g.
+    // The items are brought to one serving: Granola's 45 g, Trail mix's own 250 g.
+    EXPECT_EQ(loaded->GetLabelItem(0)->GetAmount().GetQuantity().GetValue(), 45);
+    EXPECT_EQ(loaded->GetLabelItem(0)->GetAmountMeasureKey(), label_test::kGram);
+    EXPECT_EQ(loaded->GetLabelItem(1)->GetAmount().GetQuantity().GetValue(), 250);
+    EXPECT_EQ(loaded->GetLabelItem(1)->GetAmountMeasureKey(), label_test::kGram);
     auto* granola = dynamic_cast<CServingRecipe*>(loaded->GetLabelItem(0)->GetFood());
     ASSERT_NE(granola, nullptr);
     EXPECT_EQ(granola->scaledTo.GetQuantity().GetValue(), 45);
@@ -326,11 +328,16 @@ TEST_P(StoredLabel, ItemsTextsAndOptionsRoundTrip)
     EXPECT_EQ(loaded->GetNutrientValue(0, 0), 190);
     EXPECT_EQ(loaded->GetItemHeading(0).GetText(), "Barre granola / Granola");
 
-    // Saving the loaded label again rewrites the same rows.
-    const std::vector<std::string> rows = StoredRows(key);
+    // Saved again, loaded and saved once more, the rows stay as they are.
     error.clear();
     ASSERT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
+    const std::vector<std::string> rows = StoredRows(key);
+    std::unique_ptr<CLabel> again = Load(key, &status, &error);
+    ASSERT_EQ(status, 0) << error;
+    ASSERT_EQ(again->SaveToDB(conn_, error), 0) << error;
     EXPECT_EQ(StoredRows(key), rows);
+    EXPECT_EQ(ItemRows(key), 2);
+    EXPECT_EQ(TextRows(key), 3);
 }
 
 TEST_P(StoredLabel, AFailedSaveLeavesTheStoredLabelWhole)
@@ -384,13 +391,15 @@ TEST_P(StoredLabel, ItemsWhoseFoodCannotBeLoadedAreKeptAndSavedAgain)
     std::string error;
     ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
     const int key = label->GetKey();
+    // Once loaded, the items hold their servings in grams; that is what is stored.
+    int status = -1;
+    ASSERT_EQ(Load(key, &status, &error)->SaveToDB(conn_, error), 0) << error;
     const std::vector<std::string> before = StoredRows(key);
 
     // Trail mix is gone from the database: the label loads, the item stays
     // without data and the next save keeps its row and texts.
     CStoredRecipe::Stored().erase(kRecipeB);
     conn_->ExecuteScript(L"DELETE FROM BaseFoodName WHERE PrimaryKey = 2000102;");
-    int status = -1;
     std::unique_ptr<CLabel> loaded = Load(key, &status, &error);
     ASSERT_EQ(status, 0) << error;
     ASSERT_EQ(loaded->GetLabelItemCount(), 2);
