@@ -102,6 +102,19 @@ TEST_F(LabelGenTest, SimplifiedPanelHasOnlyTheShortFootnote)
     EXPECT_TRUE(HasLine(lines, "Total Fat\t12g\t18\t%"));
 }
 
+TEST_F(LabelGenTest, FootnoteWithoutTheTableEndsInTheShortSentence)
+{
+    // Option 3019 keeps the footnote area but drops the %DV table; the long
+    // sentence, which ends in a colon that leads into the table, gives way
+    // to the short one.
+    m_label.SetOption3019(true);
+    const std::string all = Joined(BuildLines());
+    EXPECT_NE(all.find("*Percent Daily Values are based on a 2,000 calorie diet."), std::string::npos);
+    EXPECT_EQ(all.find("Your daily values"), std::string::npos);
+    EXPECT_EQ(all.find("65g"), std::string::npos);
+    EXPECT_EQ(all.find("Calories per gram:"), std::string::npos);
+}
+
 TEST_F(LabelGenTest, HiddenVitaminsLeaveNoRuleBeforeTheFootnote)
 {
     Options().SetHideVitsACCalciumIron(true);
