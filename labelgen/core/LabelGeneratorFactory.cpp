@@ -43,6 +43,8 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CUSTabularChildFull>();
     case ELabelGeneratorKind::USStandardChildFull:
         return std::make_unique<CUSStandardChildFull>();
+    case ELabelGeneratorKind::USStandardChildCombined:
+        return std::make_unique<CUSStandardChildCombined>();
     default:
         return nullptr;
     }

@@ -45,3 +45,23 @@ public:
     void Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics) override;
     void WriteBody(CElement* body) override;
 };
+
+// The combined children's panel: the percentages of infants and of children
+// 1 to 4 side by side.
+class CUSStandardChildCombined : public CUSStandardChild
+{
+public:
+    void Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics) override;
+    // The base values and a first-column ratio of 0.33.
+    void GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                       double& areaRatio) override;
+    void WriteBody(CElement* body) override;
+
+    int GetNameColumnWidth() const;
+    int GetAgeColumnWidth() const;
+    void WriteAgeGroupHeading(CElement* parent, int language);
+    // Answers the row of the last line written, null when none.
+    CElement* WriteAgeGroupRows(CElement* parent);
+    void WriteAgeGroupValues(CElement* row, const CLabelNutrientRow& displayed, bool bold,
+                             const CElementPoint& nudge);
+};

@@ -81,4 +81,14 @@ TEST_F(ChildPanelTest, LinearPanelDropsPercentagesWithoutAChildrensDailyValue)
     EXPECT_EQ(all.find("calorie\tdiet"), std::string::npos);
 }
 
+TEST_F(ChildPanelTest, CombinedPanelShowsBothAgeGroups)
+{
+    const std::vector<std::string> lines = Build(4, 0);
+    EXPECT_TRUE(HasLine(lines, "% Daily Value\tInfants 0-1\tChildren 1-4"));
+    // Infants' percentage on the left, children's on the right.
+    EXPECT_TRUE(HasLine(lines, "Vitamin A\t15\t%\t8\t%"));
+    EXPECT_TRUE(HasLine(lines, "Iron\t10\t%\t20\t%"));
+    EXPECT_FALSE(Contains(lines, "2,000 calorie diet"));
+}
+
 } // namespace
