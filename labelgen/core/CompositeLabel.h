@@ -117,6 +117,18 @@ public:
     std::string BuildServingsPerContainerLine(int language, int itemIndex);
     std::string BuildBilingualServingsPerContainerLine(int itemIndex);
 
+    // ---- what the prepared item of a dual panel adds ----
+
+    // The item's heading, the "contributes an additional" text of the
+    // language and the list of added amounts; empty when option 515 is set,
+    // there is no such item or nothing is added.
+    std::string BuildAddedNutrientsSentence(int language, int itemIndex);
+    // The prefix and the amounts by which the item exceeds item 0 (more than
+    // 0.001 after rounding), sub-nutrients in parentheses after their parent,
+    // ending with a full stop; empty when nothing is added. Vitamins and
+    // minerals are never listed.
+    std::string BuildAddedNutrientsList(const std::string& prefix, int language, int itemIndex);
+
 protected:
     // The panel's columns: a margin, the body and a margin, all in a row of
     // the root; answers the body.

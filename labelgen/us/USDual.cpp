@@ -1,0 +1,292 @@
+#include "labelgen/us/USDual.h"
+
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSpacing = 20.0;
+constexpr int kTitleSizeOption = 3036;
+constexpr UINT kLeft = 0;
+constexpr UINT kRight = 2;
+
+} // namespace
+
+CUSDual::~CUSDual() = default;
+
+int CUSDualPrepared::ItemCount() const
+{
+    return m_label != nullptr ? std::min(2, std::max(0, m_label->GetDisplayItemCount())) : 0;
+}
+
+void CUSDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                                    double& areaRatio)
+{
+    CCompositeLabel::GetSizeRatios(widthInches, wrapRatio, firstColumnRatio, areaRatio);
+    firstColumnRatio = 0.66;
+    if (m_label == nullptr)
+        return;
+    const bool side = m_label->ShowsFullFootnote();
+    if (IsBilingual()) {
+        widthInches = 4.4;
+        if (side) {
+            widthInches = 4.4 + 2.25;
+            areaRatio = 4.4 / widthInches;
+        }
+        return;
+    }
+    widthInches = 2.0625;
+    if (m_label->GetShowStandardFootnote())
+        widthInches = std::max(widthInches, 2.25);
+    if (m_label->IsVoluntaryNutrient(1004))
+        widthInches = std::max(widthInches, 2.2625);
+    if (m_label->IsVoluntaryNutrient(1005))
+        widthInches = std::max(widthInches, 2.6125);
+    if (!m_label->GetVitMinPercentInColumn())
+        widthInches = std::max(widthInches, 2.4125);
+    if (side) {
+        widthInches += 2.25;
+        areaRatio = 2.0625 / widthInches;
+    }
+}
+
+int CUSDualPrepared::GetNameColumnWidth() const
+{
+    return static_cast<int>(GetAreaWidthLessMargin() * FirstColumnRatio());
+}
+
+int CUSDualPrepared::GetItemColumnWidth() const
+{
+    const int n = ItemCount();
+    return n > 0 ? (GetAreaWidthLessMargin() - GetNameColumnWidth()) / n : 0;
+}
+
+void CUSDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
+{
+    BeginGenerate(dc, metrics);
+    if (m_root == nullptr)
+        return;
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    CElement* body = m_root->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    WriteBody(body);
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    m_root->Arrange(dc);
+}
+
+int CUSDualPrepared::GetDualFootnoteFlags() const
+{
+    return m_label != nullptr && m_label->GetShowStandardFootnote() ? kFootnoteArea | kFullFootnote
+                                                                    : kFootnoteArea | kShortFootnote;
+}
+
+void CUSDualPrepared::WriteBody(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const CPrinterPageMetrics& metrics = *m_metrics;
+    const CLabelOptionStore* options = m_label->GetLabelOption();
+    const int w = GetAreaWidthLessMargin();
+
+    WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
+               m_label->GetIntegerOption(kTitleSizeOption));
+    WriteServingSize(dc, body, w);
+    if (!m_label->GetHideServingsPerContainer())
+        WriteServingsPerContainer(body, w, 0, 8, 400);
+    AddRule(dc, body, metrics, 8.0, kSpacing);
+    WriteColumnHeadings(body, m_label->GetPrimaryLanguage());
+    if (IsBilingual())
+        WriteColumnHeadings(body, m_label->GetSecondaryLanguage());
+    AddRule(dc, body, metrics, 0.5, kSpacing);
+    WriteDualCalories(body);
+    AddRule(dc, body, metrics, 4.0, kSpacing);
+    WriteDailyValueHeading(dc, body, w, false, true,
+                           options != nullptr ? options->GetFootnoteSymbol(1) : "**");
+    AddRule(dc, body, metrics, 1.0, kSpacing);
+    WriteDualNutrients(body);
+    AddRule(dc, body, metrics, 8.0, kSpacing);
+    if (!m_label->GetHideVitsACCalciumIron() && WriteDualVitamins(body) != nullptr)
+        AddRule(dc, body, metrics, 0.5, kSpacing);
+    WriteAmountInFootnote(body);
+    WriteFootnote(body, GetDualFootnoteFlags(), "**", false);
+}
+
+void CUSDualPrepared::WriteColumnHeadings(CElement* body, int language)
+{
+    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    CElement* row = body->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
+                   nullptr);
+    const int n = ItemCount();
+    const int itemWidth = GetItemColumnWidth();
+    for (int i = n - 1; i >= 0; --i) {
+        const CLabelItemInterface* item = m_label->GetLabelItem(i);
+        std::string heading = item != nullptr ? item->GetHeading(language) : std::string();
+        FitTextToWidth(dc, itemWidth, heading, 6, 700, false, "Arial");
+        AddTextElement(dc, i > 0 ? itemWidth : 0, 0, row, i == n - 1 ? 14 : 10, heading, kRight, 700, 6,
+                       nullptr);
+    }
+}
+
+void CUSDualPrepared::WriteDualCalories(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return;
+    m_label->ResetNutrientRowCursor();
+    std::vector<CLabelNutrientRow> rows;
+    CLabelNutrientRow row;
+    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
+        rows.push_back(row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteDualCalorieLine(body, rows[i].nutrientKey);
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, body, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+}
+
+void CUSDualPrepared::WriteDualCalorieLine(CElement* body, int nutrientKey)
+{
+    CLabelNutrientRow displayed;
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr ||
+        !m_label->GetNutrientRow(displayed, nutrientKey))
+        return;
+    gdi::CDC& dc = *m_dc;
+    CElement* row = AddIndentedRow(dc, body, displayed.GetIndentLevel(), *m_metrics);
+    AddTextElement(dc, 0, 0, row, 0, displayed.GetDisplayName(IsBilingual()), kLeft, displayed.fontWeight, 8,
+                   nullptr);
+    const std::string marker = GetVitaminMineralSymbol();
+    const int n = ItemCount();
+    const int itemWidth = GetItemColumnWidth();
+    for (int i = n - 1; i >= 0; --i) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(), &marker);
+        if (amount.empty())
+            continue;
+        const int width = i > 0 ? itemWidth : 0;
+        CElement* column =
+            row->AddChild(dc, width, 0, kElementCompositeColumn, i == n - 1 ? 14 : 10, nullptr);
+        CElement* cell = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+        AddTextElement(dc, 0, 0, cell, 8, amount, kRight, 400, 8, nullptr);
+    }
+}
+
+void CUSDualPrepared::WriteDualNutrients(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return;
+    m_label->ResetNutrientRowCursor();
+    std::vector<CLabelNutrientRow> rows;
+    CLabelNutrientRow row;
+    while (m_label->GetNextNutrientRow(row, CLabelInterface::kShownRow))
+        rows.push_back(row);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteDualNutrientRow(body, rows[i], true);
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, body, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+}
+
+void CUSDualPrepared::WriteDualNutrientRow(CElement* body, const CLabelNutrientRow& row, bool bold)
+{
+    CElement* line = WriteDualNameLine(body, row, true);
+    WriteDualPercentColumns(line, row, bold, CElementPoint{0, 0});
+}
+
+CElement* CUSDualPrepared::WriteDualNameLine(CElement* body, const CLabelNutrientRow& row, bool withAmount)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* line = AddIndentedRow(dc, body, row.GetIndentLevel(), *m_metrics);
+    AddTextElement(dc, 0, 0, line, 5, row.GetDisplayName(IsBilingual()), kLeft, row.fontWeight, 8, nullptr);
+    if (withAmount) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(row.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations());
+        std::string text = " " + amount + row.unitText;
+        if (row.nutrientKey == 17)
+            text += "*";
+        AddTextElement(dc, 0, 0, line, 5, text, kLeft, 400, 8, nullptr);
+    }
+    return line;
+}
+
+void CUSDualPrepared::WriteDualPercentColumns(CElement* row, const CLabelNutrientRow& displayed, bool bold,
+                                              const CElementPoint& nudge)
+{
+    if (m_label == nullptr || m_dc == nullptr || row == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const int n = ItemCount();
+    const int itemWidth = GetItemColumnWidth();
+    for (int i = n - 1; i >= 0; --i) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(displayed.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations());
+        if (percentDV.empty())
+            continue;
+        std::unique_ptr<CElement> box = CreateSizedElement(i > 0 ? itemWidth : 0, 0, kElementCompositeRow);
+        AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, box.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
+        row->InsertChild(dc, std::move(box), i == n - 1 ? 17 : 8, &nudge);
+    }
+}
+
+CElement* CUSDualPrepared::WriteDualVitamins(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return nullptr;
+    m_label->ResetNutrientRowCursor();
+    std::vector<CLabelNutrientRow> rows;
+    CLabelNutrientRow row;
+    while (m_label->GetNextVitaminMineralRow(row, CLabelInterface::kShownRow))
+        rows.push_back(row);
+    CElement* last = nullptr;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        last = WriteDualNameLine(body, rows[i], false);
+        WriteDualPercentColumns(last, rows[i], false, CElementPoint{0, 0});
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, body, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+    return last;
+}
+
+std::string CUSDualPrepared::BuildAmountInFootnoteText()
+{
+    if (m_label == nullptr)
+        return std::string();
+    const auto sentence = [this](int language) {
+        const CLabelItemInterface* first = m_label->GetLabelItem(0);
+        std::string text = "*" + m_label->GetAmountInText(language) + " " +
+                           (first != nullptr ? first->GetHeading(language) : "") + ". ";
+        const std::string added = BuildAddedNutrientsSentence(language, 1);
+        if (!added.empty())
+            text += added;
+        return text;
+    };
+    std::string text = sentence(m_label->GetPrimaryLanguage());
+    if (IsBilingual())
+        text += "\n" + sentence(m_label->GetSecondaryLanguage());
+    return text;
+}
+
+void CUSDualPrepared::WriteAmountInFootnote(CElement* body)
+{
+    if (m_dc == nullptr || body == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    CElement* row = body->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
+    CElementStyle style;
+    style.SetText(BuildAmountInFootnoteText());
+    style.format = 0;
+    style.size = 6;
+    style.weight = 500;
+    style.SetFixedSize(body->GetStyle().GetFixedWidth(), 0);
+    row->InsertChild(dc, CreateLayoutElement(style, kElementParagraph), 5, nullptr);
+}
