@@ -16,6 +16,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/StartupTables.h"
+#include "tests/foodmodel/StoredMeasures.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -45,25 +46,7 @@ protected:
         conn_ = Connect();
         korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
-        _RecordsetPtr rs = conn_->Query(L"SELECT MeasureKey, Type, ConversionFactor, Name FROM UMeasureInfo");
-        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
-            std::int64_t key = 0;
-            std::int64_t type = 0;
-            double factor = 0;
-            rs->GetValue(L"MeasureKey").ToInt64(key);
-            rs->GetValue(L"Type").ToInt64(type);
-            rs->GetValue(L"ConversionFactor").ToDouble(factor);
-            measures_.emplace_back(static_cast<int>(key), static_cast<int>(type), factor,
-                                   win::WideToUtf8(rs->GetValue(L"Name").String()), "");
-        }
-        CApplicationServices& services = GetApplicationServices();
-        services.SetMeasureTable([this] { return measures_; });
-        services.SetMeasureLookup([this](int key) {
-            for (const CMeasureInfo& measure : measures_)
-                if (measure.GetKey() == key)
-                    return measure;
-            return CMeasureInfo();
-        });
+        measures_.Install(conn_);
         std::string error;
         ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
@@ -78,9 +61,7 @@ protected:
             CLabelOption::InstallMaker(previousMaker_);
             GetAllDisplayRules().Clear();
             vdk::GetApplicationTexts().RemoveAll();
-            CApplicationServices& services = GetApplicationServices();
-            services.SetMeasureTable({});
-            services.SetMeasureLookup({});
+            StoredMeasures::Uninstall();
         }
         conn_.reset();
         BackendTest::TearDown();
@@ -99,7 +80,7 @@ protected:
     _ConnectionPtr conn_;
 
 private:
-    std::vector<CMeasureInfo> measures_;
+    StoredMeasures measures_;
     CLabelOption::Maker previousMaker_;
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
 };
