@@ -11,6 +11,7 @@
 #include "refdata/records/PackedNutrientValue.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/foodmodel/StoredRowText.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -35,34 +36,6 @@ constexpr int kServing = 31;
 ado::Variant Int(long v)
 {
     return ado::Variant::FromI4(static_cast<std::int32_t>(v));
-}
-
-std::string Render(const ado::Variant& v)
-{
-    switch (v.Type()) {
-    case ado::VT_EMPTY:
-    case ado::VT_NULL:
-        return "NULL";
-    case ado::VT_BSTR:
-        return "'" + win::WideToUtf8(v.String()) + "'";
-    case ado::VT_R4:
-    case ado::VT_R8:
-    case ado::VT_DATE: {
-        double d = 0;
-        if (v.Type() == ado::VT_DATE)
-            d = v.Date();
-        else
-            v.ToDouble(d);
-        char text[64];
-        std::snprintf(text, sizeof text, "%.9g", d);
-        return text;
-    }
-    default: {
-        std::int64_t n = 0;
-        v.ToInt64(n);
-        return std::to_string(n);
-    }
-    }
 }
 
 class BaseFoodStorage : public BackendTest
@@ -165,7 +138,7 @@ protected:
                 for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
                     ado::Field* field = rs->GetFields()->GetItem(i);
                     if (field->GetName() != L"RowId")
-                        row += Render(field->GetValue()) + ",";
+                        row += StoredValueText(field->GetValue()) + ",";
                 }
                 rows.push_back(row);
             }
@@ -186,7 +159,7 @@ protected:
             ado::Field* field = rs->GetFields()->GetItem(i);
             const QString name = QString::fromStdWString(field->GetName()).toLower();
             if (name != "modifydate" && name != "ingstmtkey")
-                row += name.toStdString() + "=" + Render(field->GetValue()) + ",";
+                row += name.toStdString() + "=" + StoredValueText(field->GetValue()) + ",";
         }
         return row;
     }

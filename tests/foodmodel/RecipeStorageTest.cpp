@@ -13,6 +13,7 @@
 #include "platform/win/TextConversion.h"
 #include "refdata/records/HACCPInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/foodmodel/StoredRowText.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -57,30 +58,6 @@ public:
 
     int linkedItems = -1;
 };
-
-std::string Render(const ado::Variant& v)
-{
-    switch (v.Type()) {
-    case ado::VT_EMPTY:
-    case ado::VT_NULL:
-        return "NULL";
-    case ado::VT_BSTR:
-        return "'" + win::WideToUtf8(v.String()) + "'";
-    case ado::VT_R4:
-    case ado::VT_R8: {
-        double d = 0;
-        v.ToDouble(d);
-        char text[64];
-        std::snprintf(text, sizeof text, "%.9g", d);
-        return text;
-    }
-    default: {
-        std::int64_t n = 0;
-        v.ToInt64(n);
-        return std::to_string(n);
-    }
-    }
-}
 
 class RecipeStorage : public BackendTest
 {
@@ -177,7 +154,7 @@ protected:
                 for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
                     ado::Field* field = rs->GetFields()->GetItem(i);
                     if (field->GetName() != L"RowId")
-                        row += Render(field->GetValue()) + ",";
+                        row += StoredValueText(field->GetValue()) + ",";
                 }
                 rows.push_back(row);
             }
