@@ -1,6 +1,9 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 
 #include "labelgen/us/USChild.h"
+
+#include "labelgen/us/USAggregate.h"
+
 #include "labelgen/us/USDual.h"
 #include "labelgen/us/USLinear.h"
 #include "labelgen/us/USStandard.h"
@@ -45,6 +48,10 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CUSStandardChildFull>();
     case ELabelGeneratorKind::USStandardChildCombined:
         return std::make_unique<CUSStandardChildCombined>();
+
+    case ELabelGeneratorKind::USAggregate:
+        return std::make_unique<CUSAggregate>();
+
     default:
         return nullptr;
     }

@@ -1,0 +1,446 @@
+#include "labelgen/us/USAggregate.h"
+
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kSpacing = 20.0;
+constexpr int kTitleSizeOption = 3036;
+constexpr UINT kLeft = 0;
+constexpr UINT kRight = 2;
+
+int FixedWidth(const CElement* element)
+{
+    return element != nullptr ? element->GetStyle().GetFixedWidth() : 0;
+}
+
+// The bilingual text with its break just before the secondary language.
+CLabelTextBuilder BilingualText(const std::string& primary, const std::string& secondary, bool bilingual)
+{
+    CLabelTextBuilder text;
+    text.SetText(primary);
+    if (bilingual) {
+        text.MarkBreak();
+        text.Append(" / " + secondary);
+    }
+    return text;
+}
+
+} // namespace
+
+int CUSAggregate::ItemCount() const
+{
+    return std::max(0, GetValueColumnCount());
+}
+
+void CUSAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                                 double& areaRatio)
+{
+    CCompositeLabel::GetSizeRatios(widthInches, wrapRatio, firstColumnRatio, areaRatio);
+    if (m_label == nullptr)
+        return;
+    const int n = ItemCount();
+    if (IsBilingual()) {
+        widthInches = n * 1.5 + 4.4;
+        if (m_label->IsVoluntaryNutrient(1004))
+            widthInches = std::max(widthInches, 5.15);
+        if (m_label->IsVoluntaryNutrient(1005))
+            widthInches = std::max(widthInches, 6.65);
+        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
+            widthInches = std::max(widthInches, 5.15);
+        firstColumnRatio = 4.4 / widthInches;
+        return;
+    }
+    widthInches = n * 1.0 + 2.0;
+    if (m_label->IsVoluntaryNutrient(1004))
+        widthInches = std::max(widthInches, 2.2);
+    if (m_label->IsVoluntaryNutrient(1005))
+        widthInches = std::max(widthInches, 2.55);
+    if (!m_label->GetVitMinPercentInColumn())
+        widthInches = std::max(widthInches, 2.35);
+    firstColumnRatio = 2.0 / widthInches;
+}
+
+void CUSAggregate::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
+{
+    BeginGenerate(dc, metrics);
+    if (m_root == nullptr)
+        return;
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
+    WriteBody(body);
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    m_root->Arrange(dc);
+}
+
+int CUSAggregate::GetAggregateFootnoteFlags() const
+{
+    return m_label != nullptr && m_label->GetShowStandardFootnote() ? kFootnoteArea | kFullFootnote
+                                                                    : kFootnoteArea | kShortFootnote;
+}
+
+void CUSAggregate::WriteBody(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
+        return;
+    WriteHeaderBand(body);
+    WriteServingSizeBand(body);
+    if (!m_label->GetHideServingsPerContainer())
+        WriteServingsPerContainerBand(body);
+    WriteAmountPerServingBand(body);
+    WriteCaloriesBand(body);
+    WriteDailyValueBand(body);
+    WriteNutrientsBand(body);
+    WriteVitaminBand(body);
+}
+
+CElement* CUSAggregate::AddBand(CElement* body, int width, std::vector<CElement*>& itemColumns)
+{
+    itemColumns.clear();
+    gdi::CDC& dc = *m_dc;
+    CElement* band = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    CElement* first =
+        band->AddChild(dc, GetFirstColumnWidthLessHalfMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    const int n = ItemCount();
+    const int valueWidth = GetValueColumnWidth();
+    for (int i = 0; i < n; ++i) {
+        band->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+        itemColumns.push_back(band->AddChild(dc, valueWidth, 0, kElementCompositeColumn, 5, nullptr));
+    }
+    return first;
+}
+
+std::vector<CLabelNutrientRow> CUSAggregate::CollectRows(int groupFlag)
+{
+    std::vector<CLabelNutrientRow> rows;
+    m_label->ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    while (m_label->GetNextRow(row, CLabelInterface::kShownRow, groupFlag))
+        rows.push_back(row);
+    return rows;
+}
+
+// ---- header -----------------------------------------------------------------
+
+void CUSAggregate::WriteHeaderBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetFirstColumnWidthLessHalfMargin(), columns);
+    gdi::CDC& dc = *m_dc;
+    first->AddChild(dc, FixedWidth(first), 0, kElementCompositeRow, 11, nullptr);
+    const CLabelOptionStore* options = m_label->GetLabelOption();
+    WriteTitle(dc, first, options != nullptr && options->GetStretchTitle(),
+               m_label->GetIntegerOption(kTitleSizeOption));
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemHeading(columns[i], i);
+}
+
+void CUSAggregate::WriteItemHeading(CElement* column, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    AddSpacer(dc, column, 50);
+    const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex);
+    const auto write = [&](int language) {
+        std::string heading = item != nullptr ? item->GetHeading(language) : std::string();
+        FitTextToWidth(dc, FixedWidth(column), heading, 8, 400, false, "Arial");
+        CElement* row = column->AddChild(dc, 0, 0, kElementCompositeRow, 11, nullptr);
+        AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 400, 8, nullptr);
+    };
+    write(m_label->GetPrimaryLanguage());
+    if (IsBilingual())
+        write(m_label->GetSecondaryLanguage());
+}
+
+// ---- serving size and servings per container --------------------------------
+
+void CUSAggregate::WriteServingSizeBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    gdi::CDC& dc = *m_dc;
+    // As high as the rule that opens the item columns.
+    AddSpacer(dc, first, PointsToUnits(4.0, *m_metrics) + 40);
+    const int primary = m_label->GetPrimaryLanguage();
+    const int secondary = m_label->GetSecondaryLanguage();
+    CLabelTextBuilder text = BilingualText(BuildServingLine(primary, -1, true),
+                                           BuildServingLine(secondary, -1, true), IsBilingual());
+    FitTextToWidthUnforced(dc, GetWrapWidth(), text, 8, 400, "Arial");
+    CElement* row = first->AddChild(dc, FixedWidth(first), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 5, text.GetText(), kLeft, 400, 8, nullptr);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemServingSize(columns[i], i);
+}
+
+std::string CUSAggregate::BuildItemServingSizeText(int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex);
+    if (item == nullptr)
+        return std::string();
+    std::string text = item->GetServingSizeText(m_label->GetPrimaryLanguage());
+    if (IsBilingual()) {
+        const std::string second = item->GetServingSizeText(m_label->GetSecondaryLanguage());
+        if (!text.empty() && !second.empty())
+            text += " / ";
+        text += second;
+    }
+    if (!item->IsServingGramWeightHidden())
+        text += " " + m_label->FormatItemGramWeight(itemIndex, true);
+    return text;
+}
+
+void CUSAggregate::WriteItemServingSize(CElement* column, int itemIndex)
+{
+    if (m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    AddRule(dc, column, *m_metrics, 4.0, kSpacing);
+    const int width = FixedWidth(column);
+    std::string text = BuildItemServingSizeText(itemIndex);
+    FitTextToWidth(dc, width, text, 8, 400, false, "Arial");
+    CElement* row = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 17, text, kRight, 400, 8, nullptr);
+}
+
+void CUSAggregate::WriteServingsPerContainerBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    gdi::CDC& dc = *m_dc;
+    CLabelTextBuilder text =
+        BilingualText(BuildServingsPerContainerLine(m_label->GetPrimaryLanguage(), -1),
+                      BuildServingsPerContainerLine(m_label->GetSecondaryLanguage(), -1), IsBilingual());
+    FitTextToWidthUnforced(dc, GetWrapWidth(), text, 8, 400, "Arial");
+    CElement* row = first->AddChild(dc, FixedWidth(first), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 5, text.GetText(), kLeft, 400, 8, nullptr);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemServingsPerContainer(columns[i], i);
+}
+
+void CUSAggregate::WriteItemServingsPerContainer(CElement* column, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex);
+    if (item == nullptr)
+        return;
+    std::string text = item->GetServingsPerContainerText(m_label->GetPrimaryLanguage());
+    if (IsBilingual()) {
+        const std::string second = item->GetServingsPerContainerText(m_label->GetSecondaryLanguage());
+        if (!second.empty())
+            text += " / " + second;
+    }
+    const int width = FixedWidth(column);
+    FitTextToWidth(dc, width, text, 8, 400, false, "Arial");
+    CElement* row = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 17, text, kLeft, 400, 8, nullptr);
+}
+
+// ---- amount per serving -----------------------------------------------------
+
+void CUSAggregate::WriteAmountPerServingBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    gdi::CDC& dc = *m_dc;
+    AddRule(dc, first, *m_metrics, 8.0, kSpacing);
+    CElement* row = first->AddChild(dc, FixedWidth(first), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 5, m_label->GetAmountPerServingText(m_label->GetPrimaryLanguage(), false),
+                   kLeft, 700, 6, nullptr);
+    for (CElement* column : columns)
+        WriteItemAmountPerServing(column);
+}
+
+void CUSAggregate::WriteItemAmountPerServing(CElement* column)
+{
+    if (m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    AddRule(*m_dc, column, *m_metrics, 8.0, kSpacing);
+    column->AddChild(*m_dc, FixedWidth(column), 0, kElementCompositeRow, 11, nullptr);
+}
+
+// ---- calories ---------------------------------------------------------------
+
+void CUSAggregate::WriteCaloriesBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    WriteCalorieNames(first);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemCalories(columns[i], i);
+}
+
+void CUSAggregate::WriteCalorieNames(CElement* column)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagCalorieGroup);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteNameRow(column, rows[i]);
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, column, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+}
+
+void CUSAggregate::WriteItemCalories(CElement* column, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagCalorieGroup);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteValueCell(column, rows[i], itemIndex, 8);
+        if (i + 1 < rows.size())
+            AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    }
+}
+
+// ---- daily-value heading ----------------------------------------------------
+
+void CUSAggregate::WriteDailyValueBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    AddRule(*m_dc, first, *m_metrics, 4.0, kSpacing);
+    for (CElement* column : columns)
+        WriteItemDailyValueHeading(column);
+}
+
+void CUSAggregate::WriteItemDailyValueHeading(CElement* column)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    AddRule(dc, column, *m_metrics, 4.0, kSpacing);
+    CElement* row = column->AddChild(dc, FixedWidth(column), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 17,
+                   m_label->GetPercentDailyValueText(m_label->GetPrimaryLanguage(), false) + "*", kRight, 700,
+                   6, nullptr);
+}
+
+// ---- nutrients --------------------------------------------------------------
+
+void CUSAggregate::WriteNutrientsBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    WriteNutrientNames(first);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemNutrients(columns[i], i);
+}
+
+void CUSAggregate::WriteNutrientNames(CElement* column)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagNutrientGroup);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteNameRow(column, rows[i]);
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, column, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+    AddRule(*m_dc, column, *m_metrics, 8.0, kSpacing);
+}
+
+void CUSAggregate::WriteItemNutrients(CElement* column, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagNutrientGroup);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteValueCell(column, rows[i], itemIndex, 8);
+        if (i + 1 < rows.size())
+            AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    }
+    AddRule(*m_dc, column, *m_metrics, 8.0, kSpacing);
+}
+
+// ---- vitamins and footnote --------------------------------------------------
+
+void CUSAggregate::WriteVitaminBand(CElement* body)
+{
+    std::vector<CElement*> columns;
+    CElement* first = AddBand(body, GetInnerWidth(), columns);
+    WriteFootnote(first, GetAggregateFootnoteFlags(), "*", false);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        WriteItemVitamins(columns[i], i);
+}
+
+void CUSAggregate::WriteItemVitamins(CElement* column, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
+        return;
+    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagVitaminMineralGroup);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        WriteVitaminCell(column, rows[i], itemIndex);
+        if (i + 1 < rows.size())
+            AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
+    }
+}
+
+// ---- cells ------------------------------------------------------------------
+
+void CUSAggregate::WriteNameRow(CElement* parent, const CLabelNutrientRow& displayed)
+{
+    if (m_dc == nullptr || m_metrics == nullptr || parent == nullptr)
+        return;
+    CElement* row = AddIndentedRow(*m_dc, parent, displayed.GetIndentLevel(), *m_metrics);
+    AddTextElement(*m_dc, 0, 0, row, 5, displayed.GetDisplayName(IsBilingual()), kLeft, displayed.fontWeight,
+                   8, nullptr);
+}
+
+void CUSAggregate::WriteValueCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex,
+                                  int omitFlags)
+{
+    if (m_label == nullptr || m_dc == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const int height = GetTextLineHeight(dc);
+    CElement* row = column->AddChild(dc, FixedWidth(column), height, kElementCompositeRow, 11, nullptr);
+    std::string amount;
+    std::string percentDV;
+    m_label->FormatNutrient(displayed.nutrientKey, itemIndex, amount, percentDV, false);
+    const bool calorieRow = (displayed.rowFlags & kRowFlagCalorieGroup) != 0;
+    const bool nutrientRow = (displayed.rowFlags & kRowFlagNutrientGroup) != 0;
+    if ((omitFlags & kOmitAmount) == 0) {
+        if (calorieRow)
+            AddTextElement(dc, 0, height, row, 17, amount, kRight, 400, 8, nullptr);
+        else if (nutrientRow)
+            AddTextElement(dc, 0, height, row, 5, amount + displayed.unitText, kLeft, 400, 8, nullptr);
+    }
+    if ((omitFlags & kOmitPercentDV) == 0 && !calorieRow && !percentDV.empty()) {
+        AddTextElement(dc, 0, 0, row, 17, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
+    }
+}
+
+void CUSAggregate::WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex)
+{
+    if (m_label == nullptr || m_dc == nullptr || column == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    CElement* row =
+        column->AddChild(dc, FixedWidth(column), GetTextLineHeight(dc), kElementCompositeRow, 11, nullptr);
+    if (itemIndex == 0)
+        AddTextElement(dc, 0, 0, row, 5, displayed.GetDisplayName(IsBilingual()), kLeft, displayed.fontWeight,
+                       8, nullptr);
+    std::string amount;
+    std::string percentDV;
+    m_label->FormatNutrient(displayed.nutrientKey, itemIndex, amount, percentDV, false);
+    if (!percentDV.empty()) {
+        const bool nutrientRow = (displayed.rowFlags & kRowFlagNutrientGroup) != 0;
+        AddTextElement(dc, 0, 0, row, 17, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
+    }
+}

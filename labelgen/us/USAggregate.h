@@ -1,0 +1,67 @@
+#pragma once
+// The United States aggregate panel: a variety pack or several serving sizes
+// side by side. The nutrient names stand once in the first column; every
+// displayed label item gets a column of its own with its heading, serving
+// size, servings per container, amounts and percentages.
+//
+// The panel is built in horizontal bands (header, serving size, servings per
+// container, amount per serving, calories, daily-value heading, nutrients,
+// vitamins with the footnote). Each band is one row holding the first column
+// and, per item, a gap and the item's column, so that the lines of every
+// column in a band line up.
+
+#include "labelgen/us/USCompositeLabel.h"
+
+#include <vector>
+
+class CUSAggregate : public CUSCompositeLabel
+{
+public:
+    void Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics) override;
+    // One inch per item beside a 2-inch name column (1.5 beside 4.4 when
+    // bilingual), widened for the voluntary lines that need it.
+    void GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                       double& areaRatio) override;
+    void WriteBody(CElement* body) override;
+
+    void WriteHeaderBand(CElement* body);
+    void WriteItemHeading(CElement* column, int itemIndex);
+    void WriteServingSizeBand(CElement* body);
+    void WriteItemServingSize(CElement* column, int itemIndex);
+    // The item's serving-size text in the label's languages and, unless the
+    // item hides it, its gram weight in parentheses.
+    std::string BuildItemServingSizeText(int itemIndex);
+    void WriteServingsPerContainerBand(CElement* body);
+    void WriteItemServingsPerContainer(CElement* column, int itemIndex);
+    void WriteAmountPerServingBand(CElement* body);
+    void WriteItemAmountPerServing(CElement* column);
+    void WriteCaloriesBand(CElement* body);
+    void WriteCalorieNames(CElement* column);
+    void WriteItemCalories(CElement* column, int itemIndex);
+    void WriteDailyValueBand(CElement* body);
+    void WriteItemDailyValueHeading(CElement* column);
+    void WriteNutrientsBand(CElement* body);
+    void WriteNutrientNames(CElement* column);
+    void WriteItemNutrients(CElement* column, int itemIndex);
+    // The vitamins and minerals in the item columns (their names in the
+    // first item's column) and the footnote in the first column.
+    void WriteVitaminBand(CElement* body);
+    void WriteItemVitamins(CElement* column, int itemIndex);
+
+    // Omit flags of WriteValueCell: leave out the amount, the %DV.
+    static constexpr int kOmitAmount = 1;
+    static constexpr int kOmitPercentDV = 2;
+
+    void WriteNameRow(CElement* parent, const CLabelNutrientRow& displayed);
+    void WriteValueCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex, int omitFlags);
+    void WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex);
+    int GetAggregateFootnoteFlags() const;
+
+private:
+    // Adds a band row of the width to the body: the first column (answered)
+    // and, per displayed item, a gap column and the item's column.
+    CElement* AddBand(CElement* body, int width, std::vector<CElement*>& itemColumns);
+    int ItemCount() const;
+    // The shown rows of the group flag, in the label's order.
+    std::vector<CLabelNutrientRow> CollectRows(int groupFlag);
+};
