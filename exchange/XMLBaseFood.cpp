@@ -69,6 +69,12 @@ void CXMLBaseFood::NoteDropped(std::string& log, const std::string& what)
     log += "Left out: " + what + ". ";
 }
 
+void CXMLBaseFood::NoteUserNutrient(int nutrientKey)
+{
+    if (nutrientKey > kLastReferenceNutrientKey)
+        m_userNutrientKeys.AddUnique(nutrientKey);
+}
+
 // ---- reading ----
 
 bool CXMLBaseFood::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)

@@ -131,6 +131,12 @@ protected:
     void WriteIngredientStatement(CXMLDataNode& node, CBaseFood& item);
     void WriteBarcode(CXMLDataNode& node, CBaseFood& item);
 
+    // A recipe or label made for reading an element starts as a new item
+    // does: United States adult options and the default page layout, which
+    // the element's own then update.
+    static void GiveNewItemLabelDefaults(CBaseFood& item);
+    // Keeps a user nutrient's key, so the export can carry its definition.
+    void NoteUserNutrient(int nutrientKey);
     // Notes an item left out while reading.
     void NoteDropped(std::string& log, const std::string& what);
 

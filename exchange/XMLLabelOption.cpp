@@ -501,3 +501,14 @@ bool CXMLBaseFood::ReadPageLayout(CXMLDataNode& node, CBaseFood& item)
     }
     return true;
 }
+
+void CXMLBaseFood::GiveNewItemLabelDefaults(CBaseFood& item)
+{
+    if (!item.HasLabelOption())
+        item.SetLabelOption(CreateLabelOption(0, 1).release());
+    if (!item.HasPageLayoutList()) {
+        auto list = std::make_unique<CLabelPageLayoutList>();
+        list->CreateDefaultLayout(item.GetLabelOption() ? item.GetLabelOption()->GetLabelElementType() : 0);
+        item.SetPageLayoutList(list.release());
+    }
+}
