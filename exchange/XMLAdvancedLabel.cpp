@@ -81,7 +81,8 @@ void CXMLAdvancedLabel::WriteLabelItem(CXMLDataNode& node, CLabelItemInterface& 
         auto texts = std::make_unique<CXMLDataNode>("labelItemLanguage");
         texts->SetAttribute("labelItemLanguageEnum", language);
         texts->SetAttribute("labelItemLanguageHouseholdMeasure", labelItem.GetServingSize(language));
-        texts->SetAttribute("labelItemLanguageServingsPerContainer", labelItem.GetServingsPerContainer(language));
+        texts->SetAttribute("labelItemLanguageServingsPerContainer",
+                            labelItem.GetServingsPerContainer(language));
         texts->SetAttribute("labelItemLanguageAlternateName", labelItem.GetAlternateHeading(language));
         element->AddChild(std::move(texts));
     }

@@ -102,6 +102,11 @@ public:
     // named in log and counted (GetDroppedCount).
     bool ReadSupplements(CXMLDataNode& labelOptionElement, CLabelOptionStore* option, std::string& log);
 
+    // A recipe or label made for reading an element starts as a new item
+    // does: United States adult options and the default page layout, which
+    // the element's own then update.
+    static void GiveNewItemLabelDefaults(CBaseFood& item);
+
     // Items left out while reading (supplement elements, blend items, label
     // and recipe items): each is also named in the log. Counted over the
     // handler's life; the import driver reads and resets it per element.
@@ -131,10 +136,6 @@ protected:
     void WriteIngredientStatement(CXMLDataNode& node, CBaseFood& item);
     void WriteBarcode(CXMLDataNode& node, CBaseFood& item);
 
-    // A recipe or label made for reading an element starts as a new item
-    // does: United States adult options and the default page layout, which
-    // the element's own then update.
-    static void GiveNewItemLabelDefaults(CBaseFood& item);
     // Keeps a user nutrient's key, so the export can carry its definition.
     void NoteUserNutrient(int nutrientKey);
     // Notes an item left out while reading.

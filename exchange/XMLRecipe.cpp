@@ -169,7 +169,8 @@ bool CXMLRecipe::WriteYieldAdjustments(CXMLDataNode& node, CRecipe& recipe)
         int type;
         const char* name;
     };
-    constexpr SKind kKinds[] = {{CYield::kFat, "fat"}, {CYield::kMoisture, "moisture"}, {CYield::kProcessing, "processing"}};
+    constexpr SKind kKinds[] = {
+        {CYield::kFat, "fat"}, {CYield::kMoisture, "moisture"}, {CYield::kProcessing, "processing"}};
     for (const SKind& kind : kKinds) {
         const CYield* yield = recipe.GetYieldAdjustments().GetYield(kind.type);
         if (yield == nullptr || !yield->IsActive())
@@ -385,10 +386,11 @@ int CXMLRecipe::ReadYieldAdjustment(CXMLDataNode& element, CRecipe& recipe, std:
     const int overridden = kind == CYield::kMoisture ? kMoistureKey : kind == CYield::kFat ? kFatKey : -1;
     if (overridden != -1 && StoredValue(recipe, overridden) >= 0) {
         const std::string nutrient = vdk::GetNutrientInfo(overridden).GetName();
-        std::string question = "The value for \"" + nutrient +
-                               "\" has also been overridden, the yield adjustment will not have any effect.\n\n"
-                               "Choose Ok to clear the override value and proceed.\nTo edit the override value "
-                               "choose Cancel and go to Recipe->Edit Recipe->Nutrients. ";
+        std::string question =
+            "The value for \"" + nutrient +
+            "\" has also been overridden, the yield adjustment will not have any effect.\n\n"
+            "Choose Ok to clear the override value and proceed.\nTo edit the override value "
+            "choose Cancel and go to Recipe->Edit Recipe->Nutrients. ";
         const int answer = Question() ? Question()(question) : kSkipAdjustment;
         if (answer == kSkipAdjustment) {
             log += "The " + name + " yield adjustment was not imported: the recipe keeps its own value of " +
