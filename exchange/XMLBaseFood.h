@@ -17,6 +17,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CBaseFood;
 class CBaseFoodInterface;
@@ -82,6 +84,9 @@ public:
     // The options of the element's country and label type (the older
     // labelDVStandard code decides when present); null when none can be made.
     static std::unique_ptr<CLabelOptionStore> CreateLabelOptionFromNode(CXMLDataNode& labelOptionElement);
+    // The attributes of "labelOption" that carry one option each, with the
+    // option's key, in the order the reader applies them.
+    static std::vector<std::pair<std::string, int>> GetLabelOptionAttributes();
     static void WriteVoluntaryNutrients(CXMLDataNode& labelOptionElement, const CLabelOptionStore& option);
     static void ReadVoluntaryNutrients(CXMLDataNode& labelOptionElement, CLabelOptionStore& option);
     static void WriteLanguageOptions(CXMLDataNode& labelOptionElement, const CLabelOptionStore& option);

@@ -293,6 +293,14 @@ CLabelOptionStore* StoreOf(const CBaseFood& item)
 
 } // namespace
 
+std::vector<std::pair<std::string, int>> CXMLBaseFood::GetLabelOptionAttributes()
+{
+    std::vector<std::pair<std::string, int>> rows;
+    for (const SOptionAttribute& row : kOptionAttributes)
+        rows.emplace_back(row.name, row.key);
+    return rows;
+}
+
 bool CXMLBaseFood::WriteLabelOption(CXMLDataNode& node, CBaseFood& item)
 {
     CLabelOptionStore* option = StoreOf(item);

@@ -19,6 +19,7 @@
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionValue.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelview/pagelayout/LabelPageLayout.h"
 #include "labelview/pagelayout/LabelPageLayoutList.h"
@@ -515,6 +516,141 @@ TEST_P(XMLItemElementsTest, SupplementWithoutKeyGetsOneFromTheAllocatorAndKeepsI
     EXPECT_EQ(supplement->GetAttribute("supplementIndentLevel"), "-1");
     EXPECT_EQ(supplement->GetAttribute("supplementHideBlendAmount"), "false");
     EXPECT_EQ(supplement->GetAttribute("supplementBlendKey"), "-1");
+}
+
+// Every option of the attribute table is written and read back, the ones
+// older writers left out or older readers ignored included.
+TEST_P(XMLItemElementsTest, EveryOptionOfTheTableTravelsBothWays)
+{
+    auto recipe = New<CRecipe>(2, 2000410);
+    recipe->SetLabelOption(CreateLabelOption(1, 1).release());
+    CLabelOptionStore& options = *dynamic_cast<CLabelOptionStore*>(recipe->GetLabelOption());
+    const auto attributes = CXMLBaseFood::GetLabelOptionAttributes();
+    for (const auto& [name, key] : attributes) {
+        switch (GetStoreOptionDataType(key)) {
+        case kLODataTypeBoolean:
+            options.SetBooleanOption(key, true);
+            break;
+        case kLODataTypeInteger:
+            options.SetIntegerOption(key, 2);
+            break;
+        case kLODataTypeDouble:
+            options.SetDoubleOption(key, 0.75);
+            break;
+        case kLODataTypeString:
+            options.SetStringOption(key, "text " + name);
+            break;
+        case kLODataTypeRounding:
+            options.SetRoundingOption(key, 3);
+            break;
+        case kLODataTypeEnumeration:
+            options.SetEnumerationOption(key, 1);
+            break;
+        default:
+            // The one display option of the format that the store keeps no value of.
+            EXPECT_EQ(key, 4006) << name;
+        }
+    }
+    CXMLRecipe handler;
+    CXMLDataNode node;
+    ASSERT_TRUE(handler.WriteLabelOption(node, *recipe));
+    CXMLDataNode* element = node.FindFirstChild("labelOption");
+    ASSERT_NE(element, nullptr);
+    for (const auto& [name, key] : attributes)
+        EXPECT_FALSE(element->GetAttribute(name).empty()) << name;
+
+    auto target = New<CRecipe>(2, 2000411);
+    target->SetLabelOption(CreateLabelOption(0, 1).release());
+    std::string log;
+    handler.ReadLabelOption(node, *target, log);
+    CLabelOptionStore& back = *dynamic_cast<CLabelOptionStore*>(target->GetLabelOption());
+    EXPECT_EQ(back.GetCountry(), 1);
+    for (const auto& [name, key] : attributes) {
+        switch (GetStoreOptionDataType(key)) {
+        case kLODataTypeBoolean:
+            EXPECT_EQ(back.GetBooleanOption(key), options.GetBooleanOption(key)) << name;
+            break;
+        case kLODataTypeInteger:
+            EXPECT_EQ(back.GetIntegerOption(key), options.GetIntegerOption(key)) << name;
+            break;
+        case kLODataTypeDouble:
+            // The two shares travel as the class answers them.
+            if (key == kOptNutrFactsAreaPercent)
+                EXPECT_DOUBLE_EQ(back.GetNutritionFactsAreaPercent(), options.GetNutritionFactsAreaPercent());
+            else if (key == kOptFirstColPercent)
+                EXPECT_DOUBLE_EQ(back.GetFirstColumnPercent(), options.GetFirstColumnPercent());
+            else
+                EXPECT_DOUBLE_EQ(back.GetDoubleOption(key), options.GetDoubleOption(key)) << name;
+            break;
+        case kLODataTypeString:
+            EXPECT_EQ(back.GetStringOption(key), options.GetStringOption(key)) << name;
+            break;
+        case kLODataTypeRounding:
+            EXPECT_EQ(back.GetRoundingOption(key), options.GetRoundingOption(key)) << name;
+            break;
+        default:
+            EXPECT_EQ(back.GetEnumerationOption(key), options.GetEnumerationOption(key)) << name;
+        }
+    }
+
+    // showStandardFootnote carries option 516 negated; voUSFootnotePosition
+    // comes after labelFootnoteOrientation and wins without its limit.
+    element->SetAttribute("showStandardFootnote", true);
+    element->SetAttribute("labelFootnoteOrientation", 2);
+    element->SetAttribute("voUSFootnotePosition", 7);
+    handler.ReadLabelOption(node, *target, log);
+    CLabelOptionStore& again = *dynamic_cast<CLabelOptionStore*>(target->GetLabelOption());
+    EXPECT_FALSE(again.GetBooleanOption(kOptStandardFootnoteHidden));
+    EXPECT_EQ(again.GetFootnoteOrientation(), 1);
+    CXMLDataNode written;
+    handler.WriteLabelOption(written, *target);
+    EXPECT_EQ(written.FindFirstChild("labelOption")->GetAttribute("voUSFootnotePosition"), "1");
+
+    // No labelOption child: the options stay as they are.
+    CLabelOptionStore* before = dynamic_cast<CLabelOptionStore*>(target->GetLabelOption());
+    CXMLDataNode empty("recipe");
+    EXPECT_TRUE(handler.ReadLabelOption(empty, *target, log));
+    EXPECT_EQ(target->GetLabelOption(), before);
+
+    // The older code 4 gives Canadian options copied from the current ones.
+    CXMLDataNode legacy("recipe");
+    legacy.AddChild(std::make_unique<CXMLDataNode>("labelOption"))->SetAttribute("labelDVStandard", 4);
+    target->SetLabelOption(CreateLabelOption(0, 1).release());
+    dynamic_cast<CLabelOptionStore*>(target->GetLabelOption())->SetServingSize("1 cup", 1);
+    handler.ReadLabelOption(legacy, *target, log);
+    CLabelOptionStore& canadian = *dynamic_cast<CLabelOptionStore*>(target->GetLabelOption());
+    EXPECT_EQ(canadian.GetCountry(), 1);
+    EXPECT_EQ(canadian.GetLabelType(), 1);
+    EXPECT_EQ(canadian.GetServingSize(1), "1 cup");
+}
+
+TEST_P(XMLItemElementsTest, PageLayoutEntriesChangeOnlyWhereTheFileSaysSo)
+{
+    auto label = New<CLabel>(18, 2000703);
+    CXMLBaseFood::GiveNewItemLabelDefaults(*label);
+    CLabelPageLayout& panel = *label->GetPageLayoutList()->FindByType(kLabelObjectLabel);
+    const double top = panel.GetTop();
+    const double width = panel.GetWidth();
+    const int count = label->GetPageLayoutList()->GetCount();
+    CXMLDataNode node("label");
+    CXMLDataNode* entry = node.AddChild(std::make_unique<CXMLDataNode>("labelPageLayout"));
+    entry->SetAttribute("labelPageObjectType", static_cast<int>(kLabelObjectLabel));
+    entry->SetAttribute("labelPageObjectTop", -1.0);
+    entry->SetAttribute("labelPageObjectLeft", 0.0);
+    entry->SetAttribute("labelPageObjectWidth", 0.0);
+    entry->SetAttribute("labelPageObjectHeight", 3.5);
+    entry->SetAttribute("labelPageLayoutHideFrame", true);
+    entry->SetAttribute("labelPageLayoutFontDesc", "Helvetica,9,700");
+    node.AddChild(std::make_unique<CXMLDataNode>("labelPageLayout"))->SetAttribute("labelPageObjectType", 42);
+    CXMLAdvancedLabel handler;
+    ASSERT_TRUE(handler.ReadPageLayout(node, *label));
+    EXPECT_DOUBLE_EQ(panel.GetTop(), top);
+    EXPECT_DOUBLE_EQ(panel.GetLeft(), 0.0);
+    EXPECT_DOUBLE_EQ(panel.GetWidth(), width);
+    EXPECT_DOUBLE_EQ(panel.GetHeight(), 3.5);
+    EXPECT_TRUE(panel.GetHideLabelObjectFrame());
+    EXPECT_EQ(panel.GetFont(), "Helvetica,9,700");
+    EXPECT_EQ(label->GetPageLayoutList()->GetCount(), count);
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLItemElementsTest);
