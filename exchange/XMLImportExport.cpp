@@ -3,6 +3,7 @@
 #include "exchange/XMLAdvancedLabel.h"
 #include "exchange/XMLDataDocument.h"
 #include "exchange/XMLIngredient.h"
+#include "exchange/XMLPerson.h"
 #include "exchange/XMLRecipe.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/AuditList.h"
@@ -60,6 +61,8 @@ std::unique_ptr<CXMLBaseFood> CXMLBaseFoodFactory::CreateHandler(int dataType)
         return std::make_unique<CXMLRecipe>();
     case CXMLImportExport::kLabelType:
         return std::make_unique<CXMLAdvancedLabel>();
+    case CXMLImportExport::kPersonType:
+        return std::make_unique<CXMLPerson>();
     default:
         return nullptr;
     }
