@@ -653,6 +653,40 @@ TEST_P(XMLItemElementsTest, PageLayoutEntriesChangeOnlyWhereTheFileSaysSo)
     EXPECT_EQ(label->GetPageLayoutList()->GetCount(), count);
 }
 
+// Descriptions are found or made in the receiving database, once per text.
+TEST_P(XMLItemElementsTest, SupplementDescriptionsAreFoundOrCreated)
+{
+    const std::string xml = "<labelOption labelPrimaryRule=\"0\" labelSecondaryRule=\"7\"><supplements>"
+                            "<supplement supplementItemKey=\"2000811\" supplementIdentifierType=\"1\" "
+                            "supplementIdentifierKey=\"203\" supplementOrder=\"0\" "
+                            "supplementDescriptionString=\"from whey\"/>"
+                            "<supplement supplementItemKey=\"2000812\" supplementIdentifierType=\"2\" "
+                            "supplementIdentifierKey=\"203\" supplementOrder=\"1\" "
+                            "supplementDescriptionString=\"from whey\"/>"
+                            "</supplements></labelOption>";
+    const std::string path = (folder.path() + "/descriptions.xml").toStdString();
+    std::ofstream(path, std::ios::binary) << "<data><label>" << xml << "</label></data>";
+    CXMLImportExport reader;
+    ASSERT_TRUE(reader.LoadFile(path, {"*"}));
+    auto label = New<CLabel>(18, 2000704);
+    label->SetLabelOption(CreateLabelOption(0, 7).release());
+    CXMLAdvancedLabel handler;
+    handler.SetConnection(conn_);
+    std::string log;
+    EXPECT_TRUE(handler.ReadLabelOption(*reader.GetRoot().Children()[0], *label, log)) << log;
+    CLabelOptionStore& options = *label->GetLabelOption();
+    ASSERT_EQ(options.GetSupplementElementCount(), 2) << log;
+    CSupplementLanguageDescription first;
+    CSupplementLanguageDescription second;
+    ASSERT_TRUE(options.GetSupplementElement(0)->GetDescription(1, first));
+    ASSERT_TRUE(options.GetSupplementElement(1)->GetDescription(1, second));
+    EXPECT_EQ(first.GetText(), "from whey");
+    EXPECT_EQ(second.GetDescriptionKey(), first.GetDescriptionKey());
+    std::int64_t rows = 0;
+    conn_->Query(L"SELECT COUNT(*) AS N FROM SupplementLabelDescription")->GetValue(L"N").ToInt64(rows);
+    EXPECT_EQ(rows, 1);
+}
+
 KORVANA_ON_BOTH_BACKENDS(XMLItemElementsTest);
 
 } // namespace
