@@ -63,6 +63,18 @@ bool CXMLBaseFood::UsesPackedValues(const CBaseFood& item)
     return item.IsUlvoItem() || item.IsInGroup(kPackedValuesGroupKey);
 }
 
+void CXMLBaseFood::NoteDropped(std::string& log, const std::string& what)
+{
+    ++m_droppedCount;
+    log += "Left out: " + what + ". ";
+}
+
+void CXMLBaseFood::NoteUserNutrient(int nutrientKey)
+{
+    if (nutrientKey > kLastReferenceNutrientKey)
+        m_userNutrientKeys.AddUnique(nutrientKey);
+}
+
 // ---- reading ----
 
 bool CXMLBaseFood::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
@@ -73,7 +85,11 @@ bool CXMLBaseFood::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& lo
     ReadOwnerName(node, item);
     ReadProduct(node, item);
     ReadSupplier(node, item);
+    if (item.HasLabelOption() && !ReadLabelOption(node, item, log))
+        log += "The label options of \"" + item.GetName() + "\" could not be read. ";
     ReadIngredientStatement(node, item, false, log);
+    if (item.HasPageLayoutList())
+        ReadPageLayout(node, item);
     ReadBarcode(node, item);
     ReadGroups(node, item, log);
     for (CXMLDataNode* yield = node.FindFirstChild("Yield"); yield != nullptr;
@@ -322,7 +338,11 @@ bool CXMLBaseFood::WriteNode(CXMLDataNode& node, CBaseFood& item)
     WriteGroups(node, item);
     WriteYields(node, item);
     WriteAudits(node, item);
+    if (item.HasLabelOption())
+        WriteLabelOption(node, item);
     WriteIngredientStatement(node, item);
+    if (item.HasPageLayoutList())
+        WritePageLayout(node, item);
     WriteBarcode(node, item);
     return true;
 }

@@ -17,9 +17,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CBaseFood;
 class CBaseFoodInterface;
+class CLabelOptionStore;
 
 class CXMLBaseFood
 {
@@ -65,6 +68,56 @@ public:
     // and reader, so what one packs the other unpacks.
     static bool UsesPackedValues(const CBaseFood& item);
 
+    // ---- label options, page layout and supplement elements ----
+    // (XMLLabelOption.cpp, XMLSupplements.cpp)
+
+    // Appends the "labelOption" element with every option of the item's
+    // options; false when the item has none.
+    bool WriteLabelOption(CXMLDataNode& node, CBaseFood& item);
+    // Reads the first "labelOption" child into new options of the class the
+    // element names, starting from a copy of the item's current ones, and
+    // installs them on the item. True when there is no such child (nothing
+    // changes); false when the item has no options or the class cannot be
+    // made; otherwise whether the new options are valid. Supplement elements
+    // and blend items that cannot be taken are named in log.
+    bool ReadLabelOption(CXMLDataNode& node, CBaseFood& item, std::string& log);
+    // The options of the element's country and label type (the older
+    // labelDVStandard code decides when present); null when none can be made.
+    static std::unique_ptr<CLabelOptionStore> CreateLabelOptionFromNode(CXMLDataNode& labelOptionElement);
+    // The attributes of "labelOption" that carry one option each, with the
+    // option's key, in the order the reader applies them.
+    static std::vector<std::pair<std::string, int>> GetLabelOptionAttributes();
+    static void WriteVoluntaryNutrients(CXMLDataNode& labelOptionElement, const CLabelOptionStore& option);
+    static void ReadVoluntaryNutrients(CXMLDataNode& labelOptionElement, CLabelOptionStore& option);
+    static void WriteLanguageOptions(CXMLDataNode& labelOptionElement, const CLabelOptionStore& option);
+    static void ReadLanguageOptions(CXMLDataNode& labelOptionElement, CLabelOptionStore& option);
+    // One "labelPageLayout" element per entry of the item's page layout list;
+    // false when the item has no list.
+    bool WritePageLayout(CXMLDataNode& node, CBaseFood& item);
+    // Updates the entries of the item's list from the "labelPageLayout"
+    // children; an element of a type the list lacks is skipped. False when
+    // the item has no list.
+    bool ReadPageLayout(CXMLDataNode& node, CBaseFood& item);
+    // Appends the "supplements" element when the options have supplement
+    // elements. An element or blend item without a row key first gets a new
+    // one from the key allocator (with a connection), kept in the model.
+    void WriteSupplements(CXMLDataNode& labelOptionElement, CLabelOptionStore& option);
+    // Replaces the options' supplement elements by those of the first
+    // "supplements" child. Every element or blend item that is not taken is
+    // named in log and counted (GetDroppedCount).
+    bool ReadSupplements(CXMLDataNode& labelOptionElement, CLabelOptionStore* option, std::string& log);
+
+    // A recipe or label made for reading an element starts as a new item
+    // does: United States adult options and the default page layout, which
+    // the element's own then update.
+    static void GiveNewItemLabelDefaults(CBaseFood& item);
+
+    // Items left out while reading (supplement elements, blend items, label
+    // and recipe items): each is also named in the log. Counted over the
+    // handler's life; the import driver reads and resets it per element.
+    int GetDroppedCount() const { return m_droppedCount; }
+    void ResetDroppedCount() { m_droppedCount = 0; }
+
 protected:
     void ReadCommonAttributes(CXMLDataNode& node, CBaseFood& item, std::string& log);
     void ReadOwnerName(CXMLDataNode& node, CBaseFood& item);
@@ -88,7 +141,13 @@ protected:
     void WriteIngredientStatement(CXMLDataNode& node, CBaseFood& item);
     void WriteBarcode(CXMLDataNode& node, CBaseFood& item);
 
+    // Keeps a user nutrient's key, so the export can carry its definition.
+    void NoteUserNutrient(int nutrientKey);
+    // Notes an item left out while reading.
+    void NoteDropped(std::string& log, const std::string& what);
+
 private:
+    int m_droppedCount = 0;
     CLongVector m_userNutrientKeys;
     std::string m_readVersion;
     CXMLGroupPaths m_groupPaths;

@@ -1,6 +1,10 @@
 #include "exchange/XMLImportExport.h"
 
+#include "exchange/XMLAdvancedLabel.h"
 #include "exchange/XMLDataDocument.h"
+#include "exchange/XMLIngredient.h"
+#include "exchange/XMLPerson.h"
+#include "exchange/XMLRecipe.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/AuditList.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -48,11 +52,20 @@ CXMLBaseFood* CXMLBaseFoodFactory::GetHandler(int dataType, _ConnectionPtr conne
     return handler.get();
 }
 
-std::unique_ptr<CXMLBaseFood> CXMLBaseFoodFactory::CreateHandler(int)
+std::unique_ptr<CXMLBaseFood> CXMLBaseFoodFactory::CreateHandler(int dataType)
 {
-    // The element readers and writers of the four kinds are not part of this
-    // build yet: every kind is refused by the driver with a message.
-    return nullptr;
+    switch (dataType) {
+    case CXMLImportExport::kIngredientType:
+        return std::make_unique<CXMLIngredient>();
+    case CXMLImportExport::kRecipeType:
+        return std::make_unique<CXMLRecipe>();
+    case CXMLImportExport::kLabelType:
+        return std::make_unique<CXMLAdvancedLabel>();
+    case CXMLImportExport::kPersonType:
+        return std::make_unique<CXMLPerson>();
+    default:
+        return nullptr;
+    }
 }
 
 CXMLImportExport::CXMLImportExport(std::unique_ptr<CXMLBaseFoodFactory> factory)

@@ -250,6 +250,12 @@ double CFoodlist::CalculateCostForYield(int)
     return cost;
 }
 
+double CFoodlist::GetNumberOfServings(int flags)
+{
+    CNutrientFormatOption whole = WholeRequest(flags);
+    return GetNumberOfServings(whole);
+}
+
 double CFoodlist::GetTotalWeight(int flags)
 {
     CNutrientFormatOption whole = WholeRequest(flags);

@@ -77,9 +77,12 @@ public:
     double GetGlycemicLoad() override;
 
     // Added by the foodlist.
-    virtual double GetYieldAdjustmentLoss(int /*nutrientKey*/, double& loss)
+    // The share of its base amount (water, fat or the weight) that the yield
+    // adjustment of a type takes from a list of the given weight, with the
+    // grams lost; a plain list loses nothing.
+    virtual double GetYieldAdjustmentLoss(int /*type*/, double /*weight*/, double& grams)
     {
-        loss = 0;
+        grams = 0;
         return 0;
     }
     virtual double GetReservedValue() { return 0.0; }
@@ -97,8 +100,10 @@ public:
     virtual std::wstring GetSelectItemsSQL() const = 0;
     virtual void LoadHeader(_RecordsetPtr recordset) = 0;
     virtual void SaveHeader(_RecordsetPtr recordset) = 0;
-    virtual double GetCompareValueFromSource() { return -1; }
-    virtual double GetCompareValue() { return -1; }
+    // The recommended value of a nutrient in the profile the list is compared
+    // with; -1 when there is none.
+    virtual double GetCompareValueFromSource(int /*nutrientKey*/, int /*source*/) { return -1; }
+    virtual double GetCompareValue(int /*nutrientKey*/) { return -1; }
     virtual std::string GetCompareName() { return "No Compare"; }
     virtual void LoadFoodlistItem(_RecordsetPtr recordset, CFoodlistItem& item) = 0;
     virtual void SaveFoodlistItem(CFoodlistItem& item, _RecordsetPtr recordset) = 0;
@@ -117,9 +122,15 @@ public:
     // contain itself is refused with false. The caller keeps what is not taken.
     virtual bool AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index);
     virtual int GetServingSizeType() const { return 0; }
-    virtual double GetNumberOfServings() { return 1.0; }
-    virtual double GetServingWeight() { return -1; }
-    virtual double GetServingSizeInMeasure() { return -1; }
+    // Servings in the request's whole list (its flags count); -1 when they
+    // cannot be counted.
+    virtual double GetNumberOfServings(CNutrientFormatOption& /*request*/) { return 1.0; }
+    // The same for 1 of the whole list with the flags (value source 1).
+    double GetNumberOfServings(int flags);
+    // Grams of one serving with the flags.
+    virtual double GetServingWeight(int /*flags*/) { return -1; }
+    // One serving in units of a measure of the measure table.
+    virtual double GetServingSizeInMeasure(int /*flags*/, int /*measureKey*/) { return -1; }
     // The whole list's weight with the flags.
     virtual double GetTotalWeight(int flags);
     virtual int GetDisplayMode() const { return m_displayMode; }
