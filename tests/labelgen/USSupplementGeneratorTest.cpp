@@ -408,6 +408,30 @@ TEST_F(SupplementPanel, BilingualPanelRepeatsHeadingsAndNotes)
     EXPECT_TRUE(Has(lines, "*Valores Diarios no están establecidos."));
 }
 
+TEST_F(SupplementPanel, BlendWithoutItsSubRecipeAndLabelWithoutItems)
+{
+    // A blend whose sub-recipe is not among the items has no amount, no
+    // name of its own and no ingredients.
+    Options().AddSupplementElement(CreateSupplementElement(kSupplementBlend, 2'100'999, -1));
+    const CSupplementElement& blend = *Options().GetSupplementElement(0);
+    EXPECT_EQ(FormatIngredientAmount(m_label, blend, 0, true), "");
+    EXPECT_FALSE(HasSupplementAmount(m_label, blend, 0));
+    EXPECT_DOUBLE_EQ(GetIngredientWeightPerServing(m_label, 2'100'999, 0), -1);
+    EXPECT_EQ(BuildBlendIngredientList(m_label, static_cast<const CSupplementBlend&>(blend)), "");
+    // Without a recipe's weights a serving is the whole item.
+    EXPECT_DOUBLE_EQ(GetSupplementServingRatio(m_label, 0), 1.0);
+    EXPECT_DOUBLE_EQ(GetSupplementServingRatio(m_label, 5), 1.0);
+
+    // A label without items still gets its panel, a missing value written as
+    // missing.
+    Options().ClearSupplementElements();
+    AddStandard(37);
+    m_label.RemoveAllLabelItems();
+    m_label.SetBooleanOption(3009, true);
+    const std::vector<std::string> lines = BuildLines();
+    EXPECT_TRUE(Has(lines, "Vitamin C\t-- mg")) << Joined(lines);
+}
+
 TEST_F(SupplementPanel, EmptyListGivesHeadingsWithoutRows)
 {
     const std::vector<std::string> lines = BuildLines();
