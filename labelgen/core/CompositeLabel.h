@@ -11,6 +11,8 @@
 
 #include "labelgen/core/Generator.h"
 
+class CSupplementElement;
+
 class CCompositeLabel : public CGenerator
 {
 public:
@@ -112,6 +114,12 @@ public:
                                   const std::string& symbol, int footnoteFlags, bool useAbbreviations,
                                   int orientation, const CPrinterPageMetrics& metrics,
                                   bool ruleBetweenLanguages);
+
+    // The displayed row that names a supplement element: a blend or blend
+    // ingredient by its override or its food's name, any other kind by the
+    // label's row of its nutrient or, without one, the nutrient's own name
+    // and unit (labelgen/supplement/SupplementTexts.cpp).
+    CLabelNutrientRow BuildSupplementRow(const CSupplementElement& element);
 
     std::string BuildBilingualServingLine(int itemIndex, bool withCaption);
     std::string BuildServingsPerContainerLine(int language, int itemIndex);

@@ -551,3 +551,54 @@ int CGenerator::GetVitaminMineralLayout() const
         return 0;
     return IsBilingual() || m_label->GetVitMinPercentInColumn() ? 0 : 1;
 }
+
+bool CGenerator::FitSupplementText(gdi::CDC& dc, int width, std::string& text, int size, int weight,
+                                   bool force, const std::string& face, int* outWidth)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    const bool firstLineOnly = outWidth != nullptr && *outWidth == -1;
+    if (!force && text.find('\n') != std::string::npos)
+        return false;
+    const CMeasureFont font(dc, face, size, weight);
+    bool broke = false;
+    std::string out;
+    std::string current = text;
+    while (true) {
+        // A forced fit ends a line at a line feed it already holds.
+        const std::size_t feed = force ? current.find('\n') : std::string::npos;
+        std::string line = current.substr(0, feed);
+        const std::string afterFeed = feed == std::string::npos ? std::string() : current.substr(feed + 1);
+        std::string carry;
+        if (font.Width(line) > width && line.find(' ') != std::string::npos) {
+            while (font.Width(line) > width) {
+                const std::size_t blank = line.rfind(' ');
+                if (blank == std::string::npos || blank == 0)
+                    break;
+                carry = line.substr(blank) + carry;
+                line.erase(blank);
+            }
+        }
+        if (font.Width(line) <= width && outWidth != nullptr)
+            *outWidth = font.Width(line);
+        out += line;
+        std::string rest;
+        if (!carry.empty()) {
+            broke = true;
+            rest = carry.substr(1);
+            if (feed != std::string::npos)
+                rest += "\n" + afterFeed;
+        } else if (feed != std::string::npos) {
+            rest = afterFeed;
+        } else {
+            break;
+        }
+        out += '\n';
+        if (firstLineOnly) {
+            out += rest;
+            break;
+        }
+        current = rest;
+    }
+    text = out;
+    return broke;
+}

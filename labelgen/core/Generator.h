@@ -126,6 +126,13 @@ public:
     // before its secondary language; never forced.
     static bool FitTextToWidthUnforced(gdi::CDC& dc, int width, CLabelTextBuilder& text, int size, int weight,
                                        const std::string& face);
+    // The supplement-facts variant: carriage returns are dropped first and
+    // lines break at blanks only (never at a slash). When forced, a line feed
+    // already in a line ends that line there. outWidth, when given, receives
+    // the measured width of the last line that fitted; when it holds -1 on
+    // entry only the first line is broken off and the rest stays as it is.
+    static bool FitSupplementText(gdi::CDC& dc, int width, std::string& text, int size, int weight,
+                                  bool force, const std::string& face, int* outWidth = nullptr);
 
     // ---- row builders shared by the formats ----
 

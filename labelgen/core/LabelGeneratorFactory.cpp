@@ -1,14 +1,19 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 
-#include "labelgen/us/USChild.h"
-
 #include "labelgen/us/USAggregate.h"
-
+#include "labelgen/us/USChild.h"
 #include "labelgen/us/USDual.h"
 #include "labelgen/us/USLinear.h"
 #include "labelgen/us/USStandard.h"
 #include "labelgen/us/USTabular.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
+// The supplement-facts panels.
+#include "labelgen/supplement/USSupplement.h"
+#include "labelgen/supplement/USSupplementAggregate.h"
+#include "labelgen/supplement/USSupplementDualRecommendation.h"
+#include "labelgen/supplement/USSupplementLinear.h"
+#include "labelgen/supplement/USSupplementSplit.h"
 
 std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateLabelGenerator(const CLabelInterface& label)
 {
@@ -17,10 +22,12 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateLabelGenerator(co
 
 ELabelGeneratorKind CLabelGeneratorFactory::ChooseGenerator(const CLabelInterface& label)
 {
-    // The supplement element count decides between the two supplement panels
-    // of label type 10; neither of them is drawn yet, so it is not read.
+    // The supplement element count decides between the plain and the split
+    // supplement panel of label type 10.
+    const CLabelOptionStore* options = label.GetLabelOption();
+    const int supplementElements = options != nullptr ? options->GetSupplementElementArray().GetCount() : 0;
     return ChooseLabelGenerator(label.GetCountry(), label.GetLabelType(), label.GetLabelElementType(),
-                                label.GetStyleFormat(), 0);
+                                label.GetStyleFormat(), supplementElements);
 }
 
 std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelGeneratorKind kind)
@@ -48,10 +55,19 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CUSStandardChildFull>();
     case ELabelGeneratorKind::USStandardChildCombined:
         return std::make_unique<CUSStandardChildCombined>();
-
     case ELabelGeneratorKind::USAggregate:
         return std::make_unique<CUSAggregate>();
-
+    // The supplement-facts panels.
+    case ELabelGeneratorKind::USSupplement:
+        return std::make_unique<CUSSupplement>();
+    case ELabelGeneratorKind::USSupplementSplit:
+        return std::make_unique<CUSSupplementSplit>();
+    case ELabelGeneratorKind::USSupplementDualRecommendation:
+        return std::make_unique<CUSSupplementDualRecommendation>();
+    case ELabelGeneratorKind::USSupplementAggregate:
+        return std::make_unique<CUSSupplementAggregate>();
+    case ELabelGeneratorKind::USSupplementLinear:
+        return std::make_unique<CUSSupplementLinear>();
     default:
         return nullptr;
     }

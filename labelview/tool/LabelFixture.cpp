@@ -289,6 +289,35 @@ FixtureItem ReadItem(const QJsonValue& value, const std::string& field)
     return item;
 }
 
+// The supplement elements: a list of {"kind": K, "nutrient": KEY}.
+std::vector<FixtureSupplementElement> ReadSupplement(const QJsonValue& value, const std::string& field,
+                                                     const LabelFixture& read)
+{
+    if (read.country != 0 || read.labelType < 7)
+        Fail(field, "only a supplement label (country 0, label type 7 to 11) lists supplement elements");
+    if (!value.isArray())
+        Fail(field, "must be a list of elements, e.g. [{\"kind\": 1, \"nutrient\": 37}]");
+    std::vector<FixtureSupplementElement> elements;
+    const QJsonArray list = value.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        FixtureSupplementElement element;
+        element.field = field + "[" + std::to_string(i) + "]";
+        const QJsonObject entry = RequireObject(list[i], element.field);
+        CheckMembers(entry, element.field, {"kind", "nutrient"});
+        if (entry.contains("kind"))
+            element.kind = RequireCode(entry.value("kind"), element.field + ".kind", {1, 2, 256},
+                                       "a supplement element kind (1 nutrient with a daily value, 2 other "
+                                       "dietary ingredient, 256 other ingredient)");
+        if (!entry.contains("nutrient"))
+            Fail(element.field + ".nutrient", "is missing (the nutrient's key)");
+        element.nutrient = RequireInteger(entry.value("nutrient"), element.field + ".nutrient");
+        if (element.nutrient < 0)
+            Fail(element.field + ".nutrient", "must not be negative");
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
 } // namespace
 
 bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error)
@@ -307,7 +336,8 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
     try {
         const QJsonObject root = document.object();
         CheckMembers(root, "",
-                     {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items"});
+                     {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items",
+                      "supplement"});
         LabelFixture read;
         if (root.contains("country"))
             read.country = RequireCode(root.value("country"), "country", {0, 1, 3},
@@ -330,6 +360,8 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         const QJsonArray items = root.value("items").toArray();
         for (qsizetype i = 0; i < items.size(); ++i)
             read.items.push_back(ReadItem(items[i], "items[" + std::to_string(i) + "]"));
+        if (root.contains("supplement"))
+            read.supplement = ReadSupplement(root.value("supplement"), "supplement", read);
         fixture = std::move(read);
         return true;
     } catch (const Problem& problem) {

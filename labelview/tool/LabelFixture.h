@@ -71,6 +71,16 @@ struct FixtureItem
     std::optional<FixtureRecipe> recipe;
 };
 
+// One supplement-facts element of a supplement label: its kind (1 nutrient
+// with a daily value, 2 other dietary ingredient, 256 other ingredient of the
+// older layout) and its nutrient.
+struct FixtureSupplementElement
+{
+    std::string field; // "supplement[0]"
+    int kind = 1;
+    int nutrient = -1;
+};
+
 struct LabelFixture
 {
     int country = 0;
@@ -81,6 +91,8 @@ struct LabelFixture
     std::vector<int> languages;
     std::vector<FixtureOption> options;
     std::vector<FixtureItem> items;
+    // The supplement elements in panel order (supplement labels only).
+    std::vector<FixtureSupplementElement> supplement;
 };
 
 // Reads a fixture from its JSON text. False, with a message naming the field

@@ -93,6 +93,10 @@ const char kRenderUsage[] =
     "               where food is the food's maker code, measure one of the food's measures by\n"
     "               name, and each yield adjustment (optional) is stored as the recipe stores it:\n"
     "               type 0 moisture, 1 fat, 2 processing, its class, value and measure key.\n"
+    "  supplement   (supplement labels only) the supplement elements in panel order, each\n"
+    "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
+    "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
+    "               their amounts are the items' values of the nutrient\n"
     "  Texts of the serving go to the label's primary language.\n";
 
 namespace {
@@ -343,6 +347,17 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
     for (const FixtureOption& option : fixture.options)
         if (!SetFixtureOption(store, option, error))
             return nullptr;
+
+    // The supplement elements, in the fixture's order.
+    for (const FixtureSupplementElement& element : fixture.supplement) {
+        std::unique_ptr<CSupplementElement> made =
+            CreateSupplementElement(element.kind, element.nutrient, element.nutrient);
+        if (!made) {
+            error = element.field + ": cannot make the supplement element";
+            return nullptr;
+        }
+        store.AddSupplementElement(std::move(made));
+    }
 
     const int language = label->GetPrimaryLanguage();
     for (const FixtureItem& item : fixture.items) {

@@ -210,6 +210,78 @@ TEST_F(LabelRenderTool, OptionsLanguagesAndFormatReachThePanel)
     EXPECT_NE(text.out.find("17\tTotal Fat / Grasa Total\t5.6\t6g\t9%"), std::string::npos) << text.out;
 }
 
+// Supplement-facts panels: elements listed by the fixture, values from the
+// item, the options' rounding, marks and notes; the split and two-audience
+// panels of label types 10 and 8.
+TEST_F(LabelRenderTool, SupplementPanelsFromTheFixturesElements)
+{
+    const std::string tablet =
+        R"("items": [{"name": "tablet", "nutrientsPer100g": {"37": 6000, "47": 20000, "53": 4, "60": 1000,
+        "58": 5000, "45": 500, "25": 100000, "17": 500, "112": 2000, "127": 12345},
+        "serving": {"grams": 1, "text": "1 tablet"}}])";
+    const struct
+    {
+        const char* what;
+        std::string fixture;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"nutrients, a macronutrient and an ingredient",
+         R"({"labelType": 7, "options": {"3017": "2", "3018": "1"}, "supplement": [{"nutrient": 37},
+         {"nutrient": 53}, {"nutrient": 17}, {"kind": 2, "nutrient": 112}], )" +
+             tablet + "}",
+         {"Supplement Facts", "Vitamin C\t60 mg\t100%", "Iron\t0.04 mg\t< 1%", "Total Fat\t5 g\t8%\t*",
+          "Caffeine\t20.00 mg\t†", "*Percent Daily Values are based on a 2,000 calorie diet.",
+          "†Daily Value not established."}},
+        {"the long wording of a percent below 1",
+         R"({"labelType": 7, "options": {"3017": "2", "3018": "1", "1018": "1"},
+         "supplement": [{"nutrient": 53}], )" +
+             tablet + "}",
+         {"Iron\t0.04 mg\tLess than 1%"}},
+        {"ingredients only",
+         R"({"labelType": 7, "options": {"3017": "1"}, "supplement": [{"kind": 2, "nutrient": 112},
+         {"kind": 2, "nutrient": 127}], )" +
+             tablet + "}",
+         {"Amount Per Serving", "Caffeine\t20.0 mg\t*", "Choline\t123.5 mg\t*",
+          "*Daily Value not established."}},
+        {"seven elements split four and three",
+         R"({"labelType": 10, "options": {"3017": "2", "3018": "1"}, "supplement": [{"nutrient": 37}, {"nutrient": 47},
+         {"nutrient": 53}, {"nutrient": 60}, {"nutrient": 58}, {"nutrient": 45}, {"nutrient": 25}], )" +
+             tablet + "}",
+         {"Vitamin C\t60 mg\t100%\tPotassium\t50 mg\t1%", "Calcium\t200 mg\t20%\tPantothenic Acid\t5 mg\t50%",
+          "Iron\t0.04 mg\t< 1%\tVitamin A\t1000 IU\t20%", "Sodium\t10 mg\t< 1%"}},
+        {"infants in the right column",
+         R"({"labelType": 8, "options": {"1021": "1"}, "supplement": [{"nutrient": 37}], )" + tablet + "}",
+         {"Vitamin C\t60 mg\t100%\t171%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool({"render", Write("supplement.json", c.fixture), "--text"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(HasLine(lines, line)) << line << " in\n" << run.out;
+    }
+    // An ingredient-only panel has no percent column.
+    const ToolRun only = RunTool({"render", Write("only.json", R"({"labelType": 7, "supplement": [{"kind": 2,
+                                  "nutrient": 112}], )" + tablet + "}"),
+                                  "--text"});
+    EXPECT_EQ(only.out.find("% Daily"), std::string::npos) << only.out;
+
+    // Elements only on supplement labels, of the three nutrient kinds.
+    const ToolRun adult =
+        RunTool({"render",
+                 Write("adult.json", R"({"labelType": 1, "supplement": [{"nutrient": 37}], )" + tablet + "}"),
+                 "--text"});
+    EXPECT_NE(adult.exitCode, 0);
+    EXPECT_NE(adult.err.find("supplement: only a supplement label"), std::string::npos) << adult.err;
+    const ToolRun blend =
+        RunTool({"render", Write("blend.json", R"({"labelType": 7, "supplement": [{"kind": 4,
+        "nutrient": 37}], )" + tablet + "}"),
+                 "--text"});
+    EXPECT_NE(blend.exitCode, 0);
+    EXPECT_NE(blend.err.find("supplement[0].kind"), std::string::npos) << blend.err;
+}
+
 TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
 {
     const std::string food = R"("nutrientsPer100g": {"0": 100}, "serving": {"grams": 30})";
