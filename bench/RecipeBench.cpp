@@ -158,15 +158,31 @@ bool SetUp()
         g_floor.factor.push_back(1 - top->GetLossFraction(key));
 
     int compared = 0;
+    std::vector<double> plainValues;
     for (std::size_t n = 0; n < g_nutrients.size(); ++n) {
         CNutrientFormatOption serving(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
         const double value = top->GetNutrientValue(g_nutrients[n], serving);
+        plainValues.push_back(value);
         const double floor = FloorValue(n);
         if (std::fabs(value - floor) > 1e-9 * std::fabs(value) + 1e-12) {
             std::fprintf(stderr, "nutrient %d: recipe %.12g, floor %.12g\n", g_nutrients[n], value, floor);
             return false;
         }
         compared += value >= 0 ? 1 : 0;
+    }
+    // The kept sums of an analysis scope answer the same values, bit for bit.
+    {
+        CFoodlistAnalysisScope scope;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t n = 0; n < g_nutrients.size(); ++n) {
+                CNutrientFormatOption serving(1, kServing, kAnalysed,
+                                              CNutrientFormatOption::kStoredElseComputed);
+                if (top->GetNutrientValue(g_nutrients[n], serving) != plainValues[n]) {
+                    std::fprintf(stderr, "nutrient %d: the kept sums answer differently\n", g_nutrients[n]);
+                    return false;
+                }
+            }
+        }
     }
     std::printf("%zu nutrients (%d with values), %zu food uses\n", g_nutrients.size(), compared,
                 g_floor.grams.size());
@@ -184,6 +200,34 @@ void BM_RecipeAllNutrientsPerServing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecipeAllNutrientsPerServing)->Unit(benchmark::kMicrosecond);
+
+// The same inside a fresh analysis scope: the recipes keep their weights
+// while the nutrients are asked one after the other.
+void BM_RecipeAllNutrientsPerServingInAScope(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CFoodlistAnalysisScope scope;
+        for (int key : g_nutrients) {
+            CNutrientFormatOption serving(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+            benchmark::DoNotOptimize(g_recipe->GetNutrientValue(key, serving));
+        }
+    }
+}
+BENCHMARK(BM_RecipeAllNutrientsPerServingInAScope)->Unit(benchmark::kMicrosecond);
+
+// Asked again inside the same scope (a label asks most nutrients more than
+// once): every sum is kept.
+void BM_RecipeAllNutrientsAskedAgainInAScope(benchmark::State& state)
+{
+    CFoodlistAnalysisScope scope;
+    for (auto _ : state) {
+        for (int key : g_nutrients) {
+            CNutrientFormatOption serving(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+            benchmark::DoNotOptimize(g_recipe->GetNutrientValue(key, serving));
+        }
+    }
+}
+BENCHMARK(BM_RecipeAllNutrientsAskedAgainInAScope)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLoopSameMultiplyAdds(benchmark::State& state)
 {

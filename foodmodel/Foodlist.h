@@ -16,10 +16,28 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CCompareFoodlistItemBase;
 class CFoodlistItemFactory;
+
+// While one is open, foodlists keep the sums over their items (the items'
+// weights by flags, and each nutrient's sum) instead of walking the items
+// again for every question: a report or a label asks many values of foods
+// that do not change meanwhile. Whoever opens a scope changes no food inside
+// it (a list's own operations on its items still make it forget what it
+// kept). Closing the last open scope forgets everything kept. One thread.
+class CFoodlistAnalysisScope
+{
+public:
+    CFoodlistAnalysisScope();
+    ~CFoodlistAnalysisScope();
+    CFoodlistAnalysisScope(const CFoodlistAnalysisScope&) = delete;
+    CFoodlistAnalysisScope& operator=(const CFoodlistAnalysisScope&) = delete;
+
+    static bool IsOpen();
+};
 
 class CFoodlist : public CBaseFood
 {
@@ -185,8 +203,25 @@ protected:
     int m_displayMode = 0;
 
 private:
+    struct CItemSum
+    {
+        double sum;
+        bool incomplete;
+    };
+
     // The sum over the included items (value source 4); -1 when nothing was added.
     double SumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    // The sum of every item's weight for its own amount with the flags.
+    double SumOfItemWeights(int flags);
+    // Whether the kept sums may answer (a scope is open); drops sums kept
+    // under an earlier scope.
+    bool UseKeptSums();
+    void ForgetKeptSums();
     // The index the items give (glycemic load x 100 / available carbohydrate).
     double ComputedGlycemicIndex(int valueSource, bool* storedValue);
+
+    unsigned m_keptGeneration = 0;
+    std::unordered_map<int, CItemSum> m_keptNutrientSums;
+    std::unordered_map<int, double> m_keptWeights;
 };

@@ -517,6 +517,40 @@ TEST_F(RecipeAnalysisTest, RawServingWeightAndScaling)
     EXPECT_DOUBLE_EQ(recipe->GetTotalWeight(kPlain), 250);
 }
 
+TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheScopeCloses)
+{
+    auto recipe = MakeRecipe(400, 600, -1);
+    SetServing(*recipe, 4, -1);
+    const double protein = Value(*recipe, kProtein, 1, kServing, kAnalysed);
+    EXPECT_DOUBLE_EQ(protein, 15);
+    {
+        CFoodlistAnalysisScope scope;
+        EXPECT_TRUE(CFoodlistAnalysisScope::IsOpen());
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein);
+            // A sum with a missing item stays incomplete when it is kept.
+            CNutrientFormatOption energy(1, kWholeItem, kAnalysed, kStoredElseComputed);
+            EXPECT_EQ(recipe->GetNutrientValue(kEnergy, energy), -1);
+            EXPECT_TRUE(energy.Incomplete);
+        }
+        // A food changed inside the scope is the scope owner's mistake: the
+        // kept sum still answers.
+        recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 5);
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein);
+        // The list's own changes are seen at once.
+        recipe->ScaleBy(2);
+        EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 2 * (20 + 60));
+        ASSERT_EQ(recipe->RemoveFoodlistItemAt(1), 1);
+        EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 40);
+        EXPECT_DOUBLE_EQ(Weight(*recipe, 1, kWholeItem, kPlain), 800);
+    }
+    EXPECT_FALSE(CFoodlistAnalysisScope::IsOpen());
+    // Closed: everything is asked of the items again.
+    // (The water's list now refers to 200 g: 20 g protein there is 80 g in 800 g.)
+    recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 20);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 80);
+}
+
 TEST_F(RecipeAnalysisTest, TheCompareProfileTravelsWithTheRecipe)
 {
     auto recipe = MakeRecipe(400, 600);
