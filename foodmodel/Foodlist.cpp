@@ -38,7 +38,46 @@ CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatO
 // The dumps of nested foodlists are indented by their depth.
 int g_dumpDepth = 0;
 
+// Open analysis scopes, and the generation of kept sums: it changes when the
+// first scope opens and when the last one closes.
+int g_scopeDepth = 0;
+unsigned g_scopeGeneration = 1;
+
 } // namespace
+
+CFoodlistAnalysisScope::CFoodlistAnalysisScope()
+{
+    if (g_scopeDepth++ == 0)
+        ++g_scopeGeneration;
+}
+
+CFoodlistAnalysisScope::~CFoodlistAnalysisScope()
+{
+    if (--g_scopeDepth == 0)
+        ++g_scopeGeneration;
+}
+
+bool CFoodlistAnalysisScope::IsOpen()
+{
+    return g_scopeDepth > 0;
+}
+
+bool CFoodlist::UseKeptSums()
+{
+    if (g_scopeDepth == 0)
+        return false;
+    if (m_keptGeneration != g_scopeGeneration) {
+        ForgetKeptSums();
+        m_keptGeneration = g_scopeGeneration;
+    }
+    return true;
+}
+
+void CFoodlist::ForgetKeptSums()
+{
+    m_keptNutrientSums.clear();
+    m_keptWeights.clear();
+}
 
 CFoodlist::CFoodlist(int key, int yieldKey, int dataType) : CBaseFood(key, yieldKey, dataType) {}
 
@@ -49,13 +88,7 @@ double CFoodlist::GetWeight(CNutrientFormatOption& request)
     const CMeasuredQuantity amount = request.GetAmount();
     double grams = 0;
     if (amount.GetMeasureKey() == kWholeItem) {
-        for (const auto& item : m_items) {
-            CNutrientFormatOption itemRequest(item->GetAmount(), request.GetFlags(),
-                                              CNutrientFormatOption::kStoredElseComputed);
-            const double weight = item->GetWeight(itemRequest);
-            if (weight >= 0)
-                grams += weight;
-        }
+        grams = SumOfItemWeights(request.GetFlags());
         grams *= amount.GetQuantityValue();
     } else if (const CBaseFoodProperty* yield = GetCurrentProperty()) {
         grams = yield->ConvertToGrams(amount);
@@ -73,7 +106,44 @@ double CFoodlist::GetNutrientValue(int nutrientKey, CNutrientFormatOption& reque
     return GetNutrientValueForWeight(nutrientKey, GetWeight(request), request);
 }
 
+double CFoodlist::SumOfItemWeights(int flags)
+{
+    const bool keep = UseKeptSums();
+    if (keep) {
+        const auto kept = m_keptWeights.find(flags);
+        if (kept != m_keptWeights.end())
+            return kept->second;
+    }
+    double grams = 0;
+    for (const auto& item : m_items) {
+        CNutrientFormatOption itemRequest(item->GetAmount(), flags,
+                                          CNutrientFormatOption::kStoredElseComputed);
+        const double weight = item->GetWeight(itemRequest);
+        if (weight >= 0)
+            grams += weight;
+    }
+    if (keep)
+        m_keptWeights[flags] = grams;
+    return grams;
+}
+
 double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
+{
+    if (!UseKeptSums())
+        return ComputeSumOfItems(nutrientKey, request);
+    auto kept = m_keptNutrientSums.find(nutrientKey);
+    if (kept == m_keptNutrientSums.end()) {
+        CNutrientFormatOption own(request);
+        own.Incomplete = false;
+        const double sum = ComputeSumOfItems(nutrientKey, own);
+        kept = m_keptNutrientSums.emplace(nutrientKey, CItemSum{sum, own.Incomplete}).first;
+    }
+    if (kept->second.incomplete)
+        request.Incomplete = true;
+    return kept->second.sum;
+}
+
+double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request)
 {
     double sum = -1;
     for (const auto& item : m_items) {
@@ -250,6 +320,12 @@ double CFoodlist::CalculateCostForYield(int)
     return cost;
 }
 
+double CFoodlist::GetNumberOfServings(int flags)
+{
+    CNutrientFormatOption whole = WholeRequest(flags);
+    return GetNumberOfServings(whole);
+}
+
 double CFoodlist::GetTotalWeight(int flags)
 {
     CNutrientFormatOption whole = WholeRequest(flags);
@@ -272,6 +348,7 @@ void CFoodlist::ScaleBy(double factor)
 {
     if (factor <= 0)
         return;
+    ForgetKeptSums();
     CBaseFoodMeasure serving;
     if (GetMeasureByKey(kServing, serving) && serving.GetGramWeight() < 0) {
         const CBaseFoodMeasure scaled(serving.GetQuantity() * factor, kServing, -1, false,
@@ -310,6 +387,7 @@ bool CFoodlist::CopyFrom(const CBaseFoodInterface& other)
         return false;
     if (source == this)
         return true;
+    ForgetKeptSums();
     if (m_items.size() > source->m_items.size())
         m_items.resize(source->m_items.size());
     for (std::size_t i = 0; i < source->m_items.size(); ++i) {
@@ -475,6 +553,7 @@ bool CFoodlist::AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mode, 
             return true;
         }
         RenumberDisplayOrders();
+        ForgetKeptSums();
         return true;
     } catch (...) {
         return false;
@@ -494,13 +573,16 @@ int CFoodlist::RemoveFoodlistItem(int foodlistItemKey, bool searchSubFoodlists)
         CFoodlistItem* item = m_items[static_cast<std::size_t>(i)].get();
         if (item->GetFoodlistItemKey() == foodlistItemKey) {
             m_items.erase(m_items.begin() + i);
+            ForgetKeptSums();
             return i;
         }
         if (searchSubFoodlists) {
             if (CFoodlist* sublist = item->GetFoodlist()) {
                 const int removed = sublist->RemoveFoodlistItem(foodlistItemKey, true);
-                if (removed >= 0)
+                if (removed >= 0) {
+                    ForgetKeptSums();
                     return removed;
+                }
             }
         }
     }
@@ -512,12 +594,14 @@ int CFoodlist::RemoveFoodlistItemAt(int index)
     if (index < 0 || index >= GetFoodlistItemCount())
         return -1;
     m_items.erase(m_items.begin() + index);
+    ForgetKeptSums();
     return index;
 }
 
 void CFoodlist::ClearFoodlistItems()
 {
     m_items.clear();
+    ForgetKeptSums();
 }
 
 void CFoodlist::AssignNewKeys()
@@ -609,6 +693,8 @@ SYSTEMTIME CFoodlist::GetLatestItemDate() const
 
 void CFoodlist::SortItems(CCompareFoodlistItemBase& comparer)
 {
+    // The sums add the items in their order.
+    ForgetKeptSums();
     std::stable_sort(m_items.begin(), m_items.end(),
                      [&comparer](const std::unique_ptr<CFoodlistItem>& a,
                                  const std::unique_ptr<CFoodlistItem>& b) { return comparer(*a, *b); });

@@ -16,10 +16,28 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CCompareFoodlistItemBase;
 class CFoodlistItemFactory;
+
+// While one is open, foodlists keep the sums over their items (the items'
+// weights by flags, and each nutrient's sum) instead of walking the items
+// again for every question: a report or a label asks many values of foods
+// that do not change meanwhile. Whoever opens a scope changes no food inside
+// it (a list's own operations on its items still make it forget what it
+// kept). Closing the last open scope forgets everything kept. One thread.
+class CFoodlistAnalysisScope
+{
+public:
+    CFoodlistAnalysisScope();
+    ~CFoodlistAnalysisScope();
+    CFoodlistAnalysisScope(const CFoodlistAnalysisScope&) = delete;
+    CFoodlistAnalysisScope& operator=(const CFoodlistAnalysisScope&) = delete;
+
+    static bool IsOpen();
+};
 
 class CFoodlist : public CBaseFood
 {
@@ -77,9 +95,12 @@ public:
     double GetGlycemicLoad() override;
 
     // Added by the foodlist.
-    virtual double GetYieldAdjustmentLoss(int /*nutrientKey*/, double& loss)
+    // The share of its base amount (water, fat or the weight) that the yield
+    // adjustment of a type takes from a list of the given weight, with the
+    // grams lost; a plain list loses nothing.
+    virtual double GetYieldAdjustmentLoss(int /*type*/, double /*weight*/, double& grams)
     {
-        loss = 0;
+        grams = 0;
         return 0;
     }
     virtual double GetReservedValue() { return 0.0; }
@@ -97,8 +118,10 @@ public:
     virtual std::wstring GetSelectItemsSQL() const = 0;
     virtual void LoadHeader(_RecordsetPtr recordset) = 0;
     virtual void SaveHeader(_RecordsetPtr recordset) = 0;
-    virtual double GetCompareValueFromSource() { return -1; }
-    virtual double GetCompareValue() { return -1; }
+    // The recommended value of a nutrient in the profile the list is compared
+    // with; -1 when there is none.
+    virtual double GetCompareValueFromSource(int /*nutrientKey*/, int /*source*/) { return -1; }
+    virtual double GetCompareValue(int /*nutrientKey*/) { return -1; }
     virtual std::string GetCompareName() { return "No Compare"; }
     virtual void LoadFoodlistItem(_RecordsetPtr recordset, CFoodlistItem& item) = 0;
     virtual void SaveFoodlistItem(CFoodlistItem& item, _RecordsetPtr recordset) = 0;
@@ -117,9 +140,15 @@ public:
     // contain itself is refused with false. The caller keeps what is not taken.
     virtual bool AddFoodlistItem(std::unique_ptr<CFoodlistItem>& item, int mode, int index);
     virtual int GetServingSizeType() const { return 0; }
-    virtual double GetNumberOfServings() { return 1.0; }
-    virtual double GetServingWeight() { return -1; }
-    virtual double GetServingSizeInMeasure() { return -1; }
+    // Servings in the request's whole list (its flags count); -1 when they
+    // cannot be counted.
+    virtual double GetNumberOfServings(CNutrientFormatOption& /*request*/) { return 1.0; }
+    // The same for 1 of the whole list with the flags (value source 1).
+    double GetNumberOfServings(int flags);
+    // Grams of one serving with the flags.
+    virtual double GetServingWeight(int /*flags*/) { return -1; }
+    // One serving in units of a measure of the measure table.
+    virtual double GetServingSizeInMeasure(int /*flags*/, int /*measureKey*/) { return -1; }
     // The whole list's weight with the flags.
     virtual double GetTotalWeight(int flags);
     virtual int GetDisplayMode() const { return m_displayMode; }
@@ -174,8 +203,25 @@ protected:
     int m_displayMode = 0;
 
 private:
+    struct CItemSum
+    {
+        double sum;
+        bool incomplete;
+    };
+
     // The sum over the included items (value source 4); -1 when nothing was added.
     double SumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    // The sum of every item's weight for its own amount with the flags.
+    double SumOfItemWeights(int flags);
+    // Whether the kept sums may answer (a scope is open); drops sums kept
+    // under an earlier scope.
+    bool UseKeptSums();
+    void ForgetKeptSums();
     // The index the items give (glycemic load x 100 / available carbohydrate).
     double ComputedGlycemicIndex(int valueSource, bool* storedValue);
+
+    unsigned m_keptGeneration = 0;
+    std::unordered_map<int, CItemSum> m_keptNutrientSums;
+    std::unordered_map<int, double> m_keptWeights;
 };

@@ -74,12 +74,6 @@ CRecipe::CRecipe(int key, int yieldKey, int dataType) : CFoodlist(key, yieldKey,
 
 CRecipe::~CRecipe() = default;
 
-void CRecipe::CalculateYieldLosses()
-{
-    for (int i = 0; i < GetFoodlistItemCount(); ++i)
-        GetFoodlistItem(i)->CalculateYieldLosses();
-}
-
 bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
 {
     if (!CFoodlist::CopyFrom(other))
@@ -90,6 +84,7 @@ bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
     if (source == this)
         return true;
     m_YieldLossCalculator.CopyFrom(source->m_YieldLossCalculator);
+    m_Compare.CopyFrom(source->m_Compare);
     m_YieldAdjustments = source->m_YieldAdjustments;
     m_UseStaticIngrStmt = source->m_UseStaticIngrStmt;
     m_UseStaticAllergenStmt = source->m_UseStaticAllergenStmt;
@@ -131,6 +126,8 @@ bool CRecipe::Validate()
         m_errorText = message;
         valid = false;
     };
+    if (valid && !m_Compare.IsValid())
+        fail("CCompare is invalid");
     if (valid && !m_YieldAdjustments.IsValid())
         fail("CYieldAdjustment is invalid");
     const int servingSizeType = GetServingSizeType();

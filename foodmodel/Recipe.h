@@ -14,6 +14,7 @@
 // deleted and rewritten inside it, and a failure leaves the stored recipe as
 // it was. Validation only reports; it changes nothing.
 
+#include "foodmodel/Compare.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItemFactory.h"
 #include "foodmodel/SelectedHACCPsList.h"
@@ -60,6 +61,23 @@ public:
     ~CRecipe() override;
 
     // The interface.
+    // Grams of the request's amount. The whole recipe (measure 99) is the sum
+    // of its items' weights with the request's flags (the cooked-yield
+    // percent with flag 2), less its weight loss with flag 4. A counted
+    // serving is the whole recipe divided by the number of servings; a
+    // serving with a gram weight weighs that, whatever the flags. Other
+    // measures go through the recipe's own measures. -1 when missing.
+    double GetWeight(CNutrientFormatOption& request) override;
+    // The value for the request's amount: the recipe's own stored value (per
+    // 100 g of finished recipe) when the value source takes it, else the sum
+    // of its items for the weight before losses, then the cooked-yield
+    // percent (flag 2) and the nutrient's own loss (flag 4). Key 1000 is the
+    // cost of the amount. -1 when missing.
+    double GetNutrientValue(int nutrientKey, CNutrientFormatOption& request) override;
+    // Value / weight of the request; -1 when either is missing or the weight is 0.
+    double GetNutrientValuePerGram(int nutrientKey, CNutrientFormatOption& request) override;
+    // The items' losses first (a sub-recipe's values feed this recipe's),
+    // then this recipe's loss fractions from its yield adjustments.
     void CalculateYieldLosses() override;
     // The foodlist's copy, then the recipe's own members; false when the
     // foodlist's copy fails or the other is not a recipe.
@@ -76,6 +94,12 @@ public:
     bool SetFieldFromText(long fieldKey, const std::string& text, const CDelimitedTextOptions& options,
                           std::string& error) override;
     int GetDefaultMeasureKey() const override { return kServingMeasure; }
+    // Scales the items (and the yield adjustments given in a measure) so that
+    // the whole recipe weighs the amount; nothing for the whole recipe or an
+    // amount whose weight is unknown.
+    void ScaleToAmount(const CMeasuredQuantity& amount) override;
+    // Nothing for a factor of 0 or less.
+    void ScaleBy(double factor) override;
     // A valid yield without a serving measure gets one (1 serving, weight not
     // set) before it is added.
     bool AddProperty(std::unique_ptr<CBaseFoodProperty>& property) override;
@@ -83,6 +107,8 @@ public:
     bool Validate() override;
     bool HasYieldAdjustments() const override { return m_YieldAdjustments.HasActiveAdjustment(); }
     bool ContainsFoodlists() const override { return false; }
+    // The cost record of a yield as a cost is first looked for (source 1).
+    void GetCostForYield(int yieldKey, CCost& cost) const override;
     // Refuses an invalid recipe ("Invalid Recipe - " and the reason); then
     // writes everything in one transaction. 0, or the first failing step's code.
     int SaveToDB(_ConnectionPtr connection, std::string& error) override;
@@ -121,8 +147,105 @@ public:
     // 0 when the current yield has no serving measure (key 31), 2 when that
     // measure has a gram weight above 0, else 1 (a counted serving).
     int GetServingSizeType() const override;
+    using CFoodlist::GetNumberOfServings;
+    // The whole recipe (with the request's flags) over the serving's gram
+    // weight, or the counted servings; -1 without a serving or for a count
+    // that is not above 0.
+    double GetNumberOfServings(CNutrientFormatOption& request) override;
+    double GetServingWeight(int flags) override;
+    // The serving's grams over the measure's conversion factor; -1 when
+    // either is missing.
+    double GetServingSizeInMeasure(int flags, int measureKey) override;
     // The share of the weight (key 1001) the last loss calculation takes away.
     double GetWeightLossFraction() override { return m_YieldLossCalculator.GetLossFraction(kWeightKey); }
+    // What the yield adjustment of a type takes from the recipe at the given
+    // weight: the share of its base amount (water, fat, or the weight itself)
+    // and the grams lost. Works on a copy of the adjustments.
+    double GetYieldAdjustmentLoss(int type, double weight, double& grams) override;
+    bool AreYieldAdjustmentsValid() override;
+
+    // Compare profile of the analysis reports.
+    double GetCompareValueFromSource(int nutrientKey, int source) override
+    {
+        return m_Compare.GetCompareValueFromSource(nutrientKey, source);
+    }
+    double GetCompareValue(int nutrientKey) override { return m_Compare.GetCompareValue(nutrientKey); }
+    std::string GetCompareName() override { return m_Compare.GetCompareName(); }
+    bool GetCompareType(int& kind) const { return m_Compare.GetCompareType(kind); }
+    void SetCompareKind(int kind) { m_Compare.SetCompareKind(kind); }
+    void SetComparePerson(std::unique_ptr<CBaseFoodInterface> person)
+    {
+        m_Compare.SetComparePerson(std::move(person));
+    }
+    CBaseFoodInterface* GetComparePerson() const { return m_Compare.GetComparePerson(); }
+    void SetCompareProfile(const CItemKey& item) { m_Compare.SetCompareProfile(item); }
+    CItemKey GetCompareItemKey() const { return m_Compare.GetCompareItemKey(); }
+    const CCompare& GetCompare() const { return m_Compare; }
+
+    // The value computed from the items, as if the recipe stored none for
+    // the key (flags 6); key 1000 as GetNutrientValue.
+    double GetComputedNutrientValue(int nutrientKey, CNutrientFormatOption& request);
+    // Grams of the uncooked ingredients in one serving; 0 when unknown.
+    double GetRawServingWeight();
+    // The cost of the request's amount; -1 when unknown.
+    double GetCostForAmount(CNutrientFormatOption& request);
+    // The recipe's cost over its number of servings (flags 1); -1 when unknown.
+    double GetCostPerServing();
+    // The cost record of a yield by source: 1 the yield's cost, else one
+    // serving without a price; 4 that serving; 2 the yield's cost as it
+    // stands; other sources an empty record.
+    void GetCostForYield(CCost& cost, int source, int yieldKey) const;
+
+    // The recipe's own nutrient values, per 100 g of finished recipe.
+    // Stores an entered value for a weight: none for a value within the
+    // tolerance (percent) of the computed one or a negative one; a stored
+    // moisture or fat value first clears the loss adjustment it replaces
+    // (when asked). False for the cost, a weight not above 0, or a list
+    // that refuses.
+    bool SetStoredNutrientValue(int nutrientKey, double computed, double entered, double weight,
+                                double tolerancePercent, bool clearAdjustment);
+    bool HasStoredNutrientValue(int nutrientKey) const;
+    // -1 when none is stored.
+    double GetStoredNutrientValue(int nutrientKey) const;
+    bool PutStoredNutrientValue(int nutrientKey, double value)
+    {
+        return SetNutrientValue(nutrientKey, value);
+    }
+    bool RemoveStoredNutrientValue(int nutrientKey) { return RemoveNutrientValue(nutrientKey); }
+    // Every stored value of 0 or more times the factor.
+    void ScaleStoredNutrientValues(double factor);
+
+    // Yield adjustments.
+    // Fills class, value and measure of the adjustment of the yield's type.
+    void GetYieldAdjustment(CYield& yield) const;
+    bool IsYieldAdjustmentPercent(int type) const;
+    bool IsYieldAdjustmentActive(int type) const { return m_YieldAdjustments.IsAdjustmentActive(type); }
+    // 0 stored; 3 when a stored moisture or fat value stands in the way and
+    // may not be removed (nothing changes); else SetAdjustment's code (2, 4).
+    int SetYieldAdjustment(int type, int adjustmentClass, double value, int measure, bool removeStored);
+    int SetYieldAdjustment(const CYield& yield, bool removeStored);
+    // The recipe stores its own moisture (for type 0) or fat (type 1).
+    bool HasStoredMoistureOrFat(int type) const;
+    // Resets the three adjustments and clears the loss fractions.
+    void ClearYieldAdjustments();
+    // Moisture with an active moisture adjustment, fat with an active fat one.
+    bool IsLossAdjustedNutrient(int nutrientKey) const;
+    double GetMoistureLoss(int nutrientKey) const
+    {
+        return m_YieldLossCalculator.GetMoistureLoss(nutrientKey);
+    }
+    double GetFatLoss(int nutrientKey) const { return m_YieldLossCalculator.GetFatLoss(nutrientKey); }
+    double GetProcessingLoss(int nutrientKey) const
+    {
+        return m_YieldLossCalculator.GetProcessingLoss(nutrientKey);
+    }
+    double GetLossFraction(int nutrientKey) const
+    {
+        return m_YieldLossCalculator.GetLossFraction(nutrientKey);
+    }
+    // Whether the active adjustment of a type can be met by the recipe; the
+    // message says why not.
+    bool CheckYieldAdjustment(int type, std::string& message);
 
     // The recipe's header.
     std::string GetPreparationTime() const { return m_PreparationTime; }
@@ -189,6 +312,15 @@ public:
     void NormalizeItemQuantityTexts();
 
 private:
+    // The sum of the items' weights for 1 of the whole recipe with the flags
+    // (the cooked-yield percent with flag 2), before losses.
+    double ItemsWeight(int flags);
+    // The recipe's whole value of a nutrient for the loss calculation and its
+    // checks (1 of measure 99, flags 2, source 1), with whether it was stored.
+    double WholeValue(int nutrientKey, bool* stored);
+    // Grams of an amount through the current yield's own measures.
+    double AdjustmentGrams(const CMeasuredQuantity& amount) const;
+
     // The writers of SaveToDB, inside its transaction.
     int SaveRecipe(_ConnectionPtr connection, std::string& error);
     // The built sentences; the contains sentence is empty without label options.
@@ -200,6 +332,7 @@ private:
     CYieldAdjustment m_YieldAdjustments;
     CYieldLossCalculator m_YieldLossCalculator;
     CRecipeItemFactory m_ItemFactory;
+    CCompare m_Compare;
     bool m_UseStaticIngrStmt = false;
     bool m_UseStaticAllergenStmt = false;
     bool m_UseStaticAdditionalAllergenStmt = false;

@@ -1,6 +1,6 @@
 #include "foodmodel/RecipeItem.h"
 
-#include "foodmodel/Foodlist.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/types/RandomKey.h"
 
 CRecipeItem::CRecipeItem(int key, int yieldKey, int dataType, std::unique_ptr<CBaseFoodInterface> food)
@@ -28,6 +28,18 @@ bool CRecipeItem::SetFieldFromText(long fieldKey, const std::string& text,
                                    const CDelimitedTextOptions& options, std::string& error)
 {
     return CFoodlistItem::SetFieldFromText(fieldKey, text, options, error);
+}
+
+double CRecipeItem::CalculateCostForYield(int yieldKey)
+{
+    if (!HasData())
+        return -1;
+    auto* recipe = dynamic_cast<CRecipe*>(GetFood());
+    if (recipe == nullptr)
+        return CFoodlistItem::CalculateCostForYield(yieldKey);
+    CNutrientFormatOption request(GetAmount(), CNutrientFormatOption::kPlain,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    return recipe->GetCostForAmount(request);
 }
 
 double CRecipeItem::GetItemWeight(CNutrientFormatOption& request)

@@ -25,6 +25,9 @@ public:
     int GetDataType() const override { return kDataType; }
     bool SetFieldFromText(long fieldKey, const std::string& text, const CDelimitedTextOptions& options,
                           std::string& error) override;
+    // A sub-recipe prices the item's amount itself (the yield key is not
+    // used); other foods as any item; -1 without data.
+    double CalculateCostForYield(int yieldKey) override;
     // Sets the request's amount to the item's own amount, then weighs it.
     double GetItemWeight(CNutrientFormatOption& request) override;
     // A clone under a fresh item key; a foodlist food's items get new keys too.

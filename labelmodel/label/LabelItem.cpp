@@ -10,6 +10,8 @@ namespace {
 
 constexpr const wchar_t* kLanguageTable = L"LabelItemLanguage";
 constexpr int kRecipeDataType = 2;
+// The serving as labels show it: cooked-yield percent and losses applied.
+constexpr int kAnalysedFlags = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 constexpr int kSaturatedFat = 18;
 constexpr int kTransFat = 21;
 constexpr int kCaloriesFromSaturatedFat = 1005;
@@ -52,7 +54,7 @@ double CLabelItemInterface::GetServingGramWeight()
     CFoodlist* recipe = food->GetFoodlist();
     if (food->GetDataType() != kRecipeDataType || recipe == nullptr)
         return -1;
-    const double grams = recipe->GetServingWeight();
+    const double grams = recipe->GetServingWeight(kAnalysedFlags);
     return grams >= 0 ? grams : -1;
 }
 
@@ -62,7 +64,7 @@ void CLabelItemInterface::ScaleToServing()
     if (GetOverrideRecipeSettings()) {
         serving = GetAmount();
     } else if (HasData() && GetFood()->IsFoodlist() && GetFood()->GetFoodlist() != nullptr) {
-        const double grams = GetFood()->GetFoodlist()->GetServingWeight();
+        const double grams = GetFood()->GetFoodlist()->GetServingWeight(kAnalysedFlags);
         if (grams < 0)
             return;
         serving = CMeasuredQuantity(grams, kGramMeasure);

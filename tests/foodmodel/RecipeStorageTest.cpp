@@ -30,6 +30,8 @@ namespace {
 
 constexpr int kButter = 1001; // "Butter, salted" of the fixture
 constexpr int kApple = 9003;  // "Apples, raw, with skin"
+constexpr int kWater = 14555; // "Water, bottled, generic"
+constexpr int kFlour = 20081; // "Wheat flour, white, all-purpose, enriched, bleached"
 constexpr int kGram = 8;
 constexpr int kSlice = 20;
 constexpr int kWholeItem = 99;
@@ -591,6 +593,89 @@ TEST_P(RecipeStorage, HACCPSelectionsAndTheirGroups)
     EXPECT_EQ(list.LoadHACCPs(conn_, firstKey, error), 1);
     conn_->Execute(L"ALTER TABLE BaseFoodHACCPAway RENAME TO BaseFoodHACCP");
     EXPECT_NE(error.find(" CBaseFood::LoadHACCPs "), std::string::npos) << error;
+}
+
+// The fixture's SR28 values per 100 g (energy kcal, protein, fat,
+// carbohydrate, water, sodium mg, saturated fat), as the data files give them.
+struct Per100g
+{
+    int food;
+    double energy, protein, fat, carbohydrate, water, sodium, saturated;
+};
+constexpr Per100g kSr28[] = {
+    {kApple, 52, 0.26, 0.17, 13.81, 85.56, 1, 0.028},
+    {kButter, 717, 0.85, 81.11, 0.06, 15.87, 643, 51.368},
+    {kFlour, 364, 10.33, 0.98, 76.31, 11.92, 2, 0.155},
+    {kWater, 0, 0, 0, 0, 99.98, 2, 0},
+};
+
+TEST_P(RecipeStorage, PerServingValuesOfRealFoodsMatchTheirPer100gValues)
+{
+    // A topping (20 g butter, 30 g flour), a quarter of which goes into a
+    // crumble of 200 g apple and 30 g water: 255 g of raw ingredients, served
+    // in 85 g portions of the finished crumble, which loses 10 % of its water.
+    std::string error;
+    std::unique_ptr<CRecipe> topping = NewRecipe("Topping");
+    AddItem(*topping, LoadFood(kButter, 1), CMeasuredQuantity(20, kGram), "");
+    AddItem(*topping, LoadFood(kFlour, 1), CMeasuredQuantity(30, kGram), "");
+    ASSERT_EQ(topping->SaveToDB(conn_, error), 0) << error;
+    std::unique_ptr<CRecipe> crumble = NewRecipe("Crumble");
+    AddItem(*crumble, LoadFood(kApple, 1), CMeasuredQuantity(200, kGram), "");
+    AddItem(*crumble, LoadFood(kWater, 1), CMeasuredQuantity(30, kGram), "");
+    AddItem(*crumble, LoadFood(topping->GetKey(), CRecipe::kDataType), CMeasuredQuantity(25, kGram), "");
+    crumble->GetPropertyByYieldKey(1)->AddMeasure(1, CRecipe::kServingMeasure, 85, true, false);
+    ASSERT_EQ(crumble->SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure,
+                                          false),
+              0);
+    ASSERT_EQ(crumble->SaveToDB(conn_, error), 0) << error;
+
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(crumble->GetKey(), &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_EQ(loaded->GetServingSizeType(), 2);
+
+    // By hand: the grams of each food, and the raw totals they give.
+    const std::pair<int, double> grams[] = {{kApple, 200}, {kWater, 30}, {kButter, 10}, {kFlour, 15}};
+    Per100g total{0, 0, 0, 0, 0, 0, 0, 0};
+    for (const auto& [food, g] : grams) {
+        for (const Per100g& row : kSr28) {
+            if (row.food != food)
+                continue;
+            total.energy += g * row.energy / 100;
+            total.protein += g * row.protein / 100;
+            total.fat += g * row.fat / 100;
+            total.carbohydrate += g * row.carbohydrate / 100;
+            total.water += g * row.water / 100;
+            total.sodium += g * row.sodium / 100;
+            total.saturated += g * row.saturated / 100;
+        }
+    }
+    const double raw = 255;
+    const double waterLost = total.water * 0.10;
+    const double finished = raw - waterLost;
+    // 85 g of finished crumble were 85 x raw / finished g before the loss.
+    const double share = 85 / finished;
+    const std::pair<int, double> expected[] = {
+        {0, total.energy * share},
+        {1, total.protein * share},
+        {17, total.fat * share},
+        {2, total.carbohydrate * share},
+        {23, (total.water - waterLost) * share},
+        {60, total.sodium * share},
+        {18, total.saturated * share},
+    };
+    EXPECT_NEAR(loaded->GetTotalWeight(6), finished, 1e-9);
+    EXPECT_NEAR(loaded->GetNumberOfServings(6), finished / 85, 1e-9);
+    EXPECT_NEAR(loaded->GetServingWeight(6), 85, 1e-12);
+    for (const auto& [key, value] : expected) {
+        SCOPED_TRACE(key);
+        CNutrientFormatOption serving(1, CRecipe::kServingMeasure, 6, 1);
+        EXPECT_NEAR(loaded->GetNutrientValue(key, serving), value, 1e-9 * value + 1e-12);
+        EXPECT_FALSE(serving.IsStoredValue());
+        EXPECT_FALSE(serving.Incomplete);
+    }
+    // Per 100 g of the plain recipe: the raw sums scaled.
+    CNutrientFormatOption per100g(100, kGram, 1, 1);
+    EXPECT_NEAR(loaded->GetNutrientValue(1, per100g), total.protein * 100 / raw, 1e-9);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeStorage);

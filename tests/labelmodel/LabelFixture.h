@@ -30,7 +30,7 @@ public:
             *destroyed = true;
     }
 
-    double GetServingWeight() override { return servingGrams; }
+    double GetServingWeight(int) override { return servingGrams; }
     double GetWeight(CNutrientFormatOption& request) override
     {
         const double servings = Servings(request.GetAmount());

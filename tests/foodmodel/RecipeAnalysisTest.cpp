@@ -1,0 +1,577 @@
+// A recipe's weights, servings, nutrient values and costs in memory, with its
+// cooked-yield percent, moisture, fat and processing losses and stored
+// values; the guards against missing or zero amounts; the yield-adjustment
+// and compare-profile operations of the recipe.
+
+#include "foodmodel/Recipe.h"
+#include "foodmodel/RecipeItem.h"
+#include "tests/foodmodel/FoodlistFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace foodlist_test;
+
+namespace {
+
+constexpr int kMoisture = 23;
+constexpr int kSaturatedFat = 18;
+constexpr int kCost = 1000;
+constexpr int kGlycemicIndex = 1012;
+constexpr int kUnknownMeasure = 77;
+
+constexpr int kPlain = CNutrientFormatOption::kPlain;
+constexpr int kLossesOnly = CNutrientFormatOption::kApplyLosses;
+constexpr int kCookedOnly = CNutrientFormatOption::kApplyCookedYield;
+constexpr int kAnalysed = kCookedOnly | kLossesOnly;
+constexpr int kStoredElseComputed = CNutrientFormatOption::kStoredElseComputed;
+constexpr int kComputedOnly = CNutrientFormatOption::kComputedOnly;
+
+// Adjustment shorthands: (type, class, value, measure).
+constexpr int kPercent = CYield::kPercentMeasure;
+
+class RecipeAnalysisTest : public ::testing::Test
+{
+protected:
+    static std::unique_ptr<CRecipe> EmptyRecipe(int key)
+    {
+        auto recipe = std::make_unique<CRecipe>(key, 1, CRecipe::kDataType);
+        recipe->CreateLists();
+        recipe->MakeUserItem();
+        recipe->SetName("Dough");
+        return recipe;
+    }
+
+    // A recipe of water and of a solid food, per 100 g: water 100 g; the
+    // solid 10 g fat (4 g saturated), 10 g protein and the energy given (400
+    // kcal unless told; none for -1, when water has none either).
+    std::unique_ptr<CRecipe> MakeRecipe(double waterGrams, double solidGrams, double solidEnergy = 400,
+                                        int key = 2'100'000)
+    {
+        auto recipe = EmptyRecipe(key);
+        StoredFood water;
+        water.name = "Water";
+        water.values = {{kMoisture, 100}, {kProtein, 0}, {kFat, 0}, {kSaturatedFat, 0}};
+        StoredFood solid;
+        solid.name = "Solids";
+        solid.values = {{kMoisture, 0}, {kFat, 10}, {kSaturatedFat, 4}, {kProtein, 10}};
+        if (solidEnergy >= 0) {
+            water.values[kEnergy] = 0;
+            solid.values[kEnergy] = solidEnergy;
+        }
+        AddIngredient(*recipe, 2'000'010 + key % 1000, water, waterGrams, 1.0);
+        AddIngredient(*recipe, 2'000'020 + key % 1000, solid, solidGrams, 0.5);
+        return recipe;
+    }
+
+    // An item of the food at so many grams; its yield prices 100 g at the cost.
+    static void AddIngredient(CRecipe& recipe, int key, const StoredFood& stored, double grams,
+                              double costPer100g)
+    {
+        std::unique_ptr<CMemoryIngredient> food = MakeIngredient(key, stored);
+        CCost cost;
+        cost.Set(100, kGram, costPer100g);
+        food->GetPropertyByYieldKey(1)->SetCost(cost);
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+        ASSERT_NE(item, nullptr);
+        item->SetAmount(CMeasuredQuantity(grams, kGram));
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        ASSERT_EQ(item, nullptr);
+    }
+
+    // The serving measure of yield 1: counted (grams -1) or with a gram weight.
+    static void SetServing(CRecipe& recipe, double quantity, double grams)
+    {
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(quantity, kServing, grams, false, false);
+    }
+
+    static void SetCookedYield(CRecipe& recipe, double percent)
+    {
+        recipe.GetPropertyByYieldKey(1)->SetCookedYield(CCookedYield(percent, 0));
+    }
+
+    static double Weight(CRecipe& recipe, double quantity, int measure, int flags,
+                         int source = kStoredElseComputed)
+    {
+        CNutrientFormatOption request(quantity, measure, flags, source);
+        return recipe.GetWeight(request);
+    }
+
+    static double Value(CRecipe& recipe, int key, double quantity, int measure, int flags,
+                        int source = kStoredElseComputed)
+    {
+        CNutrientFormatOption request(quantity, measure, flags, source);
+        return recipe.GetNutrientValue(key, request);
+    }
+
+    foodmodel_test::MeasureTableScope measures_;
+};
+
+// What a case asks of its recipe.
+constexpr int kAskWeight = -1;
+constexpr int kAskServings = -2;
+
+struct AnalysisCase
+{
+    const char* name;
+    double waterGrams;
+    double solidGrams;
+    std::function<void(CRecipe&)> setup;
+    int ask; // a nutrient key, kAskWeight or kAskServings
+    double quantity;
+    int measure;
+    int flags;
+    int source;
+    double expected;
+};
+
+TEST_F(RecipeAnalysisTest, TheNumericCasesOfTheLossesServingsAndStoredValues)
+{
+    auto moisture10 = [](CRecipe& r) { EXPECT_EQ(r.SetYieldAdjustment(0, 0, 10, kPercent, false), 0); };
+    auto processing5ThenMoisture10 = [&](CRecipe& r) {
+        moisture10(r);
+        EXPECT_EQ(r.SetYieldAdjustment(2, 0, 5, kPercent, false), 0);
+    };
+    auto target20 = [](CRecipe& r) { EXPECT_EQ(r.SetYieldAdjustment(0, 1, 20, kPercent, false), 0); };
+    auto fat5g = [](CRecipe& r) { EXPECT_EQ(r.SetYieldAdjustment(1, 0, 5, kGram, false), 0); };
+    auto fourServings = [](CRecipe& r) { SetServing(r, 4, -1); };
+    auto fourServingsLosing20 = [](CRecipe& r) {
+        SetServing(r, 4, -1);
+        EXPECT_EQ(r.SetYieldAdjustment(2, 0, 20, kPercent, false), 0);
+    };
+    auto cooked90 = [](CRecipe& r) { SetCookedYield(r, 90); };
+    auto serving150 = [](CRecipe& r) { SetServing(r, 1, 150); };
+    auto serving150Moisture10 = [&](CRecipe& r) {
+        serving150(r);
+        moisture10(r);
+    };
+    // A gram serving of a cooked recipe that loses moisture and stores its
+    // own protein (5 g per 100 g of finished recipe).
+    auto storedProtein = [&](CRecipe& r) {
+        serving150Moisture10(r);
+        SetCookedYield(r, 90);
+        r.PutStoredNutrientValue(kProtein, 5);
+    };
+    auto storedProteinCounted = [&](CRecipe& r) {
+        fourServings(r);
+        moisture10(r);
+        r.PutStoredNutrientValue(kProtein, 5);
+    };
+    auto computedProtein = [&](CRecipe& r) {
+        serving150Moisture10(r);
+        SetCookedYield(r, 90);
+    };
+
+    const AnalysisCase cases[] = {
+        // Moisture 10 % of 400 g water in 1000 g: 40 g lost, water keeps 0.9.
+        {"moisture 10 %: water", 400, 600, moisture10, kMoisture, 1, kWholeItem, kAnalysed, 1, 360},
+        {"moisture 10 %: weight", 400, 600, moisture10, kAskWeight, 1, kWholeItem, kAnalysed, 1, 960},
+        {"moisture 10 %: plain weight", 400, 600, moisture10, kAskWeight, 1, kWholeItem, kPlain, 1, 1000},
+        {"moisture 10 %: protein unchanged", 400, 600, moisture10, kProtein, 1, kWholeItem, kAnalysed, 1, 60},
+        // With 5 % processing first the moisture loss is 38 g.
+        {"processing first: water", 400, 600, processing5ThenMoisture10, kMoisture, 1, kWholeItem, kAnalysed,
+         1, 400 - 38 - 20},
+        {"processing first: weight", 400, 600, processing5ThenMoisture10, kAskWeight, 1, kWholeItem,
+         kAnalysed, 1, 1000 - 38 - 50},
+        {"processing first: protein", 400, 600, processing5ThenMoisture10, kProtein, 1, kWholeItem, kAnalysed,
+         1, 57},
+        // Target moisture 20 % of 500 g water in 1000 g: 375 g removed.
+        {"target 20 %: weight", 500, 500, target20, kAskWeight, 1, kWholeItem, kAnalysed, 1, 625},
+        {"target 20 %: water", 500, 500, target20, kMoisture, 1, kWholeItem, kAnalysed, 1, 125},
+        // A 5 g fat loss takes 45 kcal.
+        {"fat 5 g: energy", 400, 600, fat5g, kEnergy, 1, kWholeItem, kAnalysed, 1, 2400 - 45},
+        {"fat 5 g: fat", 400, 600, fat5g, kFat, 1, kWholeItem, kAnalysed, 1, 55},
+        {"fat 5 g: saturated fat", 400, 600, fat5g, kSaturatedFat, 1, kWholeItem, kAnalysed, 1, 22},
+        {"fat 5 g: weight", 400, 600, fat5g, kAskWeight, 1, kWholeItem, kAnalysed, 1, 995},
+        // Counted servings.
+        {"4 servings of 1000 g", 400, 600, fourServings, kAskWeight, 1, kServing, kPlain, 1, 250},
+        {"4 servings, L = 0.2", 400, 600, fourServingsLosing20, kAskWeight, 1, kServing, kLossesOnly, 1, 200},
+        {"4 servings counted", 400, 600, fourServingsLosing20, kAskServings, 1, kWholeItem, kAnalysed, 1, 4},
+        {"cooked yield 90 %", 400, 600, cooked90, kAskWeight, 1, kWholeItem, kCookedOnly, 1, 900},
+        {"cooked yield 90 %: protein", 400, 600, cooked90, kProtein, 1, kWholeItem, kCookedOnly, 1, 54},
+        // Gram servings weigh their grams whatever the flags.
+        {"2 servings of 150 g", 400, 600, serving150, kAskWeight, 2, kServing, kPlain, 1, 300},
+        {"2 servings of 150 g, flags 6", 400, 600, serving150Moisture10, kAskWeight, 2, kServing, kAnalysed,
+         1, 300},
+        {"servings of 150 g", 400, 600, serving150, kAskServings, 1, kWholeItem, kPlain, 1, 1000.0 / 150},
+        {"servings of 150 g after losses", 400, 600, serving150Moisture10, kAskServings, 1, kWholeItem,
+         kAnalysed, 1, 960.0 / 150},
+        // A serving by weight is 150 g of finished recipe, which held
+        // 150 / 0.96 g before the moisture loss.
+        {"computed protein per serving", 400, 600, computedProtein, kProtein, 1, kServing, kAnalysed, 1,
+         60 * (150 / 0.96) / 900 * 0.9},
+        // A stored value is per 100 g of finished recipe: neither the cooked
+        // yield nor the losses touch it.
+        {"stored protein per serving", 400, 600, storedProtein, kProtein, 1, kServing, kAnalysed, 1, 7.5},
+        {"stored protein, plain", 400, 600, storedProtein, kProtein, 1, kServing, kPlain, 1, 7.5},
+        {"stored protein, counted serving", 400, 600, storedProteinCounted, kProtein, 1, kServing, kAnalysed,
+         1, 12.5},
+        // Asked for computed values only, the stored one stands aside.
+        {"computed only beside a stored value", 400, 600, storedProtein, kProtein, 1, kServing, kAnalysed,
+         kComputedOnly, 60 * (150 / 0.96) / 900 * 0.9},
+    };
+
+    for (const AnalysisCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recipe = MakeRecipe(c.waterGrams, c.solidGrams);
+        c.setup(*recipe);
+        recipe->CalculateYieldLosses();
+        CNutrientFormatOption request(c.quantity, c.measure, c.flags, c.source);
+        double answer = -1;
+        if (c.ask == kAskWeight)
+            answer = recipe->GetWeight(request);
+        else if (c.ask == kAskServings)
+            answer = recipe->GetNumberOfServings(request);
+        else
+            answer = recipe->GetNutrientValue(c.ask, request);
+        EXPECT_NEAR(answer, c.expected, 1e-9);
+    }
+}
+
+TEST_F(RecipeAnalysisTest, StoredValuesAndTheComputedValueBesideThem)
+{
+    auto recipe = MakeRecipe(400, 600);
+    SetServing(*recipe, 1, 150);
+    ASSERT_EQ(recipe->SetYieldAdjustment(0, 0, 10, kPercent, false), 0);
+    recipe->CalculateYieldLosses();
+    const double computed = Value(*recipe, kProtein, 1, kServing, kAnalysed);
+    EXPECT_NEAR(computed, 60 * (150 / 0.96) / 1000, 1e-9);
+
+    // Within the tolerance of the computed value nothing is stored.
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kProtein, computed, computed * 1.005, 150, 1, true));
+    EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+    // Otherwise the value for 150 g is kept per 100 g, and answered as it stands.
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kProtein, computed, 15, 150, 1, true));
+    EXPECT_DOUBLE_EQ(recipe->GetStoredNutrientValue(kProtein), 10);
+    CNutrientFormatOption serving(1, kServing, kPlain, kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(recipe->GetNutrientValue(kProtein, serving), 15);
+    EXPECT_TRUE(serving.IsStoredValue());
+    // The computed value beside it, with flags 6; the stored value and the
+    // request's flags are as they were afterwards.
+    EXPECT_NEAR(recipe->GetComputedNutrientValue(kProtein, serving), computed, 1e-9);
+    EXPECT_EQ(serving.GetFlags(), kPlain);
+    EXPECT_DOUBLE_EQ(recipe->GetStoredNutrientValue(kProtein), 10);
+    // Per gram of the serving.
+    CNutrientFormatOption perGram(1, kServing, kAnalysed, kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(recipe->GetNutrientValuePerGram(kProtein, perGram), 0.1);
+    // Back within the tolerance of the computed value: removed again.
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kProtein, computed, computed, 150, 1, true));
+    EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+
+    // The cost is never stored, nor a value for no weight.
+    EXPECT_FALSE(recipe->SetStoredNutrientValue(kCost, 1, 2, 150, 1, true));
+    EXPECT_FALSE(recipe->SetStoredNutrientValue(kProtein, 1, 2, 0, 1, true));
+    EXPECT_FALSE(recipe->HasStoredNutrientValue(kCost));
+    // The glycemic index is the recipe's own.
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kGlycemicIndex, -1, 55, 0, 1, true));
+    bool stored = false;
+    EXPECT_DOUBLE_EQ(recipe->GetGlycemicIndex(kStoredElseComputed, &stored), 55);
+
+    // A stored moisture value replaces the moisture loss when asked to.
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kMoisture, 1, 90, 150, 1, false));
+    EXPECT_TRUE(recipe->IsYieldAdjustmentActive(0));
+    EXPECT_TRUE(recipe->SetStoredNutrientValue(kMoisture, 1, 90, 150, 1, true));
+    EXPECT_FALSE(recipe->IsYieldAdjustmentActive(0));
+    EXPECT_DOUBLE_EQ(recipe->GetStoredNutrientValue(kMoisture), 60);
+    // Scaling the stored values leaves missing ones missing.
+    recipe->ScaleStoredNutrientValues(0.5);
+    EXPECT_DOUBLE_EQ(recipe->GetStoredNutrientValue(kMoisture), 30);
+    EXPECT_EQ(recipe->GetStoredNutrientValue(kFat), -1);
+}
+
+TEST_F(RecipeAnalysisTest, SetYieldAdjustmentCodes)
+{
+    auto recipe = MakeRecipe(400, 600);
+    struct Code
+    {
+        int type, adjustmentClass;
+        double value;
+        int measure;
+        bool removeStored;
+        int expected;
+    };
+    const Code codes[] = {
+        {0, 0, 10, kPercent, false, 0},  // moisture 10 %
+        {2, 1, 10, kPercent, false, 2},  // processing must be an amount lost
+        {0, 0, 150, kPercent, false, 4}, // above 100 %
+        {1, 1, 100, kPercent, false, 4}, // a target of exactly 100 % has no finished recipe
+        {7, 0, 10, kPercent, false, 4},  // no such type
+        {1, 0, 5, kGram, false, 0},      // fat 5 g
+    };
+    for (const Code& c : codes) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " value " << c.value);
+        EXPECT_EQ(recipe->SetYieldAdjustment(c.type, c.adjustmentClass, c.value, c.measure, c.removeStored),
+                  c.expected);
+    }
+    // The refused ones changed nothing.
+    CYield moisture(0, -1, -1, -1);
+    recipe->GetYieldAdjustment(moisture);
+    EXPECT_EQ(moisture.AdjustmentValue, 10);
+    EXPECT_TRUE(recipe->IsYieldAdjustmentPercent(0));
+    EXPECT_FALSE(recipe->IsYieldAdjustmentPercent(1));
+    EXPECT_TRUE(recipe->IsLossAdjustedNutrient(kMoisture));
+    EXPECT_TRUE(recipe->IsLossAdjustedNutrient(kFat));
+    EXPECT_FALSE(recipe->IsLossAdjustedNutrient(kProtein));
+
+    // A stored moisture value stands in the way unless it may go; it goes
+    // only when the new adjustment is taken.
+    recipe->PutStoredNutrientValue(kMoisture, 35);
+    EXPECT_EQ(recipe->SetYieldAdjustment(0, 0, 20, kPercent, false), 3);
+    EXPECT_EQ(recipe->SetYieldAdjustment(0, 0, 120, kPercent, true), 4);
+    EXPECT_TRUE(recipe->HasStoredNutrientValue(kMoisture));
+    recipe->GetYieldAdjustment(moisture);
+    EXPECT_EQ(moisture.AdjustmentValue, 10);
+    EXPECT_EQ(recipe->SetYieldAdjustment(CYield(0, 0, 20, kPercent), true), 0);
+    EXPECT_FALSE(recipe->HasStoredNutrientValue(kMoisture));
+    recipe->GetYieldAdjustment(moisture);
+    EXPECT_EQ(moisture.AdjustmentValue, 20);
+    // A stored moisture value does not block the fat adjustment.
+    recipe->PutStoredNutrientValue(kMoisture, 35);
+    EXPECT_EQ(recipe->SetYieldAdjustment(1, 0, 4, kGram, false), 0);
+
+    recipe->CalculateYieldLosses();
+    EXPECT_GT(recipe->GetLossFraction(kFat), 0);
+    recipe->ClearYieldAdjustments();
+    EXPECT_FALSE(recipe->HasYieldAdjustments());
+    EXPECT_EQ(recipe->GetLossFraction(kFat), 0);
+    EXPECT_EQ(recipe->GetWeightLossFraction(), 0);
+}
+
+TEST_F(RecipeAnalysisTest, GuardsAgainstMissingAndZeroAmounts)
+{
+    // Everything lost (L = 1): the finished recipe weighs nothing and holds
+    // no value; nothing is divided by zero.
+    {
+        auto recipe = MakeRecipe(400, 600);
+        SetServing(*recipe, 1, 150);
+        ASSERT_EQ(recipe->SetYieldAdjustment(2, 0, 100, kPercent, false), 0);
+        recipe->CalculateYieldLosses();
+        EXPECT_EQ(recipe->GetWeightLossFraction(), 1);
+        EXPECT_EQ(Weight(*recipe, 1, kWholeItem, kAnalysed), 0);
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kWholeItem, kAnalysed), -1);
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), -1);
+        EXPECT_EQ(recipe->GetRawServingWeight(), 0);
+        EXPECT_EQ(recipe->GetNumberOfServings(kAnalysed), -1);
+        // The plain request still has its values.
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 60);
+    }
+    // A fat loss on a recipe without energy leaves energy missing, and on one
+    // whose energy is 0 leaves it 0: never a negative or infinite value.
+    {
+        auto recipe = MakeRecipe(400, 600, -1);
+        ASSERT_EQ(recipe->SetYieldAdjustment(1, 0, 5, kGram, false), 0);
+        recipe->CalculateYieldLosses();
+        EXPECT_EQ(Value(*recipe, kEnergy, 1, kWholeItem, kAnalysed), -1);
+        EXPECT_DOUBLE_EQ(Value(*recipe, kFat, 1, kWholeItem, kAnalysed), 55);
+        auto noEnergy = MakeRecipe(400, 600, 0);
+        ASSERT_EQ(noEnergy->SetYieldAdjustment(1, 0, 5, kGram, false), 0);
+        noEnergy->CalculateYieldLosses();
+        EXPECT_EQ(Value(*noEnergy, kEnergy, 1, kWholeItem, kAnalysed), 0);
+        EXPECT_EQ(noEnergy->GetLossFraction(kEnergy), 0);
+    }
+    // A measure without a conversion factor has no serving size in it.
+    {
+        auto recipe = MakeRecipe(400, 600);
+        SetServing(*recipe, 1, 150);
+        EXPECT_EQ(recipe->GetServingSizeInMeasure(kPlain, kUnknownMeasure), -1);
+        EXPECT_DOUBLE_EQ(recipe->GetServingSizeInMeasure(kPlain, kGram), 150);
+        EXPECT_DOUBLE_EQ(recipe->GetServingSizeInMeasure(kPlain, kCup), 150 / 236.5882365);
+    }
+    // A serving with neither gram weight nor a positive count.
+    {
+        auto recipe = MakeRecipe(400, 600);
+        SetServing(*recipe, 0, -1);
+        EXPECT_EQ(recipe->GetNumberOfServings(kPlain), -1);
+        EXPECT_EQ(Weight(*recipe, 1, kServing, kPlain), -1);
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kPlain), -1);
+        EXPECT_EQ(recipe->GetCostPerServing(), -1);
+    }
+}
+
+TEST_F(RecipeAnalysisTest, ALossByVolumeGoesThroughTheRecipesOwnVolumeMeasure)
+{
+    auto recipe = MakeRecipe(400, 600);
+    ASSERT_EQ(recipe->SetYieldAdjustment(0, 0, 1, kCup, false), 0);
+    recipe->CalculateYieldLosses();
+    // Without a volume measure of its own the recipe cannot weigh a cup: the
+    // check refuses it and the calculation takes nothing.
+    std::string message;
+    EXPECT_FALSE(recipe->CheckYieldAdjustment(0, message));
+    EXPECT_EQ(message, CYieldAdjustment::kNoGramsText);
+    EXPECT_FALSE(recipe->AreYieldAdjustmentsValid());
+    EXPECT_EQ(recipe->GetLossFraction(kMoisture), 0);
+    EXPECT_EQ(Weight(*recipe, 1, kWholeItem, kAnalysed), 1000);
+
+    // A cup of this recipe weighs 240 g: both check and loss use that.
+    recipe->GetPropertyByYieldKey(1)->AddMeasure(1, kCup, 240, true, false);
+    message.clear();
+    EXPECT_TRUE(recipe->CheckYieldAdjustment(0, message));
+    EXPECT_TRUE(recipe->AreYieldAdjustmentsValid());
+    recipe->CalculateYieldLosses();
+    EXPECT_DOUBLE_EQ(recipe->GetLossFraction(kMoisture), 0.6);
+    EXPECT_DOUBLE_EQ(Weight(*recipe, 1, kWholeItem, kAnalysed), 760);
+    double grams = 0;
+    EXPECT_DOUBLE_EQ(recipe->GetYieldAdjustmentLoss(0, 1000, grams), 0.6);
+    EXPECT_DOUBLE_EQ(grams, 240);
+
+    // Two cups are more water than the recipe holds.
+    ASSERT_EQ(recipe->SetYieldAdjustment(0, 0, 2, kCup, false), 0);
+    EXPECT_FALSE(recipe->CheckYieldAdjustment(0, message));
+    EXPECT_EQ(message, CYieldAdjustment::kMoreThanWeightText);
+    // A target above the present share of fat fails with its own message.
+    ASSERT_EQ(recipe->SetYieldAdjustment(0, 0, 10, kPercent, false), 0);
+    ASSERT_EQ(recipe->SetYieldAdjustment(1, 1, 10, kPercent, false), 0);
+    EXPECT_FALSE(recipe->CheckYieldAdjustment(1, message));
+    EXPECT_EQ(message, CYieldAdjustment::kTargetTooHighText);
+}
+
+TEST_F(RecipeAnalysisTest, CostsPerAmountPerServingAndOfSubRecipes)
+{
+    // Water 400 g at 1.00 per 100 g, solids 600 g at 0.50: 7.00 the recipe.
+    auto recipe = MakeRecipe(400, 600);
+    SetServing(*recipe, 4, -1);
+    EXPECT_DOUBLE_EQ(recipe->CalculateCost(), 7);
+    EXPECT_DOUBLE_EQ(recipe->GetCostPerServing(), 1.75);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 2, kServing, kAnalysed), 3.5);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 1, kWholeItem, kAnalysed), 7);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 2, kWholeItem, kAnalysed), 14);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 100, kGram, kPlain), 0.7);
+
+    // Cost records by source.
+    CCost cost;
+    recipe->GetCostForYield(cost, 4, 1);
+    EXPECT_EQ(cost.GetMeasureKey(), kServing);
+    EXPECT_EQ(cost.GetCost(), -1);
+    recipe->GetCostForYield(cost, 2, 1);
+    EXPECT_FALSE(cost.HasCost());
+    recipe->GetCostForYield(cost, 3, 1);
+    EXPECT_EQ(cost.GetMeasureKey(), 0);
+    CCost priced;
+    priced.Set(1, kServing, 2);
+    recipe->GetPropertyByYieldKey(1)->SetCost(priced);
+    recipe->GetCostForYield(cost, 1, 1);
+    EXPECT_EQ(cost.GetCost(), 2);
+    recipe->GetCostForYield(cost, 1, 9);
+    EXPECT_EQ(cost.GetMeasureKey(), kServing);
+    EXPECT_EQ(cost.GetCost(), -1);
+    // A price per serving prices the whole recipe by weight.
+    EXPECT_DOUBLE_EQ(recipe->CalculateCost(), 8);
+    recipe->GetPropertyByYieldKey(1)->SetCost(CCost());
+
+    // A sub-recipe item prices its own amount through the sub-recipe.
+    auto parent = EmptyRecipe(2'100'001);
+    SetServing(*parent, 1, -1);
+    CRecipe* sub = recipe.get();
+    std::unique_ptr<CFoodlistItem> item = parent->CreateFoodlistItem(std::move(recipe));
+    ASSERT_NE(dynamic_cast<CRecipeItem*>(item.get()), nullptr);
+    item->SetAmount(CMeasuredQuantity(500, kGram));
+    CFoodlistItem* held = item.get();
+    ASSERT_TRUE(parent->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    EXPECT_DOUBLE_EQ(held->CalculateCost(), 3.5);
+    EXPECT_DOUBLE_EQ(parent->CalculateCost(), 3.5);
+    EXPECT_DOUBLE_EQ(Weight(*parent, 1, kWholeItem, kAnalysed), 500);
+    EXPECT_DOUBLE_EQ(Value(*parent, kProtein, 100, kGram, kAnalysed), 6);
+    held->SetAmount(CMeasuredQuantity(2, kServing));
+    EXPECT_DOUBLE_EQ(held->CalculateCost(), 3.5);
+    EXPECT_DOUBLE_EQ(Weight(*parent, 1, kWholeItem, kAnalysed), 500);
+    // Two whole sub-recipes cost twice one.
+    held->SetAmount(CMeasuredQuantity(2, kWholeItem));
+    EXPECT_DOUBLE_EQ(held->CalculateCost(), 14);
+    EXPECT_DOUBLE_EQ(sub->GetTotalWeight(kPlain), 1000);
+}
+
+TEST_F(RecipeAnalysisTest, RawServingWeightAndScaling)
+{
+    auto recipe = MakeRecipe(400, 600);
+    SetServing(*recipe, 4, -1);
+    SetCookedYield(*recipe, 80);
+    ASSERT_EQ(recipe->SetYieldAdjustment(1, 0, 8, kGram, false), 0);
+    recipe->CalculateYieldLosses();
+    // Counted: a quarter of the finished recipe, made of a quarter of the raw one.
+    EXPECT_NEAR(recipe->GetRawServingWeight(), 250, 1e-9);
+    // By weight: 100 g of finished recipe.
+    SetServing(*recipe, 1, 100);
+    const double kept = 1 - recipe->GetWeightLossFraction();
+    EXPECT_NEAR(recipe->GetRawServingWeight(), 100 * 1000 / 800.0 / kept, 1e-9);
+    SetServing(*recipe, 4, -1);
+
+    // Scaling to 500 g halves the items, the counted servings and an amount lost.
+    recipe->ScaleToAmount(CMeasuredQuantity(500, kGram));
+    EXPECT_DOUBLE_EQ(recipe->GetTotalWeight(kPlain), 500);
+    EXPECT_DOUBLE_EQ(recipe->GetNumberOfServings(kPlain), 2);
+    CYield fat(1, -1, -1, -1);
+    recipe->GetYieldAdjustment(fat);
+    EXPECT_DOUBLE_EQ(fat.AdjustmentValue, 4);
+    // An amount without a weight changes nothing; nor does the whole recipe.
+    recipe->ScaleToAmount(CMeasuredQuantity(1, kSlice));
+    recipe->ScaleToAmount(CMeasuredQuantity(3, kWholeItem));
+    recipe->ScaleBy(0);
+    EXPECT_DOUBLE_EQ(recipe->GetTotalWeight(kPlain), 500);
+    recipe->GetYieldAdjustment(fat);
+    EXPECT_DOUBLE_EQ(fat.AdjustmentValue, 4);
+    // Scaled to one of its two servings, the recipe weighs 250 g.
+    recipe->ScaleToAmount(CMeasuredQuantity(1, kServing));
+    EXPECT_DOUBLE_EQ(recipe->GetTotalWeight(kPlain), 250);
+}
+
+TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheScopeCloses)
+{
+    auto recipe = MakeRecipe(400, 600, -1);
+    SetServing(*recipe, 4, -1);
+    const double protein = Value(*recipe, kProtein, 1, kServing, kAnalysed);
+    EXPECT_DOUBLE_EQ(protein, 15);
+    {
+        CFoodlistAnalysisScope scope;
+        EXPECT_TRUE(CFoodlistAnalysisScope::IsOpen());
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein);
+            // A sum with a missing item stays incomplete when it is kept.
+            CNutrientFormatOption energy(1, kWholeItem, kAnalysed, kStoredElseComputed);
+            EXPECT_EQ(recipe->GetNutrientValue(kEnergy, energy), -1);
+            EXPECT_TRUE(energy.Incomplete);
+        }
+        // A food changed inside the scope is the scope owner's mistake: the
+        // kept sum still answers.
+        recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 5);
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein);
+        // The list's own changes are seen at once.
+        recipe->ScaleBy(2);
+        EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 2 * (20 + 60));
+        ASSERT_EQ(recipe->RemoveFoodlistItemAt(1), 1);
+        EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 40);
+        EXPECT_DOUBLE_EQ(Weight(*recipe, 1, kWholeItem, kPlain), 800);
+    }
+    EXPECT_FALSE(CFoodlistAnalysisScope::IsOpen());
+    // Closed: everything is asked of the items again.
+    // (The water's list now refers to 200 g: 20 g protein there is 80 g in 800 g.)
+    recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 20);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 80);
+}
+
+TEST_F(RecipeAnalysisTest, TheCompareProfileTravelsWithTheRecipe)
+{
+    auto recipe = MakeRecipe(400, 600);
+    SetServing(*recipe, 4, -1);
+    EXPECT_EQ(recipe->GetCompareName(), "Undefined");
+    EXPECT_EQ(recipe->GetCompareValue(kEnergy), -1);
+    recipe->SetCompareProfile(CItemKey(100, 1, 5));
+    int kind = -1;
+    EXPECT_TRUE(recipe->GetCompareType(kind));
+    EXPECT_EQ(kind, CCompare::kStandardProfile);
+    EXPECT_EQ(recipe->GetCompareName(), "US Label Adult");
+    EXPECT_EQ(recipe->GetCompareItemKey().GetKey(), 100);
+    EXPECT_TRUE(recipe->Validate()) << recipe->GetErrorText();
+
+    auto copy = EmptyRecipe(2'100'002);
+    ASSERT_TRUE(copy->CopyFrom(*recipe));
+    EXPECT_EQ(copy->GetCompareName(), "US Label Adult");
+
+    recipe->SetCompareKind(7);
+    EXPECT_FALSE(recipe->Validate());
+    EXPECT_EQ(recipe->GetErrorText(), "CCompare is invalid");
+}
+
+} // namespace
