@@ -10,10 +10,14 @@
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/text/StringHelpers.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelTexts.h"
@@ -88,11 +92,14 @@ const char kRenderUsage[] =
     "               of the nutrient table, per 100 g; a nutrient left out is missing), or, with\n"
     "               --database, a recipe of the database's foods:\n"
     "    {\"name\": \"apple crumble\", \"recipe\": {\"items\": [{\"food\": 1001, \"grams\": 50},\n"
-    "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup\"}], \"servings\": 4,\n"
-    "     \"yieldAdjustments\": [{\"type\": 0, \"class\": 1, \"value\": 10, \"measure\": -1}]}}\n"
+    "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup slices\"}], \"servings\": 4,\n"
+    "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]}}\n"
     "               where food is the food's maker code, measure one of the food's measures by\n"
-    "               name, and each yield adjustment (optional) is stored as the recipe stores it:\n"
-    "               type 0 moisture, 1 fat, 2 processing, its class, value and measure key.\n"
+    "               name, servings the number of servings the recipe makes, and each yield\n"
+    "               adjustment (optional) is given as the recipe stores it: type 0 moisture,\n"
+    "               1 fat, 2 processing; class 0 an amount lost, 1 the target percentage of the\n"
+    "               finished recipe; the value; measure -2 for a percentage, else the key of the\n"
+    "               measure the amount is in.\n"
     "  supplement   (supplement labels only) the supplement elements in panel order, each\n"
     "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
     "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
@@ -287,6 +294,10 @@ bool SetFixtureOption(CLabelOptionStore& options, const FixtureOption& option, s
     return true;
 }
 
+std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection, int key, int dataType,
+                                               const char* what, std::string& error);
+std::string FormatUnrounded(double value);
+
 // A food of the fixture given by its values: an ingredient whose nutrient list
 // stands for 100 g, in a label item of its serving.
 std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, int language, std::string& error)
@@ -316,6 +327,135 @@ std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, int l
     labelItem->SetAmount(CMeasuredQuantity(values.servingGrams, CLabelItemInterface::kGramMeasure));
     labelItem->SetServingSize(values.servingText, language);
     labelItem->SetServingsPerContainer(values.servingsPerContainer, language);
+    return labelItem;
+}
+
+// The key and data type of the database's food of a maker code; false when
+// there is none.
+bool FindMakerFood(const _ConnectionPtr& connection, int makerCode, int& key, int& dataType)
+{
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection,
+                                                 L"SELECT PrimaryKey, Type FROM BaseFoodName WHERE UlvoCode "
+                                                 L"= ? AND Type IN (1, 2) ORDER BY PrimaryKey",
+                                                 ado::adLockReadOnly, {ado::Variant::FromI4(makerCode)});
+    if (rs->GetEndOfFile())
+        return false;
+    long primaryKey = -1;
+    long type = -1;
+    daxLayer::GetField(rs, L"PrimaryKey", primaryKey, -1L);
+    daxLayer::GetField(rs, L"Type", type, -1L);
+    key = static_cast<int>(primaryKey);
+    dataType = static_cast<int>(type);
+    return key > 0;
+}
+
+// A measure of the measure table by its name or abbreviation; 0 when none.
+int FindMeasureKey(const std::string& name)
+{
+    for (int i = 0; i < vdk::GetMeasureInfoCount(); ++i) {
+        const CMeasureInfo measure = vdk::GetMeasureInfoAt(i);
+        if (EqualsIgnoringCase(measure.GetName(), name) ||
+            EqualsIgnoringCase(measure.GetAbbreviatedName(), name))
+            return measure.GetKey();
+    }
+    return 0;
+}
+
+// A recipe of the fixture: the database's foods by maker code in grams or in
+// one of their measures, so many counted servings, and the yield adjustments
+// as the recipe stores them; shown in a label item of one serving.
+std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, const _ConnectionPtr& connection,
+                                                    std::string& error)
+{
+    const FixtureRecipe& fixture = *item.recipe;
+    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    std::unique_ptr<CRecipe> recipe(dynamic_cast<CRecipe*>(made.get()));
+    if (!recipe || recipe->GetPropertyByYieldKey(1) == nullptr) {
+        error = item.field + ".recipe: cannot make the recipe";
+        return nullptr;
+    }
+    made.release();
+    recipe->SetName(item.name);
+    for (const FixtureRecipeLine& line : fixture.lines) {
+        int key = -1;
+        int dataType = -1;
+        try {
+            if (!FindMakerFood(connection, line.food, key, dataType)) {
+                error = line.field + ".food: the database has no food of the maker code " +
+                        std::to_string(line.food);
+                return nullptr;
+            }
+        } catch (const ado::ComError& e) {
+            error = line.field + ".food: cannot look the food up: " + e.what();
+            return nullptr;
+        }
+        std::string loadError;
+        std::unique_ptr<CBaseFoodInterface> food = LoadStored(connection, key, dataType, "food", loadError);
+        if (!food) {
+            error = line.field + ".food: " + loadError;
+            return nullptr;
+        }
+        CMeasuredQuantity amount(line.grams, CLabelItemInterface::kGramMeasure);
+        if (line.grams < 0) {
+            const int measureKey = FindMeasureKey(line.measure);
+            if (measureKey == 0) {
+                error =
+                    line.field + ".measure: \"" + line.measure + "\" is not a measure of the measure table";
+                return nullptr;
+            }
+            amount = CMeasuredQuantity(line.amount, measureKey);
+            if (!food->CanConvertAmount(amount)) {
+                std::string known;
+                if (const CBaseFoodProperty* own = food->GetCurrentProperty())
+                    for (int m = 0; m < own->GetMeasureCount(); ++m)
+                        known += std::string(known.empty() ? "" : ", ") + "\"" +
+                                 vdk::GetMeasureInfo(own->GetMeasureAt(m).GetMeasureKey()).GetName() + "\"";
+                error = line.field + ".measure: the food " + std::to_string(line.food) + " (" +
+                        food->GetName() + ") has no measure \"" + line.measure + "\"" +
+                        (known.empty() ? std::string(" (it has weights only)") : " (it has " + known + ")");
+                return nullptr;
+            }
+        }
+        std::unique_ptr<CFoodlistItem> recipeItem = recipe->CreateFoodlistItem(std::move(food));
+        if (!recipeItem) {
+            error = line.field + ": cannot make the recipe's item";
+            return nullptr;
+        }
+        recipeItem->SetAmount(amount);
+        if (!recipe->AddFoodlistItem(recipeItem, CFoodlist::kAppend, -1)) {
+            error = line.field + ": cannot add the food to the recipe";
+            return nullptr;
+        }
+    }
+    // Counted servings: the whole recipe divided among them.
+    CBaseFoodProperty& yield = *recipe->GetPropertyByYieldKey(1);
+    CBaseFoodMeasure serving;
+    if (yield.FindMeasure(CRecipe::kServingMeasure, serving))
+        yield.RemoveMeasure(serving);
+    if (!yield.AddMeasure(fixture.servings, CRecipe::kServingMeasure, -1, false, false)) {
+        error = item.field + ".recipe.servings: cannot be set";
+        return nullptr;
+    }
+    for (const FixtureYieldAdjustment& adjustment : fixture.yieldAdjustments) {
+        const int code = recipe->SetYieldAdjustment(adjustment.type, adjustment.adjustmentClass,
+                                                    adjustment.value, adjustment.measure, false);
+        if (code != 0) {
+            error = adjustment.field + ": not a yield adjustment the recipe can store (class " +
+                    std::to_string(adjustment.adjustmentClass) + ", value " +
+                    FormatUnrounded(adjustment.value) + ", measure " + std::to_string(adjustment.measure) +
+                    ")";
+            return nullptr;
+        }
+    }
+    if (!recipe->AreYieldAdjustmentsValid()) {
+        error = item.field + ".recipe.yieldAdjustments: the recipe cannot meet them";
+        return nullptr;
+    }
+    recipe->CalculateYieldLosses();
+    const CItemKey key = recipe->GetItemKey();
+    auto labelItem =
+        std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(recipe));
+    labelItem->CreateLists();
     return labelItem;
 }
 
@@ -368,9 +508,7 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
             error = item.field + ".recipe: a recipe of the database's foods needs --database DB";
             return nullptr;
         } else {
-            (void)connection;
-            error = item.field + ".recipe: recipes in fixtures are not supported by this build yet";
-            return nullptr;
+            labelItem = MakeRecipeItem(item, connection, error);
         }
         if (!labelItem || !label->AddLabelItem(std::move(labelItem))) {
             if (error.empty())

@@ -2,13 +2,17 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace gdi {
 
@@ -72,18 +76,125 @@ int MapToDevice(int v, int windowOrg, int windowExt, int viewportOrg, int viewpo
     return MulDiv(v - windowOrg, viewportExt, windowExt) + viewportOrg;
 }
 
+// Pictures of text runs drawn in pictures at sizes where Qt's own glyph
+// cache gives way to filling each glyph's outline (above 64 device pixels):
+// labels are drawn at 720 pixels per inch and more, where body text is 80
+// pixels high, and a panel drawn again (after every change in the label
+// view) draws the same texts at the same places. A run is filled once, as
+// Qt fills it, into a picture of its own, and copied afterwards. Printers and
+// PDF files get their text as text.
+struct RunKey
+{
+    std::uint64_t face;
+    QString text;
+    double scaleX;
+    double scaleY;
+    double offsetX; // the origin's fraction of a device pixel
+    double offsetY;
+    QRgb color;
+
+    bool operator==(const RunKey& other) const
+    {
+        return face == other.face && text == other.text && scaleX == other.scaleX && scaleY == other.scaleY &&
+               offsetX == other.offsetX && offsetY == other.offsetY && color == other.color;
+    }
+};
+
+size_t qHash(const RunKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.face, key.text, key.scaleX, key.scaleY, key.offsetX, key.offsetY, key.color);
+}
+
+struct RunPicture
+{
+    QImage image;
+    QPoint offset; // of the picture's corner from the origin's device pixel
+};
+
+constexpr double kSmallestCachedRun = 64;
+constexpr qsizetype kRunCacheBytes = 64 * 1024 * 1024;
+
+bool DrawCachedRun(QPainter& painter, const QPointF& origin, const QString& text, const CFont& font)
+{
+    if (text.isEmpty() || font.GetFaceSerial() == 0 || painter.paintEngine() == nullptr ||
+        painter.paintEngine()->type() != QPaintEngine::Raster) {
+        return false;
+    }
+    const QTransform transform = painter.combinedTransform();
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0) {
+        return false;
+    }
+    const QFont& qfont = font.GetQFont();
+    if (qfont.pixelSize() * std::max(transform.m11(), transform.m22()) <= kSmallestCachedRun) {
+        return false;
+    }
+    const QPointF device = transform.map(origin);
+    const QPoint pixel(static_cast<int>(std::floor(device.x())), static_cast<int>(std::floor(device.y())));
+    RunKey key{font.GetFaceSerial(),
+               text,
+               transform.m11(),
+               transform.m22(),
+               device.x() - pixel.x(),
+               device.y() - pixel.y(),
+               painter.pen().color().rgba()};
+
+    static std::mutex mutex;
+    static QHash<RunKey, RunPicture> runs;
+    static qsizetype bytes = 0;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto found = runs.constFind(key);
+    if (found == runs.constEnd()) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addText(QPointF(0, 0), qfont, text);
+        path = QTransform::fromScale(key.scaleX, key.scaleY).map(path);
+        path.translate(key.offsetX, key.offsetY);
+        const QRectF bounds = path.boundingRect();
+        RunPicture picture;
+        picture.offset = QPoint(static_cast<int>(std::floor(bounds.left())) - 1,
+                                static_cast<int>(std::floor(bounds.top())) - 1);
+        const int width = static_cast<int>(std::ceil(bounds.right())) - picture.offset.x() + 1;
+        const int height = static_cast<int>(std::ceil(bounds.bottom())) - picture.offset.y() + 1;
+        if (bounds.isEmpty() || width <= 0 || height <= 0) {
+            return true; // nothing to draw (blanks)
+        }
+        picture.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (picture.image.isNull()) {
+            return false;
+        }
+        picture.image.fill(Qt::transparent);
+        {
+            QPainter fill(&picture.image);
+            fill.setRenderHint(QPainter::Antialiasing, true);
+            fill.translate(-picture.offset.x(), -picture.offset.y());
+            fill.fillPath(path, QColor::fromRgba(key.color));
+        }
+        if (bytes + picture.image.sizeInBytes() > kRunCacheBytes) {
+            runs.clear();
+            bytes = 0;
+        }
+        bytes += picture.image.sizeInBytes();
+        found = runs.insert(key, std::move(picture));
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(pixel + found->offset, found->image);
+    painter.restore();
+    return true;
+}
+
 // Text measuring with the options of DrawText.
 struct TextLayout
 {
-    const QFontMetricsF& fm;
+    const CFont& font;
     bool expandTabs = false;
 
-    double TabStop() const { return 8.0 * std::max(1.0, fm.averageCharWidth()); }
+    double TabStop() const { return 8.0 * std::max(1.0, font.GetMetrics().averageCharWidth()); }
 
     double Advance(const QString& text) const
     {
         if (!expandTabs || !text.contains(u'\t')) {
-            return fm.horizontalAdvance(text);
+            return font.GetAdvance(text);
         }
         double x = 0;
         const double stop = TabStop();
@@ -92,7 +203,7 @@ struct TextLayout
             if (i > 0) {
                 x = (std::floor(x / stop + 1e-9) + 1) * stop;
             }
-            x += fm.horizontalAdvance(parts[i]);
+            x += font.GetAdvance(parts[i]);
         }
         return x;
     }
@@ -654,7 +765,7 @@ SIZE CDC::GetTextExtent(const std::string& text) const
 {
     TEXTMETRIC tm;
     GetTextMetrics(&tm);
-    const TextLayout layout{Font().GetMetrics(), false};
+    const TextLayout layout{Font(), false};
     return SIZE{layout.Width(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
                 tm.tmHeight};
 }
@@ -672,19 +783,25 @@ void CDC::DrawLine(QPainter& painter, double x, double y, const QString& line, b
     GetTextMetrics(&tm);
     const double baseline = y + tm.tmAscent;
     if (!expandTabs || !line.contains(u'\t')) {
-        painter.drawText(QPointF(x, baseline), line);
+        DrawRun(painter, QPointF(x, baseline), line);
         return;
     }
-    const TextLayout layout{Font().GetMetrics(), true};
+    const TextLayout layout{Font(), true};
     const QStringList parts = line.split(u'\t');
     double at = 0;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0) {
             at = (std::floor(at / layout.TabStop() + 1e-9) + 1) * layout.TabStop();
         }
-        painter.drawText(QPointF(x + at, baseline), parts[i]);
-        at += Font().GetMetrics().horizontalAdvance(parts[i]);
+        DrawRun(painter, QPointF(x + at, baseline), parts[i]);
+        at += Font().GetAdvance(parts[i]);
     }
+}
+
+void CDC::DrawRun(QPainter& painter, const QPointF& origin, const QString& text) const
+{
+    if (!DrawCachedRun(painter, origin, text, Font()))
+        painter.drawText(origin, text);
 }
 
 int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
@@ -703,7 +820,7 @@ int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
     TEXTMETRIC tm;
     GetTextMetrics(&tm);
     const int lineHeight = tm.tmHeight;
-    const TextLayout layout{Font().GetMetrics(), expandTabs};
+    const TextLayout layout{Font(), expandTabs};
     const int width = rect->right - rect->left;
 
     QStringList lines;

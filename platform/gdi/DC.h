@@ -188,6 +188,8 @@ private:
     void ApplyPen(QPainter& painter) const;
     void FillBackground(QPainter& painter, const QRectF& box) const;
     void DrawLine(QPainter& painter, double x, double y, const QString& line, bool expandTabs) const;
+    // One run of text at its baseline origin, in logical units.
+    void DrawRun(QPainter& painter, const QPointF& origin, const QString& text) const;
 
     DeviceCaps m_caps;
     State m_state;

@@ -3,10 +3,13 @@
 #include "platform/gdi/DC.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 namespace gdi {
 
@@ -51,6 +54,9 @@ QFont MakeQFont(const LOGFONT& lf)
             font.setStretch(static_cast<int>(std::clamp<long>(stretch, 1, 4000)));
         }
     }
+    // Grey anti-aliasing only: a picture of a label is printed and copied,
+    // and colour fringes of a screen's sub-pixel order have no place in it.
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 
@@ -135,6 +141,61 @@ bool CBrush::CreateStockObject(int index)
     }
 }
 
+struct CFont::Face
+{
+    Face(const QFont& qfont, std::uint64_t number) : font(qfont), metrics(qfont), serial(number) {}
+
+    double Advance(const QString& text)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto found = advances.constFind(text);
+        if (found != advances.constEnd())
+            return *found;
+        // A face that has measured very many different texts starts afresh.
+        if (advances.size() >= 8192)
+            advances.clear();
+        const double advance = metrics.horizontalAdvance(text);
+        advances.insert(text, advance);
+        return advance;
+    }
+
+    const QFont font;
+    const QFontMetricsF metrics;
+    const std::uint64_t serial;
+    std::mutex mutex;
+    QHash<QString, double> advances;
+};
+
+namespace {
+
+// The faces made so far, by the bytes of their logical font: a program uses
+// a handful of fonts and makes them again and again.
+std::shared_ptr<CFont::Face> FindFace(const LOGFONT& logFont)
+{
+    static std::mutex mutex;
+    static std::map<FontRecord, std::shared_ptr<CFont::Face>> faces;
+    static std::uint64_t made = 0;
+    const FontRecord key = LogFontToRecord(logFont);
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = faces.find(key);
+    if (found != faces.end())
+        return found->second;
+    if (faces.size() >= 256)
+        faces.clear();
+    auto face = std::make_shared<CFont::Face>(MakeQFont(logFont), ++made);
+    faces.emplace(key, face);
+    return face;
+}
+
+std::shared_ptr<CFont::Face> UnmadeFace()
+{
+    // A font that was never made measures as Qt's default font.
+    static const std::shared_ptr<CFont::Face> face = std::make_shared<CFont::Face>(QFont(), 0);
+    return face;
+}
+
+} // namespace
+
 CFont::CFont() = default;
 CFont::~CFont() = default;
 
@@ -145,8 +206,7 @@ bool CFont::CreateFontIndirect(const LOGFONT* logFont)
     }
     m_logFont = *logFont;
     m_logFont.lfFaceName[sizeof m_logFont.lfFaceName - 1] = '\0';
-    m_font = MakeQFont(m_logFont);
-    m_metrics = std::make_unique<QFontMetricsF>(m_font);
+    m_face = FindFace(m_logFont);
     m_created = true;
     return true;
 }
@@ -170,8 +230,7 @@ bool CFont::CreatePointFont(int pointSize, const std::string& faceName, CDC* dc)
 
 bool CFont::DeleteObject()
 {
-    m_metrics.reset();
-    m_font = QFont();
+    m_face.reset();
     m_logFont = LOGFONT();
     return CGdiObject::DeleteObject();
 }
@@ -185,13 +244,24 @@ int CFont::GetLogFont(LOGFONT* logFont) const
     return static_cast<int>(sizeof(LOGFONT));
 }
 
+const QFont& CFont::GetQFont() const
+{
+    return (m_face ? m_face : UnmadeFace())->font;
+}
+
 const QFontMetricsF& CFont::GetMetrics() const
 {
-    if (!m_metrics) {
-        // A font that was never made measures as Qt's default font.
-        const_cast<CFont*>(this)->m_metrics = std::make_unique<QFontMetricsF>(m_font);
-    }
-    return *m_metrics;
+    return (m_face ? m_face : UnmadeFace())->metrics;
+}
+
+double CFont::GetAdvance(const QString& text) const
+{
+    return (m_face ? m_face : UnmadeFace())->Advance(text);
+}
+
+std::uint64_t CFont::GetFaceSerial() const
+{
+    return m_face ? m_face->serial : 0;
 }
 
 LOGFONT LogFontFromRecord(const FontRecord& record)

@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -100,13 +101,23 @@ public:
     int GetLogFont(LOGFONT* logFont) const;
 
     // The Qt font: its pixel size is the character height in logical units.
-    const QFont& GetQFont() const { return m_font; }
+    const QFont& GetQFont() const;
     const QFontMetricsF& GetMetrics() const;
+    // The advance width of a text in the font, in logical units. Widths are
+    // remembered per face (fonts made from the same logical font share
+    // them): laying out a panel measures the same texts many times over.
+    double GetAdvance(const QString& text) const;
+    // A number that names the face for as long as the program runs (0 for a
+    // font that was never made), for caches of what is drawn with it.
+    std::uint64_t GetFaceSerial() const;
+
+    // What every font of one logical font shares: the Qt font, its metrics
+    // and the widths measured so far.
+    struct Face;
 
 private:
     LOGFONT m_logFont;
-    QFont m_font;
-    std::unique_ptr<QFontMetricsF> m_metrics;
+    std::shared_ptr<Face> m_face;
 };
 
 // The 60-byte font record that stored settings carry: a logical font written

@@ -412,6 +412,17 @@ protected:
         return food;
     }
 
+    // The database as the tool is told it: an SQLite file by its path, a
+    // PostgreSQL database by its connection string.
+    QString DatabaseName() const
+    {
+        const QString connection = QString::fromStdWString(Database().ConnectionString());
+        if (GetParam() != korvana::test::Backend::SQLite)
+            return connection;
+        const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
+        return connection.mid(start, connection.indexOf(u';', start) - start);
+    }
+
     _ConnectionPtr conn_;
 
 private:
@@ -484,11 +495,82 @@ TEST_P(StoredLabelRender, GivesTheValuesOfTheLabelModel)
         EXPECT_EQ(modelPercent.empty() ? "" : modelPercent + "%", percent);
     }
 
-    const ToolRun missing =
-        RunTool({"render", "--database", QString::fromStdWString(Database().ConnectionString()), "--label",
-                 "1999999", "--text"});
+    // The recipe itself, shown through the label proxy: its own serving of 14 g.
+    const ToolRun proxy = RunTool(
+        {"render", "--database", DatabaseName(), "--recipe", QString::number(recipe->GetKey()), "--rows"});
+    ASSERT_EQ(proxy.exitCode, 0) << proxy.err;
+    EXPECT_TRUE(HasLine(Lines(proxy.out), "17\tTotal Fat\t11.3554\t11g\t17%")) << proxy.out;
+
+    const ToolRun missing = RunTool({"render", "--database", DatabaseName(), "--label", "1999999", "--text"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot load the label 1999999"), std::string::npos) << missing.err;
+}
+
+TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const std::string& json) {
+        const QString path = dir.filePath("recipe.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        return path;
+    };
+    const auto recipe = [](const std::string& items, const std::string& more = "") {
+        return R"({"items": [{"name": "buttered apples", "recipe": {"items": [)" + items +
+               R"(], "servings": 2)" + more + "}}]}";
+    };
+    // 200 g of apples and 10 g of butter make two servings of 105 g; per
+    // serving, by hand from the foods' values per 100 g, rounded by the United
+    // States rules.
+    const ToolRun run =
+        RunTool({"render", write(recipe(R"({"food": 9003, "grams": 200}, {"food": 1001, "grams": 10})")),
+                 "--database", DatabaseName(), "--rows", "--text"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    for (const char* line : {"Serving Size (105g)", "0\tCalories\t87.85\t90\t",
+                             "17\tTotal Fat\t4.2255\t4g\t6%", "18\tSaturated Fat\t2.5964\t2.5g\t13%",
+                             "60\tSodium\t33.15\t35mg\t1%", "2\tTotal Carbohydrate\t13.813\t14g\t5%"})
+        EXPECT_TRUE(HasLine(lines, line)) << line << " in\n" << run.out;
+
+    // One "cup slices" of apples is 109 g; a processing loss of 20 % leaves
+    // (109 + 10) x 0.8 = 95.2 g, two servings of 47.6 g.
+    const ToolRun measured = RunTool(
+        {"render",
+         write(recipe(R"({"food": 9003, "amount": 1, "measure": "cup slices"}, {"food": 1001, "grams": 10})",
+                      R"(, "yieldAdjustments": [{"type": 2, "class": 0, "value": 20, "measure": -2}])")),
+         "--database", DatabaseName(), "--text"});
+    ASSERT_EQ(measured.exitCode, 0) << measured.err;
+    EXPECT_TRUE(HasLine(Lines(measured.out), "Serving Size (48g)")) << measured.out;
+
+    const struct
+    {
+        std::string json;
+        const char* message;
+    } bad[] = {
+        {recipe(R"({"food": 777, "grams": 5})"),
+         "items[0].recipe.items[0].food: the database has no food of the maker code 777"},
+        {recipe(R"({"food": 9003, "amount": 1, "measure": "cup"})"),
+         "items[0].recipe.items[0].measure: the food 9003 (Apples, raw, with skin) has no measure \"cup\" "
+         "(it has"},
+        {recipe(R"({"food": 9003, "amount": 1, "measure": "spoonful"})"),
+         "items[0].recipe.items[0].measure: \"spoonful\" is not a measure of the measure table"},
+        {recipe(R"({"food": 9003, "grams": 5, "measure": "cup"})"),
+         "items[0].recipe.items[0]: give either \"grams\" or \"amount\" with \"measure\""},
+        {recipe(R"({"food": 9003, "grams": 5})",
+                R"(, "yieldAdjustments": [{"type": 2, "class": 1, "value": 20}])"),
+         "items[0].recipe.yieldAdjustments[0]: not a yield adjustment the recipe can store"},
+        {R"({"items": [{"name": "x", "recipe": {"items": [{"food": 9003, "grams": 5}]}}]})",
+         "items[0].recipe.servings: is missing"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.json);
+        const ToolRun refused = RunTool({"render", write(b.json), "--database", DatabaseName(), "--text"});
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find(std::string("recipe.json: ") + b.message), std::string::npos)
+            << refused.err;
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(StoredLabelRender);
