@@ -522,7 +522,10 @@ std::string CGenerator::BuildAmountText(const CLabelNutrientRow& displayed, cons
 void CGenerator::WritePercentDV(gdi::CDC& dc, CElement* row, const std::string& percentDVText,
                                 bool blankBeforeSign)
 {
-    const std::string sign = (blankBeforeSign ? " " : "") + GetPercentSign();
+    // A sign that already starts with a blank (" %") gets no second one.
+    std::string sign = GetPercentSign();
+    if (blankBeforeSign && (sign.empty() || sign.front() != ' '))
+        sign.insert(0, " ");
     AddTextElement(dc, 0, 0, row, 17, sign, kRight, 400, 8, nullptr);
     AddTextElement(dc, 0, 0, row, 8, percentDVText, kRight, 700, 8, nullptr);
 }

@@ -1,6 +1,12 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 
 #include "labelgen/us/USAggregate.h"
+#include "labelgen/canada/CanadaAggregate.h"
+#include "labelgen/canada/CanadaDual.h"
+#include "labelgen/canada/CanadaLinear.h"
+#include "labelgen/canada/CanadaStandard.h"
+#include "labelgen/canada/CanadaTabular.h"
+
 #include "labelgen/us/USChild.h"
 #include "labelgen/us/USDual.h"
 #include "labelgen/us/USLinear.h"
@@ -68,6 +74,22 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CUSSupplementAggregate>();
     case ELabelGeneratorKind::USSupplementLinear:
         return std::make_unique<CUSSupplementLinear>();
+    case ELabelGeneratorKind::CanadaStandardFull:
+        return std::make_unique<CCanadaStandardFull>();
+    case ELabelGeneratorKind::CanadaStandardSimplified:
+        return std::make_unique<CCanadaStandardSimplified>();
+    case ELabelGeneratorKind::CanadaTabularFull:
+        return std::make_unique<CCanadaTabularFull>();
+    case ELabelGeneratorKind::CanadaTabularSimplified:
+        return std::make_unique<CCanadaTabularSimplified>();
+    case ELabelGeneratorKind::CanadaLinearFull:
+        return std::make_unique<CCanadaLinearFull>();
+    case ELabelGeneratorKind::CanadaLinearSimplified:
+        return std::make_unique<CCanadaLinearSimplified>();
+    case ELabelGeneratorKind::CanadaAggregateMultiProduct:
+        return std::make_unique<CCanadaAggregateMultiProduct>();
+    case ELabelGeneratorKind::CanadaDualPrepared:
+        return std::make_unique<CCanadaDualPrepared>();
     default:
         return nullptr;
     }

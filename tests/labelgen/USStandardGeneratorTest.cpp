@@ -292,11 +292,11 @@ TEST_F(LabelGenTest, FactoryAndPlaceholder)
     EXPECT_EQ(full->GetLabel(), nullptr);
 
     // A label kind without a generator gets a panel that says so.
-    label_test::CTestLabel canada(std::make_unique<CLabelOptionCanadaAdult>());
-    EXPECT_EQ(CLabelGeneratorFactory::ChooseGenerator(canada), ELabelGeneratorKind::CanadaStandardFull);
-    EXPECT_EQ(CLabelGeneratorFactory::CreateLabelGenerator(canada), nullptr);
+    label_test::CTestLabel mexicanDual(std::make_unique<CLabelOptionMXDual>());
+    EXPECT_EQ(CLabelGeneratorFactory::ChooseGenerator(mexicanDual), ELabelGeneratorKind::None);
+    EXPECT_EQ(CLabelGeneratorFactory::CreateLabelGenerator(mexicanDual), nullptr);
     CNutritionFactsPanel panel;
-    EXPECT_FALSE(panel.Build(nullptr, canada, 1.0));
+    EXPECT_FALSE(panel.Build(nullptr, mexicanDual, 1.0));
     EXPECT_EQ(panel.GetGeneratorLabel(), nullptr);
     ASSERT_NE(panel.GetRoot(), nullptr);
     gdi::CDC dc;

@@ -1,0 +1,346 @@
+#include "labelgen/canada/CanadaCompositeLabel.h"
+
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kLeft = 0;
+constexpr UINT kRight = 2;
+constexpr int kKilojoules = 129;
+constexpr int kSaturatedFat = 18;
+constexpr int kTransFat = 21;
+constexpr int kPotassium = 58;
+constexpr int kServingsPlacementOption = 4001;
+
+int FixedWidth(const CElement* element)
+{
+    return element != nullptr ? element->GetStyle().GetFixedWidth() : 0;
+}
+
+} // namespace
+
+const SCanadaDailyValueLine CanadaDailyValueFootnoteTable[] = {
+    {0, 0, 35, 60, 82, "", "Calories:", "", "Calories:", "2,000", "2,500"},
+    {17, 0, 35, 60, 82, "Total Fat", "Less than", "Lipides", "moins de", "65 g", "80 g"},
+    {18, 3, 35, 60, 82, "Saturated + Trans", "Less than", "saturés + trans", "moins de", "20 g", "25 g"},
+    {22, 0, 35, 60, 82, "Cholesterol", "Less than", "Cholestérol", "moins de", "300 mg", "300 mg"},
+    {60, 0, 35, 60, 82, "Sodium", "Less than", "Sodium", "moins de", "2,400 mg", "2,400 mg"},
+    {58, 0, 35, 60, 82, "Potassium", "", "Potassium", "", "3,500 mg", "3,500 mg"},
+    {2, 0, 35, 60, 82, "Total Carbohydrate", "", "Glucides", "", "300 g", "375 g"},
+    {3, 3, 35, 60, 82, "Dietary Fibre", "", "Fibres alimentaires", "", "25 g", "30 g"},
+    {-1, 0, 0, 0, 0, "", "", "", "", "", ""},
+};
+
+CCanadaCompositeLabel::~CCanadaCompositeLabel() = default;
+
+CElement* CCanadaCompositeLabel::WriteCaloriesPerGramFootnote(gdi::CDC& dc, CElement* parent, int language)
+{
+    if (parent == nullptr)
+        return nullptr;
+    const int width = FixedWidth(parent);
+    CElement* row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    const char* texts[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (language == 1) {
+        texts[0] = "Calories per gram:";
+        texts[1] = "Fat 9";
+        texts[2] = "Carbohydrate 4";
+        texts[3] = "Protein 4";
+    } else if (language == 2) {
+        texts[0] = "Calories par gramme :";
+        texts[1] = "Lipides 9";
+        texts[2] = "Glucides 4";
+        texts[3] = "Protéines 4";
+    } else {
+        return row;
+    }
+    AddTextElement(dc, 0, 0, row, 5, texts[0], kLeft, 400, 6, nullptr);
+    row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 5, texts[1], kLeft, 400, 6, nullptr);
+    AddTextElement(dc, 0, 0, row, 4, texts[2], kLeft, 400, 6, nullptr);
+    AddTextElement(dc, 0, 0, row, 17, texts[3], kLeft, 400, 6, nullptr);
+    return row;
+}
+
+std::string CCanadaCompositeLabel::GetPercentSign() const
+{
+    return " %";
+}
+
+std::string CCanadaCompositeLabel::JoinAmountAndUnit(const std::string& text) const
+{
+    std::string joined = " " + text;
+    CLabelNutrientRow kilojoules;
+    if (m_label == nullptr || !m_label->IsNutrientRowShown(kKilojoules) ||
+        !m_label->GetNutrientRow(kilojoules, kKilojoules))
+        return joined;
+    std::string amount;
+    std::string percentDV;
+    m_label->FormatNutrient(kKilojoules, 0, amount, percentDV, m_label->GetUseAbbreviations(), nullptr);
+    // The French row has no name of its own; the unit reads the same in both
+    // languages, so a missing name never leaves the figure without its unit.
+    std::string unit = kilojoules.GetName(m_label->GetPrimaryLanguage());
+    if (unit.empty())
+        unit = kilojoules.GetName(1);
+    joined += " (" + amount + " " + unit + ")";
+    return joined;
+}
+
+CElement* CCanadaCompositeLabel::AddRowSeparator(gdi::CDC& dc, CElement* parent,
+                                                 const CPrinterPageMetrics& metrics, int)
+{
+    if (parent == nullptr)
+        return nullptr;
+    AddSpacer(dc, parent, 20);
+    const int width = FixedWidth(parent);
+    const int thickness = PointsToUnits(0.5, metrics);
+    CElement* row = parent->AddChild(dc, width, thickness, kElementCompositeRow, 11, nullptr);
+    const int half = width / 2 - 75;
+    if (row != nullptr) {
+        row->AddChild(dc, half, thickness, kElementLine, 5, nullptr);
+        row->AddChild(dc, half, thickness, kElementLine, 17, nullptr);
+    }
+    AddSpacer(dc, parent, 20);
+    return row;
+}
+
+CElement* CCanadaCompositeLabel::WriteNutrientLine(gdi::CDC& dc, CElement* parent,
+                                                   const CLabelNutrientRow& displayed, CElement* currentRow,
+                                                   int& pairCounter, const std::string* symbol,
+                                                   const CPrinterPageMetrics& metrics)
+{
+    CElement* leftCell = nullptr;
+    if (currentRow == nullptr || pairCounter > 1) {
+        CElement* line = AddIndentedRow(dc, parent, 0, metrics);
+        if (line == nullptr)
+            return nullptr;
+        pairCounter = 0;
+        const int cellWidth = FixedWidth(parent) / 2 - 75;
+        leftCell = line->AddChild(dc, cellWidth, 0, kElementCompositeRow, 5, nullptr);
+        currentRow = line->AddChild(dc, cellWidth, 0, kElementCompositeRow, 17, nullptr);
+    }
+    std::string amount;
+    std::string percentDV;
+    if (m_label != nullptr)
+        m_label->FormatNutrient(displayed.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations(),
+                                symbol);
+    CElement* cell = pairCounter == 0 ? leftCell : pairCounter == 1 ? currentRow : nullptr;
+    if (cell != nullptr && !percentDV.empty()) {
+        AddTextElement(dc, 0, 0, cell, 5, displayed.GetDisplayName(IsBilingual()), kLeft, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, cell, 17, percentDV + GetPercentSign(), kRight, 400, 8, nullptr);
+    }
+    // A nutrient without a percentage still takes its half of the line.
+    ++pairCounter;
+    return currentRow;
+}
+
+std::unique_ptr<CElement>
+CCanadaCompositeLabel::WriteFootnoteBlock(gdi::CDC& dc, int width, const std::string& symbol,
+                                          int footnoteFlags, bool useAbbreviations, int orientation,
+                                          const CPrinterPageMetrics& metrics, bool ruleBetweenLanguages)
+{
+    std::unique_ptr<CElement> row = CreateSizedElement(width, 0, kElementCompositeRow);
+    CElement* column = row->AddChild(dc, width, 0, kElementCompositeColumn, 5, nullptr);
+    if (m_label == nullptr)
+        return row;
+    if (orientation != 1)
+        AddSpacer(dc, column, 50);
+    WriteLanguageFootnote(dc, column, symbol, footnoteFlags, useAbbreviations, m_label->GetPrimaryLanguage(),
+                          metrics);
+    if (IsBilingual()) {
+        if (ruleBetweenLanguages)
+            AddRule(dc, column, metrics, 0.5, 20.0);
+        WriteLanguageFootnote(dc, column, symbol, footnoteFlags, useAbbreviations,
+                              m_label->GetSecondaryLanguage(), metrics);
+    }
+    AddSpacer(dc, column, 50);
+    return row;
+}
+
+void CCanadaCompositeLabel::WriteFootnote(CElement* parent, int footnoteFlags, const std::string& symbol,
+                                          bool ruleBefore)
+{
+    if ((footnoteFlags & kFootnotePrinted) == 0 || m_label == nullptr || m_dc == nullptr ||
+        m_metrics == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    int orientation = 1;
+    const int labelType = m_label->GetLabelType();
+    if ((labelType == 1 || labelType == 6) && m_label->GetShowStandardFootnote() &&
+        m_label->GetLabelElementType() == 0 && m_label->GetStyleFormat() != 1)
+        orientation = m_label->GetFootnoteOrientation();
+    CElement* target = parent;
+    int width = 0;
+    if (orientation == 1) {
+        width = labelType == 6 ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
+        if (ruleBefore)
+            AddRule(dc, target, *m_metrics, 0.5, 20.0);
+    } else {
+        if (m_root == nullptr)
+            return;
+        width = GetSideAreaWidthLessMargin();
+        m_root->AddChild(dc, 2 * GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+        target = m_root->AddChild(dc, width, 0, kElementCompositeColumn, 5, nullptr);
+    }
+    AttachFootnoteBlock(dc, parent, target, GetMargin(), width, symbol, footnoteFlags,
+                        UsesAbbreviatedFootnote(), orientation, *m_metrics, true);
+}
+
+CElement* CCanadaCompositeLabel::WriteLanguageFootnote(gdi::CDC& dc, CElement* column,
+                                                       const std::string& symbol, int footnoteFlags,
+                                                       bool useAbbreviations, int language,
+                                                       const CPrinterPageMetrics& metrics)
+{
+    const bool shortForm = (footnoteFlags & kFootnotePrinted) != 0 && (footnoteFlags & kFootnoteChoice) != 0;
+    CElement* last =
+        WriteBasisParagraphRow(dc, column, language, shortForm, useAbbreviations, symbol, metrics);
+    if ((footnoteFlags & kFootnotePrinted) != 0 && (footnoteFlags & kFootnoteTable) != 0) {
+        last = WriteDailyValueTable(dc, column, language, metrics);
+        if (m_label != nullptr && !m_label->GetHide449Footnote()) {
+            AddRule(dc, column, metrics, 0.5, 20.0);
+            last = WriteCaloriesPerGramFootnote(dc, column, language);
+        }
+    }
+    return last;
+}
+
+std::string CCanadaCompositeLabel::DailyValueText(const char* value, int language)
+{
+    std::string text = value;
+    if (language == 2)
+        std::replace(text.begin(), text.end(), ',', ' ');
+    return text;
+}
+
+CElement* CCanadaCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* parent, int language,
+                                                      const CPrinterPageMetrics& metrics)
+{
+    if (parent == nullptr)
+        return nullptr;
+    const CLabelOptionStore* options = m_label != nullptr ? m_label->GetLabelOption() : nullptr;
+    const int width = FixedWidth(parent);
+    CElement* last = nullptr;
+    for (const SCanadaDailyValueLine* line = CanadaDailyValueFootnoteTable; line->nutrientKey >= 0; ++line) {
+        if (line->nutrientKey == kPotassium &&
+            (options == nullptr || options->FindDisplayedRow(kPotassium) == nullptr))
+            continue;
+        CElement* row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+        const auto add = [&](const std::string& text, int position) {
+            const CElementPoint nudge{width * position / 100, 0};
+            AddTextElement(dc, 0, 0, row, 16, text, kLeft, 400, 6, &nudge);
+        };
+        add(language == 1 ? line->englishName : line->frenchName, line->namePosition);
+        add(language == 1 ? line->englishQualifier : line->frenchQualifier, line->qualifierPosition);
+        add(DailyValueText(line->valueAt2000, language), line->firstValuePosition);
+        add(DailyValueText(line->valueAt2500, language), line->secondValuePosition);
+        last = row;
+        if (line->nutrientKey == 0)
+            last = AddRule(dc, parent, metrics, 0.5, 20.0);
+    }
+    return last;
+}
+
+std::string CCanadaCompositeLabel::BuildServingSizeText(int language, int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    const std::string caption = m_label->GetServingSizeText(language);
+    std::string user = m_label->GetServingSize(language);
+    if (user.empty() && m_label->GetDisplayItemCount() > 0) {
+        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(itemIndex, 0)))
+            user = item->GetServingSizeText(language);
+    }
+    std::string grams;
+    if (!m_label->GetHideGramWeight() && itemIndex >= 0)
+        grams = m_label->FormatItemGramWeight(itemIndex, true);
+    if (user.empty())
+        return grams.empty() ? caption : caption + " " + grams;
+    return caption + " " + user + " " + grams;
+}
+
+std::string CCanadaCompositeLabel::BuildServingsPerContainerText(int language, int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    const int placement = m_label->GetEnumOption(kServingsPlacementOption);
+    const std::string caption = m_label->GetServingsPerContainerText(language);
+    std::string number = m_label->GetServingsPerContainer(language);
+    if (number.empty() && m_label->GetDisplayItemCount() > 0) {
+        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(itemIndex, 0)))
+            number = item->GetServingsPerContainerText(language);
+    }
+    if (number.empty())
+        return caption;
+    if (placement == 1)
+        return number + " " + caption;
+    if (placement == 0)
+        return caption + " " + number;
+    return caption;
+}
+
+CLabelTextBuilder CCanadaCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)
+{
+    CLabelTextBuilder text;
+    if (m_label == nullptr)
+        return text;
+    text.SetText(BuildServingsPerContainerText(m_label->GetPrimaryLanguage(), itemIndex));
+    if (IsBilingual()) {
+        text.MarkBreak();
+        text.Append(" / " + BuildServingsPerContainerText(m_label->GetSecondaryLanguage(), itemIndex));
+    }
+    return text;
+}
+
+CElement* CCanadaCompositeLabel::WriteServingsPerContainer(CElement* parent, int width, int itemIndex,
+                                                           int size, int weight)
+{
+    if (m_dc == nullptr)
+        return nullptr;
+    return AddTextRowUnforced(*m_dc, parent, BuildBilingualServingsPerContainerText(itemIndex), width, 0,
+                              size, weight);
+}
+
+std::string CCanadaCompositeLabel::GetTransFatName() const
+{
+    CLabelNutrientRow trans;
+    if (m_label != nullptr)
+        m_label->GetNutrientRow(trans, kTransFat);
+    return "+ " + trans.GetDisplayName(IsBilingual());
+}
+
+CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientKey)
+{
+    CLabelNutrientRow row;
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr ||
+        !m_label->GetNutrientRow(row, nutrientKey))
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* line = AddIndentedRow(dc, parent, row.GetIndentLevel(), *m_metrics);
+    if (line == nullptr)
+        return nullptr;
+    const std::string name = nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
+    AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
+    std::string amount;
+    std::string percentDV;
+    FormatNutrient(nutrientKey, amount, percentDV, nullptr);
+    AddTextElement(dc, 0, 0, line, 5, " " + amount + " " + row.unitText, kLeft, 400, 8, nullptr);
+    if (nutrientKey == kTransFat) {
+        std::string pair;
+        m_label->FormatSatPlusTransFat(0, pair);
+        if (!pair.empty()) {
+            std::unique_ptr<CElement> sign = CreateTextElement(GetPercentSign(), 0, 0, kRight, 400, 8);
+            const CElementPoint raised{0, -(sign->GetSize(dc).cy / 2)};
+            line->InsertChild(dc, std::move(sign), 17, &raised);
+            AddTextElement(dc, 0, 0, line, 8, pair, kRight, 700, 8, &raised);
+        }
+    }
+    return line;
+}
+
+CElement* CCanadaCompositeLabel::AddLineBreak(CElement* parent)
+{
+    return m_dc != nullptr ? AddSpacer(*m_dc, parent, 0) : nullptr;
+}

@@ -1,0 +1,380 @@
+#include "labelgen/canada/CanadaDual.h"
+
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr double kSpacing = 20.0;
+constexpr UINT kLeft = 0;
+constexpr UINT kRight = 2;
+constexpr int kFat = 17;
+constexpr int kSaturatedFat = 18;
+constexpr int kTransFat = 21;
+constexpr int kCholesterol = 22;
+constexpr int kKilojoules = 129;
+constexpr int kHideAddsFootnoteOption = 515;
+// The dagger that marks the prepared item's heading and its footnote.
+const char* const kDagger = "†";
+
+} // namespace
+
+CCanadaDual::~CCanadaDual() = default;
+
+int CCanadaDualPrepared::ItemCount() const
+{
+    return m_label != nullptr ? std::min(2, std::max(0, m_label->GetDisplayItemCount())) : 0;
+}
+
+int CCanadaDualPrepared::GetBodyWidth() const
+{
+    return GetAreaWidthLessMargin();
+}
+
+int CCanadaDualPrepared::GetNameColumnWidth() const
+{
+    return static_cast<int>(GetBodyWidth() * FirstColumnRatio());
+}
+
+int CCanadaDualPrepared::GetItemColumnWidth() const
+{
+    const int n = ItemCount();
+    return n > 0 ? (GetBodyWidth() - GetNameColumnWidth()) / n : 0;
+}
+
+int CCanadaDualPrepared::CellCode(int itemIndex, bool bottomAligned) const
+{
+    const bool last = itemIndex == ItemCount() - 1;
+    if (bottomAligned)
+        return last ? 14 : 10;
+    return last ? 17 : 8;
+}
+
+int CCanadaDualPrepared::CellWidth(int itemIndex) const
+{
+    return itemIndex == 0 ? 0 : GetItemColumnWidth();
+}
+
+void CCanadaDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
+{
+    BeginGenerate(dc, metrics);
+    if (m_root == nullptr)
+        return;
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    CElement* body = m_root->AddChild(dc, GetBodyWidth(), 0, kElementCompositeColumn, 5, nullptr);
+    WriteBody(body);
+    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    m_root->Arrange(dc);
+}
+
+void CCanadaDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                                        double& areaRatio)
+{
+    CCompositeLabel::GetSizeRatios(widthInches, wrapRatio, firstColumnRatio, areaRatio);
+    firstColumnRatio = 0.66;
+    if (m_label == nullptr)
+        return;
+    double base = 0;
+    if (IsBilingual()) {
+        widthInches = 2.9;
+        if (m_label->IsVoluntaryNutrient(1004))
+            widthInches = std::max(widthInches, 3.65);
+        if (m_label->IsVoluntaryNutrient(1005))
+            widthInches = std::max(widthInches, 3.15);
+        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
+            widthInches = std::max(widthInches, 3.65);
+        base = 2.9;
+    } else {
+        widthInches = 2.0;
+        if (m_label->GetShowStandardFootnote())
+            widthInches = std::max(widthInches, 2.25);
+        if (m_label->IsVoluntaryNutrient(1004))
+            widthInches = std::max(widthInches, 2.2);
+        if (m_label->IsVoluntaryNutrient(1005))
+            widthInches = std::max(widthInches, 2.55);
+        if (!m_label->GetVitMinPercentInColumn())
+            widthInches = std::max(widthInches, 2.35);
+        base = 2.0;
+    }
+    if (m_label->ShowsFullFootnote()) {
+        widthInches += 2.25;
+        areaRatio = base / widthInches;
+    }
+}
+
+void CCanadaDualPrepared::WriteBody(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    const CPrinterPageMetrics& metrics = *m_metrics;
+    const int w = GetBodyWidth();
+    WriteTitle(body);
+    WriteServingSize(dc, body, w);
+    if (!m_label->GetHideServingsPerContainer())
+        WriteServingsPerContainer(body, w, 0, 8, 400);
+    AddRule(dc, body, metrics, 2.0, kSpacing);
+    WriteColumnHeadings(body, m_label->GetPrimaryLanguage());
+    if (IsBilingual())
+        WriteColumnHeadings(body, m_label->GetSecondaryLanguage());
+    AddRule(dc, body, metrics, 0.5, kSpacing);
+    WriteCalorieRows(dc, body);
+    AddRule(dc, body, metrics, 0.5, kSpacing);
+    WriteDailyValueHeading(dc, body, w, false, true, std::string());
+    AddRule(dc, body, metrics, 1.0, kSpacing);
+    WriteNutrientRows(body);
+    AddRule(dc, body, metrics, 1.0, kSpacing);
+    if (WriteVitaminMineralRows(body) != nullptr)
+        AddRule(dc, body, metrics, 0.5, kSpacing);
+    WriteAmountInFootnote(body);
+    WriteAddsFootnote(body);
+}
+
+CElement* CCanadaDualPrepared::WriteTitle(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    const int width = GetBodyWidth();
+    CElement* row = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    std::string heading = m_label->GetNutritionFactsHeading();
+    FitTextToWidth(dc, width, heading, 13, 900, false, "Arial");
+    AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 900, 13, nullptr);
+    return row;
+}
+
+void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
+{
+    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    CElement* row = body->AddChild(dc, GetBodyWidth(), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
+                   nullptr);
+    const int items = ItemCount();
+    for (int i = items - 1; i >= 0; --i) {
+        const CLabelItemInterface* item = m_label->GetLabelItem(i);
+        std::string heading = item != nullptr ? item->GetHeading(language) : std::string();
+        FitTextToWidth(dc, GetItemColumnWidth(), heading, 6, 400, false, "Arial");
+        if (i == items - 1 && !BuildAddsText(language, 1).empty())
+            heading += kDagger;
+        AddTextElement(dc, CellWidth(i), 0, row, CellCode(i, true), heading, kRight, 400, 6, nullptr);
+    }
+}
+
+void CCanadaDualPrepared::WriteCalorieRows(gdi::CDC&, CElement* body)
+{
+    if (m_label == nullptr)
+        return;
+    m_label->ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    std::vector<int> keys;
+    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
+        keys.push_back(row.nutrientKey);
+    for (int key : keys)
+        WriteCalorieRow(body, key);
+}
+
+CElement* CCanadaDualPrepared::WriteCalorieRow(CElement* body, int nutrientKey)
+{
+    CLabelNutrientRow row;
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr ||
+        !m_label->GetNutrientRow(row, nutrientKey))
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* line = AddIndentedRow(dc, body, row.GetIndentLevel(), *m_metrics);
+    std::string name = row.GetDisplayName(IsBilingual());
+    const int nameWidth = static_cast<int>(GetBodyWidth() * m_label->GetNutritionFactsAreaPercent());
+    FitTextToWidth(dc, nameWidth, name, 8, row.fontWeight, false, "Arial");
+    AddTextElement(dc, 0, 0, line, 0, name, kLeft, row.fontWeight, 8, nullptr);
+    const std::string symbol = GetVitaminMineralSymbol();
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(), &symbol);
+        if (amount.empty())
+            continue;
+        CElement* cell =
+            line->AddChild(dc, CellWidth(i), 0, kElementCompositeColumn, CellCode(i, true), nullptr);
+        CElement* inner = cell->AddChild(dc, CellWidth(i), 0, kElementCompositeRow, 11, nullptr);
+        AddTextElement(dc, 0, 0, inner, 8, amount, kRight, 400, 8, nullptr);
+    }
+    return line;
+}
+
+CElement* CCanadaDualPrepared::WriteNameLine(CElement* body, const CLabelNutrientRow& row, bool withAmount)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* line = AddIndentedRow(dc, body, row.GetIndentLevel(), *m_metrics);
+    const std::string name =
+        row.nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
+    AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
+    if (withAmount) {
+        std::string amount;
+        std::string percentDV;
+        FormatNutrient(row.nutrientKey, amount, percentDV, nullptr);
+        std::string text = " " + amount + " " + row.unitText;
+        // Total fat refers to the amount-in footnote.
+        if (row.nutrientKey == kFat)
+            text += "*";
+        AddTextElement(dc, 0, 0, line, 5, text, kLeft, 400, 8, nullptr);
+    }
+    return line;
+}
+
+void CCanadaDualPrepared::WritePercentCells(CElement* line, const CLabelNutrientRow& row, bool bold,
+                                            const CElementPoint& nudge)
+{
+    if (m_label == nullptr || m_dc == nullptr || line == nullptr)
+        return;
+    gdi::CDC& dc = *m_dc;
+    for (int i = ItemCount() - 1; i >= 0; --i) {
+        std::string percentDV;
+        if (row.nutrientKey == kTransFat) {
+            m_label->FormatSatPlusTransFat(i, percentDV);
+        } else {
+            std::string amount;
+            m_label->FormatNutrient(row.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(),
+                                    nullptr);
+        }
+        if (percentDV.empty())
+            continue;
+        std::unique_ptr<CElement> cell = CreateSizedElement(CellWidth(i), 0, kElementCompositeRow);
+        AddTextElement(dc, 0, 0, cell.get(), 8, GetPercentSign(), kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, cell.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
+        line->InsertChild(dc, std::move(cell), CellCode(i, false), &nudge);
+    }
+}
+
+CElement* CCanadaDualPrepared::WriteNutrientRow(CElement* body, const CLabelNutrientRow& row, bool bold)
+{
+    CElement* line = WriteNameLine(body, row, true);
+    const CLabelOptionStore* options = m_label != nullptr ? m_label->GetLabelOption() : nullptr;
+    if (row.nutrientKey != kCholesterol || (options != nullptr && options->ShowsPercentDV(kCholesterol)))
+        WritePercentCells(line, row, bold, CElementPoint{});
+    return line;
+}
+
+void CCanadaDualPrepared::WriteFatPairRows(CElement* body)
+{
+    CLabelNutrientRow saturated;
+    CLabelNutrientRow trans;
+    if (m_label == nullptr || m_dc == nullptr)
+        return;
+    if (m_label->GetNutrientRow(saturated, kSaturatedFat))
+        WriteNameLine(body, saturated, true);
+    AddLineBreak(body);
+    if (!m_label->GetNutrientRow(trans, kTransFat))
+        return;
+    CElement* line = WriteNameLine(body, trans, true);
+    if (line == nullptr)
+        return;
+    const CElementPoint raised{0, -(line->GetSize(*m_dc).cy / 2)};
+    WritePercentCells(line, trans, true, raised);
+}
+
+void CCanadaDualPrepared::WriteNutrientRows(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return;
+    std::vector<CLabelNutrientRow> rows;
+    m_label->ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    while (m_label->GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
+        // The kilojoules take no line and no separator.
+        if (row.nutrientKey != kKilojoules)
+            rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CLabelNutrientRow& current = rows[i];
+        if (current.nutrientKey == kSaturatedFat) {
+            WriteFatPairRows(body);
+            continue;
+        }
+        if (current.nutrientKey != kTransFat)
+            WriteNutrientRow(body, current, true);
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, body, *m_metrics,
+                             std::min(current.GetIndentLevel(), rows[i + 1].GetIndentLevel()));
+    }
+}
+
+CElement* CCanadaDualPrepared::WriteVitaminMineralRows(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
+        return nullptr;
+    std::vector<CLabelNutrientRow> rows;
+    m_label->ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    while (m_label->GetNextVitaminMineralRow(row, CLabelInterface::kShownRow))
+        rows.push_back(row);
+    CElement* last = nullptr;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        last = WriteNameLine(body, rows[i], false);
+        WritePercentCells(last, rows[i], false, CElementPoint{});
+        if (i + 1 < rows.size())
+            AddSeparatorRule(*m_dc, body, *m_metrics, rows[i + 1].GetIndentLevel());
+    }
+    return last;
+}
+
+CElement* CCanadaDualPrepared::WriteAmountInFootnote(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    const CLabelItemInterface* first = m_label->GetLabelItem(0);
+    const auto heading = [&](int language) {
+        return first != nullptr ? first->GetHeading(language) : std::string();
+    };
+    CElement* row = body->AddChild(dc, 0, 0, kElementCompositeRow, 11, nullptr);
+    const int primary = m_label->GetPrimaryLanguage();
+    AddTextElement(dc, 0, 0, row, 5, "* " + m_label->GetAmountInText(primary) + " " + heading(primary), kLeft,
+                   400, 6, nullptr);
+    if (IsBilingual()) {
+        const int secondary = m_label->GetSecondaryLanguage();
+        AddTextElement(dc, 0, 0, row, 5,
+                       " / " + m_label->GetAmountInText(secondary) + " " + heading(secondary), kLeft, 400, 6,
+                       nullptr);
+    }
+    return row;
+}
+
+std::string CCanadaDualPrepared::BuildAddsText(int language, int itemIndex)
+{
+    if (m_label == nullptr || m_label->GetBooleanOption(kHideAddsFootnoteOption))
+        return std::string();
+    const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex);
+    if (item == nullptr)
+        return std::string();
+    std::string prefix = item->GetHeading(language);
+    if (language == 1)
+        prefix += " adds ";
+    else if (language == 2)
+        prefix += " ajoute ";
+    return BuildAddedNutrientsList(prefix, language, itemIndex);
+}
+
+CElement* CCanadaDualPrepared::WriteAddsFootnote(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
+        return nullptr;
+    const std::string primary = BuildAddsText(m_label->GetPrimaryLanguage(), 1);
+    if (primary.empty())
+        return nullptr;
+    std::string text = std::string(kDagger) + " " + primary;
+    if (IsBilingual()) {
+        const std::string secondary = BuildAddsText(m_label->GetSecondaryLanguage(), 1);
+        if (!secondary.empty())
+            text += " / " + secondary;
+    }
+    CElement* row = body->AddChild(*m_dc, GetBodyWidth(), 0, kElementCompositeRow, 11, nullptr);
+    row->InsertChild(*m_dc, CreateParagraph(body, text), 5, nullptr);
+    return row;
+}
