@@ -7,6 +7,9 @@
 #include "labelgen/us/USTabular.h"
 #include "labelmodel/label/LabelInterface.h"
 
+// Mexico
+#include "labelgen/mexico/MexicoStandard.h"
+
 std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateLabelGenerator(const CLabelInterface& label)
 {
     return CreateGenerator(ChooseGenerator(label));
@@ -45,6 +48,10 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CUSStandardChildFull>();
     case ELabelGeneratorKind::USStandardChildCombined:
         return std::make_unique<CUSStandardChildCombined>();
+    // Mexico
+    case ELabelGeneratorKind::MexicoStandardAdultFull:
+        return std::make_unique<CMexicoStandardAdultFull>();
+
     default:
         return nullptr;
     }
