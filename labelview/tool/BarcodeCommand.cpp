@@ -2,8 +2,8 @@
 // with the default bar-code settings, into a PNG picture and/or a PDF page of
 // the symbol's size.
 
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
 #include "labelview/UPCABarcodeHandler.h"
+#include "labelview/pagemetrics/PrinterPageMetrics.h"
 #include "labelview/tool/LabelToolCommand.h"
 #include "platform/gdi/PrintDC.h"
 

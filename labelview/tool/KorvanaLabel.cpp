@@ -17,6 +17,8 @@ namespace {
 const LabelToolCommand kCommands[] = {
     {"barcode", "draws a UPC-A bar code with the default bar-code settings", kBarcodeUsage,
      RunBarcodeCommand},
+    {"render", "builds a label's nutrition-facts panel and writes it as a picture, a PDF page or text",
+     kRenderUsage, RunRenderCommand},
 };
 
 void PrintUsage(std::FILE* stream)

@@ -21,6 +21,11 @@ struct LabelToolCommand
 int RunBarcodeCommand(const std::vector<std::string>& args);
 extern const char kBarcodeUsage[];
 
+// korvana-label render FIXTURE.json | --database DB (--label KEY | --recipe KEY)
+//   [--png OUT.png] [--pdf OUT.pdf] [--dpi N] [--text] [--rows]
+int RunRenderCommand(const std::vector<std::string>& args);
+extern const char kRenderUsage[];
+
 // Prints "korvana-label: problem" and the usage text to the error stream;
 // answers 2.
 int ReportMisuse(const std::string& problem, const char* usage);

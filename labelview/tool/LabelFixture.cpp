@@ -1,0 +1,341 @@
+#include "labelview/tool/LabelFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <set>
+
+namespace korvana::label {
+
+namespace {
+
+// The first problem found, with the field it concerns.
+struct Problem
+{
+    std::string text;
+};
+
+[[noreturn]] void Fail(const std::string& field, const std::string& what)
+{
+    throw Problem{field + ": " + what};
+}
+
+std::string Quoted(const QString& text)
+{
+    return "\"" + text.toStdString() + "\"";
+}
+
+std::string Member(const std::string& object, const QString& name)
+{
+    return object.empty() ? name.toStdString() : object + "." + name.toStdString();
+}
+
+// Refuses members the format does not know, so that a misspelt name does not
+// pass unnoticed.
+void CheckMembers(const QJsonObject& object, const std::string& field,
+                  std::initializer_list<const char*> known)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool found = false;
+        for (const char* name : known)
+            found = found || it.key() == QLatin1String(name);
+        if (!found) {
+            std::string list;
+            for (const char* name : known)
+                list += std::string(list.empty() ? "" : ", ") + name;
+            Fail(Member(field, it.key()), "unknown field (known here: " + list + ")");
+        }
+    }
+}
+
+QJsonObject RequireObject(const QJsonValue& value, const std::string& field)
+{
+    if (!value.isObject())
+        Fail(field, "must be an object");
+    return value.toObject();
+}
+
+double RequireNumber(const QJsonValue& value, const std::string& field)
+{
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        Fail(field, "must be a number");
+    return value.toDouble();
+}
+
+int RequireInteger(const QJsonValue& value, const std::string& field)
+{
+    const double number = RequireNumber(value, field);
+    if (number != std::floor(number) || std::fabs(number) > 2'000'000'000)
+        Fail(field, "must be a whole number");
+    return static_cast<int>(number);
+}
+
+int RequireCode(const QJsonValue& value, const std::string& field, std::initializer_list<int> allowed,
+                const char* meaning)
+{
+    const int code = RequireInteger(value, field);
+    for (int a : allowed)
+        if (code == a)
+            return code;
+    Fail(field, std::to_string(code) + " is not " + meaning);
+}
+
+std::string RequireText(const QJsonValue& value, const std::string& field)
+{
+    if (!value.isString())
+        Fail(field, "must be a text in quotes");
+    return value.toString().toStdString();
+}
+
+// A text, or a number written as its shortest text ("6" for 6).
+std::string TextOrNumber(const QJsonValue& value, const std::string& field)
+{
+    if (value.isString())
+        return value.toString().toStdString();
+    if (value.isDouble()) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", value.toDouble());
+        return buffer;
+    }
+    Fail(field, "must be a text or a number");
+}
+
+// A key written as text: a whole number of 0 or more and nothing else.
+int ParseKey(const QString& text, const std::string& field, const char* what)
+{
+    const std::string s = text.toStdString();
+    int key = -1;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), key);
+    if (s.empty() || error != std::errc() || end != s.data() + s.size() || key < 0)
+        Fail(field, std::string("is not ") + what);
+    return key;
+}
+
+std::vector<int> ReadLanguages(const QJsonValue& value, const std::string& field)
+{
+    if (!value.isArray())
+        Fail(field, "must be a list of one or two language codes, e.g. [1, 3]");
+    const QJsonArray list = value.toArray();
+    if (list.isEmpty() || list.size() > 2)
+        Fail(field, "must name one language (monolingual) or two (primary, secondary)");
+    std::vector<int> languages;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::string at = field + "[" + std::to_string(i) + "]";
+        languages.push_back(
+            RequireCode(list[i], at, {1, 2, 3}, "a language (1 English, 2 French, 3 Spanish)"));
+    }
+    if (languages.size() == 2 && languages[0] == languages[1])
+        Fail(field, "names the same language twice");
+    return languages;
+}
+
+std::vector<FixtureOption> ReadOptions(const QJsonValue& value, const std::string& field)
+{
+    const QJsonObject object = RequireObject(value, field);
+    std::vector<FixtureOption> options;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        FixtureOption option;
+        option.field = field + "." + Quoted(it.key());
+        const QString key = it.key();
+        const qsizetype slash = key.indexOf(u'/');
+        option.optionKey = ParseKey(slash < 0 ? key : key.left(slash), option.field,
+                                    "an option key (a whole number, or KEY/NUTRIENT)");
+        if (slash >= 0) {
+            option.nutrientKey =
+                ParseKey(key.mid(slash + 1), option.field,
+                         "an option key with its nutrient (KEY/NUTRIENT, both whole numbers)");
+            option.nutrientGiven = true;
+        }
+        option.text = TextOrNumber(it.value(), option.field);
+        options.push_back(std::move(option));
+    }
+    return options;
+}
+
+FixtureFood ReadFood(const QJsonObject& item, const std::string& field)
+{
+    FixtureFood food;
+    const std::string nutrientsField = field + ".nutrientsPer100g";
+    const QJsonObject nutrients = RequireObject(item.value("nutrientsPer100g"), nutrientsField);
+    for (auto it = nutrients.begin(); it != nutrients.end(); ++it) {
+        const std::string at = nutrientsField + "." + Quoted(it.key());
+        const int key = ParseKey(it.key(), at, "a nutrient key (a whole number)");
+        const double amount = RequireNumber(it.value(), at);
+        if (amount < 0)
+            Fail(at, "must not be negative (leave a missing value out)");
+        food.nutrientsPer100g[key] = amount;
+    }
+    const std::string servingField = field + ".serving";
+    if (!item.contains("serving"))
+        Fail(servingField, "is missing: give {\"grams\": G, \"text\": \"...\"}");
+    const QJsonObject serving = RequireObject(item.value("serving"), servingField);
+    CheckMembers(serving, servingField, {"grams", "text"});
+    if (!serving.contains("grams"))
+        Fail(servingField + ".grams", "is missing");
+    food.servingGrams = RequireNumber(serving.value("grams"), servingField + ".grams");
+    if (food.servingGrams <= 0)
+        Fail(servingField + ".grams", "must be more than 0");
+    if (serving.contains("text"))
+        food.servingText = RequireText(serving.value("text"), servingField + ".text");
+    if (item.contains("servingsPerContainer"))
+        food.servingsPerContainer =
+            TextOrNumber(item.value("servingsPerContainer"), field + ".servingsPerContainer");
+    return food;
+}
+
+FixtureRecipe ReadRecipe(const QJsonValue& value, const std::string& field)
+{
+    const QJsonObject object = RequireObject(value, field);
+    CheckMembers(object, field, {"items", "servings", "yieldAdjustments"});
+    FixtureRecipe recipe;
+    const std::string itemsField = field + ".items";
+    if (!object.value("items").isArray() || object.value("items").toArray().isEmpty())
+        Fail(itemsField, "must be a list of one or more foods, e.g. [{\"food\": 1001, \"grams\": 50}]");
+    const QJsonArray items = object.value("items").toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        FixtureRecipeLine line;
+        line.field = itemsField + "[" + std::to_string(i) + "]";
+        const QJsonObject entry = RequireObject(items[i], line.field);
+        CheckMembers(entry, line.field, {"food", "grams", "amount", "measure"});
+        if (!entry.contains("food"))
+            Fail(line.field + ".food", "is missing (the food's maker code)");
+        line.food = RequireInteger(entry.value("food"), line.field + ".food");
+        const bool grams = entry.contains("grams");
+        const bool amount = entry.contains("amount") || entry.contains("measure");
+        if (grams == amount)
+            Fail(line.field, "give either \"grams\" or \"amount\" with \"measure\"");
+        if (grams) {
+            line.grams = RequireNumber(entry.value("grams"), line.field + ".grams");
+            if (line.grams < 0)
+                Fail(line.field + ".grams", "must not be negative");
+        } else {
+            if (!entry.contains("amount"))
+                Fail(line.field + ".amount", "is missing");
+            if (!entry.contains("measure"))
+                Fail(line.field + ".measure", "is missing");
+            line.amount = RequireNumber(entry.value("amount"), line.field + ".amount");
+            if (line.amount < 0)
+                Fail(line.field + ".amount", "must not be negative");
+            line.measure = RequireText(entry.value("measure"), line.field + ".measure");
+        }
+        recipe.lines.push_back(std::move(line));
+    }
+    if (!object.contains("servings"))
+        Fail(field + ".servings", "is missing");
+    recipe.servings = RequireNumber(object.value("servings"), field + ".servings");
+    if (recipe.servings <= 0)
+        Fail(field + ".servings", "must be more than 0");
+    if (object.contains("yieldAdjustments")) {
+        const std::string adjustmentsField = field + ".yieldAdjustments";
+        if (!object.value("yieldAdjustments").isArray())
+            Fail(adjustmentsField, "must be a list");
+        const QJsonArray adjustments = object.value("yieldAdjustments").toArray();
+        std::set<int> types;
+        for (qsizetype i = 0; i < adjustments.size(); ++i) {
+            FixtureYieldAdjustment adjustment;
+            adjustment.field = adjustmentsField + "[" + std::to_string(i) + "]";
+            const QJsonObject entry = RequireObject(adjustments[i], adjustment.field);
+            CheckMembers(entry, adjustment.field, {"type", "class", "value", "measure"});
+            for (const char* name : {"type", "class", "value"})
+                if (!entry.contains(name))
+                    Fail(adjustment.field + "." + name, "is missing");
+            adjustment.type = RequireCode(entry.value("type"), adjustment.field + ".type", {0, 1, 2},
+                                          "a yield adjustment type (0 moisture, 1 fat, 2 processing)");
+            if (!types.insert(adjustment.type).second)
+                Fail(adjustment.field + ".type", "a recipe has one adjustment of each type");
+            adjustment.adjustmentClass = RequireInteger(entry.value("class"), adjustment.field + ".class");
+            adjustment.value = RequireNumber(entry.value("value"), adjustment.field + ".value");
+            if (entry.contains("measure"))
+                adjustment.measure = RequireInteger(entry.value("measure"), adjustment.field + ".measure");
+            recipe.yieldAdjustments.push_back(adjustment);
+        }
+    }
+    return recipe;
+}
+
+FixtureItem ReadItem(const QJsonValue& value, const std::string& field)
+{
+    FixtureItem item;
+    item.field = field;
+    const QJsonObject object = RequireObject(value, field);
+    CheckMembers(object, field, {"name", "nutrientsPer100g", "serving", "servingsPerContainer", "recipe"});
+    if (!object.contains("name"))
+        Fail(field + ".name", "is missing");
+    item.name = RequireText(object.value("name"), field + ".name");
+    if (item.name.empty())
+        Fail(field + ".name", "must not be empty");
+    const bool food = object.contains("nutrientsPer100g");
+    const bool recipe = object.contains("recipe");
+    if (food == recipe)
+        Fail(field, "give either \"nutrientsPer100g\" (a food by its values) or \"recipe\" (a recipe of the "
+                    "database's foods)");
+    if (food) {
+        item.food = ReadFood(object, field);
+    } else {
+        for (const char* name : {"serving", "servingsPerContainer"})
+            if (object.contains(name))
+                Fail(field + "." + name,
+                     "belongs to a food given by its values; a recipe's serving comes from "
+                     "\"recipe\".\"servings\"");
+        item.recipe = ReadRecipe(object.value("recipe"), field + ".recipe");
+    }
+    return item;
+}
+
+} // namespace
+
+bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = "not JSON: " + parseError.errorString().toStdString() + " at character " +
+                std::to_string(parseError.offset);
+        return false;
+    }
+    if (!document.isObject()) {
+        error = "the fixture must be one JSON object";
+        return false;
+    }
+    try {
+        const QJsonObject root = document.object();
+        CheckMembers(root, "",
+                     {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items"});
+        LabelFixture read;
+        if (root.contains("country"))
+            read.country = RequireCode(root.value("country"), "country", {0, 1, 3},
+                                       "a country (0 United States, 1 Canada, 3 Mexico)");
+        if (root.contains("labelType"))
+            read.labelType = RequireCode(root.value("labelType"), "labelType",
+                                         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, "a label type (1 to 11)");
+        if (root.contains("elementType"))
+            read.elementType = RequireCode(root.value("elementType"), "elementType", {0, 1, 2},
+                                           "an element type (0 standard, 1 tabular, 2 linear)");
+        if (root.contains("styleFormat"))
+            read.styleFormat = RequireCode(root.value("styleFormat"), "styleFormat", {0, 1},
+                                           "a style format (0 full, 1 simplified)");
+        if (root.contains("languages"))
+            read.languages = ReadLanguages(root.value("languages"), "languages");
+        if (root.contains("options"))
+            read.options = ReadOptions(root.value("options"), "options");
+        if (!root.value("items").isArray() || root.value("items").toArray().isEmpty())
+            Fail("items", "must be a list of one or more items");
+        const QJsonArray items = root.value("items").toArray();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            read.items.push_back(ReadItem(items[i], "items[" + std::to_string(i) + "]"));
+        fixture = std::move(read);
+        return true;
+    } catch (const Problem& problem) {
+        error = problem.text;
+        return false;
+    }
+}
+
+} // namespace korvana::label

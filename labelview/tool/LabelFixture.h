@@ -1,0 +1,90 @@
+#pragma once
+// A label described in JSON for korvana-label render: the label's kind,
+// languages and option values as the label model numbers and stores them,
+// and its items, each a food given by its values or a recipe of a
+// database's foods. Reading checks the whole description and names the
+// field of the first problem; building makes the label through the label
+// model.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvana::label {
+
+// One option value as stored: the option key, the nutrient the option
+// concerns (-1 for the label as a whole) and the value's text.
+struct FixtureOption
+{
+    std::string field; // "options.\"500\"", for messages
+    int optionKey = -1;
+    int nutrientKey = -1;
+    bool nutrientGiven = false;
+    std::string text;
+};
+
+// A food given by its values per 100 g and its serving.
+struct FixtureFood
+{
+    std::map<int, double> nutrientsPer100g;
+    double servingGrams = -1;
+    std::string servingText;
+    std::string servingsPerContainer;
+};
+
+// One line of a fixture recipe: a food of the database by its maker's code,
+// in grams or in an amount of one of the food's measures.
+struct FixtureRecipeLine
+{
+    std::string field;
+    int food = -1;
+    double grams = -1;
+    double amount = -1;
+    std::string measure;
+};
+
+// A yield adjustment as the recipe stores it (type 0 moisture, 1 fat, 2
+// processing; its class, value and measure).
+struct FixtureYieldAdjustment
+{
+    std::string field;
+    int type = -1;
+    int adjustmentClass = -1;
+    double value = -1;
+    int measure = -1;
+};
+
+struct FixtureRecipe
+{
+    std::vector<FixtureRecipeLine> lines;
+    double servings = -1;
+    std::vector<FixtureYieldAdjustment> yieldAdjustments;
+};
+
+struct FixtureItem
+{
+    std::string field; // "items[0]"
+    std::string name;
+    std::optional<FixtureFood> food;
+    std::optional<FixtureRecipe> recipe;
+};
+
+struct LabelFixture
+{
+    int country = 0;
+    int labelType = 1;
+    int elementType = 0;
+    int styleFormat = 0;
+    // Empty: the country's own languages.
+    std::vector<int> languages;
+    std::vector<FixtureOption> options;
+    std::vector<FixtureItem> items;
+};
+
+// Reads a fixture from its JSON text. False, with a message naming the field
+// ("items[0].serving.grams: ...") in error, when the text is not a fixture.
+bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error);
+
+} // namespace korvana::label

@@ -1,0 +1,672 @@
+// korvana-label render: the nutrition-facts panel of a label, built by the
+// label model and the generator the factory chooses, written as a PNG picture,
+// a PDF page, its texts line by line or its nutrient rows.
+//
+// The label comes from a fixture (a JSON description, see kRenderUsage) or
+// from a database (a stored label, or a recipe shown through the label proxy).
+// The label model always works over a database: a fixture without --database
+// gets a private one holding the shipped reference data (display rules,
+// nutrients, measures), made in a temporary folder and gone afterwards.
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/LabelProxy.h"
+#include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelTexts.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelview/tool/LabelFixture.h"
+#include "labelview/tool/LabelToolCommand.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/gdi/PrintDC.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/StartupTables.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QTemporaryDir>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace korvana::label {
+
+const char kRenderUsage[] =
+    "Usage: korvana-label render FIXTURE.json [--database DB] [OUTPUT...]\n"
+    "       korvana-label render --database DB (--label KEY | --recipe KEY) [OUTPUT...]\n"
+    "  Builds a label's nutrition-facts panel through the label model and the panel generator of\n"
+    "  its kind, and writes it. OUTPUT is one or more of:\n"
+    "  --png OUT    a PNG picture of the panel at --dpi dots per inch (default 300, 72 to 2400)\n"
+    "  --pdf OUT    a PDF file of one page the size of the panel, its texts kept as text\n"
+    "  --text       the panel's texts as drawn, one line per visual line; texts that share a line\n"
+    "               are joined left to right by a tab\n"
+    "  --rows       one line per displayed nutrient row of the first item, five columns joined by\n"
+    "               tabs: nutrient key, name as shown, amount per serving before rounding, amount\n"
+    "               as shown (with its unit), %DV as shown (empty when none)\n"
+    "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
+    "\n"
+    "  --database DB  the database to read: an SQLite file, a connection string\n"
+    "               (\"Provider=...;...\"), or with --provider postgresql the name of a database on\n"
+    "               a PostgreSQL server ([--server HOST[:PORT]] [--port PORT] [--user USER]; a\n"
+    "               password comes from PGPASSWORD or ~/.pgpass), as tools/korvana-db names them\n"
+    "  --label KEY    the stored label of the key\n"
+    "  --recipe KEY   the stored recipe of the key, shown as a label (with its own label options)\n"
+    "\n"
+    "FIXTURE.json describes a label (codes as the label model numbers them):\n"
+    "  {\"country\": 0, \"labelType\": 1, \"elementType\": 0, \"styleFormat\": 0, \"languages\": [1, 3],\n"
+    "   \"options\": {\"500\": \"1\", \"1002/17\": \"1\"}, \"items\": [ITEM, ...]}\n"
+    "  country      0 United States, 1 Canada, 3 Mexico (default 0)\n"
+    "  labelType    1 standard adult, 2 children 1 to 4 years, 3 infants, 4 children combined,\n"
+    "               5 aggregate, 6 dual, 7 supplement facts, 8 supplement dual recommendation,\n"
+    "               9 supplement aggregate, 10 supplement split, 11 supplement linear (default 1)\n"
+    "  elementType  0 standard, 1 tabular, 2 linear (default 0)\n"
+    "  styleFormat  0 full, 1 simplified (default 0)\n"
+    "  languages    the primary and, for a bilingual label, the secondary language: 1 English,\n"
+    "               2 French, 3 Spanish (default: the country's primary language alone)\n"
+    "  options      option key -> value text as stored (\"1\"/\"0\" for a flag, a number, a text);\n"
+    "               an option that concerns a nutrient may be written \"KEY/NUTRIENT\". Options are\n"
+    "               set after the fields above, over the display defaults of a new label.\n"
+    "  items        the foods the label shows, in order; an ITEM is either a food given by its\n"
+    "               values:\n"
+    "    {\"name\": \"oat bar\", \"nutrientsPer100g\": {\"0\": 410, \"17\": 14},\n"
+    "     \"serving\": {\"grams\": 40, \"text\": \"1 bar\"}, \"servingsPerContainer\": \"6\"}\n"
+    "               (nutrient keys as the program numbers them, 0 calories; amounts in the units\n"
+    "               of the nutrient table, per 100 g; a nutrient left out is missing), or, with\n"
+    "               --database, a recipe of the database's foods:\n"
+    "    {\"name\": \"apple crumble\", \"recipe\": {\"items\": [{\"food\": 1001, \"grams\": 50},\n"
+    "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup\"}], \"servings\": 4,\n"
+    "     \"yieldAdjustments\": [{\"type\": 0, \"class\": 1, \"value\": 10, \"measure\": -1}]}}\n"
+    "               where food is the food's maker code, measure one of the food's measures by\n"
+    "               name, and each yield adjustment (optional) is stored as the recipe stores it:\n"
+    "               type 0 moisture, 1 fat, 2 processing, its class, value and measure key.\n"
+    "  Texts of the serving go to the label's primary language.\n";
+
+namespace {
+
+constexpr int kUnitsPerInch = 1440;
+constexpr int kMargin = kUnitsPerInch / 16;
+
+std::optional<int> ParseInteger(const std::string& text)
+{
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+struct RenderRequest
+{
+    std::string fixturePath;
+    std::string database;
+    std::string provider;
+    std::string server;
+    std::string port;
+    std::string user;
+    std::optional<int> labelKey;
+    std::optional<int> recipeKey;
+    std::string png;
+    std::string pdf;
+    int dpi = 300;
+    bool text = false;
+    bool rows = false;
+};
+
+// The connection string of --database and its companions, as korvana-db
+// reads them; empty with the reason in error when they do not fit together.
+std::string ConnectionStringOf(const RenderRequest& request, std::string& error)
+{
+    const std::string& target = request.database;
+    if (db::IsConnectionString(target)) {
+        if (!request.provider.empty() || !request.server.empty() || !request.port.empty() ||
+            !request.user.empty()) {
+            error = "a connection string already says everything; leave out --provider, --server, --port "
+                    "and --user";
+            return {};
+        }
+        return target;
+    }
+    if (request.provider == "postgresql" || request.provider == "postgres") {
+        std::vector<std::pair<std::wstring, std::wstring>> parts{{L"Provider", L"PostgreSQL"}};
+        if (!request.server.empty())
+            parts.emplace_back(L"Server", win::Utf8ToWide(request.server));
+        if (!request.port.empty())
+            parts.emplace_back(L"Port", win::Utf8ToWide(request.port));
+        if (!request.user.empty())
+            parts.emplace_back(L"User ID", win::Utf8ToWide(request.user));
+        parts.emplace_back(L"Database", win::Utf8ToWide(target));
+        return win::WideToUtf8(ado::ConnectionString::Compose(parts));
+    }
+    if (!request.provider.empty() && request.provider != "sqlite") {
+        error = "unknown provider \"" + request.provider + "\" (sqlite or postgresql)";
+        return {};
+    }
+    if (!request.server.empty() || !request.port.empty() || !request.user.empty()) {
+        error = "--server, --port and --user belong to --provider postgresql";
+        return {};
+    }
+    if (!QFileInfo::exists(QString::fromStdString(target))) {
+        error = "the database file " + target + " does not exist";
+        return {};
+    }
+    return win::WideToUtf8(ado::ConnectionString::Compose(
+        {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
+}
+
+// A private database of the shipped reference data, for fixtures that name
+// no database.
+_ConnectionPtr MakeReferenceDatabase(const QTemporaryDir& folder, std::string& error)
+{
+    try {
+        const std::filesystem::path data = db::DataDirectory();
+        const std::string script = db::ReadTextFile(data / "schema.sql");
+        const db::SchemaCatalogue schema = db::SchemaCatalogue::FromScript(script);
+        _ConnectionPtr connection = ado::Connection::Create();
+        connection->Open(
+            ado::ConnectionString::Compose({{L"Provider", L"SQLite"},
+                                            {L"Data Source", folder.filePath("reference.db").toStdWString()},
+                                            {L"Mode", L"Create"}}));
+        connection->BeginTrans();
+        connection->ExecuteScript(win::Utf8ToWide(script));
+        db::LoadReferenceData(connection, schema, data / "refdata", {});
+        connection->CommitTrans();
+        return connection;
+    } catch (const ado::ComError& e) {
+        error = "cannot make the reference database: " + std::string(e.what());
+    } catch (const std::exception& e) {
+        error = std::string("cannot make the reference database: ") + e.what();
+    }
+    return nullptr;
+}
+
+// What the program reads at start-up and the label model needs: the
+// database procedures, the application texts and display rules, nutrients
+// and measures, and the model's kinds of labels, items and option classes.
+bool LoadLabelModel(const _ConnectionPtr& connection, std::string& error)
+{
+    CPersist::RegisterDatabaseProcedures();
+    if (!vdk::LoadApplicationTexts(connection, error) || !vdk::LoadDisplayRules(connection, error)) {
+        error = "cannot read the label display rules: " + error;
+        return false;
+    }
+    if (!vdk::LoadNutrientInfoList(connection, error, nullptr)) {
+        error = "cannot read the nutrients: " + error;
+        return false;
+    }
+    if (!vdk::LoadMeasureInfoList(connection, error)) {
+        error = "cannot read the measures: " + error;
+        return false;
+    }
+    CApplicationServices& services = GetApplicationServices();
+    services.SetMeasureLookup([](int key) { return vdk::GetMeasureInfo(key); });
+    services.SetMeasureTable([] {
+        std::vector<CMeasureInfo> measures;
+        for (int i = 0; i < vdk::GetMeasureInfoCount(); ++i)
+            measures.push_back(vdk::GetMeasureInfoAt(i));
+        return measures;
+    });
+    InstallLabelOptionMaker();
+    CLabelItemInterface::RegisterKinds();
+    CLabel::RegisterKind();
+    CLabelProxy::RegisterKind();
+    return true;
+}
+
+// Sets one option of the fixture on the label's options: the key must be an
+// option of the store, the nutrient (when given) the one the option concerns,
+// the text a value of the option's type.
+bool SetFixtureOption(CLabelOptionStore& options, const FixtureOption& option, std::string& error)
+{
+    const int dataType = GetStoreOptionDataType(option.optionKey);
+    if (dataType == 0) {
+        error =
+            option.field + ": " + std::to_string(option.optionKey) +
+            (option.optionKey == 513 || option.optionKey == 514 ? " is set by \"country\" and \"labelType\""
+                                                                : " is not an option key of the label model");
+        return false;
+    }
+    const CLabelDisplayOption* display = GetAllDisplayRules().FindDisplayOption(option.optionKey);
+    const int nutrientKey = display != nullptr ? display->GetNutrientKey() : -1;
+    if (option.nutrientGiven && option.nutrientKey != nutrientKey) {
+        error = option.field + ": option " + std::to_string(option.optionKey) +
+                (nutrientKey < 0 ? " concerns the label as a whole; write it without a nutrient"
+                                 : " concerns nutrient " + std::to_string(nutrientKey) + ", not " +
+                                       std::to_string(option.nutrientKey));
+        return false;
+    }
+    std::string problems;
+    const std::unique_ptr<CLOInterface> value =
+        CreateLabelOptionValue(option.optionKey, dataType, nutrientKey, option.text, &problems);
+    if (!value || !problems.empty()) {
+        static const char* const kTypes[] = {"",
+                                             "an enumeration value (a whole number)",
+                                             "a rounding choice (a whole number)",
+                                             "a number",
+                                             "a flag (\"0\" or \"1\")",
+                                             "a whole number",
+                                             "a text"};
+        error = option.field + ": \"" + option.text + "\" is not " + kTypes[dataType];
+        return false;
+    }
+    CLOTypedValue typed;
+    switch (dataType) {
+    case kLODataTypeDouble:
+        typed = 0.0;
+        break;
+    case kLODataTypeBoolean:
+        typed = false;
+        break;
+    case kLODataTypeString:
+        typed = std::string();
+        break;
+    default:
+        typed = std::int32_t{0};
+        break;
+    }
+    value->GetValueBytes(typed);
+    options.SetOptionValue(GetRuleKeyOfOption(option.optionKey), option.optionKey, dataType, typed);
+    return true;
+}
+
+// A food of the fixture given by its values: an ingredient whose nutrient list
+// stands for 100 g, in a label item of its serving.
+std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, int language, std::string& error)
+{
+    const FixtureFood& values = *item.food;
+    std::unique_ptr<CBaseFoodInterface> food = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
+    if (!food || !food->SetNutrientListWeight(100)) {
+        error = item.field + ": cannot make the food";
+        return nullptr;
+    }
+    food->SetName(item.name);
+    for (const auto& [key, amount] : values.nutrientsPer100g) {
+        if (!vdk::IsNutrientKey(key)) {
+            error = item.field + ".nutrientsPer100g.\"" + std::to_string(key) +
+                    "\": not a nutrient key of the "
+                    "nutrient table";
+            return nullptr;
+        }
+        food->SetNutrientValue(key, amount);
+    }
+    const CItemKey key = food->GetItemKey();
+    auto labelItem =
+        std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(food));
+    labelItem->CreateLists();
+    // The serving is the item's own: a food has no recipe settings to follow.
+    labelItem->SetOverrideRecipeSettings(true);
+    labelItem->SetAmount(CMeasuredQuantity(values.servingGrams, CLabelItemInterface::kGramMeasure));
+    labelItem->SetServingSize(values.servingText, language);
+    labelItem->SetServingsPerContainer(values.servingsPerContainer, language);
+    return labelItem;
+}
+
+std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _ConnectionPtr& connection,
+                                          bool withDatabase, std::string& error)
+{
+    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
+    std::unique_ptr<CLabel> label(dynamic_cast<CLabel*>(made.get()));
+    if (!label) {
+        error = "cannot make a label";
+        return nullptr;
+    }
+    made.release();
+    label->SetName(fixture.items.front().name);
+    std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(fixture.country, fixture.labelType);
+    if (!options) {
+        error = "cannot make the label's options";
+        return nullptr;
+    }
+    label->SetLabelOption(options.release());
+    label->SetElementTypeAndStyleFormat(fixture.elementType, fixture.styleFormat);
+    CLabelOptionStore& store = *label->GetLabelOption();
+    if (!fixture.languages.empty()) {
+        store.SetLanguage(fixture.languages[0], 1, fixture.country);
+        if (fixture.languages.size() > 1)
+            store.SetLanguage(fixture.languages[1], 2, fixture.country);
+        store.SetBilingual(fixture.languages.size() > 1);
+    }
+    for (const FixtureOption& option : fixture.options)
+        if (!SetFixtureOption(store, option, error))
+            return nullptr;
+
+    const int language = label->GetPrimaryLanguage();
+    for (const FixtureItem& item : fixture.items) {
+        std::unique_ptr<CLabelItemInterface> labelItem;
+        if (item.food) {
+            labelItem = MakeFoodItem(item, language, error);
+        } else if (!withDatabase) {
+            error = item.field + ".recipe: a recipe of the database's foods needs --database DB";
+            return nullptr;
+        } else {
+            (void)connection;
+            error = item.field + ".recipe: recipes in fixtures are not supported by this build yet";
+            return nullptr;
+        }
+        if (!labelItem || !label->AddLabelItem(std::move(labelItem))) {
+            if (error.empty())
+                error = item.field + ": cannot add the item to the label";
+            return nullptr;
+        }
+    }
+    label->RebuildNutrientRows();
+    return label;
+}
+
+std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection, int key, int dataType,
+                                               const char* what, std::string& error)
+{
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> food =
+        factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, connection, status, nullptr);
+    if (status != 0 || !food) {
+        error = std::string("cannot load the ") + what + " " + std::to_string(key) + ": " +
+                factory.GetErrorText();
+        return nullptr;
+    }
+    return food;
+}
+
+// Maps dc at 1440 units per inch over its device's resolution.
+void MapInches(gdi::CDC& dc)
+{
+    dc.SetMapMode(gdi::MM_ANISOTROPIC);
+    dc.SetWindowExt(kUnitsPerInch, kUnitsPerInch);
+    dc.SetViewportExt(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
+}
+
+int WritePng(CNutritionFactsPanel& panel, const RECT& panelRect, int dpi, const std::string& path)
+{
+    const auto pixels = [dpi](long units) {
+        return static_cast<int>(std::ceil(static_cast<double>(units) * dpi / kUnitsPerInch));
+    };
+    const int width = pixels(panelRect.right + kMargin);
+    const int height = pixels(panelRect.bottom + kMargin);
+    const int screenDpi = gdi::SetScreenDpi(dpi);
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    gdi::SetScreenDpi(screenDpi);
+    gdi::CBitmap bitmap;
+    if (bitmap.CreateCompatibleBitmap(&dc, width, height))
+        dc.SelectObject(&bitmap);
+    if (dc.GetCurrentBitmap() != &bitmap)
+        return ReportFailure("cannot make a picture of " + std::to_string(width) + " by " +
+                             std::to_string(height) + " pixels");
+    dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
+    MapInches(dc);
+    panel.SetDirectDraw(1);
+    panel.DrawPanel(dc, panelRect, true);
+    panel.SetDirectDraw(0);
+    dc.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
+    dc.DeleteDC();
+
+    QImage image = bitmap.GetImage();
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    if (!image.save(QString::fromStdString(path), "PNG"))
+        return ReportFailure("cannot write the picture " + path);
+    return 0;
+}
+
+int WritePdf(CNutritionFactsPanel& panel, const RECT& panelRect, const std::string& title,
+             const std::string& path)
+{
+    const QPageLayout layout(
+        QPageSize(QSizeF(static_cast<double>(panelRect.right + kMargin) / kUnitsPerInch,
+                         static_cast<double>(panelRect.bottom + kMargin) / kUnitsPerInch),
+                  QPageSize::Inch, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+    {
+        gdi::CPdfDC dc(path, 1200, layout);
+        if (dc.StartDoc(title) <= 0 || dc.StartPage() <= 0)
+            return ReportFailure("cannot write the PDF file " + path);
+        MapInches(dc);
+        panel.SetDirectDraw(1);
+        panel.DrawPanel(dc, panelRect, true);
+        panel.SetDirectDraw(0);
+        dc.EndPage();
+        if (dc.EndDoc() <= 0)
+            return ReportFailure("cannot write the PDF file " + path);
+    }
+    const QFileInfo written(QString::fromStdString(path));
+    if (!written.exists() || written.size() == 0)
+        return ReportFailure("cannot write the PDF file " + path);
+    return 0;
+}
+
+std::string FormatUnrounded(double value)
+{
+    if (value < 0)
+        return {};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+// The displayed nutrient rows of the first item: key, name, unrounded amount,
+// amount and %DV as the nutrient lines print them.
+void PrintRows(CLabelInterface& label)
+{
+    if (label.GetLabelItemCount() == 0)
+        return;
+    const bool bilingual = label.IsBilingual();
+    const bool blankBeforeUnit = label.GetCountry() == 1;
+    label.ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    while (label.GetNextRow(row, CLabelInterface::kShownRow, 0)) {
+        std::string amount;
+        std::string percentDV;
+        label.FormatNutrient(row.nutrientKey, 0, amount, percentDV, label.GetUseAbbreviations());
+        const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
+        if (!amount.empty() && !calorieLine)
+            amount += (blankBeforeUnit ? " " : "") + row.unitText;
+        if (!label.DisplaysPercentDV(row.nutrientKey) || percentDV.empty())
+            percentDV.clear();
+        else
+            percentDV += "%";
+        std::printf("%d\t%s\t%s\t%s\t%s\n", row.nutrientKey, row.GetDisplayName(bilingual).c_str(),
+                    FormatUnrounded(label.GetNutrientValue(row.nutrientKey, 0)).c_str(), amount.c_str(),
+                    percentDV.c_str());
+    }
+    label.ResetNutrientRowCursor();
+}
+
+std::string ReadFile(const std::string& path, std::string& error)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "cannot read the fixture " + path + ": " + file.errorString().toStdString();
+        return {};
+    }
+    return file.readAll().toStdString();
+}
+
+} // namespace
+
+int RunRenderCommand(const std::vector<std::string>& args)
+{
+    RenderRequest request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size())
+                return false;
+            out = args[++i];
+            return !out.empty();
+        };
+        std::string text;
+        if (arg == "--png") {
+            if (!value(request.png))
+                return ReportMisuse("--png needs a file name", kRenderUsage);
+        } else if (arg == "--pdf") {
+            if (!value(request.pdf))
+                return ReportMisuse("--pdf needs a file name", kRenderUsage);
+        } else if (arg == "--dpi") {
+            const std::optional<int> number = value(text) ? ParseInteger(text) : std::nullopt;
+            if (!number || *number < 72 || *number > 2400)
+                return ReportMisuse("--dpi needs a whole number of dots per inch from 72 to 2400",
+                                    kRenderUsage);
+            request.dpi = *number;
+        } else if (arg == "--text") {
+            request.text = true;
+        } else if (arg == "--rows") {
+            request.rows = true;
+        } else if (arg == "--database") {
+            if (!value(request.database))
+                return ReportMisuse("--database needs a database", kRenderUsage);
+        } else if (arg == "--provider") {
+            if (!value(request.provider))
+                return ReportMisuse("--provider needs sqlite or postgresql", kRenderUsage);
+        } else if (arg == "--server") {
+            if (!value(request.server))
+                return ReportMisuse("--server needs a host name", kRenderUsage);
+        } else if (arg == "--port") {
+            if (!value(request.port))
+                return ReportMisuse("--port needs a number", kRenderUsage);
+        } else if (arg == "--user") {
+            if (!value(request.user))
+                return ReportMisuse("--user needs a name", kRenderUsage);
+        } else if (arg == "--label" || arg == "--recipe") {
+            const std::optional<int> number = value(text) ? ParseInteger(text) : std::nullopt;
+            if (!number || *number < 1)
+                return ReportMisuse(arg + " needs the key of a stored " + arg.substr(2), kRenderUsage);
+            (arg == "--label" ? request.labelKey : request.recipeKey) = *number;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return ReportMisuse("unknown option \"" + arg + "\"", kRenderUsage);
+        } else if (request.fixturePath.empty()) {
+            request.fixturePath = arg;
+        } else {
+            return ReportMisuse("more than one fixture given (\"" + request.fixturePath + "\", \"" + arg +
+                                    "\")",
+                                kRenderUsage);
+        }
+    }
+    const int sources =
+        (request.fixturePath.empty() ? 0 : 1) + (request.labelKey ? 1 : 0) + (request.recipeKey ? 1 : 0);
+    if (sources == 0)
+        return ReportMisuse("no label given: a fixture, --label KEY or --recipe KEY", kRenderUsage);
+    if (sources > 1)
+        return ReportMisuse("give one of a fixture, --label KEY and --recipe KEY", kRenderUsage);
+    if ((request.labelKey || request.recipeKey) && request.database.empty())
+        return ReportMisuse(std::string(request.labelKey ? "--label" : "--recipe") + " needs --database DB",
+                            kRenderUsage);
+    if (request.database.empty() && (!request.provider.empty() || !request.server.empty() ||
+                                     !request.port.empty() || !request.user.empty()))
+        return ReportMisuse("--provider, --server, --port and --user belong to --database", kRenderUsage);
+    if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows)
+        return ReportMisuse("nothing to write: give --png, --pdf, --text or --rows", kRenderUsage);
+
+    LabelFixture fixture;
+    if (!request.fixturePath.empty()) {
+        std::string error;
+        const std::string json = ReadFile(request.fixturePath, error);
+        if (!error.empty())
+            return ReportFailure(error);
+        if (!ReadLabelFixture(json, fixture, error))
+            return ReportFailure(request.fixturePath + ": " + error);
+    }
+
+    // The database: the one named, or the reference data alone.
+    QTemporaryDir folder;
+    _ConnectionPtr connection;
+    std::string error;
+    if (!request.database.empty()) {
+        const std::string connectionString = ConnectionStringOf(request, error);
+        if (connectionString.empty())
+            return ReportMisuse(error, kRenderUsage);
+        try {
+            connection = ado::Connection::Create();
+            connection->Open(win::Utf8ToWide(connectionString));
+        } catch (const ado::ComError& e) {
+            return ReportFailure("cannot open the database " + request.database + ": " +
+                                 std::string(e.what()));
+        }
+    } else {
+        if (!folder.isValid())
+            return ReportFailure("cannot make a temporary folder: " + folder.errorString().toStdString());
+        connection = MakeReferenceDatabase(folder, error);
+        if (!connection)
+            return ReportFailure(error);
+    }
+    // Panels are laid out as on a screen of 96 dots per inch, whatever the
+    // machine's, so that the same label always gives the same panel.
+    gdi::SetScreenDpi(96);
+    if (!LoadLabelModel(connection, error))
+        return ReportFailure(error);
+
+    // The label, and what it stands on (a recipe shown as a label).
+    std::unique_ptr<CLabel> fixtureLabel;
+    std::unique_ptr<CBaseFoodInterface> stored;
+    std::unique_ptr<CLabelProxy> proxy;
+    CLabelInterface* label = nullptr;
+    std::string title;
+    if (!request.fixturePath.empty()) {
+        fixtureLabel = BuildFixtureLabel(fixture, connection, !request.database.empty(), error);
+        if (!fixtureLabel)
+            return ReportFailure(request.fixturePath + ": " + error);
+        label = fixtureLabel.get();
+    } else if (request.labelKey) {
+        stored = LoadStored(connection, *request.labelKey, CLabel::kDataType, "label", error);
+        label = dynamic_cast<CLabel*>(stored.get());
+        if (label == nullptr)
+            return ReportFailure(
+                error.empty() ? "the item " + std::to_string(*request.labelKey) + " is not a label" : error);
+    } else {
+        stored = LoadStored(connection, *request.recipeKey, CRecipe::kDataType, "recipe", error);
+        if (!stored)
+            return ReportFailure(error);
+        if (stored->GetLabelOption() == nullptr)
+            return ReportFailure("the recipe " + std::to_string(*request.recipeKey) +
+                                 " has no label options");
+        proxy = std::make_unique<CLabelProxy>(stored->GetKey(), 1, CLabelProxy::kDataType, stored.get());
+        label = proxy.get();
+    }
+    title = label->GetName();
+
+    CNutritionFactsPanel panel;
+    const bool built = panel.Build(nullptr, *label, 1.0);
+    if (panel.GetRoot() == nullptr)
+        return ReportFailure("cannot build the panel");
+    const RECT panelRect{kMargin, kMargin, kMargin + panel.GetExtentWidth(),
+                         kMargin + panel.GetExtentHeight()};
+
+    int result = 0;
+    if (request.text) {
+        gdi::CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        for (const std::string& line : GetPanelTextLines(dc, *panel.GetRoot()))
+            std::printf("%s\n", line.c_str());
+    }
+    if (request.rows)
+        PrintRows(*label);
+    std::fflush(stdout);
+    if (!request.png.empty())
+        result = WritePng(panel, panelRect, request.dpi, request.png);
+    if (result == 0 && !request.pdf.empty())
+        result = WritePdf(panel, panelRect, title, request.pdf);
+    if (result == 0 && !built)
+        result =
+            ReportFailure("no panel for this label kind (country " + std::to_string(label->GetCountry()) +
+                          ", label type " + std::to_string(label->GetLabelType()) + ", element type " +
+                          std::to_string(label->GetLabelElementType()) + ", style format " +
+                          std::to_string(label->GetStyleFormat()) + "); the placeholder was written");
+    return result;
+}
+
+} // namespace korvana::label
