@@ -1,12 +1,17 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 
-#include "labelgen/us/USAggregate.h"
 #include "labelgen/canada/CanadaAggregate.h"
 #include "labelgen/canada/CanadaDual.h"
 #include "labelgen/canada/CanadaLinear.h"
 #include "labelgen/canada/CanadaStandard.h"
 #include "labelgen/canada/CanadaTabular.h"
-
+#include "labelgen/mexico/MexicoStandard.h"
+#include "labelgen/supplement/USSupplement.h"
+#include "labelgen/supplement/USSupplementAggregate.h"
+#include "labelgen/supplement/USSupplementDualRecommendation.h"
+#include "labelgen/supplement/USSupplementLinear.h"
+#include "labelgen/supplement/USSupplementSplit.h"
+#include "labelgen/us/USAggregate.h"
 #include "labelgen/us/USChild.h"
 #include "labelgen/us/USDual.h"
 #include "labelgen/us/USLinear.h"
@@ -14,12 +19,6 @@
 #include "labelgen/us/USTabular.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
-// The supplement-facts panels.
-#include "labelgen/supplement/USSupplement.h"
-#include "labelgen/supplement/USSupplementAggregate.h"
-#include "labelgen/supplement/USSupplementDualRecommendation.h"
-#include "labelgen/supplement/USSupplementLinear.h"
-#include "labelgen/supplement/USSupplementSplit.h"
 
 std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateLabelGenerator(const CLabelInterface& label)
 {
@@ -90,6 +89,8 @@ std::unique_ptr<CCompositeLabel> CLabelGeneratorFactory::CreateGenerator(ELabelG
         return std::make_unique<CCanadaAggregateMultiProduct>();
     case ELabelGeneratorKind::CanadaDualPrepared:
         return std::make_unique<CCanadaDualPrepared>();
+    case ELabelGeneratorKind::MexicoStandardAdultFull:
+        return std::make_unique<CMexicoStandardAdultFull>();
     default:
         return nullptr;
     }
