@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kDefaultUnitsPerInch = 1440;
+constexpr int kEnglishLanguage = 1;
+constexpr int kSpanishLanguage = 3;
 
 int FixedWidth(const CElement* element)
 {
@@ -488,5 +490,66 @@ std::string CCompositeLabel::BuildBilingualServingsPerContainerLine(int itemInde
     std::string text = BuildServingsPerContainerLine(m_label->GetPrimaryLanguage(), itemIndex);
     if (IsBilingual())
         text += " / " + BuildServingsPerContainerLine(m_label->GetSecondaryLanguage(), itemIndex);
+    return text;
+}
+
+CElement* CCompositeLabel::WriteEnglishSpanishCaloriesPerGram(gdi::CDC& dc, CElement* parent, int language)
+{
+    if (parent == nullptr)
+        return nullptr;
+    const bool bilingual = IsBilingual();
+    const std::string english = "Calories per gram:";
+    const std::string spanish = "Calorías por gramo:";
+    std::string caption;
+    std::string values;
+    if (language == kEnglishLanguage) {
+        caption = bilingual ? english + " / " + spanish : english;
+        values = bilingual ? "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Protéina 4"
+                           : "Fat 9   •   Carbohydrate 4   •   Protein 4";
+    } else if (language == kSpanishLanguage) {
+        caption = bilingual ? spanish + " / " + english : spanish;
+        values = bilingual ? "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Protéina/Protein 4"
+                           : "Grasa 9   •   Carbohidrato 4   •   Protéina 4";
+    }
+    const int width = FixedWidth(parent);
+    CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, captionRow, 5, caption, 0, 400, 6, nullptr);
+    CElement* valuesRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, valuesRow, 18, values, 1, 400, 6, nullptr);
+    return valuesRow;
+}
+
+CElement* CCompositeLabel::WriteServingsPerContainer(CElement* parent, int width, int itemIndex, int size,
+                                                     int weight)
+{
+    if (m_dc == nullptr)
+        return nullptr;
+    CLabelTextBuilder text = BuildBilingualServingsPerContainerText(itemIndex);
+    FitTextToWidthUnforced(*m_dc, width, text, size, weight, "Arial");
+    return AddTextRowUnforced(*m_dc, parent, text, width, 0, size, weight);
+}
+
+std::string CCompositeLabel::BuildServingsPerContainerText(int language, int itemIndex)
+{
+    if (m_label == nullptr)
+        return std::string();
+    std::string value = m_label->GetServingsPerContainer(language);
+    if (value.empty() && m_label->GetDisplayItemCount() >= 1) {
+        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
+            value = item->GetServingsPerContainerText(language);
+    }
+    return m_label->GetServingsPerContainerText(language) + " " + value;
+}
+
+CLabelTextBuilder CCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)
+{
+    CLabelTextBuilder text;
+    if (m_label == nullptr)
+        return text;
+    text.SetText(BuildServingsPerContainerText(m_label->GetPrimaryLanguage(), itemIndex));
+    if (IsBilingual()) {
+        text.MarkBreak();
+        text.Append(" / " + BuildServingsPerContainerText(m_label->GetSecondaryLanguage(), itemIndex));
+    }
     return text;
 }

@@ -137,6 +137,16 @@ public:
     // minerals are never listed.
     std::string BuildAddedNutrientsList(const std::string& prefix, int language, int itemIndex);
 
+    // The servings-per-container line: the caption and the label's own count
+    // of the language, else the item's; both languages joined by " / " with a
+    // break marked before it when bilingual.
+    CElement* WriteServingsPerContainer(CElement* parent, int width, int itemIndex, int size, int weight);
+    std::string BuildServingsPerContainerText(int language, int itemIndex);
+    CLabelTextBuilder BuildBilingualServingsPerContainerText(int itemIndex);
+    // The English or Spanish calories-per-gram caption and values lines (the
+    // other language added when bilingual); nothing for other languages.
+    CElement* WriteEnglishSpanishCaloriesPerGram(gdi::CDC& dc, CElement* parent, int language);
+
 protected:
     // The panel's columns: a margin, the body and a margin, all in a row of
     // the root; answers the body.

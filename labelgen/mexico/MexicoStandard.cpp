@@ -72,7 +72,7 @@ void CMexicoStandardAdultFull::WriteBody(CElement* body)
     WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(), kTitleSize);
     WriteServingSize(dc, body, wrap);
     if (!m_label->GetHideServingsPerContainer())
-        WriteServingsPerContainerLine(body, wrap, 0, kLineSize, 400);
+        WriteServingsPerContainer(body, wrap, 0, kLineSize, 400);
     AddRule(dc, body, metrics, kMediumRule, kSpacing);
     WriteEnergyLine(dc, body, kLineSize);
     WriteMexicanRow(dc, body, kProtein, kLineSize, false);
@@ -286,39 +286,4 @@ void CMexicoStandardAdultFull::WriteIntakeDescription(CElement* parent, int size
         secondary.SetText(options->GetAdditionalNutrientHeaderDescription(m_label->GetSecondaryLanguage()));
         AddTextRowUnforced(*m_dc, parent, secondary, width, 0, size, 400);
     }
-}
-
-CElement* CMexicoStandardAdultFull::WriteServingsPerContainerLine(CElement* parent, int width, int itemIndex,
-                                                                  int size, int weight)
-{
-    if (m_dc == nullptr)
-        return nullptr;
-    CLabelTextBuilder text = BuildBilingualServingsPerContainerText(itemIndex);
-    FitTextToWidthUnforced(*m_dc, width, text, size, weight, "Arial");
-    return AddTextRowUnforced(*m_dc, parent, text, width, 0, size, weight);
-}
-
-std::string CMexicoStandardAdultFull::BuildServingsPerContainerText(int language, int itemIndex)
-{
-    if (m_label == nullptr)
-        return std::string();
-    std::string value = m_label->GetServingsPerContainer(language);
-    if (value.empty() && m_label->GetDisplayItemCount() >= 1) {
-        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
-            value = item->GetServingsPerContainerText(language);
-    }
-    return m_label->GetServingsPerContainerText(language) + " " + value;
-}
-
-CLabelTextBuilder CMexicoStandardAdultFull::BuildBilingualServingsPerContainerText(int itemIndex)
-{
-    CLabelTextBuilder text;
-    if (m_label == nullptr)
-        return text;
-    text.SetText(BuildServingsPerContainerText(m_label->GetPrimaryLanguage(), itemIndex));
-    if (IsBilingual()) {
-        text.MarkBreak();
-        text.Append(" / " + BuildServingsPerContainerText(m_label->GetSecondaryLanguage(), itemIndex));
-    }
-    return text;
 }

@@ -59,11 +59,6 @@ public:
     // bilingual, of the secondary; nothing for options of another country.
     void WriteIntakeDescription(CElement* parent, int size);
 
-    CElement* WriteServingsPerContainerLine(CElement* parent, int width, int itemIndex, int size, int weight);
-    // The caption and the label's own text of the language, else the item's.
-    std::string BuildServingsPerContainerText(int language, int itemIndex);
-    CLabelTextBuilder BuildBilingualServingsPerContainerText(int itemIndex);
-
 private:
     // Walks the shown rows from the start of the label's rows, the first with
     // the first flag, the rest with the second; answers the rows whose

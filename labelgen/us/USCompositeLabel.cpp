@@ -79,28 +79,7 @@ bool CUSCompositeLabel::UsesAbbreviatedFootnote() const
 
 CElement* CUSCompositeLabel::WriteCaloriesPerGramFootnote(gdi::CDC& dc, CElement* parent, int language)
 {
-    if (parent == nullptr)
-        return nullptr;
-    const bool bilingual = IsBilingual();
-    const std::string english = "Calories per gram:";
-    const std::string spanish = "Calorías por gramo:";
-    std::string caption;
-    std::string values;
-    if (language == kEnglish) {
-        caption = bilingual ? english + " / " + spanish : english;
-        values = bilingual ? "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Protéina 4"
-                           : "Fat 9   •   Carbohydrate 4   •   Protein 4";
-    } else if (language == kSpanish) {
-        caption = bilingual ? spanish + " / " + english : spanish;
-        values = bilingual ? "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Protéina/Protein 4"
-                           : "Grasa 9   •   Carbohidrato 4   •   Protéina 4";
-    }
-    const int width = FixedWidth(parent);
-    CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, captionRow, 5, caption, 0, 400, 6, nullptr);
-    CElement* valuesRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, valuesRow, 18, values, 1, 400, 6, nullptr);
-    return valuesRow;
+    return WriteEnglishSpanishCaloriesPerGram(dc, parent, language);
 }
 
 void CUSCompositeLabel::WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutrientRow& displayed,
@@ -159,41 +138,6 @@ std::unique_ptr<CElement> CUSCompositeLabel::WriteFootnoteBlock(gdi::CDC& dc, in
     WriteFootnoteTexts(dc, column, symbol, footnoteFlags, useAbbreviations, metrics);
     AddSpacer(dc, column, 50);
     return row;
-}
-
-CElement* CUSCompositeLabel::WriteServingsPerContainer(CElement* parent, int width, int itemIndex, int size,
-                                                       int weight)
-{
-    if (m_dc == nullptr)
-        return nullptr;
-    CLabelTextBuilder text = BuildBilingualServingsPerContainerText(itemIndex);
-    FitTextToWidthUnforced(*m_dc, width, text, size, weight, "Arial");
-    return AddTextRowUnforced(*m_dc, parent, text, width, 0, size, weight);
-}
-
-std::string CUSCompositeLabel::BuildServingsPerContainerText(int language, int itemIndex)
-{
-    if (m_label == nullptr)
-        return std::string();
-    std::string value = m_label->GetServingsPerContainer(language);
-    if (value.empty() && m_label->GetDisplayItemCount() >= 1) {
-        if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
-            value = item->GetServingsPerContainerText(language);
-    }
-    return m_label->GetServingsPerContainerText(language) + " " + value;
-}
-
-CLabelTextBuilder CUSCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)
-{
-    CLabelTextBuilder text;
-    if (m_label == nullptr)
-        return text;
-    text.SetText(BuildServingsPerContainerText(m_label->GetPrimaryLanguage(), itemIndex));
-    if (IsBilingual()) {
-        text.MarkBreak();
-        text.Append(" / " + BuildServingsPerContainerText(m_label->GetSecondaryLanguage(), itemIndex));
-    }
-    return text;
 }
 
 std::string CUSCompositeLabel::BuildServingSizeText(int language, int itemIndex)

@@ -29,9 +29,6 @@ public:
     bool UseAbbreviations() const override;
     bool UsesAbbreviatedFootnote() const override;
 
-    CElement* WriteServingsPerContainer(CElement* parent, int width, int itemIndex, int size, int weight);
-    std::string BuildServingsPerContainerText(int language, int itemIndex);
-    CLabelTextBuilder BuildBilingualServingsPerContainerText(int itemIndex);
     std::string BuildServingSizeText(int language, int itemIndex);
 
     void WriteFootnote(CElement* parent, int footnoteFlags, const std::string& symbol, bool ruleBefore);
