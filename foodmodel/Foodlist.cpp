@@ -2,11 +2,15 @@
 
 #include "foodmodel/CompareFoodlistItem.h"
 #include "foodmodel/FoodlistItemFactory.h"
+#include "foodmodel/Ingredient.h"
+#include "foodmodel/RecipeItem.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/RandomKey.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -77,6 +81,7 @@ void CFoodlist::ForgetKeptSums()
 {
     m_keptNutrientSums.clear();
     m_keptWeights.clear();
+    m_keptItemValues.clear();
 }
 
 CFoodlist::CFoodlist(int key, int yieldKey, int dataType) : CBaseFood(key, yieldKey, dataType) {}
@@ -130,12 +135,12 @@ double CFoodlist::SumOfItemWeights(int flags)
 double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
 {
     if (!UseKeptSums())
-        return ComputeSumOfItems(nutrientKey, request);
+        return ComputeSumOfItems(nutrientKey, request, false);
     auto kept = m_keptNutrientSums.find(nutrientKey);
     if (kept == m_keptNutrientSums.end()) {
         CNutrientFormatOption own(request);
         own.Incomplete = false;
-        const double sum = ComputeSumOfItems(nutrientKey, own);
+        const double sum = ComputeSumOfItems(nutrientKey, own, true);
         kept = m_keptNutrientSums.emplace(nutrientKey, CItemSum{sum, own.Incomplete}).first;
     }
     if (kept->second.incomplete)
@@ -143,12 +148,67 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
     return kept->second.sum;
 }
 
-double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request)
+void CFoodlist::KeepItemValues()
 {
+    // Nutrient keys are small; a list with a larger key is asked item by item.
+    constexpr int kKeyLimit = 4095;
+    constexpr double kAskTheItem = std::numeric_limits<double>::quiet_NaN();
+    m_keptItemValues.assign(m_items.size(), CItemValues());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        CFoodlistItem& item = *m_items[i];
+        // The table repeats CIngredient::GetNutrientValue step by step, so
+        // only items and foods that answer through it exactly are tabled.
+        CBaseFoodInterface* food = item.GetFood();
+        const std::type_info& itemType = typeid(item);
+        if (food == nullptr || typeid(*food) != typeid(CIngredient) ||
+            (itemType != typeid(CFoodlistItem) && itemType != typeid(CRecipeItem)))
+            continue;
+        const CNutrientList* list = food->GetNutrientList();
+        CItemValues& kept = m_keptItemValues[i];
+        if (list == nullptr || !list->GetValueTable(kept.values, kKeyLimit))
+            continue;
+        CNutrientFormatOption itemRequest(item.GetAmount(), kAnalysed,
+                                          CNutrientFormatOption::kStoredElseComputed);
+        const double grams = food->GetWeight(itemRequest);
+        const double listWeight = list->GetGramWeight();
+        for (double& value : kept.values) {
+            if (value < 0 || grams < 0)
+                value = -1;
+            else if (grams == 0)
+                value = 0;
+            else if (value > 0 && listWeight > 0)
+                value = grams / listWeight * value;
+        }
+        // Keys an ingredient answers otherwise than from its list.
+        for (int key : {kCost, kGlycemicIndex, kGlycemicLoad})
+            kept.values[static_cast<std::size_t>(key)] = kAskTheItem;
+        kept.tabled = true;
+    }
+}
+
+double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues)
+{
+    if (useItemValues && m_keptItemValues.size() != m_items.size())
+        KeepItemValues();
     double sum = -1;
-    for (const auto& item : m_items) {
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const auto& item = m_items[i];
         if (!item->IsIncludedInAnalysis())
             continue;
+        if (useItemValues && m_keptItemValues[i].tabled && nutrientKey >= 0) {
+            const std::vector<double>& values = m_keptItemValues[i].values;
+            const double value = static_cast<std::size_t>(nutrientKey) < values.size()
+                                     ? values[static_cast<std::size_t>(nutrientKey)]
+                                     : -1;
+            if (!std::isnan(value)) {
+                // A plain ingredient is never incomplete, and is no sublist.
+                if (value >= 0)
+                    sum = sum < 0 ? value : sum + value;
+                else
+                    request.Incomplete = true;
+                continue;
+            }
+        }
         CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed,
                                           CNutrientFormatOption::kStoredElseComputed);
         const double value = item->GetNutrientValue(nutrientKey, itemRequest);

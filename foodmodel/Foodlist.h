@@ -208,10 +208,20 @@ private:
         double sum;
         bool incomplete;
     };
+    // An item's value of each nutrient, by key, for its amount as the sums
+    // ask it; NaN where the item itself must be asked. Kept for plain
+    // ingredients only (tabled false for the other items).
+    struct CItemValues
+    {
+        bool tabled = false;
+        std::vector<double> values;
+    };
 
     // The sum over the included items (value source 4); -1 when nothing was added.
     double SumOfItems(int nutrientKey, CNutrientFormatOption& request);
-    double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request);
+    double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues);
+    // Fills m_keptItemValues, one entry per item.
+    void KeepItemValues();
     // The sum of every item's weight for its own amount with the flags.
     double SumOfItemWeights(int flags);
     // Whether the kept sums may answer (a scope is open); drops sums kept
@@ -224,4 +234,5 @@ private:
     unsigned m_keptGeneration = 0;
     std::unordered_map<int, CItemSum> m_keptNutrientSums;
     std::unordered_map<int, double> m_keptWeights;
+    std::vector<CItemValues> m_keptItemValues;
 };

@@ -1,5 +1,6 @@
 #include "refdata/records/BasicNutrientList.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -132,6 +133,29 @@ double CBasicNutrientList::GetValue(int key) const
     CNutrientValueEntry entry(key, -1.0);
     LookupValue(entry);
     return entry.GetValue();
+}
+
+bool CBasicNutrientList::GetValueTable(std::vector<double>& values, int keyLimit) const
+{
+    static constexpr int kComputedKeys[] = {kKilojoules, kCaloriesFromFat, kCaloriesFromSaturatedFat,
+                                            kCaloriesFromTransFat, kAvailableCarbohydrate};
+    int largest = 0;
+    for (int key : kComputedKeys)
+        largest = std::max(largest, key);
+    if (!m_index.empty())
+        largest = std::max(largest, m_index.rbegin()->first);
+    if (largest > keyLimit)
+        return false;
+    values.assign(static_cast<std::size_t>(largest) + 1, -1.0);
+    // The stored values as the index finds them; the computed keys never read
+    // a stored entry of their own.
+    for (const auto& [key, entry] : m_index) {
+        if (key >= 0)
+            values[static_cast<std::size_t>(key)] = entry->GetValue();
+    }
+    for (int key : kComputedKeys)
+        values[static_cast<std::size_t>(key)] = GetValue(key);
+    return true;
 }
 
 bool CBasicNutrientList::HasKey(int key) const

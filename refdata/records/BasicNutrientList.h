@@ -54,6 +54,10 @@ public:
     double GetValue(int key) const;
     // Computed keys count as present whenever their computation succeeds.
     bool HasKey(int key) const;
+    // What GetValue answers for every key from 0 up, in one pass: values[key]
+    // for the keys below values.size(), -1 for every key above. False, with
+    // the values unusable, when a stored key lies above keyLimit.
+    bool GetValueTable(std::vector<double>& values, int keyLimit) const;
 
     // Stores a new entry; null when the key is present (HasKey), the nutrient
     // is calculated, there is no entry sequence, or memory runs out.

@@ -551,6 +551,110 @@ TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheSc
     EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 80);
 }
 
+// Plain ingredients (not the test's own kind) are the items whose values an
+// open scope keeps in a table by nutrient: every key, request and computed
+// key answers as without a scope, and what changes between scopes is seen.
+TEST_F(RecipeAnalysisTest, AScopeAnswersPlainIngredientsAsWithoutOne)
+{
+    auto plainItem = [](CRecipe& recipe, int key, const StoredFood& stored, double grams) {
+        std::unique_ptr<CMemoryIngredient> memory = MakeIngredient(key, stored);
+        auto food = std::make_unique<CIngredient>(key, 1, 1);
+        ASSERT_TRUE(food->CreateLists());
+        ASSERT_TRUE(food->CopyFrom(*memory));
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+        item->SetAmount(CMeasuredQuantity(grams, kGram));
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    };
+    StoredFood flour;
+    flour.name = "Flour";
+    flour.values = {{kEnergy, 364},    {kProtein, 10.3}, {kFat, 1}, {kSaturatedFat, 0.2},
+                    {kMoisture, 11.9}, {2, 76.3},        {3, 2.7}};
+    StoredFood butter;
+    butter.name = "Butter";
+    butter.grams = 14.2; // the values refer to one tablespoon
+    butter.values = {{kEnergy, 102}, {kProtein, 0.12}, {kFat, 11.5}, {kSaturatedFat, 7.3}, {kMoisture, 2.2}};
+    auto sub = EmptyRecipe(2'100'200);
+    plainItem(*sub, 2'000'210, butter, 30);
+    plainItem(*sub, 2'000'211, flour, 0);
+    SetServing(*sub, 2, -1);
+    auto recipe = EmptyRecipe(2'100'201);
+    plainItem(*recipe, 2'000'212, flour, 250);
+    plainItem(*recipe, 2'000'213, butter, 57);
+    SetServing(*recipe, 6, -1);
+    SetCookedYield(*recipe, 92);
+    ASSERT_EQ(recipe->SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, kPercent, false), 0);
+    {
+        std::unique_ptr<CFoodlistItem> held = recipe->CreateFoodlistItem(std::move(sub));
+        held->SetAmount(CMeasuredQuantity(45, kGram));
+        ASSERT_TRUE(recipe->AddFoodlistItem(held, CFoodlist::kAppend, -1));
+    }
+    recipe->CalculateYieldLosses();
+
+    // Energy, protein, fat, moisture, kJ, fat calories, available
+    // carbohydrate (computed keys), a key no food holds, cost, glycemic index.
+    const int keys[] = {kEnergy, kProtein, kFat, kMoisture, 129, 1004, 1016, 300, kCost, kGlycemicIndex, -5};
+    struct Asked
+    {
+        double quantity;
+        int measure;
+        int flags;
+    };
+    const Asked requests[] = {{1, kServing, kAnalysed}, {1, kWholeItem, kPlain}, {100, kGram, kCookedOnly}};
+    auto compare = [&](const char* when) {
+        for (const Asked& asked : requests) {
+            for (int key : keys) {
+                CNutrientFormatOption plain(asked.quantity, asked.measure, asked.flags, kStoredElseComputed);
+                const double expected = recipe->GetNutrientValue(key, plain);
+                CFoodlistAnalysisScope scope;
+                for (int pass = 0; pass < 2; ++pass) {
+                    CNutrientFormatOption kept(asked.quantity, asked.measure, asked.flags,
+                                               kStoredElseComputed);
+                    EXPECT_EQ(recipe->GetNutrientValue(key, kept), expected)
+                        << when << ": key " << key << ", measure " << asked.measure;
+                    EXPECT_EQ(kept.Incomplete, plain.Incomplete) << when << ": key " << key;
+                }
+            }
+        }
+    };
+    compare("as built");
+    EXPECT_GT(Value(*recipe, 1004, 1, kServing, kAnalysed), 0);
+    EXPECT_EQ(Value(*recipe, 300, 1, kServing, kAnalysed), -1);
+
+    // Each change made between two scopes is seen by the next one.
+    auto protein = [&] {
+        CFoodlistAnalysisScope scope;
+        return Value(*recipe, kProtein, 1, kServing, kAnalysed);
+    };
+    double before = protein();
+    CFoodlistItem* flourItem = recipe->GetFoodlistItem(0);
+    ASSERT_TRUE(flourItem->GetFood()->SetNutrientValue(kProtein, 13));
+    EXPECT_NE(protein(), before);
+    compare("a value changed");
+    before = protein();
+    flourItem->SetAmount(CMeasuredQuantity(300, kGram));
+    EXPECT_NE(protein(), before);
+    compare("an amount changed");
+    before = protein();
+    flourItem->GetFood()->GetPropertyByYieldKey(1)->SetCookedYield(CCookedYield(80, 0));
+    EXPECT_NE(protein(), before);
+    compare("a cooked yield changed");
+    before = protein();
+    flourItem->GetFood()->GetNutrientList()->SetGramWeight(50);
+    EXPECT_NE(protein(), before);
+    compare("the values' weight changed");
+    // An item removed inside a scope no longer counts there.
+    {
+        CFoodlistAnalysisScope scope;
+        before = Value(*recipe, kProtein, 1, kWholeItem, kPlain);
+        ASSERT_EQ(recipe->RemoveFoodlistItemAt(0), 0);
+        const double after = Value(*recipe, kProtein, 1, kWholeItem, kPlain);
+        EXPECT_LT(after, before);
+        CFoodlistAnalysisScope inner;
+        EXPECT_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), after);
+    }
+    compare("an item removed");
+}
+
 TEST_F(RecipeAnalysisTest, TheCompareProfileTravelsWithTheRecipe)
 {
     auto recipe = MakeRecipe(400, 600);
