@@ -5,15 +5,8 @@
 #include "labelview/UPCABarcodeHandler.h"
 #include "labelview/pagemetrics/PrinterPageMetrics.h"
 #include "labelview/tool/LabelToolCommand.h"
-#include "platform/gdi/PrintDC.h"
+#include "labelview/tool/ToolOutput.h"
 
-#include <QFileInfo>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
-
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace korvana::label {
@@ -31,26 +24,6 @@ const char kBarcodeUsage[] =
 
 namespace {
 
-constexpr int kUnitsPerInch = 1440;
-
-std::optional<int> ParseInteger(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || text.empty())
-        return std::nullopt;
-    return value;
-}
-
-// Maps dc at 1440 units per inch over its device's resolution.
-void MapInches(gdi::CDC& dc)
-{
-    dc.SetMapMode(gdi::MM_ANISOTROPIC);
-    dc.SetWindowExt(kUnitsPerInch, kUnitsPerInch);
-    dc.SetViewportExt(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
-}
-
 // The rectangle the bar code takes from (0, 0), in units of 1440 to the inch.
 RECT MeasureBarcode(CUPCABarcodeHandler& handler)
 {
@@ -64,59 +37,19 @@ RECT MeasureBarcode(CUPCABarcodeHandler& handler)
 
 int WritePng(CUPCABarcodeHandler& handler, const RECT& extent, int dpi, const std::string& path)
 {
-    const auto pixels = [dpi](long units) {
-        return static_cast<int>(std::ceil(static_cast<double>(units) * dpi / kUnitsPerInch));
-    };
-    const int width = pixels(extent.right);
-    const int height = pixels(extent.bottom);
-    // A memory context of the picture's resolution.
-    const int screenDpi = gdi::SetScreenDpi(dpi);
-    gdi::CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    gdi::SetScreenDpi(screenDpi);
-    gdi::CBitmap bitmap;
-    if (bitmap.CreateCompatibleBitmap(&dc, width, height))
-        dc.SelectObject(&bitmap);
-    if (dc.GetCurrentBitmap() != &bitmap)
-        return ReportFailure("cannot make a picture of " + std::to_string(width) + " by " +
-                             std::to_string(height) + " pixels");
-    dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
-    MapInches(dc);
-    RECT rect{0, 0, extent.right, extent.bottom};
-    handler.DrawBars(dc, rect);
-    dc.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
-    dc.DeleteDC();
-
-    QImage image = bitmap.GetImage();
-    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    if (!image.save(QString::fromStdString(path), "PNG"))
-        return ReportFailure("cannot write the picture " + path);
-    return 0;
+    return WritePicture(extent.right, extent.bottom, dpi, path, [&handler, &extent](gdi::CDC& dc) {
+        RECT rect{0, 0, extent.right, extent.bottom};
+        handler.DrawBars(dc, rect);
+    });
 }
 
 int WritePdf(CUPCABarcodeHandler& handler, const RECT& extent, const std::string& path)
 {
-    const QPageLayout layout(QPageSize(QSizeF(static_cast<double>(extent.right) / kUnitsPerInch,
-                                              static_cast<double>(extent.bottom) / kUnitsPerInch),
-                                       QPageSize::Inch, QString(), QPageSize::ExactMatch),
-                             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
-    {
-        gdi::CPdfDC dc(path, 1200, layout);
-        if (dc.StartDoc("UPC-A bar code") <= 0 || dc.StartPage() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-        MapInches(dc);
-        RECT rect{0, 0, extent.right, extent.bottom};
-        handler.DrawBars(dc, rect);
-        dc.EndPage();
-        if (dc.EndDoc() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-    }
-    const QFileInfo written(QString::fromStdString(path));
-    if (!written.exists() || written.size() == 0)
-        return ReportFailure("cannot write the PDF file " + path);
-    return 0;
+    return WritePdfPage(extent.right, extent.bottom, "UPC-A bar code", path,
+                        [&handler, &extent](gdi::CDC& dc) {
+                            RECT rect{0, 0, extent.right, extent.bottom};
+                            handler.DrawBars(dc, rect);
+                        });
 }
 
 } // namespace

@@ -27,8 +27,8 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelview/tool/LabelFixture.h"
 #include "labelview/tool/LabelToolCommand.h"
+#include "labelview/tool/ToolOutput.h"
 #include "platform/ado/ConnectionString.h"
-#include "platform/gdi/PrintDC.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -36,12 +36,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -108,18 +104,7 @@ const char kRenderUsage[] =
 
 namespace {
 
-constexpr int kUnitsPerInch = 1440;
 constexpr int kMargin = kUnitsPerInch / 16;
-
-std::optional<int> ParseInteger(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || text.empty())
-        return std::nullopt;
-    return value;
-}
 
 struct RenderRequest
 {
@@ -535,72 +520,25 @@ std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection,
     return food;
 }
 
-// Maps dc at 1440 units per inch over its device's resolution.
-void MapInches(gdi::CDC& dc)
-{
-    dc.SetMapMode(gdi::MM_ANISOTROPIC);
-    dc.SetWindowExt(kUnitsPerInch, kUnitsPerInch);
-    dc.SetViewportExt(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
-}
-
 int WritePng(CNutritionFactsPanel& panel, const RECT& panelRect, int dpi, const std::string& path)
 {
-    const auto pixels = [dpi](long units) {
-        return static_cast<int>(std::ceil(static_cast<double>(units) * dpi / kUnitsPerInch));
-    };
-    const int width = pixels(panelRect.right + kMargin);
-    const int height = pixels(panelRect.bottom + kMargin);
-    const int screenDpi = gdi::SetScreenDpi(dpi);
-    gdi::CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    gdi::SetScreenDpi(screenDpi);
-    gdi::CBitmap bitmap;
-    if (bitmap.CreateCompatibleBitmap(&dc, width, height))
-        dc.SelectObject(&bitmap);
-    if (dc.GetCurrentBitmap() != &bitmap)
-        return ReportFailure("cannot make a picture of " + std::to_string(width) + " by " +
-                             std::to_string(height) + " pixels");
-    dc.FillSolidRect(RECT{0, 0, width, height}, RGB(255, 255, 255));
-    MapInches(dc);
-    panel.SetDirectDraw(1);
-    panel.DrawPanel(dc, panelRect, true);
-    panel.SetDirectDraw(0);
-    dc.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
-    dc.DeleteDC();
-
-    QImage image = bitmap.GetImage();
-    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    if (!image.save(QString::fromStdString(path), "PNG"))
-        return ReportFailure("cannot write the picture " + path);
-    return 0;
+    return WritePicture(panelRect.right + kMargin, panelRect.bottom + kMargin, dpi, path,
+                        [&panel, &panelRect](gdi::CDC& dc) {
+                            panel.SetDirectDraw(1);
+                            panel.DrawPanel(dc, panelRect, true);
+                            panel.SetDirectDraw(0);
+                        });
 }
 
 int WritePdf(CNutritionFactsPanel& panel, const RECT& panelRect, const std::string& title,
              const std::string& path)
 {
-    const QPageLayout layout(
-        QPageSize(QSizeF(static_cast<double>(panelRect.right + kMargin) / kUnitsPerInch,
-                         static_cast<double>(panelRect.bottom + kMargin) / kUnitsPerInch),
-                  QPageSize::Inch, QString(), QPageSize::ExactMatch),
-        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
-    {
-        gdi::CPdfDC dc(path, 1200, layout);
-        if (dc.StartDoc(title) <= 0 || dc.StartPage() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-        MapInches(dc);
-        panel.SetDirectDraw(1);
-        panel.DrawPanel(dc, panelRect, true);
-        panel.SetDirectDraw(0);
-        dc.EndPage();
-        if (dc.EndDoc() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-    }
-    const QFileInfo written(QString::fromStdString(path));
-    if (!written.exists() || written.size() == 0)
-        return ReportFailure("cannot write the PDF file " + path);
-    return 0;
+    return WritePdfPage(panelRect.right + kMargin, panelRect.bottom + kMargin, title, path,
+                        [&panel, &panelRect](gdi::CDC& dc) {
+                            panel.SetDirectDraw(1);
+                            panel.DrawPanel(dc, panelRect, true);
+                            panel.SetDirectDraw(0);
+                        });
 }
 
 std::string FormatUnrounded(double value)
