@@ -1,6 +1,8 @@
 // Every Canadian panel kind drawn by korvana-label from a fixture and read
 // back through --text: the key texts of each kind, in English and French.
 
+#include "tests/labelview/RenderToolSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,29 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The tool's standard output split into lines; empty when it failed.
-std::vector<std::string> RenderTextLines(const QString& fixturePath, std::string& error)
-{
-    QProcess process;
-    process.start(QStringLiteral(KORVANA_LABEL_TOOL), {"render", fixturePath, "--text"});
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        error = "did not finish";
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = "exit " + std::to_string(process.exitCode()) + ": " +
-                process.readAllStandardError().toStdString();
-        return {};
-    }
-    std::vector<std::string> lines;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.toStdString());
-    return lines;
-}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part)
 {
@@ -199,7 +178,7 @@ TEST(CanadaPanelTool, EveryCanadianPanelKindAsText)
             Fixture(c.labelType, c.elementType, c.styleFormat, c.languages, c.options, c.twoItems)));
         file.close();
         std::string error;
-        const std::vector<std::string> lines = RenderTextLines(path, error);
+        const std::vector<std::string> lines = RenderTextLines({"render", path, "--text"}, error);
         ASSERT_FALSE(lines.empty()) << c.kind << ": " << error;
         for (const std::string& text : c.present)
             EXPECT_TRUE(Contains(lines, text)) << c.kind << ": " << text << "\n" << Joined(lines);

@@ -17,6 +17,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/labelview/RenderToolSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -366,70 +367,8 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
 }
 
 // A label stored in a database built from the test fixture's foods.
-class StoredLabelRender : public BackendTest
+class StoredLabelRender : public StoredLabelDatabase
 {
-protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
-        CPersist::RegisterDatabaseProcedures();
-        measures_.Install(conn_);
-        std::string error;
-        ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
-        ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
-        ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
-        previousMaker_ = InstallLabelOptionMaker();
-        previousItemKinds_ = CLabelItemInterface::RegisterKinds();
-        previousLabelKind_ = CLabel::RegisterKind();
-    }
-    void TearDown() override
-    {
-        if (conn_) {
-            CBaseFoodInterfaceFactory::RegisterKind(CLabel::kDataType, previousLabelKind_);
-            for (const auto& [kind, constructor] : previousItemKinds_)
-                CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
-            CLabelOption::InstallMaker(previousMaker_);
-            GetAllDisplayRules().Clear();
-            vdk::GetApplicationTexts().RemoveAll();
-            vdk::ClearNutrientInfoList();
-            StoredMeasures::Uninstall();
-        }
-        conn_.reset();
-        BackendTest::TearDown();
-    }
-
-    std::unique_ptr<CBaseFoodInterface> Load(int key, int dataType)
-    {
-        CBaseFoodInterfaceFactory factory;
-        int status = -1;
-        std::unique_ptr<CBaseFoodInterface> food =
-            factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, conn_, status, nullptr);
-        EXPECT_EQ(status, 0) << factory.GetErrorText();
-        return food;
-    }
-
-    // The database as the tool is told it: an SQLite file by its path, a
-    // PostgreSQL database by its connection string.
-    QString DatabaseName() const
-    {
-        const QString connection = QString::fromStdWString(Database().ConnectionString());
-        if (GetParam() != korvana::test::Backend::SQLite)
-            return connection;
-        const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
-        return connection.mid(start, connection.indexOf(u';', start) - start);
-    }
-
-    _ConnectionPtr conn_;
-
-private:
-    StoredMeasures measures_;
-    CLabelOption::Maker previousMaker_;
-    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
-    CBaseFoodInterfaceFactory::KindConstructor previousLabelKind_;
 };
 
 TEST_P(StoredLabelRender, GivesTheValuesOfTheLabelModel)

@@ -15,6 +15,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/labelview/RenderToolSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -29,29 +30,6 @@
 using korvana::test::BackendTest;
 
 namespace {
-
-// The tool's standard output split into lines; empty when it failed.
-std::vector<std::string> RenderTextLines(const QStringList& args, std::string& error)
-{
-    QProcess process;
-    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        error = "did not finish";
-        return {};
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        error = "exit " + std::to_string(process.exitCode()) + ": " +
-                process.readAllStandardError().toStdString();
-        return {};
-    }
-    std::vector<std::string> lines;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(line.toStdString());
-    return lines;
-}
 
 // One item whose energy components round to 2.5 g of fat, 5 g of protein and
 // 28 g of available carbohydrate (30.2 g less 2.5 g of fiber): 154.5 kcal and
@@ -104,52 +82,9 @@ TEST(MexicoPanelTool, SpanishAndBilingualPanelsAsText)
 
 // A database built from the fixture's data with the label model's start-up
 // tables loaded and its kinds registered, as the program has them.
-class StoredMexicanLabel : public BackendTest
+class StoredMexicanLabel : public StoredLabelDatabase
 {
 protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        if (IsSkipped())
-            return;
-        conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
-        CPersist::RegisterDatabaseProcedures();
-        measures_.Install(conn_);
-        std::string error;
-        ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
-        ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
-        ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
-        previousMaker_ = InstallLabelOptionMaker();
-        previousItemKinds_ = CLabelItemInterface::RegisterKinds();
-        previousLabelKind_ = CLabel::RegisterKind();
-    }
-    void TearDown() override
-    {
-        if (conn_) {
-            CBaseFoodInterfaceFactory::RegisterKind(CLabel::kDataType, previousLabelKind_);
-            for (const auto& [kind, constructor] : previousItemKinds_)
-                CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
-            CLabelOption::InstallMaker(previousMaker_);
-            GetAllDisplayRules().Clear();
-            vdk::GetApplicationTexts().RemoveAll();
-            vdk::ClearNutrientInfoList();
-            StoredMeasures::Uninstall();
-        }
-        conn_.reset();
-        BackendTest::TearDown();
-    }
-
-    std::unique_ptr<CBaseFoodInterface> Load(int key, int dataType)
-    {
-        CBaseFoodInterfaceFactory factory;
-        int status = -1;
-        std::unique_ptr<CBaseFoodInterface> food =
-            factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, conn_, status, nullptr);
-        EXPECT_EQ(status, 0) << factory.GetErrorText();
-        return food;
-    }
-
     // A Mexican label of one item: a recipe of 100 g of raw broccoli shown at
     // 100 g, with vitamins A and C, calcium and iron chosen; answers its key.
     int SaveBroccoliLabel(bool bilingual)
@@ -197,14 +132,6 @@ protected:
         EXPECT_EQ(label->SaveToDB(conn_, error), 0) << error;
         return label->GetKey();
     }
-
-    _ConnectionPtr conn_;
-
-private:
-    StoredMeasures measures_;
-    CLabelOption::Maker previousMaker_;
-    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
-    CBaseFoodInterfaceFactory::KindConstructor previousLabelKind_;
 };
 
 TEST_P(StoredMexicanLabel, ChosenVitaminsBringTheIntakeLine)

@@ -1,0 +1,118 @@
+#pragma once
+// What the render tool's tests share: running the tool for its --text lines,
+// and a database of the test fixture's foods to save labels and recipes in.
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/StartupTables.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The tool's standard output split into lines; empty, with error set, when it
+// failed.
+inline std::vector<std::string> RenderTextLines(const QStringList& args, std::string& error)
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        error = "did not finish";
+        return {};
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error = "exit " + std::to_string(process.exitCode()) + ": " +
+                process.readAllStandardError().toStdString();
+        return {};
+    }
+    std::vector<std::string> lines;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(line.toStdString());
+    return lines;
+}
+
+// A database built from the test fixture's foods, with the label model's
+// start-up tables loaded and its kinds registered as the program has them;
+// everything is put back when the test ends.
+class StoredLabelDatabase : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        measures_.Install(conn_);
+        std::string error;
+        ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
+        ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
+        ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
+        previousMaker_ = InstallLabelOptionMaker();
+        previousItemKinds_ = CLabelItemInterface::RegisterKinds();
+        previousLabelKind_ = CLabel::RegisterKind();
+    }
+    void TearDown() override
+    {
+        if (conn_) {
+            CBaseFoodInterfaceFactory::RegisterKind(CLabel::kDataType, previousLabelKind_);
+            for (const auto& [kind, constructor] : previousItemKinds_)
+                CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
+            CLabelOption::InstallMaker(previousMaker_);
+            GetAllDisplayRules().Clear();
+            vdk::GetApplicationTexts().RemoveAll();
+            vdk::ClearNutrientInfoList();
+            StoredMeasures::Uninstall();
+        }
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    std::unique_ptr<CBaseFoodInterface> Load(int key, int dataType)
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food =
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return food;
+    }
+
+    // The database as the tool is told it: an SQLite file by its path, a
+    // PostgreSQL database by its connection string.
+    QString DatabaseName() const
+    {
+        const QString connection = QString::fromStdWString(Database().ConnectionString());
+        if (GetParam() != korvana::test::Backend::SQLite)
+            return connection;
+        const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
+        return connection.mid(start, connection.indexOf(u';', start) - start);
+    }
+
+    _ConnectionPtr conn_;
+
+private:
+    StoredMeasures measures_;
+    CLabelOption::Maker previousMaker_;
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
+    CBaseFoodInterfaceFactory::KindConstructor previousLabelKind_;
+};
