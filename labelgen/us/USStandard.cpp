@@ -53,7 +53,7 @@ int CUSStandardAdultFull::GetFootnoteFlags() const
                                               : kFootnoteArea | kShortFootnote;
 }
 
-void CUSStandardAdultFull::WriteBody(CElement* body)
+void CUSStandard::WriteStandardBody(CElement* body, int footnoteFlags)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
         return;
@@ -62,7 +62,6 @@ void CUSStandardAdultFull::WriteBody(CElement* body)
     const CLabelOptionStore* options = m_label->GetLabelOption();
     const int wrap = GetWrapWidth();
 
-    m_label->ClearInsignificantNutrients();
     WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
                m_label->GetIntegerOption(kTitleSizeOption));
     WriteServingSize(dc, body, wrap);
@@ -84,7 +83,15 @@ void CUSStandardAdultFull::WriteBody(CElement* body)
         const std::string symbol = GetVitaminMineralSymbol();
         vitaminsWritten = WriteVitaminMineralRows(dc, body, &symbol, metrics, nullptr) != nullptr;
     }
-    WriteFootnote(body, GetFootnoteFlags(), GetFootnoteSymbol(), vitaminsWritten);
+    WriteFootnote(body, footnoteFlags, GetFootnoteSymbol(), vitaminsWritten);
+}
+
+void CUSStandardAdultFull::WriteBody(CElement* body)
+{
+    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
+        return;
+    m_label->ClearInsignificantNutrients();
+    WriteStandardBody(body, GetFootnoteFlags());
 }
 
 // ---- simplified -------------------------------------------------------------
@@ -106,34 +113,6 @@ void CUSStandardAdultSimplified::GetSizeRatios(double& widthInches, double& wrap
 
 void CUSStandardAdultSimplified::WriteBody(CElement* body)
 {
-    if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr)
-        return;
-    gdi::CDC& dc = *m_dc;
-    const CPrinterPageMetrics& metrics = *m_metrics;
-    const CLabelOptionStore* options = m_label->GetLabelOption();
-    const int wrap = GetWrapWidth();
-
-    WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
-               m_label->GetIntegerOption(kTitleSizeOption));
-    WriteServingSize(dc, body, wrap);
-    if (!m_label->GetHideServingsPerContainer())
-        WriteServingsPerContainer(body, wrap, 0, 8, 400);
-    AddRule(dc, body, metrics, kHeavyRule, kSpacing);
-    WriteAmountPerServing(dc, body, wrap, false);
-    AddRule(dc, body, metrics, kHairline, kSpacing);
-    WriteCaloriesLine(dc, body, true);
-    WriteCaloriesFromNutrient1005(body);
-    AddRule(dc, body, metrics, kMediumRule, kSpacing);
-    WriteDailyValueHeading(dc, body, GetAreaWidth(), m_label->GetUseAbbreviations(), true,
-                           GetFootnoteSymbol());
-    AddRule(dc, body, metrics, kHairline, kSpacing);
-    WriteNutrientRows(dc, body, metrics, wrap);
-    AddRule(dc, body, metrics, kHeavyRule, kSpacing);
-    bool vitaminsWritten = false;
-    if (!m_label->GetHideVitsACCalciumIron()) {
-        const std::string symbol = GetVitaminMineralSymbol();
-        vitaminsWritten = WriteVitaminMineralRows(dc, body, &symbol, metrics, nullptr) != nullptr;
-    }
     // The simplified panel always has the short footnote.
-    WriteFootnote(body, kFootnoteArea | kShortFootnote, GetFootnoteSymbol(), vitaminsWritten);
+    WriteStandardBody(body, kFootnoteArea | kShortFootnote);
 }

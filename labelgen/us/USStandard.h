@@ -9,6 +9,9 @@ class CUSStandard : public CUSCompositeLabel
 public:
     // The calories-from-fat line, when the label displays it.
     CElement* WriteCaloriesFromNutrient1005(CElement* parent);
+    // The panel from the title down to the footnote with the given footnote
+    // flags; the full and the simplified panels differ only in those.
+    void WriteStandardBody(CElement* body, int footnoteFlags);
 };
 
 class CUSStandardAdultFull : public CUSStandard
