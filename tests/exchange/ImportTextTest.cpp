@@ -1,0 +1,261 @@
+// Recipes read from text files into a database built from the fixture's
+// foods: the fields and their messages, the items resolved and weighed, the
+// matching policies, and what stays written when a recipe fails or the user
+// cancels.
+
+#include "exchange/ImportText.h"
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "search/SearchParameters.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kGram = 8;
+constexpr int kCup = 3;
+constexpr int kServing = 31;
+constexpr int kWholeItem = 99;
+
+TEST(ImportTextFields, CutFieldHonoursBarsAndTheLastField)
+{
+    const struct
+    {
+        const char* line;
+        bool last;
+        bool cut;
+        const char* field;
+        const char* rest;
+    } cases[] = {
+        {"|Pasta, Large|,P1,Flour", false, true, "Pasta, Large", "P1,Flour"},
+        {"P1,Flour", false, true, "P1", "Flour"},
+        {",x", false, true, "", "x"},
+        {"||,x", false, true, "", "x"},
+        {"|a|b|,x", false, true, "a|b", "x"},
+        // A field opening with "|" without a closing one is missing.
+        {"|open, no close,x", false, false, "", "|open, no close,x"},
+        {"no comma", false, false, "", "no comma"},
+        {"", false, false, "", ""},
+        // The last field is the whole rest, bars at its ends removed.
+        {"12/01/2025,more", true, true, "12/01/2025,more", ""},
+        {"|a, b|", true, true, "a, b", ""},
+        {"", true, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string rest = c.line;
+        std::string field;
+        EXPECT_EQ(CImportText::CutField(rest, field, c.last), c.cut) << c.line;
+        EXPECT_EQ(field, c.field) << c.line;
+        EXPECT_EQ(rest, c.rest) << c.line;
+    }
+}
+
+TEST(ImportTextFields, LinesEndAtCarriageReturnsLineFeedsOrBoth)
+{
+    std::istringstream file("a\r\nb\rc\n\nd");
+    std::vector<std::string> lines;
+    std::string line;
+    while (CImportText::ReadLine(file, line))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+}
+
+// Cancels when asked to confirm the status of the named recipe.
+class CancellingDisplay : public CRecordingProgressDisplay
+{
+public:
+    explicit CancellingDisplay(std::string recipe) : m_status("Importing " + recipe + "\n") {}
+    bool ConfirmCancel(std::string text) override
+    {
+        const bool cancel = text == m_status;
+        CRecordingProgressDisplay::ConfirmCancel(std::move(text));
+        return cancel;
+    }
+
+private:
+    std::string m_status;
+};
+
+class ImportText : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        search::RegisterSearchProcedures();
+        std::string error;
+        ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;
+        measures_.Install(conn_);
+        previousMaker_ = InstallLabelOptionMaker();
+        previousMessages_ = [this](const std::string& text) { messages_.push_back(text); };
+        GetApplicationServices().SetMessageDisplay(previousMessages_);
+        ASSERT_TRUE(folder_.isValid());
+    }
+    void TearDown() override
+    {
+        if (conn_) {
+            GetApplicationServices().SetMessageDisplay(nullptr);
+            CLabelOption::InstallMaker(std::move(previousMaker_));
+            StoredMeasures::Uninstall();
+            vdk::ClearMeasureInfoList();
+        }
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    std::string WriteFile(const std::string& text)
+    {
+        const std::string path =
+            (folder_.path() + "/recipes" + QString::number(files_++) + ".txt").toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Imports the text as a file; the importer is kept for its log and counters.
+    CImportTextRecipe& Import(const std::string& text, int policy = CImportText::kPolicyReplace,
+                              bool headings = false, CIProgressDisplay* progress = nullptr)
+    {
+        importer_ = std::make_unique<CImportTextRecipe>(conn_, progress);
+        EXPECT_TRUE(importer_->ImportFromFile(WriteFile(text), policy, headings));
+        return *importer_;
+    }
+
+    std::string Log() const
+    {
+        std::string joined;
+        for (const std::string& line : importer_->GetLog())
+            joined += line + "\n";
+        return joined;
+    }
+
+    long Count(const std::wstring& sql)
+    {
+        _RecordsetPtr rs = conn_->Query(sql);
+        std::int64_t count = 0;
+        rs->GetValue(L"N").ToInt64(count);
+        return static_cast<long>(count);
+    }
+    long RecipeCount() { return Count(L"SELECT COUNT(*) AS N FROM Recipe"); }
+
+    // The key of the stored item of that name; -1 when none.
+    long KeyOf(const std::string& name)
+    {
+        _RecordsetPtr rs = conn_->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                        {ado::Variant::FromString(win::Utf8ToWide(name))});
+        if (rs->GetEndOfFile())
+            return -1;
+        std::int64_t key = -1;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        return static_cast<long>(key);
+    }
+
+    std::unique_ptr<CRecipe> LoadRecipe(const std::string& name)
+    {
+        const long key = KeyOf(name);
+        if (key < 0)
+            return nullptr;
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        auto food = factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(key), 1, CRecipe::kDataType), false,
+                                               conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        auto* recipe = dynamic_cast<CRecipe*>(food.get());
+        if (recipe == nullptr)
+            return nullptr;
+        food.release();
+        return std::unique_ptr<CRecipe>(recipe);
+    }
+
+    static double Grams(CBaseFoodInterface& food, double quantity, int measure)
+    {
+        CNutrientFormatOption request(quantity, measure, 6, 1);
+        return food.GetWeight(request);
+    }
+
+    _ConnectionPtr conn_;
+    StoredMeasures measures_;
+    CLabelOption::Maker previousMaker_;
+    CApplicationServices::MessageFunction previousMessages_;
+    std::vector<std::string> messages_;
+    QTemporaryDir folder_;
+    int files_ = 0;
+    std::unique_ptr<CImportTextRecipe> importer_;
+};
+
+// Flour (20081): 1 cup = 125 g. Apples (09003): 1 cup slices = 109 g.
+// Butter (01001): 1 tbsp = 14.2 g.
+TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
+{
+    CImportTextRecipe& import = Import("|Pasta, Large|,P1,Flour,,20081,,2,cup,4,T,,,,,,,\r\n"
+                                       "Apple butter,AB1,|Apples, raw, with skin|,,,,2,cup slices,100,,,,,"
+                                       "|Stir, then cool|,,03/02/2024,|04/05/2024|\r\n"
+                                       "Apple butter,AB1,Butter,,1001,,1,tbsp,\r\n"
+                                       "Apple butter,,Butter,,1001,,0.5,tbsp,\r\n");
+    EXPECT_EQ(import.m_processedCount, 2) << Log();
+    EXPECT_EQ(import.m_importedCount, 2) << Log();
+    EXPECT_EQ(import.m_failedCount, 0) << Log();
+    EXPECT_FALSE(import.WasCancelled());
+
+    std::unique_ptr<CRecipe> pasta = LoadRecipe("Pasta, Large");
+    ASSERT_NE(pasta, nullptr) << Log();
+    EXPECT_EQ(pasta->GetUserCode(), "P1");
+    ASSERT_EQ(pasta->GetFoodlistItemCount(), 1);
+    CFoodlistItem* flour = pasta->GetFoodlistItem(0);
+    EXPECT_EQ(flour->GetAmountMeasureKey(), kCup);
+    EXPECT_DOUBLE_EQ(flour->GetAmountQuantity().GetValue(), 2);
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kWholeItem), 250);
+    // Four counted servings of the 250 g.
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kServing), 62.5);
+
+    // An item found by name, continuing lines by code and by name alone,
+    // a serving of 100 g, notes holding a comma, the dates of the file.
+    std::unique_ptr<CRecipe> apple = LoadRecipe("Apple butter");
+    ASSERT_NE(apple, nullptr) << Log();
+    ASSERT_EQ(apple->GetFoodlistItemCount(), 3);
+    const struct
+    {
+        int measure;
+        double quantity;
+        double grams;
+    } items[] = {{0, 2, 218}, {0, 1, 14.2}, {0, 0.5, 7.1}};
+    for (int i = 0; i < 3; ++i) {
+        CFoodlistItem* item = apple->GetFoodlistItem(i);
+        EXPECT_DOUBLE_EQ(item->GetAmountQuantity().GetValue(), items[i].quantity) << i;
+        EXPECT_NEAR(Grams(*item, items[i].quantity, item->GetAmountMeasureKey()), items[i].grams, 1e-9) << i;
+    }
+    EXPECT_NEAR(Grams(*apple, 1, kWholeItem), 218 + 14.2 + 7.1, 1e-9);
+    EXPECT_NEAR(Grams(*apple, 1, kServing), 100, 1e-9);
+    EXPECT_EQ(apple->GetNotes(), "Stir, then cool");
+    const SYSTEMTIME created = apple->GetCreateDate(true);
+    const SYSTEMTIME modified = apple->GetModifyDate(true);
+    EXPECT_EQ((std::vector<int>{created.wYear, created.wMonth, created.wDay}),
+              (std::vector<int>{2024, 3, 2}));
+    EXPECT_EQ((std::vector<int>{modified.wYear, modified.wMonth, modified.wDay}),
+              (std::vector<int>{2024, 4, 5}));
+}
+
+KORVANA_ON_BOTH_BACKENDS(ImportText);
+
+} // namespace
