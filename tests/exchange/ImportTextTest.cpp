@@ -10,6 +10,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -254,6 +255,207 @@ TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
               (std::vector<int>{2024, 3, 2}));
     EXPECT_EQ((std::vector<int>{modified.wYear, modified.wMonth, modified.wDay}),
               (std::vector<int>{2024, 4, 5}));
+}
+
+TEST_P(ImportText, ShortAndBadLinesAreLoggedAndTheirRecipesDropped)
+{
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> log;
+        std::vector<std::string> stored;
+        long processed;
+        long imported;
+        long failed;
+    } cases[] = {
+        {"R,C1,Flour,,20081,,2,\n", {"Line 1 : Error Format invalid: Measure missing"}, {}, 1, 0, 1},
+        {"R,C1,Flour,,20081,,2\n", {"Line 1 : Error Format invalid: Quantity missing"}, {}, 1, 0, 1},
+        {"|R,C1,Flour,,20081,,2,cup,\n", {"Line 1 : Error Format invalid: Recipe name missing"}, {}, 0, 0, 1},
+        // Eight fields: the item stays, the recipe's own fields are missing.
+        {"R,C1,Flour,,20081,,2,cup,\n",
+         {"Line 1 : Warning Format invalid: Serving size missing"},
+         {"R"},
+         1,
+         1,
+         1},
+        {"R,C1,Flour,,20081,,,cup,,,,,,,,,\n",
+         {"Line 1 : Item Flour is missing quantity. Default 1.0 added."},
+         {"R"},
+         1,
+         1,
+         1},
+        {"R,C1,Flour,,20081,,2,,,,,,,,,,\n",
+         {"Line 1 : Item Flour is missing measure. Default each added.",
+          "R : Errors during import: Item \"Flour\" has no weight for the measure \"each\"."},
+         {},
+         1,
+         0,
+         2},
+        {",,Flour,,20081,,2,cup,,,,,,,,,\n", {"Line 1 : Recipe name and user code missing."}, {}, 0, 0, 1},
+        // A missing name is made from the code; empty lines hold nothing.
+        {",C1,Flour,,20081,,2,cup,,,,,,,,,\n\n\n", {}, {"Missing Name User code = C1"}, 1, 1, 0},
+        {"R,C1,,,,,2,cup,,,,,,,,,\n", {"Line 1 : Item name, user code and Ulvo Code missing."}, {}, 1, 0, 1},
+        {"R,C1,Nothing,,,,2,cup,,,,,,,,,\n",
+         {"R : Errors during import: Item \"Nothing\" was not found in the database."},
+         {},
+         1,
+         0,
+         1},
+        {"R,C1,Flour,,20081,T,1,cup,,,,,,,,,\n",
+         {"R : Errors during import: Item \"Flour\" is an ingredient in the database, the file says a "
+          "recipe."},
+         {},
+         1,
+         0,
+         1},
+        {"R,C1,Flour,,20081,,1,cup,,,,,,,,13/45/2024,\n",
+         {"R : Errors during import: Creation date \"13/45/2024\" is not a date."},
+         {},
+         1,
+         0,
+         1},
+        // A bad line drops its whole recipe; the next recipe goes on.
+        {"R,C1,Flour,,20081,,2,cup,,,,,,,,,\nR,C1,Flour,,20081,,two,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,"
+         "\n",
+         {"Line 2 : Error Format invalid: Quantity is not a number: two"},
+         {"S"},
+         2,
+         1,
+         1},
+    };
+    for (const auto& c : cases) {
+        CImportTextRecipe& import = Import(c.file);
+        EXPECT_EQ(import.GetLog(), c.log) << c.file;
+        std::vector<std::string> stored;
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT Description FROM BaseFoodName WHERE Type = 2");
+             !rs->GetEndOfFile(); rs->MoveNext())
+            stored.push_back(win::WideToUtf8(rs->GetValue(L"Description").String()));
+        EXPECT_EQ(stored, c.stored) << c.file;
+        EXPECT_EQ(import.m_processedCount, c.processed) << c.file;
+        EXPECT_EQ(import.m_importedCount, c.imported) << c.file;
+        EXPECT_EQ(import.m_failedCount, c.failed) << c.file;
+        for (const std::string& name : stored) {
+            if (name == "R") {
+                // The notice's default amount: 1 cup of flour.
+                std::unique_ptr<CRecipe> recipe = LoadRecipe(name);
+                ASSERT_NE(recipe, nullptr);
+                const bool defaulted = std::string(c.file).find(",,cup") != std::string::npos;
+                EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), defaulted ? 125 : 250) << c.file;
+            }
+            std::string error;
+            ASSERT_EQ(CPersist::DeleteRecipe(conn_, KeyOf(name), error), 0) << error;
+        }
+    }
+}
+
+TEST_P(ImportText, HeadingsAreSkippedAndAnEmptyFileChangesNothing)
+{
+    CImportTextRecipe& empty = Import("", CImportText::kPolicyReplace, true);
+    EXPECT_EQ(messages_, std::vector<std::string>{"File is empty."});
+    EXPECT_EQ(empty.m_processedCount, 0);
+    EXPECT_TRUE(empty.GetLog().empty());
+    EXPECT_EQ(RecipeCount(), 0);
+
+    CImportTextRecipe& headed =
+        Import("Recipe name,User code,Item name\nR,C1,Flour,,20081,,2,\n", CImportText::kPolicyReplace, true);
+    EXPECT_EQ(headed.GetLog(), std::vector<std::string>{"Line 2 : Error Format invalid: Measure missing"});
+    EXPECT_EQ(RecipeCount(), 0);
+}
+
+TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)
+{
+    Import("R2,C2,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long stored = KeyOf("R2");
+    ASSERT_GT(stored, 0) << Log();
+
+    CancellingDisplay display("R2");
+    CImportTextRecipe& import = Import("R1,C1,Flour,,20081,,1,cup,,,,,,,,,\n"
+                                       "R2,C2,Flour,,20081,,2,cup,,,,,,,,,\n"
+                                       "R2,C2,Butter,,1001,,1,tbsp,\n"
+                                       "R3,C3,Flour,,20081,,3,cup,,,,,,,,,\n",
+                                       CImportText::kPolicyReplace, false, &display);
+    EXPECT_TRUE(import.WasCancelled());
+    EXPECT_EQ(import.m_importedCount, 1);
+    EXPECT_GT(KeyOf("R1"), 0);
+    EXPECT_EQ(KeyOf("R3"), -1);
+    std::unique_ptr<CRecipe> kept = LoadRecipe("R2");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetKey(), stored);
+    EXPECT_EQ(kept->GetFoodlistItemCount(), 1);
+    EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
+}
+
+TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
+{
+    const int replace = CImportText::kPolicyReplace;
+    const int leave = CImportText::kPolicyLeave;
+    const int recent = CImportText::kPolicyMostRecent;
+    const struct
+    {
+        int policy;
+        const char* line;   // {n} stands for the case's number
+        const char* stored; // the name stored under the recipe's key afterwards
+        double grams;       // its weight
+        const char* log;
+    } cases[] = {
+        {replace, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 375, ""},
+        {leave, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,01/01/2000", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,07/01/2021", "Soup{n}", 375, ""},
+        // Found by its user code, the recipe takes the file's name.
+        {replace, "Broth{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Broth{n}", 375, ""},
+        // A replacement that cannot be built leaves the stored recipe as it was.
+        {replace, "Soup{n},S{n},Nothing,,,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Errors during import: Item \"Nothing\" was not found in the database."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        auto numbered = [n](std::string text) {
+            for (std::size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}"))
+                text.replace(at, 3, std::to_string(n));
+            return text;
+        };
+        Import(numbered("Soup{n},S{n},Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"));
+        const long key = KeyOf(numbered("Soup{n}"));
+        ASSERT_GT(key, 0) << Log();
+        // A recipe that uses the soup keeps it through a replacement.
+        Import(numbered("Stew{n},T{n},Soup{n},S{n},,T,100,g,,,,,,,,,\n"));
+        ASSERT_GT(KeyOf(numbered("Stew{n}")), 0) << Log();
+
+        CImportTextRecipe& import = Import(numbered(c.line) + "\n", c.policy);
+        const std::string log = numbered(c.log);
+        EXPECT_EQ(import.GetLog(), log.empty() ? std::vector<std::string>{} : std::vector<std::string>{log})
+            << n;
+        EXPECT_EQ(KeyOf(numbered(c.stored)), key) << n;
+        std::unique_ptr<CRecipe> recipe = LoadRecipe(numbered(c.stored));
+        ASSERT_NE(recipe, nullptr) << n;
+        EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), c.grams) << n;
+        std::unique_ptr<CRecipe> stew = LoadRecipe(numbered("Stew{n}"));
+        ASSERT_NE(stew, nullptr) << n;
+        ASSERT_EQ(stew->GetFoodlistItemCount(), 1) << n;
+        EXPECT_TRUE(stew->GetFoodlistItem(0)->HasData()) << n;
+        EXPECT_DOUBLE_EQ(Grams(*stew, 1, kWholeItem), 100) << n;
+    }
+    EXPECT_EQ(RecipeCount(), 2 * n);
+}
+
+TEST_P(ImportText, ARecipeNamedLikeAnIngredientIsNeverWrittenOverIt)
+{
+    CImportTextRecipe& replaced = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    EXPECT_EQ(replaced.GetLog(),
+              std::vector<std::string>{"Butter, salted : Error: duplicates name of a different item type."});
+    CImportTextRecipe& left =
+        Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n", CImportText::kPolicyLeave);
+    EXPECT_EQ(left.m_skippedCount, 1);
+    EXPECT_EQ(RecipeCount(), 0);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Butter, salted' AND Type = 1"),
+        1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(ImportText);
