@@ -4,6 +4,7 @@
 // nutrients the items use ("nutrientNode"). The driver holds the loaded or
 // built tree, the import log and counters, and the handler of each item kind.
 
+#include "exchange/ImportPolicy.h"
 #include "exchange/XMLBaseFood.h"
 #include "exchange/XMLDataNode.h"
 #include "platform/ado/Ado.h"
@@ -16,6 +17,7 @@
 
 class CAuditList;
 class CBaseFoodInterface;
+class CIProgressDisplay;
 
 // One handler per item kind, made on first request and kept until the factory
 // goes, so the user nutrient keys a handler collects outlive single items.
@@ -94,6 +96,30 @@ public:
     // The text of the last failure of ReadFirstItem, LoadFile or WriteFile.
     const std::string& GetLastError() const { return m_lastError; }
 
+    // ---- import (XMLImport.cpp) ----
+
+    // Looks for the stored item the element matches: by its name (with the
+    // same supplier and product), then by its primaryKey (which wins). A
+    // supplier or product the database lacks is not added: no stored item
+    // can carry it, so no name can match. True with info filled on a hit.
+    static bool FindDuplicate(CXMLDataNode& element, DuplicateInfo& info, _ConnectionPtr connection);
+    // Reads the element over the stored item: the fields the element carries
+    // replace the stored ones, the others stay. False, with the reason in
+    // error, when no handler reads the element's kind, the element cannot be
+    // read or the reader left parts out.
+    bool MergeElement(CBaseFoodInterface& stored, CXMLDataNode& element, _ConnectionPtr connection,
+                      std::string& error);
+    // Saves the item; false with the save's reason in error.
+    static bool WriteUlvoItemToDB(CBaseFoodInterface& item, _ConnectionPtr connection, std::string& error);
+    // Imports every element of an enabled kind under the policy, each in a
+    // transaction of its own; the counters and the log tell what happened.
+    // False when an element failed or the user cancelled.
+    bool ImportFile(int policy, _ConnectionPtr connection, CIProgressDisplay* progress);
+    bool HasLogLines() const { return !m_log.empty(); }
+    CImportCounters GetCounters() const;
+    // Hands the counters and the log to the application's summary display.
+    void ShowSummary() const;
+
     bool IsImporting() const { return m_importing; }
     long m_importedCount = 0;
     long m_processedCount = 0;
@@ -102,6 +128,25 @@ public:
     long m_updatedCount = 0;
 
 private:
+    enum EElementResult
+    {
+        kElementDone,
+        kElementFailed,
+        kElementCancelled,
+    };
+    EElementResult ImportElement(CXMLDataNode& element, int& policy, const _ConnectionPtr& connection);
+    EElementResult ApplyUpdateRecord(CXMLDataNode& element, const _ConnectionPtr& connection);
+    // Runs write in a transaction of its own: committed when it answers true.
+    // A question a reader asks inside is not put there: the transaction is
+    // rolled back, the question asked once, and write runs again with the answer.
+    bool RunInTransaction(const _ConnectionPtr& connection, const std::function<bool()>& write);
+    // The file's keys that stand for stored items of other keys (a matched
+    // item kept or replaced under its stored key): references to them in
+    // later elements are rewritten.
+    void RemapReferences(CXMLDataNode& element) const;
+    void Fail(const std::string& line);
+
+    std::map<long, long> m_keyMap;
     std::unique_ptr<CXMLDataNode> m_root;
     std::vector<std::string> m_log;
     std::map<int, bool> m_enabled;
@@ -109,3 +154,27 @@ private:
     std::unique_ptr<CXMLBaseFoodFactory> m_factory;
     std::string m_lastError;
 };
+
+// The kinds of items an import takes from a file. This product opens no
+// person documents, so person elements are never taken.
+struct CXMLImportTypes
+{
+    bool recipes = true;
+    bool persons = false;
+    bool ingredients = true;
+    bool labels = true;
+    bool personDocumentsSupported = false;
+    bool labelDocumentsSupported = true;
+};
+
+// Imports the items of the chosen kinds from the exchange file at path:
+// the user nutrients first, then every recipe, ingredient and label of the
+// file. A file that cannot be read is reported as "Error reading %s."; a
+// file without an item of those kinds (and nothing logged) as "No items
+// found in file %s."; otherwise the summary is shown. Both through the
+// installed import callbacks. True when the file was read and every item
+// was imported, skipped or updated; the counters and log are copied out
+// when asked for.
+bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,
+                   const CXMLImportTypes& types, CIProgressDisplay* progress,
+                   CImportCounters* counters = nullptr, std::vector<std::string>* log = nullptr);

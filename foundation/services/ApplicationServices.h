@@ -73,6 +73,9 @@ public:
     // display the text goes to the standard error stream.
     void ShowMessage(const std::string& text) const;
     void SetMessageDisplay(MessageFunction display) { m_messageDisplay = std::move(display); }
+    // The display installed now (empty when none), so that a caller that
+    // redirects messages for a while can put it back.
+    const MessageFunction& GetMessageDisplay() const { return m_messageDisplay; }
 
 private:
     CErrorHandler m_errorHandler;

@@ -1,0 +1,133 @@
+#include "exchange/ImportPolicy.h"
+
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/services/IPreferences.h"
+#include "foundation/text/DateText.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+CImportCallbacks& HeldCallbacks()
+{
+    static CImportCallbacks callbacks;
+    return callbacks;
+}
+
+// The user's date format, or the default one without settings.
+std::string UserDateFormat()
+{
+    const IPreferences* preferences = GetApplicationServices().GetPreferences();
+    return preferences != nullptr ? preferences->GetDateFormat() : std::string(kDefaultDateFormat);
+}
+
+SYSTEMTIME DateOnly(SYSTEMTIME date)
+{
+    date.wHour = 0;
+    date.wMinute = 0;
+    date.wSecond = 0;
+    date.wMilliseconds = 0;
+    return date;
+}
+
+} // namespace
+
+std::string FormatImportSummary(const CImportCounters& counters)
+{
+    char text[256];
+    std::snprintf(
+        text, sizeof text,
+        "Import Summary:\n\tTotal Items: %ld\n\tSuccessfully imported: %ld\n\tUpdated: %ld\n\tSkipped: "
+        "%ld\n\tErrors on import: %ld\n\t",
+        counters.processed, counters.imported, counters.updated, counters.skipped, counters.failed);
+    return text;
+}
+
+std::string JoinImportLog(const std::vector<std::string>& log)
+{
+    std::string joined;
+    for (const std::string& line : log)
+        joined += line + "\r\n";
+    return joined;
+}
+
+std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate)
+{
+    const std::string date = localDate.wYear == 0 ? std::string("not available.")
+                                                  : FormatDate(DateOnly(localDate), UserDateFormat());
+    return name + "\nlast modified " + date;
+}
+
+CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)
+{
+    return std::exchange(HeldCallbacks(), std::move(callbacks));
+}
+
+const CImportCallbacks& CImportCallbacks::Get()
+{
+    return HeldCallbacks();
+}
+
+CDuplicateDecision DecideOnDuplicate(int& policy, const DuplicateInfo& stored, const std::string& storedName,
+                                     const std::string& importedName, const SYSTEMTIME& importedModifyDate,
+                                     std::vector<std::string>& log)
+{
+    CDuplicateDecision decision;
+    auto replace = [&] { decision.replace = true; };
+    auto skip = [&] {
+        decision.skip = true;
+        decision.write = false;
+    };
+    switch (policy) {
+    case kImportReplace:
+        replace();
+        break;
+    case kImportLeave:
+        skip();
+        break;
+    case kImportMostRecent: {
+        // Both as local calendar dates: the file carries dates only.
+        const SYSTEMTIME storedDate = DateOnly(UTCToLocalSystemTime(stored.ModifyDate));
+        if (CompareSystemTimeDates(storedDate, DateOnly(importedModifyDate)) >= 0)
+            skip();
+        else
+            replace();
+        break;
+    }
+    case kImportAsk: {
+        const CImportCallbacks::ReplaceQuestion& question = CImportCallbacks::Get().replaceQuestion;
+        int answer = kReplaceNo;
+        if (question)
+            answer = question(FormatReplaceItemText(storedName, UTCToLocalSystemTime(stored.ModifyDate)),
+                              FormatReplaceItemText(importedName, importedModifyDate));
+        else
+            log.push_back(importedName + " : No one could be asked whether to replace the database item; it "
+                                         "was left unchanged.");
+        switch (answer) {
+        case kReplaceYes:
+            replace();
+            break;
+        case kReplaceYesToAll:
+            replace();
+            policy = kImportReplace;
+            break;
+        case kReplaceNoToAll:
+            skip();
+            policy = kImportLeave;
+            break;
+        case kReplaceCancel:
+            decision.cancel = true;
+            decision.write = false;
+            break;
+        default: // No, and anything that is not an answer of the question
+            skip();
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return decision;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// What the importers share: how a duplicate found in the database is
+// resolved (the user's matching policy, the question asked for each match
+// under "ask"), the counters and log of a run, and the callbacks through which
+// the application answers the question and shows the summary and messages.
+// The model never shows anything itself; without an installed callback a
+// question is answered "No" (the stored item stays) and texts go nowhere
+// but the log.
+
+#include "foundation/types/DuplicateItemInfo.h"
+#include "platform/win/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The user's choice for an item that matches a stored one (the values are
+// those the setting XMLImportOverwrite keeps).
+enum EImportPolicy
+{
+    kImportReplace = 0,    // "Always replace the database item with the imported item."
+    kImportLeave = 1,      // "Always leave the database item unchanged."
+    kImportMostRecent = 2, // "Use the most recent of the two items."
+    kImportAsk = 3,        // "Ask each time."
+    // Not a choice of the user: every element marked as an update record is
+    // merged into the stored item of its key, whatever the policy.
+    kImportUpdate = 4,
+};
+
+// The answers to "Replace Database Item" (the ids of its buttons).
+enum EReplaceAnswer
+{
+    kReplaceCancel = 2,
+    kReplaceYes = 6,
+    kReplaceNo = 7,
+    kReplaceYesToAll = 8,
+    kReplaceNoToAll = 9,
+};
+
+// The stored item a duplicate check found (key, data type, maker code,
+// creation and modification dates in UTC).
+using DuplicateInfo = CDuplicateItemInfo;
+
+// The five counters of an import run.
+struct CImportCounters
+{
+    long processed = 0; // items of the chosen kinds met
+    long imported = 0;  // new items written
+    long updated = 0;   // update records applied
+    long skipped = 0;
+    long failed = 0;
+};
+
+// The summary text shown above the log: "Import Summary:" and one
+// tab-indented line per counter.
+std::string FormatImportSummary(const CImportCounters& counters);
+// The log lines, each followed by a carriage return and a line feed.
+std::string JoinImportLog(const std::vector<std::string>& log);
+// "%s\nlast modified %s": the name and the date (date only); "not available."
+// in place of the date when there is none (year 0).
+std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate);
+
+// The decisions taken for one element.
+struct CDuplicateDecision
+{
+    bool write = true;
+    bool replace = false;
+    bool skip = false;
+    bool cancel = false; // the user cancelled the whole import
+};
+
+// What the application installs for imports.
+struct CImportCallbacks
+{
+    // Asks "Replace Database Item" with the database item's text and the
+    // imported item's text (FormatReplaceItemText); answers an EReplaceAnswer.
+    using ReplaceQuestion =
+        std::function<int(const std::string& databaseItemText, const std::string& importedItemText)>;
+    // Shows the summary of a finished run: the counters and the joined log.
+    using SummaryDisplay = std::function<void(const CImportCounters& counters, const std::string& log)>;
+    // A message box with an OK button ("Error reading %s.", "No items found in file %s.").
+    using MessageDisplay = std::function<void(const std::string& text)>;
+
+    ReplaceQuestion replaceQuestion;
+    SummaryDisplay summary;
+    MessageDisplay message;
+
+    // Installs the callbacks for every later import; answers those held before.
+    static CImportCallbacks Install(CImportCallbacks callbacks);
+    static const CImportCallbacks& Get();
+};
+
+// Resolves a found duplicate under the policy. Replace and leave decide at
+// once; most recent compares the stored modification date (UTC, from the
+// duplicate check) with the imported one (a local date, year 0 when the item
+// carries none): the stored item stays when its date is the same or later;
+// ask puts the question (before any transaction is opened: the caller must
+// not hold one) with storedName and importedName. "Yes to all" and "No to
+// all" change the policy for the rest of the run to replace and leave. No
+// question installed: the answer is "No", noted in log.
+CDuplicateDecision DecideOnDuplicate(int& policy, const DuplicateInfo& stored, const std::string& storedName,
+                                     const std::string& importedName, const SYSTEMTIME& importedModifyDate,
+                                     std::vector<std::string>& log);

@@ -1,0 +1,614 @@
+// The import loop of the exchange driver: each element of a chosen kind is
+// matched against the database, resolved under the user's policy and
+// written, merged or skipped in a transaction of its own.
+//
+// The order for one element keeps every question out of the transaction:
+// the duplicate check, the access check and the policy (with the "Replace
+// Database Item" question) come first, reading nothing into the database;
+// then the transaction opens, the element is read, the stored item (when
+// replaced) is deleted and the new one saved under the stored key, and the
+// transaction ends. A question that a reader puts while the element is read
+// (an overridden moisture or fat value) rolls the transaction back, is asked
+// once, and the element is read again with the answer.
+
+#include "exchange/XMLImportExport.h"
+#include "exchange/XMLRecipe.h"
+
+#include "foodmodel/BaseFood.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/persist/SecurityGroups.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/services/LogonUserName.h"
+#include "foundation/services/ProgressDisplay.h"
+#include "foundation/text/DateText.h"
+#include "foundation/types/LongVector.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/lookups/ProductSupplierNames.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+// Keys below this belong to the items the maker ships.
+constexpr long kFirstUserKey = 2000000;
+constexpr long kFullAccess = 2;
+
+bool EqualsIgnoringCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+// While an import runs, message boxes that readers would show go into the
+// import's log instead: nothing is shown while a transaction is open.
+class CMessagesToLog
+{
+public:
+    explicit CMessagesToLog(std::vector<std::string>& log)
+        : m_previous(GetApplicationServices().GetMessageDisplay())
+    {
+        GetApplicationServices().SetMessageDisplay([&log](const std::string& text) { log.push_back(text); });
+    }
+    ~CMessagesToLog() { GetApplicationServices().SetMessageDisplay(std::move(m_previous)); }
+    CMessagesToLog(const CMessagesToLog&) = delete;
+    CMessagesToLog& operator=(const CMessagesToLog&) = delete;
+
+private:
+    CApplicationServices::MessageFunction m_previous;
+};
+
+// The recipe reader's question about an overridden value, while an element
+// is read inside its transaction: the question is only noted (and answered
+// "skip" for now) unless an answer was already given for this element.
+class CDeferredOverrideQuestion
+{
+public:
+    CDeferredOverrideQuestion()
+    {
+        m_application = CXMLRecipe::InstallOverrideQuestion([this](const std::string& text) {
+            if (m_answer)
+                return *m_answer;
+            if (!m_question)
+                m_question = text;
+            return static_cast<int>(CXMLRecipe::kSkipAdjustment);
+        });
+    }
+    ~CDeferredOverrideQuestion() { CXMLRecipe::InstallOverrideQuestion(std::move(m_application)); }
+    CDeferredOverrideQuestion(const CDeferredOverrideQuestion&) = delete;
+    CDeferredOverrideQuestion& operator=(const CDeferredOverrideQuestion&) = delete;
+
+    void StartElement()
+    {
+        m_answer.reset();
+        m_question.reset();
+    }
+    // A question was put that the application has yet to answer: the
+    // element must not be written with the provisional answer.
+    bool HasUnasked() const { return m_question && !m_answer && m_application; }
+    // True when a question was put and the application can answer it: the
+    // answer is taken now, outside any transaction.
+    bool AskPending()
+    {
+        if (!m_question || m_answer || !m_application)
+            return false;
+        m_answer = m_application(*m_question);
+        return true;
+    }
+
+private:
+    CXMLRecipe::OverrideQuestion m_application;
+    std::optional<std::string> m_question;
+    std::optional<int> m_answer;
+};
+
+CDeferredOverrideQuestion* g_deferredQuestion = nullptr;
+
+// The lookups a rolled-back read may have added to the program-wide lists
+// (products, suppliers, groups) are read again, so that no later item is
+// given a key whose row is gone.
+void ReloadLookups(const _ConnectionPtr& connection)
+{
+    std::string error;
+    vdk::LoadProductList(connection, error);
+    vdk::LoadSupplierList(connection, error);
+    if (vdk::GetBaseFoodGroupCount() > 0) {
+        vdk::ClearPrimaryBasefoodGroup(true);
+        CLongVector types("2,1,3,5");
+        CLongVector excluded;
+        vdk::LoadPrimaryBasefoodGroup(connection, types, excluded, error, nullptr);
+    }
+}
+
+int DeleteStoredItem(const _ConnectionPtr& connection, long key, long dataType, std::string& error)
+{
+    switch (dataType) {
+    case CXMLImportExport::kIngredientType:
+        return CPersist::DeleteIngredient(connection, key, error);
+    case CXMLImportExport::kRecipeType:
+        return CPersist::DeleteRecipe(connection, key, error);
+    case CXMLImportExport::kPersonType:
+        return CPersist::DeletePerson(connection, key, error);
+    case CXMLImportExport::kLabelType:
+        return CPersist::DeleteLabel(connection, key, error);
+    default:
+        error += "Unknown item type " + std::to_string(dataType) + ".";
+        return 1;
+    }
+}
+
+// The yields of the stored item that recipes use: the item replacing it
+// must have each of them, or those recipes would lose their amounts.
+bool KeepsUsedYields(const _ConnectionPtr& connection, long key, const CBaseFoodInterface& item,
+                     std::string& missing)
+{
+    _RecordsetPtr rs = connection->Query(L"SELECT DISTINCT ItemYieldKey FROM RecipeItem WHERE ItemKey = ?",
+                                         {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        std::int64_t yieldKey = 0;
+        if (!rs->GetValue(L"ItemYieldKey").ToInt64(yieldKey) || yieldKey < 1)
+            continue;
+        if (item.GetPropertyByYieldKey(static_cast<int>(yieldKey)) == nullptr) {
+            missing = std::to_string(yieldKey);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the current user may change the stored item: the permission on
+// it, the database's default level already applied, must be full access.
+bool MayChange(const _ConnectionPtr& connection, long key)
+{
+    long level = 0;
+    std::string error;
+    return CPersist::GetItemPermission(connection, key, std::string(), level, error) == 0 &&
+           level >= kFullAccess;
+}
+
+} // namespace
+
+bool CXMLImportExport::FindDuplicate(CXMLDataNode& element, DuplicateInfo& info, _ConnectionPtr connection)
+{
+    const std::string name = element.GetAttribute("description");
+    bool nameCanMatch = true;
+    long supplierKey = 0;
+    long productKey = 0;
+    const std::string supplier = element.GetAttribute("supplier");
+    if (!supplier.empty() && !CPersist::FindOrAddSupplier(connection, supplier, supplierKey, false))
+        nameCanMatch = false;
+    const std::string product = element.GetAttribute("product");
+    if (!product.empty() && !CPersist::FindOrAddProduct(connection, product, productKey, false))
+        nameCanMatch = false;
+    long primaryKey = 0;
+    element.GetAttribute("primaryKey", primaryKey);
+
+    bool found = false;
+    std::string message;
+    if (nameCanMatch &&
+        CPersist::CheckDuplicateName(connection, name, supplierKey, productKey, message, &info) == 2)
+        found = true;
+    if (primaryKey > 0 && CPersist::CheckDuplicateKey(connection, primaryKey, message, &info) == 2)
+        found = true;
+    return found;
+}
+
+bool CXMLImportExport::MergeElement(CBaseFoodInterface& stored, CXMLDataNode& element,
+                                    _ConnectionPtr connection, std::string& error)
+{
+    CXMLBaseFood* handler = m_factory->GetHandler(GetElementType(element), connection);
+    if (handler == nullptr) {
+        error += "Unable to create appropriate object for node type: " + element.GetName();
+        return false;
+    }
+    // The reader works on an owning pointer: lend it the stored item.
+    std::unique_ptr<CBaseFoodInterface> lent(&stored);
+    handler->ResetDroppedCount();
+    const bool read = handler->CreateObject(lent, element, connection, error);
+    CBaseFoodInterface* back = lent.release();
+    if (back != &stored) {
+        // The reader replaced the object: it is not the stored item any more.
+        delete back;
+        error += "The element could not be read over the stored item.";
+        return false;
+    }
+    if (!read)
+        return false;
+    if (handler->GetDroppedCount() > 0) {
+        error += "Parts of the element were left out.";
+        return false;
+    }
+    return true;
+}
+
+bool CXMLImportExport::WriteUlvoItemToDB(CBaseFoodInterface& item, _ConnectionPtr connection,
+                                         std::string& error)
+{
+    std::string saveError;
+    if (item.SaveToDB(std::move(connection), saveError) == 0)
+        return true;
+    error = saveError;
+    return false;
+}
+
+CImportCounters CXMLImportExport::GetCounters() const
+{
+    CImportCounters counters;
+    counters.processed = m_processedCount;
+    counters.imported = m_importedCount;
+    counters.updated = m_updatedCount;
+    counters.skipped = m_skippedCount;
+    counters.failed = m_failedCount;
+    return counters;
+}
+
+void CXMLImportExport::ShowSummary() const
+{
+    if (const CImportCallbacks::SummaryDisplay& summary = CImportCallbacks::Get().summary)
+        summary(GetCounters(), JoinImportLog(m_log));
+}
+
+void CXMLImportExport::Fail(const std::string& line)
+{
+    m_log.push_back(line);
+    ++m_failedCount;
+}
+
+bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgressDisplay* progress)
+{
+    if (m_root->GetFirstChild() == nullptr)
+        return true;
+    ReadNutrientTable(connection);
+
+    long total = 0;
+    for (const auto& child : m_root->Children())
+        if (IsTypeEnabled(*child))
+            ++total;
+
+    m_importing = true;
+    m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
+    m_keyMap.clear();
+    if (progress != nullptr)
+        progress->SetRange(0, static_cast<int>(total), 1);
+
+    CMessagesToLog messages(m_log);
+    CDeferredOverrideQuestion question;
+    g_deferredQuestion = &question;
+    bool anyError = false;
+    bool cancelled = false;
+    for (const auto& child : m_root->Children()) {
+        if (!IsTypeEnabled(*child))
+            continue;
+        const std::string description = child->GetAttribute("description");
+        ++m_processedCount;
+        char status[96];
+        std::snprintf(status, sizeof status, "Importing %ld of %ld: ", m_processedCount, total);
+        const std::string statusText = status + description;
+        if (progress != nullptr) {
+            progress->SetText(statusText);
+            if (progress->ConfirmCancel(statusText)) {
+                cancelled = true;
+                break;
+            }
+            progress->Step();
+        }
+        question.StartElement();
+        const EElementResult result = ImportElement(*child, policy, connection);
+        if (result == kElementCancelled) {
+            cancelled = true;
+            break;
+        }
+        if (result == kElementFailed)
+            anyError = true;
+    }
+    g_deferredQuestion = nullptr;
+    m_importing = false;
+    return !anyError && !cancelled;
+}
+
+bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const std::function<bool()>& write)
+{
+    const std::size_t logLines = m_log.size();
+    for (;;) {
+        bool committed = false;
+        connection->BeginTrans();
+        try {
+            if (write()) {
+                connection->CommitTrans();
+                committed = true;
+            }
+        } catch (...) {
+            // Reported below through the rollback; the element counts as failed.
+            m_log.push_back("An unexpected error ended the import of the item.");
+        }
+        if (!committed) {
+            try {
+                connection->RollbackTrans();
+            } catch (...) {
+                // The failure that brought us here is what the log reports.
+            }
+            ReloadLookups(connection);
+        }
+        if (committed || g_deferredQuestion == nullptr || !g_deferredQuestion->AskPending())
+            return committed;
+        // Read again with the answer: what the first reading logged goes.
+        m_log.resize(logLines);
+    }
+}
+
+void CXMLImportExport::RemapReferences(CXMLDataNode& element) const
+{
+    if (m_keyMap.empty())
+        return;
+    auto remap = [this](CXMLDataNode& node, const char* attribute) {
+        long key = 0;
+        if (!node.GetAttribute(attribute, key))
+            return;
+        const auto found = m_keyMap.find(key);
+        if (found != m_keyMap.end())
+            node.SetAttribute(attribute, found->second);
+    };
+    std::function<void(CXMLDataNode&)> walk = [&](CXMLDataNode& node) {
+        if (node.GetName() == "RecipeItem")
+            remap(node, "itemKey");
+        else if (node.GetName() == "labelItem")
+            remap(node, "baseFoodKey");
+        for (const auto& child : node.Children())
+            walk(*child);
+    };
+    walk(element);
+    remap(element, "ReferenceAmtRecipeKey");
+}
+
+CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNode& element,
+                                                                     const _ConnectionPtr& connection)
+{
+    const int dataType = GetElementType(element);
+    long key = -1;
+    element.GetAttribute("primaryKey", key);
+    std::unique_ptr<CBaseFoodInterface> stored = LoadItemFromDB(key, dataType, connection);
+    if (!stored) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Update failed: Unable to find item %ld.", key);
+        Fail(text);
+        return kElementFailed;
+    }
+    const std::string description = stored->GetName();
+    if (!MayChange(connection, key)) {
+        Fail(description + " : Access denied.");
+        return kElementFailed;
+    }
+
+    // The item must be free: nobody (this user in another window included)
+    // may have it open. The lock is taken for the time of the update.
+    CLockedRecordInfo lock;
+    lock.Key = key;
+    lock.DataType = dataType;
+    lock.UserName = GetLogonUserName();
+    lock.RequestTime = CurrentUtcSystemTime();
+    CLockedRecordInfo probe = lock;
+    bool locked = true;
+    const std::string lockFailure =
+        description + " : Update failed. Item open or in use; unable to get db lock.";
+    if (CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
+        Fail(lockFailure);
+        return kElementFailed;
+    }
+    CLockedRecordInfo take = lock;
+    if (CPersist::LockItem(connection, take, true) != 0 || take.UserName != lock.UserName) {
+        Fail(lockFailure);
+        return kElementFailed;
+    }
+
+    bool failed = false;
+    const bool committed = RunInTransaction(connection, [&] {
+        std::unique_ptr<CBaseFoodInterface> item = LoadItemFromDB(key, dataType, connection);
+        std::string error;
+        const bool merged = item && MergeElement(*item, element, connection, error);
+        if (g_deferredQuestion != nullptr && g_deferredQuestion->HasUnasked())
+            return false;
+        if (!merged) {
+            if (!item)
+                error = GetLastError();
+            Fail(description + " : Error merging item: " + error + ".");
+            failed = true;
+            return false;
+        }
+        if (!WriteUlvoItemToDB(*item, connection, error)) {
+            Fail(description + " : Error writing merged item to database: " + error + ".");
+            failed = true;
+            return false;
+        }
+        return true;
+    });
+    CLockedRecordInfo release = lock;
+    CPersist::LockItem(connection, release, false);
+    if (!committed) {
+        if (!failed)
+            Fail(description + " : Error merging item: the update could not be saved.");
+        return kElementFailed;
+    }
+    ++m_updatedCount;
+    return kElementDone;
+}
+
+CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& element, int& policy,
+                                                                 const _ConnectionPtr& connection)
+{
+    RemapReferences(element);
+    if (EqualsIgnoringCase(element.GetAttribute("recordType"), "update"))
+        return ApplyUpdateRecord(element, connection);
+
+    const int dataType = GetElementType(element);
+    const std::string description = element.GetAttribute("description");
+    long fileKey = -1;
+    element.GetAttribute("primaryKey", fileKey);
+
+    DuplicateInfo info;
+    info.PrimaryKey = info.DataType = info.UlvoCode = 0;
+    const bool found = FindDuplicate(element, info, connection);
+    CDuplicateDecision decision;
+    if (found) {
+        if (!MayChange(connection, info.PrimaryKey)) {
+            Fail(description + " : Access denied.");
+            return kElementFailed;
+        }
+        std::string storedName = description;
+        if (auto stored = LoadItemFromDB(info.PrimaryKey, static_cast<int>(info.DataType), connection))
+            storedName = stored->GetName();
+        SYSTEMTIME importedDate{};
+        if (!element.GetAttribute("modifyDate").empty() && !element.GetAttribute("modifyDate", importedDate))
+            importedDate = SYSTEMTIME{};
+        decision = DecideOnDuplicate(policy, info, storedName, description, importedDate, m_log);
+        if (decision.cancel)
+            return kElementCancelled;
+        if (info.DataType != dataType) {
+            if (decision.replace) {
+                Fail(description + " : Error: duplicates name of a different item type.");
+                return kElementFailed;
+            }
+        } else if (fileKey > 0 && fileKey != info.PrimaryKey) {
+            // Whether kept or replaced, the stored item stands for the
+            // file's item from now on.
+            m_keyMap[fileKey] = info.PrimaryKey;
+        }
+        if (decision.replace && info.PrimaryKey < kFirstUserKey) {
+            Fail(description +
+                 " : Error: the database item is one of the maker's items and is never replaced.");
+            return kElementFailed;
+        }
+    }
+    if (decision.skip) {
+        m_log.push_back(description + " : Skipped; existing item of this name (or primary key).");
+        ++m_skippedCount;
+        return kElementDone;
+    }
+
+    bool failed = false;
+    const bool committed = RunInTransaction(connection, [&] {
+        CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
+        std::unique_ptr<CBaseFoodInterface> item;
+        std::string error;
+        bool read = false;
+        if (handler == nullptr) {
+            error = "Unable to create appropriate object for node type: " + element.GetName();
+        } else {
+            handler->ResetDroppedCount();
+            read = handler->CreateObject(item, element, connection, error);
+        }
+        if (g_deferredQuestion != nullptr && g_deferredQuestion->HasUnasked())
+            return false;
+        if (!error.empty() && item) {
+            const std::string name = item->GetName();
+            m_log.push_back(name + (name.empty() ? "" : " - ") + error);
+        }
+        // Nothing partly read is saved.
+        if (!item || !read || (handler != nullptr && handler->GetDroppedCount() > 0)) {
+            if (error.empty())
+                error = "parts of the item could not be read.";
+            Fail(description + " : Errors during import: " + error);
+            failed = true;
+            return false;
+        }
+        if (decision.replace) {
+            // The new item takes the stored item's place under its key, so
+            // that every stored item using it still finds it.
+            std::string missing;
+            if (!KeepsUsedYields(connection, info.PrimaryKey, *item, missing)) {
+                Fail(description + " : Error: the database item is used by other items in yield " + missing +
+                     ", which the imported item lacks.");
+                failed = true;
+                return false;
+            }
+            std::string deleteError;
+            if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
+                Fail(description + " : Error: unable to delete existing item.");
+                failed = true;
+                return false;
+            }
+            item->SetKey(static_cast<int>(info.PrimaryKey));
+            item->SetTemporaryKey(false);
+            item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
+        }
+        if (auto* food = dynamic_cast<CBaseFood*>(item.get()))
+            food->SetImported(true);
+        const std::string userCode = item->GetUserCode();
+        if (!userCode.empty()) {
+            std::string codeError;
+            // Any other item holding the code makes it a duplicate, also
+            // when several already share it.
+            if (CPersist::CheckDuplicateUserCode(connection, item->GetKey(), userCode, codeError) != 0) {
+                item->SetUserCode(std::string());
+                m_log.push_back(description + " : Duplicate user code '" + userCode + "' was removed");
+            }
+        }
+        std::string saveError;
+        if (!WriteUlvoItemToDB(*item, connection, saveError)) {
+            Fail(description + " : Errors during import: " + saveError);
+            failed = true;
+            return false;
+        }
+        return true;
+    });
+    if (!committed) {
+        if (!failed)
+            Fail(description + " : Errors during import: the item could not be saved.");
+        return kElementFailed;
+    }
+    ++m_importedCount;
+    return kElementDone;
+}
+
+bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,
+                   const CXMLImportTypes& types, CIProgressDisplay* progress, CImportCounters* counters,
+                   std::vector<std::string>* log)
+{
+    std::vector<std::string> patterns{"//nutrientNode"};
+    if (types.recipes)
+        patterns.emplace_back("//recipe");
+    if (types.ingredients)
+        patterns.emplace_back("//ingredient");
+    if (types.persons && types.personDocumentsSupported)
+        patterns.emplace_back("//person");
+    if (types.labels && types.labelDocumentsSupported)
+        patterns.emplace_back("//label");
+
+    const CImportCallbacks& callbacks = CImportCallbacks::Get();
+    auto message = [&](const char* format) {
+        std::vector<char> text(path.size() + 64);
+        std::snprintf(text.data(), text.size(), format, path.c_str());
+        if (callbacks.message)
+            callbacks.message(text.data());
+    };
+    CXMLImportExport driver;
+    driver.SetTypeEnabled(CXMLImportExport::kRecipeType, types.recipes);
+    driver.SetTypeEnabled(CXMLImportExport::kIngredientType, types.ingredients);
+    driver.SetTypeEnabled(CXMLImportExport::kPersonType, types.persons && types.personDocumentsSupported);
+    driver.SetTypeEnabled(CXMLImportExport::kLabelType, types.labels && types.labelDocumentsSupported);
+    if (!driver.LoadFile(path, patterns)) {
+        message("Error reading %s.");
+        if (log != nullptr)
+            log->push_back(driver.GetLastError());
+        return false;
+    }
+    const bool imported = driver.ImportFile(policy, std::move(connection), progress);
+    if (counters != nullptr)
+        *counters = driver.GetCounters();
+    if (log != nullptr)
+        *log = driver.GetLog();
+    if (driver.GetCounters().processed > 0 || driver.HasLogLines())
+        driver.ShowSummary();
+    else
+        message("No items found in file %s.");
+    return imported;
+}

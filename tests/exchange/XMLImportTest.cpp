@@ -1,0 +1,342 @@
+// The import loop on both backends: the matching policies with every answer
+// of the replace question, update records, access, maker's items, user codes
+// and what a failure in the middle of an element leaves behind.
+
+#include "exchange/ImportPolicy.h"
+#include "exchange/XMLImportExport.h"
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/LogonUserName.h"
+#include "foundation/text/DateText.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/refdata/RefdataFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <deque>
+
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kFat = 17;
+constexpr long kFileKey = 3100001;
+
+CNutrientInfo Nutrient(int key, const std::string& name)
+{
+    CNutrientInfo info;
+    info.SetNutrientKey(key);
+    info.SetName(name);
+    info.SetAbbreviatedName(name.substr(0, 4));
+    info.SetUnitOfMeasure("g");
+    info.SetPrimaryGroup(CNutrientInfo::kNoCategory);
+    return info;
+}
+
+// One element of a file: an ingredient (or recipe) with the attributes the
+// case changes.
+struct FileItem
+{
+    std::string name;
+    long key = kFileKey;
+    double fat = 50;
+    std::string modifyDate; // "%m/%d/%Y", empty for none
+    std::string userCode;
+    bool update = false;
+};
+
+FileItem Item(std::string name, long key, double fat = 50, std::string modifyDate = "",
+              std::string userCode = "", bool update = false)
+{
+    return FileItem{std::move(name), key, fat, std::move(modifyDate), std::move(userCode), update};
+}
+
+class XMLImport : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn = Connect();
+        korvana::db::BuildDatabase(conn, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        measures_.Install(conn);
+        previousMaker_ = InstallLabelOptionMaker();
+        for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{
+                 {0, "Energy"}, {kFat, "Total fat"}, {23, "Moisture"}, {203, "Protein"}, {1001, "Weight"}})
+            vdk::AddNutrientInfo(Nutrient(key, name));
+        CImportCallbacks callbacks;
+        callbacks.replaceQuestion = [this](const std::string& database, const std::string& imported) {
+            questions.emplace_back(database, imported);
+            if (answers.empty())
+                return static_cast<int>(kReplaceNo);
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        callbacks.message = [this](const std::string& text) { messages.push_back(text); };
+        callbacks.summary = [this](const CImportCounters&, const std::string& log) {
+            summaries.push_back(log);
+        };
+        previousCallbacks_ = CImportCallbacks::Install(std::move(callbacks));
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        if (conn) {
+            CImportCallbacks::Install(std::move(previousCallbacks_));
+            CLabelOption::InstallMaker(std::move(previousMaker_));
+            StoredMeasures::Uninstall();
+            refdata_test::ClearProgramWideLists();
+        }
+        conn.reset();
+        BackendTest::TearDown();
+    }
+
+    int SaveIngredient(const std::string& name, double fat, const std::string& userCode = "")
+    {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
+        made->SetName(name);
+        made->SetNutrientListWeight(100);
+        made->SetNutrientValue(kFat, fat);
+        made->SetUserCode(userCode);
+        std::string error;
+        EXPECT_EQ(made->SaveToDB(conn, error), 0) << error;
+        return made->GetKey();
+    }
+
+    double StoredFat(long key)
+    {
+        _RecordsetPtr rs =
+            conn->Query(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? "
+                        L"AND NutrientKey = ?",
+                        {ado::Variant::FromI4(key), ado::Variant::FromI4(kFat)});
+        double value = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"NutrientValue").ToDouble(value);
+        return value;
+    }
+
+    long Count(const std::wstring& sql, std::vector<ado::Variant> params = {})
+    {
+        std::int64_t n = -1;
+        conn->Query(sql, params)->GetValue(L"N").ToInt64(n);
+        return static_cast<long>(n);
+    }
+
+    long CountNamed(const std::string& name)
+    {
+        return Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = ?",
+                     {ado::Variant::FromUtf8(name)});
+    }
+
+    // Writes the items as ingredient elements into a file.
+    std::string WriteFile(const std::vector<FileItem>& items)
+    {
+        CXMLImportExport writer;
+        CXMLBaseFood* handler = writer.GetFactory().GetHandler(CIngredient::kDataType, conn);
+        for (const FileItem& entry : items) {
+            auto food = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
+            food->SetKey(static_cast<int>(entry.key));
+            food->SetTemporaryKey(false);
+            food->SetNutrientRefNum(static_cast<int>(entry.key));
+            food->SetName(entry.name);
+            food->SetNutrientListWeight(100);
+            food->SetNutrientValue(kFat, entry.fat);
+            food->SetUserCode(entry.userCode);
+            std::string error;
+            EXPECT_TRUE(handler->AppendItemNode(*food, writer.GetRoot(), error)) << error;
+            CXMLDataNode& element = *writer.GetRoot().Children().back();
+            // An empty attribute is an absent one.
+            element.SetAttribute("modifyDate", entry.modifyDate);
+            if (entry.update)
+                element.SetAttribute("recordType", "update");
+        }
+        const std::string path = folder.path().toStdString() + "/items" + std::to_string(files_++) + ".qvx";
+        EXPECT_TRUE(writer.WriteFile(path));
+        return path;
+    }
+
+    bool Import(const std::string& path, int policy)
+    {
+        log.clear();
+        return ImportXMLFile(path, conn, policy, CXMLImportTypes(), nullptr, &counters, &log);
+    }
+
+    bool Logged(const std::string& line) const
+    {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    }
+
+    _ConnectionPtr conn;
+    QTemporaryDir folder;
+    std::deque<int> answers;
+    std::vector<std::pair<std::string, std::string>> questions;
+    std::vector<std::string> messages;
+    std::vector<std::string> summaries;
+    CImportCounters counters;
+    std::vector<std::string> log;
+
+private:
+    StoredMeasures measures_;
+    CLabelOption::Maker previousMaker_;
+    CImportCallbacks previousCallbacks_;
+    int files_ = 0;
+};
+
+// Two stored ingredients and a file holding both under other keys with other
+// values: what each policy and answer leaves.
+TEST_P(XMLImport, PoliciesAndAnswers)
+{
+    struct Case
+    {
+        const char* what;
+        int policy;
+        std::vector<int> answers;
+        std::string fileDate;
+        bool firstReplaced;
+        bool secondReplaced;
+        std::size_t questions;
+        bool result;
+        long processed;
+    };
+    const std::vector<Case> cases{
+        {"replace", kImportReplace, {}, "", true, true, 0, true, 2},
+        {"leave", kImportLeave, {}, "", false, false, 0, true, 2},
+        {"most recent, file newer", kImportMostRecent, {}, "12/31/2999", true, true, 0, true, 2},
+        {"most recent, file older", kImportMostRecent, {}, "01/01/1990", false, false, 0, true, 2},
+        {"most recent, no date", kImportMostRecent, {}, "", false, false, 0, true, 2},
+        {"ask: yes, no", kImportAsk, {kReplaceYes, kReplaceNo}, "", true, false, 2, true, 2},
+        {"ask: no, yes", kImportAsk, {kReplaceNo, kReplaceYes}, "", false, true, 2, true, 2},
+        {"ask: yes to all", kImportAsk, {kReplaceYesToAll}, "", true, true, 1, true, 2},
+        {"ask: no to all", kImportAsk, {kReplaceNoToAll}, "", false, false, 1, true, 2},
+        {"ask: cancel", kImportAsk, {kReplaceCancel}, "", false, false, 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string first = std::string("Oat drink ") + c.what;
+        const std::string second = std::string("Rye flour ") + c.what;
+        const int firstKey = SaveIngredient(first, 1);
+        const int secondKey = SaveIngredient(second, 2);
+        const std::string path =
+            WriteFile({Item(first, kFileKey, 10, c.fileDate), Item(second, kFileKey + 1, 20, c.fileDate)});
+        answers.assign(c.answers.begin(), c.answers.end());
+        questions.clear();
+        EXPECT_EQ(Import(path, c.policy), c.result);
+        EXPECT_EQ(questions.size(), c.questions);
+        EXPECT_EQ(counters.processed, c.processed);
+        EXPECT_EQ(counters.imported, long(c.firstReplaced) + long(c.secondReplaced));
+        EXPECT_EQ(counters.failed, 0);
+        // A replaced item keeps its stored key: nothing comes in under the file's.
+        EXPECT_DOUBLE_EQ(StoredFat(firstKey), c.firstReplaced ? 10 : 1);
+        EXPECT_DOUBLE_EQ(StoredFat(secondKey), c.secondReplaced ? 20 : 2);
+        EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey IN (?, ?)",
+                        {ado::Variant::FromI4(kFileKey), ado::Variant::FromI4(kFileKey + 1)}),
+                  0);
+        EXPECT_EQ(CountNamed(first), 1);
+        if (!c.firstReplaced && c.processed == 2) {
+            EXPECT_TRUE(Logged(first + " : Skipped; existing item of this name (or primary key)."));
+        }
+    }
+    // The question names both items with their dates.
+    ASSERT_FALSE(questions.empty());
+    EXPECT_EQ(questions[0].second, "Oat drink ask: cancel\nlast modified not available.");
+    EXPECT_EQ(questions[0].first.rfind("Oat drink ask: cancel\nlast modified ", 0), 0u);
+}
+
+TEST_P(XMLImport, UpdateRecords)
+{
+    const int stored = SaveIngredient("Stored oats", 3);
+    const int locked = SaveIngredient("Locked oats", 4);
+    conn->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (?, ?, ?, 1)",
+                  {ado::Variant::FromI4(locked), ado::Variant::FromUtf8("OTHER\\someone"),
+                   ado::Variant::FromUtf8("elsewhere")});
+    const std::string path = WriteFile({Item("Stored oats", stored, 30, "", "", true),
+                                        Item("Not there", 3999999, 40, "", "", true),
+                                        Item("Locked oats", locked, 40, "", "", true)});
+    // Update records apply whatever the policy, even "leave".
+    EXPECT_FALSE(Import(path, kImportLeave));
+    EXPECT_EQ(counters.updated, 1);
+    EXPECT_EQ(counters.failed, 2);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
+    EXPECT_DOUBLE_EQ(StoredFat(locked), 4);
+    EXPECT_TRUE(Logged("Update failed: Unable to find item 3999999."));
+    EXPECT_TRUE(Logged("Locked oats : Update failed. Item open or in use; unable to get db lock."));
+    EXPECT_EQ(CountNamed("Not there"), 0);
+    // The lock taken for the update is given back; the other user's stays.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM Locking"), 1);
+}
+
+TEST_P(XMLImport, RefusalsAndUserCodes)
+{
+    // A recipe of the name an ingredient of the file carries.
+    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    made->SetName("Porridge");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    made->AddProperty(yield);
+    made->GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
+    std::string error;
+    ASSERT_EQ(made->SaveToDB(conn, error), 0) << error;
+    SaveIngredient("Coded", 1, "C-1");
+    // A maker's food of the fixture's data.
+    _RecordsetPtr rs =
+        conn->Query(L"SELECT PrimaryKey, Description FROM BaseFoodName WHERE PrimaryKey < 2000000 "
+                    L"ORDER BY PrimaryKey");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::string makerName;
+    std::int64_t makerKey = 0;
+    rs->GetValue(L"PrimaryKey").ToInt64(makerKey);
+    makerName = win::WideToUtf8(rs->GetValue(L"Description").String());
+    const std::int64_t makerRows =
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
+              {ado::Variant::FromI4(static_cast<std::int32_t>(makerKey))});
+
+    const std::string path = WriteFile({Item("Porridge", kFileKey), Item(makerName, kFileKey + 1),
+                                        Item("New with code", kFileKey + 2, 5, "", "C-1")});
+    EXPECT_FALSE(Import(path, kImportReplace));
+    EXPECT_EQ(counters.failed, 2);
+    EXPECT_EQ(counters.imported, 1);
+    EXPECT_TRUE(Logged("Porridge : Error: duplicates name of a different item type."));
+    EXPECT_TRUE(
+        Logged(makerName + " : Error: the database item is one of the maker's items and is never replaced."));
+    EXPECT_TRUE(Logged("New with code : Duplicate user code 'C-1' was removed"));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE UserCode = 'C-1'"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(makerKey))}),
+              makerRows);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Porridge'"),
+              1);
+    EXPECT_EQ(summaries.size(), 1u);
+
+    // A file of nothing the import takes.
+    CXMLImportExport writer;
+    writer.GetRoot().AddChild(std::make_unique<CXMLDataNode>("person"));
+    const std::string empty = (folder.path() + "/persons.qvx").toStdString();
+    ASSERT_TRUE(writer.WriteFile(empty));
+    messages.clear();
+    EXPECT_TRUE(Import(empty, kImportReplace));
+    EXPECT_EQ(messages, std::vector<std::string>{"No items found in file " + empty + "."});
+    messages.clear();
+    EXPECT_FALSE(Import(folder.path().toStdString() + "/missing.qvx", kImportReplace));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Error reading " + folder.path().toStdString() + "/missing.qvx.");
+}
+
+KORVANA_ON_BOTH_BACKENDS(XMLImport);
+
+} // namespace
