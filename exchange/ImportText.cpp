@@ -10,6 +10,7 @@
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/ScopedTransaction.h"
+#include "foundation/persist/SecurityGroups.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/NumberText.h"
@@ -29,6 +30,7 @@ constexpr int kIngredientType = 1;
 constexpr int kGramMeasure = 8;
 constexpr int kServingMeasure = 31;
 constexpr long kFirstUserKey = 2'000'000;
+constexpr long kFullAccess = 2;
 constexpr int kSearchModeUlvoCode = 2;
 constexpr int kSearchModeUserCode = 4;
 
@@ -126,6 +128,23 @@ void CImportText::ResetCounters()
     m_updatedCount = 0;
 }
 
+CImportCounters CImportText::GetCounters() const
+{
+    CImportCounters counters;
+    counters.processed = m_processedCount;
+    counters.imported = m_importedCount;
+    counters.updated = m_updatedCount;
+    counters.skipped = m_skippedCount;
+    counters.failed = m_failedCount;
+    return counters;
+}
+
+void CImportText::ShowSummary() const
+{
+    if (const CImportCallbacks::SummaryDisplay& summary = CImportCallbacks::Get().summary)
+        summary(GetCounters(), JoinImportLog(m_log));
+}
+
 bool CImportText::ImportFromFile(const std::string& path, int policy, bool firstLineIsHeadings)
 {
     std::ifstream file(path, std::ios::in | std::ios::binary);
@@ -207,7 +226,8 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
     std::string line;
     if (firstLineIsHeadings) {
         if (!ReadLine(file, line)) {
-            GetApplicationServices().ShowMessage("File is empty.");
+            if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+                message("File is empty.");
             return;
         }
         lineNumber = 1;
@@ -401,10 +421,10 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
 }
 
 int CImportTextRecipe::FindDuplicateRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record,
-                                           CDuplicateItemInfo& duplicate, std::string& duplicateName,
+                                           DuplicateInfo& duplicate, std::string& duplicateName,
                                            std::string& error)
 {
-    duplicate = CDuplicateItemInfo();
+    duplicate = DuplicateInfo();
     duplicateName.clear();
     if (!record.m_userCode.empty()) {
         CProxyBaseFoodList hits;
@@ -450,7 +470,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         ++m_failedCount;
         return 1;
     };
-    CDuplicateItemInfo duplicate;
+    DuplicateInfo duplicate;
     std::string duplicateName;
     std::string error;
     const int found = FindDuplicateRecipe(connection, record, duplicate, duplicateName, error);
@@ -459,39 +479,34 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
     if (m_progress != nullptr && m_progress->ConfirmCancel("Importing " + name + "\n"))
         return 2;
 
-    bool replace = false;
+    CDuplicateDecision decision;
     if (found == 2) {
-        bool skip = false;
-        switch (policy) {
-        case kPolicyReplace:
-            replace = true;
-            break;
-        case kPolicyMostRecent: {
-            SYSTEMTIME fileDate{};
-            SYSTEMTIME local{};
-            if (!record.m_modifyDate.empty() && CXMLDataNode::ParseDateTime(record.m_modifyDate, local))
-                fileDate = LocalSystemTimeToUtc(local);
-            if (CompareSystemTimes(duplicate.ModifyDate, fileDate) >= 0)
-                skip = true;
-            else
-                replace = true;
-            break;
-        }
-        default:
-            skip = true;
-            break;
-        }
-        if (skip) {
+        // The file's date is a local calendar date; none, or one that is not
+        // a date, counts as the zero date.
+        SYSTEMTIME fileDate{};
+        if (!record.m_modifyDate.empty() && !CXMLDataNode::ParseDateTime(record.m_modifyDate, fileDate))
+            fileDate = SYSTEMTIME{};
+        decision = DecideOnDuplicate(policy, duplicate, duplicateName, name, fileDate, m_log);
+        if (decision.cancel)
+            return 2;
+        if (decision.skip) {
             Log(name + " : Skipped; existing item of this name.");
             ++m_skippedCount;
             return 1;
         }
     }
+    const bool replace = decision.replace;
     if (replace) {
         if (duplicate.DataType != kDataType)
             return fail("Error: duplicates name of a different item type.");
         if (duplicate.PrimaryKey < kFirstUserKey)
-            return fail("Error: unable to delete existing item.");
+            return fail("Error: the database item is one of the maker's items and is never replaced.");
+        long level = 0;
+        std::string denied;
+        if (CPersist::GetItemPermission(connection, duplicate.PrimaryKey, std::string(), level, denied) !=
+                0 ||
+            level < kFullAccess)
+            return fail("Access denied.");
     }
     if (IsCancelled())
         return 2;
@@ -637,7 +652,7 @@ bool CImportTextRecipe::ResolveItem(_ConnectionPtr connection, const CImportReci
         }
     }
     if (key == -1 && !item.m_name.empty()) {
-        CDuplicateItemInfo stored;
+        DuplicateInfo stored;
         std::string message;
         const int result = CPersist::CheckDuplicateName(connection, item.m_name, 0, 0, message, &stored);
         if (result == 1) {
@@ -723,4 +738,24 @@ bool CImportTextRecipe::ImportRecipeItems(_ConnectionPtr connection, const CImpo
     if (m_progress != nullptr)
         m_progress->PopText();
     return ok;
+}
+
+bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int policy, bool firstLineIsHeadings,
+                    CIProgressDisplay* progress, CImportCounters* counters, std::vector<std::string>* log)
+{
+    CImportTextRecipe importer(std::move(connection), progress);
+    if (!importer.ImportFromFile(path, policy, firstLineIsHeadings)) {
+        if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+            message("Error reading " + path + ". File does not exist.");
+        return false;
+    }
+    if (counters != nullptr)
+        *counters = importer.GetCounters();
+    if (log != nullptr)
+        *log = importer.GetLog();
+    // A file whose every line failed before a recipe began still has its
+    // log shown.
+    if (importer.m_processedCount > 0 || importer.HasLogLines())
+        importer.ShowSummary();
+    return true;
 }

@@ -9,8 +9,8 @@
 // cancel stay. The matching policy, the question and the log and counters
 // are those of the exchange-file import.
 
+#include "exchange/ImportPolicy.h"
 #include "foundation/services/ProgressDisplay.h"
-#include "foundation/types/DuplicateItemInfo.h"
 #include "platform/ado/Ado.h"
 
 #include <istream>
@@ -56,12 +56,6 @@ struct CImportRecipeRecord
 class CImportText
 {
 public:
-    // The matching policy values (the same as the exchange-file import's).
-    static constexpr int kPolicyReplace = 0;
-    static constexpr int kPolicyLeave = 1;
-    static constexpr int kPolicyMostRecent = 2;
-    static constexpr int kPolicyAsk = 3;
-
     // The connection the import reads and writes through; the progress
     // display (may be null) shows the status and is asked for cancels.
     CImportText(_ConnectionPtr connection, CIProgressDisplay* progress);
@@ -77,7 +71,8 @@ public:
     virtual bool FindItem(_ConnectionPtr connection, const CImportRecipeRecord& record,
                           CBaseFoodInterface& item, std::string& error) = 0;
     virtual int GetDataType() const = 0;
-    // Reads every line of the file and imports what it describes.
+    // Reads every line of the file and imports what it describes under the
+    // policy (an EImportPolicy).
     virtual void ParseFile(std::istream& file, int policy, bool firstLineIsHeadings) = 0;
 
     // False when the file cannot be opened for reading; otherwise ParseFile.
@@ -93,7 +88,11 @@ public:
     static bool ReadLine(std::istream& file, std::string& line);
 
     const std::vector<std::string>& GetLog() const { return m_log; }
+    bool HasLogLines() const { return !m_log.empty(); }
+    CImportCounters GetCounters() const;
     bool WasCancelled() const { return m_cancelled; }
+    // Hands the counters and the log to the application's summary display.
+    void ShowSummary() const;
 
     long m_importedCount = 0;
     long m_processedCount = 0;
@@ -159,6 +158,16 @@ private:
                      const CImportRecipeItemRecord& item, long& key, int& dataType, std::string& error);
     // The stored recipe the record matches, by user code then by name.
     int FindDuplicateRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record,
-                            CDuplicateItemInfo& duplicate, std::string& duplicateName, std::string& error);
+                            DuplicateInfo& duplicate, std::string& duplicateName, std::string& error);
     bool IsCancelled() const { return m_progress != nullptr && m_progress->IsCancelled(); }
 };
+
+// Imports the recipes of the text file at path under the policy (an
+// EImportPolicy), the first line skipped as field headings when asked. A
+// file that cannot be opened is reported as "Error reading %s. File does not
+// exist."; otherwise, when a recipe was met or something logged, the summary
+// is shown; both through the installed import callbacks. True when the file
+// was read; the counters and log are copied out when asked for.
+bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int policy, bool firstLineIsHeadings,
+                    CIProgressDisplay* progress, CImportCounters* counters = nullptr,
+                    std::vector<std::string>* log = nullptr);

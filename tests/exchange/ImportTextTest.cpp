@@ -110,18 +110,30 @@ protected:
         ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;
         measures_.Install(conn_);
         previousMaker_ = InstallLabelOptionMaker();
-        previousMessages_ = [this](const std::string& text) { messages_.push_back(text); };
-        GetApplicationServices().SetMessageDisplay(previousMessages_);
+        CImportCallbacks callbacks;
+        callbacks.message = [this](const std::string& text) { messages_.push_back(text); };
+        callbacks.summary = [this](const CImportCounters& counters, const std::string& log) {
+            summaries_.emplace_back(counters, log);
+        };
+        callbacks.replaceQuestion = [this](const std::string& stored, const std::string& imported) {
+            questions_.push_back(stored + " | " + imported);
+            const int answer = answers_.empty() ? kReplaceNo : answers_.front();
+            if (!answers_.empty())
+                answers_.erase(answers_.begin());
+            return answer;
+        };
+        previousCallbacks_ = CImportCallbacks::Install(std::move(callbacks));
         ASSERT_TRUE(folder_.isValid());
     }
     void TearDown() override
     {
         if (conn_) {
-            GetApplicationServices().SetMessageDisplay(nullptr);
+            CImportCallbacks::Install(std::move(previousCallbacks_));
             CLabelOption::InstallMaker(std::move(previousMaker_));
             StoredMeasures::Uninstall();
             vdk::ClearMeasureInfoList();
         }
+        importer_.reset();
         conn_.reset();
         BackendTest::TearDown();
     }
@@ -135,8 +147,8 @@ protected:
     }
 
     // Imports the text as a file; the importer is kept for its log and counters.
-    CImportTextRecipe& Import(const std::string& text, int policy = CImportText::kPolicyReplace,
-                              bool headings = false, CIProgressDisplay* progress = nullptr)
+    CImportTextRecipe& Import(const std::string& text, int policy = kImportReplace, bool headings = false,
+                              CIProgressDisplay* progress = nullptr)
     {
         importer_ = std::make_unique<CImportTextRecipe>(conn_, progress);
         EXPECT_TRUE(importer_->ImportFromFile(WriteFile(text), policy, headings));
@@ -198,8 +210,11 @@ protected:
     _ConnectionPtr conn_;
     StoredMeasures measures_;
     CLabelOption::Maker previousMaker_;
-    CApplicationServices::MessageFunction previousMessages_;
+    CImportCallbacks previousCallbacks_;
     std::vector<std::string> messages_;
+    std::vector<std::pair<CImportCounters, std::string>> summaries_;
+    std::vector<std::string> questions_;
+    std::vector<int> answers_;
     QTemporaryDir folder_;
     int files_ = 0;
     std::unique_ptr<CImportTextRecipe> importer_;
@@ -350,14 +365,14 @@ TEST_P(ImportText, ShortAndBadLinesAreLoggedAndTheirRecipesDropped)
 
 TEST_P(ImportText, HeadingsAreSkippedAndAnEmptyFileChangesNothing)
 {
-    CImportTextRecipe& empty = Import("", CImportText::kPolicyReplace, true);
+    CImportTextRecipe& empty = Import("", kImportReplace, true);
     EXPECT_EQ(messages_, std::vector<std::string>{"File is empty."});
     EXPECT_EQ(empty.m_processedCount, 0);
     EXPECT_TRUE(empty.GetLog().empty());
     EXPECT_EQ(RecipeCount(), 0);
 
     CImportTextRecipe& headed =
-        Import("Recipe name,User code,Item name\nR,C1,Flour,,20081,,2,\n", CImportText::kPolicyReplace, true);
+        Import("Recipe name,User code,Item name\nR,C1,Flour,,20081,,2,\n", kImportReplace, true);
     EXPECT_EQ(headed.GetLog(), std::vector<std::string>{"Line 2 : Error Format invalid: Measure missing"});
     EXPECT_EQ(RecipeCount(), 0);
 }
@@ -373,7 +388,7 @@ TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)
                                        "R2,C2,Flour,,20081,,2,cup,,,,,,,,,\n"
                                        "R2,C2,Butter,,1001,,1,tbsp,\n"
                                        "R3,C3,Flour,,20081,,3,cup,,,,,,,,,\n",
-                                       CImportText::kPolicyReplace, false, &display);
+                                       kImportReplace, false, &display);
     EXPECT_TRUE(import.WasCancelled());
     EXPECT_EQ(import.m_importedCount, 1);
     EXPECT_GT(KeyOf("R1"), 0);
@@ -387,9 +402,9 @@ TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)
 
 TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
 {
-    const int replace = CImportText::kPolicyReplace;
-    const int leave = CImportText::kPolicyLeave;
-    const int recent = CImportText::kPolicyMostRecent;
+    const int replace = kImportReplace;
+    const int leave = kImportLeave;
+    const int recent = kImportMostRecent;
     const struct
     {
         int policy;
@@ -449,13 +464,68 @@ TEST_P(ImportText, ARecipeNamedLikeAnIngredientIsNeverWrittenOverIt)
     CImportTextRecipe& replaced = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n");
     EXPECT_EQ(replaced.GetLog(),
               std::vector<std::string>{"Butter, salted : Error: duplicates name of a different item type."});
-    CImportTextRecipe& left =
-        Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n", CImportText::kPolicyLeave);
+    CImportTextRecipe& left = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n", kImportLeave);
     EXPECT_EQ(left.m_skippedCount, 1);
     EXPECT_EQ(RecipeCount(), 0);
     EXPECT_EQ(
         Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Butter, salted' AND Type = 1"),
         1);
+}
+
+TEST_P(ImportText, AskPutsTheQuestionOncePerRecipeAndYesToAllHoldsForTheFile)
+{
+    Import("A,A1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"
+           "B,B1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"
+           "C,C1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n");
+    ASSERT_EQ(RecipeCount(), 3) << Log();
+
+    answers_ = {kReplaceYesToAll};
+    Import("A,A1,Flour,,20081,,2,cup,,,,,,,,,07/01/2021\n"
+           "A,A1,Butter,,1001,,1,tbsp,\n"
+           "B,B1,Flour,,20081,,2,cup,,,,,,,,,\n",
+           kImportAsk);
+    EXPECT_EQ(questions_,
+              std::vector<std::string>{"A\nlast modified 06/01/2020 | A\nlast modified 07/01/2021"});
+    EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
+
+    // No keeps A; Cancel stops at B, which stays, and C is never reached.
+    questions_.clear();
+    answers_ = {kReplaceNo, kReplaceCancel};
+    CImportTextRecipe& import = Import("A,A1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "B,B1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "C,C1,Flour,,20081,,3,cup,,,,,,,,,\n",
+                                       kImportAsk);
+    EXPECT_EQ(questions_.size(), 2u);
+    EXPECT_TRUE(import.WasCancelled());
+    EXPECT_EQ(import.m_skippedCount, 1);
+    EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("C"), 1, kWholeItem), 125);
+}
+
+TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
+{
+    const std::string missing = (folder_.path() + "/none.txt").toStdString();
+    EXPECT_FALSE(ImportTextFile(missing, conn_, kImportReplace, false, nullptr));
+    EXPECT_EQ(messages_, std::vector<std::string>{"Error reading " + missing + ". File does not exist."});
+    EXPECT_TRUE(summaries_.empty());
+
+    CImportCounters counters;
+    EXPECT_TRUE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                               conn_, kImportReplace, false, nullptr, &counters));
+    ASSERT_EQ(summaries_.size(), 1u);
+    EXPECT_EQ(summaries_[0].first.processed, 2);
+    EXPECT_EQ(summaries_[0].first.imported, 2);
+    EXPECT_EQ(summaries_[0].first.failed, 1);
+    EXPECT_EQ(summaries_[0].second, "Line 1 : Warning Format invalid: Serving size missing\r\n");
+    EXPECT_EQ(counters.imported, 2);
+
+    // Nothing but a failed line still shows its log.
+    ImportTextFile(WriteFile(",,Flour,,20081,,2,cup,\n"), conn_, kImportReplace, false, nullptr);
+    ASSERT_EQ(summaries_.size(), 2u);
+    EXPECT_EQ(summaries_[1].first.processed, 0);
+    EXPECT_EQ(summaries_[1].second, "Line 1 : Recipe name and user code missing.\r\n");
 }
 
 KORVANA_ON_BOTH_BACKENDS(ImportText);
