@@ -224,11 +224,10 @@ protected:
 // Butter (01001): 1 tbsp = 14.2 g.
 TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
 {
-    CImportTextRecipe& import = Import("|Pasta, Large|,P1,Flour,,20081,,2,cup,4,T,,,,,,,\r\n"
-                                       "Apple butter,AB1,|Apples, raw, with skin|,,,,2,cup slices,100,,,,,"
-                                       "|Stir, then cool|,,03/02/2024,|04/05/2024|\r\n"
-                                       "Apple butter,AB1,Butter,,1001,,1,tbsp,\r\n"
-                                       "Apple butter,,Butter,,1001,,0.5,tbsp,\r\n");
+    importer_ = std::make_unique<CImportTextRecipe>(conn_, nullptr);
+    CImportTextRecipe& import = *importer_;
+    ASSERT_TRUE(import.ImportFromFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt",
+                                      kImportReplace, true));
     EXPECT_EQ(import.m_processedCount, 2) << Log();
     EXPECT_EQ(import.m_importedCount, 2) << Log();
     EXPECT_EQ(import.m_failedCount, 0) << Log();
