@@ -539,6 +539,9 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             item->SetKey(static_cast<int>(info.PrimaryKey));
             item->SetTemporaryKey(false);
             item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
+        } else if (fileKey > 0) {
+            // A new item keeps the key its element carries.
+            item->SetTemporaryKey(false);
         }
         if (auto* food = dynamic_cast<CBaseFood*>(item.get()))
             food->SetImported(true);

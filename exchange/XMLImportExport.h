@@ -17,7 +17,10 @@
 
 class CAuditList;
 class CBaseFoodInterface;
+class CFoodlist;
 class CIProgressDisplay;
+class CProxyBaseFoodList;
+class CSelectionCriteria;
 
 // One handler per item kind, made on first request and kept until the factory
 // goes, so the user nutrient keys a handler collects outlive single items.
@@ -96,6 +99,23 @@ public:
     // The text of the last failure of ReadFirstItem, LoadFile or WriteFile.
     const std::string& GetLastError() const { return m_lastError; }
 
+    // ---- export (XMLExport.cpp) ----
+
+    // Appends the item's element, then a "nutrientNode" with the user
+    // nutrients its kind's handler has met, when there are any. False when no
+    // handler writes the item's kind or the handler fails.
+    bool AppendItem(CBaseFoodInterface& item, _ConnectionPtr connection, std::string& error);
+    // Appends the foods the foodlist's items refer to, in order: a sub-recipe
+    // (before its own foods) and every food once per reference. Not at top
+    // level the stored recipe of the foodlist itself comes first. A foodlist
+    // met again inside itself (stored data that runs in a circle) is not
+    // followed again.
+    bool AppendReferencedItems(CFoodlist& foodlist, _ConnectionPtr connection, bool topLevel,
+                               std::string& error);
+    // The item with every food it refers to, written to path.
+    virtual bool ExportItem(CBaseFoodInterface& item, _ConnectionPtr connection, const std::string& path,
+                            std::string& error);
+
     // ---- import (XMLImport.cpp) ----
 
     // Looks for the stored item the element matches: by its name (with the
@@ -145,6 +165,8 @@ private:
     // later elements are rewritten.
     void RemapReferences(CXMLDataNode& element) const;
     void Fail(const std::string& line);
+    bool AppendReferencedItems(CFoodlist& foodlist, const _ConnectionPtr& connection, bool topLevel,
+                               std::string& error, std::vector<const CFoodlist*>& path);
 
     std::map<long, long> m_keyMap;
     std::unique_ptr<CXMLDataNode> m_root;
@@ -178,3 +200,20 @@ struct CXMLImportTypes
 bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,
                    const CXMLImportTypes& types, CIProgressDisplay* progress,
                    CImportCounters* counters = nullptr, std::vector<std::string>* log = nullptr);
+
+// Writes the listed items (found by a search) into one file: the user
+// nutrient table, then each item with its nutrient table and, for recipes,
+// the foods it refers to. Messages ("There were no items of the specified
+// type(s) to export.", "The user data export has been cancelled.", "Failed to
+// load object. ...", "Export completed successfully.", "Error writing %s.")
+// go through the installed message display. True when the file was written.
+bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _ConnectionPtr connection,
+                 CIProgressDisplay* progress, const CXMLImportTypes& types = CXMLImportTypes());
+// Export All: every user item of the criteria's types and groups (the
+// criteria are searched as deletable items, up to 1,000,000), written by
+// ExportItems. A failed search shows its error text and answers false.
+bool ExportUserItems(const std::string& path, const CSelectionCriteria& criteria, _ConnectionPtr connection,
+                     CIProgressDisplay* progress, const CXMLImportTypes& types = CXMLImportTypes());
+// The default name of an Export All file for the local time:
+// "UserData_0245PM_Sat-Dec-12-2026.qvx".
+std::string DefaultExportFileName(const SYSTEMTIME& localTime);

@@ -2,12 +2,15 @@
 // reference data.
 
 #include "database/DatabaseBuilder.h"
+#include "database/tool/ExchangeCommands.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +28,22 @@ const char kUsage[] =
     "  korvana-db create \"Provider=...;...\"\n"
     "      Creates the database a connection string names.\n"
     "  korvana-db default-path\n"
-    "      Prints the path of the default database.\n";
+    "      Prints the path of the default database.\n"
+    "  korvana-db import FILE DATABASE [--policy replace|leave|recent|ask] [--answers-from-stdin]\n"
+    "                    [recipes] [ingredients] [labels]\n"
+    "      Imports the items of an exchange file (.xml, .qvx), each in a transaction of its own;\n"
+    "      only the item types named (all when none). An item that matches a stored one is\n"
+    "      resolved by the policy (default ask): replace it, leave it, keep the more recently\n"
+    "      modified one, or ask for each: the question is printed and answered with a line\n"
+    "      y(es), n(o), a(ll) (yes to all), none (no to all) or c(ancel); the end of the input\n"
+    "      cancels. Asking needs a terminal, or --answers-from-stdin to read the answers from\n"
+    "      the standard input. Prints the summary and the log; exit 0 when every item was\n"
+    "      imported, skipped or updated, 1 when one failed.\n"
+    "  korvana-db export DATABASE FILE [--all | --item KEY]\n"
+    "      Writes every user recipe, ingredient and label (--all, the default), or the item of\n"
+    "      the key with every food it uses, into an exchange file.\n"
+    "  DATABASE, for import and export: an SQLite file, a connection string, or a PostgreSQL\n"
+    "  database name with --provider postgresql [--server --port --user] as for create.\n";
 
 int Usage(const char* problem)
 {
@@ -51,10 +69,16 @@ int main(int argc, char** argv)
         std::printf("%s\n", korvana::db::DefaultDatabasePath().c_str());
         return 0;
     }
-    if (command != "create")
+    const bool exchangeCommand = command == "import" || command == "export";
+    if (command != "create" && !exchangeCommand)
         return Usage(("unknown command \"" + command + "\"").c_str());
 
     std::string target;
+    std::vector<std::string> operands;
+    std::string policy = "ask";
+    bool answersFromStdin = false;
+    bool all = false;
+    std::string itemKey;
     std::string provider;
     std::string server;
     std::string port;
@@ -79,13 +103,40 @@ int main(int argc, char** argv)
         } else if (a == "--user") {
             if (!value(user))
                 return Usage("--user needs a name");
+        } else if (exchangeCommand && a == "--policy" && command == "import") {
+            if (!value(policy))
+                return Usage("--policy needs replace, leave, recent or ask");
+        } else if (exchangeCommand && a == "--answers-from-stdin" && command == "import") {
+            answersFromStdin = true;
+        } else if (exchangeCommand && a == "--all" && command == "export") {
+            all = true;
+        } else if (exchangeCommand && a == "--item" && command == "export") {
+            if (!value(itemKey))
+                return Usage("--item needs the key of an item");
         } else if (a.rfind("--", 0) == 0) {
             return Usage(("unknown option " + a).c_str());
+        } else if (exchangeCommand) {
+            operands.push_back(a);
         } else if (target.empty()) {
             target = a;
         } else {
             return Usage("more than one database given");
         }
+    }
+    std::string exchangeFile;
+    std::vector<std::string> importTypes;
+    if (exchangeCommand) {
+        if (operands.size() < 2)
+            return Usage(
+                (command + (command == "import" ? " needs FILE and DATABASE" : " needs DATABASE and FILE"))
+                    .c_str());
+        if (command == "export" && operands.size() > 2)
+            return Usage("export takes DATABASE and FILE only");
+        exchangeFile = command == "import" ? operands[0] : operands[1];
+        target = command == "import" ? operands[1] : operands[0];
+        importTypes.assign(operands.begin() + 2, operands.end());
+        if (all && !itemKey.empty())
+            return Usage("--all and --item exclude each other");
     }
     if (target.empty())
         return Usage("create needs the database to create");
@@ -118,6 +169,29 @@ int main(int argc, char** argv)
             return Usage("--server, --port and --user belong to --provider postgresql");
     } else {
         return Usage(("unknown provider \"" + provider + "\" (sqlite or postgresql)").c_str());
+    }
+
+    if (exchangeCommand) {
+        std::string connectionString = connectionOrPath;
+        if (chosen == korvana::db::Provider::SQLite && !korvana::db::IsConnectionString(target)) {
+            if (!QFileInfo::exists(QString::fromStdString(target))) {
+                std::fprintf(stderr, "korvana-db: the database file %s does not exist\n", target.c_str());
+                return 1;
+            }
+            connectionString = win::WideToUtf8(ado::ConnectionString::Compose(
+                {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
+        }
+        if (command == "import")
+            return korvana::db::RunImport(exchangeFile, connectionString, policy, importTypes,
+                                          answersFromStdin || korvana::db::StandardInputIsTerminal(), Usage);
+        long key = -1;
+        if (!itemKey.empty()) {
+            char* end = nullptr;
+            key = std::strtol(itemKey.c_str(), &end, 10);
+            if (end == itemKey.c_str() || *end != '\0' || key < 1)
+                return Usage("--item needs the key of an item (a number above 0)");
+        }
+        return korvana::db::RunExport(connectionString, exchangeFile, key);
     }
 
     // Ctrl-C or a kill leaves no half-built file behind.

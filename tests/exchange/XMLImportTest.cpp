@@ -13,10 +13,12 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/SelectionCriteria.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
+#include "search/SearchParameters.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/refdata/RefdataFixture.h"
 #include "tests/support/TestDatabase.h"
@@ -74,6 +76,7 @@ protected:
         conn = Connect();
         korvana::db::BuildDatabase(conn, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
+        search::RegisterSearchProcedures();
         measures_.Install(conn);
         previousMaker_ = InstallLabelOptionMaker();
         for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{
@@ -335,6 +338,107 @@ TEST_P(XMLImport, RefusalsAndUserCodes)
     EXPECT_FALSE(Import(folder.path().toStdString() + "/missing.qvx", kImportReplace));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Error reading " + folder.path().toStdString() + "/missing.qvx.");
+}
+
+// Every row of the user items' tables, keys included, as sorted texts. The
+// dates travel as dates only and are left out.
+std::vector<std::string> UserRows(const _ConnectionPtr& connection)
+{
+    static const std::vector<std::pair<std::wstring, std::wstring>> kTables{
+        {L"BaseFoodName", L"PrimaryKey"},    {L"BaseFoodNutrientData", L"NutrientRefNum"},
+        {L"BaseFoodMeasure", L"PrimaryKey"}, {L"BaseFoodCookedYield", L"PrimaryKey"},
+        {L"BaseFoodCost", L"PrimaryKey"},    {L"BaseFoodUserCode", L"PrimaryKey"},
+        {L"BaseFoodMemo", L"PrimaryKey"},    {L"Recipe", L"RecipeKey"},
+        {L"RecipeItem", L"RecipeKey"},       {L"RecipeYieldAdjustment", L"PrimaryKey"},
+        {L"BaseFoodGroup", L"PrimaryKey"}};
+    std::vector<std::string> rows;
+    for (const auto& [table, key] : kTables) {
+        _RecordsetPtr rs =
+            connection->Query(L"SELECT * FROM " + table + L" WHERE " + key + L" >= 2000000", {});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row = win::WideToUtf8(table) + ":";
+            ado::Fields* fields = rs->GetFields();
+            for (long i = 0; i < fields->GetCount(); ++i) {
+                std::string name = win::WideToUtf8(fields->GetItem(i)->GetName());
+                for (char& c : name)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                // Row keys of the tables themselves do not travel.
+                if (name == "rowid" || name == "recipeitemkey" || name == "createdate" ||
+                    name == "modifydate")
+                    continue;
+                const ado::Variant value = fields->GetItem(i)->GetValue();
+                double number = 0;
+                std::string text;
+                if (value.Type() == ado::VT_BSTR)
+                    text = win::WideToUtf8(value.String());
+                else if (value.ToDouble(number))
+                    text = std::to_string(number);
+                row += " " + name + "=" + text;
+            }
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
+{
+    const int milk = SaveIngredient("Oat drink", 1.5, "OD-1");
+    const int oats = SaveIngredient("Rolled oats", 7);
+    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto& recipe = dynamic_cast<CRecipe&>(*made);
+    recipe.SetName("Porridge");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    recipe.AddProperty(yield);
+    recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
+    CBaseFoodInterfaceFactory factory;
+    for (const auto& [key, grams] : {std::pair{milk, 300.0}, std::pair{oats, 60.0}}) {
+        int status = -1;
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn, status, nullptr));
+        ASSERT_NE(item, nullptr);
+        item->SetAmount(CMeasuredQuantity(grams, 8));
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    }
+    std::string error;
+    ASSERT_EQ(recipe.SaveToDB(conn, error), 0) << error;
+
+    const std::string path = folder.path().toStdString() + "/all.qvx";
+    CSelectionCriteria criteria;
+    for (int type : {2, 1, 18})
+        criteria.AddItemType(type);
+    ASSERT_TRUE(ExportUserItems(path, criteria, conn, nullptr));
+    EXPECT_EQ(messages.back(), "Export completed successfully.");
+
+    korvana::test::TestDatabase empty(GetParam());
+    _ConnectionPtr target = empty.Connect();
+    korvana::db::BuildDatabase(target, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    CImportCounters imported;
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log));
+    // The recipe's foods come once as items of their own and once after the
+    // recipe: the second time they match the first and replace it.
+    EXPECT_EQ(imported.failed, 0);
+    EXPECT_EQ(imported.imported, imported.processed);
+    const std::vector<std::string> before = UserRows(conn);
+    EXPECT_GT(before.size(), 10u);
+    EXPECT_EQ(UserRows(target), before);
+}
+
+// A failure in the middle of an element's write (a user code longer than the
+// database holds fails after the item's first rows are written) leaves the
+// database as it was before the element: the replaced item is still there.
+TEST_P(XMLImport, AFailureInsideAnElementLeavesTheDatabaseAsBefore)
+{
+    const int stored = SaveIngredient("Barley", 3, "B-1");
+    const std::vector<std::string> before = UserRows(conn);
+    const std::string path = WriteFile({Item("Barley", kFileKey, 9, "", std::string(60, 'x')),
+                                        Item("Spelt", kFileKey + 1, 9, "", std::string(60, 'y'))});
+    EXPECT_FALSE(Import(path, kImportReplace));
+    EXPECT_EQ(counters.failed, 2);
+    EXPECT_EQ(UserRows(conn), before);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 3);
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLImport);

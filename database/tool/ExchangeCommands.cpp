@@ -1,0 +1,233 @@
+// korvana-db import and export: the exchange-file import and export driven
+// without a user interface, over a database named as korvana-db create
+// names it.
+
+#include "database/tool/ExchangeCommands.h"
+
+#include "exchange/ImportPolicy.h"
+#include "exchange/XMLImportExport.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/types/SelectionCriteria.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/StartupTables.h"
+#include "search/SearchParameters.h"
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace korvana::db {
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string ExtensionOf(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t slash = path.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string();
+    return Lower(path.substr(dot + 1));
+}
+
+// What the model needs of the database before items are read or written:
+// the procedures, the nutrient and measure tables, the lookups, and the
+// label model's kinds.
+bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
+{
+    CPersist::RegisterDatabaseProcedures();
+    search::RegisterSearchProcedures();
+    if (!vdk::LoadApplicationTexts(connection, error) || !vdk::LoadDisplayRules(connection, error) ||
+        !vdk::LoadNutrientInfoList(connection, error, nullptr) ||
+        !vdk::LoadMeasureInfoList(connection, error) || !vdk::LoadProductList(connection, error) ||
+        !vdk::LoadSupplierList(connection, error))
+        return false;
+    CApplicationServices& services = GetApplicationServices();
+    services.SetMeasureLookup([](int key) { return vdk::GetMeasureInfo(key); });
+    services.SetMeasureTable([] {
+        std::vector<CMeasureInfo> measures;
+        for (int i = 0; i < vdk::GetMeasureInfoCount(); ++i)
+            measures.push_back(vdk::GetMeasureInfoAt(i));
+        return measures;
+    });
+    InstallLabelOptionMaker();
+    CLabelItemInterface::RegisterKinds();
+    CLabel::RegisterKind();
+    return true;
+}
+
+bool Open(const std::string& connectionString, _ConnectionPtr& connection, std::string& error)
+{
+    try {
+        connection = ado::Connection::Create();
+        connection->Open(win::Utf8ToWide(connectionString));
+    } catch (const ado::ComError& e) {
+        error = e.what();
+        return false;
+    }
+    if (!LoadExchangeModel(connection, error)) {
+        error = "cannot read the database's tables: " + error;
+        return false;
+    }
+    return true;
+}
+
+// The replace question answered on the terminal or from lines of the
+// standard input: y(es), n(o), a(ll: yes to all), none (no to all), c(ancel).
+// The end of the input cancels the import.
+int AskOnStandardStreams(const std::string& database, const std::string& imported)
+{
+    std::printf(
+        "There is an item in the database with the same name as the item being imported.\n"
+        "Would you like to replace the item in the database:\n%s\nwith this item in the import file:\n%s\n",
+        database.c_str(), imported.c_str());
+    for (;;) {
+        std::printf("[y]es, [n]o, [a]ll (yes to all), none (no to all), [c]ancel? ");
+        std::fflush(stdout);
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            std::printf("\n");
+            return kReplaceCancel;
+        }
+        line = Lower(line);
+        if (line == "y" || line == "yes")
+            return kReplaceYes;
+        if (line == "n" || line == "no")
+            return kReplaceNo;
+        if (line == "a" || line == "all" || line == "yes to all")
+            return kReplaceYesToAll;
+        if (line == "none" || line == "no to all")
+            return kReplaceNoToAll;
+        if (line == "c" || line == "cancel")
+            return kReplaceCancel;
+    }
+}
+
+} // namespace
+
+int RunImport(const std::string& file, const std::string& connectionString, const std::string& policyName,
+              const std::vector<std::string>& types, bool interactive, const UsageFunction& usage)
+{
+    int policy = kImportAsk;
+    if (policyName == "replace")
+        policy = kImportReplace;
+    else if (policyName == "leave")
+        policy = kImportLeave;
+    else if (policyName == "recent")
+        policy = kImportMostRecent;
+    else if (policyName != "ask")
+        return usage(("unknown policy \"" + policyName + "\" (replace, leave, recent or ask)").c_str());
+    if (policy == kImportAsk && !interactive)
+        return usage("--policy ask needs answers: give them on the standard input with --answers-from-stdin, "
+                     "or run on a terminal");
+
+    CXMLImportTypes chosen;
+    if (!types.empty()) {
+        chosen.recipes = chosen.ingredients = chosen.labels = false;
+        for (const std::string& type : types) {
+            if (type == "recipes")
+                chosen.recipes = true;
+            else if (type == "ingredients")
+                chosen.ingredients = true;
+            else if (type == "labels")
+                chosen.labels = true;
+            else
+                return usage(("unknown item type \"" + type + "\" (recipes, ingredients or labels)").c_str());
+        }
+    }
+
+    const std::string extension = ExtensionOf(file);
+    if (extension != "xml" && extension != "qvx")
+        return usage(("cannot import " + file + ": only exchange files (.xml, .qvx) are read").c_str());
+
+    _ConnectionPtr connection;
+    std::string error;
+    if (!Open(connectionString, connection, error)) {
+        std::fprintf(stderr, "korvana-db: cannot open the database: %s\n", error.c_str());
+        return 1;
+    }
+
+    CImportCallbacks callbacks;
+    callbacks.replaceQuestion = AskOnStandardStreams;
+    callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
+    callbacks.summary = [](const CImportCounters& counters, const std::string& log) {
+        std::printf("%s\n", FormatImportSummary(counters).c_str());
+        if (!log.empty())
+            std::printf("Errors reported:\n%s", log.c_str());
+    };
+    GetApplicationServices().SetMessageDisplay(
+        [](const std::string& text) { std::printf("%s\n", text.c_str()); });
+    CImportCallbacks::Install(std::move(callbacks));
+    CImportCounters counters;
+    const bool ok = ImportXMLFile(file, connection, policy, chosen, nullptr, &counters);
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+}
+
+int RunExport(const std::string& connectionString, const std::string& file, long itemKey)
+{
+    _ConnectionPtr connection;
+    std::string error;
+    if (!Open(connectionString, connection, error)) {
+        std::fprintf(stderr, "korvana-db: cannot open the database: %s\n", error.c_str());
+        return 1;
+    }
+    CImportCallbacks callbacks;
+    callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
+    CImportCallbacks::Install(std::move(callbacks));
+    GetApplicationServices().SetMessageDisplay(
+        [](const std::string& text) { std::printf("%s\n", text.c_str()); });
+
+    if (itemKey < 0) {
+        CSelectionCriteria criteria;
+        for (int type :
+             {CXMLImportExport::kRecipeType, CXMLImportExport::kIngredientType, CXMLImportExport::kLabelType})
+            criteria.AddItemType(type);
+        return ExportUserItems(file, criteria, connection, nullptr) ? 0 : 1;
+    }
+    CDuplicateItemInfo found;
+    std::string message;
+    if (CPersist::CheckDuplicateKey(connection, itemKey, message, &found) != 2) {
+        std::fprintf(stderr, "korvana-db: the database has no item %ld\n", itemKey);
+        return 1;
+    }
+    CXMLImportExport driver;
+    std::unique_ptr<CBaseFoodInterface> item = driver.LoadItemFromDB(itemKey, found.DataType, connection);
+    if (!item) {
+        std::fprintf(stderr, "korvana-db: cannot load the item %ld: %s\n", itemKey,
+                     driver.GetLastError().c_str());
+        return 1;
+    }
+    if (!driver.ExportItem(*item, connection, file, error)) {
+        std::fprintf(stderr, "korvana-db: cannot export the item %ld: %s\n", itemKey, error.c_str());
+        return 1;
+    }
+    std::printf("Export succeeded.\n");
+    return 0;
+}
+
+bool StandardInputIsTerminal()
+{
+    return isatty(STDIN_FILENO) != 0;
+}
+
+} // namespace korvana::db
