@@ -757,5 +757,5 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
     // log shown.
     if (importer.m_processedCount > 0 || importer.HasLogLines())
         importer.ShowSummary();
-    return true;
+    return importer.m_failedCount == 0 && !importer.WasCancelled();
 }

@@ -167,7 +167,8 @@ private:
 // file that cannot be opened is reported as "Error reading %s. File does not
 // exist."; otherwise, when a recipe was met or something logged, the summary
 // is shown; both through the installed import callbacks. True when the file
-// was read; the counters and log are copied out when asked for.
+// was read, nothing failed and the user did not cancel; the counters and log
+// are copied out when asked for.
 bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int policy, bool firstLineIsHeadings,
                     CIProgressDisplay* progress, CImportCounters* counters = nullptr,
                     std::vector<std::string>* log = nullptr);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -511,8 +512,9 @@ TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
     EXPECT_TRUE(summaries_.empty());
 
     CImportCounters counters;
-    EXPECT_TRUE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
-                               conn_, kImportReplace, false, nullptr, &counters));
+    // The warning counts among the errors: the run did not go through cleanly.
+    EXPECT_FALSE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                                conn_, kImportReplace, false, nullptr, &counters));
     ASSERT_EQ(summaries_.size(), 1u);
     EXPECT_EQ(summaries_[0].first.processed, 2);
     EXPECT_EQ(summaries_[0].first.imported, 2);
@@ -521,10 +523,44 @@ TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
     EXPECT_EQ(counters.imported, 2);
 
     // Nothing but a failed line still shows its log.
-    ImportTextFile(WriteFile(",,Flour,,20081,,2,cup,\n"), conn_, kImportReplace, false, nullptr);
+    EXPECT_FALSE(
+        ImportTextFile(WriteFile(",,Flour,,20081,,2,cup,\n"), conn_, kImportReplace, false, nullptr));
     ASSERT_EQ(summaries_.size(), 2u);
     EXPECT_EQ(summaries_[1].first.processed, 0);
     EXPECT_EQ(summaries_[1].second, "Line 1 : Recipe name and user code missing.\r\n");
+}
+
+TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+               {QStringLiteral("import"),
+                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
+                QStringLiteral("leave"), QStringLiteral("--headings")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << output.toStdString() << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains("Total Items: 2")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Successfully imported: 2")) << output.toStdString();
+    std::unique_ptr<CRecipe> pasta = LoadRecipe("Pasta, Large");
+    ASSERT_NE(pasta, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kWholeItem), 250);
+    EXPECT_NEAR(Grams(*LoadRecipe("Apple butter"), 1, kWholeItem), 218 + 14.2 + 7.1, 1e-9);
+
+    // Without the headings choice the headings line is a recipe line that
+    // fails; under "leave" the stored recipes stay.
+    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+               {QStringLiteral("import"),
+                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
+                QStringLiteral("leave")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString again = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 1) << again.toStdString();
+    EXPECT_TRUE(again.contains("Pasta, Large : Skipped; existing item of this name.")) << again.toStdString();
+    EXPECT_TRUE(again.contains("Skipped: 2")) << again.toStdString();
+    EXPECT_EQ(RecipeCount(), 2);
 }
 
 KORVANA_ON_BOTH_BACKENDS(ImportText);
