@@ -145,6 +145,11 @@ void CImportText::ShowSummary() const
         summary(GetCounters(), JoinImportLog(m_log));
 }
 
+bool CImportText::WriteItemToDB(_ConnectionPtr connection, CBaseFoodInterface& item, std::string& error)
+{
+    return item.SaveToDB(std::move(connection), error) == 0;
+}
+
 bool CImportText::ImportFromFile(const std::string& path, int policy, bool firstLineIsHeadings)
 {
     std::ifstream file(path, std::ios::in | std::ios::binary);
@@ -529,7 +534,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
             recipe->SetTemporaryKey(false);
             recipe->MakeUserItem();
         }
-        if (recipe->SaveToDB(connection, error) != 0)
+        if (!WriteItemToDB(connection, *recipe, error))
             return fail("Errors during import: " + error);
         transaction.Commit();
     } catch (const std::exception& e) {

@@ -101,6 +101,8 @@ public:
     long m_updatedCount = 0;
 
 protected:
+    // Saves the item (the model's own save); false with its reason in error.
+    static bool WriteItemToDB(_ConnectionPtr connection, CBaseFoodInterface& item, std::string& error);
     void Log(std::string line) { m_log.push_back(std::move(line)); }
     void ResetCounters();
 
