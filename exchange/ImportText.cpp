@@ -539,6 +539,8 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         transaction.Commit();
     } catch (const std::exception& e) {
         return fail(std::string("Errors during import: ") + e.what());
+    } catch (...) {
+        return fail("Errors during import: the database could not be written.");
     }
     ++m_importedCount;
     return IsCancelled() ? 2 : 1;
