@@ -278,6 +278,21 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     m_importing = true;
     m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
     m_keyMap.clear();
+    // An item of the file that matches a stored item of its kind under
+    // another key ends up as that stored item, whatever the policy decides
+    // (kept, or replaced under the stored key): references to the file's key
+    // are rewritten in every element, the recipes read before the foods they
+    // use included.
+    for (const auto& child : m_root->Children()) {
+        long fileKey = -1;
+        if (!IsTypeEnabled(*child) || !child->GetAttribute("primaryKey", fileKey) || fileKey < 1 ||
+            EqualsIgnoringCase(child->GetAttribute("recordType"), "update"))
+            continue;
+        DuplicateInfo info;
+        if (FindDuplicate(*child, info, connection) && info.DataType == GetElementType(*child) &&
+            info.PrimaryKey != fileKey)
+            m_keyMap[fileKey] = info.PrimaryKey;
+    }
     if (progress != nullptr)
         progress->SetRange(0, static_cast<int>(total), 1);
 

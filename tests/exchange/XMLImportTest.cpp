@@ -11,6 +11,7 @@
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/SelectionCriteria.h"
@@ -20,6 +21,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "search/SearchParameters.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/foundation/SecurityFixture.h"
 #include "tests/refdata/RefdataFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <fstream>
 
 using korvana::test::BackendTest;
 
@@ -73,6 +76,8 @@ protected:
         BackendTest::SetUp();
         if (IsSkipped())
             return;
+        for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i)
+            nutrients_.push_back(vdk::GetNutrientInfoAt(i));
         conn = Connect();
         korvana::db::BuildDatabase(conn, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
@@ -105,6 +110,10 @@ protected:
             CLabelOption::InstallMaker(std::move(previousMaker_));
             StoredMeasures::Uninstall();
             refdata_test::ClearProgramWideLists();
+            // The import reloads the nutrient table from the test's database.
+            vdk::ClearNutrientInfoList();
+            for (const CNutrientInfo& nutrient : nutrients_)
+                vdk::AddNutrientInfo(nutrient);
         }
         conn.reset();
         BackendTest::TearDown();
@@ -120,6 +129,32 @@ protected:
         std::string error;
         EXPECT_EQ(made->SaveToDB(conn, error), 0) << error;
         return made->GetKey();
+    }
+
+    // A recipe of the stored ingredients, 100 g of each.
+    int SaveRecipe(const std::string& name, const std::vector<int>& ingredients)
+    {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+        auto& recipe = dynamic_cast<CRecipe&>(*made);
+        recipe.SetName(name);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe.AddProperty(yield);
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
+        CBaseFoodInterfaceFactory factory;
+        for (int key : ingredients) {
+            int status = -1;
+            std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(
+                factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn, status, nullptr));
+            EXPECT_NE(item, nullptr);
+            if (!item)
+                return -1;
+            item->SetAmount(CMeasuredQuantity(100, 8));
+            EXPECT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        }
+        std::string error;
+        EXPECT_EQ(recipe.SaveToDB(conn, error), 0) << error;
+        return recipe.GetKey();
     }
 
     double StoredFat(long key)
@@ -196,6 +231,7 @@ protected:
 
 private:
     StoredMeasures measures_;
+    std::vector<CNutrientInfo> nutrients_;
     CLabelOption::Maker previousMaker_;
     CImportCallbacks previousCallbacks_;
     int files_ = 0;
@@ -441,6 +477,122 @@ TEST_P(XMLImport, AFailureInsideAnElementLeavesTheDatabaseAsBefore)
     EXPECT_DOUBLE_EQ(StoredFat(stored), 3);
 }
 
+// One recipe exported with its foods (an ingredient used twice is written
+// twice, after the recipe); imported where a food of the same name is stored
+// under another key, the recipe uses the stored food, though the recipe is
+// read before the foods.
+TEST_P(XMLImport, ReferencesFollowTheStoredItemThatStandsForAFileItem)
+{
+    const int milk = SaveIngredient("Oat drink", 1.5);
+    const int recipe = SaveRecipe("Porridge", {milk, milk});
+    const std::string path = folder.path().toStdString() + "/porridge.qvx";
+    {
+        CXMLImportExport writer;
+        CXMLImportExport loader;
+        auto item = loader.LoadItemFromDB(recipe, CRecipe::kDataType, conn);
+        ASSERT_NE(item, nullptr);
+        std::string error;
+        ASSERT_TRUE(writer.ExportItem(*item, conn, path, error)) << error;
+        std::vector<std::string> names;
+        for (const auto& child : writer.GetRoot().Children())
+            names.push_back(child->GetName());
+        EXPECT_EQ(names, (std::vector<std::string>{"recipe", "ingredient", "ingredient"}));
+    }
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(conn, recipe, error), 0) << error;
+    ASSERT_EQ(CPersist::DeleteIngredient(conn, milk, error), 0) << error;
+    const int stored = SaveIngredient("Oat drink", 2);
+    ASSERT_NE(stored, milk);
+
+    EXPECT_TRUE(Import(path, kImportLeave));
+    EXPECT_EQ(counters.imported, 1);
+    EXPECT_EQ(counters.skipped, 2);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
+                    {ado::Variant::FromI4(recipe), ado::Variant::FromI4(stored)}),
+              2);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?", {ado::Variant::FromI4(milk)}),
+        0);
+}
+
 KORVANA_ON_BOTH_BACKENDS(XMLImport);
+
+// The access check: a matched item is changed only with full access, the
+// database's default level applying where no permission row does.
+class XMLImportAccess : public korvana::test::SecurityFixture
+{
+protected:
+    void SetUp() override
+    {
+        SecurityFixture::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i)
+            nutrients_.push_back(vdk::GetNutrientInfoAt(i));
+        AddUser(L"alice");
+        AddRole(L"readers");
+        Grant(L"readers", L"alice");
+        conn_->Execute(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, GroupType) VALUES (10, 'G10', 4)");
+        for (long item : {2000001, 2000002})
+            conn_->Execute(
+                L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (?, ?, 1)",
+                {ado::Variant::FromI4(item), ado::Variant::FromString(L"item " + std::to_wstring(item))});
+        conn_->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (2000001, 10)");
+        conn_->Execute(L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (10, ?, 1)",
+                       {ado::Variant::FromString(Name(L"readers"))});
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (conn_) {
+            // The import reloads the nutrient table from the test's database.
+            vdk::ClearNutrientInfoList();
+            for (const CNutrientInfo& nutrient : nutrients_)
+                vdk::AddNutrientInfo(nutrient);
+        }
+        SecurityFixture::TearDown();
+    }
+
+    void SetDefaultLevel(short level)
+    {
+        conn_->Execute(L"DELETE FROM USecurity");
+        conn_->Execute(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+                       {ado::Variant::FromBool(true), ado::Variant::FromI2(level)});
+    }
+
+    QTemporaryDir folder;
+    std::vector<CNutrientInfo> nutrients_;
+};
+
+TEST_P(XMLImportAccess, OnlyFullAccessLetsAMatchedItemBeDecidedOn)
+{
+    const std::string path = folder.path().toStdString() + "/items.xml";
+    {
+        std::ofstream file(path);
+        file << "<?xml version='1.0' encoding='Windows-1252'?><data>"
+                "<ingredient description=\"item 2000001\" primaryKey=\"2000001\"/>"
+                "<ingredient description=\"item 2000002\" primaryKey=\"2000002\"/></data>";
+    }
+    for (short level : {short(0), short(2)}) {
+        SCOPED_TRACE(level);
+        SetDefaultLevel(level);
+        ActAs(L"alice");
+        CImportCounters counters;
+        std::vector<std::string> log;
+        ImportXMLFile(path, conn_, kImportLeave, CXMLImportTypes(), nullptr, &counters, &log);
+        // Read-only through the item's group whatever the default; the
+        // other item has no group: the default decides.
+        EXPECT_NE(std::find(log.begin(), log.end(), "item 2000001 : Access denied."), log.end());
+        EXPECT_EQ(counters.failed, level == 2 ? 1 : 2);
+        EXPECT_EQ(counters.skipped, level == 2 ? 1 : 0);
+        if (Pg())
+            conn_->Execute(L"RESET ROLE");
+        else
+            ado::testing::SetLocalDatabaseUser(L"");
+    }
+}
+
+KORVANA_ON_BOTH_BACKENDS(XMLImportAccess);
 
 } // namespace

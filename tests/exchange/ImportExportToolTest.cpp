@@ -1,0 +1,166 @@
+// korvana-db export and import run as programs on both backends: Export All
+// of one database into a file, that file imported into another under each
+// way of answering, and the misuses refused with exit code 2.
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Ingredient.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/refdata/RefdataFixture.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using korvana::test::BackendTest;
+using korvana::test::TestDatabase;
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& arguments, const std::string& input = std::string())
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KORVANA_DB_TOOL), arguments);
+    EXPECT_TRUE(tool.waitForStarted(30000));
+    tool.write(input.data(), static_cast<qint64>(input.size()));
+    tool.closeWriteChannel();
+    EXPECT_TRUE(tool.waitForFinished(120000));
+    return {tool.exitCode(), tool.readAllStandardOutput().toStdString(),
+            tool.readAllStandardError().toStdString()};
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class KorvanaDbExchange : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i)
+            nutrients_.push_back(vdk::GetNutrientInfoAt(i));
+        target_ = std::make_unique<TestDatabase>(GetParam());
+        source = Connect();
+        for (const _ConnectionPtr& connection : {source, target_->Connect()})
+            korvana::db::BuildDatabase(connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        measures_.Install(source);
+        CNutrientInfo weight;
+        weight.SetNutrientKey(1001);
+        weight.SetName("Weight");
+        weight.SetUnitOfMeasure("g");
+        vdk::AddNutrientInfo(weight);
+        ASSERT_TRUE(folder.isValid());
+        file = folder.filePath(QStringLiteral("all.qvx"));
+    }
+    void TearDown() override
+    {
+        if (source) {
+            StoredMeasures::Uninstall();
+            refdata_test::ClearProgramWideLists();
+            // The import reloads the nutrient table from the test's database.
+            vdk::ClearNutrientInfoList();
+            for (const CNutrientInfo& nutrient : nutrients_)
+                vdk::AddNutrientInfo(nutrient);
+        }
+        source.reset();
+        target_.reset();
+        BackendTest::TearDown();
+    }
+
+    void SaveIngredient(const std::string& name)
+    {
+        auto food = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
+        food->SetName(name);
+        food->SetNutrientListWeight(100);
+        std::string error;
+        ASSERT_EQ(food->SaveToDB(source, error), 0) << error;
+    }
+
+    QString SourceString() const { return QString::fromStdWString(Database().ConnectionString()); }
+    QString TargetString() const { return QString::fromStdWString(target_->ConnectionString()); }
+
+    _ConnectionPtr source;
+    std::unique_ptr<TestDatabase> target_;
+    QTemporaryDir folder;
+    QString file;
+
+private:
+    StoredMeasures measures_;
+    std::vector<CNutrientInfo> nutrients_;
+};
+
+TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
+{
+    SaveIngredient("Oat drink");
+    SaveIngredient("Rye flour");
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Export completed successfully.")) << run.out;
+
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Import Summary:\n\tTotal Items: 2\n\tSuccessfully imported: 2\n"))
+        << run.out;
+
+    // Again: both match now. Leave one, then replace the rest.
+    run = RunTool({"import", file, TargetString(), "--policy", "ask", "--answers-from-stdin"}, "n\nall\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Successfully imported: 1\n\tUpdated: 0\n\tSkipped: 1\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Would you like to replace the item in the database:")) << run.out;
+
+    // The end of the answers cancels: nothing more is imported.
+    run = RunTool({"import", file, TargetString(), "--policy", "ask", "--answers-from-stdin"});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Total Items: 1\n\tSuccessfully imported: 0\n")) << run.out;
+
+    run = RunTool({"import", file, TargetString(), "--policy", "leave", "recipes"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "No items found in file")) << run.out;
+}
+
+TEST_P(KorvanaDbExchange, MisuseAndFailures)
+{
+    const std::vector<QStringList> misuses{
+        {"import", file},
+        {"import", file, TargetString(), "--policy", "sometimes"},
+        {"import", file, TargetString(), "--policy", "ask"}, // no terminal, no --answers-from-stdin
+        {"import", file, TargetString(), "persons"},
+        {"import", folder.filePath("items.csv"), TargetString()},
+        {"export", TargetString(), file, "--all", "--item", "5"},
+        {"export", TargetString(), file, "--item", "none"},
+        {"export", TargetString(), file, "extra"},
+    };
+    for (const QStringList& arguments : misuses) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString() << "\n" << run.err;
+    }
+    ToolRun run = RunTool({"import", folder.filePath("missing.qvx"), TargetString(), "--policy", "leave"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.out, "Error reading ")) << run.out;
+    run = RunTool({"export", TargetString(), file, "--item", "3999999"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, "has no item 3999999")) << run.err;
+}
+
+KORVANA_ON_BOTH_BACKENDS(KorvanaDbExchange);
+
+} // namespace
