@@ -561,6 +561,18 @@ TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
     EXPECT_TRUE(again.contains("Pasta, Large : Skipped; existing item of this name.")) << again.toStdString();
     EXPECT_TRUE(again.contains("Skipped: 2")) << again.toStdString();
     EXPECT_EQ(RecipeCount(), 2);
+
+    // Item types belong to exchange files, --headings to text files.
+    const QString recipes = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt");
+    const QString database = QString::fromStdWString(Database().ConnectionString());
+    for (const QStringList& misuse :
+         {QStringList{"import", recipes, database, "--policy", "leave", "recipes"},
+          QStringList{"import", folder_.filePath("items.qvx"), database, "--policy", "leave",
+                      "--headings"}}) {
+        tool.start(QStringLiteral(KORVANA_DB_TOOL), misuse);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 2) << misuse.join(' ').toStdString();
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(ImportText);
