@@ -5,6 +5,7 @@
 #include "database/tool/ExchangeCommands.h"
 
 #include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/persist/DatabaseProcedures.h"
@@ -125,7 +126,8 @@ int AskOnStandardStreams(const std::string& database, const std::string& importe
 } // namespace
 
 int RunImport(const std::string& file, const std::string& connectionString, const std::string& policyName,
-              const std::vector<std::string>& types, bool interactive, const UsageFunction& usage)
+              const std::vector<std::string>& types, bool interactive, const UsageFunction& usage,
+              bool firstLineIsHeadings)
 {
     int policy = kImportAsk;
     if (policyName == "replace")
@@ -156,8 +158,17 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
     }
 
     const std::string extension = ExtensionOf(file);
-    if (extension != "xml" && extension != "qvx")
-        return usage(("cannot import " + file + ": only exchange files (.xml, .qvx) are read").c_str());
+    // Text files of recipes.
+    const bool textFile = extension == "txt";
+    if (textFile && !types.empty())
+        return usage("a text file holds recipes only: leave out the item types");
+    if (!textFile && firstLineIsHeadings)
+        return usage("--headings belongs to text files of recipes (.txt)");
+    if (!textFile && extension != "xml" && extension != "qvx")
+        return usage(("cannot import " + file +
+                      ": only exchange files (.xml, .qvx) and text files of recipes "
+                      "(.txt) are read")
+                         .c_str());
 
     _ConnectionPtr connection;
     std::string error;
@@ -178,7 +189,9 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
         [](const std::string& text) { std::printf("%s\n", text.c_str()); });
     CImportCallbacks::Install(std::move(callbacks));
     CImportCounters counters;
-    const bool ok = ImportXMLFile(file, connection, policy, chosen, nullptr, &counters);
+    const bool ok = textFile
+                        ? ImportTextFile(file, connection, policy, firstLineIsHeadings, nullptr, &counters)
+                        : ImportXMLFile(file, connection, policy, chosen, nullptr, &counters);
     std::fflush(stdout);
     return ok ? 0 : 1;
 }

@@ -39,6 +39,11 @@ const char kUsage[] =
     "      cancels. Asking needs a terminal, or --answers-from-stdin to read the answers from\n"
     "      the standard input. Prints the summary and the log; exit 0 when every item was\n"
     "      imported, skipped or updated, 1 when one failed.\n"
+    "  korvana-db import FILE.txt DATABASE [--policy replace|leave|recent|ask] [--answers-from-stdin]\n"
+    "                    [--headings]\n"
+    "      Imports the recipes of a text file, one line per recipe item, each recipe in a\n"
+    "      transaction of its own; --headings skips the first line (field headings). The\n"
+    "      policy, the question and the summary are as for exchange files.\n"
     "  korvana-db export DATABASE FILE [--all | --item KEY]\n"
     "      Writes every user recipe, ingredient and label (--all, the default), or the item of\n"
     "      the key with every food it uses, into an exchange file.\n"
@@ -77,6 +82,7 @@ int main(int argc, char** argv)
     std::vector<std::string> operands;
     std::string policy = "ask";
     bool answersFromStdin = false;
+    bool firstLineIsHeadings = false;
     bool all = false;
     std::string itemKey;
     std::string provider;
@@ -108,6 +114,8 @@ int main(int argc, char** argv)
                 return Usage("--policy needs replace, leave, recent or ask");
         } else if (exchangeCommand && a == "--answers-from-stdin" && command == "import") {
             answersFromStdin = true;
+        } else if (exchangeCommand && a == "--headings" && command == "import") {
+            firstLineIsHeadings = true;
         } else if (exchangeCommand && a == "--all" && command == "export") {
             all = true;
         } else if (exchangeCommand && a == "--item" && command == "export") {
@@ -183,7 +191,8 @@ int main(int argc, char** argv)
         }
         if (command == "import")
             return korvana::db::RunImport(exchangeFile, connectionString, policy, importTypes,
-                                          answersFromStdin || korvana::db::StandardInputIsTerminal(), Usage);
+                                          answersFromStdin || korvana::db::StandardInputIsTerminal(), Usage,
+                                          firstLineIsHeadings);
         long key = -1;
         if (!itemKey.empty()) {
             char* end = nullptr;

@@ -1,0 +1,768 @@
+#include "exchange/ImportText.h"
+
+#include "exchange/XMLBaseFood.h"
+#include "exchange/XMLDataNode.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/ProxyBaseFood.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/persist/ScopedTransaction.h"
+#include "foundation/persist/SecurityGroups.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DateText.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/text/StringHelpers.h"
+#include "foundation/types/SelectionCriteria.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "search/Database.h"
+
+#include <cctype>
+#include <cmath>
+#include <exception>
+#include <fstream>
+
+namespace {
+
+constexpr int kIngredientType = 1;
+constexpr int kGramMeasure = 8;
+constexpr int kServingMeasure = 31;
+constexpr long kFirstUserKey = 2'000'000;
+constexpr long kFullAccess = 2;
+constexpr int kSearchModeUlvoCode = 2;
+constexpr int kSearchModeUserCode = 4;
+
+std::string LinePrefix(int line)
+{
+    return "Line " + std::to_string(line) + " : ";
+}
+
+bool IsTrue(const std::string& text)
+{
+    return text == "T" || text == "t";
+}
+
+std::string Trimmed(std::string text)
+{
+    StringTrimBlanks(text);
+    return text;
+}
+
+// A finite number written in "C" conventions, blanks around it allowed.
+bool ParseReal(const std::string& text, double& value)
+{
+    const std::string number = Trimmed(text);
+    return ParseStrictNumber(number.c_str(), value) && std::isfinite(value);
+}
+
+bool ParseWhole(const std::string& text, int& value)
+{
+    const std::string number = Trimmed(text);
+    double real = 0;
+    if (number.empty() || number.find_first_not_of("-0123456789") != std::string::npos ||
+        !ParseStrictNumber(number.c_str(), real) || real != std::floor(real) ||
+        std::fabs(real) > 2147483647.0)
+        return false;
+    value = static_cast<int>(real);
+    return true;
+}
+
+bool SameCodeIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// The search of one code mode among the item kinds of the bits; the user-code
+// search matches codes from their start, so only whole codes are kept.
+bool SearchCode(_ConnectionPtr connection, int mode, const std::string& code, int itemKindBits,
+                CProxyBaseFoodList& found, std::string& error)
+{
+    CSelectionCriteria criteria;
+    InitSelectionCriteria(criteria, mode, itemKindBits);
+    CDatabase search(criteria);
+    CProxyBaseFoodList results;
+    bool truncated = false;
+    if (!search.Search(std::move(connection), code, &results, &truncated)) {
+        error = search.GetErrorMessage();
+        if (error.empty())
+            error = "\"" + code + "\" is not a valid code.";
+        return false;
+    }
+    for (int i = 0; i < results.GetCount(); ++i) {
+        CProxyBaseFood proxy;
+        results.GetAt(i, proxy);
+        if (mode != kSearchModeUserCode || SameCodeIgnoringCase(proxy.GetUserCode(), code))
+            found.Add(proxy);
+    }
+    return true;
+}
+
+std::string KindName(int dataType)
+{
+    return dataType == CImportTextRecipe::kDataType ? "a recipe" : "an ingredient";
+}
+
+} // namespace
+
+CImportText::CImportText(_ConnectionPtr connection, CIProgressDisplay* progress)
+    : m_connection(std::move(connection)), m_progress(progress)
+{
+}
+
+CImportText::~CImportText() = default;
+
+void CImportText::ResetCounters()
+{
+    m_importedCount = 0;
+    m_processedCount = 0;
+    m_failedCount = 0;
+    m_skippedCount = 0;
+    m_updatedCount = 0;
+}
+
+CImportCounters CImportText::GetCounters() const
+{
+    CImportCounters counters;
+    counters.processed = m_processedCount;
+    counters.imported = m_importedCount;
+    counters.updated = m_updatedCount;
+    counters.skipped = m_skippedCount;
+    counters.failed = m_failedCount;
+    return counters;
+}
+
+void CImportText::ShowSummary() const
+{
+    if (const CImportCallbacks::SummaryDisplay& summary = CImportCallbacks::Get().summary)
+        summary(GetCounters(), JoinImportLog(m_log));
+}
+
+bool CImportText::WriteItemToDB(_ConnectionPtr connection, CBaseFoodInterface& item, std::string& error)
+{
+    return item.SaveToDB(std::move(connection), error) == 0;
+}
+
+bool CImportText::ImportFromFile(const std::string& path, int policy, bool firstLineIsHeadings)
+{
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    if (!file.is_open())
+        return false;
+    ParseFile(file, policy, firstLineIsHeadings);
+    return true;
+}
+
+bool CImportText::CutField(std::string& rest, std::string& field, bool last)
+{
+    std::string cut;
+    if (last) {
+        cut = rest;
+        rest.clear();
+    } else {
+        std::size_t from = 0;
+        if (!rest.empty() && rest[0] == '|') {
+            from = rest.find('|', 1);
+            if (from == std::string::npos)
+                return false;
+        }
+        const std::size_t comma = rest.find(',', from);
+        if (comma == std::string::npos)
+            return false;
+        cut = rest.substr(0, comma);
+        rest.erase(0, comma + 1);
+    }
+    if (!cut.empty() && cut.front() == '|')
+        cut.erase(0, 1);
+    if (!cut.empty() && cut.back() == '|')
+        cut.pop_back();
+    field = std::move(cut);
+    return true;
+}
+
+bool CImportText::ReadLine(std::istream& file, std::string& line)
+{
+    line.clear();
+    std::istream::int_type c = file.get();
+    if (c == std::istream::traits_type::eof())
+        return false;
+    for (; c != std::istream::traits_type::eof(); c = file.get()) {
+        if (c == '\n')
+            return true;
+        if (c == '\r') {
+            if (file.peek() == '\n')
+                file.get();
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    return true;
+}
+
+bool CImportTextBaseFood::FindByUserCode(_ConnectionPtr connection, const std::string& userCode,
+                                         int itemKindBits, CProxyBaseFoodList& found, std::string& error)
+{
+    return SearchCode(std::move(connection), kSearchModeUserCode, userCode, itemKindBits, found, error);
+}
+
+bool CImportTextBaseFood::FindByUlvoCode(_ConnectionPtr connection, const std::string& ulvoCode,
+                                         CProxyBaseFoodList& found, std::string& error)
+{
+    return SearchCode(std::move(connection), kSearchModeUlvoCode, Trimmed(ulvoCode), kSearchIngredients,
+                      found, error);
+}
+
+void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLineIsHeadings)
+{
+    ResetCounters();
+    m_cancelled = false;
+    if (!m_connection) {
+        GetApplicationServices().ReportError("open the database connection",
+                                             "Failed to open the database connection.", "", 1);
+        return;
+    }
+    int lineNumber = 0;
+    std::string line;
+    if (firstLineIsHeadings) {
+        if (!ReadLine(file, line)) {
+            if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+                message("File is empty.");
+            return;
+        }
+        lineNumber = 1;
+    }
+    if (m_progress != nullptr)
+        m_progress->PushText("Import File Document");
+
+    CImportRecipeRecord record;
+    std::string currentName = "NO NAME";
+    std::string currentCode = "NO USER CODE";
+    bool started = false;
+    bool skip = true;
+    bool cancelled = false;
+    while (!cancelled && ReadLine(file, line)) {
+        ++lineNumber;
+        // A line with nothing on it holds no item (files often end with one).
+        if (IsBlankString(line))
+            continue;
+        std::string rest = line;
+        const std::string prefix = LinePrefix(lineNumber);
+        auto formatError = [&](const char* level, const char* column) {
+            Log(prefix + level + " Format invalid: " + column + " missing");
+            ++m_failedCount;
+        };
+        auto notNumber = [&](const char* column, const std::string& text) {
+            Log(prefix + "Error Format invalid: " + column + " is not a number: " + text);
+            ++m_failedCount;
+        };
+
+        std::string name;
+        std::string code;
+        if (!CutField(rest, name, false)) {
+            formatError("Error", "Recipe name");
+            skip = true;
+            continue;
+        }
+        if (!CutField(rest, code, false)) {
+            formatError("Error", "User code");
+            skip = true;
+            continue;
+        }
+        if (name.empty() && code.empty()) {
+            Log(prefix + "Recipe name and user code missing.");
+            ++m_failedCount;
+            skip = true;
+            continue;
+        }
+        if (name.empty())
+            name = "Missing Name User code = " + code;
+
+        const bool continues =
+            started && ((!code.empty() && code == currentCode) || (!name.empty() && name == currentName));
+        if (continues) {
+            if (skip)
+                continue;
+        } else {
+            ++m_processedCount;
+            if (!skip && SaveRecipe(m_connection, record, policy) == 2) {
+                cancelled = true;
+                break;
+            }
+            record.Clear();
+            record.m_name = name;
+            record.m_userCode = code;
+            currentName = name;
+            currentCode = code;
+            started = true;
+            skip = false;
+        }
+        const bool firstLine = !continues;
+
+        CImportRecipeItemRecord item;
+        if (!CutField(rest, item.m_name, false)) {
+            formatError("Error", "Item name");
+            skip = true;
+            continue;
+        }
+        if (!CutField(rest, item.m_userCode, false)) {
+            formatError("Error", "Item user code");
+            skip = true;
+            continue;
+        }
+        if (!CutField(rest, item.m_ulvoCode, false)) {
+            formatError("Error", "Item Ulvo code");
+            skip = true;
+            continue;
+        }
+        if (item.m_name.empty() && item.m_userCode.empty() && item.m_ulvoCode.empty()) {
+            Log(prefix + "Item name, user code and Ulvo Code missing.");
+            ++m_failedCount;
+            skip = true;
+            continue;
+        }
+        std::string text;
+        if (!CutField(rest, text, false)) {
+            formatError("Error", "Is Recipe");
+            skip = true;
+            continue;
+        }
+        item.m_isRecipe = IsTrue(text);
+        if (!CutField(rest, text, false)) {
+            formatError("Error", "Quantity");
+            skip = true;
+            continue;
+        }
+        if (text.empty()) {
+            Log(prefix + "Item " + item.m_name + " is missing quantity. Default 1.0 added.");
+            ++m_failedCount;
+            text = "1.0";
+        }
+        if (!ParseReal(text, item.m_quantity)) {
+            notNumber("Quantity", text);
+            skip = true;
+            continue;
+        }
+        if (!CutField(rest, item.m_measure, false)) {
+            formatError("Error", "Measure");
+            skip = true;
+            continue;
+        }
+        if (item.m_measure.empty()) {
+            Log(prefix + "Item " + item.m_name + " is missing measure. Default each added.");
+            ++m_failedCount;
+            item.m_measure = "each";
+        }
+
+        if (firstLine) {
+            static const char* const kColumns[] = {
+                "Serving size",         "Serving size is number of servings",
+                "Volume unit",          "Volume amount",
+                "Volume gram weight",   "Notes",
+                "Ingredient statement", "Creation date",
+                "Modified date"};
+            constexpr int kCount = static_cast<int>(std::size(kColumns));
+            for (int column = 0; column < kCount && !skip; ++column) {
+                if (!CutField(rest, text, column == kCount - 1)) {
+                    formatError("Warning", kColumns[column]);
+                    break;
+                }
+                bool number = true;
+                switch (column) {
+                case 0:
+                    if (!text.empty())
+                        number = ParseReal(text, record.m_servingSize);
+                    break;
+                case 1:
+                    record.m_servingSizeIsNumber = IsTrue(text);
+                    break;
+                case 2:
+                    if (!text.empty())
+                        number = ParseWhole(text, record.m_volumeUnit);
+                    break;
+                case 3:
+                    if (!text.empty())
+                        number = ParseReal(text, record.m_volumeAmount);
+                    break;
+                case 4:
+                    if (!text.empty())
+                        number = ParseReal(text, record.m_volumeGramWeight);
+                    break;
+                case 5:
+                    record.m_notes = text;
+                    break;
+                case 6:
+                    record.m_ingredientStatement = text;
+                    break;
+                case 7:
+                    record.m_createDate = text;
+                    break;
+                default:
+                    record.m_modifyDate = text;
+                    break;
+                }
+                if (!number) {
+                    notNumber(kColumns[column], text);
+                    skip = true;
+                }
+            }
+            if (skip)
+                continue;
+        }
+        record.m_items.push_back(std::move(item));
+        if (IsCancelled())
+            cancelled = true;
+    }
+    if (!cancelled && !skip && started)
+        cancelled = SaveRecipe(m_connection, record, policy) == 2;
+    m_cancelled = cancelled;
+    if (m_progress != nullptr)
+        m_progress->PopText();
+}
+
+int CImportTextRecipe::FindDuplicateRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record,
+                                           DuplicateInfo& duplicate, std::string& duplicateName,
+                                           std::string& error)
+{
+    duplicate = DuplicateInfo();
+    duplicateName.clear();
+    if (!record.m_userCode.empty()) {
+        CProxyBaseFoodList hits;
+        if (!FindByUserCode(connection, record.m_userCode, kSearchRecipes, hits, error))
+            return 1;
+        CProxyBaseFood hit;
+        bool taken = false;
+        if (hits.GetCount() == 1) {
+            taken = hits.GetAt(0, hit);
+        } else {
+            for (int i = 0; i < hits.GetCount() && !taken; ++i)
+                taken = hits.GetAt(i, hit) && hit.GetName() == record.m_name;
+        }
+        if (taken) {
+            std::string message;
+            const int result = CPersist::CheckDuplicateKey(connection, hit.GetKey(), message, &duplicate);
+            if (result == 1) {
+                error = message;
+                return 1;
+            }
+            duplicate.PrimaryKey = hit.GetKey();
+            duplicate.DataType = hit.GetDataType();
+            duplicateName = hit.GetName();
+            return 2;
+        }
+    }
+    std::string message;
+    const int result = CPersist::CheckDuplicateName(connection, record.m_name, 0, 0, message, &duplicate);
+    if (result == 1) {
+        error = message;
+        return 1;
+    }
+    if (result == 2)
+        duplicateName = record.m_name;
+    return result;
+}
+
+int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy)
+{
+    const std::string& name = record.m_name;
+    auto fail = [&](const std::string& text) {
+        Log(name + " : " + text);
+        ++m_failedCount;
+        return 1;
+    };
+    DuplicateInfo duplicate;
+    std::string duplicateName;
+    std::string error;
+    const int found = FindDuplicateRecipe(connection, record, duplicate, duplicateName, error);
+    if (found == 1)
+        return fail("Errors during import: " + error);
+    if (m_progress != nullptr && m_progress->ConfirmCancel("Importing " + name + "\n"))
+        return 2;
+
+    CDuplicateDecision decision;
+    if (found == 2) {
+        // The file's date is a local calendar date; none, or one that is not
+        // a date, counts as the zero date.
+        SYSTEMTIME fileDate{};
+        if (!record.m_modifyDate.empty() && !CXMLDataNode::ParseDateTime(record.m_modifyDate, fileDate))
+            fileDate = SYSTEMTIME{};
+        decision = DecideOnDuplicate(policy, duplicate, duplicateName, name, fileDate, m_log);
+        if (decision.cancel)
+            return 2;
+        if (decision.skip) {
+            Log(name + " : Skipped; existing item of this name.");
+            ++m_skippedCount;
+            return 1;
+        }
+    }
+    const bool replace = decision.replace;
+    if (replace) {
+        if (duplicate.DataType != kDataType)
+            return fail("Error: duplicates name of a different item type.");
+        if (duplicate.PrimaryKey < kFirstUserKey)
+            return fail("Error: the database item is one of the maker's items and is never replaced.");
+        long level = 0;
+        std::string denied;
+        if (CPersist::GetItemPermission(connection, duplicate.PrimaryKey, std::string(), level, denied) !=
+                0 ||
+            level < kFullAccess)
+            return fail("Access denied.");
+    }
+    if (IsCancelled())
+        return 2;
+
+    std::unique_ptr<CBaseFoodInterface> recipe = CreateItem(connection, record, error);
+    if (!recipe)
+        return fail("Errors during import: " + error);
+    if (IsCancelled())
+        return 2;
+
+    // The stored recipe goes only together with the new one's save: a failure
+    // of either leaves it as it was. The new recipe keeps the stored key, so
+    // recipes and labels that use it stay whole.
+    try {
+        CPersist::detail::ScopedTransaction transaction(connection);
+        if (replace) {
+            if (CPersist::DeleteRecipe(connection, duplicate.PrimaryKey, error) != 0)
+                return fail("Error: unable to delete existing item.");
+            recipe->SetKey(static_cast<int>(duplicate.PrimaryKey));
+            recipe->SetTemporaryKey(false);
+            recipe->MakeUserItem();
+        }
+        if (!WriteItemToDB(connection, *recipe, error))
+            return fail("Errors during import: " + error);
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        return fail(std::string("Errors during import: ") + e.what());
+    } catch (...) {
+        return fail("Errors during import: the database could not be written.");
+    }
+    ++m_importedCount;
+    return IsCancelled() ? 2 : 1;
+}
+
+std::unique_ptr<CBaseFoodInterface> CImportTextRecipe::CreateItem(_ConnectionPtr connection,
+                                                                  const CImportRecipeRecord& record,
+                                                                  std::string& error)
+{
+    std::unique_ptr<CBaseFoodInterface> item = CBaseFoodInterfaceFactory().CreateNew(kDataType);
+    auto* recipe = dynamic_cast<CRecipe*>(item.get());
+    if (recipe == nullptr) {
+        error = "Unable to create new Recipe object.";
+        return nullptr;
+    }
+    CXMLBaseFood::GiveNewItemLabelDefaults(*recipe);
+    if (!FindItem(std::move(connection), record, *item, error))
+        return nullptr;
+    return item;
+}
+
+bool CImportTextRecipe::FindItem(_ConnectionPtr connection, const CImportRecipeRecord& record,
+                                 CBaseFoodInterface& item, std::string& error)
+{
+    auto* recipe = dynamic_cast<CRecipe*>(&item);
+    if (recipe == nullptr) {
+        error = "Unable to create new Recipe object.";
+        return false;
+    }
+    recipe->SetName(record.m_name);
+    recipe->SetUserCode(record.m_userCode);
+
+    CBaseFoodMeasure serving;
+    if (record.m_servingSizeIsNumber) {
+        serving = CBaseFoodMeasure(record.m_servingSize, kServingMeasure, -1.0, true, true);
+    } else {
+        const double grams = CMeasuredQuantity(record.m_servingSize, kGramMeasure).GetGrams();
+        serving = CBaseFoodMeasure(1.0, kServingMeasure, grams, true, true);
+    }
+    if (serving.IsValid() && !recipe->AddMeasure(serving)) {
+        error = "The serving size was not accepted.";
+        return false;
+    }
+    if (record.m_volumeAmount != -1 && record.m_volumeUnit != -1 && record.m_volumeGramWeight != -1) {
+        const CBaseFoodMeasure volume(record.m_volumeAmount, record.m_volumeUnit, record.m_volumeGramWeight,
+                                      true, false);
+        if (!volume.IsValid() || !recipe->AddMeasure(volume)) {
+            error = "The volume measure was not accepted.";
+            return false;
+        }
+    }
+    if (!record.m_notes.empty())
+        recipe->SetNotes(record.m_notes);
+    // A date the file leaves out is the date of the import, as for a recipe
+    // made in the program.
+    const SYSTEMTIME now = CurrentUtcSystemTime();
+    for (const auto& [text, column] : {std::pair{&record.m_createDate, "Creation date"},
+                                       std::pair{&record.m_modifyDate, "Modified date"}}) {
+        SYSTEMTIME date = now;
+        if (!text->empty()) {
+            SYSTEMTIME local{};
+            if (!CXMLDataNode::ParseDateTime(*text, local)) {
+                error = std::string(column) + " \"" + *text + "\" is not a date.";
+                return false;
+            }
+            date = LocalSystemTimeToUtc(local);
+        }
+        if (text == &record.m_createDate)
+            recipe->SetCreateDate(date);
+        else
+            recipe->SetModifyDate(date);
+    }
+
+    if (!ImportRecipeItems(connection, record, *recipe, error))
+        return false;
+    if (!recipe->Validate()) {
+        error = recipe->GetErrorText();
+        return false;
+    }
+    return true;
+}
+
+bool CImportTextRecipe::ResolveItem(_ConnectionPtr connection, const CImportRecipeRecord& record,
+                                    const CImportRecipeItemRecord& item, long& key, int& dataType,
+                                    std::string& error)
+{
+    key = -1;
+    dataType = item.m_isRecipe ? kDataType : kIngredientType;
+    int foundType = dataType;
+    bool ambiguous = false;
+    CProxyBaseFood hit;
+    if (!item.m_ulvoCode.empty()) {
+        CProxyBaseFoodList hits;
+        if (!FindByUlvoCode(connection, item.m_ulvoCode, hits, error))
+            return false;
+        if (hits.GetCount() == 1 && hits.GetAt(0, hit)) {
+            key = hit.GetKey();
+            foundType = hit.GetDataType();
+        }
+    }
+    if (key == -1 && !item.m_userCode.empty()) {
+        CProxyBaseFoodList hits;
+        if (!FindByUserCode(connection, item.m_userCode, kSearchRecipes | kSearchIngredients, hits, error))
+            return false;
+        if (hits.GetCount() == 1 && hits.GetAt(0, hit)) {
+            key = hit.GetKey();
+            foundType = hit.GetDataType();
+        } else if (hits.GetCount() > 1) {
+            for (int i = 0; i < hits.GetCount() && key == -1; ++i) {
+                if (hits.GetAt(i, hit) && hit.GetName() == item.m_name) {
+                    key = hit.GetKey();
+                    foundType = hit.GetDataType();
+                }
+            }
+            ambiguous = key == -1;
+        }
+    }
+    if (key == -1 && !item.m_name.empty()) {
+        DuplicateInfo stored;
+        std::string message;
+        const int result = CPersist::CheckDuplicateName(connection, item.m_name, 0, 0, message, &stored);
+        if (result == 1) {
+            error = message;
+            return false;
+        }
+        if (result == 2) {
+            key = stored.PrimaryKey;
+            foundType = static_cast<int>(stored.DataType);
+        }
+    }
+    const std::string label = "Item \"" + item.m_name + "\"";
+    if (key == -1) {
+        if (ambiguous) {
+            Log("There were multiple items in the database with the imported user code for Recipe " +
+                record.m_name + " Item " + item.m_name);
+            ++m_failedCount;
+            error = label + " matches several stored items.";
+        } else {
+            error = label + " was not found in the database.";
+        }
+        return false;
+    }
+    if (foundType != dataType) {
+        error = label + " is " + KindName(foundType) + " in the database, the file says " +
+                KindName(dataType) + ".";
+        return false;
+    }
+    return true;
+}
+
+bool CImportTextRecipe::ImportRecipeItems(_ConnectionPtr connection, const CImportRecipeRecord& record,
+                                          CRecipe& recipe, std::string& error)
+{
+    if (m_progress != nullptr)
+        m_progress->PushText("Import Recipe Items");
+    bool ok = true;
+    for (const CImportRecipeItemRecord& line : record.m_items) {
+        const std::string label = "Item \"" + line.m_name + "\"";
+        long key = -1;
+        int dataType = 0;
+        if (!ResolveItem(connection, record, line, key, dataType, error)) {
+            ok = false;
+            break;
+        }
+        const CMeasureInfo measure = vdk::FindMeasureInfoByName(line.m_measure);
+        if (measure.GetKey() == 0) {
+            error = label + ": the measure \"" + line.m_measure + "\" is not known.";
+            ok = false;
+            break;
+        }
+        const CMeasuredQuantity amount(line.m_quantity, measure.GetKey());
+        CItemKey reference(static_cast<int>(key), 1, dataType);
+        std::unique_ptr<CFoodlistItem> made = recipe.GetItemFactory().CreateItem(reference);
+        if (!made) {
+            error = label + ": unable to create the recipe item.";
+            ok = false;
+            break;
+        }
+        if (!line.m_name.empty())
+            made->SetName(line.m_name);
+        if (!amount.IsValid()) {
+            error = label + ": the amount is not valid.";
+            ok = false;
+            break;
+        }
+        made->SetAmount(amount);
+        // Loading takes the food away again when it cannot be weighed in the
+        // item's measure.
+        std::string loadError;
+        if (made->Refresh(connection, loadError, nullptr) != 0 || !made->HasData()) {
+            error = loadError.empty() ? label + " has no weight for the measure \"" + line.m_measure + "\"."
+                                      : label + " could not be loaded: " + loadError;
+            ok = false;
+            break;
+        }
+        if (!made->Validate() || !recipe.AddFoodlistItem(made, CFoodlist::kAppend, -1)) {
+            error = label + " is not a valid recipe item.";
+            ok = false;
+            break;
+        }
+    }
+    if (m_progress != nullptr)
+        m_progress->PopText();
+    return ok;
+}
+
+bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int policy, bool firstLineIsHeadings,
+                    CIProgressDisplay* progress, CImportCounters* counters, std::vector<std::string>* log)
+{
+    CImportTextRecipe importer(std::move(connection), progress);
+    if (!importer.ImportFromFile(path, policy, firstLineIsHeadings)) {
+        if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+            message("Error reading " + path + ". File does not exist.");
+        return false;
+    }
+    if (counters != nullptr)
+        *counters = importer.GetCounters();
+    if (log != nullptr)
+        *log = importer.GetLog();
+    // A file whose every line failed before a recipe began still has its
+    // log shown.
+    if (importer.m_processedCount > 0 || importer.HasLogLines())
+        importer.ShowSummary();
+    return importer.m_failedCount == 0 && !importer.WasCancelled();
+}

@@ -1,0 +1,580 @@
+// Recipes read from text files into a database built from the fixture's
+// foods: the fields and their messages, the items resolved and weighed, the
+// matching policies, and what stays written when a recipe fails or the user
+// cancels.
+
+#include "exchange/ImportText.h"
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "search/SearchParameters.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kGram = 8;
+constexpr int kCup = 3;
+constexpr int kServing = 31;
+constexpr int kWholeItem = 99;
+
+TEST(ImportTextFields, CutFieldHonoursBarsAndTheLastField)
+{
+    const struct
+    {
+        const char* line;
+        bool last;
+        bool cut;
+        const char* field;
+        const char* rest;
+    } cases[] = {
+        {"|Pasta, Large|,P1,Flour", false, true, "Pasta, Large", "P1,Flour"},
+        {"P1,Flour", false, true, "P1", "Flour"},
+        {",x", false, true, "", "x"},
+        {"||,x", false, true, "", "x"},
+        {"|a|b|,x", false, true, "a|b", "x"},
+        // A field opening with "|" without a closing one is missing.
+        {"|open, no close,x", false, false, "", "|open, no close,x"},
+        {"no comma", false, false, "", "no comma"},
+        {"", false, false, "", ""},
+        // The last field is the whole rest, bars at its ends removed.
+        {"12/01/2025,more", true, true, "12/01/2025,more", ""},
+        {"|a, b|", true, true, "a, b", ""},
+        {"", true, true, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string rest = c.line;
+        std::string field;
+        EXPECT_EQ(CImportText::CutField(rest, field, c.last), c.cut) << c.line;
+        EXPECT_EQ(field, c.field) << c.line;
+        EXPECT_EQ(rest, c.rest) << c.line;
+    }
+}
+
+TEST(ImportTextFields, LinesEndAtCarriageReturnsLineFeedsOrBoth)
+{
+    std::istringstream file("a\r\nb\rc\n\nd");
+    std::vector<std::string> lines;
+    std::string line;
+    while (CImportText::ReadLine(file, line))
+        lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+}
+
+// Cancels when asked to confirm the status of the named recipe.
+class CancellingDisplay : public CRecordingProgressDisplay
+{
+public:
+    explicit CancellingDisplay(std::string recipe) : m_status("Importing " + recipe + "\n") {}
+    bool ConfirmCancel(std::string text) override
+    {
+        const bool cancel = text == m_status;
+        CRecordingProgressDisplay::ConfirmCancel(std::move(text));
+        return cancel;
+    }
+
+private:
+    std::string m_status;
+};
+
+class ImportText : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        search::RegisterSearchProcedures();
+        std::string error;
+        ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;
+        measures_.Install(conn_);
+        previousMaker_ = InstallLabelOptionMaker();
+        CImportCallbacks callbacks;
+        callbacks.message = [this](const std::string& text) { messages_.push_back(text); };
+        callbacks.summary = [this](const CImportCounters& counters, const std::string& log) {
+            summaries_.emplace_back(counters, log);
+        };
+        callbacks.replaceQuestion = [this](const std::string& stored, const std::string& imported) {
+            questions_.push_back(stored + " | " + imported);
+            const int answer = answers_.empty() ? kReplaceNo : answers_.front();
+            if (!answers_.empty())
+                answers_.erase(answers_.begin());
+            return answer;
+        };
+        previousCallbacks_ = CImportCallbacks::Install(std::move(callbacks));
+        ASSERT_TRUE(folder_.isValid());
+    }
+    void TearDown() override
+    {
+        if (conn_) {
+            CImportCallbacks::Install(std::move(previousCallbacks_));
+            CLabelOption::InstallMaker(std::move(previousMaker_));
+            StoredMeasures::Uninstall();
+            vdk::ClearMeasureInfoList();
+        }
+        importer_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    std::string WriteFile(const std::string& text)
+    {
+        const std::string path =
+            (folder_.path() + "/recipes" + QString::number(files_++) + ".txt").toStdString();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    // Imports the text as a file; the importer is kept for its log and counters.
+    CImportTextRecipe& Import(const std::string& text, int policy = kImportReplace, bool headings = false,
+                              CIProgressDisplay* progress = nullptr)
+    {
+        importer_ = std::make_unique<CImportTextRecipe>(conn_, progress);
+        EXPECT_TRUE(importer_->ImportFromFile(WriteFile(text), policy, headings));
+        return *importer_;
+    }
+
+    std::string Log() const
+    {
+        std::string joined;
+        for (const std::string& line : importer_->GetLog())
+            joined += line + "\n";
+        return joined;
+    }
+
+    long Count(const std::wstring& sql)
+    {
+        _RecordsetPtr rs = conn_->Query(sql);
+        std::int64_t count = 0;
+        rs->GetValue(L"N").ToInt64(count);
+        return static_cast<long>(count);
+    }
+    long RecipeCount() { return Count(L"SELECT COUNT(*) AS N FROM Recipe"); }
+
+    // The key of the stored item of that name; -1 when none.
+    long KeyOf(const std::string& name)
+    {
+        _RecordsetPtr rs = conn_->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                        {ado::Variant::FromString(win::Utf8ToWide(name))});
+        if (rs->GetEndOfFile())
+            return -1;
+        std::int64_t key = -1;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        return static_cast<long>(key);
+    }
+
+    std::unique_ptr<CRecipe> LoadRecipe(const std::string& name)
+    {
+        const long key = KeyOf(name);
+        if (key < 0)
+            return nullptr;
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        auto food = factory.AllocAndLoadFromDB(CItemKey(static_cast<int>(key), 1, CRecipe::kDataType), false,
+                                               conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        auto* recipe = dynamic_cast<CRecipe*>(food.get());
+        if (recipe == nullptr)
+            return nullptr;
+        food.release();
+        return std::unique_ptr<CRecipe>(recipe);
+    }
+
+    static double Grams(CBaseFoodInterface& food, double quantity, int measure)
+    {
+        CNutrientFormatOption request(quantity, measure, 6, 1);
+        return food.GetWeight(request);
+    }
+
+    _ConnectionPtr conn_;
+    StoredMeasures measures_;
+    CLabelOption::Maker previousMaker_;
+    CImportCallbacks previousCallbacks_;
+    std::vector<std::string> messages_;
+    std::vector<std::pair<CImportCounters, std::string>> summaries_;
+    std::vector<std::string> questions_;
+    std::vector<int> answers_;
+    QTemporaryDir folder_;
+    int files_ = 0;
+    std::unique_ptr<CImportTextRecipe> importer_;
+};
+
+// Flour (20081): 1 cup = 125 g. Apples (09003): 1 cup slices = 109 g.
+// Butter (01001): 1 tbsp = 14.2 g.
+TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
+{
+    importer_ = std::make_unique<CImportTextRecipe>(conn_, nullptr);
+    CImportTextRecipe& import = *importer_;
+    ASSERT_TRUE(import.ImportFromFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt",
+                                      kImportReplace, true));
+    EXPECT_EQ(import.m_processedCount, 2) << Log();
+    EXPECT_EQ(import.m_importedCount, 2) << Log();
+    EXPECT_EQ(import.m_failedCount, 0) << Log();
+    EXPECT_FALSE(import.WasCancelled());
+
+    std::unique_ptr<CRecipe> pasta = LoadRecipe("Pasta, Large");
+    ASSERT_NE(pasta, nullptr) << Log();
+    EXPECT_EQ(pasta->GetUserCode(), "P1");
+    ASSERT_EQ(pasta->GetFoodlistItemCount(), 1);
+    CFoodlistItem* flour = pasta->GetFoodlistItem(0);
+    EXPECT_EQ(flour->GetAmountMeasureKey(), kCup);
+    EXPECT_DOUBLE_EQ(flour->GetAmountQuantity().GetValue(), 2);
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kWholeItem), 250);
+    // Four counted servings of the 250 g.
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kServing), 62.5);
+
+    // An item found by name, continuing lines by code and by name alone,
+    // a serving of 100 g, notes holding a comma, the dates of the file.
+    std::unique_ptr<CRecipe> apple = LoadRecipe("Apple butter");
+    ASSERT_NE(apple, nullptr) << Log();
+    ASSERT_EQ(apple->GetFoodlistItemCount(), 3);
+    const struct
+    {
+        int measure;
+        double quantity;
+        double grams;
+    } items[] = {{0, 2, 218}, {0, 1, 14.2}, {0, 0.5, 7.1}};
+    for (int i = 0; i < 3; ++i) {
+        CFoodlistItem* item = apple->GetFoodlistItem(i);
+        EXPECT_DOUBLE_EQ(item->GetAmountQuantity().GetValue(), items[i].quantity) << i;
+        EXPECT_NEAR(Grams(*item, items[i].quantity, item->GetAmountMeasureKey()), items[i].grams, 1e-9) << i;
+    }
+    EXPECT_NEAR(Grams(*apple, 1, kWholeItem), 218 + 14.2 + 7.1, 1e-9);
+    EXPECT_NEAR(Grams(*apple, 1, kServing), 100, 1e-9);
+    EXPECT_EQ(apple->GetNotes(), "Stir, then cool");
+    const SYSTEMTIME created = apple->GetCreateDate(true);
+    const SYSTEMTIME modified = apple->GetModifyDate(true);
+    EXPECT_EQ((std::vector<int>{created.wYear, created.wMonth, created.wDay}),
+              (std::vector<int>{2024, 3, 2}));
+    EXPECT_EQ((std::vector<int>{modified.wYear, modified.wMonth, modified.wDay}),
+              (std::vector<int>{2024, 4, 5}));
+}
+
+TEST_P(ImportText, ShortAndBadLinesAreLoggedAndTheirRecipesDropped)
+{
+    const struct
+    {
+        const char* file;
+        std::vector<std::string> log;
+        std::vector<std::string> stored;
+        long processed;
+        long imported;
+        long failed;
+    } cases[] = {
+        {"R,C1,Flour,,20081,,2,\n", {"Line 1 : Error Format invalid: Measure missing"}, {}, 1, 0, 1},
+        {"R,C1,Flour,,20081,,2\n", {"Line 1 : Error Format invalid: Quantity missing"}, {}, 1, 0, 1},
+        {"|R,C1,Flour,,20081,,2,cup,\n", {"Line 1 : Error Format invalid: Recipe name missing"}, {}, 0, 0, 1},
+        // Eight fields: the item stays, the recipe's own fields are missing.
+        {"R,C1,Flour,,20081,,2,cup,\n",
+         {"Line 1 : Warning Format invalid: Serving size missing"},
+         {"R"},
+         1,
+         1,
+         1},
+        {"R,C1,Flour,,20081,,,cup,,,,,,,,,\n",
+         {"Line 1 : Item Flour is missing quantity. Default 1.0 added."},
+         {"R"},
+         1,
+         1,
+         1},
+        {"R,C1,Flour,,20081,,2,,,,,,,,,,\n",
+         {"Line 1 : Item Flour is missing measure. Default each added.",
+          "R : Errors during import: Item \"Flour\" has no weight for the measure \"each\"."},
+         {},
+         1,
+         0,
+         2},
+        {",,Flour,,20081,,2,cup,,,,,,,,,\n", {"Line 1 : Recipe name and user code missing."}, {}, 0, 0, 1},
+        // A missing name is made from the code; empty lines hold nothing.
+        {",C1,Flour,,20081,,2,cup,,,,,,,,,\n\n\n", {}, {"Missing Name User code = C1"}, 1, 1, 0},
+        {"R,C1,,,,,2,cup,,,,,,,,,\n", {"Line 1 : Item name, user code and Ulvo Code missing."}, {}, 1, 0, 1},
+        {"R,C1,Nothing,,,,2,cup,,,,,,,,,\n",
+         {"R : Errors during import: Item \"Nothing\" was not found in the database."},
+         {},
+         1,
+         0,
+         1},
+        {"R,C1,Flour,,20081,T,1,cup,,,,,,,,,\n",
+         {"R : Errors during import: Item \"Flour\" is an ingredient in the database, the file says a "
+          "recipe."},
+         {},
+         1,
+         0,
+         1},
+        {"R,C1,Flour,,20081,,1,cup,,,,,,,,13/45/2024,\n",
+         {"R : Errors during import: Creation date \"13/45/2024\" is not a date."},
+         {},
+         1,
+         0,
+         1},
+        // A bad line drops its whole recipe; the next recipe goes on.
+        {"R,C1,Flour,,20081,,2,cup,,,,,,,,,\nR,C1,Flour,,20081,,two,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,"
+         "\n",
+         {"Line 2 : Error Format invalid: Quantity is not a number: two"},
+         {"S"},
+         2,
+         1,
+         1},
+    };
+    for (const auto& c : cases) {
+        CImportTextRecipe& import = Import(c.file);
+        EXPECT_EQ(import.GetLog(), c.log) << c.file;
+        std::vector<std::string> stored;
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT Description FROM BaseFoodName WHERE Type = 2");
+             !rs->GetEndOfFile(); rs->MoveNext())
+            stored.push_back(win::WideToUtf8(rs->GetValue(L"Description").String()));
+        EXPECT_EQ(stored, c.stored) << c.file;
+        EXPECT_EQ(import.m_processedCount, c.processed) << c.file;
+        EXPECT_EQ(import.m_importedCount, c.imported) << c.file;
+        EXPECT_EQ(import.m_failedCount, c.failed) << c.file;
+        for (const std::string& name : stored) {
+            if (name == "R") {
+                // The notice's default amount: 1 cup of flour.
+                std::unique_ptr<CRecipe> recipe = LoadRecipe(name);
+                ASSERT_NE(recipe, nullptr);
+                const bool defaulted = std::string(c.file).find(",,cup") != std::string::npos;
+                EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), defaulted ? 125 : 250) << c.file;
+            }
+            std::string error;
+            ASSERT_EQ(CPersist::DeleteRecipe(conn_, KeyOf(name), error), 0) << error;
+        }
+    }
+}
+
+TEST_P(ImportText, HeadingsAreSkippedAndAnEmptyFileChangesNothing)
+{
+    CImportTextRecipe& empty = Import("", kImportReplace, true);
+    EXPECT_EQ(messages_, std::vector<std::string>{"File is empty."});
+    EXPECT_EQ(empty.m_processedCount, 0);
+    EXPECT_TRUE(empty.GetLog().empty());
+    EXPECT_EQ(RecipeCount(), 0);
+
+    CImportTextRecipe& headed =
+        Import("Recipe name,User code,Item name\nR,C1,Flour,,20081,,2,\n", kImportReplace, true);
+    EXPECT_EQ(headed.GetLog(), std::vector<std::string>{"Line 2 : Error Format invalid: Measure missing"});
+    EXPECT_EQ(RecipeCount(), 0);
+}
+
+TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)
+{
+    Import("R2,C2,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long stored = KeyOf("R2");
+    ASSERT_GT(stored, 0) << Log();
+
+    CancellingDisplay display("R2");
+    CImportTextRecipe& import = Import("R1,C1,Flour,,20081,,1,cup,,,,,,,,,\n"
+                                       "R2,C2,Flour,,20081,,2,cup,,,,,,,,,\n"
+                                       "R2,C2,Butter,,1001,,1,tbsp,\n"
+                                       "R3,C3,Flour,,20081,,3,cup,,,,,,,,,\n",
+                                       kImportReplace, false, &display);
+    EXPECT_TRUE(import.WasCancelled());
+    EXPECT_EQ(import.m_importedCount, 1);
+    EXPECT_GT(KeyOf("R1"), 0);
+    EXPECT_EQ(KeyOf("R3"), -1);
+    std::unique_ptr<CRecipe> kept = LoadRecipe("R2");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetKey(), stored);
+    EXPECT_EQ(kept->GetFoodlistItemCount(), 1);
+    EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
+}
+
+TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
+{
+    const int replace = kImportReplace;
+    const int leave = kImportLeave;
+    const int recent = kImportMostRecent;
+    const struct
+    {
+        int policy;
+        const char* line;   // {n} stands for the case's number
+        const char* stored; // the name stored under the recipe's key afterwards
+        double grams;       // its weight
+        const char* log;
+    } cases[] = {
+        {replace, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 375, ""},
+        {leave, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,01/01/2000", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Skipped; existing item of this name."},
+        {recent, "Soup{n},S{n},Flour,,20081,,3,cup,,,,,,,,,07/01/2021", "Soup{n}", 375, ""},
+        // Found by its user code, the recipe takes the file's name.
+        {replace, "Broth{n},S{n},Flour,,20081,,3,cup,,,,,,,,,", "Broth{n}", 375, ""},
+        // A replacement that cannot be built leaves the stored recipe as it was.
+        {replace, "Soup{n},S{n},Nothing,,,,3,cup,,,,,,,,,", "Soup{n}", 125,
+         "Soup{n} : Errors during import: Item \"Nothing\" was not found in the database."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ++n;
+        auto numbered = [n](std::string text) {
+            for (std::size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}"))
+                text.replace(at, 3, std::to_string(n));
+            return text;
+        };
+        Import(numbered("Soup{n},S{n},Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"));
+        const long key = KeyOf(numbered("Soup{n}"));
+        ASSERT_GT(key, 0) << Log();
+        // A recipe that uses the soup keeps it through a replacement.
+        Import(numbered("Stew{n},T{n},Soup{n},S{n},,T,100,g,,,,,,,,,\n"));
+        ASSERT_GT(KeyOf(numbered("Stew{n}")), 0) << Log();
+
+        CImportTextRecipe& import = Import(numbered(c.line) + "\n", c.policy);
+        const std::string log = numbered(c.log);
+        EXPECT_EQ(import.GetLog(), log.empty() ? std::vector<std::string>{} : std::vector<std::string>{log})
+            << n;
+        EXPECT_EQ(KeyOf(numbered(c.stored)), key) << n;
+        std::unique_ptr<CRecipe> recipe = LoadRecipe(numbered(c.stored));
+        ASSERT_NE(recipe, nullptr) << n;
+        EXPECT_DOUBLE_EQ(Grams(*recipe, 1, kWholeItem), c.grams) << n;
+        std::unique_ptr<CRecipe> stew = LoadRecipe(numbered("Stew{n}"));
+        ASSERT_NE(stew, nullptr) << n;
+        ASSERT_EQ(stew->GetFoodlistItemCount(), 1) << n;
+        EXPECT_TRUE(stew->GetFoodlistItem(0)->HasData()) << n;
+        EXPECT_DOUBLE_EQ(Grams(*stew, 1, kWholeItem), 100) << n;
+    }
+    EXPECT_EQ(RecipeCount(), 2 * n);
+}
+
+TEST_P(ImportText, ARecipeNamedLikeAnIngredientIsNeverWrittenOverIt)
+{
+    CImportTextRecipe& replaced = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    EXPECT_EQ(replaced.GetLog(),
+              std::vector<std::string>{"Butter, salted : Error: duplicates name of a different item type."});
+    CImportTextRecipe& left = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n", kImportLeave);
+    EXPECT_EQ(left.m_skippedCount, 1);
+    EXPECT_EQ(RecipeCount(), 0);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Butter, salted' AND Type = 1"),
+        1);
+}
+
+TEST_P(ImportText, AskPutsTheQuestionOncePerRecipeAndYesToAllHoldsForTheFile)
+{
+    Import("A,A1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"
+           "B,B1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n"
+           "C,C1,Flour,,20081,,1,cup,,,,,,,,,06/01/2020\n");
+    ASSERT_EQ(RecipeCount(), 3) << Log();
+
+    answers_ = {kReplaceYesToAll};
+    Import("A,A1,Flour,,20081,,2,cup,,,,,,,,,07/01/2021\n"
+           "A,A1,Butter,,1001,,1,tbsp,\n"
+           "B,B1,Flour,,20081,,2,cup,,,,,,,,,\n",
+           kImportAsk);
+    EXPECT_EQ(questions_,
+              std::vector<std::string>{"A\nlast modified 06/01/2020 | A\nlast modified 07/01/2021"});
+    EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
+
+    // No keeps A; Cancel stops at B, which stays, and C is never reached.
+    questions_.clear();
+    answers_ = {kReplaceNo, kReplaceCancel};
+    CImportTextRecipe& import = Import("A,A1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "B,B1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "C,C1,Flour,,20081,,3,cup,,,,,,,,,\n",
+                                       kImportAsk);
+    EXPECT_EQ(questions_.size(), 2u);
+    EXPECT_TRUE(import.WasCancelled());
+    EXPECT_EQ(import.m_skippedCount, 1);
+    EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
+    EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("C"), 1, kWholeItem), 125);
+}
+
+TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
+{
+    const std::string missing = (folder_.path() + "/none.txt").toStdString();
+    EXPECT_FALSE(ImportTextFile(missing, conn_, kImportReplace, false, nullptr));
+    EXPECT_EQ(messages_, std::vector<std::string>{"Error reading " + missing + ". File does not exist."});
+    EXPECT_TRUE(summaries_.empty());
+
+    CImportCounters counters;
+    // The warning counts among the errors: the run did not go through cleanly.
+    EXPECT_FALSE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                                conn_, kImportReplace, false, nullptr, &counters));
+    ASSERT_EQ(summaries_.size(), 1u);
+    EXPECT_EQ(summaries_[0].first.processed, 2);
+    EXPECT_EQ(summaries_[0].first.imported, 2);
+    EXPECT_EQ(summaries_[0].first.failed, 1);
+    EXPECT_EQ(summaries_[0].second, "Line 1 : Warning Format invalid: Serving size missing\r\n");
+    EXPECT_EQ(counters.imported, 2);
+
+    // Nothing but a failed line still shows its log.
+    EXPECT_FALSE(
+        ImportTextFile(WriteFile(",,Flour,,20081,,2,cup,\n"), conn_, kImportReplace, false, nullptr));
+    ASSERT_EQ(summaries_.size(), 2u);
+    EXPECT_EQ(summaries_[1].first.processed, 0);
+    EXPECT_EQ(summaries_[1].second, "Line 1 : Recipe name and user code missing.\r\n");
+}
+
+TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+               {QStringLiteral("import"),
+                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
+                QStringLiteral("leave"), QStringLiteral("--headings")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString output = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << output.toStdString() << tool.readAllStandardError().toStdString();
+    EXPECT_TRUE(output.contains("Total Items: 2")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Successfully imported: 2")) << output.toStdString();
+    std::unique_ptr<CRecipe> pasta = LoadRecipe("Pasta, Large");
+    ASSERT_NE(pasta, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*pasta, 1, kWholeItem), 250);
+    EXPECT_NEAR(Grams(*LoadRecipe("Apple butter"), 1, kWholeItem), 218 + 14.2 + 7.1, 1e-9);
+
+    // Without the headings choice the headings line is a recipe line that
+    // fails; under "leave" the stored recipes stay.
+    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+               {QStringLiteral("import"),
+                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
+                QStringLiteral("leave")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString again = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 1) << again.toStdString();
+    EXPECT_TRUE(again.contains("Pasta, Large : Skipped; existing item of this name.")) << again.toStdString();
+    EXPECT_TRUE(again.contains("Skipped: 2")) << again.toStdString();
+    EXPECT_EQ(RecipeCount(), 2);
+
+    // Item types belong to exchange files, --headings to text files.
+    const QString recipes = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt");
+    const QString database = QString::fromStdWString(Database().ConnectionString());
+    for (const QStringList& misuse :
+         {QStringList{"import", recipes, database, "--policy", "leave", "recipes"},
+          QStringList{"import", folder_.filePath("items.qvx"), database, "--policy", "leave",
+                      "--headings"}}) {
+        tool.start(QStringLiteral(KORVANA_DB_TOOL), misuse);
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        EXPECT_EQ(tool.exitCode(), 2) << misuse.join(' ').toStdString();
+    }
+}
+
+KORVANA_ON_BOTH_BACKENDS(ImportText);
+
+} // namespace
