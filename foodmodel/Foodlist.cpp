@@ -80,8 +80,70 @@ bool CFoodlist::UseKeptSums()
 void CFoodlist::ForgetKeptSums()
 {
     m_keptNutrientSums.clear();
+    m_keptSumTable.clear();
     m_keptWeights.clear();
     m_keptItemValues.clear();
+    m_keptAmountWeights.clear();
+    m_keptWholeWeights.clear();
+    m_keptCookedYieldPercent.reset();
+}
+
+double CFoodlist::CookedYieldPercent()
+{
+    if (!UseKeptSums())
+        return GetCookedYieldPercent();
+    if (!m_keptCookedYieldPercent)
+        m_keptCookedYieldPercent = GetCookedYieldPercent();
+    return *m_keptCookedYieldPercent;
+}
+
+bool CFoodlist::FindKeptWeight(const CNutrientFormatOption& request, double& grams)
+{
+    if (!UseKeptSums())
+        return false;
+    const CMeasuredQuantity& amount = request.GetAmountRef();
+    const int measureKey = amount.GetMeasureKey();
+    const double quantity = amount.GetQuantityValue();
+    const int flags = request.GetFlags();
+    // Everything a weight is computed from besides the list itself; a NaN
+    // quantity never matches and is computed each time.
+    for (const CKeptWeight& kept : m_keptAmountWeights) {
+        if (kept.measureKey == measureKey && kept.quantity == quantity && kept.flags == flags &&
+            kept.measureType == amount.GetMeasureType() &&
+            kept.conversionFactor == amount.GetConversionFactor()) {
+            grams = kept.grams;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
+{
+    // A handful of amounts are asked of one list; a caller walking many
+    // amounts is not worth keeping for.
+    constexpr std::size_t kKeptAmounts = 16;
+    if (!UseKeptSums() || m_keptAmountWeights.size() >= kKeptAmounts)
+        return;
+    const CMeasuredQuantity& amount = request.GetAmountRef();
+    m_keptAmountWeights.push_back(CKeptWeight{amount.GetMeasureKey(), amount.GetMeasureType(),
+                                              amount.GetConversionFactor(), amount.GetQuantityValue(),
+                                              request.GetFlags(), grams});
+}
+
+double CFoodlist::WholeWeight(int flags)
+{
+    const bool keep = UseKeptSums();
+    if (keep) {
+        const auto kept = m_keptWholeWeights.find(flags);
+        if (kept != m_keptWholeWeights.end())
+            return kept->second;
+    }
+    CNutrientFormatOption whole = WholeRequest(flags);
+    const double grams = CFoodlist::GetWeight(whole);
+    if (keep)
+        m_keptWholeWeights[flags] = grams;
+    return grams;
 }
 
 CFoodlist::CFoodlist(int key, int yieldKey, int dataType) : CBaseFood(key, yieldKey, dataType) {}
@@ -136,16 +198,28 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
 {
     if (!UseKeptSums())
         return ComputeSumOfItems(nutrientKey, request, false);
-    auto kept = m_keptNutrientSums.find(nutrientKey);
-    if (kept == m_keptNutrientSums.end()) {
-        CNutrientFormatOption own(request);
-        own.Incomplete = false;
-        const double sum = ComputeSumOfItems(nutrientKey, own, true);
-        kept = m_keptNutrientSums.emplace(nutrientKey, CItemSum{sum, own.Incomplete}).first;
+    // Small keys are kept by index, the others by key.
+    constexpr int kTabledKeys = 4096;
+    CItemSum* kept = nullptr;
+    if (nutrientKey >= 0 && nutrientKey < kTabledKeys) {
+        const auto index = static_cast<std::size_t>(nutrientKey);
+        if (m_keptSumTable.size() <= index)
+            m_keptSumTable.resize(index + 1);
+        kept = &m_keptSumTable[index];
+    } else {
+        kept = &m_keptNutrientSums[nutrientKey];
     }
-    if (kept->second.incomplete)
+    if (!kept->kept) {
+        const bool incomplete = request.Incomplete;
+        request.Incomplete = false;
+        kept->sum = ComputeSumOfItems(nutrientKey, request, true);
+        kept->incomplete = request.Incomplete;
+        kept->kept = true;
+        request.Incomplete = incomplete;
+    }
+    if (kept->incomplete)
         request.Incomplete = true;
-    return kept->second.sum;
+    return kept->sum;
 }
 
 void CFoodlist::KeepItemValues()
@@ -156,6 +230,7 @@ void CFoodlist::KeepItemValues()
     m_keptItemValues.assign(m_items.size(), CItemValues());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         CFoodlistItem& item = *m_items[i];
+        m_keptItemValues[i].included = item.IsIncludedInAnalysis();
         // The table repeats CIngredient::GetNutrientValue step by step, so
         // only items and foods that answer through it exactly are tabled.
         CBaseFoodInterface* food = item.GetFood();
@@ -171,19 +246,23 @@ void CFoodlist::KeepItemValues()
                                           CNutrientFormatOption::kStoredElseComputed);
         const double grams = food->GetWeight(itemRequest);
         const double listWeight = list->GetGramWeight();
-        for (double& value : kept.values) {
-            if (value < 0 || grams < 0)
-                value = -1;
-            else if (grams == 0)
-                value = 0;
-            else if (value > 0 && listWeight > 0)
-                value = grams / listWeight * value;
-        }
+        kept.weightMissing = grams < 0;
+        kept.weightZero = grams == 0;
+        kept.scaled = listWeight > 0;
+        kept.share = kept.scaled ? grams / listWeight : 0;
         // Keys an ingredient answers otherwise than from its list.
         for (int key : {kCost, kGlycemicIndex, kGlycemicLoad})
             kept.values[static_cast<std::size_t>(key)] = kAskTheItem;
         kept.tabled = true;
     }
+}
+
+const CNutrientFormatOption& CFoodlist::KeptItemRequest(std::size_t index)
+{
+    std::optional<CNutrientFormatOption>& request = m_keptItemValues[index].request;
+    if (!request)
+        request.emplace(m_items[index]->GetAmount(), kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+    return *request;
 }
 
 double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues)
@@ -192,14 +271,11 @@ double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& requ
         KeepItemValues();
     double sum = -1;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const auto& item = m_items[i];
-        if (!item->IsIncludedInAnalysis())
+        if (useItemValues ? !m_keptItemValues[i].included : !m_items[i]->IsIncludedInAnalysis())
             continue;
+        const auto& item = m_items[i];
         if (useItemValues && m_keptItemValues[i].tabled && nutrientKey >= 0) {
-            const std::vector<double>& values = m_keptItemValues[i].values;
-            const double value = static_cast<std::size_t>(nutrientKey) < values.size()
-                                     ? values[static_cast<std::size_t>(nutrientKey)]
-                                     : -1;
+            const double value = m_keptItemValues[i].ValueOf(static_cast<std::size_t>(nutrientKey));
             if (!std::isnan(value)) {
                 // A plain ingredient is never incomplete, and is no sublist.
                 if (value >= 0)
@@ -209,8 +285,9 @@ double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& requ
                 continue;
             }
         }
-        CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed,
-                                          CNutrientFormatOption::kStoredElseComputed);
+        CNutrientFormatOption itemRequest = useItemValues ? KeptItemRequest(i)
+                                                          : CNutrientFormatOption(item->GetAmount(), kAnalysed,
+                                                                                  CNutrientFormatOption::kStoredElseComputed);
         const double value = item->GetNutrientValue(nutrientKey, itemRequest);
         if (value >= 0) {
             sum = sum < 0 ? value : sum + value;
@@ -257,8 +334,7 @@ double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutr
     const double sum = SumOfItems(nutrientKey, request);
     if (sum < 0)
         return sum;
-    CNutrientFormatOption whole = WholeRequest(kAnalysed);
-    const double wholeWeight = CFoodlist::GetWeight(whole);
+    const double wholeWeight = WholeWeight(kAnalysed);
     if (grams >= 0 && wholeWeight > 0)
         return sum * grams / wholeWeight;
     return sum;

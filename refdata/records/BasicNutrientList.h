@@ -41,8 +41,9 @@ public:
     bool CreateEntries();
 
     int GetCount() const;
-    // The entry at a position, or null outside 0 .. count - 1.
-    CNutrientValueEntry* GetAt(int position) const;
+    // The entry at a position, or null outside 0 .. count - 1. Entries change
+    // only through the list, which keeps its index by key in step.
+    const CNutrientValueEntry* GetAt(int position) const;
     // Position of the last entry with the key; -1 when none.
     int IndexOf(int key) const;
 
@@ -61,8 +62,8 @@ public:
 
     // Stores a new entry; null when the key is present (HasKey), the nutrient
     // is calculated, there is no entry sequence, or memory runs out.
-    CNutrientValueEntry* AddValue(int key, double value);
-    CNutrientValueEntry* AddEntry(const CNutrientValueEntry& entry);
+    const CNutrientValueEntry* AddValue(int key, double value);
+    const CNutrientValueEntry* AddEntry(const CNutrientValueEntry& entry);
     // False without an entry sequence; true when the key is absent or removed.
     bool Remove(int key);
     bool ReplaceEntry(const CNutrientValueEntry& entry);
