@@ -34,6 +34,9 @@ constexpr int kGlycemicLoad = 1014;
 
 constexpr int kAnalysed = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 
+// Nutrient keys are small; a food with a larger key is asked item by item.
+constexpr int kTabledKeyLimit = 4095;
+
 CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatOption::kStoredElseComputed)
 {
     return CNutrientFormatOption(1, kWholeItem, flags, valueSource);
@@ -83,6 +86,8 @@ void CFoodlist::ForgetKeptSums()
     m_keptSumTable.clear();
     m_keptWeights.clear();
     m_keptItemValues.clear();
+    m_keptItemRequests.clear();
+    m_keptSlots.clear();
     m_keptAmountWeights.clear();
     m_keptWholeWeights.clear();
     m_keptCookedYieldPercent.reset();
@@ -224,13 +229,28 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
 
 void CFoodlist::KeepItemValues()
 {
-    // Nutrient keys are small; a list with a larger key is asked item by item.
-    constexpr int kKeyLimit = 4095;
     constexpr double kAskTheItem = std::numeric_limits<double>::quiet_NaN();
     m_keptItemValues.assign(m_items.size(), CItemValues());
+    m_keptItemRequests.assign(m_items.size(), std::nullopt);
+    m_keptSlots.clear();
+    int slots = 0;
+    auto slotOf = [&](int key) {
+        const auto index = static_cast<std::size_t>(key);
+        if (m_keptSlots.size() <= index)
+            m_keptSlots.resize(index + 1, -1);
+        if (m_keptSlots[index] < 0)
+            m_keptSlots[index] = slots++;
+        return m_keptSlots[index];
+    };
+    // Keys an ingredient answers otherwise than from its list.
+    const int askedOfTheItem[] = {slotOf(kCost), slotOf(kGlycemicIndex), slotOf(kGlycemicLoad)};
+    // Each tabled item's values by slot; the tables are filled once every
+    // key has its slot.
+    std::vector<std::vector<std::pair<int, double>>> found(m_items.size());
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         CFoodlistItem& item = *m_items[i];
-        m_keptItemValues[i].included = item.IsIncludedInAnalysis();
+        CItemValues& kept = m_keptItemValues[i];
+        kept.included = item.IsIncludedInAnalysis();
         // The table repeats CIngredient::GetNutrientValue step by step, so
         // only items and foods that answer through it exactly are tabled.
         CBaseFoodInterface* food = item.GetFood();
@@ -239,9 +259,14 @@ void CFoodlist::KeepItemValues()
             (itemType != typeid(CFoodlistItem) && itemType != typeid(CRecipeItem)))
             continue;
         const CNutrientList* list = food->GetNutrientList();
-        CItemValues& kept = m_keptItemValues[i];
-        if (list == nullptr || !list->GetValueTable(kept.values, kKeyLimit))
+        if (list == nullptr)
             continue;
+        std::vector<std::pair<int, double>>& values = found[i];
+        list->GetValues(values);
+        if (std::any_of(values.begin(), values.end(), [](const auto& value) { return value.first > kTabledKeyLimit; }))
+            continue;
+        for (auto& value : values)
+            value.first = slotOf(value.first);
         CNutrientFormatOption itemRequest(item.GetAmount(), kAnalysed,
                                           CNutrientFormatOption::kStoredElseComputed);
         const double grams = food->GetWeight(itemRequest);
@@ -250,41 +275,74 @@ void CFoodlist::KeepItemValues()
         kept.weightZero = grams == 0;
         kept.scaled = listWeight > 0;
         kept.share = kept.scaled ? grams / listWeight : 0;
-        // Keys an ingredient answers otherwise than from its list.
-        for (int key : {kCost, kGlycemicIndex, kGlycemicLoad})
-            kept.values[static_cast<std::size_t>(key)] = kAskTheItem;
         kept.tabled = true;
+    }
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        CItemValues& kept = m_keptItemValues[i];
+        if (!kept.tabled)
+            continue;
+        kept.values.assign(static_cast<std::size_t>(slots), -1.0);
+        for (const auto& [slot, value] : found[i])
+            kept.values[static_cast<std::size_t>(slot)] = value;
+        for (int slot : askedOfTheItem)
+            kept.values[static_cast<std::size_t>(slot)] = kAskTheItem;
     }
 }
 
 const CNutrientFormatOption& CFoodlist::KeptItemRequest(std::size_t index)
 {
-    std::optional<CNutrientFormatOption>& request = m_keptItemValues[index].request;
+    std::optional<CNutrientFormatOption>& request = m_keptItemRequests[index];
     if (!request)
         request.emplace(m_items[index]->GetAmount(), kAnalysed, CNutrientFormatOption::kStoredElseComputed);
     return *request;
+}
+
+std::size_t CFoodlist::SumTabledItems(std::size_t first, int slot, double& sum, bool& incomplete) const
+{
+    double added = sum;
+    bool missing = false;
+    std::size_t i = first;
+    for (; i < m_keptItemValues.size(); ++i) {
+        const CItemValues& kept = m_keptItemValues[i];
+        if (!kept.included)
+            continue;
+        if (!kept.tabled)
+            break;
+        const double value = kept.ValueOf(slot);
+        if (std::isnan(value))
+            break;
+        // A plain ingredient is never incomplete, and is no sublist.
+        if (value >= 0)
+            added = added < 0 ? value : added + value;
+        else
+            missing = true;
+    }
+    sum = added;
+    if (missing)
+        incomplete = true;
+    return i;
 }
 
 double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues)
 {
     if (useItemValues && m_keptItemValues.size() != m_items.size())
         KeepItemValues();
+    // The tables' slot of the key; a key without one is no tabled food's.
+    int slot = -1;
+    if (useItemValues && nutrientKey >= 0 && static_cast<std::size_t>(nutrientKey) < m_keptSlots.size())
+        slot = m_keptSlots[static_cast<std::size_t>(nutrientKey)];
     double sum = -1;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (useItemValues && nutrientKey >= 0) {
+            // The tabled items up to the next one that must be asked, in a
+            // loop of their own (no call keeps the sum out of a register).
+            i = SumTabledItems(i, slot, sum, request.Incomplete);
+            if (i == m_items.size())
+                break;
+        }
         if (useItemValues ? !m_keptItemValues[i].included : !m_items[i]->IsIncludedInAnalysis())
             continue;
         const auto& item = m_items[i];
-        if (useItemValues && m_keptItemValues[i].tabled && nutrientKey >= 0) {
-            const double value = m_keptItemValues[i].ValueOf(static_cast<std::size_t>(nutrientKey));
-            if (!std::isnan(value)) {
-                // A plain ingredient is never incomplete, and is no sublist.
-                if (value >= 0)
-                    sum = sum < 0 ? value : sum + value;
-                else
-                    request.Incomplete = true;
-                continue;
-            }
-        }
         CNutrientFormatOption itemRequest = useItemValues ? KeptItemRequest(i)
                                                           : CNutrientFormatOption(item->GetAmount(), kAnalysed,
                                                                                   CNutrientFormatOption::kStoredElseComputed);

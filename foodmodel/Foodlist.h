@@ -227,11 +227,11 @@ private:
         bool incomplete = false;
         bool kept = false;
     };
-    // An item's food's values by key (its list's GetValue) and how they
-    // become the item's values for its amount as the sums ask them; NaN
-    // where the item itself must be asked. Kept for plain ingredients only
-    // (tabled false for the other items). Whether the item is included is
-    // kept with it.
+    // An item's food's values by slot (its list's GetValue of the slot's
+    // key, -1 for a key without a slot) and how they become the item's values
+    // for its amount as the sums ask them; NaN where the item itself must be
+    // asked. Kept for plain ingredients only (tabled false for the other
+    // items). Whether the item is included is kept with it.
     struct CItemValues
     {
         bool included = false;
@@ -243,14 +243,12 @@ private:
         bool scaled = false;
         double share = 0;
         std::vector<double> values;
-        // The request an item that is not tabled is asked with.
-        std::optional<CNutrientFormatOption> request;
 
-        // The item's value of a nutrient, as CIngredient computes it; NaN
-        // where the item must be asked.
-        double ValueOf(std::size_t key) const
+        // The item's value of the nutrient in a slot (-1: the key has none),
+        // as CIngredient computes it; NaN where the item must be asked.
+        double ValueOf(int slot) const
         {
-            const double value = key < values.size() ? values[key] : -1;
+            const double value = slot >= 0 ? values[static_cast<std::size_t>(slot)] : -1;
             if (std::isnan(value))
                 return value;
             if (value < 0 || weightMissing)
@@ -266,6 +264,11 @@ private:
     double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues);
     // Fills m_keptItemValues, one entry per item.
     void KeepItemValues();
+    // Adds the tabled items' values of the slot from the index on to the sum
+    // (incomplete set by a missing one), passing over excluded items; stops
+    // at the first included item that must be asked and answers its index
+    // (the item count when there is none).
+    std::size_t SumTabledItems(std::size_t first, int slot, double& sum, bool& incomplete) const;
     // The request the item at the index is asked with while a scope is open.
     const CNutrientFormatOption& KeptItemRequest(std::size_t index);
     // The sum of every item's weight for its own amount with the flags.
@@ -278,6 +281,10 @@ private:
     std::vector<CItemSum> m_keptSumTable;
     std::unordered_map<int, double> m_keptWeights;
     std::vector<CItemValues> m_keptItemValues;
+    // The slot of each nutrient key in the items' tables; -1 for none.
+    std::vector<int> m_keptSlots;
+    // The request each item that is not tabled is asked with.
+    std::vector<std::optional<CNutrientFormatOption>> m_keptItemRequests;
     // A weight by the amount's measure, quantity and flags.
     struct CKeptWeight
     {

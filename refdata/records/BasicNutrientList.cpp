@@ -196,6 +196,69 @@ bool CBasicNutrientList::GetValueTable(std::vector<double>& values, int keyLimit
     return true;
 }
 
+void CBasicNutrientList::GetValues(std::vector<std::pair<int, double>>& values) const
+{
+    values.clear();
+    // The computed keys' sources as GetValue reads them (-1 when absent).
+    double calories = -1;
+    double carbohydrate = -1;
+    double fiber = -1;
+    double totalFat = -1;
+    double saturatedFat = -1;
+    double transFat = -1;
+    double sugarAlcohol = -1;
+    if (m_entries) {
+        for (const auto& entry : *m_entries) {
+            const int key = entry->GetKey();
+            const double value = entry->GetValue();
+            switch (key) {
+            case kKilojoules:
+            case kCaloriesFromFat:
+            case kCaloriesFromSaturatedFat:
+            case kCaloriesFromTransFat:
+            case kAvailableCarbohydrate:
+                continue; // always computed, never read from an entry
+            case kCalories:
+                calories = value;
+                break;
+            case kCarbohydrate:
+                carbohydrate = value;
+                break;
+            case kFiber:
+                fiber = value;
+                break;
+            case kTotalFat:
+                totalFat = value;
+                break;
+            case kSaturatedFat:
+                saturatedFat = value;
+                break;
+            case kTransFat:
+                transFat = value;
+                break;
+            case kSugarAlcohol:
+                sugarAlcohol = value;
+                break;
+            default:
+                break;
+            }
+            if (key >= 0)
+                values.emplace_back(key, value);
+        }
+    }
+    auto add = [&values](int key, double value) {
+        values.emplace_back(key, CNutrientValueEntry(key, value).GetValue());
+    };
+    add(kKilojoules, Kilojoules(calories));
+    add(kCaloriesFromFat, CappedEnergy(totalFat, calories));
+    const double fatCalories = values.back().second;
+    add(kCaloriesFromSaturatedFat, CappedEnergy(saturatedFat, fatCalories));
+    add(kCaloriesFromTransFat, CappedEnergy(transFat, fatCalories));
+    add(kAvailableCarbohydrate, carbohydrate == CNutrientValueEntry::kMissing
+                                    ? -1.0
+                                    : AvailableCarbohydrate(carbohydrate, fiber, sugarAlcohol));
+}
+
 bool CBasicNutrientList::HasKey(int key) const
 {
     CNutrientValueEntry entry(key, -1.0);

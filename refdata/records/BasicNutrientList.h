@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CNutrientList;
@@ -59,6 +60,10 @@ public:
     // for the keys below values.size(), -1 for every key above. False, with
     // the values unusable, when a stored key lies above keyLimit.
     bool GetValueTable(std::vector<double>& values, int keyLimit) const;
+    // The same as (key, value) pairs: each key the list holds a value for, in
+    // the entries' order, then the computed keys. No key appears twice;
+    // GetValue answers -1 for every key not listed.
+    void GetValues(std::vector<std::pair<int, double>>& values) const;
 
     // Stores a new entry; null when the key is present (HasKey), the nutrient
     // is calculated, there is no entry sequence, or memory runs out.
