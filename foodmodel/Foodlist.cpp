@@ -263,7 +263,8 @@ void CFoodlist::KeepItemValues()
             continue;
         std::vector<std::pair<int, double>>& values = found[i];
         list->GetValues(values);
-        if (std::any_of(values.begin(), values.end(), [](const auto& value) { return value.first > kTabledKeyLimit; }))
+        if (std::any_of(values.begin(), values.end(),
+                        [](const auto& value) { return value.first > kTabledKeyLimit; }))
             continue;
         for (auto& value : values)
             value.first = slotOf(value.first);
@@ -343,9 +344,10 @@ double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& requ
         if (useItemValues ? !m_keptItemValues[i].included : !m_items[i]->IsIncludedInAnalysis())
             continue;
         const auto& item = m_items[i];
-        CNutrientFormatOption itemRequest = useItemValues ? KeptItemRequest(i)
-                                                          : CNutrientFormatOption(item->GetAmount(), kAnalysed,
-                                                                                  CNutrientFormatOption::kStoredElseComputed);
+        CNutrientFormatOption itemRequest =
+            useItemValues ? KeptItemRequest(i)
+                          : CNutrientFormatOption(item->GetAmount(), kAnalysed,
+                                                  CNutrientFormatOption::kStoredElseComputed);
         const double value = item->GetNutrientValue(nutrientKey, itemRequest);
         if (value >= 0) {
             sum = sum < 0 ? value : sum + value;

@@ -25,11 +25,15 @@ class CCompareFoodlistItemBase;
 class CFoodlistItemFactory;
 
 // While one is open, foodlists keep the sums over their items (the items'
-// weights by flags, and each nutrient's sum) instead of walking the items
-// again for every question: a report or a label asks many values of foods
-// that do not change meanwhile. Whoever opens a scope changes no food inside
-// it (a list's own operations on its items still make it forget what it
-// kept). Closing the last open scope forgets everything kept. One thread.
+// weights by flags, each nutrient's sum, a table of the plain ingredients'
+// values) and their own answers that do not depend on the nutrient (their
+// weight for an amount, their whole weight, their cooked-yield percent)
+// instead of walking the items again for every question: a report or a
+// label asks many values of foods that do not change meanwhile. Whoever
+// opens a scope changes no food inside it (a list's own operations on its
+// items, a recipe's loss calculation and its adjustments still make it
+// forget what it kept). Closing the last open scope forgets everything kept.
+// One thread.
 class CFoodlistAnalysisScope
 {
 public:

@@ -673,10 +673,11 @@ TEST_F(RecipeAnalysisTest, AScopeSeesTheRecipesOwnLossAndListChanges)
                               {1, kWholeItem, kPlain},  {150, kGram, kAnalysed},  {150, kGram, kCookedOnly}};
     const std::function<void(CRecipe&)> steps[] = {
         [](CRecipe&) {},
+        // An adjustment set is not yet a loss; the calculation makes it one.
         [](CRecipe& r) {
             EXPECT_EQ(r.SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, kPercent, false), 0);
-            r.CalculateYieldLosses();
         },
+        [](CRecipe& r) { r.CalculateYieldLosses(); },
         [](CRecipe& r) {
             EXPECT_EQ(r.SetYieldAdjustment(CYield::kProcessing, CYield::kAmountLost, 5, kPercent, false), 0);
             r.CalculateYieldLosses();
@@ -711,9 +712,9 @@ TEST_F(RecipeAnalysisTest, AScopeSeesTheRecipesOwnLossAndListChanges)
     const std::size_t perStep = plain.size() / std::size(steps);
     for (std::size_t i = 0; i < plain.size(); ++i)
         EXPECT_EQ(kept[i], plain[i]) << "step " << i / perStep << ", answer " << i % perStep;
-    // The steps changed something each time.
-    EXPECT_NE(plain[perStep], plain[0]);
-    EXPECT_NE(plain[3 * perStep], plain[2 * perStep]);
+    // The steps that change a value did.
+    EXPECT_NE(plain[2 * perStep], plain[perStep]);
+    EXPECT_NE(plain[4 * perStep], plain[3 * perStep]);
 }
 
 TEST_F(RecipeAnalysisTest, TheCompareProfileTravelsWithTheRecipe)

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
 #include <initializer_list>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -68,8 +68,11 @@ TEST_F(NutrientValueListTest, ComputedKeysFollowTheirSources)
         {"negative available", {{2, 3}, {3, 5}}, 1016, true, -1},
         {"missing carbohydrate", {{2, -1}, {3, 5}}, 1016, true, -1},
         {"no carbohydrate", {{3, 5}}, 1016, false, -1},
-        {"every source missing", {{0, -1}, {2, -1}, {3, -1}, {17, -1}, {18, -1}, {21, -1}, {116, -1}}, 1005,
-         true, -1},
+        {"every source missing",
+         {{0, -1}, {2, -1}, {3, -1}, {17, -1}, {18, -1}, {21, -1}, {116, -1}},
+         1005,
+         true,
+         -1},
         {"zero sources", {{0, 0}, {2, 0}, {3, 0}, {17, 0}, {18, 0}, {21, 0}, {116, 0}}, 1016, true, 0},
         {"fiber above carbohydrate", {{2, 4}, {3, 4}, {116, 0.5}, {17, 1}, {18, 0.5}}, 1016, true, -1},
     };
@@ -84,7 +87,8 @@ TEST_F(NutrientValueListTest, ComputedKeysFollowTheirSources)
         ASSERT_GT(table.size(), 1016u);
         for (int key = 0; key < static_cast<int>(table.size()) + 2; ++key) {
             const double expected = list.GetValue(key);
-            const double tabled = key < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(key)] : -1;
+            const double tabled =
+                key < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(key)] : -1;
             EXPECT_EQ(tabled, expected) << "key " << key;
         }
         // So do the pairs, each key once; every key left out answers -1.
