@@ -204,27 +204,31 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
     if (!UseKeptSums())
         return ComputeSumOfItems(nutrientKey, request, false);
     // Small keys are kept by index, the others by key.
-    constexpr int kTabledKeys = 4096;
-    CItemSum* kept = nullptr;
-    if (nutrientKey >= 0 && nutrientKey < kTabledKeys) {
-        const auto index = static_cast<std::size_t>(nutrientKey);
+    constexpr int kIndexedKeys = 4096;
+    const bool indexed = nutrientKey >= 0 && nutrientKey < kIndexedKeys;
+    const auto index = static_cast<std::size_t>(nutrientKey);
+    auto kept = [&]() -> CItemSum& {
+        if (!indexed)
+            return m_keptNutrientSums[nutrientKey];
         if (m_keptSumTable.size() <= index)
             m_keptSumTable.resize(index + 1);
-        kept = &m_keptSumTable[index];
-    } else {
-        kept = &m_keptNutrientSums[nutrientKey];
-    }
-    if (!kept->kept) {
+        return m_keptSumTable[index];
+    };
+    if (!kept().kept) {
         const bool incomplete = request.Incomplete;
         request.Incomplete = false;
-        kept->sum = ComputeSumOfItems(nutrientKey, request, true);
-        kept->incomplete = request.Incomplete;
-        kept->kept = true;
+        const double sum = ComputeSumOfItems(nutrientKey, request, true);
+        // Found again: the items were asked meanwhile.
+        CItemSum& computed = kept();
+        computed.sum = sum;
+        computed.incomplete = request.Incomplete;
+        computed.kept = true;
         request.Incomplete = incomplete;
     }
-    if (kept->incomplete)
+    const CItemSum& answer = kept();
+    if (answer.incomplete)
         request.Incomplete = true;
-    return kept->sum;
+    return answer.sum;
 }
 
 void CFoodlist::KeepItemValues()
@@ -244,9 +248,7 @@ void CFoodlist::KeepItemValues()
     };
     // Keys an ingredient answers otherwise than from its list.
     const int askedOfTheItem[] = {slotOf(kCost), slotOf(kGlycemicIndex), slotOf(kGlycemicLoad)};
-    // Each tabled item's values by slot; the tables are filled once every
-    // key has its slot.
-    std::vector<std::vector<std::pair<int, double>>> found(m_items.size());
+    std::vector<std::pair<int, double>> found;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         CFoodlistItem& item = *m_items[i];
         CItemValues& kept = m_keptItemValues[i];
@@ -261,13 +263,18 @@ void CFoodlist::KeepItemValues()
         const CNutrientList* list = food->GetNutrientList();
         if (list == nullptr)
             continue;
-        std::vector<std::pair<int, double>>& values = found[i];
-        list->GetValues(values);
-        if (std::any_of(values.begin(), values.end(),
+        list->GetValues(found);
+        if (std::any_of(found.begin(), found.end(),
                         [](const auto& value) { return value.first > kTabledKeyLimit; }))
             continue;
-        for (auto& value : values)
+        for (auto& value : found)
             value.first = slotOf(value.first);
+        // Slots given out later are beyond this table: -1 there.
+        kept.values.assign(static_cast<std::size_t>(slots), -1.0);
+        for (const auto& [slot, value] : found)
+            kept.values[static_cast<std::size_t>(slot)] = value;
+        for (int slot : askedOfTheItem)
+            kept.values[static_cast<std::size_t>(slot)] = kAskTheItem;
         CNutrientFormatOption itemRequest(item.GetAmount(), kAnalysed,
                                           CNutrientFormatOption::kStoredElseComputed);
         const double grams = food->GetWeight(itemRequest);
@@ -277,16 +284,6 @@ void CFoodlist::KeepItemValues()
         kept.scaled = listWeight > 0;
         kept.share = kept.scaled ? grams / listWeight : 0;
         kept.tabled = true;
-    }
-    for (std::size_t i = 0; i < m_items.size(); ++i) {
-        CItemValues& kept = m_keptItemValues[i];
-        if (!kept.tabled)
-            continue;
-        kept.values.assign(static_cast<std::size_t>(slots), -1.0);
-        for (const auto& [slot, value] : found[i])
-            kept.values[static_cast<std::size_t>(slot)] = value;
-        for (int slot : askedOfTheItem)
-            kept.values[static_cast<std::size_t>(slot)] = kAskTheItem;
     }
 }
 

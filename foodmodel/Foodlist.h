@@ -232,7 +232,7 @@ private:
         bool kept = false;
     };
     // An item's food's values by slot (its list's GetValue of the slot's
-    // key, -1 for a key without a slot) and how they become the item's values
+    // key, -1 for a key without a slot or beyond the table) and how they become the item's values
     // for its amount as the sums ask them; NaN where the item itself must be
     // asked. Kept for plain ingredients only (tabled false for the other
     // items). Whether the item is included is kept with it.
@@ -252,7 +252,9 @@ private:
         // as CIngredient computes it; NaN where the item must be asked.
         double ValueOf(int slot) const
         {
-            const double value = slot >= 0 ? values[static_cast<std::size_t>(slot)] : -1;
+            const double value = slot >= 0 && static_cast<std::size_t>(slot) < values.size()
+                                     ? values[static_cast<std::size_t>(slot)]
+                                     : -1;
             if (std::isnan(value))
                 return value;
             if (value < 0 || weightMissing)
