@@ -159,40 +159,17 @@ double CBasicNutrientList::GetValue(int key) const
 
 bool CBasicNutrientList::GetValueTable(std::vector<double>& values, int keyLimit) const
 {
-    static constexpr int kComputedKeys[] = {kKilojoules, kCaloriesFromFat, kCaloriesFromSaturatedFat,
-                                            kCaloriesFromTransFat, kAvailableCarbohydrate};
-    int largest = 0;
-    for (int key : kComputedKeys)
-        largest = std::max(largest, key);
+    int largest = std::max({kKilojoules, kCaloriesFromFat, kCaloriesFromSaturatedFat, kCaloriesFromTransFat,
+                            kAvailableCarbohydrate});
     if (!m_index.empty())
         largest = std::max(largest, m_index.rbegin()->first);
     if (largest > keyLimit)
         return false;
     values.assign(static_cast<std::size_t>(largest) + 1, -1.0);
-    // The stored values as the index finds them: the list holds one entry
-    // per key and its index points at it, so the entries are walked in their
-    // sequence (faster than the index). The computed keys never read a stored
-    // entry of their own.
-    if (m_entries) {
-        for (const auto& entry : *m_entries) {
-            const int key = entry->GetKey();
-            if (key >= 0)
-                values[static_cast<std::size_t>(key)] = entry->GetValue();
-        }
-    }
-    // GetValue of the computed keys from the table, where an absent key is
-    // -1 as a missing one (GetValue answers the same for both). Calories from
-    // fat first: the two capped by it read it.
-    auto at = [&values](int key) -> double& { return values[static_cast<std::size_t>(key)]; };
-    auto set = [&at](int key, double value) { at(key) = CNutrientValueEntry(key, value).GetValue(); };
-    const double carbohydrate = at(kCarbohydrate);
-    set(kKilojoules, Kilojoules(at(kCalories)));
-    set(kCaloriesFromFat, CappedEnergy(at(kTotalFat), at(kCalories)));
-    set(kCaloriesFromSaturatedFat, CappedEnergy(at(kSaturatedFat), at(kCaloriesFromFat)));
-    set(kCaloriesFromTransFat, CappedEnergy(at(kTransFat), at(kCaloriesFromFat)));
-    set(kAvailableCarbohydrate, carbohydrate == CNutrientValueEntry::kMissing
-                                    ? -1.0
-                                    : AvailableCarbohydrate(carbohydrate, at(kFiber), at(kSugarAlcohol)));
+    std::vector<std::pair<int, double>> listed;
+    GetValues(listed);
+    for (const auto& [key, value] : listed)
+        values[static_cast<std::size_t>(key)] = value;
     return true;
 }
 
