@@ -644,6 +644,23 @@ TEST_F(RecipeAnalysisTest, AScopeAnswersPlainIngredientsAsWithoutOne)
     flourItem->GetFood()->GetNutrientList()->SetGramWeight(50);
     EXPECT_NE(protein(), before);
     compare("the values' weight changed");
+    auto* held = dynamic_cast<CRecipe*>(recipe->GetFoodlistItem(2)->GetFood());
+    ASSERT_NE(held, nullptr);
+    before = protein();
+    held->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(60, kGram));
+    EXPECT_NE(protein(), before);
+    compare("a sub-recipe's item changed");
+    before = protein();
+    ASSERT_TRUE(held->SetNutrientValue(kProtein, 7));
+    EXPECT_NE(protein(), before);
+    compare("a sub-recipe's stored value");
+    before = protein();
+    SetServing(*recipe, 3, -1);
+    EXPECT_NE(protein(), before);
+    compare("the servings changed");
+    ASSERT_EQ(recipe->SetYieldAdjustment(CYield::kProcessing, CYield::kAmountLost, 5, kPercent, false), 0);
+    recipe->CalculateYieldLosses();
+    compare("a processing loss added");
     // An item removed inside a scope no longer counts there.
     {
         CFoodlistAnalysisScope scope;
