@@ -647,7 +647,8 @@ TEST_F(RecipeAnalysisTest, AScopeAnswersPlainIngredientsAsWithoutOne)
     auto* held = dynamic_cast<CRecipe*>(recipe->GetFoodlistItem(2)->GetFood());
     ASSERT_NE(held, nullptr);
     before = protein();
-    held->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(60, kGram));
+    // Its flour (0 g so far) changes what a gram of it holds.
+    held->GetFoodlistItem(1)->SetAmount(CMeasuredQuantity(20, kGram));
     EXPECT_NE(protein(), before);
     compare("a sub-recipe's item changed");
     before = protein();
