@@ -202,7 +202,8 @@ void BM_RecipeAllNutrientsPerServing(benchmark::State& state)
 BENCHMARK(BM_RecipeAllNutrientsPerServing)->Unit(benchmark::kMicrosecond);
 
 // The same inside a fresh analysis scope: the recipes keep their weights
-// while the nutrients are asked one after the other.
+// while the nutrients are asked one after the other. A nutrition facts panel
+// is built inside a fresh scope of its own, so this is the labels' path.
 void BM_RecipeAllNutrientsPerServingInAScope(benchmark::State& state)
 {
     for (auto _ : state) {

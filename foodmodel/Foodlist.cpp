@@ -34,6 +34,9 @@ constexpr int kGlycemicLoad = 1014;
 
 constexpr int kAnalysed = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 
+// Nutrient keys are small; a food with a larger key is asked item by item.
+constexpr int kTabledKeyLimit = 4095;
+
 CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatOption::kStoredElseComputed)
 {
     return CNutrientFormatOption(1, kWholeItem, flags, valueSource);
@@ -80,8 +83,72 @@ bool CFoodlist::UseKeptSums()
 void CFoodlist::ForgetKeptSums()
 {
     m_keptNutrientSums.clear();
+    m_keptSumTable.clear();
     m_keptWeights.clear();
     m_keptItemValues.clear();
+    m_keptItemRequests.clear();
+    m_keptSlots.clear();
+    m_keptAmountWeights.clear();
+    m_keptWholeWeights.clear();
+    m_keptCookedYieldPercent.reset();
+}
+
+double CFoodlist::CookedYieldPercent()
+{
+    if (!UseKeptSums())
+        return GetCookedYieldPercent();
+    if (!m_keptCookedYieldPercent)
+        m_keptCookedYieldPercent = GetCookedYieldPercent();
+    return *m_keptCookedYieldPercent;
+}
+
+bool CFoodlist::FindKeptWeight(const CNutrientFormatOption& request, double& grams)
+{
+    if (!UseKeptSums())
+        return false;
+    const CMeasuredQuantity& amount = request.GetAmountRef();
+    const int measureKey = amount.GetMeasureKey();
+    const double quantity = amount.GetQuantityValue();
+    const int flags = request.GetFlags();
+    // Everything a weight is computed from besides the list itself; a NaN
+    // quantity never matches and is computed each time.
+    for (const CKeptWeight& kept : m_keptAmountWeights) {
+        if (kept.measureKey == measureKey && kept.quantity == quantity && kept.flags == flags &&
+            kept.measureType == amount.GetMeasureType() &&
+            kept.conversionFactor == amount.GetConversionFactor()) {
+            grams = kept.grams;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
+{
+    // A handful of amounts are asked of one list; a caller walking many
+    // amounts is not worth keeping for.
+    constexpr std::size_t kKeptAmounts = 16;
+    if (!UseKeptSums() || m_keptAmountWeights.size() >= kKeptAmounts)
+        return;
+    const CMeasuredQuantity& amount = request.GetAmountRef();
+    m_keptAmountWeights.push_back(CKeptWeight{amount.GetMeasureKey(), amount.GetMeasureType(),
+                                              amount.GetConversionFactor(), amount.GetQuantityValue(),
+                                              request.GetFlags(), grams});
+}
+
+double CFoodlist::WholeWeight(int flags)
+{
+    const bool keep = UseKeptSums();
+    if (keep) {
+        const auto kept = m_keptWholeWeights.find(flags);
+        if (kept != m_keptWholeWeights.end())
+            return kept->second;
+    }
+    CNutrientFormatOption whole = WholeRequest(flags);
+    const double grams = CFoodlist::GetWeight(whole);
+    if (keep)
+        m_keptWholeWeights[flags] = grams;
+    return grams;
 }
 
 CFoodlist::CFoodlist(int key, int yieldKey, int dataType) : CBaseFood(key, yieldKey, dataType) {}
@@ -136,26 +203,56 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
 {
     if (!UseKeptSums())
         return ComputeSumOfItems(nutrientKey, request, false);
-    auto kept = m_keptNutrientSums.find(nutrientKey);
-    if (kept == m_keptNutrientSums.end()) {
-        CNutrientFormatOption own(request);
-        own.Incomplete = false;
-        const double sum = ComputeSumOfItems(nutrientKey, own, true);
-        kept = m_keptNutrientSums.emplace(nutrientKey, CItemSum{sum, own.Incomplete}).first;
+    // Small keys are kept by index, the others by key.
+    constexpr int kIndexedKeys = 4096;
+    const bool indexed = nutrientKey >= 0 && nutrientKey < kIndexedKeys;
+    const auto index = static_cast<std::size_t>(nutrientKey);
+    auto kept = [&]() -> CItemSum& {
+        if (!indexed)
+            return m_keptNutrientSums[nutrientKey];
+        if (m_keptSumTable.size() <= index)
+            m_keptSumTable.resize(index + 1);
+        return m_keptSumTable[index];
+    };
+    if (!kept().kept) {
+        const bool incomplete = request.Incomplete;
+        request.Incomplete = false;
+        const double sum = ComputeSumOfItems(nutrientKey, request, true);
+        // Found again: the items were asked meanwhile.
+        CItemSum& computed = kept();
+        computed.sum = sum;
+        computed.incomplete = request.Incomplete;
+        computed.kept = true;
+        request.Incomplete = incomplete;
     }
-    if (kept->second.incomplete)
+    const CItemSum& answer = kept();
+    if (answer.incomplete)
         request.Incomplete = true;
-    return kept->second.sum;
+    return answer.sum;
 }
 
 void CFoodlist::KeepItemValues()
 {
-    // Nutrient keys are small; a list with a larger key is asked item by item.
-    constexpr int kKeyLimit = 4095;
     constexpr double kAskTheItem = std::numeric_limits<double>::quiet_NaN();
     m_keptItemValues.assign(m_items.size(), CItemValues());
+    m_keptItemRequests.assign(m_items.size(), std::nullopt);
+    m_keptSlots.clear();
+    int slots = 0;
+    auto slotOf = [&](int key) {
+        const auto index = static_cast<std::size_t>(key);
+        if (m_keptSlots.size() <= index)
+            m_keptSlots.resize(index + 1, -1);
+        if (m_keptSlots[index] < 0)
+            m_keptSlots[index] = slots++;
+        return m_keptSlots[index];
+    };
+    // Keys an ingredient answers otherwise than from its list.
+    const int askedOfTheItem[] = {slotOf(kCost), slotOf(kGlycemicIndex), slotOf(kGlycemicLoad)};
+    std::vector<std::pair<int, double>> found;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         CFoodlistItem& item = *m_items[i];
+        CItemValues& kept = m_keptItemValues[i];
+        kept.included = item.IsIncludedInAnalysis();
         // The table repeats CIngredient::GetNutrientValue step by step, so
         // only items and foods that answer through it exactly are tabled.
         CBaseFoodInterface* food = item.GetFood();
@@ -164,53 +261,90 @@ void CFoodlist::KeepItemValues()
             (itemType != typeid(CFoodlistItem) && itemType != typeid(CRecipeItem)))
             continue;
         const CNutrientList* list = food->GetNutrientList();
-        CItemValues& kept = m_keptItemValues[i];
-        if (list == nullptr || !list->GetValueTable(kept.values, kKeyLimit))
+        if (list == nullptr)
             continue;
+        list->GetValues(found);
+        if (std::any_of(found.begin(), found.end(),
+                        [](const auto& value) { return value.first > kTabledKeyLimit; }))
+            continue;
+        for (auto& value : found)
+            value.first = slotOf(value.first);
+        // Slots given out later are beyond this table: -1 there.
+        kept.values.assign(static_cast<std::size_t>(slots), -1.0);
+        for (const auto& [slot, value] : found)
+            kept.values[static_cast<std::size_t>(slot)] = value;
+        for (int slot : askedOfTheItem)
+            kept.values[static_cast<std::size_t>(slot)] = kAskTheItem;
         CNutrientFormatOption itemRequest(item.GetAmount(), kAnalysed,
                                           CNutrientFormatOption::kStoredElseComputed);
         const double grams = food->GetWeight(itemRequest);
         const double listWeight = list->GetGramWeight();
-        for (double& value : kept.values) {
-            if (value < 0 || grams < 0)
-                value = -1;
-            else if (grams == 0)
-                value = 0;
-            else if (value > 0 && listWeight > 0)
-                value = grams / listWeight * value;
-        }
-        // Keys an ingredient answers otherwise than from its list.
-        for (int key : {kCost, kGlycemicIndex, kGlycemicLoad})
-            kept.values[static_cast<std::size_t>(key)] = kAskTheItem;
+        kept.weightMissing = grams < 0;
+        kept.weightZero = grams == 0;
+        kept.scaled = listWeight > 0;
+        kept.share = kept.scaled ? grams / listWeight : 0;
         kept.tabled = true;
     }
+}
+
+const CNutrientFormatOption& CFoodlist::KeptItemRequest(std::size_t index)
+{
+    std::optional<CNutrientFormatOption>& request = m_keptItemRequests[index];
+    if (!request)
+        request.emplace(m_items[index]->GetAmount(), kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+    return *request;
+}
+
+std::size_t CFoodlist::SumTabledItems(std::size_t first, int slot, double& sum, bool& incomplete) const
+{
+    double added = sum;
+    bool missing = false;
+    std::size_t i = first;
+    for (; i < m_keptItemValues.size(); ++i) {
+        const CItemValues& kept = m_keptItemValues[i];
+        if (!kept.included)
+            continue;
+        if (!kept.tabled)
+            break;
+        const double value = kept.ValueOf(slot);
+        if (std::isnan(value))
+            break;
+        // A plain ingredient is never incomplete, and is no sublist.
+        if (value >= 0)
+            added = added < 0 ? value : added + value;
+        else
+            missing = true;
+    }
+    sum = added;
+    if (missing)
+        incomplete = true;
+    return i;
 }
 
 double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues)
 {
     if (useItemValues && m_keptItemValues.size() != m_items.size())
         KeepItemValues();
+    // The tables' slot of the key; a key without one is no tabled food's.
+    int slot = -1;
+    if (useItemValues && nutrientKey >= 0 && static_cast<std::size_t>(nutrientKey) < m_keptSlots.size())
+        slot = m_keptSlots[static_cast<std::size_t>(nutrientKey)];
     double sum = -1;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const auto& item = m_items[i];
-        if (!item->IsIncludedInAnalysis())
-            continue;
-        if (useItemValues && m_keptItemValues[i].tabled && nutrientKey >= 0) {
-            const std::vector<double>& values = m_keptItemValues[i].values;
-            const double value = static_cast<std::size_t>(nutrientKey) < values.size()
-                                     ? values[static_cast<std::size_t>(nutrientKey)]
-                                     : -1;
-            if (!std::isnan(value)) {
-                // A plain ingredient is never incomplete, and is no sublist.
-                if (value >= 0)
-                    sum = sum < 0 ? value : sum + value;
-                else
-                    request.Incomplete = true;
-                continue;
-            }
+        if (useItemValues && nutrientKey >= 0) {
+            // The tabled items up to the next one that must be asked, in a
+            // loop of their own (no call keeps the sum out of a register).
+            i = SumTabledItems(i, slot, sum, request.Incomplete);
+            if (i == m_items.size())
+                break;
         }
-        CNutrientFormatOption itemRequest(item->GetAmount(), kAnalysed,
-                                          CNutrientFormatOption::kStoredElseComputed);
+        if (useItemValues ? !m_keptItemValues[i].included : !m_items[i]->IsIncludedInAnalysis())
+            continue;
+        const auto& item = m_items[i];
+        CNutrientFormatOption itemRequest =
+            useItemValues ? KeptItemRequest(i)
+                          : CNutrientFormatOption(item->GetAmount(), kAnalysed,
+                                                  CNutrientFormatOption::kStoredElseComputed);
         const double value = item->GetNutrientValue(nutrientKey, itemRequest);
         if (value >= 0) {
             sum = sum < 0 ? value : sum + value;
@@ -257,8 +391,7 @@ double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutr
     const double sum = SumOfItems(nutrientKey, request);
     if (sum < 0)
         return sum;
-    CNutrientFormatOption whole = WholeRequest(kAnalysed);
-    const double wholeWeight = CFoodlist::GetWeight(whole);
+    const double wholeWeight = WholeWeight(kAnalysed);
     if (grams >= 0 && wholeWeight > 0)
         return sum * grams / wholeWeight;
     return sum;

@@ -14,7 +14,9 @@
 #include "foodmodel/BaseFood.h"
 #include "foodmodel/FoodlistItem.h"
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +25,15 @@ class CCompareFoodlistItemBase;
 class CFoodlistItemFactory;
 
 // While one is open, foodlists keep the sums over their items (the items'
-// weights by flags, and each nutrient's sum) instead of walking the items
-// again for every question: a report or a label asks many values of foods
-// that do not change meanwhile. Whoever opens a scope changes no food inside
-// it (a list's own operations on its items still make it forget what it
-// kept). Closing the last open scope forgets everything kept. One thread.
+// weights by flags, each nutrient's sum, a table of the plain ingredients'
+// values) and their own answers that do not depend on the nutrient (their
+// weight for an amount, their whole weight, their cooked-yield percent)
+// instead of walking the items again for every question: a report or a
+// label asks many values of foods that do not change meanwhile. Whoever
+// opens a scope changes no food inside it (a list's own operations on its
+// items, a recipe's loss calculation and its adjustments still make it
+// forget what it kept). Closing the last open scope forgets everything kept.
+// One thread.
 class CFoodlistAnalysisScope
 {
 public:
@@ -199,22 +205,64 @@ protected:
     void RenumberDisplayOrders();
     void SortItems(CCompareFoodlistItemBase& comparer);
 
+    // Whether the kept sums may answer (a scope is open); drops sums kept
+    // under an earlier scope.
+    bool UseKeptSums();
+    // Forgets every sum and weight kept; the kinds call it when they change
+    // something a kept answer was computed from.
+    void ForgetKeptSums();
+    // While a scope is open: the list's weight for the request's amount and
+    // flags as first computed (false when none is kept), and keeping it.
+    bool FindKeptWeight(const CNutrientFormatOption& request, double& grams);
+    void KeepWeight(const CNutrientFormatOption& request, double grams);
+    // CFoodlist::GetWeight of one whole list with the flags; kept while a
+    // scope is open.
+    double WholeWeight(int flags);
+    // GetCookedYieldPercent, kept while a scope is open.
+    double CookedYieldPercent();
+
     std::vector<std::unique_ptr<CFoodlistItem>> m_items;
     int m_displayMode = 0;
 
 private:
     struct CItemSum
     {
-        double sum;
-        bool incomplete;
+        double sum = -1;
+        bool incomplete = false;
+        bool kept = false;
     };
-    // An item's value of each nutrient, by key, for its amount as the sums
-    // ask it; NaN where the item itself must be asked. Kept for plain
-    // ingredients only (tabled false for the other items).
+    // An item's food's values by slot (its list's GetValue of the slot's
+    // key, -1 for a key without a slot or beyond the table) and how they become the item's values
+    // for its amount as the sums ask them; NaN where the item itself must be
+    // asked. Kept for plain ingredients only (tabled false for the other
+    // items). Whether the item is included is kept with it.
     struct CItemValues
     {
+        bool included = false;
         bool tabled = false;
+        // The item's weight is missing (every value -1), 0 (every present
+        // value 0), or values above 0 are multiplied by share.
+        bool weightMissing = false;
+        bool weightZero = false;
+        bool scaled = false;
+        double share = 0;
         std::vector<double> values;
+
+        // The item's value of the nutrient in a slot (-1: the key has none),
+        // as CIngredient computes it; NaN where the item must be asked.
+        double ValueOf(int slot) const
+        {
+            const double value = slot >= 0 && static_cast<std::size_t>(slot) < values.size()
+                                     ? values[static_cast<std::size_t>(slot)]
+                                     : -1;
+            if (std::isnan(value))
+                return value;
+            if (value < 0 || weightMissing)
+                return -1;
+            if (weightZero)
+                return 0;
+            return value > 0 && scaled ? share * value : value;
+        }
     };
 
     // The sum over the included items (value source 4); -1 when nothing was added.
@@ -222,17 +270,38 @@ private:
     double ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& request, bool useItemValues);
     // Fills m_keptItemValues, one entry per item.
     void KeepItemValues();
+    // Adds the tabled items' values of the slot from the index on to the sum
+    // (incomplete set by a missing one), passing over excluded items; stops
+    // at the first included item that must be asked and answers its index
+    // (the item count when there is none).
+    std::size_t SumTabledItems(std::size_t first, int slot, double& sum, bool& incomplete) const;
+    // The request the item at the index is asked with while a scope is open.
+    const CNutrientFormatOption& KeptItemRequest(std::size_t index);
     // The sum of every item's weight for its own amount with the flags.
     double SumOfItemWeights(int flags);
-    // Whether the kept sums may answer (a scope is open); drops sums kept
-    // under an earlier scope.
-    bool UseKeptSums();
-    void ForgetKeptSums();
     // The index the items give (glycemic load x 100 / available carbohydrate).
     double ComputedGlycemicIndex(int valueSource, bool* storedValue);
 
     unsigned m_keptGeneration = 0;
     std::unordered_map<int, CItemSum> m_keptNutrientSums;
+    std::vector<CItemSum> m_keptSumTable;
     std::unordered_map<int, double> m_keptWeights;
     std::vector<CItemValues> m_keptItemValues;
+    // The slot of each nutrient key in the items' tables; -1 for none.
+    std::vector<int> m_keptSlots;
+    // The request each item that is not tabled is asked with.
+    std::vector<std::optional<CNutrientFormatOption>> m_keptItemRequests;
+    // A weight by the amount's measure, quantity and flags.
+    struct CKeptWeight
+    {
+        int measureKey;
+        int measureType;
+        double conversionFactor;
+        double quantity;
+        int flags;
+        double grams;
+    };
+    std::vector<CKeptWeight> m_keptAmountWeights;
+    std::unordered_map<int, double> m_keptWholeWeights;
+    std::optional<double> m_keptCookedYieldPercent;
 };

@@ -312,6 +312,8 @@ public:
     void NormalizeItemQuantityTexts();
 
 private:
+    // GetWeight's computation (GetWeight keeps its answers while a scope is open).
+    double ComputeWeight(CNutrientFormatOption& request);
     // The sum of the items' weights for 1 of the whole recipe with the flags
     // (the cooked-yield percent with flag 2), before losses.
     double ItemsWeight(int flags);

@@ -46,13 +46,22 @@ int AdjustedKey(int type)
 
 double CRecipe::ItemsWeight(int flags)
 {
-    CNutrientFormatOption whole = WholeRequest(flags);
-    return CFoodlist::GetWeight(whole);
+    return WholeWeight(flags);
 }
 
 double CRecipe::GetWeight(CNutrientFormatOption& request)
 {
-    const CMeasuredQuantity amount = request.GetAmount();
+    double grams = 0;
+    if (FindKeptWeight(request, grams))
+        return grams;
+    grams = ComputeWeight(request);
+    KeepWeight(request, grams);
+    return grams;
+}
+
+double CRecipe::ComputeWeight(CNutrientFormatOption& request)
+{
+    const CMeasuredQuantity& amount = request.GetAmountRef();
     const double quantity = amount.GetQuantityValue();
     const bool losses = (request.GetFlags() & kLosses) != 0;
     switch (amount.GetMeasureKey()) {
@@ -107,7 +116,7 @@ double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request
         const bool storedApplies = (source == CNutrientFormatOption::kStoredElseComputed ||
                                     source == CNutrientFormatOption::kStoredOnly) &&
                                    HasStoredNutrientValue(nutrientKey);
-        if (!(GetServingSizeType() == 2 && storedApplies)) {
+        if (!(storedApplies && GetServingSizeType() == 2)) {
             const double kept = 1 - GetWeightLossFraction();
             // Everything lost: nothing is left to hold a value.
             if (!(kept > 0))
@@ -119,7 +128,7 @@ double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request
     if (value < 0 || request.IsStoredValue())
         return value;
     if ((flags & kCookedYield) != 0) {
-        const double percent = GetCookedYieldPercent();
+        const double percent = CookedYieldPercent();
         if (percent < 0)
             return -1;
         value *= percent / 100;
@@ -346,6 +355,8 @@ void CRecipe::CalculateYieldLosses()
     };
     basis.toGrams = [this](const CMeasuredQuantity& amount) { return AdjustmentGrams(amount); };
     m_YieldLossCalculator.Calculate(m_YieldAdjustments, basis);
+    // Weights kept with the old weight loss are wrong now.
+    ForgetKeptSums();
 }
 
 double CRecipe::GetYieldAdjustmentLoss(int type, double weight, double& grams)
@@ -414,6 +425,7 @@ int CRecipe::SetYieldAdjustment(int type, int adjustmentClass, double value, int
     if (storedInTheWay)
         RemoveNutrientValue(AdjustedKey(type));
     m_YieldAdjustments = trial;
+    ForgetKeptSums();
     return code;
 }
 
@@ -427,6 +439,7 @@ void CRecipe::ClearYieldAdjustments()
 {
     m_YieldAdjustments.ResetAll();
     m_YieldLossCalculator.Clear();
+    ForgetKeptSums();
 }
 
 bool CRecipe::IsLossAdjustedNutrient(int nutrientKey) const

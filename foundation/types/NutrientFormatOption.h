@@ -25,6 +25,8 @@ public:
     CNutrientFormatOption& operator=(const CNutrientFormatOption&) = default;
 
     CMeasuredQuantity GetAmount() const { return m_amount; }
+    // The amount without a copy (for the hot paths that only read it).
+    const CMeasuredQuantity& GetAmountRef() const { return m_amount; }
     void SetAmount(const CMeasuredQuantity& amount) { m_amount = amount; }
     void SetAmount(double quantity, int measureKey) { m_amount = CMeasuredQuantity(quantity, measureKey); }
     int GetFlags() const { return m_flags; }

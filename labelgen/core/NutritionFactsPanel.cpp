@@ -1,5 +1,6 @@
 #include "labelgen/core/NutritionFactsPanel.h"
 
+#include "foodmodel/Foodlist.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelview/pagemetrics/PrinterPageMetrics.h"
@@ -28,6 +29,9 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_root.reset();
     m_generator.reset();
     m_label = &label;
+    // A panel asks each item many values and changes no food while it is
+    // built: the recipes keep their sums and weights until it is done.
+    CFoodlistAnalysisScope analysis;
     std::unique_ptr<CCompositeLabel> generator = CLabelGeneratorFactory::CreateLabelGenerator(label);
 
     double widthInches = label.GetSpacingWidth();

@@ -29,6 +29,30 @@ double SumUnlessMissing(double a, double b)
     return sum.GetValue();
 }
 
+// The computed keys' arithmetic, on values that are -1 when missing; the
+// caller stores the answer through an entry (a negative answer is missing).
+double Kilojoules(double calories)
+{
+    return calories == CNutrientValueEntry::kMissing ? -1.0 : calories * kKilojoulesPerKilocalorie;
+}
+
+// Nine calories per gram of the source, capped by a cap above 0; an absent
+// cap is no cap.
+double CappedEnergy(double source, double cap)
+{
+    const double energy = source >= 0 ? kCaloriesPerGramOfFat * source : -1.0;
+    return cap > 0 && cap < energy ? cap : energy;
+}
+
+// Carbohydrate less fiber and sugar alcohol (a missing one takes nothing).
+double AvailableCarbohydrate(double carbohydrate, double fiber, double sugarAlcohol)
+{
+    const double f = fiber >= 0 ? fiber : 0.0;
+    const double s = sugarAlcohol >= 0 ? sugarAlcohol : 0.0;
+    const double available = carbohydrate - (f + s);
+    return available >= 0 ? available : -1.0;
+}
+
 } // namespace
 
 CBasicNutrientList::~CBasicNutrientList() = default;
@@ -49,7 +73,7 @@ int CBasicNutrientList::GetCount() const
     return m_entries ? static_cast<int>(m_entries->size()) : 0;
 }
 
-CNutrientValueEntry* CBasicNutrientList::GetAt(int position) const
+const CNutrientValueEntry* CBasicNutrientList::GetAt(int position) const
 {
     if (position < 0 || position >= GetCount())
         return nullptr;
@@ -82,9 +106,8 @@ bool CBasicNutrientList::LookupCappedEnergy(CNutrientValueEntry& entry, int sour
     if (!LookupValue(source))
         return false;
     CNutrientValueEntry cap(capKey);
-    LookupValue(cap); // an absent cap is no cap
-    const double energy = source.GetValue() >= 0 ? kCaloriesPerGramOfFat * source.GetValue() : -1.0;
-    entry.SetValue(cap.GetValue() > 0 && cap.GetValue() < energy ? cap.GetValue() : energy);
+    LookupValue(cap); // an absent cap keeps -1: no cap
+    entry.SetValue(CappedEnergy(source.GetValue(), cap.GetValue()));
     return true;
 }
 
@@ -95,13 +118,12 @@ bool CBasicNutrientList::LookupAvailableCarbohydrate(CNutrientValueEntry& entry)
         return false;
     if (carbohydrate.IsMissing())
         return true; // present, and the entry keeps the value it came with
+    // An absent fiber or sugar alcohol keeps -1: nothing taken.
     CNutrientValueEntry fiber(kFiber);
     CNutrientValueEntry sugarAlcohol(kSugarAlcohol);
-    const double f = LookupValue(fiber) && fiber.GetValue() >= 0 ? fiber.GetValue() : 0.0;
-    const double s =
-        LookupValue(sugarAlcohol) && sugarAlcohol.GetValue() >= 0 ? sugarAlcohol.GetValue() : 0.0;
-    const double available = carbohydrate.GetValue() - (f + s);
-    entry.SetValue(available >= 0 ? available : -1.0);
+    LookupValue(fiber);
+    LookupValue(sugarAlcohol);
+    entry.SetValue(AvailableCarbohydrate(carbohydrate.GetValue(), fiber.GetValue(), sugarAlcohol.GetValue()));
     return true;
 }
 
@@ -112,7 +134,7 @@ bool CBasicNutrientList::LookupValue(CNutrientValueEntry& entry) const
         CNutrientValueEntry calories(kCalories);
         if (!LookupValue(calories))
             return false;
-        entry.SetValue(calories.IsMissing() ? -1.0 : calories.GetValue() * kKilojoulesPerKilocalorie);
+        entry.SetValue(Kilojoules(calories.GetValue()));
         return true;
     }
     case kCaloriesFromFat:
@@ -137,25 +159,81 @@ double CBasicNutrientList::GetValue(int key) const
 
 bool CBasicNutrientList::GetValueTable(std::vector<double>& values, int keyLimit) const
 {
-    static constexpr int kComputedKeys[] = {kKilojoules, kCaloriesFromFat, kCaloriesFromSaturatedFat,
-                                            kCaloriesFromTransFat, kAvailableCarbohydrate};
-    int largest = 0;
-    for (int key : kComputedKeys)
-        largest = std::max(largest, key);
+    int largest = std::max({kKilojoules, kCaloriesFromFat, kCaloriesFromSaturatedFat, kCaloriesFromTransFat,
+                            kAvailableCarbohydrate});
     if (!m_index.empty())
         largest = std::max(largest, m_index.rbegin()->first);
     if (largest > keyLimit)
         return false;
     values.assign(static_cast<std::size_t>(largest) + 1, -1.0);
-    // The stored values as the index finds them; the computed keys never read
-    // a stored entry of their own.
-    for (const auto& [key, entry] : m_index) {
-        if (key >= 0)
-            values[static_cast<std::size_t>(key)] = entry->GetValue();
-    }
-    for (int key : kComputedKeys)
-        values[static_cast<std::size_t>(key)] = GetValue(key);
+    std::vector<std::pair<int, double>> listed;
+    GetValues(listed);
+    for (const auto& [key, value] : listed)
+        values[static_cast<std::size_t>(key)] = value;
     return true;
+}
+
+void CBasicNutrientList::GetValues(std::vector<std::pair<int, double>>& values) const
+{
+    values.clear();
+    // The computed keys' sources as GetValue reads them (-1 when absent).
+    double calories = -1;
+    double carbohydrate = -1;
+    double fiber = -1;
+    double totalFat = -1;
+    double saturatedFat = -1;
+    double transFat = -1;
+    double sugarAlcohol = -1;
+    if (m_entries) {
+        for (const auto& entry : *m_entries) {
+            const int key = entry->GetKey();
+            const double value = entry->GetValue();
+            switch (key) {
+            case kKilojoules:
+            case kCaloriesFromFat:
+            case kCaloriesFromSaturatedFat:
+            case kCaloriesFromTransFat:
+            case kAvailableCarbohydrate:
+                continue; // always computed, never read from an entry
+            case kCalories:
+                calories = value;
+                break;
+            case kCarbohydrate:
+                carbohydrate = value;
+                break;
+            case kFiber:
+                fiber = value;
+                break;
+            case kTotalFat:
+                totalFat = value;
+                break;
+            case kSaturatedFat:
+                saturatedFat = value;
+                break;
+            case kTransFat:
+                transFat = value;
+                break;
+            case kSugarAlcohol:
+                sugarAlcohol = value;
+                break;
+            default:
+                break;
+            }
+            if (key >= 0)
+                values.emplace_back(key, value);
+        }
+    }
+    auto add = [&values](int key, double value) {
+        values.emplace_back(key, CNutrientValueEntry(key, value).GetValue());
+    };
+    add(kKilojoules, Kilojoules(calories));
+    add(kCaloriesFromFat, CappedEnergy(totalFat, calories));
+    const double fatCalories = values.back().second;
+    add(kCaloriesFromSaturatedFat, CappedEnergy(saturatedFat, fatCalories));
+    add(kCaloriesFromTransFat, CappedEnergy(transFat, fatCalories));
+    add(kAvailableCarbohydrate, carbohydrate == CNutrientValueEntry::kMissing
+                                    ? -1.0
+                                    : AvailableCarbohydrate(carbohydrate, fiber, sugarAlcohol));
 }
 
 bool CBasicNutrientList::HasKey(int key) const
@@ -164,7 +242,7 @@ bool CBasicNutrientList::HasKey(int key) const
     return LookupValue(entry);
 }
 
-CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
+const CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
 {
     if (HasKey(key) || !m_entries)
         return nullptr;
@@ -191,7 +269,7 @@ CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
     return stored;
 }
 
-CNutrientValueEntry* CBasicNutrientList::AddEntry(const CNutrientValueEntry& entry)
+const CNutrientValueEntry* CBasicNutrientList::AddEntry(const CNutrientValueEntry& entry)
 {
     return AddValue(entry.GetKey(), entry.GetValue());
 }
@@ -254,18 +332,20 @@ bool CBasicNutrientList::CopyFrom(const CBasicNutrientList& other)
 void CBasicNutrientList::RebuildIndex()
 {
     m_index.clear();
-    for (int i = 0; i < GetCount(); ++i) {
-        CNutrientValueEntry* entry = GetAt(i);
-        m_index[entry->GetKey()] = entry;
-    }
+    if (!m_entries)
+        return;
+    for (const auto& entry : *m_entries)
+        m_index[entry->GetKey()] = entry.get();
 }
 
 void CBasicNutrientList::ScaleValues(double factor)
 {
     if (factor < 0)
         return;
-    for (int i = 0; i < GetCount(); ++i)
-        GetAt(i)->ScaleUnlessMissing(factor);
+    if (!m_entries)
+        return;
+    for (const auto& entry : *m_entries)
+        entry->ScaleUnlessMissing(factor);
 }
 
 bool CBasicNutrientList::HasGramWeight() const

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CNutrientList;
@@ -41,8 +42,9 @@ public:
     bool CreateEntries();
 
     int GetCount() const;
-    // The entry at a position, or null outside 0 .. count - 1.
-    CNutrientValueEntry* GetAt(int position) const;
+    // The entry at a position, or null outside 0 .. count - 1. Entries change
+    // only through the list, which keeps its index by key in step.
+    const CNutrientValueEntry* GetAt(int position) const;
     // Position of the last entry with the key; -1 when none.
     int IndexOf(int key) const;
 
@@ -58,11 +60,15 @@ public:
     // for the keys below values.size(), -1 for every key above. False, with
     // the values unusable, when a stored key lies above keyLimit.
     bool GetValueTable(std::vector<double>& values, int keyLimit) const;
+    // The same as (key, value) pairs: each key the list holds a value for, in
+    // the entries' order, then the computed keys. No key appears twice;
+    // GetValue answers -1 for every key not listed.
+    void GetValues(std::vector<std::pair<int, double>>& values) const;
 
     // Stores a new entry; null when the key is present (HasKey), the nutrient
     // is calculated, there is no entry sequence, or memory runs out.
-    CNutrientValueEntry* AddValue(int key, double value);
-    CNutrientValueEntry* AddEntry(const CNutrientValueEntry& entry);
+    const CNutrientValueEntry* AddValue(int key, double value);
+    const CNutrientValueEntry* AddEntry(const CNutrientValueEntry& entry);
     // False without an entry sequence; true when the key is absent or removed.
     bool Remove(int key);
     bool ReplaceEntry(const CNutrientValueEntry& entry);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace foodlist_test;
@@ -642,6 +644,24 @@ TEST_F(RecipeAnalysisTest, AScopeAnswersPlainIngredientsAsWithoutOne)
     flourItem->GetFood()->GetNutrientList()->SetGramWeight(50);
     EXPECT_NE(protein(), before);
     compare("the values' weight changed");
+    auto* held = dynamic_cast<CRecipe*>(recipe->GetFoodlistItem(2)->GetFood());
+    ASSERT_NE(held, nullptr);
+    before = protein();
+    // Its flour (0 g so far) changes what a gram of it holds.
+    held->GetFoodlistItem(1)->SetAmount(CMeasuredQuantity(20, kGram));
+    EXPECT_NE(protein(), before);
+    compare("a sub-recipe's item changed");
+    before = protein();
+    ASSERT_TRUE(held->SetNutrientValue(kProtein, 7));
+    EXPECT_NE(protein(), before);
+    compare("a sub-recipe's stored value");
+    before = protein();
+    SetServing(*recipe, 3, -1);
+    EXPECT_NE(protein(), before);
+    compare("the servings changed");
+    ASSERT_EQ(recipe->SetYieldAdjustment(CYield::kProcessing, CYield::kAmountLost, 5, kPercent, false), 0);
+    recipe->CalculateYieldLosses();
+    compare("a processing loss added");
     // An item removed inside a scope no longer counts there.
     {
         CFoodlistAnalysisScope scope;
@@ -653,6 +673,66 @@ TEST_F(RecipeAnalysisTest, AScopeAnswersPlainIngredientsAsWithoutOne)
         EXPECT_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), after);
     }
     compare("an item removed");
+}
+
+// Inside a scope a recipe also keeps its weights by amount, its whole
+// weights and its cooked-yield percent. The same steps of the recipe's own
+// operations are taken twice on equal recipes: once asked without a scope,
+// once inside one scope open all along; every answer is the same, bit for bit.
+TEST_F(RecipeAnalysisTest, AScopeSeesTheRecipesOwnLossAndListChanges)
+{
+    struct Asked
+    {
+        double quantity;
+        int measure;
+        int flags;
+    };
+    const Asked requests[] = {{1, kServing, kAnalysed}, {2, kServing, kAnalysed}, {1, kWholeItem, kAnalysed},
+                              {1, kWholeItem, kPlain},  {150, kGram, kAnalysed},  {150, kGram, kCookedOnly}};
+    const std::function<void(CRecipe&)> steps[] = {
+        [](CRecipe&) {},
+        // An adjustment set is not yet a loss; the calculation makes it one.
+        [](CRecipe& r) {
+            EXPECT_EQ(r.SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, kPercent, false), 0);
+        },
+        [](CRecipe& r) { r.CalculateYieldLosses(); },
+        [](CRecipe& r) {
+            EXPECT_EQ(r.SetYieldAdjustment(CYield::kProcessing, CYield::kAmountLost, 5, kPercent, false), 0);
+            r.CalculateYieldLosses();
+        },
+        [](CRecipe& r) { r.ClearYieldAdjustments(); },
+        [](CRecipe& r) { r.ScaleBy(1.5); },
+        [](CRecipe& r) { EXPECT_EQ(r.RemoveFoodlistItemAt(0), 0); },
+    };
+    auto answers = [&](bool inScope) {
+        auto recipe = MakeRecipe(400, 600, 400, inScope ? 2'100'300 : 2'100'301);
+        SetServing(*recipe, 4, -1);
+        SetCookedYield(*recipe, 90);
+        std::optional<CFoodlistAnalysisScope> scope;
+        if (inScope)
+            scope.emplace();
+        std::vector<double> all;
+        for (const auto& step : steps) {
+            step(*recipe);
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Asked& asked : requests) {
+                    all.push_back(Weight(*recipe, asked.quantity, asked.measure, asked.flags));
+                    for (int key : {kEnergy, kProtein, kFat, kMoisture, 1004})
+                        all.push_back(Value(*recipe, key, asked.quantity, asked.measure, asked.flags));
+                }
+            }
+        }
+        return all;
+    };
+    const std::vector<double> plain = answers(false);
+    const std::vector<double> kept = answers(true);
+    ASSERT_EQ(kept.size(), plain.size());
+    const std::size_t perStep = plain.size() / std::size(steps);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(kept[i], plain[i]) << "step " << i / perStep << ", answer " << i % perStep;
+    // The steps that change a value did.
+    EXPECT_NE(plain[2 * perStep], plain[perStep]);
+    EXPECT_NE(plain[4 * perStep], plain[3 * perStep]);
 }
 
 TEST_F(RecipeAnalysisTest, TheCompareProfileTravelsWithTheRecipe)

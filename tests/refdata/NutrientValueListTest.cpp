@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,12 +68,43 @@ TEST_F(NutrientValueListTest, ComputedKeysFollowTheirSources)
         {"negative available", {{2, 3}, {3, 5}}, 1016, true, -1},
         {"missing carbohydrate", {{2, -1}, {3, 5}}, 1016, true, -1},
         {"no carbohydrate", {{3, 5}}, 1016, false, -1},
+        {"every source missing",
+         {{0, -1}, {2, -1}, {3, -1}, {17, -1}, {18, -1}, {21, -1}, {116, -1}},
+         1005,
+         true,
+         -1},
+        {"zero sources", {{0, 0}, {2, 0}, {3, 0}, {17, 0}, {18, 0}, {21, 0}, {116, 0}}, 1016, true, 0},
+        {"fiber above carbohydrate", {{2, 4}, {3, 4}, {116, 0.5}, {17, 1}, {18, 0.5}}, 1016, true, -1},
     };
     for (const ComputedCase& c : cases) {
         SCOPED_TRACE(c.what);
         const CNutrientList list = MakeList(c.stored);
         EXPECT_EQ(list.HasKey(c.key), c.present);
         EXPECT_NEAR(list.GetValue(c.key), c.value, 1e-9);
+        // The table of every key answers exactly what GetValue answers.
+        std::vector<double> table;
+        ASSERT_TRUE(list.GetValueTable(table, 4095));
+        ASSERT_GT(table.size(), 1016u);
+        for (int key = 0; key < static_cast<int>(table.size()) + 2; ++key) {
+            const double expected = list.GetValue(key);
+            const double tabled =
+                key < static_cast<int>(table.size()) ? table[static_cast<std::size_t>(key)] : -1;
+            EXPECT_EQ(tabled, expected) << "key " << key;
+        }
+        // So do the pairs, each key once; every key left out answers -1.
+        std::vector<std::pair<int, double>> pairs;
+        list.GetValues(pairs);
+        std::vector<double> listed(table.size() + 2, -1);
+        std::vector<bool> seen(listed.size(), false);
+        for (const auto& [key, value] : pairs) {
+            ASSERT_GE(key, 0);
+            ASSERT_LT(key, static_cast<int>(listed.size()));
+            EXPECT_FALSE(seen[static_cast<std::size_t>(key)]) << "key " << key << " twice";
+            seen[static_cast<std::size_t>(key)] = true;
+            listed[static_cast<std::size_t>(key)] = value;
+        }
+        for (int key = 0; key < static_cast<int>(listed.size()); ++key)
+            EXPECT_EQ(listed[static_cast<std::size_t>(key)], list.GetValue(key)) << "pair of key " << key;
     }
 }
 
