@@ -22,15 +22,6 @@ std::string UserDateFormat()
     return preferences != nullptr ? preferences->GetDateFormat() : std::string(kDefaultDateFormat);
 }
 
-SYSTEMTIME DateOnly(SYSTEMTIME date)
-{
-    date.wHour = 0;
-    date.wMinute = 0;
-    date.wSecond = 0;
-    date.wMilliseconds = 0;
-    return date;
-}
-
 } // namespace
 
 std::string FormatImportSummary(const CImportCounters& counters)

@@ -22,15 +22,6 @@
 
 namespace {
 
-SYSTEMTIME DateOnly(SYSTEMTIME date)
-{
-    date.wHour = 0;
-    date.wMinute = 0;
-    date.wSecond = 0;
-    date.wMilliseconds = 0;
-    return date;
-}
-
 // A date attribute in local time as UTC; false when absent or unparsable.
 bool ReadDate(CXMLDataNode& node, const char* name, const char* warning, SYSTEMTIME& utc, std::string& log)
 {

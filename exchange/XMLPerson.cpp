@@ -2,6 +2,7 @@
 
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/text/DateText.h"
 #include "persons/ExerciseDay.h"
 #include "persons/ExerciseListItem.h"
 #include "persons/Person.h"
@@ -14,15 +15,6 @@ namespace {
 
 constexpr int kKilograms = 1;
 constexpr int kCentimetres = 1;
-
-SYSTEMTIME DateOnly(SYSTEMTIME date)
-{
-    date.wHour = 0;
-    date.wMinute = 0;
-    date.wSecond = 0;
-    date.wMilliseconds = 0;
-    return date;
-}
 
 void AddText(CXMLDataNode& node, const char* name, const std::string& text)
 {

@@ -62,14 +62,7 @@ bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
         !vdk::LoadMeasureInfoList(connection, error) || !vdk::LoadProductList(connection, error) ||
         !vdk::LoadSupplierList(connection, error))
         return false;
-    CApplicationServices& services = GetApplicationServices();
-    services.SetMeasureLookup([](int key) { return vdk::GetMeasureInfo(key); });
-    services.SetMeasureTable([] {
-        std::vector<CMeasureInfo> measures;
-        for (int i = 0; i < vdk::GetMeasureInfoCount(); ++i)
-            measures.push_back(vdk::GetMeasureInfoAt(i));
-        return measures;
-    });
+    vdk::InstallMeasureServices();
     InstallLabelOptionMaker();
     CLabelItemInterface::RegisterKinds();
     CLabel::RegisterKind();

@@ -254,6 +254,15 @@ SYSTEMTIME CurrentUtcSystemTime()
     return FromBrokenDownTime(utc, static_cast<WORD>(millis < 0 ? 0 : millis));
 }
 
+SYSTEMTIME DateOnly(SYSTEMTIME date)
+{
+    date.wHour = 0;
+    date.wMinute = 0;
+    date.wSecond = 0;
+    date.wMilliseconds = 0;
+    return date;
+}
+
 std::int32_t SystemTimeToSortKey(const SYSTEMTIME& date)
 {
     return static_cast<std::int32_t>(date.wYear) * 65536 + date.wMonth * 256 + date.wDay;

@@ -36,6 +36,8 @@ SYSTEMTIME LocalSystemTimeToUtc(const SYSTEMTIME& local);
 SYSTEMTIME CTimeToSystemTime(std::time_t time);
 // The current time in UTC, milliseconds included (the system clock).
 SYSTEMTIME CurrentUtcSystemTime();
+// The same day at midnight: hour, minute, second and milliseconds 0.
+SYSTEMTIME DateOnly(SYSTEMTIME date);
 // year * 65536 + month * 256 + day: orders dates as plain integers.
 std::int32_t SystemTimeToSortKey(const SYSTEMTIME& date);
 // Year, month and day from the key, every other field 0.

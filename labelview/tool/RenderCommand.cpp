@@ -16,7 +16,6 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
-#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/StringHelpers.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
@@ -208,14 +207,7 @@ bool LoadLabelModel(const _ConnectionPtr& connection, std::string& error)
         error = "cannot read the measures: " + error;
         return false;
     }
-    CApplicationServices& services = GetApplicationServices();
-    services.SetMeasureLookup([](int key) { return vdk::GetMeasureInfo(key); });
-    services.SetMeasureTable([] {
-        std::vector<CMeasureInfo> measures;
-        for (int i = 0; i < vdk::GetMeasureInfoCount(); ++i)
-            measures.push_back(vdk::GetMeasureInfoAt(i));
-        return measures;
-    });
+    vdk::InstallMeasureServices();
     InstallLabelOptionMaker();
     CLabelItemInterface::RegisterKinds();
     CLabel::RegisterKind();

@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/LoaderSupport.h"
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <vector>
 
 namespace vdk {
 
@@ -95,6 +97,18 @@ CMeasureInfo FindMeasureInfoByName(std::string unit)
 void ClearMeasureInfoList()
 {
     Measures().clear();
+}
+
+void InstallMeasureServices()
+{
+    CApplicationServices& services = GetApplicationServices();
+    services.SetMeasureLookup([](int key) { return GetMeasureInfo(key); });
+    services.SetMeasureTable([] {
+        std::vector<CMeasureInfo> measures;
+        for (int i = 0; i < GetMeasureInfoCount(); ++i)
+            measures.push_back(GetMeasureInfoAt(i));
+        return measures;
+    });
 }
 
 } // namespace vdk

@@ -27,5 +27,8 @@ CMeasureInfo GetMeasureInfoAt(int position);
 // of key 0 when nothing matches.
 CMeasureInfo FindMeasureInfoByName(std::string unit);
 void ClearMeasureInfoList();
+// Points the application services' measure lookup and measure table at this
+// map, so the food model sees the measures loaded here.
+void InstallMeasureServices();
 
 } // namespace vdk
