@@ -68,3 +68,26 @@ function(korvana_add_test target)
   set_tests_properties(${target}.WholeProcess PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 100000)
 endfunction()
+
+# korvana_add_gui_test(<target> DIR <folder> [LIBS <targets>...])
+# Journeys through the real windows on a real X server: tools/test starts Xvfb
+# and exports its DISPLAY; these tests run there on Qt's xcb platform, one at a
+# time, since windows of two tests on one display would take each other's focus.
+function(korvana_add_gui_test target)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
+  korvana_warnings(${target})
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)
+  add_test(NAME ${target}.WholeProcess COMMAND ${target})
+  set_tests_properties(${target}.WholeProcess PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)
+endfunction()

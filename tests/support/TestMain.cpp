@@ -1,15 +1,24 @@
 // Test entry point: a QApplication on the offscreen platform, so model code
-// and widgets can be tested without a display.
+// and widgets can be tested without a display. The journeys through the real
+// windows ask for the xcb platform and need the X server tools/test starts.
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (std::strcmp(platform, "xcb") == 0 && std::getenv("DISPLAY") == nullptr) {
+        std::fprintf(stderr,
+                     "These tests run on a real X server and DISPLAY is not set: "
+                     "run them through tools/test, which starts Xvfb.\n");
+        return 2;
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
