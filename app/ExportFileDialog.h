@@ -11,7 +11,7 @@
 // Field Names to Row 1" (ticked at start) and "Overwrite" / "Append" ("Append"
 // chosen at start).
 
-#include "foundation/ui/FileDialog.h"
+#include "app/FileDialog.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "app/StopShowDialogs.h"
 
+#include "app/ControlHelpers.h"
 #include "foundation/services/ApplicationServices.h"
-#include "foundation/ui/ControlHelpers.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"

@@ -1,7 +1,7 @@
 #include "app/UlvoPropertyPages.h"
 
+#include "app/ControlHelpers.h"
 #include "app/UlvoDialog.h"
-#include "foundation/ui/ControlHelpers.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"

@@ -6,7 +6,7 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelTexts.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "tests/labelmodel/LabelFixture.h"
 

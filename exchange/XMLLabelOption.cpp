@@ -12,8 +12,8 @@
 #include "foodmodel/BaseFood.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayout.h"
+#include "labelpage/LabelPageLayoutList.h"
 
 #include <algorithm>
 #include <string>

@@ -15,7 +15,7 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/LabelOption.h"
 #include "foundation/types/AllergenStatementInfo.h"
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayoutList.h"
 #include "refdata/records/BasicNutrientList.h"
 
 #include <functional>

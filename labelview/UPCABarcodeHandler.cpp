@@ -1,7 +1,7 @@
 #include "labelview/UPCABarcodeHandler.h"
 
 #include "app/SmallControls.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 #include <array>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/KeyNameList.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/StartupTables.h"
 #include "settings/Preferences.h"

@@ -6,7 +6,7 @@
 #include "foundation/util/SystemHelpers.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionStore.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 
 #include <QFileDialog>
 #include <QTreeView>

@@ -2,8 +2,8 @@
 
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/DelimitedTextOptions.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayout.h"
+#include "labelpage/LabelPageLayoutList.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 #include "foodmodel/Foodlist.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelmodel/label/LabelInterface.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 const char* const CNutritionFactsPanel::kNoPanelText = "no panel for this label kind";
 

@@ -3,7 +3,7 @@
 #include "labelgen/supplement/SupplementTexts.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "platform/gdi/GdiDefs.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 namespace {
 

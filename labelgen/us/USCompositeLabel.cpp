@@ -1,7 +1,7 @@
 #include "labelgen/us/USCompositeLabel.h"
 
 #include "labelmodel/label/LabelInterface.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/text/DisplayText.h"
 #include "labelmodel/label/LabelInterface.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/ControlHelpers.h"
 #include "app/ErrorMessageDialog.h"
 #include "app/FramePlacement.h"
 #include "app/ListDragDrop.h"
 #include "app/ProgressDlg.h"
 #include "app/StopShowDialogs.h"
 #include "foundation/services/ApplicationServices.h"
-#include "foundation/ui/ControlHelpers.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "ShellTestSupport.h"
 
 #include "app/AllergenTreeCtrls.h"
+#include "app/ControlHelpers.h"
 #include "app/ListDragDrop.h"
 #include "app/StopShowDialogs.h"
 #include "app/UlvoBitmap.h"
 #include "app/UlvoPropertyPages.h"
 #include "foundation/services/ApplicationServices.h"
-#include "foundation/ui/ControlHelpers.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/GdiDefs.h"
 #include "resources/resource.h"

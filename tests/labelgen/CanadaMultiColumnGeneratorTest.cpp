@@ -9,7 +9,7 @@
 #include "labelgen/canada/CanadaTabular.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/layout/Text.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "tests/labelgen/CanadaLabelGenFixture.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "labelgen/canada/CanadaStandard.h"
 #include "labelgen/layout/Line.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "tests/labelgen/CanadaLabelGenFixture.h"
 
 #include <algorithm>

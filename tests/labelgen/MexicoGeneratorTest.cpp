@@ -3,7 +3,7 @@
 
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/mexico/MexicoStandard.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "tests/labelgen/LabelGenFixture.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelgen/us/USTabular.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "tests/labelgen/LabelGenFixture.h"
 
 namespace {

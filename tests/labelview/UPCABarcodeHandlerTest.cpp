@@ -1,5 +1,5 @@
 #include "labelview/UPCABarcodeHandler.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "platform/gdi/PrintDC.h"
 
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 #include "platform/mfc/Dialog.h"
 #include "refdata/lookups/StartupTables.h"
 

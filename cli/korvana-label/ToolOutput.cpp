@@ -1,6 +1,6 @@
-#include "labelview/tool/ToolOutput.h"
+#include "cli/korvana-label/ToolOutput.h"
 
-#include "labelview/tool/LabelToolCommand.h"
+#include "cli/korvana-label/LabelToolCommand.h"
 #include "platform/gdi/PrintDC.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // korvana-label: draws what the label view draws, without a window, for
 // checks and batch work.
 
-#include "labelview/tool/LabelToolCommand.h"
+#include "cli/korvana-label/LabelToolCommand.h"
 
 #include <QGuiApplication>
 

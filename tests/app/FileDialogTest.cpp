@@ -1,7 +1,7 @@
 // File dialogs made from the filter form "Description|patterns|...|": what the
 // Qt dialog is given, and the path the caller gets back.
 
-#include "foundation/ui/FileDialog.h"
+#include "app/FileDialog.h"
 
 #include "platform/mfc/MessageBox.h"
 

@@ -14,8 +14,8 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
+#include "tests/cli/RenderToolSupport.h"
 #include "tests/foodmodel/StoredMeasures.h"
-#include "tests/labelview/RenderToolSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "labelview/tool/LabelFixture.h"
+#include "cli/korvana-label/LabelFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

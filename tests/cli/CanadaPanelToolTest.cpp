@@ -1,7 +1,7 @@
 // Every Canadian panel kind drawn by korvana-label from a fixture and read
 // back through --text: the key texts of each kind, in English and French.
 
-#include "tests/labelview/RenderToolSupport.h"
+#include "tests/cli/RenderToolSupport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,9 +1,9 @@
-#include "foundation/ui/ControlHelpers.h"
+#include "app/ControlHelpers.h"
 
-#include "../MeasureFixture.h"
-#include "../ServicesFixture.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageBox.h"
+#include "tests/foundation/MeasureFixture.h"
+#include "tests/foundation/ServicesFixture.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
+#include "labelpage/PrinterPageMetrics.h"
 
 #include "platform/gdi/PrintDC.h"
 

@@ -8,6 +8,9 @@
 // gets a private one holding the shipped reference data (display rules,
 // nutrients, measures), made in a temporary folder and gone afterwards.
 
+#include "cli/korvana-label/LabelFixture.h"
+#include "cli/korvana-label/LabelToolCommand.h"
+#include "cli/korvana-label/ToolOutput.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -24,9 +27,6 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
-#include "labelview/tool/LabelFixture.h"
-#include "labelview/tool/LabelToolCommand.h"
-#include "labelview/tool/ToolOutput.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"

@@ -16,8 +16,8 @@
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
+#include "tests/cli/RenderToolSupport.h"
 #include "tests/foodmodel/StoredMeasures.h"
-#include "tests/labelview/RenderToolSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>

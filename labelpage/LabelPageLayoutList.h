@@ -4,7 +4,7 @@
 // that holds the list owns the list. Stored in LabelPageLayout, one row per
 // entry under the item's key.
 
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 #include "platform/ado/Ado.h"
 
 #include <memory>

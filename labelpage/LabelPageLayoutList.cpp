@@ -1,4 +1,4 @@
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayoutList.h"
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"

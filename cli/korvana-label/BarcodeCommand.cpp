@@ -2,10 +2,10 @@
 // with the default bar-code settings, into a PNG picture and/or a PDF page of
 // the symbol's size.
 
+#include "cli/korvana-label/LabelToolCommand.h"
+#include "cli/korvana-label/ToolOutput.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "labelview/UPCABarcodeHandler.h"
-#include "labelview/pagemetrics/PrinterPageMetrics.h"
-#include "labelview/tool/LabelToolCommand.h"
-#include "labelview/tool/ToolOutput.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // without a user interface, over a database named as korvana-db create
 // names it.
 
-#include "database/tool/ExchangeCommands.h"
+#include "cli/korvana-db/ExchangeCommands.h"
 
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"

@@ -1,8 +1,8 @@
 // korvana-db: creates Korvana databases from the schema and the shipped
 // reference data.
 
+#include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
-#include "database/tool/ExchangeCommands.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 

@@ -1,4 +1,4 @@
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayoutList.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>

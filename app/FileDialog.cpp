@@ -1,4 +1,4 @@
-#include "foundation/ui/FileDialog.h"
+#include "app/FileDialog.h"
 
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "foundation/ui/ControlHelpers.h"
+#include "app/ControlHelpers.h"
 
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"

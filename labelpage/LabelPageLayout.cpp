@@ -1,9 +1,9 @@
-#include "labelview/pagelayout/LabelPageLayout.h"
+#include "labelpage/LabelPageLayout.h"
 
 #include "foundation/text/ClassicLocale.h"
 #include "foundation/text/DelimitedStringList.h"
 #include "foundation/text/NumberText.h"
-#include "labelview/pagelayout/LabelPageLayoutList.h"
+#include "labelpage/LabelPageLayoutList.h"
 
 #include <cstdio>
 
