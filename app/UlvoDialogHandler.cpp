@@ -1,9 +1,12 @@
 #include "app/UlvoDialogHandler.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/MessageBox.h"
 
 #include <QPainter>
 #include <QWidget>
+
+const char* const kHelpNotAvailableText = "Help is not available.";
 
 namespace {
 
@@ -96,5 +99,8 @@ void CUlvoDialogHandler::ShowHelp()
 {
     if (Help()) {
         Help()(m_templateId);
+        return;
     }
+    // Without a help window the key must not look as if it did something.
+    mfc::AfxMessageBox(kHelpNotAvailableText, mfc::MB_OK | mfc::MB_ICONINFORMATION);
 }

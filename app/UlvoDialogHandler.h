@@ -41,7 +41,8 @@ public:
     QRect GetPictureRect() const { return m_pictureRect; }
 
     // The application's help: opens the topic of a context id (0: the default
-    // topic). Without one installed, help requests go nowhere.
+    // topic). Without one installed, a help request tells the user that help
+    // is not available.
     using HelpDisplay = std::function<void(int contextId)>;
     static void SetHelpDisplay(HelpDisplay display);
 
@@ -55,3 +56,6 @@ protected:
     int m_pictureId;
     int m_templateId;
 };
+
+// "Help is not available."
+extern const char* const kHelpNotAvailableText;

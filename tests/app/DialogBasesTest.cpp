@@ -73,6 +73,18 @@ TEST_F(DialogBasesTest, F1OpensTheTemplatesTopicOnlyWithItsTable)
     }
 }
 
+TEST_F(DialogBasesTest, F1WithoutAHelpWindowSaysHelpIsNotAvailable)
+{
+    CUlvoDialogHandler::SetHelpDisplay({});
+    RegisterHelpAccelerators(kTemplate);
+    AmountDialog dialog(kTemplate, 0);
+    mfc::SetDialogRunner(
+        [](mfc::CDialog& d) { QTest::keyClick(Find<QLineEdit>(&d, "IDC_AMOUNT"), Qt::Key_F1); });
+    dialog.DoModal();
+    EXPECT_EQ(messages, std::vector<std::string>{kHelpNotAvailableText});
+    EXPECT_TRUE(helpTopics.empty());
+}
+
 TEST_F(DialogBasesTest, AcceleratorKeysNeverReachTheFocusedControl)
 {
     mfc::RegisterAcceleratorTable(kTemplate, {{QKeyCombination(Qt::Key_7), ID_HELP_CONTEXT}});
