@@ -500,6 +500,12 @@ TEST(PropertyGridDivider, CaptionsTakeTheDividersShareFromTheFirstShowAndKeepThe
     window.resize(700, 300);
     QApplication::processEvents();
     EXPECT_NEAR(caption(), viewport->width() / 3, 2) << "the dragged share survives a resize";
+
+    // Lines added (the view's model is rebuilt) keep it too.
+    category->AddChildItem(new CXTPPropertyGridItem("Household measure", "1 bar"));
+    grid->Refresh();
+    QApplication::processEvents();
+    EXPECT_NEAR(caption(), viewport->width() / 3, 2) << "the dragged share survives new lines";
 }
 
 } // namespace
