@@ -123,7 +123,7 @@ bool CDocPropertySheetView::eventFilter(QObject* watched, QEvent* event)
         watched == GetParentFrame()->GetFrameWidget()) {
         SaveFramePlacement(this);
     }
-    return CUlvoFormView::eventFilter(watched, event);
+    return mfc::CView::eventFilter(watched, event);
 }
 
 void CDocPropertySheetView::resizeEvent(QResizeEvent* event)

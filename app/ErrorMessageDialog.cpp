@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 CErrorMessageDialog::CErrorMessageDialog(QWidget* parent) : mfc::CDialog(IDD_ERROR_MESSAGE, parent) {}
 
@@ -26,46 +28,86 @@ CErrorMessageDialog::CErrorMessageDialog(const std::string& message, const std::
 void CErrorMessageDialog::CreateControls()
 {
     setWindowTitle(QStringLiteral("Message"));
-    auto place = [this](QWidget* control, int id, const char* name, int x, int y, int w, int h) {
+    // Sizes in dialog units of the dialog's font, placed by layouts so that
+    // longer texts and larger fonts move the controls instead of clipping them.
+    const auto size = [this](int w, int h) { return mfc::MapDialogRect(this, 0, 0, w, h).size(); };
+    const auto named = [](QWidget* control, int id, const char* name) {
         mfc::SetDlgCtrlID(control, id, name);
-        control->setGeometry(mfc::MapDialogRect(this, x, y, w, h));
+        return control;
     };
-    auto readOnlyEdit = [this]() {
+    const auto readOnlyEdit = [this, &size](int w, int h) {
         auto* edit = new QPlainTextEdit(this);
         edit->setReadOnly(true);
         edit->setFrameShape(QFrame::NoFrame);
+        edit->setMinimumWidth(size(w, h).width());
+        edit->setFixedHeight(size(w, h).height());
         return edit;
     };
+    const auto hiddenLine = [this]() {
+        auto* line = new QFrame(this);
+        line->setFrameShape(QFrame::HLine);
+        line->hide();
+        return line;
+    };
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
-    place(ok, mfc::IDOK, "IDOK", 251, 7, 50, 14);
+    named(ok, mfc::IDOK, "IDOK");
     auto* detailsButton = new QPushButton(QStringLiteral("&Details"), this);
     detailsButton->setAutoDefault(false);
-    place(detailsButton, IDC_ERROR_DETAILS_BUTTON, "IDC_ERROR_DETAILS_BUTTON", 251, 24, 50, 14);
+    named(detailsButton, IDC_ERROR_DETAILS_BUTTON, "IDC_ERROR_DETAILS_BUTTON");
+    for (QPushButton* button : {ok, detailsButton}) {
+        button->setMinimumWidth(size(50, 14).width());
+    }
     auto* icon = new QLabel(this);
-    place(icon, IDC_ERROR_ICON, "IDC_ERROR_ICON", 7, 7, 21, 20);
+    icon->setFixedSize(32, 32);
+    named(icon, IDC_ERROR_ICON, "IDC_ERROR_ICON");
     QFont headlineFont = font();
     headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.3);
     headlineFont.setBold(true);
-    QPlainTextEdit* message = readOnlyEdit();
+    QPlainTextEdit* message = readOnlyEdit(210, 28);
     message->setFont(headlineFont);
-    place(message, IDC_ERROR_MESSAGE, "IDC_ERROR_MESSAGE", 35, 7, 210, 28);
-    place(new QLabel(QStringLiteral("Reason:"), this), IDC_ERROR_REASON_LABEL, "IDC_ERROR_REASON_LABEL", 35,
-          38, 60, 8);
-    place(readOnlyEdit(), IDC_ERROR_REASON, "IDC_ERROR_REASON", 35, 48, 210, 20);
-    auto* collapsedLine = new QFrame(this);
-    collapsedLine->setFrameShape(QFrame::HLine);
-    collapsedLine->hide();
-    place(collapsedLine, IDC_ERROR_COLLAPSED_LINE, "IDC_ERROR_COLLAPSED_LINE", 0, 71, 308, 1);
-    place(new QLabel(QStringLiteral("Details:"), this), IDC_ERROR_DETAILS_LABEL, "IDC_ERROR_DETAILS_LABEL", 7,
-          76, 60, 8);
-    place(readOnlyEdit(), IDC_ERROR_DETAILS, "IDC_ERROR_DETAILS", 7, 86, 294, 36);
-    auto* expandedLine = new QFrame(this);
-    expandedLine->setFrameShape(QFrame::HLine);
-    expandedLine->hide();
-    place(expandedLine, IDC_ERROR_EXPANDED_LINE, "IDC_ERROR_EXPANDED_LINE", 0, 125, 308, 1);
-    const QRect whole = mfc::MapDialogRect(this, 0, 0, 308, 127);
-    resize(whole.width(), whole.height());
+    named(message, IDC_ERROR_MESSAGE, "IDC_ERROR_MESSAGE");
+    auto* reasonLabel = new QLabel(QStringLiteral("Reason:"), this);
+    named(reasonLabel, IDC_ERROR_REASON_LABEL, "IDC_ERROR_REASON_LABEL");
+    QPlainTextEdit* reason = readOnlyEdit(210, 20);
+    named(reason, IDC_ERROR_REASON, "IDC_ERROR_REASON");
+    auto* detailsLabel = new QLabel(QStringLiteral("Details:"), this);
+    named(detailsLabel, IDC_ERROR_DETAILS_LABEL, "IDC_ERROR_DETAILS_LABEL");
+    QPlainTextEdit* details = readOnlyEdit(294, 36);
+    named(details, IDC_ERROR_DETAILS, "IDC_ERROR_DETAILS");
+
+    // Labels and the button that a report hides keep their room: the dialog
+    // has the same two sizes for every report.
+    for (QWidget* control : std::initializer_list<QWidget*>{reasonLabel, detailsButton}) {
+        QSizePolicy policy = control->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        control->setSizePolicy(policy);
+    }
+
+    // The headline row: icon, texts, buttons; under it the details area.
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(message);
+    texts->addWidget(reasonLabel);
+    texts->addWidget(reason);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(detailsButton);
+    buttons->addStretch(1);
+    auto* headline = new QHBoxLayout;
+    headline->addWidget(icon, 0, Qt::AlignTop);
+    headline->addLayout(texts, 1);
+    headline->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(headline);
+    // The two lines mark the ends of the short and the tall dialog; they
+    // stay hidden.
+    layout->addWidget(named(hiddenLine(), IDC_ERROR_COLLAPSED_LINE, "IDC_ERROR_COLLAPSED_LINE"));
+    layout->addWidget(detailsLabel);
+    layout->addWidget(details);
+    layout->addWidget(named(hiddenLine(), IDC_ERROR_EXPANDED_LINE, "IDC_ERROR_EXPANDED_LINE"));
+    // The width is that of the tall dialog in both sizes.
+    setMinimumWidth(layout->sizeHint().width());
 
     BeginMessageMap();
     OnCommand(IDC_ERROR_DETAILS_BUTTON, [this]() { OnDetails(); });
@@ -107,17 +149,22 @@ void CErrorMessageDialog::OnDetails()
 
 void CErrorMessageDialog::Resize()
 {
-    QWidget* line = GetDlgItem(m_detailsShown != 0 ? IDC_ERROR_EXPANDED_LINE : IDC_ERROR_COLLAPSED_LINE);
-    if (line != nullptr) {
-        setFixedHeight(line->geometry().top());
-    }
+    // The short dialog ends above the details area, the tall one below it.
+    const bool expanded = m_detailsShown != 0;
+    GetDlgItem(IDC_ERROR_DETAILS)->setVisible(expanded);
+    GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(expanded && !m_details.empty());
+    layout()->invalidate();
+    layout()->activate();
+    setFixedHeight(layout()->sizeHint().height());
 }
 
 CErrorDisplayInstallation::CErrorDisplayInstallation()
 {
     GetApplicationServices().GetErrorHandler().SetDisplay([this](const CErrorMessage& texts) {
+        // The dialog has no parent window: a window that closes between two
+        // reports must not take the dialog with it (this object owns it).
         if (!m_dialog) {
-            m_dialog = std::make_unique<CErrorMessageDialog>(QApplication::activeWindow());
+            m_dialog = std::make_unique<CErrorMessageDialog>();
         }
         m_dialog->m_message = texts.headline;
         m_dialog->m_reason = texts.message;

@@ -35,6 +35,11 @@ CProgressDlg::CProgressDlg(const std::string& caption, QWidget* parent) : mfc::C
     setWindowTitle(QString::fromStdString(caption));
     // No close box: only Cancel asks to stop.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // IsCancelled lets the application handle its events while the operation
+    // runs; the other windows must not take input meanwhile (a command that
+    // closes the document being loaded), so the dialog blocks them all while
+    // it is shown and only its own Cancel reaches the user.
+    setWindowModality(Qt::ApplicationModal);
     Create(IDD_PROGRESS, parent);
     CenterWindow();
     if (QWidget* ok = GetDlgItem(mfc::IDOK)) {

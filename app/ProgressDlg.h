@@ -1,8 +1,10 @@
 #pragma once
-// The modeless progress dialog that long operations report to: a composed
+// The progress dialog that long operations report to: a composed
 // status text (the pushed captions, outermost first, each followed by a
 // backslash, then the text), a bar whose range the outermost operation sets,
-// and a Cancel button whose request the user must confirm once.
+// and a Cancel button whose request the user must confirm once. The operation
+// runs on (the dialog is no modal loop), but while the dialog is shown it
+// blocks input to every other window.
 
 #include "app/UlvoDialog.h"
 #include "foundation/services/ProgressDisplay.h"

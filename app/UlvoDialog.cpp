@@ -34,15 +34,12 @@ void CUlvoDialog::BuildMessageMap()
 bool CUlvoDialog::OnInitDialog()
 {
     mfc::CDialog::OnInitDialog();
-    if (!Initialize()) {
+    const bool initialized = Initialize();
+    InstallAccelerators(this, Qt::WindowShortcut);
+    if (!initialized) {
         mfc::AfxMessageBox(kDialogInitFailedText, mfc::MB_ICONERROR, this);
     }
     return true;
-}
-
-bool CUlvoDialog::PreTranslateMessage(QKeyEvent* event)
-{
-    return TranslateAccelerators(this, event) || mfc::CDialog::PreTranslateMessage(event);
 }
 
 void CUlvoDialog::paintEvent(QPaintEvent*)
@@ -88,7 +85,9 @@ void CUlvoResizeDialog::BuildMessageMap()
 bool CUlvoResizeDialog::OnInitDialog()
 {
     mfc::CDialog::OnInitDialog();
-    if (Initialize()) {
+    const bool initialized = Initialize();
+    InstallAccelerators(this, Qt::WindowShortcut);
+    if (initialized) {
         m_resizable = true;
         setSizeGripEnabled(true);
         setMinimumSize(0, 0);
@@ -99,11 +98,6 @@ bool CUlvoResizeDialog::OnInitDialog()
         setFixedSize(sizeHint());
     }
     return true;
-}
-
-bool CUlvoResizeDialog::PreTranslateMessage(QKeyEvent* event)
-{
-    return TranslateAccelerators(this, event) || mfc::CDialog::PreTranslateMessage(event);
 }
 
 void CUlvoResizeDialog::paintEvent(QPaintEvent*)

@@ -1,6 +1,6 @@
 #pragma once
 // The bases of the program's modal dialogs: accelerators of the template id
-// before any other key handling, F1 help at the template's topic, and the
+// as shortcuts of the dialog's window, F1 help at the template's topic, and the
 // optional picture. The resizable base gains its sizing border only when the
 // handler initialised.
 
@@ -17,7 +17,6 @@ public:
     explicit CUlvoDialog(int templateId, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
-    bool PreTranslateMessage(QKeyEvent* event) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,7 +36,6 @@ public:
     explicit CUlvoResizeDialog(int templateId, QWidget* parent = nullptr);
 
     bool OnInitDialog() override;
-    bool PreTranslateMessage(QKeyEvent* event) override;
     bool IsResizable() const { return m_resizable; }
 
 protected:

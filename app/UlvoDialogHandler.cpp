@@ -1,9 +1,13 @@
 #include "app/UlvoDialogHandler.h"
 
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/MessageBox.h"
 
 #include <QPainter>
+#include <QShortcut>
 #include <QWidget>
+
+const char* const kHelpNotAvailableText = "Help is not available.";
 
 namespace {
 
@@ -58,17 +62,31 @@ void CUlvoDialogHandler::LoadAccelerators()
     m_accelerators = mfc::LoadAccelerators(m_templateId);
 }
 
-bool CUlvoDialogHandler::TranslateAccelerators(QWidget* window, QKeyEvent* event)
+void CUlvoDialogHandler::InstallAccelerators(QWidget* window, Qt::ShortcutContext context)
 {
-    if (m_accelerators == nullptr) {
-        return false;
+    for (const QPointer<QShortcut>& shortcut : m_shortcuts) {
+        delete shortcut.data();
     }
-    const int command = mfc::TranslateAccelerator(*m_accelerators, event);
-    if (command == 0) {
-        return false;
+    m_shortcuts.clear();
+    if (m_accelerators == nullptr || window == nullptr) {
+        return;
     }
-    mfc::RouteCommand(dynamic_cast<mfc::CCmdTarget*>(window), command);
-    return true;
+    auto* target = dynamic_cast<mfc::CCmdTarget*>(window);
+    for (const mfc::CAccelerator& accelerator : *m_accelerators) {
+        QList<QKeySequence> keys{QKeySequence(accelerator.key)};
+        if (accelerator.key.key() == Qt::Key_Return) {
+            // The keypad's Enter is the same key.
+            keys.append(QKeySequence(
+                QKeyCombination(accelerator.key.keyboardModifiers() | Qt::KeypadModifier, Qt::Key_Enter)));
+        }
+        auto* shortcut = new QShortcut(window);
+        shortcut->setKeys(keys);
+        shortcut->setContext(context);
+        const int command = accelerator.command;
+        QObject::connect(shortcut, &QShortcut::activated, window,
+                         [target, command] { mfc::RouteCommand(target, command); });
+        m_shortcuts.emplace_back(shortcut);
+    }
 }
 
 bool CUlvoDialogHandler::LoadPicture(int pictureId, int left, int top, int right, int bottom)
@@ -96,5 +114,8 @@ void CUlvoDialogHandler::ShowHelp()
 {
     if (Help()) {
         Help()(m_templateId);
+        return;
     }
+    // Without a help window the key must not look as if it did something.
+    mfc::AfxMessageBox(kHelpNotAvailableText, mfc::MB_OK | mfc::MB_ICONINFORMATION);
 }

@@ -3,16 +3,23 @@
 // template id: the accelerator table of that id (F1 gives the context-help
 // command), help at the topic of that id, and an optional picture painted into
 // a fixed rectangle of the window.
+//
+// The table's keys become shortcuts of the window: a key of the table pressed
+// in the window sends its command to the window before the focused control
+// sees the key, unless the control claims the key for itself (typing into an
+// edit, its copy and paste keys).
 
 #include "app/Dib.h"
 #include "platform/mfc/Accelerators.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
-class QKeyEvent;
 class QPainter;
+class QShortcut;
 class QWidget;
 
 class CUlvoDialogHandler
@@ -27,9 +34,10 @@ public:
     // only when the picture cannot be loaded.
     bool Initialize();
     void LoadAccelerators();
-    // True when the key is one of the table's: its command has been sent to
-    // the window.
-    bool TranslateAccelerators(QWidget* window, QKeyEvent* event);
+    // Makes the loaded table's keys shortcuts of the window in the context (a
+    // dialog: the whole window; a page or a form view: the page or view and
+    // its controls); the shortcuts made before go.
+    void InstallAccelerators(QWidget* window, Qt::ShortcutContext context);
     bool LoadPicture(int pictureId, int left, int top, int right, int bottom);
     bool DrawPicture(QPainter* painter) const;
     // Opens the help topic of the template id (the default topic for 0).
@@ -41,13 +49,15 @@ public:
     QRect GetPictureRect() const { return m_pictureRect; }
 
     // The application's help: opens the topic of a context id (0: the default
-    // topic). Without one installed, help requests go nowhere.
+    // topic). Without one installed, a help request tells the user that help
+    // is not available.
     using HelpDisplay = std::function<void(int contextId)>;
     static void SetHelpDisplay(HelpDisplay display);
 
 protected:
     CDib m_picture;
     const mfc::CAcceleratorTable* m_accelerators = nullptr;
+    std::vector<QPointer<QShortcut>> m_shortcuts;
     // Right and bottom exclusive, as (10, 10, 180, 195).
     QRect m_pictureRect;
     int m_pictureEnabled;
@@ -55,3 +65,6 @@ protected:
     int m_pictureId;
     int m_templateId;
 };
+
+// "Help is not available."
+extern const char* const kHelpNotAvailableText;

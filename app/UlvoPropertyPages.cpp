@@ -194,7 +194,11 @@ std::string CUlvoPropertyPage::GetTabText() const
 bool CUlvoPropertyPage::OnInitDialog()
 {
     const bool result = mfc::CPropertyPage::OnInitDialog();
-    if (Initialize()) {
+    const bool initialized = Initialize();
+    // The page's keys while the focus is on the page (the sheet shows one
+    // page at a time; its buttons are not the page's).
+    InstallAccelerators(this, Qt::WidgetWithChildrenShortcut);
+    if (initialized) {
         m_initialized = 1;
     } else {
         mfc::AfxMessageBox(kDialogInitFailedText, mfc::MB_ICONERROR, this);
@@ -253,11 +257,6 @@ bool CUlvoPropertyPage::OnWizardFinish()
     }
     OnOK();
     return mfc::CPropertyPage::OnWizardFinish();
-}
-
-bool CUlvoPropertyPage::PreTranslateMessage(QKeyEvent* event)
-{
-    return TranslateAccelerators(this, event) || mfc::CPropertyPage::PreTranslateMessage(event);
 }
 
 void CUlvoPropertyPage::paintEvent(QPaintEvent*)

@@ -87,7 +87,6 @@ public:
     int OnWizardBack() override;
     int OnWizardNext() override;
     bool OnWizardFinish() override;
-    bool PreTranslateMessage(QKeyEvent* event) override;
 
 protected:
     CUlvoPropertySheet* GetUlvoSheet() const;

@@ -505,24 +505,6 @@ void CUlvoFormView::BuildMessageMap()
 void CUlvoFormView::OnInitialUpdate()
 {
     LoadAccelerators();
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
+    InstallAccelerators(this, Qt::WidgetWithChildrenShortcut);
     mfc::CView::OnInitialUpdate();
-}
-
-bool CUlvoFormView::PreTranslateMessage(QKeyEvent* event)
-{
-    return TranslateAccelerators(this, event);
-}
-
-bool CUlvoFormView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && isVisible()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && (widget == this || isAncestorOf(widget)) &&
-            PreTranslateMessage(static_cast<QKeyEvent*>(event))) {
-            return true;
-        }
-    }
-    return mfc::CView::eventFilter(watched, event);
 }

@@ -176,11 +176,6 @@ public:
 
     // Loads the template's accelerators (no picture), then the view's update.
     void OnInitialUpdate() override;
-    // A key pressed in the form, before the focused control.
-    virtual bool PreTranslateMessage(QKeyEvent* event);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMessageMap();

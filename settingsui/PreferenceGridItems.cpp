@@ -652,16 +652,39 @@ void CInplaceApplyPrefsButton::OnClicked()
     if (!host.openConnection || !host.openConnection(connection, ownerId) || preferences == nullptr) {
         return;
     }
-    for (const auto& [type, texts] : preferences->GetDefaultLabelLayout()) {
-        CPersist::LabelObjectLayout layout;
-        layout.objectType = type;
-        ReadRectangle(texts.Size, layout);
-        ReadLayout(texts.Layout, layout);
-        layout.font = texts.Font;
-        std::string error;
-        if (CPersist::UpdateLabelPageLayouts(connection, layout, error) != 0) {
-            GetApplicationServices().ReportError("apply the label settings", error, std::string(), 1);
+    // Every object type or none: a failure half-way must not leave the labels
+    // with some types new and the others old.
+    std::string error;
+    bool begun = false;
+    bool failed = false;
+    try {
+        connection->BeginTrans();
+        begun = true;
+        for (const auto& [type, texts] : preferences->GetDefaultLabelLayout()) {
+            CPersist::LabelObjectLayout layout;
+            layout.objectType = type;
+            ReadRectangle(texts.Size, layout);
+            ReadLayout(texts.Layout, layout);
+            layout.font = texts.Font;
+            if (CPersist::UpdateLabelPageLayouts(connection, layout, error) != 0) {
+                failed = true;
+                break;
+            }
+        }
+        if (!failed) {
+            begun = false;
+            connection->CommitTrans();
             return;
         }
+    } catch (const ado::ComError& failure) {
+        error += failure.what();
     }
+    if (begun) {
+        try {
+            connection->RollbackTrans();
+        } catch (const ado::ComError&) {
+            // The failure that brought us here is the one reported.
+        }
+    }
+    GetApplicationServices().ReportError("apply the label settings", error, std::string(), 1);
 }

@@ -9,7 +9,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -305,12 +305,7 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double ma
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
 
-CDialog::~CDialog()
-{
-    if (m_bCreated) {
-        qApp->removeEventFilter(this);
-    }
-}
+CDialog::~CDialog() = default;
 
 bool CDialog::CreateWindowOnce()
 {
@@ -320,7 +315,6 @@ bool CDialog::CreateWindowOnce()
     m_bCreated = true;
     CreateControls();
     ConnectButtons();
-    qApp->installEventFilter(this);
     return true;
 }
 
@@ -352,6 +346,14 @@ int CDialog::DoModal()
     OnInitDialog();
     if (Runner()) {
         show();
+        // The runner's keys go where a user's would: to the active dialog
+        // (its shortcuts only answer then).
+        activateWindow();
+        QElapsedTimer waited;
+        waited.start();
+        while (!isActiveWindow() && waited.elapsed() < 2000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
         const DialogRunner runner = Runner();
         runner(*this);
         if (m_nModalResult == -1) {
@@ -471,11 +473,6 @@ void CDialog::CenterWindow(QWidget* alternateOwner)
     }
 }
 
-bool CDialog::PreTranslateMessage(QKeyEvent*)
-{
-    return false;
-}
-
 bool CDialog::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
 {
     return DispatchOwnMaps(id, kind, ui);
@@ -489,18 +486,6 @@ void CDialog::reject()
 void CDialog::accept()
 {
     OnOK();
-}
-
-bool CDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && isVisible()) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget != nullptr && (widget == this || isAncestorOf(widget)) &&
-            PreTranslateMessage(static_cast<QKeyEvent*>(event))) {
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace mfc

@@ -6,8 +6,8 @@
 // DDX_ and DDV_ functions). Buttons with ids send their id as a command to the
 // dialog; IDOK and IDCANCEL end it through OnOK and OnCancel.
 //
-// Key presses inside the dialog reach PreTranslateMessage before the focused
-// control sees them (accelerators).
+// Accelerators are shortcuts of the dialog's window (QShortcut): Qt offers a
+// key to them before the focused control sees it.
 //
 // Tests (and scripted runs) install a dialog runner: DoModal then shows the
 // dialog without a modal loop and hands it to the runner, which drives it and
@@ -21,8 +21,6 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-
-class QKeyEvent;
 
 namespace mfc {
 
@@ -110,10 +108,6 @@ public:
     void CheckDlgButton(int id, int check);
     void CenterWindow(QWidget* alternateOwner = nullptr);
 
-    // A key pressed anywhere in the dialog, before the focused control; true
-    // consumes it.
-    virtual bool PreTranslateMessage(QKeyEvent* event);
-
     // Clicks of numbered buttons, after OnOK/OnCancel for IDOK/IDCANCEL.
     bool OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui) override;
 
@@ -125,7 +119,6 @@ protected:
 
     void reject() override;
     void accept() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int m_nIDTemplate;
 

@@ -358,7 +358,8 @@ void CXTPCommandBar::LoadToolBar(const toolkit::ToolBarDefinition& ids)
         QString caption;
         for (const auto& [menuId, entries] : bars_->menus_) {
             if (const QString* text = FindMenuText(entries, id)) {
-                caption = *text;
+                // A menu text names its shortcut after a tab; a button does not.
+                caption = text->section(QLatin1Char('\t'), 0, 0);
                 break;
             }
         }
@@ -460,10 +461,12 @@ void CXTPCommandBar::FillToolBar(QToolBar* toolBar)
         if (control->GetBeginGroup() && control->IsVisible() && any) {
             toolBar->addSeparator()->setProperty(kControlProperty, 0);
         }
-        QAction* action = MakeAction(control, toolBar);
         if (control->GetCommandBar() != nullptr) {
             auto* button = new QToolButton(toolBar);
             button->setObjectName(QStringLiteral("CommandBarButton%1").arg(control->GetID()));
+            // The button's action is not one of the bar's: it goes with the
+            // button when the bar is rebuilt.
+            QAction* action = MakeAction(control, button);
             button->setDefaultAction(action);
             button->setMenu(control->GetCommandBar()->GetMenu());
             button->setPopupMode(control->GetType() == toolkit::xtpControlSplitButtonPopup
@@ -475,6 +478,7 @@ void CXTPCommandBar::FillToolBar(QToolBar* toolBar)
             holder->setVisible(control->IsVisible());
             control->toolButton_ = button;
         } else {
+            QAction* action = MakeAction(control, toolBar);
             toolBar->addAction(action);
             control->toolButton_ = qobject_cast<QToolButton*>(toolBar->widgetForAction(action));
         }
@@ -514,6 +518,11 @@ void CXTPCommandBar::PreparePopup()
 }
 
 // ---------------------------------------------------------------- images
+
+void CXTPImageManager::SetIconName(const QString& themeName, int id)
+{
+    icons_[id] = QIcon::fromTheme(themeName);
+}
 
 bool CXTPImageManager::SetIconFromFile(const QString& path, int id)
 {

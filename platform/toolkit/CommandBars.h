@@ -276,6 +276,9 @@ class CXTPImageManager
 {
 public:
     void SetIcon(const QIcon& icon, int id) { icons_[id] = icon; }
+    // The icon of the freedesktop name in the current icon theme (see
+    // IconTheme.h); a name the theme lacks leaves the control without one.
+    void SetIconName(const QString& themeName, int id);
     // Loads a PNG file as the image of the id; false when it cannot be read.
     bool SetIconFromFile(const QString& path, int id);
     QIcon GetIcon(int id) const;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 // ---------------------------------------------------------------- constraints and buttons
 
@@ -1150,7 +1152,19 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     connect(view_, &QTreeView::expanded, this, [expansion](const QModelIndex& i) { expansion(i, true); });
     connect(view_, &QTreeView::collapsed, this, [expansion](const QModelIndex& i) { expansion(i, false); });
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { NotifyIndexChanged(); });
-    connect(view_->header(), &QHeaderView::sectionResized, this, [this] { NotifyIndexChanged(); });
+    connect(view_->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        // A caption column sized otherwise than from the divider (by the
+        // user) sets the divider.
+        const int width = view_->viewport()->width();
+        if (section == 0 && !applyingDivider_ && width > 0) {
+            divider_ = std::clamp(static_cast<double>(size) / width, 0.05, 0.95);
+        }
+        NotifyIndexChanged();
+    });
+    // The column is sized when the view's viewport has its laid-out width,
+    // and the user drags the divider on the viewport.
+    view_->viewport()->installEventFilter(this);
+    view_->viewport()->setMouseTracking(true);
     connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         CXTPPropertyGridItem* item = GridModel::ItemOf(index);
         if (item == nullptr) {
@@ -1350,7 +1364,19 @@ bool CXTPPropertyGrid::IsHelpVisible() const
 void CXTPPropertyGrid::SetViewDivider(double ratio)
 {
     divider_ = std::clamp(ratio, 0.05, 0.95);
+    ApplyDivider();
+}
+
+void CXTPPropertyGrid::ApplyDivider()
+{
+    applyingDivider_ = true;
     view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * divider_));
+    applyingDivider_ = false;
+}
+
+bool CXTPPropertyGrid::NearDivider(int x) const
+{
+    return std::abs(x - view_->header()->sectionSize(0)) <= 3;
 }
 
 void CXTPPropertyGrid::SetPropertySort(toolkit::PropertySort sort)
@@ -1384,8 +1410,52 @@ void CXTPPropertyGrid::UpdateDescription()
 void CXTPPropertyGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    SetViewDivider(divider_);
     NotifyIndexChanged();
+}
+
+bool CXTPPropertyGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != view_->viewport()) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::Resize:
+        // The grid's own resize comes before its layout has sized the view.
+        ApplyDivider();
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && NearDivider(mouse->position().toPoint().x())) {
+            draggingDivider_ = true;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int x = mouse->position().toPoint().x();
+        const int width = view_->viewport()->width();
+        if (draggingDivider_ && width > 0) {
+            SetViewDivider(static_cast<double>(x) / width);
+            return true;
+        }
+        if (NearDivider(x)) {
+            view_->viewport()->setCursor(Qt::SplitHCursor);
+        } else {
+            view_->viewport()->unsetCursor();
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (draggingDivider_) {
+            draggingDivider_ = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CXTPPropertyGridItem::IsRowVisible() const

@@ -405,7 +405,9 @@ public:
 
     void ShowHelp(bool show);
     bool IsHelpVisible() const;
-    // The share of the width the captions take (0.5 by default).
+    // The share of the width the captions take (0.5 by default). The user
+    // drags the divider between captions and values; the share stays when
+    // the grid is resized.
     void SetViewDivider(double ratio);
     double GetViewDivider() const { return divider_; }
     void SetTheme(int theme) { theme_ = theme; }
@@ -425,6 +427,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CXTPPropertyGridItem;
@@ -437,6 +440,9 @@ private:
     void PlaceValueWidgets();
     void ApplyExpansion();
     void NotifyIndexChanged();
+    // Sizes the caption column from the divider and the laid-out view.
+    void ApplyDivider();
+    bool NearDivider(int x) const;
 
     CXTPPropertyGridItems categories_;
     QTreeView* view_;
@@ -448,6 +454,8 @@ private:
     NotifyHandler notify_;
     toolkit::PropertySort sort_ = toolkit::PropertySort::Categorized;
     double divider_ = 0.5;
+    bool applyingDivider_ = false;
+    bool draggingDivider_ = false;
     int theme_ = 0;
     bool buttonsAlways_ = false;
     bool rebuilding_ = false;

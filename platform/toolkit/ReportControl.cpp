@@ -1133,6 +1133,9 @@ void CXTPReportControl::Populate()
     }
     model_->endResetModel();
     InvalidateDisplayed();
+    // A flat list gets no room for expansion marks before its first column.
+    setRootIsDecorated(std::any_of(topRows_.begin(), topRows_.end(),
+                                   [](const CXTPReportRow* row) { return row->HasChildren(); }));
 
     std::unordered_map<const CXTPReportRecord*, CXTPReportRow*> byRecord;
     for (const auto& row : rowStore_) {

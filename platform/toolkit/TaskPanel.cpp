@@ -241,10 +241,12 @@ void CXTPTaskPanel::Reposition()
             link->setAutoRaise(true);
             link->setCursor(Qt::PointingHandCursor);
             link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            // A tool button centres its text: the link keeps its own width
+            // and starts at the left edge, as text in a list does.
+            link->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             CXTPTaskPanelGroupItem* entry = item.get();
             connect(link, &QToolButton::clicked, this, [this, entry] { ClickItem(entry); });
-            bodyLayout->addWidget(link);
+            bodyLayout->addWidget(link, 0, Qt::AlignLeft);
             item->button_ = link;
         }
         body->setVisible(group->expanded_);

@@ -10,8 +10,10 @@
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -73,15 +75,43 @@ TEST_F(DialogBasesTest, F1OpensTheTemplatesTopicOnlyWithItsTable)
     }
 }
 
-TEST_F(DialogBasesTest, AcceleratorKeysNeverReachTheFocusedControl)
+TEST_F(DialogBasesTest, F1WithoutAHelpWindowSaysHelpIsNotAvailable)
 {
-    mfc::RegisterAcceleratorTable(kTemplate, {{QKeyCombination(Qt::Key_7), ID_HELP_CONTEXT}});
+    CUlvoDialogHandler::SetHelpDisplay({});
+    RegisterHelpAccelerators(kTemplate);
     AmountDialog dialog(kTemplate, 0);
     mfc::SetDialogRunner(
-        [](mfc::CDialog& d) { QTest::keyClick(Find<QLineEdit>(&d, "IDC_AMOUNT"), Qt::Key_7); });
+        [](mfc::CDialog& d) { QTest::keyClick(Find<QLineEdit>(&d, "IDC_AMOUNT"), Qt::Key_F1); });
     dialog.DoModal();
-    EXPECT_EQ(helpTopics, std::vector<int>{kTemplate});
-    EXPECT_EQ(Find<QLineEdit>(&dialog, "IDC_AMOUNT")->text(), "");
+    EXPECT_EQ(messages, std::vector<std::string>{kHelpNotAvailableText});
+    EXPECT_TRUE(helpTopics.empty());
+}
+
+TEST_F(DialogBasesTest, AcceleratorKeysAreShortcutsOfTheDialogWindow)
+{
+    // Return (and the keypad's Enter) run the command and never reach the
+    // edit; a key the edit claims for typing stays with the edit.
+    mfc::RegisterAcceleratorTable(kTemplate, {{QKeyCombination(Qt::Key_Return), ID_HELP_CONTEXT},
+                                              {QKeyCombination(Qt::Key_7), ID_HELP_CONTEXT}});
+    AmountDialog dialog(kTemplate, 0);
+    int returnsSeen = 0;
+    mfc::SetDialogRunner([&returnsSeen](mfc::CDialog& d) {
+        auto* edit = Find<QLineEdit>(&d, "IDC_AMOUNT");
+        QObject::connect(edit, &QLineEdit::returnPressed, [&returnsSeen] { ++returnsSeen; });
+        EXPECT_EQ(QApplication::activeWindow(), &d) << "the runner drives an active dialog";
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(edit, Qt::Key_7);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(helpTopics, (std::vector<int>{kTemplate, kTemplate}));
+    EXPECT_EQ(returnsSeen, 0);
+    EXPECT_EQ(Find<QLineEdit>(&dialog, "IDC_AMOUNT")->text(), "7");
+    // The dialog's keys are its own window's: Qt's shortcuts, no filter of
+    // every event of the application.
+    const QList<QShortcut*> shortcuts = dialog.findChildren<QShortcut*>();
+    ASSERT_EQ(shortcuts.size(), 2);
+    EXPECT_EQ(shortcuts[0]->context(), Qt::WindowShortcut);
 }
 
 TEST_F(DialogBasesTest, PicturesLoadOnlyWhenAskedAndMissingOnesAreReported)

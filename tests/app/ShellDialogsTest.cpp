@@ -11,6 +11,7 @@
 #include "app/StopShowDialogs.h"
 #include "foundation/services/ApplicationServices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -98,6 +99,42 @@ TEST_F(ShellTest, ProgressTextsNestAndTheOuterRangeHolds)
     EXPECT_EQ(shared.Get(), nullptr);
 }
 
+TEST_F(ShellTest, OnlyTheProgressDialogTakesInputWhileAnOperationRuns)
+{
+    // The main window's command that must not run in the middle of a load.
+    QWidget main;
+    auto* closeDocument = new QPushButton(QStringLiteral("Close document"), &main);
+    closeDocument->setGeometry(10, 10, 160, 30);
+    int closed = 0;
+    QObject::connect(closeDocument, &QPushButton::clicked, [&closed] { ++closed; });
+    main.resize(300, 200);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    // A click as the window system delivers it, arriving while the operation
+    // lets the application handle its events.
+    const auto clickLater = [](QWidget* button) {
+        QTimer::singleShot(0, button, [button] {
+            QTest::mouseClick(button->window()->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(button->window(), button->rect().center()));
+        });
+    };
+    CProgressDlg progress("Loading");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+    clickLater(closeDocument);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(progress.IsCancelled());
+    }
+    EXPECT_EQ(closed, 0) << "the main window's command did not run during the load";
+
+    clickLater(Find<QPushButton>(&progress, "IDCANCEL"));
+    bool cancelled = false;
+    for (int i = 0; i < 5 && !cancelled; ++i) {
+        cancelled = progress.IsCancelled();
+    }
+    EXPECT_TRUE(cancelled) << "the dialog's own Cancel still reaches it";
+}
+
 // ---- Error dialog ----------------------------------------------------------------
 
 class ErrorDialogTest : public ShellTest
@@ -111,9 +148,8 @@ protected:
     struct Seen
     {
         std::string caption, message, reason, details;
-        bool reasonLabel, detailsButton;
+        bool reasonLabel, detailsButton, detailsShown;
         int height;
-        int collapsedLine, expandedLine;
     };
     std::vector<Seen> seen;
     bool pressDetails = false;
@@ -129,8 +165,15 @@ protected:
                             Find<QPlainTextEdit>(&d, "IDC_ERROR_REASON")->toPlainText().toStdString(),
                             Find<QPlainTextEdit>(&d, "IDC_ERROR_DETAILS")->toPlainText().toStdString(),
                             !Find<QLabel>(&d, "IDC_ERROR_REASON_LABEL")->isHidden(),
-                            !Find<QPushButton>(&d, "IDC_ERROR_DETAILS_BUTTON")->isHidden(), d.height(),
-                            d.GetDlgItem(1177)->geometry().top(), d.GetDlgItem(1178)->geometry().top()});
+                            !Find<QPushButton>(&d, "IDC_ERROR_DETAILS_BUTTON")->isHidden(),
+                            Find<QPlainTextEdit>(&d, "IDC_ERROR_DETAILS")->isVisible(), d.height()});
+            // Whatever is shown lies inside the dialog.
+            for (QWidget* control : d.findChildren<QWidget*>()) {
+                if (control->isVisible()) {
+                    EXPECT_TRUE(d.rect().contains(control->geometry()))
+                        << control->objectName().toStdString();
+                }
+            }
             QTest::mouseClick(Find<QPushButton>(&d, "IDOK"), Qt::LeftButton);
         });
     }
@@ -149,7 +192,7 @@ TEST_F(ErrorDialogTest, ReportsShowInTheDialogAndDetailsStayOpen)
     EXPECT_EQ(seen[0].message, "Failed to load document");
     EXPECT_FALSE(seen[0].reasonLabel);
     EXPECT_FALSE(seen[0].detailsButton);
-    EXPECT_EQ(seen[0].height, seen[0].collapsedLine) << "a headline alone: collapsed";
+    EXPECT_FALSE(seen[0].detailsShown) << "a headline alone: collapsed";
 
     handler.SetFailedAction("save document");
     handler.AddText("The item is locked.");
@@ -161,13 +204,15 @@ TEST_F(ErrorDialogTest, ReportsShowInTheDialogAndDetailsStayOpen)
     EXPECT_EQ(seen[1].details, "CLabel::SaveToDB;line2");
     EXPECT_TRUE(seen[1].reasonLabel);
     EXPECT_TRUE(seen[1].detailsButton);
-    EXPECT_EQ(seen[1].height, seen[1].expandedLine) << "expanded by the Details button";
+    EXPECT_TRUE(seen[1].detailsShown) << "expanded by the Details button";
+    EXPECT_GT(seen[1].height, seen[0].height);
 
     pressDetails = false;
     handler.SetFailedAction("open recipe document.");
     handler.AddDetails("again");
     handler.DisplayError(1);
-    EXPECT_EQ(seen[2].height, seen[2].expandedLine) << "the next report with details opens expanded";
+    EXPECT_TRUE(seen[2].detailsShown) << "the next report with details opens expanded";
+    EXPECT_EQ(seen[2].height, seen[1].height);
 
     handler.SetFailedAction("open recipe document.");
     handler.DisplayError(1);
@@ -175,12 +220,35 @@ TEST_F(ErrorDialogTest, ReportsShowInTheDialogAndDetailsStayOpen)
     handler.AddDetails("once more");
     handler.DisplayError(1);
     ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[4].height, seen[4].collapsedLine) << "a report without details reset it";
+    EXPECT_FALSE(seen[4].detailsShown) << "a report without details reset it";
+    EXPECT_EQ(seen[4].height, seen[0].height);
 
     handler.SetFailedAction("nothing");
     handler.DisplayError(4);
     EXPECT_EQ(seen.size(), 5u) << "silent modes show nothing";
     ASSERT_NE(installation.GetDialog(), nullptr);
+}
+
+TEST_F(ErrorDialogTest, ReportAfterTheActiveWindowClosedShowsTheDialogAgain)
+{
+    const CErrorDisplayInstallation installation;
+    CErrorHandler& handler = GetApplicationServices().GetErrorHandler();
+    Run();
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_EQ(QApplication::activeWindow(), window.get());
+
+    handler.SetFailedAction("load document");
+    handler.DisplayError(1);
+    window->close();
+    window.reset();
+    handler.SetFailedAction("save document");
+    handler.DisplayError(1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].message, "Failed to save document");
+    EXPECT_EQ(installation.GetDialog()->parentWidget(), nullptr);
 }
 
 // ---- Don't-show-again boxes -------------------------------------------------------

@@ -516,6 +516,45 @@ TEST_P(PreferenceButtonsTest, ApplyLabelSettingsWritesTheDefaultLayoutIntoEveryL
     }
 }
 
+TEST_P(PreferenceButtonsTest, ApplyLabelSettingsChangesEveryObjectTypeOrNone)
+{
+    for (long label : {2000001, 2000002}) {
+        conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description) VALUES (?, 'label')",
+                       {ado::Variant::FromI4(label)});
+        for (int type : {2, 3}) {
+            conn_->Execute(L"INSERT INTO LabelPageLayout (PrimaryKey, LabelObjectType, LabelObjectTop) "
+                           L"VALUES (?, ?, 9)",
+                           {ado::Variant::FromI4(label), ado::Variant::FromI4(type)});
+        }
+    }
+    // The rows of the second object type refuse every change.
+    if (GetParam() == korvana::test::Backend::SQLite) {
+        conn_->Execute(L"CREATE TRIGGER LockType3 BEFORE UPDATE ON LabelPageLayout "
+                       L"WHEN NEW.LabelObjectType = 3 BEGIN SELECT RAISE(ABORT, 'type 3 is locked'); END");
+    } else {
+        conn_->Execute(L"CREATE FUNCTION LockType3() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       L"IF NEW.LabelObjectType = 3 THEN RAISE EXCEPTION 'type 3 is locked'; END IF; "
+                       L"RETURN NEW; END $$");
+        conn_->Execute(L"CREATE TRIGGER LockType3 BEFORE UPDATE ON LabelPageLayout "
+                       L"FOR EACH ROW EXECUTE FUNCTION LockType3()");
+    }
+    application.SetDefaultLabelLayout(2,
+                                      CLabelLayoutTexts{"2,1,0,1,1,\"\"", "1.25,0.5,3,4.75", "Arial,10,700"});
+    application.SetDefaultLabelLayout(3, CLabelLayoutTexts{"3,0,0,1,1,\"\"", "2,0.5,3,1", "Arial,8,400"});
+    std::vector<std::string> reported;
+    GetApplicationServices().GetErrorHandler().SetDisplay(
+        [&reported](const CErrorMessage& texts) { reported.push_back(texts.headline); });
+    auto* row = new CCustomItemGridApplyLabelPrefs("Apply to Labels", "Apply", "Apply", true);
+    page->category->AddChildItem(row);
+    page->answers = {mfc::IDYES};
+    Click(row);
+    GetApplicationServices().GetErrorHandler().SetDisplay({});
+    EXPECT_EQ(conn_->Query(L"SELECT * FROM LabelPageLayout WHERE LabelObjectTop = 9")->GetRecordCount(), 4)
+        << "the first type's change went back with the second's failure";
+    EXPECT_EQ(reported, std::vector<std::string>{"Failed to apply the label settings"});
+    EXPECT_EQ(conn_->TransactionLevel(), 0);
+}
+
 KORVANA_ON_BOTH_BACKENDS(PreferenceButtonsTest);
 
 } // namespace

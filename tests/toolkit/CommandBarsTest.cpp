@@ -1,5 +1,6 @@
 #include "platform/toolkit/CommandBars.h"
 #include "platform/mfc/Frames.h"
+#include "platform/toolkit/IconTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <vector>
@@ -106,7 +108,7 @@ protected:
         bars.SetMenuDefinition(128, {{0,
                                       "&File",
                                       {{kNew, "&New"},
-                                       {kSave, "&Save"},
+                                       {kSave, "&Save\tCtrl+S"},
                                        MenuEntry::Separator(),
                                        {kPrint, "&Print"},
                                        {kPreview, "Print Pre&view"},
@@ -196,6 +198,58 @@ TEST_F(CommandBarsTest, SplitButtonDropsDownItsMenuAndRunsItsOwnCommand)
 
     // A plain button has no drop-down.
     EXPECT_FALSE(CXTPCommandBars::DropDown(Tool(kSave)));
+}
+
+TEST_F(CommandBarsTest, ButtonsShowTheMenuTextWithoutItsShortcut)
+{
+    EXPECT_EQ(Tool(kSave)->GetCaption(), "&Save");
+    QToolButton* save = Tool(kSave)->GetToolButton();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->toolTip(), "Save");
+    EXPECT_EQ(save->toolButtonStyle(), Qt::ToolButtonIconOnly) << "the button draws its icon";
+    QToolButton* print = Tool(kPrint)->GetToolButton();
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "Print") << "a button without an icon shows its text";
+    EXPECT_EQ(print->toolTip(), "Print");
+
+    // A themed icon, looked up by its freedesktop name, is drawn.
+    const QString themeBefore = QIcon::themeName();
+    const QStringList searchBefore = QIcon::themeSearchPaths();
+    ASSERT_TRUE(toolkit::InstallIconTheme());
+    bars.GetImageManager()->SetIconName(QStringLiteral("document-print"), kPrint);
+    standard->Rebuild();
+    const QImage face = Tool(kPrint)->GetAction()->icon().pixmap(16, 16).toImage();
+    int drawn = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            drawn += qAlpha(face.pixel(x, y)) > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(drawn, 20);
+    bars.GetImageManager()->SetIconName(QStringLiteral("no-such-icon-name"), kPrint);
+    standard->Rebuild();
+    EXPECT_TRUE(Tool(kPrint)->GetAction()->icon().isNull());
+    QIcon::setThemeName(themeBefore);
+    QIcon::setThemeSearchPaths(searchBefore);
+}
+
+TEST_F(CommandBarsTest, RebuildingTheToolBarLeavesNoActionsBehind)
+{
+    auto* toolBar = qobject_cast<QToolBar*>(standard->GetWidget());
+    ASSERT_NE(toolBar, nullptr);
+    const auto count = [toolBar] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return toolBar->findChildren<QAction*>().size();
+    };
+    const auto before = count();
+    for (int i = 0; i < 50; ++i) {
+        standard->Rebuild();
+    }
+    EXPECT_EQ(count(), before);
+    // The split buttons still run their commands.
+    QToolButton* newButton = bars.FindControl(toolkit::xtpControlSplitButtonPopup, kNew)->GetToolButton();
+    QTest::mouseClick(newButton, Qt::LeftButton, {}, QPoint(4, newButton->height() / 2));
+    EXPECT_EQ(frame.ran, std::vector<int>{kNew});
 }
 
 TEST_F(CommandBarsTest, DirectExportKeepsExportAPlainButtonAndHiddenControlsAreFound)

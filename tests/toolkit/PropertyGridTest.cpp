@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -460,6 +462,50 @@ TEST_F(PropertyGridTest, AHostedButtonLivesWhileItsRowIsOnScreen)
     general->Expand();
     ASSERT_FALSE(row->hosted.isNull());
     EXPECT_TRUE(row->hosted->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The caption column of a grid laid out in a window: the share of the
+// divider from the first show on, and the share the user dragged to after
+// any resize.
+TEST(PropertyGridDivider, CaptionsTakeTheDividersShareFromTheFirstShowAndKeepTheUsersDrag)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new CXTPPropertyGrid(&window);
+    layout->addWidget(grid);
+    CXTPPropertyGridItem* category = grid->AddCategory("Label");
+    category->AddChildItem(new CXTPPropertyGridItem("Serving size text", "1 bar"));
+    category->AddChildItem(new CXTPPropertyGridItem("Servings per container", "6"));
+    window.resize(420, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeView* view = grid->GetView();
+    QWidget* viewport = view->viewport();
+    const auto caption = [view] { return view->header()->sectionSize(0); };
+    EXPECT_NEAR(caption(), viewport->width() / 2, 1) << "the caption column on first show";
+
+    // The user drags the divider to a third of the width.
+    const int y = view->visualRect(view->model()->index(0, 0)).center().y();
+    const int target = viewport->width() / 3;
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(caption(), y));
+    QTest::mouseMove(viewport, QPoint(target, y));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(target, y));
+    EXPECT_NEAR(caption(), target, 1);
+    EXPECT_NEAR(grid->GetViewDivider(), 1.0 / 3, 0.01);
+
+    window.resize(700, 300);
+    QApplication::processEvents();
+    EXPECT_NEAR(caption(), viewport->width() / 3, 2) << "the dragged share survives a resize";
+
+    // Lines added (the view's model is rebuilt) keep it too.
+    category->AddChildItem(new CXTPPropertyGridItem("Household measure", "1 bar"));
+    grid->Refresh();
+    QApplication::processEvents();
+    EXPECT_NEAR(caption(), viewport->width() / 3, 2) << "the dragged share survives new lines";
 }
 
 } // namespace

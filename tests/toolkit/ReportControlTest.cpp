@@ -338,6 +338,20 @@ TEST_F(ReportControlTest, ChildRowsExpandOneLevelAtATimeAndKeepTheirStateAcrossP
     EXPECT_EQ(control->GetRows()->GetAt(1)->GetIndex(), 1);
 }
 
+TEST_F(ReportControlTest, FlatRowsStartAtTheLeftEdgeAndTreesLeaveRoomForTheirMarks)
+{
+    AddFood("oats", "40");
+    CXTPReportRecord* flour = AddFood("flour", "100");
+    control->Populate();
+    EXPECT_FALSE(control->rootIsDecorated());
+    EXPECT_LT(control->visualRect(control->model()->index(0, 0)).left(), 4);
+
+    AddFood("wheat", "100", flour);
+    control->Populate();
+    EXPECT_TRUE(control->rootIsDecorated());
+    EXPECT_GE(control->visualRect(control->model()->index(0, 0)).left(), control->indentation());
+}
+
 TEST_F(ReportControlTest, ColumnsReorderByDraggingTheirHeaderUnlessFrozenOrForbidden)
 {
     AddFood("apple", "3");

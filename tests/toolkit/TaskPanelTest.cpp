@@ -85,6 +85,18 @@ TEST_F(TaskPanelTest, LinksRunTheirCommandAndAreFoundUnderThePointer)
     EXPECT_EQ(clicked.back(), 32778);
 }
 
+TEST_F(TaskPanelTest, LinksStartAtTheLeftOfTheirGroup)
+{
+    for (const int group : {1, 3}) {
+        for (int i = 0; i < panel.FindGroup(group)->GetItemCount(); ++i) {
+            CXTPTaskPanelGroupItem* item = panel.FindGroup(group)->GetAt(i);
+            const QRect rect = panel.GetItemRect(item);
+            EXPECT_LT(rect.left(), 30) << item->GetCaption().toStdString();
+            EXPECT_LT(rect.width(), panel.width() - 40) << "a link is as wide as its text";
+        }
+    }
+}
+
 TEST_F(TaskPanelTest, GroupsKeepTheirExpansionAcrossARebuild)
 {
     CXTPTaskPanelGroup* reports = panel.FindGroup(3);

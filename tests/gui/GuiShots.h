@@ -1,0 +1,52 @@
+#pragma once
+// What the journeys share: a picture of a window as the X server shows it,
+// saved when KORVANA_GUI_SHOTS names a folder (to look at), and the check
+// that every visible control lies inside its window.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// The window's picture read back from the X server.
+inline QImage GrabFromScreen(QWidget* window)
+{
+    QScreen* screen = window->screen();
+    return screen == nullptr ? QImage() : screen->grabWindow(window->winId()).toImage();
+}
+
+inline void SaveShot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    GrabFromScreen(window).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+inline void ExpectControlsInside(QWidget* window)
+{
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control->isVisible() && control->parentWidget() == window) {
+            EXPECT_TRUE(window->rect().contains(control->geometry()))
+                << control->objectName().toStdString() << " lies outside its window";
+        }
+    }
+}
+
+// The number of pixels darker than the background, as text and icons leave.
+inline int DarkPixels(const QImage& image, const QRect& area)
+{
+    int dark = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        }
+    }
+    return dark;
+}
