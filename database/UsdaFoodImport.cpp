@@ -678,6 +678,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     std::set<long> foods;
     {
         const UsdaAllergenRules allergenRules = UsdaAllergenRules::Load(refdataDirectory);
+        std::vector<std::pair<long, int>> allergenFree; // (food, major allergen it is free of)
         const ado::Variant now = ado::Variant::FromDate(NowAsOleDate());
         BatchInsert names(connection, L"BaseFoodName",
                           {L"PrimaryKey", L"NutrientRefNum", L"Description", L"UlvoCode", L"USDACode",
@@ -708,7 +709,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
                 ++summary.allergensDecided[allergens.ruleLine];
                 for (int allergen = kFirstMajorAllergen; allergen <= kLastMajorAllergen; ++allergen) {
                     if (allergens.allergens.count(allergen) == 0)
-                        memberships.Add({key, Int(allergen)});
+                        allergenFree.emplace_back(ndb, allergen);
                 }
             } else {
                 ++summary.allergensUndecided[allergens.ruleLine];
@@ -717,6 +718,10 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
                         ado::Variant::FromI2(100)});
         }
         names.Finish();
+        // After the foods they refer to: a batch of memberships must not
+        // reach the database before its foods.
+        for (const auto& [ndb, allergen] : allergenFree)
+            memberships.Add({Int(ndb), Int(allergen)});
         memberships.Finish();
         yields.Finish();
         summary.foods = static_cast<long>(foods.size());

@@ -321,6 +321,28 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
     }
 }
 
+// Foods come in batches of statements: the allergen memberships of many foods
+// (more than one batch) reach the database after the foods they belong to.
+TEST(UsdaAllergenRules, ManyFoodsGetTheirMembershipsAfterTheFoods)
+{
+    DataFolderCopy data;
+    std::filesystem::create_directory(data.Path() / "usda-sr28");
+    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
+        std::filesystem::copy(DataDirectory() / "usda-sr28" / name, data.Path() / "usda-sr28" / name);
+    std::string foods;
+    for (int ndb = 9001; ndb <= 9450; ++ndb)
+        foods += "~0" + std::to_string(ndb) + "~^~0900~^~Fruit " + std::to_string(ndb) +
+                 ", raw~^~~^^^~Y~^^0^^^^^\r\n";
+    data.Write("usda-sr28/FOOD_DES.txt", foods);
+    data.Write("usda-sr28/WEIGHT.txt", "");
+    data.Write("usda-sr28/NUT_DATA.txt", "");
+
+    korvana::test::TestDatabase db(korvana::test::Backend::SQLite);
+    _ConnectionPtr connection = db.Connect();
+    BuildDatabase(connection, {}, data.Path());
+    EXPECT_EQ(Count(connection, L"BaseFoodGroup", L"GroupKey BETWEEN 401 AND 408"), 450 * 8);
+}
+
 // A rule the import cannot read stops the build, naming the line.
 TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
 {
