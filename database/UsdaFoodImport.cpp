@@ -1,6 +1,7 @@
 #include "database/UsdaFoodImport.h"
 
 #include "database/CsvReader.h"
+#include "database/UsdaAllergenRules.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/records/PackedNutrientValue.h"
 
@@ -32,6 +33,8 @@ constexpr long kFoodGroupKeyBase = 50;      // + FdGrp_Cd / 100: 51 (0100) to 86
 constexpr long kLastMakerGroupKey = 99;
 constexpr long kFirstHouseholdMeasureKey = 1000;
 constexpr long kRawYield = 1;
+constexpr int kFirstMajorAllergen = 401; // Milk ... 408 Soybeans
+constexpr int kLastMajorAllergen = 408;
 constexpr int kIngredientType = 1;
 constexpr int kGramWeightKey = 1001;
 constexpr double kValuesPerGrams = 100.0; // SR28 values are per 100 g edible portion
@@ -306,8 +309,10 @@ std::map<int, NutrientTarget> NutrientTargets(const fs::path& refdataDirectory,
 // missing, never a guess), and minor inputs that add where SR28 lists them for
 // the food and add nothing where it does not: a value made without a minor
 // input may be low, never high, which is the side a declared vitamin may err
-// on. Factors convert from the SR28 unit of the input to our unit of the key;
-// the units are checked against NUTR_DEF.txt and UNutrientInfo.csv.
+// on. A derivation of minor inputs only is the sum of those SR28 lists for the
+// food, and missing when it lists none of them. Factors convert from the SR28
+// unit of the input to our unit of the key; the units are checked against
+// NUTR_DEF.txt and UNutrientInfo.csv.
 
 struct DerivationInput
 {
@@ -322,6 +327,10 @@ struct Derivation
     int key;          // our nutrient key
     const char* unit; // our unit of it
     std::vector<DerivationInput> inputs;
+    // An SR28 number that may hold an unlisted input undifferentiated: when
+    // the food lists it above 0 and the listed inputs add up to 0, the value
+    // is missing rather than a made-up 0.
+    int undifferentiated = 0;
 };
 
 const std::vector<Derivation>& Derivations()
@@ -330,10 +339,13 @@ const std::vector<Derivation>& Derivations()
         // Vitamin A in retinol equivalents (FAO/WHO 1967; NRC RDA 1989):
         // 1 RE = 1 µg retinol = 6 µg beta-carotene = 12 µg of the other
         // provitamin-A carotenoids (alpha-carotene, beta-cryptoxanthin).
+        // Retinol plus the carotenoids SR28 lists: retinol alone for the
+        // animal foods that list no carotenoid, the carotenoids alone for
+        // the plants that list no retinol.
         {26,
          "mcg",
-         {{319, "µg", 1.0, true},
-          {321, "µg", 1.0 / 6.0, true},
+         {{319, "µg", 1.0, false},
+          {321, "µg", 1.0 / 6.0, false},
           {322, "µg", 1.0 / 12.0, false},
           {334, "µg", 1.0 / 12.0, false}}},
         // Niacin equivalents (NRC RDA 1989; IOM DRI 1998): 1 mg NE = 1 mg
@@ -353,17 +365,22 @@ const std::vector<Derivation>& Derivations()
         {42,
          "mg",
          {{323, "mg", 1.0, true}, {341, "mg", 0.5, false}, {342, "mg", 0.1, false}, {344, "mg", 0.3, false}}},
-        // Omega-3 fat: the n-3 fatty acids SR28 names as such, alpha-linolenic
-        // acid (18:3 n-3 c,c,c) required; 20:3 n-3, EPA, DPA and DHA add. An
-        // 18:3 given only undifferentiated (619) mixes n-3, n-6 and trans
-        // isomers, so a food without 851 gets no omega-3 value.
+        // Omega-3 fat: the sum of the n-3 fatty acids SR28 lists for the food
+        // as such: alpha-linolenic acid (18:3 n-3 c,c,c, 851), 20:3 n-3, EPA
+        // (20:5), DPA (22:5) and DHA (22:6). An 18:3 given only
+        // undifferentiated (619) mixes n-3, n-6 and trans isomers and is not
+        // counted, so a fish that lists no 851 gets its long-chain n-3 (the
+        // larger part, and the value may be low, never high); a food whose
+        // listed n-3 add up to 0 beside an undifferentiated 18:3 above 0 (a
+        // nut, an apple) gets none rather than a false 0.
         {91,
          "g",
-         {{851, "g", 1.0, true},
+         {{851, "g", 1.0, false},
           {852, "g", 1.0, false},
           {629, "g", 1.0, false},
           {631, "g", 1.0, false},
-          {621, "g", 1.0, false}}},
+          {621, "g", 1.0, false}},
+         619},
         // Omega-6 fat: the n-6 fatty acids SR28 names as such, linoleic acid
         // (18:2 n-6 c,c) required; 18:3 n-6, 20:2 n-6, 20:3 n-6 and 20:4 n-6
         // add. An undifferentiated 18:2 (618) is not counted, as for omega-3.
@@ -379,10 +396,11 @@ const std::vector<Derivation>& Derivations()
 }
 
 // The derived value from a food's listed inputs (SR28 number → value in its
-// SR28 unit), or -1 when a required input is not listed.
+// SR28 unit), or -1 when a required input, or every input, is not listed.
 double Derive(const Derivation& derivation, const std::map<int, double>& listed)
 {
     double sum = 0.0;
+    bool any = false;
     for (const DerivationInput& input : derivation.inputs) {
         const auto it = listed.find(input.number);
         if (it == listed.end()) {
@@ -390,7 +408,15 @@ double Derive(const Derivation& derivation, const std::map<int, double>& listed)
                 return -1.0;
             continue;
         }
+        any = true;
         sum += it->second * input.factor;
+    }
+    if (!any)
+        return -1.0;
+    if (derivation.undifferentiated != 0 && sum == 0) {
+        const auto it = listed.find(derivation.undifferentiated);
+        if (it != listed.end() && it->second > 0)
+            return -1.0;
     }
     return sum;
 }
@@ -622,6 +648,8 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
         }
         for (const DerivationInput& input : d.inputs)
             derivationInputs.insert(input.number);
+        if (d.undifferentiated != 0)
+            derivationInputs.insert(d.undifferentiated);
     }
 
     // Food groups.
@@ -649,6 +677,8 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     // Foods.
     std::set<long> foods;
     {
+        const UsdaAllergenRules allergenRules = UsdaAllergenRules::Load(refdataDirectory);
+        std::vector<std::pair<long, int>> allergenFree; // (food, major allergen it is free of)
         const ado::Variant now = ado::Variant::FromDate(NowAsOleDate());
         BatchInsert names(connection, L"BaseFoodName",
                           {L"PrimaryKey", L"NutrientRefNum", L"Description", L"UlvoCode", L"USDACode",
@@ -671,10 +701,27 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             names.Add({key, key, Text(Latin1ToUtf8(f[2])), key, key, ado::Variant::FromI2(kIngredientType),
                        Int(0), Int(0), Int(0), now, now});
             memberships.Add({key, Int(group->second)});
+            // The major allergens are stored inverted: membership says the
+            // food is free of one.
+            const UsdaAllergenRules::Decision allergens =
+                allergenRules.Decide(std::string(f[1]), Latin1ToUtf8(f[2]));
+            if (allergens.decided) {
+                ++summary.allergensDecided[allergens.ruleLine];
+                for (int allergen = kFirstMajorAllergen; allergen <= kLastMajorAllergen; ++allergen) {
+                    if (allergens.allergens.count(allergen) == 0)
+                        allergenFree.emplace_back(ndb, allergen);
+                }
+            } else {
+                ++summary.allergensUndecided[allergens.ruleLine];
+            }
             yields.Add({key, Int(kRawYield), ado::Variant::FromI2(static_cast<std::int16_t>(refuse)),
                         ado::Variant::FromI2(100)});
         }
         names.Finish();
+        // After the foods they refer to: a batch of memberships must not
+        // reach the database before its foods.
+        for (const auto& [ndb, allergen] : allergenFree)
+            memberships.Add({Int(ndb), Int(allergen)});
         memberships.Finish();
         yields.Finish();
         summary.foods = static_cast<long>(foods.size());
@@ -792,7 +839,23 @@ std::string DescribeImport(const UsdaImportSummary& summary)
         std::to_string(summary.measures) + " household measures (" + std::to_string(summary.newMeasures) +
         " new measure names, " + std::to_string(summary.skippedMeasures) +
         " left out: a food holds one weight, one volume and one of each other measure) in " +
-        std::to_string(summary.groups) + " food groups";
+        std::to_string(summary.groups) + " food groups; the major allergens decided by the rules of " +
+        UsdaAllergenRules::kFileName + " for ";
+    auto byRule = [](const std::map<int, long>& counts, long& total) {
+        std::string rules;
+        for (const auto& [line, count] : counts) {
+            total += count;
+            rules += (rules.empty() ? "" : ", ") +
+                     (line == 0 ? std::string("no rule") : "line " + std::to_string(line)) + ": " +
+                     std::to_string(count);
+        }
+        return rules.empty() ? std::string("none") : rules;
+    };
+    long decided = 0, undecided = 0;
+    const std::string decidedBy = byRule(summary.allergensDecided, decided);
+    const std::string undecidedBy = byRule(summary.allergensUndecided, undecided);
+    text += std::to_string(decided) + " foods (" + decidedBy + "), " + std::to_string(undecided) +
+            " undecided, all eight declared (" + undecidedBy + ")";
     if (summary.unstoredNutrients.empty())
         return text + "; every SR28 nutrient was stored.";
     text += "; SR28 nutrients not stored (number: values):";

@@ -5,7 +5,12 @@
 //   BaseFoodName         key, nutrient reference number, maker's code and
 //                        USDA code = the NDB number; the long description
 //   BaseFoodGroup        its SR28 food group (group key 50 + FdGrp_Cd / 100,
-//                        below the heading of the item groups)
+//                        below the heading of the item groups); and the
+//                        major allergens (401-408, stored inverted) it is
+//                        free of, as the rules of refdata/UsdaAllergenRules.csv
+//                        decide from the group and the description (see
+//                        UsdaAllergenRules.h); a food they cannot decide
+//                        keeps all eight
 //   BaseFoodCookedYield  yield 1 with the SR28 refuse percent
 //   BaseFoodNutrientData the values per 100 g edible portion (and 100 for the
 //                        gram weight 1001), packed, in our nutrient keys and units
@@ -40,6 +45,11 @@ struct UsdaImportSummary
     long newMeasures = 0;     // measure records made for household measure names
     long skippedMeasures = 0; // a second weight or volume measure, or a second of one key
     long groups = 0;
+    // Foods whose major allergens a "food" rule of UsdaAllergenRules.csv
+    // decided, and foods that keep all eight, by the rule's line (0: no rule
+    // matched the food).
+    std::map<int, long> allergensDecided;
+    std::map<int, long> allergensUndecided;
     // SR28 nutrient number → number of values not stored (no nutrient key, or
     // a nutrient the program computes, such as 268, energy in kJ).
     std::map<int, long> unstoredNutrients;

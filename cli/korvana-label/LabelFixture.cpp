@@ -6,10 +6,12 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <set>
 
 namespace korvana::label {
@@ -318,7 +320,117 @@ std::vector<FixtureSupplementElement> ReadSupplement(const QJsonValue& value, co
     return elements;
 }
 
+// ---- languages, option keys and magnitudes ----
+
+// The languages a country's labels are made in, as its primary-language
+// option lists them (3012 United States, 6001 Canada, 9000 Mexico): a row
+// table has names in these only.
+void CheckLanguagesOfCountry(const LabelFixture& read)
+{
+    static const std::map<int, std::pair<std::set<int>, const char*>> kLanguages = {
+        {0, {{1, 2, 3}, "English, French or Spanish"}},
+        {1, {{1, 2}, "English or French"}},
+        {3, {{1, 3}, "Spanish or English"}}};
+    const auto& [allowed, names] = kLanguages.at(read.country);
+    static const char* const kNames[] = {"", "English", "French", "Spanish"};
+    for (std::size_t i = 0; i < read.languages.size(); ++i) {
+        const int language = read.languages[i];
+        if (allowed.count(language) == 0)
+            Fail("languages[" + std::to_string(i) + "]", std::string(kNames[language]) +
+                                                             " is not a language of the country's labels (" +
+                                                             names + ")");
+    }
+}
+
+// The largest amount a label prints; above it a number has no text.
+constexpr double kLargestPrintedAmount = 9.99e13;
+
+// Refuses amounts a label cannot print: a value per 100 g, a serving or the
+// amount per serving they give above the largest printed amount.
+void CheckMagnitude(double value, const std::string& field, const char* what)
+{
+    if (value > kLargestPrintedAmount)
+        Fail(field, std::string(what) + " is more than a label can print (9.99e13)");
+}
+
+void CheckFoodMagnitudes(const FixtureFood& food, const std::string& field)
+{
+    CheckMagnitude(food.servingGrams, field + ".serving.grams", "the serving");
+    for (const auto& [key, amount] : food.nutrientsPer100g) {
+        const std::string at = field + ".nutrientsPer100g.\"" + std::to_string(key) + "\"";
+        CheckMagnitude(amount, at, "the amount");
+        CheckMagnitude(amount * food.servingGrams / 100.0, at, "the amount per serving (with serving.grams)");
+    }
+}
+
+void CheckRecipeMagnitudes(const FixtureRecipe& recipe, const std::string& field)
+{
+    double grams = 0;
+    for (const FixtureRecipeLine& line : recipe.lines) {
+        CheckMagnitude(line.grams, line.field + ".grams", "the weight");
+        CheckMagnitude(line.amount, line.field + ".amount", "the amount");
+        grams += std::max(line.grams, 0.0);
+    }
+    CheckMagnitude(grams, field + ".items", "the recipe's weight");
+    CheckMagnitude(recipe.servings, field + ".servings", "the number of servings");
+}
+
 } // namespace
+
+const char* FixtureFieldOfOption(int optionKey)
+{
+    switch (optionKey) {
+    case 505:  // bilingual
+    case 3012: // the primary and secondary languages of the United States,
+    case 3013: // Canada and Mexico
+    case 6001:
+    case 6002:
+    case 9000:
+    case 9001:
+        return "languages";
+    case 511:
+        return "elementType";
+    case 512:
+        return "styleFormat";
+    case 513:
+        return "country";
+    case 514:
+        return "labelType";
+    default:
+        return nullptr;
+    }
+}
+
+bool CheckFixtureOptionValue(const FixtureOption& option, const std::vector<int>& choices, std::string& error)
+{
+    // The whole-number options the model reads within limits: a value
+    // outside them would be printed as another.
+    static const std::map<int, std::pair<int, int>> kRanges = {
+        {3011, {1, 3}},   // footnote orientation
+        {3017, {0, 4}},   // supplement decimal places
+        {3036, {1, 144}}, // title size in points
+    };
+    long long value = 0;
+    const auto [end, ec] =
+        std::from_chars(option.text.data(), option.text.data() + option.text.size(), value);
+    const bool whole = ec == std::errc() && end == option.text.data() + option.text.size();
+    if (!choices.empty()) {
+        if (whole && std::find(choices.begin(), choices.end(), value) != choices.end())
+            return true;
+        std::string list;
+        for (const int choice : choices)
+            list += (list.empty() ? "" : ", ") + std::to_string(choice);
+        error = option.field + ": \"" + option.text + "\" is not one of the option's choices (" + list + ")";
+        return false;
+    }
+    if (const auto range = kRanges.find(option.optionKey);
+        range != kRanges.end() && whole && (value < range->second.first || value > range->second.second)) {
+        error = option.field + ": " + option.text + " is outside the option's range (" +
+                std::to_string(range->second.first) + " to " + std::to_string(range->second.second) + ")";
+        return false;
+    }
+    return true;
+}
 
 bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error)
 {
@@ -351,15 +463,23 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         if (root.contains("styleFormat"))
             read.styleFormat = RequireCode(root.value("styleFormat"), "styleFormat", {0, 1},
                                            "a style format (0 full, 1 simplified)");
-        if (root.contains("languages"))
+        if (root.contains("languages")) {
             read.languages = ReadLanguages(root.value("languages"), "languages");
+            CheckLanguagesOfCountry(read);
+        }
         if (root.contains("options"))
             read.options = ReadOptions(root.value("options"), "options");
         if (!root.value("items").isArray() || root.value("items").toArray().isEmpty())
             Fail("items", "must be a list of one or more items");
         const QJsonArray items = root.value("items").toArray();
-        for (qsizetype i = 0; i < items.size(); ++i)
+        for (qsizetype i = 0; i < items.size(); ++i) {
             read.items.push_back(ReadItem(items[i], "items[" + std::to_string(i) + "]"));
+            const FixtureItem& item = read.items.back();
+            if (item.food)
+                CheckFoodMagnitudes(*item.food, item.field);
+            else
+                CheckRecipeMagnitudes(*item.recipe, item.field + ".recipe");
+        }
         if (root.contains("supplement"))
             read.supplement = ReadSupplement(root.value("supplement"), "supplement", read);
         fixture = std::move(read);

@@ -99,4 +99,15 @@ struct LabelFixture
 // ("items[0].serving.grams: ...") in error, when the text is not a fixture.
 bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error);
 
+// The fixture's field that sets an option through the label model's named
+// setters ("styleFormat" for 512), or null for an option set by "options".
+const char* FixtureFieldOfOption(int optionKey);
+
+// Checks an option's value against what the label can print: one of the
+// choices of an enumeration or rounding option (when it has any), or within
+// the limits the model reads a whole-number option in. False, with a message
+// naming the field in error, when it is not.
+bool CheckFixtureOptionValue(const FixtureOption& option, const std::vector<int>& choices,
+                             std::string& error);
+
 } // namespace korvana::label

@@ -27,16 +27,19 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/SharedLists.h"
 #include "refdata/lookups/StartupTables.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -56,6 +59,10 @@ const char kRenderUsage[] =
     "  --rows       one line per displayed nutrient row of the first item, five columns joined by\n"
     "               tabs: nutrient key, name as shown, amount per serving before rounding, amount\n"
     "               as shown (with its unit), %DV as shown (empty when none)\n"
+    "  --statements the first item's ingredient statement and allergen statement as the label\n"
+    "               shows them, for each label language: the ingredient statement on one line,\n"
+    "               then the allergen statement on the next (left out when the item declares no\n"
+    "               allergen)\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
     "\n"
     "  --database DB  the database to read: an SQLite file, a connection string\n"
@@ -120,6 +127,7 @@ struct RenderRequest
     int dpi = 300;
     bool text = false;
     bool rows = false;
+    bool statements = false;
 };
 
 // The connection string of --database and its companions, as korvana-db
@@ -207,8 +215,14 @@ bool LoadLabelModel(const _ConnectionPtr& connection, std::string& error)
         error = "cannot read the measures: " + error;
         return false;
     }
+    // The allergen groups, which the allergen statements list.
+    if (!vdk::LoadStartupAllergenTree(connection, nullptr)) {
+        error = "cannot read the allergen groups";
+        return false;
+    }
     vdk::InstallMeasureServices();
     InstallLabelOptionMaker();
+    InstallIngredientStatementBuilder();
     CLabelItemInterface::RegisterKinds();
     CLabel::RegisterKind();
     CLabelProxy::RegisterKind();
@@ -220,12 +234,14 @@ bool LoadLabelModel(const _ConnectionPtr& connection, std::string& error)
 // the text a value of the option's type.
 bool SetFixtureOption(CLabelOptionStore& options, const FixtureOption& option, std::string& error)
 {
+    if (const char* field = FixtureFieldOfOption(option.optionKey)) {
+        error = option.field + ": " + std::to_string(option.optionKey) + " is set by \"" + field + "\"";
+        return false;
+    }
     const int dataType = GetStoreOptionDataType(option.optionKey);
     if (dataType == 0) {
-        error =
-            option.field + ": " + std::to_string(option.optionKey) +
-            (option.optionKey == 513 || option.optionKey == 514 ? " is set by \"country\" and \"labelType\""
-                                                                : " is not an option key of the label model");
+        error = option.field + ": " + std::to_string(option.optionKey) +
+                " is not an option key of the label model";
         return false;
     }
     const CLabelDisplayOption* display = GetAllDisplayRules().FindDisplayOption(option.optionKey);
@@ -251,6 +267,12 @@ bool SetFixtureOption(CLabelOptionStore& options, const FixtureOption& option, s
         error = option.field + ": \"" + option.text + "\" is not " + kTypes[dataType];
         return false;
     }
+    std::vector<int> choices;
+    for (int i = 0; display != nullptr && i < display->GetEnumCount(); ++i)
+        if (const CLabelDisplayEnum* choice = display->GetEnumAt(i))
+            choices.push_back(choice->GetEnumKey());
+    if (!CheckFixtureOptionValue(option, choices, error))
+        return false;
     CLOTypedValue typed;
     switch (dataType) {
     case kLODataTypeDouble:
@@ -341,8 +363,8 @@ int FindMeasureKey(const std::string& name)
 // A recipe of the fixture: the database's foods by maker code in grams or in
 // one of their measures, so many counted servings, and the yield adjustments
 // as the recipe stores them; shown in a label item of one serving.
-std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, const _ConnectionPtr& connection,
-                                                    std::string& error)
+std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, const LabelFixture& label,
+                                                    const _ConnectionPtr& connection, std::string& error)
 {
     const FixtureRecipe& fixture = *item.recipe;
     std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
@@ -353,6 +375,13 @@ std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, con
     }
     made.release();
     recipe->SetName(item.name);
+    // As a new recipe of the program: none of the major allergens of its
+    // own (it declares those of its foods), and label options of its
+    // country, which its allergen statement follows.
+    for (int allergen = 401; allergen <= 408; ++allergen)
+        recipe->SetGroupFlag(allergen, false);
+    if (std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(label.country, label.labelType))
+        recipe->SetLabelOption(options.release());
     for (const FixtureRecipeLine& line : fixture.lines) {
         int key = -1;
         int dataType = -1;
@@ -485,7 +514,7 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
             error = item.field + ".recipe: a recipe of the database's foods needs --database DB";
             return nullptr;
         } else {
-            labelItem = MakeRecipeItem(item, connection, error);
+            labelItem = MakeRecipeItem(item, fixture, connection, error);
         }
         if (!labelItem || !label->AddLabelItem(std::move(labelItem))) {
             if (error.empty())
@@ -509,6 +538,12 @@ std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection,
                 factory.GetErrorText();
         return nullptr;
     }
+    // What the load noted (an item kept without its data) goes to the user.
+    std::string warnings = factory.GetWarningText();
+    while (!warnings.empty() && warnings.back() == ' ')
+        warnings.pop_back();
+    if (!warnings.empty())
+        std::fprintf(stderr, "korvana-label: the %s %d: %s\n", what, key, warnings.c_str());
     return food;
 }
 
@@ -570,6 +605,29 @@ void PrintRows(CLabelInterface& label)
     label.ResetNutrientRowCursor();
 }
 
+// The first item's ingredient statement and allergen statement as the label
+// shows them (the allergen statement's sentences joined by a blank), in each
+// of the label's languages.
+void PrintStatements(CLabelInterface& label)
+{
+    CLabelItemInterface* item = label.GetLabelItemCount() > 0 ? label.GetLabelItem(0) : nullptr;
+    if (item == nullptr)
+        return;
+    std::vector<int> languages{label.GetPrimaryLanguage()};
+    if (label.IsBilingual() && label.GetSecondaryLanguage() != languages.front())
+        languages.push_back(label.GetSecondaryLanguage());
+    for (const int language : languages) {
+        std::string ingredients;
+        item->GetIngredientStatementText(ingredients, language, false, false, false, true);
+        std::string allergens;
+        item->GetAllergenStatementText(allergens, language, false, false);
+        std::replace(allergens.begin(), allergens.end(), '|', ' ');
+        std::printf("%s\n", ingredients.c_str());
+        if (!allergens.empty())
+            std::printf("%s\n", allergens.c_str());
+    }
+}
+
 std::string ReadFile(const std::string& path, std::string& error)
 {
     QFile file(QString::fromStdString(path));
@@ -610,6 +668,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
             request.text = true;
         } else if (arg == "--rows") {
             request.rows = true;
+        } else if (arg == "--statements") {
+            request.statements = true;
         } else if (arg == "--database") {
             if (!value(request.database))
                 return ReportMisuse("--database needs a database", kRenderUsage);
@@ -652,8 +712,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (request.database.empty() && (!request.provider.empty() || !request.server.empty() ||
                                      !request.port.empty() || !request.user.empty()))
         return ReportMisuse("--provider, --server, --port and --user belong to --database", kRenderUsage);
-    if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows)
-        return ReportMisuse("nothing to write: give --png, --pdf, --text or --rows", kRenderUsage);
+    if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows && !request.statements)
+        return ReportMisuse("nothing to write: give --png, --pdf, --text, --rows or --statements",
+                            kRenderUsage);
 
     LabelFixture fixture;
     if (!request.fixturePath.empty()) {
@@ -738,11 +799,20 @@ int RunRenderCommand(const std::vector<std::string>& args)
     }
     if (request.rows)
         PrintRows(*label);
+    if (request.statements)
+        PrintStatements(*label);
     std::fflush(stdout);
     if (!request.png.empty())
         result = WritePng(panel, panelRect, request.dpi, request.png);
     if (result == 0 && !request.pdf.empty())
         result = WritePdf(panel, panelRect, title, request.pdf);
+    // An item without its food draws a panel of "--": not a label to print.
+    for (int i = 0; result == 0 && i < label->GetLabelItemCount(); ++i) {
+        CLabelItemInterface* item = label->GetLabelItem(i);
+        if (item != nullptr && item->GetFood() == nullptr)
+            result = ReportFailure("the label's item " + std::to_string(i + 1) + " (food key " +
+                                   std::to_string(item->GetKey()) + ") has no data; its panel shows none");
+    }
     if (result == 0 && !built)
         result =
             ReportFailure("no panel for this label kind (country " + std::to_string(label->GetCountry()) +

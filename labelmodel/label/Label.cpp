@@ -235,8 +235,11 @@ int CLabel::LoadLabelItems(_ConnectionPtr connection, std::string& error)
             if (loaded == 0 && item->Validate()) {
                 // A food that cannot express the item's amount is let go: the
                 // item stays and shows no data.
-                if (!item->CanConvertAmount(item->GetAmount()))
+                if (!item->CanConvertAmount(item->GetAmount())) {
                     item->ReleaseFood();
+                    error += "Warning: " + ItemName(*item) +
+                             " cannot be weighed in its amount; it is kept without data. ";
+                }
             } else {
                 // The item is kept, without its food, so that it is shown as
                 // missing and the next save does not delete its row.

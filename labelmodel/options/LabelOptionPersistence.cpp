@@ -10,6 +10,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/ScopedTransaction.h"
+#include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 
 #include <string>
@@ -232,7 +233,8 @@ int CLabelOptionStore::LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, 
         error += "The label has no key. CLabelOption::LoadFromDB_Thin ";
         return 1;
     }
-    return Step(connection, error, "Unknown error", " CLabelOption::LoadFromDB_Thin ", [&] {
+    std::string replaced;
+    const int result = Step(connection, error, "Unknown error", " CLabelOption::LoadFromDB_Thin ", [&] {
         // Options without a row read their getters' defaults, not the
         // display defaults of a new label.
         m_selected->Clear();
@@ -258,7 +260,7 @@ int CLabelOptionStore::LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, 
                 daxLayer::GetField(rs, L"OptionData", text, std::string());
                 std::unique_ptr<CLOInterface> value =
                     CreateLabelOptionValue(static_cast<int>(optionKey), static_cast<int>(dataType),
-                                           static_cast<int>(nutrientKey), text);
+                                           static_cast<int>(nutrientKey), text, &replaced);
                 if (value)
                     set->Add(value);
             }
@@ -268,6 +270,12 @@ int CLabelOptionStore::LoadFromDB_Thin(_ConnectionPtr connection, long itemKey, 
         }
         return 0;
     });
+    // A stored value the option cannot take is replaced by its default, which
+    // changes what the label prints: the user is told of each.
+    if (!replaced.empty())
+        GetApplicationServices().ReportError("load the options of label " + std::to_string(itemKey), replaced,
+                                             "CLabelOption::LoadFromDB_Thin", 1);
+    return result;
 }
 
 int CLabelOptionStore::LoadFromDB_Fat(_ConnectionPtr connection, long itemKey, std::string& error)

@@ -4,6 +4,7 @@
 #include "refdata/lookups/NutrientMap.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -522,6 +523,60 @@ bool CLabelOptionStore::KeepsRow(const SNutrientRow& row) const
     return (row.flags & kRowFlagMandatory) != 0 || m_voluntaryNutrients.HasKey(row.nutrientKey);
 }
 
+namespace {
+
+// The first letter of a UTF-8 text in upper case (the names begin with an
+// ASCII letter).
+std::string Capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+void CLabelOptionStore::FillFrenchNames(CLabelNutrientRow& row, const SNutrientRow& tableRow,
+                                        bool abbreviated)
+{
+    // The tables of the other countries have no French names: a label in
+    // French takes the Canadian table's, where it lists the nutrient (in the
+    // unit Canada declares it in), and names its own rows otherwise, so that
+    // no row prints an empty name.
+    static const std::map<int, int> kCanadianKeyOf = {{25, 26}, {38, 39}, {41, 42}, {32, 33}};
+    static const std::map<int, std::pair<const char*, const char*>> kOwn = {
+        {71, {"Acide stéarique", "acide stéarique"}},
+        {16, {"Autres glucides", "autres glucides"}},
+        {1016, {"Glucides", "glucides"}},
+        {135, {"Vitamine E", "vitamine E"}},
+        {51, {"Fluorure", "fluorure"}},
+    };
+    std::string name;
+    std::string sentence;
+    const auto canadian = kCanadianKeyOf.find(tableRow.nutrientKey);
+    const SNutrientRow& french =
+        FindNutrientRow(GetNutrientRowTable(kRowTableCanada),
+                        canadian != kCanadianKeyOf.end() ? canadian->second : tableRow.nutrientKey);
+    if (!french.IsEndRow() && !french.secondName.empty()) {
+        name = abbreviated ? french.secondAbbreviation : french.secondName;
+        sentence = abbreviated ? french.lowerSecondAbbreviation : french.lowerSecondName;
+        // Canada lists the kinds of fat under "Lipides" by their adjective
+        // alone ("saturés"); a row of its own names the fat.
+        if (french.parentKey == 17 && !name.empty() && name[0] >= 'a' && name[0] <= 'z') {
+            sentence = "lipides " + name;
+            name = "Lipides " + name;
+        }
+        name = Capitalised(name);
+    } else if (const auto own = kOwn.find(tableRow.nutrientKey); own != kOwn.end()) {
+        name = own->second.first;
+        sentence = own->second.second;
+    }
+    if (name.empty())
+        return;
+    row.SetName(2, name);
+    row.SetSentenceName(2, sentence.empty() ? name : sentence);
+}
+
 void CLabelOptionStore::FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const
 {
     row.nutrientKey = tableRow.nutrientKey;
@@ -538,6 +593,8 @@ void CLabelOptionStore::FillNutrientRow(CLabelNutrientRow& row, const SNutrientR
     row.SetName(second, abbreviated ? tableRow.secondAbbreviation : tableRow.secondName);
     row.SetSentenceName(1, abbreviated ? tableRow.lowerAbbreviation : tableRow.lowerName);
     row.SetSentenceName(second, abbreviated ? tableRow.lowerSecondAbbreviation : tableRow.lowerSecondName);
+    if (second != 2)
+        FillFrenchNames(row, tableRow, abbreviated);
     row.fontWeight = (tableRow.flags & kRowFlagBold) != 0 ? 700 : 400;
     std::string comment;
     if (GetNutrientComment(tableRow.nutrientKey, comment))

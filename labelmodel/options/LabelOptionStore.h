@@ -477,6 +477,9 @@ protected:
     // Fills a displayed row from its table row: key, flags, indent, languages,
     // names (abbreviations with option 502), weight and comment.
     virtual void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const;
+    // The French names of a row of a table without them (every table but
+    // Canada's), for a label with French as a language.
+    static void FillFrenchNames(CLabelNutrientRow& row, const SNutrientRow& tableRow, bool abbreviated);
 
     template <typename T>
     static std::unique_ptr<CLabelOption> CloneAs(const T& source)

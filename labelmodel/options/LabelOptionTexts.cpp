@@ -146,9 +146,9 @@ std::string CLabelOptionStore::GetContributesAdditionalText(int language)
     case 1:
         return " contributes an additional";
     case 2:
-        return " undefined french contributes and additional";
+        return " fournit en plus";
     case 3:
-        return " contribue un adicional";
+        return " aporta adicionalmente";
     default:
         return std::string();
     }
@@ -165,8 +165,11 @@ std::string CLabelOptionStore::GetDailyValueNotEstablishedText(int language) con
         const int code = wording->GetEnumKey();
         return code == 2 || code == 4 ? "Daily Value (DV) not established." : "Daily Value not established.";
     }
-    case 2:
-        return "undefined french Daily Value not established";
+    case 2: {
+        const int code = wording->GetEnumKey();
+        return code == 2 || code == 4 ? "Valeur quotidienne (VQ) non établie."
+                                      : "Valeur quotidienne non établie.";
+    }
     case 3:
         return "Valores Diarios no están establecidos.";
     default:

@@ -316,7 +316,7 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         {R"({"options": {"9999": "1"}, "items": [{"name": "x", )" + food + "}]}",
          "options.\"9999\": 9999 is not an option key of the label model"},
         {R"({"options": {"513": "1"}, "items": [{"name": "x", )" + food + "}]}",
-         "options.\"513\": 513 is set by \"country\" and \"labelType\""},
+         "options.\"513\": 513 is set by \"country\""},
         {R"({"options": {"500": "yes"}, "items": [{"name": "x", )" + food + "}]}",
          "options.\"500\": \"yes\" is not a flag"},
         {R"({"options": {"1002/18": "1"}, "items": [{"name": "x", )" + food + "}]}",
@@ -364,6 +364,63 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
          {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items",
           "nutrientsPer100g", "serving", "servingsPerContainer", "recipe", "KEY/NUTRIENT"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
+}
+
+// What the model can only print as a placeholder or a blank: a language the
+// country's labels do not use, an option value outside its choices or limits,
+// an option a field of the fixture sets, an amount above the largest printed.
+TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
+{
+    const std::string food =
+        R"("items": [{"name": "x", "nutrientsPer100g": {"0": 100}, "serving": {"grams": 30}}])";
+    const auto with = [](const std::string& nutrients, const std::string& grams) {
+        return R"({"items": [{"name": "x", "nutrientsPer100g": )" + nutrients + R"(, "serving": {"grams": )" +
+               grams + "}}]}";
+    };
+    const struct
+    {
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {R"({"country": 1, "languages": [1, 3], )" + food + "}",
+         "languages[1]: Spanish is not a language of the country's labels (English or French)"},
+        {R"({"country": 3, "languages": [2], )" + food + "}",
+         "languages[0]: French is not a language of the country's labels (Spanish or English)"},
+        {R"({"labelType": 8, "options": {"1021": "5"}, )" + food + "}",
+         "options.\"1021\": \"5\" is not one of the option's choices (0, 1, 2)"},
+        {R"({"country": 1, "options": {"4000": 7}, )" + food + "}",
+         "options.\"4000\": \"7\" is not one of the option's choices (0, 1, 2, 3)"},
+        {R"({"options": {"3012": "0"}, )" + food + "}", "options.\"3012\": 3012 is set by \"languages\""},
+        {R"({"country": 1, "options": {"6001": "0"}, )" + food + "}",
+         "options.\"6001\": 6001 is set by \"languages\""},
+        {R"({"country": 3, "options": {"9000": "0"}, )" + food + "}",
+         "options.\"9000\": 9000 is set by \"languages\""},
+        {R"({"options": {"512": "2"}, )" + food + "}", "options.\"512\": 512 is set by \"styleFormat\""},
+        {R"({"options": {"3036": "0"}, )" + food + "}",
+         "options.\"3036\": 0 is outside the option's range (1 to 144)"},
+        {with(R"({"0": 1e14})", "30"),
+         "items[0].nutrientsPer100g.\"0\": the amount is more than a label can print"},
+        {with(R"({"0": 1})", "1e308"), "items[0].serving.grams: the serving is more than a label can print"},
+        {with(R"({"17": 1e12})", "1e5"), "items[0].nutrientsPer100g.\"17\": the amount per serving (with "
+                                         "serving.grams) is more than a label can "
+                                         "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const ToolRun run = RunTool({"render", Write("bad.json", c.json), "--text"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(std::string("bad.json: ") + c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    // The values at the edges pass: a French US label names its rows in French.
+    const ToolRun french = RunTool({"render",
+                                    Write("good.json", R"({"languages": [1, 2], "options": {"3036": "144",
+                                    "1021": "2"}, )" + food +
+                                                           "}"),
+                                    "--rows"});
+    ASSERT_EQ(french.exitCode, 0) << french.err;
+    EXPECT_NE(french.out.find("Calories / Calories"), std::string::npos) << french.out;
+    EXPECT_EQ(french.out.find(" /\t"), std::string::npos) << french.out;
 }
 
 // A label stored in a database built from the test fixture's foods.
@@ -510,6 +567,108 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
         EXPECT_NE(refused.err.find(std::string("recipe.json: ") + b.message), std::string::npos)
             << refused.err;
     }
+}
+
+// The first item's statements as the label shows them: a recipe of apples
+// and sugar declares no allergen, one of milk, flour and almonds exactly
+// milk, tree nuts and wheat; one line each per label language.
+TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto render = [&](const std::string& items, const std::string& languages) {
+        const QString path = dir.filePath("statements.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string json = R"({"languages": )" + languages +
+                                 R"(, "items": [{"name": "mix", "recipe": {"items": [)" + items +
+                                 R"(], "servings": 2}}]})";
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        return RunTool({"render", path, "--database", DatabaseName(), "--statements"});
+    };
+    const ToolRun sweet = render(R"({"food": 9003, "grams": 100}, {"food": 19335, "grams": 20})", "[1]");
+    ASSERT_EQ(sweet.exitCode, 0) << sweet.err;
+    const std::vector<std::string> sweetLines = Lines(sweet.out);
+    ASSERT_EQ(sweetLines.size(), 1u) << sweet.out;
+    EXPECT_EQ(sweetLines[0].rfind("INGREDIENTS: ", 0), 0u) << sweet.out;
+
+    const ToolRun dairy =
+        render(R"({"food": 1077, "grams": 100}, {"food": 20081, "grams": 50}, {"food": 12061, "grams": 10})",
+               "[1, 3]");
+    ASSERT_EQ(dairy.exitCode, 0) << dairy.err;
+    const std::vector<std::string> lines = Lines(dairy.out);
+    ASSERT_EQ(lines.size(), 4u) << dairy.out;
+    EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << dairy.out;
+    EXPECT_EQ(lines[1], "Contains Milk, Tree Nuts, Wheat.");
+    EXPECT_EQ(lines[2].rfind("INGREDIENTES: ", 0), 0u) << dairy.out;
+    EXPECT_EQ(lines[3].rfind("Contiene Leche, Nueces de árbol, ", 0), 0u) << dairy.out;
+}
+
+// A stored option value the option cannot take is reported when the label
+// loads; an item that loads without its data is reported and the panel,
+// which would show "--" for it, is refused.
+TEST_P(StoredLabelRender, LoadProblemsAreReportedAndAnItemWithoutDataFails)
+{
+    // A recipe of 100 g of butter in two servings, on a label at 14 g.
+    constexpr int kButter = 1001;
+    std::unique_ptr<CBaseFoodInterface> madeRecipe =
+        CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(madeRecipe.release()));
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetName("Butter");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    yield->AddMeasure(2, CRecipe::kServingMeasure, -1, false, true);
+    recipe->AddProperty(yield);
+    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
+    ASSERT_NE(line, nullptr);
+    line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
+    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+    recipe->SetLabelOption(CreateLabelOption(0, 1).release());
+    std::string recipeError;
+    ASSERT_EQ(recipe->SaveToDB(conn_, recipeError), 0) << recipeError;
+
+    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
+    auto label = std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(made.release()));
+    ASSERT_NE(label, nullptr);
+    label->SetName("Butter pats");
+    label->SetLabelOption(CreateLabelOption(0, 1).release());
+    auto item = std::make_unique<CLabelItem>(recipe->GetKey(), 1, CRecipe::kDataType,
+                                             Load(recipe->GetKey(), CRecipe::kDataType));
+    item->CreateLists();
+    item->SetOverrideRecipeSettings(true);
+    item->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
+    ASSERT_TRUE(label->AddLabelItem(std::move(item)));
+    std::string error;
+    ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
+    const QString key = QString::number(label->GetKey());
+
+    conn_->Execute(L"DELETE FROM LabelOptionSelected WHERE PrimaryKey = ? AND OptionKey = 500",
+                   {ado::Variant::FromI4(label->GetKey())});
+    conn_->Execute(L"INSERT INTO LabelOptionSelected (PrimaryKey, RuleKey, OptionKey, OptionDataType, "
+                   L"NutrientKey, OptionData) VALUES (?, 2, 500, 4, -1, 'yes')",
+                   {ado::Variant::FromI4(label->GetKey())});
+    const ToolRun replaced = RunTool({"render", "--database", DatabaseName(), "--label", key, "--rows"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_NE(replaced.err.find("Failed to load the options of label " + key.toStdString()),
+              std::string::npos)
+        << replaced.err;
+    EXPECT_NE(replaced.err.find("Option 500: the stored text \"yes\""), std::string::npos) << replaced.err;
+
+    // "cup slices" is the apples' own measure: the recipe cannot be weighed in it.
+    _RecordsetPtr slices = conn_->Query(L"SELECT MeasureKey FROM UMeasureInfo WHERE Name = 'cup slices'");
+    ASSERT_FALSE(slices->GetEndOfFile());
+    std::int64_t slicesKey = 0;
+    slices->GetValue(L"MeasureKey").ToInt64(slicesKey);
+    conn_->Execute(
+        L"UPDATE LabelItem SET Quantity = 1, MeasureKey = ? WHERE LabelKey = ?",
+        {ado::Variant::FromI4(static_cast<std::int32_t>(slicesKey)), ado::Variant::FromI4(label->GetKey())});
+    const ToolRun empty = RunTool({"render", "--database", DatabaseName(), "--label", key, "--text"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_NE(empty.err.find("cannot be weighed in its amount; it is kept without data"), std::string::npos)
+        << empty.err;
+    EXPECT_NE(empty.err.find("has no data; its panel shows none"), std::string::npos) << empty.err;
 }
 
 KORVANA_ON_BOTH_BACKENDS(StoredLabelRender);

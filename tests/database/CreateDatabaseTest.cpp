@@ -327,7 +327,7 @@ TEST(KorvanaDbTool, FindsItsDataWhereItIsInstalled)
                {QStringLiteral("create"), QString::fromStdString(file.string())});
     ASSERT_TRUE(tool.waitForFinished(300000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    EXPECT_EQ(Count(OpenSqlite(file), L"BaseFoodName"), 5) << "the five foods of the copied data";
+    EXPECT_EQ(Count(OpenSqlite(file), L"BaseFoodName"), 9) << "the nine foods of the copied data";
 
     // Without data beside it, it says where it looked.
     fs::remove_all(prefix / "share");

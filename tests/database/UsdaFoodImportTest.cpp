@@ -1,8 +1,9 @@
 // The maker's foods: a build imports the USDA foods of its data folder (here
-// the fixture's five foods) with their names, groups, refuse, packed values
-// in our nutrient keys and units, and household measures.
+// the fixture's nine foods) with their names, groups, refuse, packed values
+// in our nutrient keys and units, household measures and major allergens.
 
 #include "database/DatabaseBuilder.h"
+#include "database/UsdaAllergenRules.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "refdata/records/NutrientLoading.h"
 #include "tests/database/DatabaseTestSupport.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 using namespace korvana::db;
 using korvana::test::BackendTest;
@@ -24,6 +27,11 @@ namespace {
 constexpr int kButter = 1001; // 01001 Butter, salted
 constexpr int kApple = 9003;  // 09003 Apples, raw, with skin (10 % refuse)
 constexpr int kWater = 14555; // 14555 Water, bottled, generic
+constexpr int kMilk = 1077;   // 01077 Milk, whole, 3.25% milkfat, with added vitamin D
+constexpr int kAlmonds = 12061;
+constexpr int kSalmon = 15076; // 15076 Fish, salmon, Atlantic, wild, raw
+constexpr int kSugar = 19335;
+constexpr int kFlour = 20081;
 
 class UsdaFoodImport : public BackendTest
 {
@@ -78,12 +86,12 @@ TEST_P(UsdaFoodImport, ButterHasTheValuesOfTheUsdaData)
         L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = 1001 AND NutrientKey = 17");
     EXPECT_EQ(rs->GetValue(L"NutrientValue").R8(), 8.0 * 8111000 + 0);
 
-    // 498 mapped SR28 values, a gram weight for each of the five foods and
-    // 21 derived values (see below).
-    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 498 + 5 + 21);
+    // 881 mapped SR28 values, a gram weight for each of the nine foods and
+    // 39 derived values (see below).
+    EXPECT_EQ(Count(conn_, L"BaseFoodNutrientData"), 881 + 9 + 39);
     const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
-        return s.find("Imported 5 USDA foods with 524 nutrient values (21 derived)") != std::string::npos &&
-               s.find("not stored (number: values): 268: 5.") != std::string::npos;
+        return s.find("Imported 9 USDA foods with 929 nutrient values (39 derived)") != std::string::npos &&
+               s.find("not stored (number: values): 268: 9.") != std::string::npos;
     });
     EXPECT_TRUE(reported);
 }
@@ -92,7 +100,7 @@ TEST_P(UsdaFoodImport, ButterHasTheValuesOfTheUsdaData)
 // fixture's SR28 values. -1 is missing: a required input is not listed.
 TEST_P(UsdaFoodImport, LabelNutrientsAreDerivedFromTheSr28Values)
 {
-    constexpr int kBroccoli = 11090, kFlour = 20081;
+    constexpr int kBroccoli = 11090;
     struct Case
     {
         int food;
@@ -106,6 +114,8 @@ TEST_P(UsdaFoodImport, LabelNutrientsAreDerivedFromTheSr28Values)
         {kApple, 26, 27 / 6.0 + 11 / 12.0, "27 beta-carotene, 11 beta-cryptoxanthin"},
         {kBroccoli, 26, 361 / 6.0 + (25 + 1) / 12.0, "361 beta-, 25 alpha-carotene, 1 cryptoxanthin"},
         {kWater, 26, 0, "every input listed as 0"},
+        {kSalmon, 26, 12, "12 retinol, no carotenoid listed: retinol alone"},
+        {kMilk, 26, 45 + 7 / 6.0, "45 retinol, 7 beta-carotene"},
         // Niacin equivalents = niacin + tryptophan (g x 1000) / 60
         {kButter, 33, 0.042 + 12 / 60.0, "0.042 mg niacin, 0.012 g tryptophan"},
         {kFlour, 33, 5.904 + 127 / 60.0, "5.904 mg niacin, 0.127 g tryptophan"},
@@ -117,10 +127,14 @@ TEST_P(UsdaFoodImport, LabelNutrientsAreDerivedFromTheSr28Values)
         {kBroccoli, 42, 0.78 + 0.5 * 0.01 + 0.1 * 0.17 + 0.3 * 0.04, "all four listed"},
         {kFlour, 42, 0.06 + 0.5 * 0.07 + 0.1 * 0.38 + 0.3 * 0.02, "0.02 delta-tocopherol left out"},
         {kApple, 42, 0.18, "no tocotrienol listed: a minor input adds nothing"},
-        // Omega-3 and omega-6: the named n-3 and n-6 acids, ALA and LA required
+        // Omega-3: the n-3 acids listed; omega-6: the named n-6 acids, LA required
         {kButter, 91, 0.315, "ALA 0.315; EPA, DPA, DHA listed as 0"},
+        {kSalmon, 91, 0.321 + 0.287 + 1.115, "EPA, DPA, DHA; 18:3 only undifferentiated, not counted"},
+        {kAlmonds, 91, 0.003, "ALA 0.003"},
+        {kSugar, 91, 0, "every n-3 and the 18:3 listed as 0"},
+        {kApple, 91, -1, "n-3 listed as 0 beside an undifferentiated 18:3 of 0.009: missing, not 0"},
+        {kMilk, 91, -1, "n-3 listed as 0 beside an undifferentiated 18:3 of 0.075"},
         {kButter, 92, 2.166, "LA 2.166, no other n-6 listed"},
-        {kApple, 91, -1, "18:3 only undifferentiated"},
         {kBroccoli, 92, -1, "GLA and 20:2 n-6 listed, LA not"},
     };
     for (const Case& c : cases) {
@@ -138,7 +152,7 @@ TEST_P(UsdaFoodImport, LabelNutrientsAreDerivedFromTheSr28Values)
 
 TEST_P(UsdaFoodImport, FoodsAreTheMakersWithNameGroupAndRefuse)
 {
-    EXPECT_EQ(Count(conn_, L"BaseFoodName"), 5);
+    EXPECT_EQ(Count(conn_, L"BaseFoodName"), 9);
     _RecordsetPtr food = conn_->Query(L"SELECT * FROM BaseFoodName WHERE PrimaryKey = 1001");
     ASSERT_EQ(food->GetRecordCount(), 1);
     EXPECT_EQ(Text(food->GetValue(L"Description")), "Butter, salted");
@@ -152,7 +166,8 @@ TEST_P(UsdaFoodImport, FoodsAreTheMakersWithNameGroupAndRefuse)
     _RecordsetPtr group =
         conn_->Query(L"SELECT g.GroupKey, g.Name, g.GroupType, t.ParentKey FROM BaseFoodGroup b "
                      L"JOIN UBaseFoodGroupInfo g ON g.GroupKey = b.GroupKey "
-                     L"JOIN UBaseFoodGroupTree t ON t.ChildKey = g.GroupKey WHERE b.PrimaryKey = 9003");
+                     L"JOIN UBaseFoodGroupTree t ON t.ChildKey = g.GroupKey WHERE b.PrimaryKey = 9003 "
+                     L"AND g.GroupType = 2");
     ASSERT_EQ(group->GetRecordCount(), 1);
     EXPECT_EQ(Number(group->GetValue(L"GroupKey")), 59); // 0900
     EXPECT_EQ(Text(group->GetValue(L"Name")), "Fruits and Fruit Juices");
@@ -200,7 +215,167 @@ TEST_P(UsdaFoodImport, HouseholdMeasuresBecomeTheFoodsMeasures)
     EXPECT_EQ(half->GetValue(L"Weight").R8(), 44);
 }
 
+// The major allergens are stored inverted (membership: free of it), so a
+// food keeps exactly the allergens the rules give it; the water and the
+// broccoli are single foods with none.
+TEST_P(UsdaFoodImport, FoodsAreFreeOfTheAllergensTheRulesDoNotGiveThem)
+{
+    const struct
+    {
+        int food;
+        std::vector<int> contains;
+    } cases[] = {{kApple, {}},   {kSugar, {}},    {kWater, {}},      {11090, {}},     {kButter, {401}},
+                 {kMilk, {401}}, {kFlour, {407}}, {kAlmonds, {405}}, {kSalmon, {403}}};
+    for (const auto& c : cases) {
+        _RecordsetPtr rs = conn_->Query(
+            L"SELECT GroupKey FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey BETWEEN 401 AND 408",
+            {ado::Variant::FromI4(c.food)});
+        std::vector<int> contains = {401, 402, 403, 404, 405, 406, 407, 408};
+        for (; !rs->GetEndOfFile(); rs->MoveNext())
+            std::erase(contains, static_cast<int>(Number(rs->GetValue(L"GroupKey"))));
+        EXPECT_EQ(contains, c.contains) << c.food;
+    }
+    const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
+        return s.find("the major allergens decided by the rules of UsdaAllergenRules.csv for 9 foods") !=
+                   std::string::npos &&
+               s.find("0 undecided") != std::string::npos;
+    });
+    EXPECT_TRUE(reported);
+}
+
 KORVANA_ON_BOTH_BACKENDS(UsdaFoodImport);
+
+// The shipped rules on SR28 foods as SR28 describes them: a single food gets
+// exactly its allergens, a food whose group or description names one keeps
+// it, and what the data cannot decide keeps all eight (nullopt).
+TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    enum : int
+    {
+        Milk = 401,
+        Eggs,
+        Fish,
+        Crustacean,
+        TreeNuts,
+        Peanuts,
+        Wheat,
+        Soy
+    };
+    const struct
+    {
+        const char* group;
+        const char* description;
+        std::optional<std::set<int>> contains;
+    } cases[] = {
+        {"0900", "Apples, raw, with skin", std::set<int>{}},
+        {"1900", "Sugars, granulated", std::set<int>{}},
+        {"2000", "Rice, white, long-grain, regular, raw, enriched", std::set<int>{}},
+        {"0400", "Oil, olive, salad or cooking", std::set<int>{}},
+        {"0500", "Chicken, broilers or fryers, breast, meat only, raw", std::set<int>{}},
+        {"1500", "Mollusks, clam, mixed species, raw", std::set<int>{}},
+        {"1100", "Water chestnuts, chinese, raw", std::set<int>{}},
+        {"0100", "Milk, whole, 3.25% milkfat, with added vitamin D", std::set<int>{Milk}},
+        {"0100", "Butter, salted", std::set<int>{Milk}},
+        {"0100", "Cheese, cheddar", std::set<int>{Milk}},
+        {"0100", "Egg, whole, raw, fresh", std::set<int>{Eggs}},
+        {"2000", "Wheat flour, white, all-purpose, enriched, bleached", std::set<int>{Wheat}},
+        {"1800", "Bread, white, commercially prepared (includes soft bread crumbs)", std::set<int>{Wheat}},
+        {"2000", "Noodles, egg, dry, enriched", std::set<int>{Eggs, Wheat}},
+        {"1500", "Fish, cod, Atlantic, raw", std::set<int>{Fish}},
+        {"0400", "Fish oil, cod liver", std::set<int>{Fish}},
+        {"1500", "Crustaceans, shrimp, mixed species, raw (may have been previously frozen)",
+         std::set<int>{Crustacean}},
+        {"1500", "Crustaceans, crab, blue, raw", std::set<int>{Crustacean}},
+        {"1200", "Nuts, almonds", std::set<int>{TreeNuts}},
+        {"1200", "Nuts, walnuts, english", std::set<int>{TreeNuts}},
+        {"1200", "Nuts, coconut milk, raw (liquid expressed from grated meat and water)",
+         std::set<int>{TreeNuts}},
+        {"1600", "Peanuts, all types, raw", std::set<int>{Peanuts}},
+        {"1600", "Peanut butter, smooth style, with salt", std::set<int>{Peanuts}},
+        {"0400", "Oil, peanut, salad or cooking", std::set<int>{Peanuts}},
+        {"1600", "Soybeans, mature seeds, raw", std::set<int>{Soy}},
+        {"1600", "Tofu, raw, firm, prepared with calcium sulfate", std::set<int>{Soy}},
+        {"0400", "Oil, soybean, salad or cooking", std::set<int>{Soy}},
+        // Mixed dishes, baked goods, restaurant and baby foods, soups and sauces.
+        {"2200", "Lasagna, cheese, frozen, prepared", std::nullopt},
+        {"1800", "Cookies, chocolate chip, commercially prepared, soft-type", std::nullopt},
+        {"1800", "Bread, white, prepared from recipe, made with nonfat dry milk", std::nullopt},
+        {"3600", "Restaurant, Italian, spaghetti with meat sauce", std::nullopt},
+        {"0300", "Babyfood, cereal, rice, dry fortified", std::nullopt},
+        {"0600", "Soup, chicken noodle, canned, condensed", std::nullopt},
+        {"0600", "Sauce, pesto, ready-to-serve, refrigerated", std::nullopt},
+        {"0500", "Chicken, broilers or fryers, meat and skin, cooked, fried, batter", std::nullopt},
+        {"1500", "Fish, fish sticks, frozen, prepared", std::nullopt},
+        {"0400", "Margarine, regular, 80% fat, composite, stick, with salt", std::nullopt},
+        {"1900", "Ice creams, vanilla", std::nullopt},
+        {"1600", "MORNINGSTAR FARMS Breakfast Sausage Links, frozen, unprepared", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const UsdaAllergenRules::Decision decision = rules.Decide(c.group, c.description);
+        EXPECT_EQ(decision.decided, c.contains.has_value()) << c.description;
+        if (decision.decided && c.contains) {
+            EXPECT_EQ(decision.allergens, *c.contains) << c.description;
+        }
+        EXPECT_GT(decision.ruleLine, 0) << c.description << ": every group has a rule";
+    }
+}
+
+// Foods come in batches of statements: the allergen memberships of many foods
+// (more than one batch) reach the database after the foods they belong to.
+TEST(UsdaAllergenRules, ManyFoodsGetTheirMembershipsAfterTheFoods)
+{
+    DataFolderCopy data;
+    std::filesystem::create_directory(data.Path() / "usda-sr28");
+    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
+        std::filesystem::copy(DataDirectory() / "usda-sr28" / name, data.Path() / "usda-sr28" / name);
+    std::string foods;
+    for (int ndb = 9001; ndb <= 9450; ++ndb)
+        foods += "~0" + std::to_string(ndb) + "~^~0900~^~Fruit " + std::to_string(ndb) +
+                 ", raw~^~~^^^~Y~^^0^^^^^\r\n";
+    data.Write("usda-sr28/FOOD_DES.txt", foods);
+    data.Write("usda-sr28/WEIGHT.txt", "");
+    data.Write("usda-sr28/NUT_DATA.txt", "");
+
+    korvana::test::TestDatabase db(korvana::test::Backend::SQLite);
+    _ConnectionPtr connection = db.Connect();
+    BuildDatabase(connection, {}, data.Path());
+    EXPECT_EQ(Count(connection, L"BaseFoodGroup", L"GroupKey BETWEEN 401 AND 408"), 450 * 8);
+}
+
+// A rule the import cannot read stops the build, naming the line.
+TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
+{
+    const std::string header = "# rules\nKind,FoodGroups,Words,Except,Allergens,Reason\n";
+    const struct
+    {
+        const char* rule;
+        const char* message;
+    } cases[] = {
+        {"food,0100,,,409,sesame", "line 3: the allergen \"409\" is not a group from 401 to 408"},
+        {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
+        {"contains,0100,,,401,x", "line 3: the kind \"contains\" is neither food nor names"},
+        {"names,,milk,,*,everything", "line 3: a names rule needs words and the allergens they name"},
+        {"food,0100,,,401,", "line 3: the rule gives no reason"},
+    };
+    for (const auto& c : cases) {
+        try {
+            UsdaAllergenRules::Parse(header + c.rule + "\n", "Rules.csv");
+            ADD_FAILURE() << c.rule << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("Rules.csv ") + c.message);
+        }
+    }
+    // Whole words only, "*" for a word's beginning, Except phrases passed over.
+    const UsdaAllergenRules rules = UsdaAllergenRules::Parse(
+        header + "names,,butter;nut*,peanut butter;nutmeg,401 405,test\nfood,,,,,single\n", "Rules.csv");
+    EXPECT_EQ(rules.Decide("0100", "Peanut butter").allergens, std::set<int>{});
+    EXPECT_EQ(rules.Decide("0100", "Butternut squash").allergens, std::set<int>{});
+    EXPECT_EQ(rules.Decide("0100", "Nuts, mixed").allergens, (std::set<int>{401, 405}));
+    EXPECT_EQ(rules.Decide("0100", "Nutmeg, ground").allergens, std::set<int>{});
+    EXPECT_EQ(rules.Decide("0100", "Cookies, peanut butter, with butter").allergens,
+              (std::set<int>{401, 405}));
+}
 
 // A nutrient whose unit cannot take the SR28 value stops the build, naming both.
 TEST(UsdaFoodFiles, AUnitThatCannotBeConvertedStopsTheBuild)

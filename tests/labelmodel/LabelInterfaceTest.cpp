@@ -611,6 +611,8 @@ TEST_F(LabelInterface, HeadingsAndFixedTexts)
     EXPECT_EQ(label->GetDailyValueAbbreviation(3), "VD");
     EXPECT_EQ(label->GetDailyValueAbbreviation(0), "Undefined Abbreviated DV");
     EXPECT_EQ(CLabelOptionStore::GetContributesAdditionalText(1), " contributes an additional");
+    EXPECT_EQ(CLabelOptionStore::GetContributesAdditionalText(2), " fournit en plus");
+    EXPECT_EQ(CLabelOptionStore::GetContributesAdditionalText(3), " aporta adicionalmente");
     EXPECT_EQ(CLabelOptionStore::GetContributesAdditionalText(4), "");
     EXPECT_EQ(label->GetLabelOption()->GetFootnoteSymbol(1), "**");
     EXPECT_EQ(label->GetLabelOption()->GetFootnoteSymbol(0), "*");
@@ -661,7 +663,7 @@ TEST_F(LabelInterface, PercentWordingAndDailyValueNotEstablished)
     EXPECT_EQ(wordingTwo, "% DV*");
     EXPECT_EQ(englishTwo, "Daily Value (DV) not established.");
     EXPECT_EQ(englishOne, "Daily Value not established.");
-    EXPECT_EQ(french, "undefined french Daily Value not established");
+    EXPECT_EQ(french, "Valeur quotidienne non établie.");
     EXPECT_EQ(spanish, "Valores Diarios no están establecidos.");
     EXPECT_EQ(other, "");
     EXPECT_EQ(unknown, "");

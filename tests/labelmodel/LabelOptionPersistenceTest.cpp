@@ -5,6 +5,7 @@
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/services/ApplicationServices.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionRules.h"
@@ -223,7 +224,16 @@ TEST_P(OptionRows, ALabelWithoutRowsReadsTheGettersDefaults)
         INSERT INTO LabelOptionSelected (PrimaryKey, RuleKey, OptionKey, OptionDataType, NutrientKey, OptionData)
             VALUES (2000001, 0, 3004, 4, -1, 'yes');
     )");
+    // The replaced value is reported, naming the option and the stored text.
+    std::vector<CErrorMessage> reported;
+    GetApplicationServices().GetErrorHandler().SetDisplay(
+        [&reported](const CErrorMessage& message) { reported.push_back(message); });
     loaded = Load();
+    GetApplicationServices().GetErrorHandler().SetDisplay({});
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].headline, "Failed to load the options of label 2000001");
+    EXPECT_NE(reported[0].message.find("Option 3004: the stored text \"yes\""), std::string::npos)
+        << reported[0].message;
     // The kind rows make an empty common set.
     ASSERT_EQ(loaded->GetSelectedOptions().GetCount(), 2);
     EXPECT_EQ(loaded->GetSelectedOptions().GetAt(0)->GetRuleKey(), kRuleKeyUS);

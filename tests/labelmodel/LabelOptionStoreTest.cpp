@@ -515,6 +515,48 @@ TEST(LabelOptionStore, DisplayedRowsCarryNamesIndentWeightAndComment)
     EXPECT_FALSE(canada.GetNutrientComment(18, comment));
 }
 
+// The United States and Mexico tables hold no French: a label in French
+// takes the Canadian names (the kinds of fat named as a fat of their own, the
+// IU vitamins by their Canadian rows) and names the rows Canada lacks, so
+// that no row prints an empty name.
+TEST(LabelOptionStore, RowsOfTablesWithoutFrenchGetFrenchNames)
+{
+    CLabelOptionUSAdult us;
+    for (const int key : {1004, 20, 19, 58, 71, 16, 25, 38, 41, 32})
+        us.SetVoluntaryNutrient(key, true);
+    us.BuildNutrientRows();
+    const struct
+    {
+        int key;
+        const char* name;
+        const char* sentence;
+    } cases[] = {{17, "Lipides", "lipides"},
+                 {18, "Lipides saturés", "lipides saturés"},
+                 {21, "Lipides trans", "lipides trans"},
+                 {1004, "Calories des lipides", "calories des lipides"},
+                 {22, "Cholestérol", "cholestérol"},
+                 {2, "Glucides", "glucides"},
+                 {1, "Protéines", "protéines"},
+                 {71, "Acide stéarique", "acide stéarique"},
+                 {16, "Autres glucides", "autres glucides"},
+                 {25, "Vitamine A", "vitamine A"},
+                 {41, "Vitamine E", "vitamine E"},
+                 {32, "Niacine", "niacine"}};
+    for (const auto& c : cases) {
+        CLabelNutrientRow row;
+        ASSERT_TRUE(us.CopyDisplayedRow(row, c.key)) << c.key;
+        EXPECT_EQ(row.GetName(2), c.name) << c.key;
+        EXPECT_EQ(row.GetSentenceName(2), c.sentence) << c.key;
+    }
+    // Every displayed row of a US label has a French name.
+    for (int i = 0;; ++i) {
+        CLabelNutrientRow row;
+        if (!us.GetDisplayedRowAt(i, row))
+            break;
+        EXPECT_FALSE(row.GetName(2).empty()) << row.nutrientKey;
+    }
+}
+
 TEST(LabelOptionStore, CopyingAcrossClasses)
 {
     CLabelOptionUSAdult source;

@@ -247,8 +247,9 @@ TEST_P(SearchDatabase, NutrientRanges)
     } cases[] = {
         {"17,>=,81.11;", {1001}}, // butter's stored fat, packed, compared exactly
         {"17,>,81.11;", {}},
-        {"17,<,0.2:0,>,40;", {9003}},
-        {"17,>,;", {9003, 11090, 1001, 14555, 20081}}, // no value: any stored value; by name
+        {"17,<,0.2:0,>,40;", {9003, 19335}}, // apples and sugar
+        {"17,>,;",
+         {9003, 11090, 1001, 15076, 1077, 12061, 19335, 14555, 20081}}, // no value: any stored value; by name
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.criteria);
