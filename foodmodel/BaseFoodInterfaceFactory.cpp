@@ -113,6 +113,7 @@ CBaseFoodInterfaceFactory::AllocAndLoadFromDB(const CItemKey& itemKey, bool noLo
                                               int& status, CIProgressDisplay* progress)
 {
     m_errorText.clear();
+    m_warningText.clear();
     status = 5;
     if (!noLoad && !connection) {
         m_errorText += "Missing Connection. ";
@@ -135,6 +136,7 @@ CBaseFoodInterfaceFactory::AllocAndLoadFromDB(const CItemKey& itemKey, bool noLo
             if (status == 0) {
                 // A loaded object has its permanent key.
                 object->SetTemporaryKey(false);
+                m_warningText = loadError;
                 return object;
             }
             if (status == kCancelled)

@@ -39,11 +39,14 @@ public:
     // the load (null, nothing added to the error text); 1 anything else
     // (null, the reasons in GetErrorText: a missing connection, a data type
     // without a kind, the load's own messages). The error text is cleared
-    // first. The caller owns the object.
+    // first. The caller owns the object. What a successful load had to say
+    // (items left without data, and why) is in GetWarningText.
     virtual std::unique_ptr<CBaseFoodInterface> AllocAndLoadFromDB(const CItemKey& itemKey, bool noLoad,
                                                                    _ConnectionPtr connection, int& status,
                                                                    CIProgressDisplay* progress);
     std::string GetErrorText() const { return m_errorText; }
+    // The warnings of the last successful load; empty when there were none.
+    std::string GetWarningText() const { return m_warningText; }
 
     // The data type written in a new object's reference for an asked type.
     static int ReferenceDataTypeForNew(int dataType);
@@ -54,4 +57,5 @@ public:
 
 protected:
     std::string m_errorText;
+    std::string m_warningText;
 };
