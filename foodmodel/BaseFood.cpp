@@ -639,8 +639,12 @@ bool CBaseFood::SetFieldFromText(long fieldKey, const std::string& text, const C
         // import, just as the export leaves them empty.
         if (fieldKey <= kFirstUserKey && IsUlvoItem() && options.KeepsMakerNutrients())
             return true;
-        if (!vdk::GetNutrientInfo(static_cast<int>(fieldKey)).IsCalculated())
-            SetNutrientValue(static_cast<int>(fieldKey), QuantityOf(text));
+        if (!vdk::GetNutrientInfo(static_cast<int>(fieldKey)).IsCalculated() &&
+            !SetNutrientValue(static_cast<int>(fieldKey), QuantityOf(text)) && m_nutrientList) {
+            error +=
+                "Field " + std::to_string(fieldKey) + ": \"" + text + "\" is not a value a food can hold.";
+            return false;
+        }
         return true;
     }
 

@@ -509,6 +509,10 @@ std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection,
                 factory.GetErrorText();
         return nullptr;
     }
+    // Items left without data (a recipe holding itself, a row that could not
+    // be read) are drawn without their values: say why.
+    if (!factory.GetWarningText().empty())
+        std::fprintf(stderr, "korvana-label: %s\n", factory.GetWarningText().c_str());
     return food;
 }
 
