@@ -490,6 +490,21 @@ TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
     EXPECT_EQ(soup->GetFoodlistItemCount(), 1);
 }
 
+TEST_P(ImportText, NumbersNoRecipeCanHoldAreRefusedWithAMessage)
+{
+    CImportTextRecipe& import = Import("Big,B1,Flour,,20081,,1e308,cup,4,T,,,,,,,\n"
+                                       "Huge,H1,Flour,,20081,,99999999999,cup,4,T,,,,,,,\n"
+                                       "Portions,P1,Flour,,20081,,2,cup,1e308,T,,,,,,,\n"
+                                       "Heavy,P2,Flour,,20081,,2,cup,1e308,F,,,,,,,\n");
+    EXPECT_EQ(import.m_failedCount, 4) << Log();
+    for (const char* line : {"Big : Errors during import: Item \"Flour\": the amount is not valid.",
+                             "Huge : Errors during import: Item \"Flour\": the amount is not valid.",
+                             "Portions : Errors during import: The serving size 1e+308 is not valid.",
+                             "Heavy : Errors during import: The serving size 1e+308 is not valid."})
+        EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+    EXPECT_EQ(RecipeCount(), 0);
+}
+
 TEST_P(ImportText, ARecipeNamedLikeAnIngredientIsNeverWrittenOverIt)
 {
     CImportTextRecipe& replaced = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n");
