@@ -21,6 +21,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 
@@ -579,6 +580,13 @@ bool CImportTextRecipe::FindItem(_ConnectionPtr connection, const CImportRecipeR
     } else {
         const double grams = CMeasuredQuantity(record.m_servingSize, kGramMeasure).GetGrams();
         serving = CBaseFoodMeasure(1.0, kServingMeasure, grams, true, true);
+    }
+    // A serving size the file gives is one a recipe can hold, or refused.
+    if (record.m_servingSize != -1 && !serving.IsValid()) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%g", record.m_servingSize);
+        error = std::string("The serving size ") + size + " is not valid.";
+        return false;
     }
     if (serving.IsValid() && !recipe->AddMeasure(serving)) {
         error = "The serving size was not accepted.";

@@ -102,10 +102,21 @@ void CAuditList::SaveToDB(_ConnectionPtr connection, int itemKey)
     }
     rs->Close();
     transaction.Commit();
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        CAuditItem& item = m_items[pending[i]];
-        item.SetModifyDate(dates[i]);
-        item.SetKey(itemKey);
-        item.SetStored(true);
-    }
+    // The rows are only kept when the save around this one commits too; a
+    // save rolled back later leaves the entries to be written by the next.
+    std::weak_ptr<CAuditList*> alive = m_alive;
+    connection->WhenCommitted([alive, pending, dates, itemKey](bool committed) {
+        const std::shared_ptr<CAuditList*> list = alive.lock();
+        if (!committed || !list)
+            return;
+        std::vector<CAuditItem>& items = (*list)->m_items;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i] >= items.size())
+                continue;
+            CAuditItem& item = items[pending[i]];
+            item.SetModifyDate(dates[i]);
+            item.SetKey(itemKey);
+            item.SetStored(true);
+        }
+    });
 }

@@ -51,11 +51,14 @@ public:
     void LoadFromDB(_ConnectionPtr connection, int itemKey);
     // Writes every entry that the item's rows do not hold yet: new entries
     // (given the current UTC time) and entries that came from another item's
-    // trail (a copied item), in list order; marks them stored under the key.
+    // trail (a copied item), in list order; marks them stored under the key
+    // once the outermost transaction commits (at once outside of one).
     void SaveToDB(_ConnectionPtr connection, int itemKey);
 
 private:
     std::string LocalDateText(const SYSTEMTIME& utc) const;
 
     std::vector<CAuditItem> m_items;
+    // Lets a save's commit, which may come after the list is gone, find it.
+    std::shared_ptr<CAuditList*> m_alive = std::make_shared<CAuditList*>(this);
 };

@@ -16,9 +16,18 @@
 #include <QString>
 
 #include <cctype>
+#include <cstdio>
 #include <new>
 
 namespace {
+
+// A percent as the user would type it (nan and inf as such).
+std::string PercentText(double percent)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", percent);
+    return text;
+}
 
 constexpr int kKilocalories = 0;
 constexpr int kKilojoules = 129;
@@ -346,6 +355,10 @@ double CBaseFood::GetCookedYieldPercent() const
 
 bool CBaseFood::SetNutrientValue(int nutrientKey, double value)
 {
+    // A value is a number or missing (-1): what is not a number, or too
+    // large to be one, is refused.
+    if (!IsNutrientNumber(value))
+        return false;
     if (nutrientKey == kGlycemicIndex) {
         SetGlycemicIndex(value);
         return true;
@@ -428,6 +441,23 @@ bool CBaseFood::Validate()
         m_errorText += " Modify date older than than creation date";
     if (m_labelOption && !m_labelOption->IsValid())
         fail(" LabelOption is invalid");
+    // What the yields' columns cannot hold would be written wrapped or cut
+    // and never read back.
+    for (int y = 0; y < GetPropertyCount(); ++y) {
+        const CBaseFoodProperty* yield = GetPropertyAt(y);
+        if (yield == nullptr)
+            continue;
+        const CCookedYield cooked = yield->GetCookedYield();
+        if (!cooked.IsValid()) {
+            m_errorText +=
+                " Cooked yield " + PercentText(cooked.GetCookedYieldPercent()) + " % with refuse " +
+                PercentText(cooked.GetPercentRefuse()) +
+                " % is out of range: the yield must be from 0 to 32767 %, the refuse from 0 to 100 %.";
+            valid = false;
+        }
+        if (yield->HasCost() && !yield->GetCost().IsValid())
+            fail(" Cost is not a valid number.");
+    }
     return valid;
 }
 
@@ -609,8 +639,12 @@ bool CBaseFood::SetFieldFromText(long fieldKey, const std::string& text, const C
         // import, just as the export leaves them empty.
         if (fieldKey <= kFirstUserKey && IsUlvoItem() && options.KeepsMakerNutrients())
             return true;
-        if (!vdk::GetNutrientInfo(static_cast<int>(fieldKey)).IsCalculated())
-            SetNutrientValue(static_cast<int>(fieldKey), QuantityOf(text));
+        if (!vdk::GetNutrientInfo(static_cast<int>(fieldKey)).IsCalculated() &&
+            !SetNutrientValue(static_cast<int>(fieldKey), QuantityOf(text)) && m_nutrientList) {
+            error +=
+                "Field " + std::to_string(fieldKey) + ": \"" + text + "\" is not a value a food can hold.";
+            return false;
+        }
         return true;
     }
 

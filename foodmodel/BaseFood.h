@@ -18,6 +18,7 @@
 #include "labelpage/LabelPageLayoutList.h"
 #include "refdata/records/BasicNutrientList.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ public:
     static constexpr std::size_t kMaxNameLength = 60;
     static constexpr std::size_t kMaxUserCodeLength = 40;
     static constexpr std::size_t kMaxNotesLength = 8000;
+    // The largest nutrient value taken (per 100 g, or a cost or an index).
+    static constexpr double kMaxNutrientValue = 1e9;
+    // A finite number not above kMaxNutrientValue (a negative one is missing).
+    static bool IsNutrientNumber(double value) { return std::isfinite(value) && value <= kMaxNutrientValue; }
 
     // No lists yet (the factory calls CreateLists); both dates are now (UTC).
     CBaseFood(int key, int yieldKey, int dataType);
@@ -175,7 +180,12 @@ public:
     // Carbohydrate (2) less fiber (3) of the whole item, 0 when fiber is the
     // larger; -1 when either is missing.
     double GetAvailableCarbohydrate(int valueSource, bool* storedValue) override;
-    void SetGlycemicIndex(double glycemicIndex) override { m_glycemicIndex = glycemicIndex; }
+    // What is not a number is not taken.
+    void SetGlycemicIndex(double glycemicIndex) override
+    {
+        if (IsNutrientNumber(glycemicIndex))
+            m_glycemicIndex = glycemicIndex;
+    }
     // Glycemic index x available carbohydrate / 100; -1 when either is missing.
     double GetGlycemicLoad() override;
     int GetOwnerId() const override;

@@ -2,6 +2,8 @@
 
 #include "foundation/services/ApplicationServices.h"
 
+#include <cmath>
+
 CBaseFoodMeasure::CBaseFoodMeasure(double quantity, int measureKey, double gramWeight, bool userAdded,
                                    bool servingSize)
     : m_amount(quantity, measureKey), m_gramWeight(gramWeight), m_userAdded(userAdded),
@@ -33,6 +35,9 @@ void CBaseFoodMeasure::Reset()
 
 bool CBaseFoodMeasure::IsValid() const
 {
+    // A gram weight is a number in range, or missing (negative) for a measure of type 3.
+    if (!std::isfinite(m_gramWeight) || m_gramWeight > CQuantity::kMaxValue)
+        return false;
     return m_amount.IsValid() && (m_gramWeight >= 0 || GetMeasureType() == CMeasureInfo::kOther);
 }
 
@@ -111,6 +116,8 @@ bool CCost::HasCost() const
 
 bool CCost::IsValid() const
 {
+    if (!std::isfinite(GetCost()) || GetCost() > CQuantity::kMaxValue)
+        return false;
     return m_amount.IsValid() && (GetMeasureType() == CMeasureInfo::kOther || GetCost() >= 0);
 }
 
@@ -129,7 +136,8 @@ double CCookedYield::GetEffectiveYieldPercent() const
 
 bool CCookedYield::IsValid() const
 {
-    return m_cookedYieldPercent >= 0 && m_percentRefuse >= 0 && m_percentRefuse <= 100;
+    return m_cookedYieldPercent >= 0 && m_cookedYieldPercent <= kMaxCookedYieldPercent &&
+           m_percentRefuse >= 0 && m_percentRefuse <= 100;
 }
 
 void CCookedYield::Reset()

@@ -88,6 +88,9 @@ public:
 class CCookedYield
 {
 public:
+    // The largest percent the database's whole-percent column holds.
+    static constexpr double kMaxCookedYieldPercent = 32767;
+
     CCookedYield() = default;
     CCookedYield(double cookedYieldPercent, double percentRefuse)
         : m_cookedYieldPercent(cookedYieldPercent), m_percentRefuse(percentRefuse)
@@ -105,6 +108,7 @@ public:
     double GetEffectiveYieldPercent() const;
     bool IsDefault() const { return m_cookedYieldPercent == 100 && m_percentRefuse == 0; }
     bool HasValues() const { return m_cookedYieldPercent >= 0 && m_percentRefuse >= 0; }
+    // A yield from 0 to kMaxCookedYieldPercent and a refuse from 0 to 100 (NaN is neither).
     bool IsValid() const;
     void Reset();
 

@@ -158,6 +158,9 @@ CFoodlist::~CFoodlist() = default;
 double CFoodlist::GetWeight(CNutrientFormatOption& request)
 {
     const CMeasuredQuantity amount = request.GetAmount();
+    // Beyond the largest amount the weights would leave the finite numbers.
+    if (!(amount.GetQuantityValue() <= CQuantity::kMaxValue))
+        return -1;
     double grams = 0;
     if (amount.GetMeasureKey() == kWholeItem) {
         grams = SumOfItemWeights(request.GetFlags());
@@ -170,7 +173,8 @@ double CFoodlist::GetWeight(CNutrientFormatOption& request)
         const double percent = GetCookedYieldPercent();
         grams = percent >= 0 ? grams * percent / 100 : -1;
     }
-    return grams;
+    // An amount that is not a number weighs nothing that could be told.
+    return std::isfinite(grams) ? grams : -1;
 }
 
 double CFoodlist::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
@@ -388,10 +392,15 @@ double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutr
         valueSource != CNutrientFormatOption::kComputedOnly)
         return -1;
 
+    // No number of grams (a quantity that is not a number) has no value.
+    if (!std::isfinite(grams))
+        return -1;
     const double sum = SumOfItems(nutrientKey, request);
     if (sum < 0)
         return sum;
-    const double wholeWeight = WholeWeight(kAnalysed);
+    // The grams are of the whole list weighed as the request weighs it: a
+    // plain request's share is of the raw weight, not of the cooked one.
+    const double wholeWeight = WholeWeight(request.GetFlags() & kAnalysed);
     if (grams >= 0 && wholeWeight > 0)
         return sum * grams / wholeWeight;
     return sum;
@@ -443,6 +452,8 @@ void CFoodlist::SetGlycemicIndex(double glycemicIndex)
 {
     // Entering the index the items already give keeps the list following its
     // items; re-entering a stored index keeps it stored.
+    if (!IsNutrientNumber(glycemicIndex))
+        return;
     const double computed = ComputedGlycemicIndex(CNutrientFormatOption::kComputedOnly, nullptr);
     if (glycemicIndex >= 0 && computed >= 0 && std::fabs(glycemicIndex - computed) <= computed * 0.01)
         m_glycemicIndex = -1;
@@ -694,6 +705,24 @@ int CFoodlist::GetIncludedItemCount() const
 {
     return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
                                           [](const auto& item) { return item->IsIncludedInAnalysis(); }));
+}
+
+bool CFoodlist::HoldsFood(int foodKey, std::string& path) const
+{
+    for (const auto& item : m_items) {
+        const std::string name = "\"" + item->GetNameOfKind(0) + "\"";
+        if (item->GetKey() == foodKey) {
+            path = name;
+            return true;
+        }
+        if (const CFoodlist* sublist = item->GetFoodlist()) {
+            if (sublist->HoldsFood(foodKey, path)) {
+                path = name + " > " + path;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool CFoodlist::IsCircularReference(CFoodlist& foodlist)

@@ -183,6 +183,10 @@ public:
     void SetDisplayModeRecursive(int mode, bool recurse);
     // Whether the list, or any loaded foodlist inside it, is this list.
     bool IsCircularReference(CFoodlist& foodlist);
+    // Whether an item, or an item of a loaded foodlist inside the list at any
+    // depth, refers to the food of the key (also an item left without data);
+    // the path names the items that lead to it, outermost first.
+    bool HoldsFood(int foodKey, std::string& path) const;
 
     // Percent of energy from protein, carbohydrate, fat and alcohol (adding
     // up to 100 when there is energy from any).

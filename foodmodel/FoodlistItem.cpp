@@ -3,6 +3,7 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/DelimitedTextOptions.h"
 #include "foodmodel/Foodlist.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/text/DisplayText.h"
@@ -240,6 +241,15 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
         break;
     default:
         return 1;
+    }
+    if (CRecipe::IsBeingLoaded(GetKey())) {
+        // A recipe that holds itself, directly or through its sub-recipes:
+        // the repeat stays without data, so the load ends and the recipe
+        // still opens.
+        ReleaseFood();
+        error += "Warning: the recipe \"" + GetNameOfKind(0) + "\" (key " + std::to_string(GetKey()) +
+                 ") contains itself; the repeated item has no data. ";
+        return 0;
     }
     try {
         CBaseFoodInterfaceFactory factory;

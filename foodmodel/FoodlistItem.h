@@ -64,6 +64,9 @@ public:
     // food away: the item keeps its amount and shows no data. The amount the
     // item now holds is written to taken.
     bool SetAmount(const CMeasuredQuantity& amount, CMeasuredQuantity& taken);
+    // The amount exactly as a stored row holds it, also one that is not valid,
+    // so that an item that could not be read is written back as it was.
+    void SetAmountAsStored(const CMeasuredQuantity& amount) { m_amount = amount; }
 
     // The interface.
     double GetWeight(CNutrientFormatOption& request) override;

@@ -8,9 +8,21 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int kFirstUserKey = 2'000'000;
+
+// A stored quantity as it stands, also one that is negative or not a number.
+std::string QuantityText(const CQuantity& quantity)
+{
+    if (quantity.HasText())
+        return quantity.GetText();
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", quantity.GetValue());
+    return text;
+}
 
 } // namespace
 
@@ -60,7 +72,9 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
             if (!item)
                 continue;
             LoadFoodlistItem(rs, *item);
-            status = item->LoadFromDB(item->GetAmount(), connection, error, progress);
+            // An amount that cannot be read loads no food for it.
+            const bool readable = item->GetAmount().IsValid();
+            status = readable ? item->LoadFromDB(item->GetAmount(), connection, error, progress) : 0;
             if (progress != nullptr) {
                 progress->Step();
                 if (progress->ConfirmCancel(item->GetNameOfKind(0))) {
@@ -70,8 +84,18 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
             }
             if (status != 0)
                 break;
-            if (!item->Validate())
+            if (!readable || !item->Validate()) {
+                // Kept without data rather than dropped: the next save would
+                // delete the row, and the user would never know it was there.
+                item->ReleaseFood();
+                error += "Warning: the item \"" + item->GetNameOfKind(0) + "\" of \"" + GetNameOfKind(0) +
+                         "\" could not be read (quantity " + QuantityText(item->GetAmountQuantity()) +
+                         ", measure " + std::to_string(item->GetAmountMeasureKey()) +
+                         "); it is kept without data. ";
+                m_items.push_back(std::move(item));
+                ForgetKeptSums();
                 continue;
+            }
             if (!item->CanConvertAmount(item->GetAmount()))
                 item->ReleaseFood();
             if (ContainsFoodlists()) {

@@ -2,6 +2,8 @@
 
 #include "foundation/persist/Frame.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kCost = 1000;
@@ -42,8 +44,17 @@ double CIngredient::ListGramWeight() const
 double CIngredient::GetWeight(CNutrientFormatOption& request)
 {
     const CMeasuredQuantity amount = request.GetAmount();
-    if (amount.GetMeasureKey() == kWholeItem)
-        return ListGramWeight();
+    // Beyond the largest amount the weights would leave the finite numbers.
+    if (!(amount.GetQuantityValue() <= CQuantity::kMaxValue))
+        return -1;
+    if (amount.GetMeasureKey() == kWholeItem) {
+        // So many whole items weigh so many times one.
+        const double one = ListGramWeight();
+        const double quantity = amount.GetQuantityValue();
+        if (one < 0 || !(quantity >= 0))
+            return -1;
+        return one * quantity;
+    }
     const CBaseFoodProperty* yield = GetCurrentProperty();
     if (yield == nullptr)
         return 0;
@@ -52,7 +63,7 @@ double CIngredient::GetWeight(CNutrientFormatOption& request)
         const double percent = GetCookedYieldPercent();
         grams = percent >= 0 ? grams * percent / 100 : -1;
     }
-    return grams;
+    return std::isfinite(grams) ? grams : -1;
 }
 
 double CIngredient::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
@@ -140,6 +151,10 @@ void CIngredient::ScaleToAmount(const CMeasuredQuantity& amount)
         m_nutrientList->CopyFrom(*m_basisBeforeZero);
         m_basisBeforeZero.reset();
     }
+    // The list stands for one whole item: so many whole items are so many
+    // times it (GetWeight multiplies), never a list scaled to them.
+    if (amount.GetMeasureKey() == kWholeItem)
+        return;
     const double listWeight = ListGramWeight();
     CNutrientFormatOption request(amount, CNutrientFormatOption::kPlain,
                                   CNutrientFormatOption::kStoredElseComputed);

@@ -139,6 +139,12 @@ bool CRecipe::Validate()
         fail("m_NutrientContentClaims is invalid");
     if (!GetAllergenStatementInfo().IsValid())
         fail("m_AllergenStatementInfo is invalid");
+    // Stored so, every load of it would have no end.
+    std::string path;
+    if (GetKey() > 0 && HoldsFood(GetKey(), path)) {
+        m_errorText = "the recipe \"" + GetNameOfKind(0) + "\" contains itself (through " + path + ").";
+        valid = false;
+    }
     return valid;
 }
 

@@ -56,6 +56,9 @@ public:
         CRecipe& recipe, int language, bool upperCase, bool minorIngredients, bool withHeading)>;
     // Installs a builder (an empty one removes it); answers the one held before.
     static IngredientStatementBuilder InstallIngredientStatementBuilder(IngredientStatementBuilder builder);
+    // Whether the recipe of the key is being loaded on this thread (an item
+    // of it, at any depth, that refers to it again would load for ever).
+    static bool IsBeingLoaded(long key);
 
     CRecipe(int key, int yieldKey, int dataType);
     ~CRecipe() override;

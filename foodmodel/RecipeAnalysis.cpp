@@ -11,6 +11,8 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kWholeItem = 99;
@@ -63,18 +65,21 @@ double CRecipe::ComputeWeight(CNutrientFormatOption& request)
 {
     const CMeasuredQuantity& amount = request.GetAmountRef();
     const double quantity = amount.GetQuantityValue();
+    // Beyond the largest amount the weights would leave the finite numbers.
+    if (!(quantity <= CQuantity::kMaxValue))
+        return -1;
     const bool losses = (request.GetFlags() & kLosses) != 0;
     switch (amount.GetMeasureKey()) {
     case kWholeItem: {
         double grams = ItemsWeight(request.GetFlags());
-        if (grams < 0 || quantity < 0)
+        if (grams < 0 || !(quantity >= 0))
             return -1;
         if (losses)
             grams *= 1 - GetWeightLossFraction();
         return grams * quantity;
     }
     case kServingMeasure: {
-        if (quantity < 0)
+        if (!(quantity >= 0))
             return -1;
         if (GetServingSizeType() == 1) {
             const double servings = GetNumberOfServings(request);
@@ -106,7 +111,7 @@ double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request
     double grams = GetWeight(request);
     // An amount that cannot be weighed has no value (the foodlist would
     // answer the whole recipe's); the glycemic index needs no weight.
-    if (grams < 0 && nutrientKey != kGlycemicIndex)
+    if (!(grams >= 0) && nutrientKey != kGlycemicIndex)
         return -1;
     if ((flags & kLosses) != 0 && grams >= 0) {
         // A stored value is per 100 g of finished recipe: a serving by weight
@@ -125,7 +130,9 @@ double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request
         }
     }
     double value = GetNutrientValueForWeight(nutrientKey, grams, request);
-    if (value < 0 || request.IsStoredValue())
+    // An index is a property of the carbohydrate, not an amount: cooking and
+    // losses leave it as it is.
+    if (value < 0 || request.IsStoredValue() || nutrientKey == kGlycemicIndex)
         return value;
     if ((flags & kCookedYield) != 0) {
         const double percent = CookedYieldPercent();

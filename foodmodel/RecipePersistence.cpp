@@ -40,6 +40,11 @@ public:
 
 } // namespace
 
+bool CRecipe::IsBeingLoaded(long key)
+{
+    return LoadingRecipe::IsLoading(key);
+}
+
 std::wstring CRecipe::GetSelectItemsSQL() const
 {
     return L"SELECT * FROM RecipeItem WHERE RecipeKey=? ORDER BY displayorder";
@@ -215,6 +220,8 @@ void CRecipe::LoadFoodlistItem(_RecordsetPtr rs, CFoodlistItem& item)
     item.SetFoodlistItemKey(static_cast<int>(itemKey));
     item.SetNote(note);
     item.SetAmount(amount);
+    if (!amount.IsValid())
+        item.SetAmountAsStored(amount);
     item.SetName(name);
     item.SetUlvoCode(static_cast<int>(ulvoCode));
     item.SetDisplayOrder(static_cast<int>(displayOrder));

@@ -87,7 +87,7 @@ void CQuantity::SetText(const std::string& text)
 
 bool CQuantity::IsValid() const
 {
-    if (!(m_value >= 0)) {
+    if (!(m_value >= 0) || !(m_value <= kMaxValue)) {
         return false;
     }
     if (!HasText()) {

@@ -31,9 +31,14 @@ public:
     void SetText(const std::string& text);
     bool HasText() const { return !m_text.empty(); }
 
+    // The largest amount taken: beyond it sums and scalings of amounts would
+    // leave the finite numbers.
+    static constexpr double kMaxValue = 1e9;
+
     // A negative value means "not set".
     bool IsSet() const { return m_value >= 0; }
-    // Not negative and, when a text is held, the text reads as exactly the value.
+    // A finite number from 0 to kMaxValue and, when a text is held, the text
+    // reads as exactly the value.
     bool IsValid() const;
 
 private:

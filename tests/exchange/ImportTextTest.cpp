@@ -459,6 +459,52 @@ TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
     EXPECT_EQ(RecipeCount(), 2 * n);
 }
 
+TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
+{
+    Import("Soup,S1,Flour,,20081,,1,cup,4,T,,,,,,,\n");
+    const long key = KeyOf("Soup");
+    ASSERT_GT(key, 0) << Log();
+
+    // Replacing the soup by one that holds the stored soup would make it hold itself.
+    CImportTextRecipe& again =
+        Import("Soup,S1,Flour,,20081,,1,cup,4,T,,,,,,,\nSoup,S1,Soup,S1,,T,1,serving,,,,,,,,,\n");
+    EXPECT_EQ(again.m_failedCount, 1) << Log();
+    EXPECT_NE(Log().find("Soup : Errors during import: Invalid Recipe - the recipe \"Soup\" contains itself "
+                         "(through \"Soup\")."),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(KeyOf("Soup"), key);
+    std::unique_ptr<CRecipe> soup = LoadRecipe("Soup");
+    ASSERT_NE(soup, nullptr);
+    ASSERT_EQ(soup->GetFoodlistItemCount(), 1);
+    EXPECT_DOUBLE_EQ(Grams(*soup, 1, kWholeItem), 125);
+
+    // Nor through a recipe that holds the soup.
+    CImportTextRecipe& stew = Import("Stew,S2,Soup,S1,,T,1,serving,2,T,,,,,,,\n");
+    EXPECT_EQ(stew.m_importedCount, 1) << Log();
+    CImportTextRecipe& through = Import("Soup,S1,Stew,S2,,T,1,serving,4,T,,,,,,,\n");
+    EXPECT_EQ(through.m_failedCount, 1) << Log();
+    EXPECT_NE(Log().find("contains itself (through \"Stew\" > \"Soup\")."), std::string::npos) << Log();
+    soup = LoadRecipe("Soup");
+    ASSERT_NE(soup, nullptr);
+    EXPECT_EQ(soup->GetFoodlistItemCount(), 1);
+}
+
+TEST_P(ImportText, NumbersNoRecipeCanHoldAreRefusedWithAMessage)
+{
+    CImportTextRecipe& import = Import("Big,B1,Flour,,20081,,1e308,cup,4,T,,,,,,,\n"
+                                       "Huge,H1,Flour,,20081,,99999999999,cup,4,T,,,,,,,\n"
+                                       "Portions,P1,Flour,,20081,,2,cup,1e308,T,,,,,,,\n"
+                                       "Heavy,P2,Flour,,20081,,2,cup,1e308,F,,,,,,,\n");
+    EXPECT_EQ(import.m_failedCount, 4) << Log();
+    for (const char* line : {"Big : Errors during import: Item \"Flour\": the amount is not valid.",
+                             "Huge : Errors during import: Item \"Flour\": the amount is not valid.",
+                             "Portions : Errors during import: The serving size 1e+308 is not valid.",
+                             "Heavy : Errors during import: The serving size 1e+308 is not valid."})
+        EXPECT_NE(Log().find(line), std::string::npos) << line << "\n" << Log();
+    EXPECT_EQ(RecipeCount(), 0);
+}
+
 TEST_P(ImportText, ARecipeNamedLikeAnIngredientIsNeverWrittenOverIt)
 {
     CImportTextRecipe& replaced = Import("|Butter, salted|,B1,Flour,,20081,,1,cup,,,,,,,,,\n");

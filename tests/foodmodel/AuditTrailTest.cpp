@@ -195,6 +195,43 @@ TEST_P(AuditTrailDb, LoadingOrdersByTheSecondAndKeepsRowOrderWithinIt)
     EXPECT_EQ(owners, (std::vector<std::string>{"early", "same-1", "same-2", "late"}));
 }
 
+TEST_P(AuditTrailDb, EntriesAreStoredOnlyWhenTheWholeSaveCommits)
+{
+    auto handler = Handler();
+    handler->AddAuditItem(NewEntry("host\\ann", "Rolled back"));
+    std::string error;
+    CAuditItem item;
+
+    // The audit rows are written inside an item's save, whose later writer fails.
+    conn_->BeginTrans();
+    ASSERT_EQ(handler->SaveAudits(conn_, kItem, error), 0) << error;
+    handler->GetAuditItem(item, 0);
+    EXPECT_FALSE(item.IsStored());
+    conn_->RollbackTrans();
+    EXPECT_EQ(RowCount(kItem), 0);
+    handler->GetAuditItem(item, 0);
+    EXPECT_FALSE(item.IsStored());
+
+    // The next save writes the entry; a committed save marks it stored.
+    conn_->BeginTrans();
+    ASSERT_EQ(handler->SaveAudits(conn_, kItem, error), 0) << error;
+    conn_->CommitTrans();
+    handler->GetAuditItem(item, 0);
+    EXPECT_TRUE(item.IsStored());
+    EXPECT_EQ(RowCount(kItem), 1);
+    ASSERT_EQ(handler->SaveAudits(conn_, kItem, error), 0) << error;
+    EXPECT_EQ(RowCount(kItem), 1);
+
+    // A list that is gone before the save around it ends is left alone.
+    auto brief = Handler();
+    brief->AddAuditItem(NewEntry("host\\bob", "Closed"));
+    conn_->BeginTrans();
+    ASSERT_EQ(brief->SaveAudits(conn_, kItem, error), 0) << error;
+    brief.reset();
+    conn_->CommitTrans();
+    EXPECT_EQ(RowCount(kItem), 2);
+}
+
 TEST_P(AuditTrailDb, FailuresNameTheOperation)
 {
     daxLayer::ExecuteSQLnoResults(conn_, L"DROP TABLE DocumentAuditTrail");

@@ -150,6 +150,8 @@ TEST(BaseFood, FieldsFromImportText)
     const CLongVector fields("10000");
     const CDelimitedTextOptions options = ImportOptions(fields);
 
+    // A number too large for a double: it reads as infinity.
+    const std::string kFourHundredDigits = "1" + std::string(400, '0');
     struct Case
     {
         long field;
@@ -220,6 +222,12 @@ TEST(BaseFood, FieldsFromImportText)
         {17, "1 1/2", true, "", [](auto& f) { return f.GetNutrientList()->GetValue(17) == 1.5; }},
         {1016, "5", true, "", [](auto& f) { return !f.GetNutrientList()->HasKey(17); }},
         {2'000'100, "4", true, "", [](auto& f) { return f.GetNutrientList()->GetValue(2'000'100) == 4; }},
+        // A value no food can hold is refused with a message, never kept.
+        {17, "10000000000", false, "Field 17: \"10000000000\" is not a value a food can hold.",
+         [](auto& f) { return !f.GetNutrientList()->HasKey(17); }},
+        {17, kFourHundredDigits, false,
+         "Field 17: \"" + kFourHundredDigits + "\" is not a value a food can hold.",
+         [](auto& f) { return !f.GetNutrientList()->HasKey(17); }},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CTestFood> food = MakeFood();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@ using namespace foodlist_test;
 namespace {
 
 constexpr int kMoisture = 23;
+constexpr int kCarbohydrate = 2;
+constexpr int kFiber = 3;
 constexpr int kSaturatedFat = 18;
 constexpr int kCost = 1000;
 constexpr int kGlycemicIndex = 1012;
@@ -483,6 +486,155 @@ TEST_F(RecipeAnalysisTest, CostsPerAmountPerServingAndOfSubRecipes)
     held->SetAmount(CMeasuredQuantity(2, kWholeItem));
     EXPECT_DOUBLE_EQ(held->CalculateCost(), 14);
     EXPECT_DOUBLE_EQ(sub->GetTotalWeight(kPlain), 1000);
+}
+
+TEST_F(RecipeAnalysisTest, CostsOfACookedRecipeAndOfItemsLeftOutOfTheAnalysis)
+{
+    // 7.00 of ingredients (1000 g raw) cooked to 800 g.
+    auto recipe = MakeRecipe(400, 600);
+    SetCookedYield(*recipe, 80);
+    recipe->CalculateYieldLosses();
+
+    // Counted servings: the recipe costs its items; 100 g of raw recipe are
+    // 80 g of the cooked one, which holds 1000 / 800 as much.
+    SetServing(*recipe, 4, -1);
+    EXPECT_DOUBLE_EQ(recipe->CalculateCost(), 7);
+    EXPECT_DOUBLE_EQ(recipe->GetCostPerServing(), 1.75);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 100, kGram, kPlain), 0.875);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 100, kGram, kAnalysed), 0.7);
+
+    // A serving of 100 g of cooked recipe: the cooked recipe is priced, and
+    // the servings are counted in the raw weight.
+    SetServing(*recipe, 1, 100);
+    EXPECT_DOUBLE_EQ(recipe->CalculateCost(), 8.75);
+    EXPECT_DOUBLE_EQ(recipe->GetCostPerServing(), 0.875);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 100, kGram, kPlain), 0.875);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kCost, 2, kServing, kAnalysed), 1.75);
+
+    // An item left out of the analysis costs nothing: the solids alone, 3.00.
+    SetServing(*recipe, 4, -1);
+    recipe->GetFoodlistItem(0)->SetIncludedInAnalysis(false);
+    EXPECT_DOUBLE_EQ(recipe->CalculateCost(), 3);
+    EXPECT_DOUBLE_EQ(recipe->GetCostPerServing(), 0.75);
+}
+
+TEST_F(RecipeAnalysisTest, PlainValuesOfACookedRecipeAreThoseOfItsItems)
+{
+    // The items hold 60 g protein; cooked to 90 %.
+    auto recipe = MakeRecipe(400, 600);
+    SetCookedYield(*recipe, 90);
+    recipe->CalculateYieldLosses();
+    EXPECT_NEAR(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 60, 1e-9);
+    EXPECT_NEAR(Value(*recipe, kProtein, 100, kGram, kPlain), 6, 1e-9);
+    EXPECT_NEAR(Value(*recipe, kProtein, 1, kWholeItem, kLossesOnly), 60, 1e-9);
+    EXPECT_NEAR(Value(*recipe, kProtein, 1, kWholeItem, kAnalysed), 54, 1e-9);
+    {
+        CFoodlistAnalysisScope scope;
+        EXPECT_NEAR(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 60, 1e-9);
+        EXPECT_NEAR(Value(*recipe, kProtein, 1, kWholeItem, kAnalysed), 54, 1e-9);
+    }
+
+    // Oats of glycemic index 50 (50 g available carbohydrate per 100 g): the
+    // recipe's load is the items' and its index theirs, whatever the cooked
+    // yield or the losses do to amounts.
+    auto oats = EmptyRecipe(2'100'003);
+    StoredFood stored;
+    stored.name = "Oats";
+    stored.values = {{kMoisture, 10}, {kCarbohydrate, 60}, {kFiber, 10}, {kProtein, 13}};
+    std::unique_ptr<CMemoryIngredient> food = MakeIngredient(2'000'040, stored);
+    food->SetGlycemicIndex(50);
+    std::unique_ptr<CFoodlistItem> item = oats->CreateFoodlistItem(std::move(food));
+    item->SetAmount(CMeasuredQuantity(200, kGram));
+    ASSERT_TRUE(oats->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    const double plainLoad = oats->GetGlycemicLoad();
+    for (double percent : {100.0, 90.0}) {
+        SCOPED_TRACE(percent);
+        SetCookedYield(*oats, percent);
+        ASSERT_EQ(oats->SetYieldAdjustment(0, 0, 10, kPercent, true), 0);
+        oats->CalculateYieldLosses();
+        EXPECT_NEAR(oats->GetGlycemicLoad(), plainLoad, 1e-9);
+        EXPECT_NEAR(oats->GetGlycemicIndex(kStoredElseComputed, nullptr), 50, 1e-9);
+        EXPECT_NEAR(Value(*oats, kGlycemicIndex, 1, kWholeItem, kAnalysed), 50, 1e-9);
+        EXPECT_NEAR(Value(*oats, kGlycemicIndex, 1, kWholeItem, kPlain), 50, 1e-9);
+    }
+}
+
+TEST_F(RecipeAnalysisTest, WholeItemsOfAnIngredientCountAsManyTimesOne)
+{
+    // One egg of 50 g, 6 g protein.
+    StoredFood stored;
+    stored.name = "Egg";
+    stored.grams = 50;
+    stored.values = {{kProtein, 6}, {kFat, 5}};
+    std::unique_ptr<CMemoryIngredient> egg = MakeIngredient(2'000'050, stored);
+    const struct
+    {
+        double quantity;
+        double grams;
+        double protein;
+    } cases[] = {{1, 50, 6}, {2, 100, 12}, {0.5, 25, 3}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        CNutrientFormatOption request(c.quantity, kWholeItem, kAnalysed, kStoredElseComputed);
+        EXPECT_DOUBLE_EQ(egg->GetWeight(request), c.grams);
+        EXPECT_DOUBLE_EQ(egg->GetNutrientValue(kProtein, request), c.protein);
+    }
+    // Scaled to two eggs, as an item loads it, the food is still one egg.
+    egg->ScaleToAmount(CMeasuredQuantity(2, kWholeItem));
+    CNutrientFormatOption two(2, kWholeItem, kAnalysed, kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(egg->GetWeight(two), 100);
+
+    // Two eggs in a recipe weigh and count twice one, with or without a scope.
+    auto recipe = EmptyRecipe(2'100'004);
+    std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(egg));
+    item->SetAmount(CMeasuredQuantity(2, kWholeItem));
+    ASSERT_TRUE(recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    EXPECT_DOUBLE_EQ(Weight(*recipe, 1, kWholeItem, kAnalysed), 100);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kAnalysed), 12);
+    CFoodlistAnalysisScope scope;
+    EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kAnalysed), 12);
+    EXPECT_DOUBLE_EQ(Value(*recipe, kFat, 1, kWholeItem, kPlain), 10);
+}
+
+TEST_F(RecipeAnalysisTest, NumbersThatAreNotFiniteAreRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double number : {inf, -inf, nan, 1e308, 1e10}) {
+        SCOPED_TRACE(number);
+        EXPECT_FALSE(CQuantity(number).IsValid());
+        EXPECT_FALSE(CMeasuredQuantity(number, kGram).IsValid());
+        EXPECT_FALSE(CBaseFoodMeasure(1, kCup, number, true, false).IsValid());
+        CCost cost;
+        cost.Set(1, kGram, number);
+        EXPECT_FALSE(cost.IsValid());
+        EXPECT_FALSE(CCookedYield(number, 0).IsValid());
+    }
+    EXPECT_TRUE(CQuantity(CQuantity::kMaxValue).IsValid());
+
+    auto recipe = MakeRecipe(400, 600);
+    SetServing(*recipe, 4, -1);
+    CFoodlistItem* water = recipe->GetFoodlistItem(0);
+    for (double number : {inf, nan, 1e308}) {
+        SCOPED_TRACE(number);
+        // An item keeps its amount.
+        water->SetAmount(CMeasuredQuantity(number, kGram));
+        EXPECT_EQ(water->GetAmountQuantity().GetValue(), 400);
+        // A request of such an amount has no value: never the whole recipe's, nor NaN.
+        for (int measure : {kWholeItem, kServing, kGram}) {
+            SCOPED_TRACE(measure);
+            EXPECT_EQ(Weight(*recipe, number, measure, kAnalysed), -1);
+            EXPECT_EQ(Value(*recipe, kProtein, number, measure, kAnalysed), -1);
+            EXPECT_EQ(Value(*recipe, kProtein, number, measure, kPlain), -1);
+        }
+        // Nor is it taken as a value of the recipe's own.
+        EXPECT_FALSE(recipe->SetNutrientValue(kProtein, number));
+        EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+        recipe->SetGlycemicIndex(number);
+        EXPECT_EQ(recipe->GetGlycemicIndex(CNutrientFormatOption::kStoredOnly, nullptr), -1);
+    }
+    EXPECT_TRUE(recipe->SetNutrientValue(kProtein, 5));
+    EXPECT_EQ(recipe->GetStoredNutrientValue(kProtein), 5);
 }
 
 TEST_F(RecipeAnalysisTest, RawServingWeightAndScaling)

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -222,6 +223,18 @@ protected:
         allergens.SetAllergenStatement("Contient Lait.", 2);
         recipe->SetAllergenStatementInfo(allergens);
         return recipe;
+    }
+
+    // A RecipeItem row written as another program or an older version might have.
+    void InsertItemRow(int recipeKey, long rowKey, const std::wstring& name, int dataType, int itemKey,
+                       double quantity, int measure, long order)
+    {
+        conn_->Execute(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, "
+                       L"ItemDataType, ItemYieldKey, ItemKey, Quantity, QuantityText, MeasureKey, "
+                       L"DisplayOrder, IngredientStatementStyle, ItemNote) VALUES (?, ?, ?, -1, ?, 1, ?, ?, "
+                       L"'', ?, ?, 2, '')",
+                       {Int(rowKey), Int(recipeKey), ado::Variant::FromString(name), Int(dataType),
+                        Int(itemKey), ado::Variant::FromR8(quantity), Int(measure), Int(order)});
     }
 
     _ConnectionPtr conn_;
@@ -518,6 +531,194 @@ TEST_P(RecipeStorage, ItemRowsAsTheyAreFound)
     EXPECT_EQ(fraction->GetAmountQuantity().GetText(), "1 1/2");
     EXPECT_EQ(fraction->GetIngredientStatementStyle(), 2);
     EXPECT_TRUE(fraction->HasData());
+}
+
+TEST_P(RecipeStorage, ARecipeThatContainsItselfIsRefused)
+{
+    std::string error;
+    std::unique_ptr<CRecipe> soup = NewRecipe("Soup");
+    AddItem(*soup, LoadFood(kFlour, 1), CMeasuredQuantity(20, kGram), "");
+    ASSERT_EQ(soup->SaveToDB(conn_, error), 0) << error;
+    const int key = soup->GetKey();
+    const std::string before = StoredRows(key);
+
+    // As the text import replaces it: a new recipe, built under a key of its
+    // own with the stored soup as an item, then given the stored key.
+    std::unique_ptr<CRecipe> replacement = NewRecipe("Soup");
+    AddItem(*replacement, LoadFood(kFlour, 1), CMeasuredQuantity(20, kGram), "");
+    AddItem(*replacement, LoadFood(key, CRecipe::kDataType), CMeasuredQuantity(1, kWholeItem), "");
+    replacement->SetKey(key);
+    replacement->SetTemporaryKey(false);
+    error.clear();
+    EXPECT_EQ(replacement->SaveToDB(conn_, error), 1);
+    EXPECT_EQ(error, "Invalid Recipe - the recipe \"Soup\" contains itself (through \"Soup\").");
+    EXPECT_EQ(StoredRows(key), before);
+
+    // Through a sub-recipe: the stored stew holds the soup, and the soup may
+    // not take the stew.
+    std::unique_ptr<CRecipe> stew = NewRecipe("Stew");
+    AddItem(*stew, LoadFood(key, CRecipe::kDataType), CMeasuredQuantity(1, kWholeItem), "");
+    ASSERT_EQ(stew->SaveToDB(conn_, error), 0) << error;
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(key, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    std::unique_ptr<CFoodlistItem> item =
+        loaded->CreateFoodlistItem(LoadFood(stew->GetKey(), CRecipe::kDataType));
+    ASSERT_NE(item, nullptr);
+    item->SetAmount(CMeasuredQuantity(1, kWholeItem));
+    EXPECT_FALSE(loaded->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    EXPECT_NE(item, nullptr);
+    // Nor does a save take it when the recipe gets the key afterwards.
+    std::unique_ptr<CRecipe> outer = NewRecipe("Outer");
+    AddItem(*outer, LoadFood(stew->GetKey(), CRecipe::kDataType), CMeasuredQuantity(1, kWholeItem), "");
+    outer->SetKey(key);
+    outer->SetTemporaryKey(false);
+    error.clear();
+    EXPECT_EQ(outer->SaveToDB(conn_, error), 1);
+    EXPECT_EQ(error, "Invalid Recipe - the recipe \"Outer\" contains itself (through \"Stew\" > \"Soup\").");
+    EXPECT_EQ(StoredRows(key), before);
+}
+
+TEST_P(RecipeStorage, AStoredRecipeThatContainsItselfStillOpens)
+{
+    std::string error;
+    std::unique_ptr<CRecipe> soup = NewRecipe("Soup");
+    AddItem(*soup, LoadFood(kFlour, 1), CMeasuredQuantity(20, kGram), "");
+    ASSERT_EQ(soup->SaveToDB(conn_, error), 0) << error;
+    std::unique_ptr<CRecipe> stew = NewRecipe("Stew");
+    AddItem(*stew, LoadFood(kApple, 1), CMeasuredQuantity(100, kGram), "");
+    ASSERT_EQ(stew->SaveToDB(conn_, error), 0) << error;
+    const int soupKey = soup->GetKey();
+    const int stewKey = stew->GetKey();
+    // The soup holds itself directly and through the stew, which holds the soup.
+    InsertItemRow(soupKey, 2'600'001, L"Soup", CRecipe::kDataType, soupKey, 1, kWholeItem, 5);
+    InsertItemRow(soupKey, 2'600'002, L"Stew", CRecipe::kDataType, stewKey, 1, kWholeItem, 6);
+    InsertItemRow(stewKey, 2'600'003, L"Soup", CRecipe::kDataType, soupKey, 1, kWholeItem, 5);
+
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> food =
+        factory.AllocAndLoadFromDB(CItemKey(soupKey, 1, CRecipe::kDataType), false, conn_, status, nullptr);
+    ASSERT_EQ(status, 0) << factory.GetErrorText();
+    auto* loaded = dynamic_cast<CRecipe*>(food.get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetFoodlistItemCount(), 3);
+    EXPECT_TRUE(loaded->GetFoodlistItem(0)->HasData());
+    EXPECT_FALSE(loaded->GetFoodlistItem(1)->HasData());
+    EXPECT_EQ(loaded->GetFoodlistItem(1)->GetDisplayName(0), "NO DATA:  Soup");
+    CFoodlist* inner = loaded->GetFoodlistItem(2)->GetFoodlist();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->GetFoodlistItemCount(), 2);
+    EXPECT_FALSE(inner->GetFoodlistItem(1)->HasData());
+    const std::string warning = "Warning: the recipe \"Soup\" (key " + std::to_string(soupKey) +
+                                ") contains itself; the repeated item has no data.";
+    EXPECT_NE(factory.GetWarningText().find(warning), std::string::npos) << factory.GetWarningText();
+    // Its analysis ends, without the repeat.
+    CNutrientFormatOption whole(1, kWholeItem, 6, 1);
+    EXPECT_DOUBLE_EQ(loaded->GetWeight(whole), 20 + 100);
+
+    // It is not saved so; without the repeats it is.
+    error.clear();
+    EXPECT_EQ(loaded->SaveToDB(conn_, error), 1);
+    EXPECT_NE(error.find("contains itself (through \"Soup\")"), std::string::npos) << error;
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(soupKey)}), 3);
+    ASSERT_EQ(loaded->RemoveFoodlistItemAt(2), 2);
+    ASSERT_EQ(loaded->RemoveFoodlistItemAt(1), 1);
+    error.clear();
+    EXPECT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(soupKey)}), 1);
+}
+
+TEST_P(RecipeStorage, AnItemRowThatCannotBeReadIsKeptAndWrittenBack)
+{
+    std::string error;
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Bread");
+    AddItem(*recipe, LoadFood(kFlour, 1), CMeasuredQuantity(500, kGram), "");
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    InsertItemRow(key, 2'600'010, L"Water", 1, kWater, -50, kGram, 7);
+    auto itemRows = [&] {
+        _RecordsetPtr rs =
+            conn_->Query(L"SELECT RecipeItemKey, ItemName, ItemUlvoCode, ItemDataType, "
+                         L"ItemYieldKey, ItemKey, ItemNote, Quantity, QuantityText, MeasureKey, "
+                         L"DisplayOrder, IngredientStatementStyle FROM RecipeItem "
+                         L"WHERE RecipeKey = ? ORDER BY RecipeItemKey",
+                         {Int(key)});
+        std::string rows;
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            for (long i = 0; i < rs->GetFields()->GetCount(); ++i)
+                rows += StoredValueText(rs->GetFields()->GetItem(i)->GetValue()) + ",";
+            rows += "\n";
+        }
+        return rows;
+    };
+    const std::string before = itemRows();
+    EXPECT_NE(before.find("-50"), std::string::npos) << before;
+
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> food =
+        factory.AllocAndLoadFromDB(CItemKey(key, 1, CRecipe::kDataType), false, conn_, status, nullptr);
+    ASSERT_EQ(status, 0) << factory.GetErrorText();
+    auto* loaded = dynamic_cast<CRecipe*>(food.get());
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetFoodlistItemCount(), 2);
+    const CFoodlistItem* water = loaded->GetFoodlistItem(1);
+    EXPECT_FALSE(water->HasData());
+    EXPECT_EQ(water->GetDisplayName(0), "NO DATA:  Water");
+    EXPECT_EQ(water->GetAmountQuantity().GetValue(), -50);
+    EXPECT_NE(factory.GetWarningText().find(
+                  "Warning: the item \"Water\" of \"Bread\" could not be read (quantity -50, measure " +
+                  std::to_string(kGram) + "); it is kept without data."),
+              std::string::npos)
+        << factory.GetWarningText();
+    // The analysis knows it is incomplete.
+    CNutrientFormatOption request(1, kWholeItem, 6, 1);
+    EXPECT_GE(loaded->GetNutrientValue(1, request), 0);
+    EXPECT_TRUE(request.Incomplete);
+
+    // A save writes the row back as it was read.
+    error.clear();
+    ASSERT_EQ(loaded->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(itemRows(), before);
+}
+
+TEST_P(RecipeStorage, ACookedYieldTheColumnCannotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    std::string error;
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Rice");
+    AddItem(*recipe, LoadFood(kWater, 1), CMeasuredQuantity(100, kGram), "");
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    // The raw yield (1) keeps no cooked yield of its own: a second one does.
+    auto cookedYield = std::make_unique<CBaseFoodProperty>();
+    cookedYield->Initialize(2);
+    ASSERT_TRUE(recipe->AddProperty(cookedYield));
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    const int key = recipe->GetKey();
+    const std::string before = StoredRows(key);
+    const long long yields = Count(L"BaseFoodCookedYield WHERE PrimaryKey = ?", {Int(key)});
+    for (const CCookedYield& cooked : {CCookedYield(40000, 0), CCookedYield(-0.5, 0), CCookedYield(90, 101),
+                                       CCookedYield(std::nan(""), 0)}) {
+        SCOPED_TRACE(cooked.GetCookedYieldPercent());
+        EXPECT_FALSE(cooked.IsValid());
+        recipe->GetPropertyByYieldKey(2)->SetCookedYield(cooked);
+        recipe->SetName("Rice, changed");
+        error.clear();
+        EXPECT_EQ(recipe->SaveToDB(conn_, error), 1);
+        EXPECT_NE(
+            error.find("is out of range: the yield must be from 0 to 32767 %, the refuse from 0 to 100 %."),
+            std::string::npos)
+            << error;
+        EXPECT_EQ(StoredRows(key), before);
+        EXPECT_EQ(Count(L"BaseFoodCookedYield WHERE PrimaryKey = ?", {Int(key)}), yields);
+    }
+    // The largest the column holds is stored and read back.
+    recipe->GetPropertyByYieldKey(2)->SetCookedYield(CCookedYield(32767, 0));
+    error.clear();
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    std::unique_ptr<CRecipe> loaded = LoadRecipe(key, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_NE(loaded->GetPropertyByYieldKey(2), nullptr);
+    EXPECT_EQ(loaded->GetPropertyByYieldKey(2)->GetCookedYield().GetCookedYieldPercent(), 32767);
 }
 
 TEST_P(RecipeStorage, HACCPSelectionsAndTheirGroups)
