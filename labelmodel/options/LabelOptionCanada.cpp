@@ -271,7 +271,8 @@ std::string ReplaceFirst(std::string text, const std::string& word, const std::s
     return text;
 }
 
-std::string ByLanguage(int language, const char* english, const char* french, const char* other)
+// Canada prints English and French only.
+std::string EnglishOrFrench(int language, const char* english, const char* french, const char* other)
 {
     return language == 1 ? english : language == 2 ? french : other;
 }
@@ -414,12 +415,6 @@ std::string CLabelOptionCanada::FormatGramWeight(double grams, bool inParenthese
     return GramWeightText(grams, 1, 0, " g", inParentheses);
 }
 
-double CLabelOptionCanada::FirstColumnShare() const
-{
-    const double share = GetDoubleOption(kOptFirstColPercent);
-    return share >= 0.2 && share <= 1 ? share : 1;
-}
-
 double CLabelOptionCanada::GetFirstColumnPercent() const
 {
     return FirstColumnShare();
@@ -460,7 +455,8 @@ void CLabelOptionCanada::FillNutrientRow(CLabelNutrientRow& row, const SNutrient
 
 std::string CLabelOptionCanada::GetNutritionFactsText(int language) const
 {
-    return ByLanguage(language, "Nutrition Facts", "Valeur nutritive", "Undefined Nutrition Facts language.");
+    return EnglishOrFrench(language, "Nutrition Facts", "Valeur nutritive",
+                           "Undefined Nutrition Facts language.");
 }
 
 std::string CLabelOptionCanada::GetSupplementFactsText(int /*language*/) const
@@ -490,30 +486,31 @@ std::string CLabelOptionCanada::GetServingsPerContainerText(int language) const
 
 std::string CLabelOptionCanada::GetAmountPerServingText(int language, bool /*abbreviated*/) const
 {
-    return ByLanguage(language, "Amount", "Teneur", "Undefined Amount Per Serving Language");
+    return EnglishOrFrench(language, "Amount", "Teneur", "Undefined Amount Per Serving Language");
 }
 
 std::string CLabelOptionCanada::GetPercentDailyValueText(int language, bool abbreviated) const
 {
     if (abbreviated)
-        return ByLanguage(language, "% DV", "% VQ", "Undefined % Daily Value language");
-    return ByLanguage(language, "% Daily Value", "% valeur quotidienne", "Undefined % Daily Value language");
+        return EnglishOrFrench(language, "% DV", "% VQ", "Undefined % Daily Value language");
+    return EnglishOrFrench(language, "% Daily Value", "% valeur quotidienne",
+                           "Undefined % Daily Value language");
 }
 
 std::string CLabelOptionCanada::GetDailyValueAbbreviationText(int language) const
 {
-    return ByLanguage(language, "% = % Daily Value", "% = % valeur quotidienne",
-                      "Undefined % Daily Value language");
+    return EnglishOrFrench(language, "% = % Daily Value", "% = % valeur quotidienne",
+                           "Undefined % Daily Value language");
 }
 
 std::string CLabelOptionCanada::GetAmountInText(int language) const
 {
-    return ByLanguage(language, "Amount in", "Teneur de", "Undefined % Daily Value language");
+    return EnglishOrFrench(language, "Amount in", "Teneur de", "Undefined % Daily Value language");
 }
 
 std::string CLabelOptionCanada::GetAndText(int language) const
 {
-    return ByLanguage(language, "or", "et", "Undefined GetAndText");
+    return EnglishOrFrench(language, "or", "et", "Undefined GetAndText");
 }
 
 std::string CLabelOptionCanada::GetPercentDailyValuesFootnoteText(int language, bool plural,
@@ -548,14 +545,14 @@ std::string CLabelOptionCanada::GetDailyValueBasisFootnoteText(int language, boo
 
 std::string CLabelOptionCanada::GetAbbreviatedDailyValueFootnoteText(int language) const
 {
-    return ByLanguage(language, "DV = Daily Value", "VQ = valeur quotidienne",
-                      "Undefined Abbreviated Percent Daily Values footnote");
+    return EnglishOrFrench(language, "DV = Daily Value", "VQ = valeur quotidienne",
+                           "Undefined Abbreviated Percent Daily Values footnote");
 }
 
 std::string CLabelOptionCanada::GetNotASignificantSourceText(int language) const
 {
-    return ByLanguage(language, "Not a significant source of", "Source négligeable de",
-                      "Not a significant source of text language undefined.");
+    return EnglishOrFrench(language, "Not a significant source of", "Source négligeable de",
+                           "Not a significant source of text language undefined.");
 }
 
 std::string CLabelOptionCanada::GetNotASignificantSourceOfProteinText(int /*language*/) const

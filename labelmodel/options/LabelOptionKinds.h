@@ -35,12 +35,7 @@ public:
     void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
                                         std::string& percentDVText) override;
     bool IsInsignificant(double value, int nutrientKey) const override;
-    bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
-                             int secondNutrientKey) const override;
     bool CanShowNutrient(int nutrientKey) const override;
-    // Below 2 g to 0.1 g, up to 5 g to 0.5 g, above to 1 g; "g" appended.
-    std::string FormatGramWeight(double grams, bool inParentheses) const override;
-    double GetNutritionFactsAreaPercent() const override;
     double GetFirstColumnPercent() const override;
     bool GetOption3038() const override { return GetBooleanOption(3038); }
     void SetOption3038(bool on) override { SetBooleanOption(3038, on); }
@@ -54,7 +49,6 @@ public:
     std::string GetAmountPerServingText(int language, bool abbreviated) const override;
     std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
     std::string GetDailyValueAbbreviationText(int language) const override;
-    std::string GetAmountInText(int language) const override;
     std::string GetAndText(int language) const override;
     std::string GetPercentDailyValuesFootnoteText(int language, bool plural, bool shortForm) const override;
     std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
@@ -77,8 +71,6 @@ protected:
     // The adult footnote rule: the standard footnote shown, full format, and by
     // element type orientation 2 or 3 (standard), always (tabular), never (linear).
     bool ShowsFullFootnoteByAdultRule() const;
-    // Option 509 when it lies in 0.2 to 1, else 1.
-    double FirstColumnShare() const;
     bool IsPDCAASBelow(double limit) const;
     bool IsPERBelow(double limit) const;
 };
@@ -324,8 +316,6 @@ public:
 protected:
     // The name options (4002 to 4023) rename rows, abbreviations or not.
     void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const override;
-    // Option 509 when it lies in 0.2 to 1, else 1.
-    double FirstColumnShare() const;
 
 private:
     void RoundCanada(int nutrientKey, double amount, bool percentFromRaw, double& rounded, double& percentDV,
@@ -385,10 +375,6 @@ public:
     void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,
                                         std::string& percentDVText) override;
     bool IsInsignificant(double value, int nutrientKey) const override;
-    bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
-                             int secondNutrientKey) const override;
-    std::string FormatGramWeight(double grams, bool inParentheses) const override;
-    double GetNutritionFactsAreaPercent() const override;
     double GetFirstColumnPercent() const override { return FirstColumnShare(); }
     bool IsProteinQualityLow() const override;
     bool GetOption3038() const override { return GetBooleanOption(3038); }
@@ -401,7 +387,6 @@ public:
     std::string GetAmountPerServingText(int language, bool abbreviated) const override;
     std::string GetPercentDailyValueText(int language, bool abbreviated) const override;
     std::string GetDailyValueAbbreviationText(int language) const override;
-    std::string GetAmountInText(int language) const override;
     std::string GetAndText(int language) const override;
     std::string GetPercentDailyValuesFootnoteText(int language, bool plural, bool shortForm) const override;
     std::string GetDailyValueBasisFootnoteText(int language, bool shortForm,
@@ -417,7 +402,6 @@ protected:
     bool KeepsRow(const SNutrientRow& row) const override;
     // Full names always; bold only with option 9003.
     void FillNutrientRow(CLabelNutrientRow& row, const SNutrientRow& tableRow) const override;
-    double FirstColumnShare() const;
 };
 
 class CLabelOptionMXAdult : public CLabelOptionMX

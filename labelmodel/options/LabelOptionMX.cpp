@@ -35,13 +35,6 @@ double RoundMexicoAmount(int key, double a)
     return -1;
 }
 
-std::string ByLanguage(int language, const char* english, const char* french, const char* spanish,
-                       const char* other)
-{
-    const char* text = language == 1 ? english : language == 2 ? french : language == 3 ? spanish : nullptr;
-    return text != nullptr ? text : other;
-}
-
 } // namespace
 
 CLabelOptionMX::CLabelOptionMX()
@@ -146,33 +139,6 @@ bool CLabelOptionMX::IsInsignificant(double value, int nutrientKey) const
     return false;
 }
 
-bool CLabelOptionMX::IsInsignificantPair(double value, int nutrientKey, double /*secondValue*/,
-                                         int /*secondNutrientKey*/) const
-{
-    return IsInsignificant(value, nutrientKey);
-}
-
-std::string CLabelOptionMX::FormatGramWeight(double grams, bool inParentheses) const
-{
-    if (IsBelow(grams, 2))
-        return GramWeightText(grams, 0.1, 1, "g", inParentheses);
-    if (IsAtMost(grams, 5))
-        return GramWeightText(grams, 0.5, 1, "g", inParentheses);
-    return GramWeightText(grams, 1, 0, "g", inParentheses);
-}
-
-double CLabelOptionMX::FirstColumnShare() const
-{
-    const double share = GetDoubleOption(kOptFirstColPercent);
-    return share >= 0.2 && share <= 1 ? share : 1;
-}
-
-double CLabelOptionMX::GetNutritionFactsAreaPercent() const
-{
-    const double share = GetDoubleOption(kOptNutrFactsAreaPercent);
-    return ShowsFullFootnote() && share >= 0.2 && share <= 1 ? share : 1;
-}
-
 bool CLabelOptionMX::IsProteinQualityLow() const
 {
     const double score = GetProteinQualityScore();
@@ -201,6 +167,8 @@ double CLabelOptionMXAdult::GetFirstColumnPercent() const
 }
 
 // ---- texts ----
+// Mexico's Spanish wording is its regulation's own, not the US panel's, so
+// these stay apart from the US texts even where they look alike.
 
 std::string CLabelOptionMX::GetNutritionFactsText(int language) const
 {
@@ -236,11 +204,6 @@ std::string CLabelOptionMX::GetPercentDailyValueText(int language, bool abbrevia
     if (abbreviated)
         return ByLanguage(language, nullptr, nullptr, "%VD", "Undefined GetPercentDailyValueText");
     return ByLanguage(language, nullptr, nullptr, "% Valor Diario", "Undefined GetPercentDailyValueText");
-}
-
-std::string CLabelOptionMX::GetAmountInText(int language) const
-{
-    return ByLanguage(language, "Amount in", "Teneur de", "Cantidad de", "Undefined % Daily Value language");
 }
 
 // A Mexican panel prints none of the following; they answer what the other

@@ -1,6 +1,7 @@
 #include "labelmodel/options/LabelOptionStore.h"
 
 #include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelRounding.h"
 #include "refdata/lookups/NutrientMap.h"
 
 #include <algorithm>
@@ -668,4 +669,46 @@ bool CLabelOptionStore::GetNextDisplayedRowWithFlag(CLabelNutrientRow& row, int 
         }
     }
     return false;
+}
+
+// ---- what the United States and Mexico print alike ----
+
+bool CLabelOptionStore::IsInsignificantPair(double value, int nutrientKey, double /*secondValue*/,
+                                            int /*secondNutrientKey*/) const
+{
+    return IsInsignificant(value, nutrientKey);
+}
+
+std::string CLabelOptionStore::FormatGramWeight(double grams, bool inParentheses) const
+{
+    using namespace labelrounding;
+    if (IsBelow(grams, 2))
+        return GramWeightText(grams, 0.1, 1, "g", inParentheses);
+    if (IsAtMost(grams, 5))
+        return GramWeightText(grams, 0.5, 1, "g", inParentheses);
+    return GramWeightText(grams, 1, 0, "g", inParentheses);
+}
+
+double CLabelOptionStore::FirstColumnShare() const
+{
+    const double share = GetDoubleOption(kOptFirstColPercent);
+    return share >= 0.2 && share <= 1 ? share : 1;
+}
+
+double CLabelOptionStore::GetNutritionFactsAreaPercent() const
+{
+    const double share = GetDoubleOption(kOptNutrFactsAreaPercent);
+    return ShowsFullFootnote() && share >= 0.2 && share <= 1 ? share : 1;
+}
+
+std::string CLabelOptionStore::GetAmountInText(int language) const
+{
+    return ByLanguage(language, "Amount in", "Teneur de", "Cantidad de", "Undefined % Daily Value language");
+}
+
+std::string CLabelOptionStore::ByLanguage(int language, const char* english, const char* french,
+                                          const char* spanish, const char* other)
+{
+    const char* text = language == 1 ? english : language == 2 ? french : language == 3 ? spanish : nullptr;
+    return text != nullptr ? text : other;
 }

@@ -147,11 +147,16 @@ public:
     // The full footnote stands beside the facts.
     virtual bool ShowsFullFootnote() const = 0;
     virtual bool IsInsignificant(double value, int nutrientKey) const = 0;
+    // Each value judged alone; Canada judges saturated and trans fat together.
     virtual bool IsInsignificantPair(double value, int nutrientKey, double secondValue,
-                                     int secondNutrientKey) const = 0;
+                                     int secondNutrientKey) const;
     // The serving weight as the label prints it; empty for a missing weight.
-    virtual std::string FormatGramWeight(double grams, bool inParentheses) const = 0;
-    virtual double GetNutritionFactsAreaPercent() const = 0;
+    // The United States and Mexico step it alike: below 2 g to 0.1 g, up to
+    // 5 g to 0.5 g, above to 1 g, "g" appended; Canada has steps of its own.
+    virtual std::string FormatGramWeight(double grams, bool inParentheses) const;
+    // Option 510 when the full footnote stands beside the facts and the
+    // option lies in 0.2 to 1, else 1.
+    virtual double GetNutritionFactsAreaPercent() const;
     virtual double GetFirstColumnPercent() const = 0;
     virtual bool IsProteinQualityLow() const = 0;
     virtual bool GetOption3038() const = 0;
@@ -165,7 +170,9 @@ public:
     virtual std::string GetAmountPerServingText(int language, bool abbreviated) const = 0;
     virtual std::string GetPercentDailyValueText(int language, bool abbreviated) const = 0;
     virtual std::string GetDailyValueAbbreviationText(int language) const = 0;
-    virtual std::string GetAmountInText(int language) const = 0;
+    // English, French and Spanish alike in the United States and Mexico;
+    // Canada prints no Spanish.
+    virtual std::string GetAmountInText(int language) const;
     virtual std::string GetAndText(int language) const = 0;
     // The less-than-2-percent footnote.
     virtual std::string GetPercentDailyValuesFootnoteText(int language, bool plural,
@@ -480,6 +487,12 @@ protected:
     // The French names of a row of a table without them (every table but
     // Canada's), for a label with French as a language.
     static void FillFrenchNames(CLabelNutrientRow& row, const SNutrientRow& tableRow, bool abbreviated);
+    // Option 509 when it lies in 0.2 to 1, else 1.
+    double FirstColumnShare() const;
+    // Picks the text of a language: 1 English, 2 French, 3 Spanish; other
+    // languages (and an empty cell) give the fallback.
+    static std::string ByLanguage(int language, const char* english, const char* french, const char* spanish,
+                                  const char* other);
 
     template <typename T>
     static std::unique_ptr<CLabelOption> CloneAs(const T& source)

@@ -248,15 +248,6 @@ void SetNameIfGiven(CLabelNutrientRow& row, int language, bool sentence, const s
         row.SetName(language, text);
 }
 
-// Picks the text of a language: 1 English, 2 French, 3 Spanish; other
-// languages (and an empty cell) give the fallback.
-std::string ByLanguage(int language, const char* english, const char* french, const char* spanish,
-                       const char* other)
-{
-    const char* text = language == 1 ? english : language == 2 ? french : language == 3 ? spanish : nullptr;
-    return text != nullptr ? text : other;
-}
-
 } // namespace
 
 // ---- construction ----
@@ -473,12 +464,6 @@ bool CLabelOptionUS::IsInsignificant(double value, int nutrientKey) const
     return value == 0;
 }
 
-bool CLabelOptionUS::IsInsignificantPair(double value, int nutrientKey, double /*secondValue*/,
-                                         int /*secondNutrientKey*/) const
-{
-    return IsInsignificant(value, nutrientKey);
-}
-
 bool CLabelOptionUS::CanShowNutrient(int nutrientKey) const
 {
     switch (nutrientKey) {
@@ -495,21 +480,6 @@ bool CLabelOptionUS::CanShowNutrient(int nutrientKey) const
     }
 }
 
-std::string CLabelOptionUS::FormatGramWeight(double grams, bool inParentheses) const
-{
-    if (IsBelow(grams, 2))
-        return GramWeightText(grams, 0.1, 1, "g", inParentheses);
-    if (IsAtMost(grams, 5))
-        return GramWeightText(grams, 0.5, 1, "g", inParentheses);
-    return GramWeightText(grams, 1, 0, "g", inParentheses);
-}
-
-double CLabelOptionUS::FirstColumnShare() const
-{
-    const double share = GetDoubleOption(kOptFirstColPercent);
-    return share >= 0.2 && share <= 1 ? share : 1;
-}
-
 double CLabelOptionUS::GetFirstColumnPercent() const
 {
     return FirstColumnShare();
@@ -518,12 +488,6 @@ double CLabelOptionUS::GetFirstColumnPercent() const
 double CLabelOptionUSAdult::GetFirstColumnPercent() const
 {
     return GetLabelElementType() == 1 ? FirstColumnShare() : 1;
-}
-
-double CLabelOptionUS::GetNutritionFactsAreaPercent() const
-{
-    const double share = GetDoubleOption(kOptNutrFactsAreaPercent);
-    return ShowsFullFootnote() && share >= 0.2 && share <= 1 ? share : 1;
 }
 
 bool CLabelOptionUS::ShowsFullFootnoteByAdultRule() const
@@ -675,11 +639,6 @@ std::string CLabelOptionUS::GetDailyValueAbbreviationText(int language) const
 {
     return ByLanguage(language, "%DV = %Daily Value", "%VQ = % valeur quotidienne", "%VD = % Valor Diario",
                       "Undefined % Daily Value language");
-}
-
-std::string CLabelOptionUS::GetAmountInText(int language) const
-{
-    return ByLanguage(language, "Amount in", "Teneur de", "Cantidad de", "Undefined % Daily Value language");
 }
 
 std::string CLabelOptionUS::GetAndText(int language) const
