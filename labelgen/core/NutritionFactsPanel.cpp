@@ -67,7 +67,7 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
         // Margins and columns that do not fit the width would draw texts
         // over each other or outside the frame: the panel is refused.
         m_generator.reset();
-        BuildPlaceholder(dc, std::max(width, 2 * unitsPerInch), kInvalidLayoutText);
+        BuildPlaceholder(dc, std::max(width, 3 * unitsPerInch), kInvalidLayoutText);
         m_problem = EProblem::LayoutInvalid;
         Finish(withPicture);
         return false;
