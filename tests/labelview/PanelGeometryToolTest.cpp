@@ -2,7 +2,8 @@
 // kind of the test fixtures keeps its geometry at 150 and 300 dpi (--check),
 // and input that no package could carry, a label kind the label model does
 // not have, or a text the panel could not print as written is refused with the
-// field named instead of being drawn.
+// field named instead of being drawn; bilingual texts print without double
+// blanks and untranslated headings once.
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,47 @@ TEST_F(RenderRefusal, TextsThePanelCannotPrintAsWritten)
     ExpectRefused(
         Label("", 1, Item("oat bar \xF0\x9F\x98\x80")),
         "items[0].name: has the character U+1F600 (\"\xF0\x9F\x98\x80\"), which the label font cannot draw");
+}
+
+// A bilingual serving line of an item without a serving text and with its
+// gram weight hidden has no double blank; an item heading that has no
+// translation is printed once in a bilingual aggregate.
+TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto render = [&dir](const std::string& json) {
+        const QString path = dir.filePath("label.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        return RunTool({"render", path, "--text"});
+    };
+    const std::string item = R"({"name": "oat bar", "nutrientsPer100g": {"0": 250, "17": 10, "60": 300},
+                                 "serving": {"grams": 40}})";
+    for (const std::string head :
+         {R"("country": 1, "labelType": 1, "languages": [1, 2], "options": {"501": "1"})",
+          R"("country": 1, "labelType": 6, "languages": [1, 2], "options": {"501": "1"})",
+          R"("country": 0, "labelType": 1, "languages": [1, 3], "options": {"501": "1"})"}) {
+        SCOPED_TRACE(head);
+        const ToolRun run = render("{" + head + R"(, "items": [)" + item + ", " + item + "]}");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("Serving Size"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("  /"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Serving Size  "), std::string::npos) << run.out;
+    }
+    for (const std::string head : {R"("country": 0, "labelType": 5, "languages": [1, 3])",
+                                   R"("country": 1, "labelType": 5, "languages": [1, 2])"}) {
+        SCOPED_TRACE(head);
+        const ToolRun run = render("{" + head + R"(, "items": [)" + item + "]}");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::size_t headings = 0;
+        for (std::size_t at = run.out.find("oat bar"); at != std::string::npos;
+             at = run.out.find("oat bar", at + 1))
+            ++headings;
+        EXPECT_EQ(headings, 1u) << run.out;
+    }
 }
 
 } // namespace
