@@ -184,4 +184,33 @@ TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
     }
 }
 
+// French writes a decimal comma: a French Canadian panel, and the French run
+// of a bilingual linear panel; a bilingual table prints each amount once, with
+// the point.
+TEST(BilingualPanelTexts, FrenchAmountsHaveADecimalComma)
+{
+    const QString folder = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/canada-panels/");
+    const struct
+    {
+        const char* fixture;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"canada-standard-full-french-only.json", {"+ trans\t0,5 g\t23\t%"}, {"0.5"}},
+        {"canada-linear-full-bilingual.json",
+         {"Trans\t0.5 g (23 %),", "trans\t0,5 g (23 %),"},
+         {"Trans\t0,5", "trans\t0.5"}},
+        {"canada-standard-full-french.json", {"+ trans / Trans\t0.5 g\t23\t%"}, {"0,5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const ToolRun run = RunTool({"render", folder + c.fixture, "--text"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& text : c.present)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
 } // namespace
