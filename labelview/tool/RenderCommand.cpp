@@ -675,6 +675,23 @@ void PrintRows(CLabelInterface& label)
     label.ResetNutrientRowCursor();
 }
 
+// The same limits as CheckPanelSizeOption for a label read from a database;
+// empty when they hold.
+std::string CheckStoredPanelSizeOptions(const CLabelInterface& label)
+{
+    const int title = label.GetIntegerOption(3036);
+    if (title > 72 || (title > 0 && title < 6))
+        return "the label's option 3036 (title size) is " + std::to_string(title) +
+               " points; 6 to 72 fit a panel";
+    if (!label.GetProgramCalculatesLabelSize()) {
+        const double inches = label.GetSpacingWidth();
+        if (inches < 1 || inches > 24)
+            return "the label's option 507 (panel width) is " + FormatUnrounded(inches) +
+                   " inches; a panel is 1 to 24 inches wide";
+    }
+    return {};
+}
+
 // Refuses a panel larger than a package could carry, before a picture of it
 // is made; empty when it is not.
 std::string CheckPanelSize(const CNutritionFactsPanel& panel)
@@ -849,6 +866,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
         label = proxy.get();
     }
     title = label->GetName();
+    if (request.fixturePath.empty())
+        if (const std::string problem = CheckStoredPanelSizeOptions(*label); !problem.empty())
+            return ReportFailure(problem);
 
     // Every output draws the element tree itself: the panel's own picture is
     // not needed.

@@ -5,6 +5,10 @@
 // field named instead of being drawn; bilingual texts print without double
 // blanks and untranslated headings once.
 
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Recipe.h"
+#include "tests/labelview/RenderToolSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -212,5 +216,41 @@ TEST(BilingualPanelTexts, FrenchAmountsHaveADecimalComma)
             EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
 }
+
+// A recipe stored with a title size no panel holds is refused when it is
+// shown as a label, as a fixture's option is.
+class StoredPanelSize : public StoredLabelDatabase
+{
+};
+
+TEST_P(StoredPanelSize, RefusesATitleSizeNoPanelHolds)
+{
+    constexpr int kButter = 1001;
+    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetName("butter");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    yield->AddMeasure(1, CRecipe::kServingMeasure, 14, false, true);
+    recipe->AddProperty(yield);
+    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
+    ASSERT_NE(line, nullptr);
+    line->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
+    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+    std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(0, 1);
+    options->SetIntegerOption(3036, 100000);
+    recipe->SetLabelOption(options.release());
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+
+    const ToolRun run =
+        RunTool({"render", "--database", QString::fromStdWString(Database().ConnectionString()), "--recipe",
+                 QString::number(recipe->GetKey()), "--text"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.err.find("option 3036 (title size) is 100000 points"), std::string::npos) << run.err;
+}
+
+KORVANA_ON_BOTH_BACKENDS(StoredPanelSize);
 
 } // namespace
