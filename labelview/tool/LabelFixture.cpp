@@ -97,10 +97,14 @@ int RequireCode(const QJsonValue& value, const std::string& field, std::initiali
 // empty box), or a text longer than any panel could hold.
 void CheckText(const QString& text, const std::string& field)
 {
-    if (text.size() > kMaxFixtureTextLength)
-        Fail(field, "is " + std::to_string(text.size()) + " characters long; a label text may have at most " +
+    // Characters, not UTF-16 units: a character outside the basic plane
+    // counts once.
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kMaxFixtureTextLength)
+        Fail(field, "is " + std::to_string(characters.size()) +
+                        " characters long; a label text may have at most " +
                         std::to_string(kMaxFixtureTextLength));
-    for (const char32_t c : text.toUcs4()) {
+    for (const char32_t c : characters) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
