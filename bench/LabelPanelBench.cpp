@@ -99,6 +99,31 @@ void BM_GenerateUSStandardPanel(benchmark::State& state)
 }
 BENCHMARK(BM_GenerateUSStandardPanel)->Unit(benchmark::kMillisecond);
 
+// A United States aggregate panel of state.range(0) items, built without its
+// picture (as korvana-label builds it): the layout's time must grow in step
+// with the items, so the time per item (the counter) stays flat from 10 to
+// 160 items.
+void BM_BuildUSAggregatePanel(benchmark::State& state)
+{
+    gdi::SetScreenDpi(96);
+    SBenchLabel fixture;
+    fixture.label.SetCountryAndLabelType(0, 5);
+    const int items = static_cast<int>(state.range(0));
+    for (int i = 1; i < items; ++i)
+        fixture.label.AddRecipe(label_test::MakeRecipe(
+            "oat bar " + std::to_string(i), {{0, 250}, {17, 12}, {18, 3}, {60, 470}, {2, 31}, {1, 5}}, 40,
+            2'000'100 + i));
+    fixture.label.RebuildNutrientRows();
+    for (auto _ : state) {
+        CNutritionFactsPanel panel;
+        benchmark::DoNotOptimize(panel.Build(nullptr, fixture.label, 1.0, false));
+    }
+    state.counters["per item"] =
+        benchmark::Counter(static_cast<double>(items),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildUSAggregatePanel)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMillisecond);
+
 // The floor: the same texts drawn where the panel put them, in one font, into
 // a picture of the same size, without measuring or laying anything out.
 void BM_DrawPanelTextsOnly(benchmark::State& state)

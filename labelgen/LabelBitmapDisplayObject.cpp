@@ -18,20 +18,28 @@ void CLabelBitmapDisplayObject::GetExtent(gdi::CDC&, RECT& rect)
     rect = RECT();
 }
 
-bool CLabelBitmapDisplayObject::RenderBitmap(bool drawFrame)
+void CLabelBitmapDisplayObject::MeasureExtent()
 {
     gdi::CDC dc;
     dc.CreateCompatibleDC(nullptr);
     m_bitmap.DeleteObject();
-
     dc.SetMapMode(gdi::MM_ANISOTROPIC);
     dc.SetWindowExt(kLayoutUnitsPerInch, kLayoutUnitsPerInch);
     dc.SetViewportExt(kPicturePixelsPerInch, kPicturePixelsPerInch);
-
     RECT extent;
     GetExtent(dc, extent);
     m_extentWidth = extent.right - extent.left;
     m_extentHeight = extent.bottom - extent.top;
+}
+
+bool CLabelBitmapDisplayObject::RenderBitmap(bool drawFrame)
+{
+    MeasureExtent();
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.SetMapMode(gdi::MM_ANISOTROPIC);
+    dc.SetWindowExt(kLayoutUnitsPerInch, kLayoutUnitsPerInch);
+    dc.SetViewportExt(kPicturePixelsPerInch, kPicturePixelsPerInch);
     const int width = m_extentWidth / 2;
     const int height = m_extentHeight / 2;
     if (width <= 0 || height <= 0 || !m_bitmap.CreateCompatibleBitmap(&dc, width, height))

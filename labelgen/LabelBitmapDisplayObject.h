@@ -24,6 +24,10 @@ public:
     // Renders the object, and its frame when asked, into the picture: one
     // pixel per two layout units. False when the picture cannot be made.
     bool RenderBitmap(bool drawFrame);
+    // Measures the object's extent as RenderBitmap does, without making the
+    // picture (output drawn directly needs none) and drops the picture of an
+    // earlier rendering.
+    void MeasureExtent();
     // The picture's size in pixels; (0, 0) before the first rendering.
     SIZE GetBitmapSize() const;
     // The extent of the last rendering in layout units; -1 before.

@@ -1,10 +1,13 @@
 #include "cli/korvana-label/LabelFixture.h"
 
+#include "platform/gdi/GdiObject.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace korvana::label {
 
@@ -89,18 +93,52 @@ int RequireCode(const QJsonValue& value, const std::string& field, std::initiali
     Fail(field, std::to_string(code) + " is not " + meaning);
 }
 
+// Refuses a text the panel could not print as written: a control character
+// (a NUL would cut the text short, a line break or tab would move what
+// follows), a character the label font has no glyph for (it would print as an
+// empty box), or a text longer than any panel could hold.
+void CheckText(const QString& text, const std::string& field)
+{
+    // Characters, not UTF-16 units: a character outside the basic plane
+    // counts once.
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kMaxFixtureTextLength)
+        Fail(field, "is " + std::to_string(characters.size()) +
+                        " characters long; a label text may have at most " +
+                        std::to_string(kMaxFixtureTextLength));
+    for (const char32_t c : characters) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            Fail(field,
+                 std::string("has the control character ") + code + "; a label text must not have one");
+        }
+    }
+    const std::string utf8 = text.toStdString();
+    if (const char32_t missing = gdi::FirstCharacterWithoutLabelGlyph(utf8); missing != 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+        Fail(field, std::string("has the character ") + code + " (\"" +
+                        QString::fromUcs4(&missing, 1).toStdString() +
+                        "\"), which the label font cannot draw");
+    }
+}
+
 std::string RequireText(const QJsonValue& value, const std::string& field)
 {
     if (!value.isString())
         Fail(field, "must be a text in quotes");
+    CheckText(value.toString(), field);
     return value.toString().toStdString();
 }
 
 // A text, or a number written as its shortest text ("6" for 6).
 std::string TextOrNumber(const QJsonValue& value, const std::string& field)
 {
-    if (value.isString())
+    if (value.isString()) {
+        CheckText(value.toString(), field);
         return value.toString().toStdString();
+    }
     if (value.isDouble()) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.15g", value.toDouble());
@@ -375,6 +413,102 @@ void CheckRecipeMagnitudes(const FixtureRecipe& recipe, const std::string& field
     CheckMagnitude(recipe.servings, field + ".servings", "the number of servings");
 }
 
+// Finds the first member name given twice in one object of the JSON text
+// (which the parser has accepted): the parser keeps the last of them, so a
+// fixture that says a thing twice would be read as saying it once.
+class DuplicateKeyScanner
+{
+public:
+    explicit DuplicateKeyScanner(const std::string& json) : m_json(json) {}
+
+    // The field of the repeated member ("items[0].name"); empty when none.
+    std::string Find()
+    {
+        try {
+            Value("");
+        } catch (const Problem& problem) {
+            return problem.text;
+        }
+        return {};
+    }
+
+private:
+    void Blanks()
+    {
+        while (m_at < m_json.size() &&
+               (m_json[m_at] == ' ' || m_json[m_at] == '\t' || m_json[m_at] == '\n' || m_json[m_at] == '\r'))
+            ++m_at;
+    }
+
+    // A string at the cursor, decoded, so that "a" and "\u0061" are one name.
+    QString String()
+    {
+        const std::size_t start = m_at;
+        ++m_at;
+        while (m_at < m_json.size() && m_json[m_at] != '"')
+            m_at += m_json[m_at] == '\\' ? 2 : 1;
+        ++m_at;
+        const QJsonDocument one = QJsonDocument::fromJson(
+            QByteArray::fromStdString("[" + m_json.substr(start, m_at - start) + "]"));
+        return one.array().at(0).toString();
+    }
+
+    void Value(const std::string& field)
+    {
+        Blanks();
+        if (m_at >= m_json.size())
+            return;
+        const char c = m_json[m_at];
+        if (c == '{') {
+            ++m_at;
+            QSet<QString> names;
+            for (Blanks(); m_at < m_json.size() && m_json[m_at] != '}'; Blanks()) {
+                if (m_json[m_at] == ',') {
+                    ++m_at;
+                    continue;
+                }
+                const QString name = String();
+                const std::string member = Member(field, name);
+                if (names.contains(name))
+                    throw Problem{member};
+                names.insert(name);
+                Blanks();
+                ++m_at; // the colon
+                Value(member);
+            }
+            ++m_at;
+        } else if (c == '[') {
+            ++m_at;
+            int index = 0;
+            for (Blanks(); m_at < m_json.size() && m_json[m_at] != ']'; Blanks()) {
+                if (m_json[m_at] == ',') {
+                    ++m_at;
+                    continue;
+                }
+                Value(field + "[" + std::to_string(index++) + "]");
+            }
+            ++m_at;
+        } else if (c == '"') {
+            String();
+        } else {
+            while (m_at < m_json.size() &&
+                   std::string_view(",]} \t\r\n").find(m_json[m_at]) == std::string::npos)
+                ++m_at;
+        }
+    }
+
+    const std::string& m_json;
+    std::size_t m_at = 0;
+};
+
+// The limits of what a panel on a package can carry.
+void CheckItemCount(const QJsonArray& items)
+{
+    if (items.size() > kMaxFixtureItems)
+        Fail("items", "lists " + std::to_string(items.size()) + " items; a label shows at most " +
+                          std::to_string(kMaxFixtureItems));
+}
+
 } // namespace
 
 const char* FixtureFieldOfOption(int optionKey)
@@ -445,6 +579,10 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         error = "the fixture must be one JSON object";
         return false;
     }
+    if (const std::string repeated = DuplicateKeyScanner(json).Find(); !repeated.empty()) {
+        error = repeated + ": is given twice";
+        return false;
+    }
     try {
         const QJsonObject root = document.object();
         CheckMembers(root, "",
@@ -472,6 +610,7 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         if (!root.value("items").isArray() || root.value("items").toArray().isEmpty())
             Fail("items", "must be a list of one or more items");
         const QJsonArray items = root.value("items").toArray();
+        CheckItemCount(items);
         for (qsizetype i = 0; i < items.size(); ++i) {
             read.items.push_back(ReadItem(items[i], "items[" + std::to_string(i) + "]"));
             const FixtureItem& item = read.items.back();

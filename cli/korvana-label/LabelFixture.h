@@ -95,8 +95,17 @@ struct LabelFixture
     std::vector<FixtureSupplementElement> supplement;
 };
 
+// What a label on a package can carry: the items of one label (an aggregate
+// panel has a column for each) and the characters of one text (a name, a
+// serving, an option's text). Longer input is refused, naming the field.
+constexpr int kMaxFixtureItems = 500;
+constexpr int kMaxFixtureTextLength = 500;
+
 // Reads a fixture from its JSON text. False, with a message naming the field
-// ("items[0].serving.grams: ...") in error, when the text is not a fixture.
+// ("items[0].serving.grams: ...") in error, when the text is not a fixture:
+// also when a member is given twice in one object, or a text has a control
+// character, a character the label font cannot draw or more than
+// kMaxFixtureTextLength characters.
 bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error);
 
 // The fixture's field that sets an option through the label model's named

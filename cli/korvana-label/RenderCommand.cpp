@@ -20,8 +20,11 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/text/StringHelpers.h"
+#include "labelgen/core/LabelGeneratorChoice.h"
+#include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelGeometry.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -29,6 +32,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/statements/IngredientStatement.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -42,6 +46,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -63,7 +68,12 @@ const char kRenderUsage[] =
     "               shows them, for each label language: the ingredient statement on one line,\n"
     "               then the allergen statement on the next (left out when the item declares no\n"
     "               allergen)\n"
+    "  --check      checks the panel's geometry at --dpi: no two texts overlap, every text lies\n"
+    "               inside the frame with its padding, every rule is at least one pixel; each fault\n"
+    "               is written to the error output and the exit code is 1\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
+    "  A panel larger than 40 by 40 inches, or one whose width cannot hold its format's\n"
+    "  columns and margins, is refused.\n"
     "\n"
     "  --database DB  the database to read: an SQLite file, a connection string\n"
     "               (\"Provider=...;...\"), or with --provider postgresql the name of a database on\n"
@@ -106,11 +116,18 @@ const char kRenderUsage[] =
     "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
     "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
     "               their amounts are the items' values of the nutrient\n"
-    "  Texts of the serving go to the label's primary language.\n";
+    "  Texts of the serving go to the label's primary language. A label has at most 500 items and\n"
+    "  a text at most 500 characters, without control characters and with only characters the\n"
+    "  label font can draw; a member may not be given twice in one object. Option 3036 (title\n"
+    "  size) takes 6 to 72 points, 506 \"0\" or \"1\", 507 (panel width) 1 to 24 inches.\n";
 
 namespace {
 
 constexpr int kMargin = kUnitsPerInch / 16;
+// The largest panel a package could carry, each way.
+constexpr int kMaxPanelInches = 40;
+// Texts keep clear of the frame's pen (15 units, centred on the edge).
+constexpr int kFramePadding = 8;
 
 struct RenderRequest
 {
@@ -125,6 +142,7 @@ struct RenderRequest
     std::string png;
     std::string pdf;
     int dpi = 300;
+    bool check = false;
     bool text = false;
     bool rows = false;
     bool statements = false;
@@ -465,6 +483,91 @@ std::unique_ptr<CLabelItemInterface> MakeRecipeItem(const FixtureItem& item, con
     return labelItem;
 }
 
+// Refuses a value of an option that sizes the panel beyond what a package
+// could carry or the layout could hold: the title size (3036), whether the
+// program sizes the panel (506) and the panel's width (507).
+bool CheckPanelSizeOption(const FixtureOption& option, std::string& error)
+{
+    const auto number = [&option]() -> std::optional<double> {
+        char* end = nullptr;
+        const double value = std::strtod(option.text.c_str(), &end);
+        if (option.text.empty() || end != option.text.c_str() + option.text.size() || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    };
+    switch (option.optionKey) {
+    case 3036: {
+        const std::optional<double> size = number();
+        if (size && *size >= 6 && *size <= 72 && *size == std::floor(*size))
+            return true;
+        error = option.field + ": \"" + option.text + "\" is not a title size (6 to 72 points)";
+        return false;
+    }
+    case 506:
+        if (option.text == "0" || option.text == "1")
+            return true;
+        error = option.field + ": \"" + option.text + "\" is not \"0\" or \"1\"";
+        return false;
+    case 507: {
+        const std::optional<double> inches = number();
+        if (inches && *inches >= 1 && *inches <= 24)
+            return true;
+        error = option.field + ": \"" + option.text + "\" is not a panel width (1 to 24 inches)";
+        return false;
+    }
+    default:
+        return true;
+    }
+}
+
+const char* CountryName(int country)
+{
+    switch (country) {
+    case 0:
+        return "the United States";
+    case 1:
+        return "Canada";
+    case 3:
+        return "Mexico";
+    default:
+        return "an unknown country";
+    }
+}
+
+// Refuses a fixture whose country, label type or languages the label model
+// does not have: it would make a label of another kind (a Canadian
+// supplement label is a United States one, a Canadian children's label an
+// adult one), and the panel drawn would not be the one asked for.
+bool CheckLabelKind(const LabelFixture& fixture, CLabelInterface& label, std::string& error)
+{
+    if (label.GetCountry() != fixture.country || label.GetLabelType() != fixture.labelType) {
+        error = "labelType: " + std::string(CountryName(fixture.country)) + " has no label of type " +
+                std::to_string(fixture.labelType) + " (the label model would make a label of type " +
+                std::to_string(label.GetLabelType()) + " for " + CountryName(label.GetCountry()) + ")";
+        return false;
+    }
+    if (CLabelGeneratorFactory::ChooseGenerator(label) == ELabelGeneratorKind::None) {
+        error = "labelType: " + std::string(CountryName(fixture.country)) + " has no panel for label type " +
+                std::to_string(fixture.labelType);
+        return false;
+    }
+    if (!fixture.languages.empty()) {
+        const bool bilingual = fixture.languages.size() > 1;
+        const bool kept = label.GetPrimaryLanguage() == fixture.languages[0] &&
+                          label.IsBilingual() == bilingual &&
+                          (!bilingual || label.GetSecondaryLanguage() == fixture.languages[1]);
+        if (!kept) {
+            std::string asked;
+            for (const int language : fixture.languages)
+                asked += (asked.empty() ? "" : ", ") + std::to_string(language);
+            error = "languages: a label of type " + std::to_string(fixture.labelType) + " for " +
+                    CountryName(fixture.country) + " cannot be printed in [" + asked + "]";
+            return false;
+        }
+    }
+    return true;
+}
+
 std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _ConnectionPtr& connection,
                                           bool withDatabase, std::string& error)
 {
@@ -491,7 +594,7 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
         store.SetBilingual(fixture.languages.size() > 1);
     }
     for (const FixtureOption& option : fixture.options)
-        if (!SetFixtureOption(store, option, error))
+        if (!CheckPanelSizeOption(option, error) || !SetFixtureOption(store, option, error))
             return nullptr;
 
     // The supplement elements, in the fixture's order.
@@ -523,6 +626,8 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
         }
     }
     label->RebuildNutrientRows();
+    if (!CheckLabelKind(fixture, *label, error))
+        return nullptr;
     return label;
 }
 
@@ -628,6 +733,38 @@ void PrintStatements(CLabelInterface& label)
     }
 }
 
+// The same limits as CheckPanelSizeOption for a label read from a database;
+// empty when they hold.
+std::string CheckStoredPanelSizeOptions(const CLabelInterface& label)
+{
+    const int title = label.GetIntegerOption(3036);
+    if (title > 72 || (title > 0 && title < 6))
+        return "the label's option 3036 (title size) is " + std::to_string(title) +
+               " points; 6 to 72 fit a panel";
+    if (!label.GetProgramCalculatesLabelSize()) {
+        const double inches = label.GetSpacingWidth();
+        if (inches < 1 || inches > 24)
+            return "the label's option 507 (panel width) is " + FormatUnrounded(inches) +
+                   " inches; a panel is 1 to 24 inches wide";
+    }
+    return {};
+}
+
+// Refuses a panel larger than a package could carry, before a picture of it
+// is made; empty when it is not.
+std::string CheckPanelSize(const CNutritionFactsPanel& panel)
+{
+    const int most = kMaxPanelInches * kUnitsPerInch;
+    if (panel.GetExtentWidth() <= most && panel.GetExtentHeight() <= most)
+        return {};
+    char size[64];
+    std::snprintf(size, sizeof size, "%.1f by %.1f inches",
+                  static_cast<double>(panel.GetExtentWidth()) / kUnitsPerInch,
+                  static_cast<double>(panel.GetExtentHeight()) / kUnitsPerInch);
+    return std::string("the panel would be ") + size + "; a label panel may be at most " +
+           std::to_string(kMaxPanelInches) + " inches each way (fewer items, shorter texts)";
+}
+
 std::string ReadFile(const std::string& path, std::string& error)
 {
     QFile file(QString::fromStdString(path));
@@ -666,6 +803,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
             request.dpi = *number;
         } else if (arg == "--text") {
             request.text = true;
+        } else if (arg == "--check") {
+            request.check = true;
         } else if (arg == "--rows") {
             request.rows = true;
         } else if (arg == "--statements") {
@@ -712,9 +851,16 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (request.database.empty() && (!request.provider.empty() || !request.server.empty() ||
                                      !request.port.empty() || !request.user.empty()))
         return ReportMisuse("--provider, --server, --port and --user belong to --database", kRenderUsage);
-    if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows && !request.statements)
-        return ReportMisuse("nothing to write: give --png, --pdf, --text, --rows or --statements",
+    if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows && !request.statements &&
+        !request.check)
+        return ReportMisuse("nothing to write: give --png, --pdf, --text, --rows, --statements or --check",
                             kRenderUsage);
+
+    // A label measured in another face would print differently from
+    // machine to machine.
+    if (std::string missing; !gdi::LabelFontsInstalled(missing))
+        return ReportFailure("the label fonts are not installed: " + missing +
+                             " (Debian package fonts-liberation2)");
 
     LabelFixture fixture;
     if (!request.fixturePath.empty()) {
@@ -782,15 +928,34 @@ int RunRenderCommand(const std::vector<std::string>& args)
         label = proxy.get();
     }
     title = label->GetName();
+    if (request.fixturePath.empty())
+        if (const std::string problem = CheckStoredPanelSizeOptions(*label); !problem.empty())
+            return ReportFailure(problem);
 
+    // Every output draws the element tree itself: the panel's own picture is
+    // not needed.
     CNutritionFactsPanel panel;
-    const bool built = panel.Build(nullptr, *label, 1.0);
+    const bool built = panel.Build(nullptr, *label, 1.0, false);
     if (panel.GetRoot() == nullptr)
         return ReportFailure("cannot build the panel");
+    if (panel.GetProblem() == CNutritionFactsPanel::EProblem::LayoutInvalid)
+        return ReportFailure("the panel's width of " + FormatUnrounded(label->GetSpacingWidth()) +
+                             " inches cannot hold its columns and margins (options 507 to 510)");
+    if (const std::string size = CheckPanelSize(panel); !size.empty())
+        return ReportFailure(size);
     const RECT panelRect{kMargin, kMargin, kMargin + panel.GetExtentWidth(),
                          kMargin + panel.GetExtentHeight()};
 
     int result = 0;
+    if (request.check && built) {
+        const std::vector<std::string> faults =
+            CheckPanelGeometry(*panel.GetRoot(), panel.GetExtentWidth(), panel.GetExtentHeight(), request.dpi,
+                               kFramePadding, CNutritionFactsPanel::kBottomPadding);
+        for (const std::string& fault : faults)
+            std::fprintf(stderr, "korvana-label: layout: %s\n", fault.c_str());
+        if (!faults.empty())
+            result = 1;
+    }
     if (request.text) {
         gdi::CDC dc;
         dc.CreateCompatibleDC(nullptr);
@@ -802,7 +967,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (request.statements)
         PrintStatements(*label);
     std::fflush(stdout);
-    if (!request.png.empty())
+    if (result == 0 && !request.png.empty())
         result = WritePng(panel, panelRect, request.dpi, request.png);
     if (result == 0 && !request.pdf.empty())
         result = WritePdf(panel, panelRect, title, request.pdf);

@@ -1,6 +1,7 @@
 #include "labelgen/canada/CanadaLinear.h"
 
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "labelpage/PrinterPageMetrics.h"
 
 namespace {
@@ -11,6 +12,7 @@ constexpr int kCalories = 0;
 constexpr int kKilojoules = 129;
 constexpr int kSaturatedFat = 18;
 constexpr int kTransFat = 21;
+constexpr int kFrenchLanguage = 2;
 
 } // namespace
 
@@ -141,7 +143,11 @@ void CCanadaLinear::FillNutrientEntry(CElement* entry, const CLabelNutrientRow& 
     if (m_dc == nullptr || entry == nullptr)
         return;
     AddTextElement(*m_dc, 0, 0, entry, 5, row.GetName(language), kLeft, 700, 7, nullptr);
-    AddTextElement(*m_dc, 0, 0, entry, 5, BuildNutrientEntryText(row, trailing), kLeft, 400, 7, nullptr);
+    std::string text = BuildNutrientEntryText(row, trailing);
+    // The French run of the panel writes a decimal comma ("0,5 g").
+    if (language == kFrenchLanguage)
+        UseDecimalComma(text);
+    AddTextElement(*m_dc, 0, 0, entry, 5, text, kLeft, 400, 7, nullptr);
 }
 
 CElement* CCanadaLinear::AppendNutrientEntries(CElement* column, CElement* line, int language, int& used)

@@ -4,6 +4,7 @@
 
 #include "labelgen/core/CompositeLabel.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int kNoContributionSentenceOption = 515;
 constexpr double kLeastAddition = 0.001;
+constexpr int kFrench = 2;
+constexpr int kCanada = 1;
 
 } // namespace
 
@@ -60,6 +63,9 @@ std::string CCompositeLabel::BuildAddedNutrientsList(const std::string& prefix, 
                 std::string amount;
                 std::string percentDV;
                 m_label->FormatNutrientValue(row.nutrientKey, added, amount, percentDV);
+                // The French sentence of a Canadian panel writes a decimal comma.
+                if (language == kFrench && m_label->GetCountry() == kCanada)
+                    UseDecimalComma(amount);
                 list += amount + " ";
                 if (!m_label->IsCalorieRow(row.nutrientKey))
                     list += row.unitText + " ";

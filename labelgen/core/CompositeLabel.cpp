@@ -473,14 +473,18 @@ std::string CCompositeLabel::BuildServingsPerContainerLine(int language, int ite
         return std::string();
     std::string text;
     if (!m_label->GetHideServingsPerContainer())
-        text = m_label->GetServingsPerContainerText(language) + " ";
+        text = m_label->GetServingsPerContainerText(language);
+    std::string value;
     if (itemIndex >= 0) {
         if (const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex))
-            text += item->GetServingsPerContainerText(language);
+            value = item->GetServingsPerContainerText(language);
     } else {
-        text += m_label->GetServingsPerContainer(language);
+        value = m_label->GetServingsPerContainer(language);
     }
-    return text;
+    // No blank before an empty count or after an empty caption.
+    if (!text.empty() && !value.empty())
+        text += ' ';
+    return text + value;
 }
 
 std::string CCompositeLabel::BuildBilingualServingsPerContainerLine(int itemIndex)
@@ -538,7 +542,8 @@ std::string CCompositeLabel::BuildServingsPerContainerText(int language, int ite
         if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
             value = item->GetServingsPerContainerText(language);
     }
-    return m_label->GetServingsPerContainerText(language) + " " + value;
+    const std::string caption = m_label->GetServingsPerContainerText(language);
+    return value.empty() ? caption : caption + " " + value;
 }
 
 CLabelTextBuilder CCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)

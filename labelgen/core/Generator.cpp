@@ -279,17 +279,26 @@ std::string CGenerator::BuildServingLine(int language, int itemIndex, bool withC
 {
     if (m_label == nullptr)
         return std::string();
+    // The parts joined by one blank each; an empty part (an item without a
+    // serving text in the language, a hidden gram weight) adds no blank.
     std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (part.empty())
+            return;
+        if (!text.empty())
+            text += ' ';
+        text += part;
+    };
     if (withCaption)
-        text = m_label->GetServingSizeText(language) + " ";
+        add(m_label->GetServingSizeText(language));
     if (itemIndex >= 0) {
         if (const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex)) {
-            text += item->GetServingSizeText(language);
+            add(item->GetServingSizeText(language));
             if (!m_label->GetHideGramWeight())
-                text += " " + m_label->FormatItemGramWeight(itemIndex, true);
+                add(m_label->FormatItemGramWeight(itemIndex, true));
         }
     } else {
-        text += m_label->GetServingSize(language);
+        add(m_label->GetServingSize(language));
     }
     return text;
 }

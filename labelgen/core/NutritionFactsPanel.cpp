@@ -5,7 +5,11 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
 
+#include <algorithm>
+#include <climits>
+
 const char* const CNutritionFactsPanel::kNoPanelText = "no panel for this label kind";
+const char* const CNutritionFactsPanel::kInvalidLayoutText = "the panel's size cannot hold its layout";
 
 CNutritionFactsPanel::CNutritionFactsPanel() = default;
 
@@ -15,7 +19,7 @@ CNutritionFactsPanel::~CNutritionFactsPanel()
     m_root.reset();
 }
 
-bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, double zoom)
+bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, double zoom, bool withPicture)
 {
     gdi::CDC memoryDC;
     if (viewDC == nullptr)
@@ -29,6 +33,7 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_root.reset();
     m_generator.reset();
     m_label = &label;
+    m_problem = EProblem::None;
     // A panel asks each item many values and changes no food while it is
     // built: the recipes keep their sums and weights until it is done.
     CFoodlistAnalysisScope analysis;
@@ -42,8 +47,9 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     }
     const int width = static_cast<int>(widthInches * unitsPerInch);
     if (!generator) {
-        BuildPlaceholder(dc, width);
-        RenderBitmap(true);
+        BuildPlaceholder(dc, width, kNoPanelText);
+        m_problem = EProblem::NoGenerator;
+        Finish(withPicture);
         return false;
     }
 
@@ -57,11 +63,66 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
     m_generator->SetRoot(m_root.get());
     m_generator->SetLabel(&label);
     m_generator->Generate(dc, metrics);
-    RenderBitmap(true);
+    if (!m_generator->IsLayoutValid()) {
+        // Margins and columns that do not fit the width would draw texts
+        // over each other or outside the frame: the panel is refused.
+        m_generator.reset();
+        BuildPlaceholder(dc, std::max(width, 3 * unitsPerInch), kInvalidLayoutText);
+        m_problem = EProblem::LayoutInvalid;
+        Finish(withPicture);
+        return false;
+    }
+    PadBottom(dc);
+    Finish(withPicture);
     return true;
 }
 
-void CNutritionFactsPanel::BuildPlaceholder(gdi::CDC& dc, int width)
+void CNutritionFactsPanel::Finish(bool withPicture)
+{
+    if (withPicture)
+        RenderBitmap(true);
+    else
+        MeasureExtent();
+}
+
+namespace {
+
+// The lowest bottom edge of the texts and rules under the element, whose
+// origin is at (x, y); INT_MIN when it has none.
+int LowestLeafBottom(const CElement& element, int x, int y)
+{
+    const int count = element.GetChildCount();
+    if (count < 0) {
+        RECT r;
+        element.GetRect(r);
+        const bool empty = r.bottom <= r.top || r.right <= r.left;
+        return empty ? INT_MIN : element.GetDrawRect(x, y).bottom;
+    }
+    const CElementPoint offset = element.GetStyle().GetOffset();
+    int lowest = INT_MIN;
+    for (int i = 0; i < count; ++i)
+        if (const CElement* child = element.GetChild(i))
+            lowest = std::max(lowest, LowestLeafBottom(*child, x + offset.x, y + offset.y));
+    return lowest;
+}
+
+} // namespace
+
+void CNutritionFactsPanel::PadBottom(gdi::CDC& dc)
+{
+    if (!m_root)
+        return;
+    RECT extent;
+    m_root->Measure(dc, extent);
+    const CElementPoint offset = m_root->GetStyle().GetOffset();
+    const int lowest = LowestLeafBottom(*m_root, -offset.x, -offset.y);
+    if (lowest == INT_MIN || extent.bottom - lowest >= kBottomPadding)
+        return;
+    CElementStyle& style = m_root->GetStyle();
+    style.SetFixedSize(style.GetFixedWidth(), lowest + kBottomPadding - extent.top);
+}
+
+void CNutritionFactsPanel::BuildPlaceholder(gdi::CDC& dc, int width, const char* message)
 {
     CElementStyle style;
     style.SetStretch(true);
@@ -73,7 +134,7 @@ void CNutritionFactsPanel::BuildPlaceholder(gdi::CDC& dc, int width)
         m_root->AddChild(dc, std::max(0, width - 2 * margin), 0, kElementCompositeColumn, 5, nullptr);
     CGenerator::AddSpacer(dc, body, margin);
     CElementStyle text;
-    text.SetText(kNoPanelText);
+    text.SetText(message);
     text.size = 8;
     text.weight = 700;
     text.SetFixedSize(body->GetStyle().GetFixedWidth(), 0);

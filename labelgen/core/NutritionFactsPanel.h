@@ -17,8 +17,9 @@ class CLabelInterface;
 class CNutritionFactsPanel : public CLabelBitmapDisplayObject
 {
 public:
-    // The placeholder's text.
+    // The placeholders' texts.
     static const char* const kNoPanelText;
+    static const char* const kInvalidLayoutText;
 
     CNutritionFactsPanel();
     ~CNutritionFactsPanel() override;
@@ -26,11 +27,27 @@ public:
     void SetDirectDraw(int flag) { m_directDraw = flag; }
     int GetDirectDraw() const { return m_directDraw; }
 
-    // Builds the panel of the label and its picture. dc is the view's device
+    // Why the last Build answered false.
+    enum class EProblem
+    {
+        None,
+        // The label's kind has no generator.
+        NoGenerator,
+        // The panel's size cannot hold the format's columns and margins.
+        LayoutInvalid,
+    };
+    // Texts and rules keep this much room above the panel's bottom edge
+    // (layout units): the frame is drawn centred on the edge.
+    static constexpr int kBottomPadding = 50;
+
+    // Builds the panel of the label and, unless withPicture is false (output
+    // drawn directly needs none), its picture. dc is the view's device
     // context, or null for a context compatible with the screen; zoom scales
-    // the layout units. Answers false when the label's kind has no generator
-    // (the placeholder is built instead).
-    bool Build(gdi::CDC* dc, CLabelInterface& label, double zoom);
+    // the layout units. Answers false, with a placeholder panel saying why,
+    // when the label's kind has no generator or the panel's size cannot hold
+    // its layout (GetProblem tells which).
+    bool Build(gdi::CDC* dc, CLabelInterface& label, double zoom, bool withPicture = true);
+    EProblem GetProblem() const { return m_problem; }
     // Draws the panel (the tree when direct drawing is on, else the picture)
     // with its frame into the rectangle.
     void DrawPanel(gdi::CDC& dc, const RECT& rect, bool frameFlag);
@@ -47,10 +64,15 @@ public:
     void DrawFrame(gdi::CDC& dc, int left, int top, int right, int bottom) override;
 
 private:
-    void BuildPlaceholder(gdi::CDC& dc, int width);
+    void BuildPlaceholder(gdi::CDC& dc, int width, const char* text);
+    // Raises the root's height so that the lowest text or rule keeps
+    // kBottomPadding above the bottom edge.
+    void PadBottom(gdi::CDC& dc);
+    void Finish(bool withPicture);
 
     int m_directDraw = 0;
     std::unique_ptr<CCompositeLabel> m_generator;
     std::unique_ptr<CElement> m_root;
     CLabelInterface* m_label = nullptr;
+    EProblem m_problem = EProblem::None;
 };

@@ -25,9 +25,6 @@ CElement::~CElement() = default;
 
 void CElement::Place(gdi::CDC& dc, CElement* previous, CElement* parent, int placementCode)
 {
-    RECT p;
-    if (parent != nullptr)
-        parent->Measure(dc, p);
     RECT e;
     Measure(dc, e);
     const bool hasSibling = previous != nullptr;
@@ -35,8 +32,32 @@ void CElement::Place(gdi::CDC& dc, CElement* previous, CElement* parent, int pla
     RECT sr;
     if (hasSibling) {
         s = previous->GetStyle().GetOffset();
-        previous->GetRect(sr);
+        // The sibling may have grown since it was placed.
+        previous->Measure(dc, sr);
     }
+    // The parent is measured only for the codes that place against its
+    // edges: measuring it measures every child, and doing so for each
+    // child placed would make a panel's layout time grow with the square of
+    // its rows.
+    const bool needsParent = [&] {
+        switch (placementCode) {
+        case 0:
+        case 5:
+        case 1:
+        case 8:
+        case 7:
+        case 10:
+        case 12:
+            return !hasSibling;
+        case 11:
+            return false;
+        default:
+            return placementCode >= 0 && placementCode <= 20 && placementCode != 6;
+        }
+    }();
+    RECT p{};
+    if (parent != nullptr && needsParent)
+        parent->Measure(dc, p);
 
     const CElementPoint current = m_style.GetOffset();
     // Right of the previous sibling, or at the parent's left edge.
@@ -208,11 +229,11 @@ CElementFontScope::CElementFontScope(gdi::CDC& dc, const CElementStyle& style, b
     gdi::SetFaceName(lf, record ? style.GetDrawingFaceName() : std::string("Arial"));
     m_font.CreateFontIndirect(&lf);
     m_previous = dc.SelectObject(&m_font);
-    m_previousBk = dc.SetBkColor(RGB(255, 255, 255));
+    m_previousBkMode = dc.SetBkMode(gdi::TRANSPARENT);
 }
 
 CElementFontScope::~CElementFontScope()
 {
-    m_dc.SetBkColor(m_previousBk);
+    m_dc.SetBkMode(m_previousBkMode);
     m_dc.SelectObject(m_previous);
 }

@@ -83,8 +83,9 @@ std::unique_ptr<CElement> CreateLayoutElement(const CElementStyle& style, int ki
 
 // A font for a text element, selected into a device context for the life of
 // the object: the style's font record when it has one, else "Arial" at the
-// style's size and weight (alwaysArial ignores the record). The background
-// colour is white while it is selected.
+// style's size and weight (alwaysArial ignores the record). Text is drawn
+// on a transparent background while it is selected: a text's box may reach
+// into its neighbour's, and an opaque box would paint over the neighbour.
 class CElementFontScope
 {
 public:
@@ -97,5 +98,5 @@ private:
     gdi::CDC& m_dc;
     gdi::CFont m_font;
     gdi::CFont* m_previous = nullptr;
-    COLORREF m_previousBk = 0;
+    int m_previousBkMode = 0;
 };

@@ -15,6 +15,11 @@ public:
                      const CElementPoint* nudge) override;
     CElement* AddChild(gdi::CDC& dc, int width, int height, int kind, int placementCode,
                        const CElementPoint* nudge) override;
-    // Fills the box, widened by the style's inflate size on each side.
+    // Fills the box, widened by the style's inflate size on each side and to
+    // at least one device pixel each way (GetDrawnLineRect).
     void Draw(gdi::CDC& dc, int x, int y, int showFrames) override;
 };
+
+// The rectangle a bar of the logical rectangle is filled in on dc: a side
+// thinner than one device pixel is widened about its middle to one pixel.
+RECT GetDrawnLineRect(const gdi::CDC& dc, const RECT& rect);

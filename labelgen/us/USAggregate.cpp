@@ -153,7 +153,9 @@ void CUSAggregate::WriteItemHeading(CElement* column, int itemIndex)
         AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 400, 8, nullptr);
     };
     write(m_label->GetPrimaryLanguage());
-    if (IsBilingual())
+    // A heading without a translation is printed once, not twice.
+    if (IsBilingual() && item != nullptr &&
+        item->GetHeading(m_label->GetSecondaryLanguage()) != item->GetHeading(m_label->GetPrimaryLanguage()))
         write(m_label->GetSecondaryLanguage());
 }
 

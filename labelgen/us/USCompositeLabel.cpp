@@ -4,6 +4,7 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,8 @@ const SDailyValueTableRow kDailyValueTable[] = {
 constexpr int kQualifierAt = 35;
 constexpr int kFor2000At = 60;
 constexpr int kFor2500At = 82;
+// The indent of a nutrient that is part of the one above it, in percent.
+constexpr int kIndentPercent = 3;
 
 // The text in the primary language (English or Spanish), followed by " / "
 // and the other language's when bilingual and that is not empty.
@@ -246,19 +249,58 @@ void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, con
     const int primary = m_label->GetPrimaryLanguage();
     const bool bilingual = IsBilingual();
     const int width = FixedWidth(column);
+
+    // The cells of the rows shown. A bilingual cell has a line per language,
+    // so that the columns stay as narrow as the longer language's text.
+    struct Cells
+    {
+        std::string text[4];
+        int indent = 0;
+    };
+    const auto cell = [&](const char* english, const char* spanish) {
+        std::string text = TableText(primary, bilingual, english, spanish);
+        const std::size_t slash = text.find(" / ");
+        if (slash != std::string::npos)
+            text.replace(slash, 3, "\n");
+        return text;
+    };
+    std::vector<Cells> rows;
     for (const SDailyValueTableRow* row = kDailyValueTable; row->nutrientKey >= 0; ++row) {
         if (row->nutrientKey == 58 && (options == nullptr || options->FindDisplayedRow(58) == nullptr))
             continue;
         if (row->nutrientKey == 1 && !m_label->ShowsProteinPercentDV())
             continue;
+        Cells cells;
+        cells.text[0] = cell(row->englishName, row->spanishName);
+        cells.text[1] = cell(row->englishQualifier, row->spanishQualifier);
+        cells.text[2] = row->for2000;
+        cells.text[3] = row->for2500;
+        // Saturated fat and dietary fiber are parts of the row above them.
+        if (row->nutrientKey == 18 || row->nutrientKey == 3)
+            cells.indent = kIndentPercent * width / 100;
+        rows.push_back(std::move(cells));
+    }
+
+    // Each column starts at its share of the width, or further right when the
+    // column before it is wider than its share: no text may run into the next.
+    int widest[4] = {0, 0, 0, 0};
+    for (const Cells& cells : rows)
+        for (int i = 0; i < 4; ++i) {
+            if (cells.text[i].empty())
+                continue;
+            const int w = CreateTextElement(cells.text[i], 0, 0, 0, 400, 6)->GetWidth(dc);
+            widest[i] = std::max(widest[i], w + (i == 0 ? cells.indent : 0));
+        }
+    const int gap = GetMargin() / 2;
+    int at[4] = {0, kQualifierAt * width / 100, kFor2000At * width / 100, kFor2500At * width / 100};
+    for (int i = 1; i < 4; ++i)
+        at[i] = std::max(at[i], at[i - 1] + (widest[i - 1] > 0 ? widest[i - 1] + gap : 0));
+
+    for (const Cells& cells : rows) {
         CElement* line = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-        const auto add = [&](const std::string& text, int percent) {
-            const CElementPoint at{percent * width / 100, 0};
-            AddTextElement(dc, 0, 0, line, 16, text, 0, 400, 6, &at);
-        };
-        add(TableText(primary, bilingual, row->englishName, row->spanishName), 0);
-        add(TableText(primary, bilingual, row->englishQualifier, row->spanishQualifier), kQualifierAt);
-        add(row->for2000, kFor2000At);
-        add(row->for2500, kFor2500At);
+        for (int i = 0; i < 4; ++i) {
+            const CElementPoint nudge{at[i] + (i == 0 ? cells.indent : 0), 0};
+            AddTextElement(dc, 0, 0, line, 16, cells.text[i], 0, 400, 6, &nudge);
+        }
     }
 }

@@ -7,6 +7,8 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
 
+#include <cctype>
+
 using namespace labelrounding;
 
 namespace {
@@ -359,6 +361,18 @@ void CLabelOptionCanada::RoundNutrient(int nutrientKey, double amount, double& r
                 percentDVText);
 }
 
+namespace {
+constexpr int kFrenchLanguage = 2;
+} // namespace
+
+void UseDecimalComma(std::string& text)
+{
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i - 1])) != 0 &&
+            std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0)
+            text[i] = ',';
+}
+
 void CLabelOptionCanada::FormatNutrient(double amount, int nutrientKey, std::string& amountText,
                                         std::string& percentDVText, bool /*flag*/,
                                         const std::string* /*marker*/)
@@ -366,6 +380,10 @@ void CLabelOptionCanada::FormatNutrient(double amount, int nutrientKey, std::str
     double rounded = -1;
     double percentDV = -1;
     RoundNutrient(nutrientKey, amount, rounded, percentDV, amountText, percentDVText);
+    // French writes a decimal comma ("0,5 g"). A bilingual panel prints
+    // each amount once for both languages, with the point.
+    if (GetPrimaryLanguage() == kFrenchLanguage && !IsBilingual())
+        UseDecimalComma(amountText);
 }
 
 void CLabelOptionCanada::FormatSatPlusTransFat(double amount, std::string& percentDVText)

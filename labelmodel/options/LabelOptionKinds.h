@@ -450,3 +450,7 @@ bool IsChildLabelType(int labelType);
 // The keys the label-settings grid leaves out: 1018 to 1023, 3009, 3010, 3017,
 // 3018 and 3025 to 3035.
 bool IsOptionHiddenInSettingsGrid(int optionKey);
+
+// Writes the decimal points between digits of the text as commas, as French
+// writes numbers ("0,5 g").
+void UseDecimalComma(std::string& text);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DC.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace gdi {
 
@@ -18,13 +20,46 @@ namespace {
 // The face a logical font without a name gets.
 constexpr const char* kDefaultFace = "MS Sans Serif";
 
+// The metric-compatible families of the faces labels are drawn in.
+struct FaceFamily
+{
+    const char* face;
+    const char* family;
+};
+constexpr FaceFamily kLabelFaces[] = {
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+};
+
+// Says once, on the error stream, that a label family is missing: the text
+// would be measured in another face and the label would not print as on
+// other machines.
+void ReportMissingFamily(const QString& family)
+{
+    static std::mutex mutex;
+    static std::set<QString> reported;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (reported.insert(family).second)
+        qCritical("the font family \"%s\" is not installed (Debian package fonts-liberation2): labels are "
+                  "measured and drawn in another face",
+                  qPrintable(family));
+}
+
 QFont MakeQFont(const LOGFONT& lf)
 {
     QFont font;
     const std::string face(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    // The system's font configuration substitutes installed faces for the
-    // names the program asks for (Arial and Helvetica become Liberation Sans).
-    font.setFamily(QString::fromUtf8(face.empty() ? kDefaultFace : face.c_str()));
+    const std::string resolved = ResolveFaceName(face.empty() ? kDefaultFace : face);
+    // The label faces are taken by their Liberation names, never through the
+    // font configuration's substitution, which varies with what a machine has
+    // installed. Other names (the dialogs' faces) go through it.
+    font.setFamily(QString::fromUtf8(resolved.c_str()));
+    if (resolved != face && !QFontDatabase::hasFamily(font.family()))
+        ReportMissingFamily(font.family());
     const LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(lf.lfItalic != 0);
@@ -379,6 +414,43 @@ int CBitmap::GetBitmap(BITMAP* info) const
     info->bmPlanes = 1;
     info->bmBitsPixel = m_bitsPerPixel;
     return static_cast<int>(sizeof(BITMAP));
+}
+
+std::string ResolveFaceName(const std::string& face)
+{
+    for (const FaceFamily& entry : kLabelFaces)
+        if (QString::fromUtf8(face.c_str()).compare(QLatin1String(entry.face), Qt::CaseInsensitive) == 0)
+            return entry.family;
+    return face;
+}
+
+bool LabelFontsInstalled(std::string& missing)
+{
+    missing.clear();
+    std::set<std::string> checked;
+    for (const FaceFamily& entry : kLabelFaces) {
+        if (!checked.insert(entry.family).second)
+            continue;
+        if (!QFontDatabase::hasFamily(QString::fromLatin1(entry.family)))
+            missing += std::string(missing.empty() ? "" : ", ") + entry.family;
+    }
+    return missing.empty();
+}
+
+char32_t FirstCharacterWithoutLabelGlyph(const std::string& text)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetricsF metrics(font);
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    for (const char32_t c : s.toUcs4()) {
+        // Line breaks and tabs are layout, not glyphs.
+        if (c == U'\n' || c == U'\r' || c == U'\t')
+            continue;
+        if (!metrics.inFontUcs4(c))
+            return c;
+    }
+    return 0;
 }
 
 } // namespace gdi

@@ -128,6 +128,19 @@ FontRecord LogFontToRecord(const LOGFONT& logFont);
 // Sets the face name, cut to 31 characters.
 void SetFaceName(LOGFONT& logFont, const std::string& face);
 
+// The family a face name is drawn with: the label faces (Arial, Helvetica,
+// Times New Roman, Times, Courier New, Courier) resolve by name to the
+// Liberation family of the same metrics, so that a label measures and prints
+// the same on every machine whatever the font configuration substitutes;
+// any other name is answered as it is.
+std::string ResolveFaceName(const std::string& face);
+// Whether the Liberation families the label faces resolve to are installed;
+// false with the missing families named in missing.
+bool LabelFontsInstalled(std::string& missing);
+// The first character of the UTF-8 text that the label font (Liberation
+// Sans) has no glyph for; 0 when it can draw them all.
+char32_t FirstCharacterWithoutLabelGlyph(const std::string& text);
+
 class CBitmap : public CGdiObject
 {
 public:

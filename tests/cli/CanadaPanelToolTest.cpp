@@ -127,7 +127,7 @@ TEST(CanadaPanelTool, EveryCanadianPanelKindAsText)
          false,
          {"Nutrition Facts\tServing Size 1 bar (40 g):\tServings Per Container 6:\tCalories\t250",
           "Fat\t12 g (18 %),\tSaturated\t4 g +\tTrans\t0.5 g (23 %),", "% = % Daily Value",
-          "Lipides\t12 g (18 %),\tsaturés\t4 g +\ttrans\t0.5 g (23 %),", "% = % valeur quotidienne"},
+          "Lipides\t12 g (18 %),\tsaturés\t4 g +\ttrans\t0,5 g (23 %),", "% = % valeur quotidienne"},
          {}},
         {"linear simplified",
          1,

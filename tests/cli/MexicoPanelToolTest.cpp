@@ -154,7 +154,7 @@ TEST_P(StoredMexicanLabel, ChosenVitaminsBringTheIntakeLine)
           "la población Mexicana conforme a la", "NOM-051-SCFI/SSA1"}},
         {true,
          {"Información Nutrimental / Nutrition Facts", "Tamaño de la Porción 1 taza 100g / Serving Size 100g",
-          "Porciones por envase  / Servings Per Container",
+          "Porciones por envase / Servings Per Container",
           "Contenido Energético / Calories\t119 kJ (28 kcal)", "Proteínas / Protein\t3 g",
           "Grasa / Total Fat\t0 g", "de la cual Grasa Saturada / Saturated Fat\t0 g",
           "Carbohidratos Total / Total Carbohydrate\t4 g", "de la cual Azúcares / Sugars\t2 g",

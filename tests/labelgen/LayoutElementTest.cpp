@@ -426,3 +426,59 @@ TEST_F(LayoutElementTest, TitleIsWidenedToItsWholeBox)
 }
 
 } // namespace
+
+namespace {
+
+// At 96 dpi a 7-unit rule is less than half a pixel: drawn without
+// anti-aliasing, a bar that covers no pixel centre would not be drawn at all.
+TEST_F(LayoutElementTest, RulesThinnerThanAPixelAreDrawnOnePixelThick)
+{
+    CLine across(Sized(1440, 7));
+    across.GetStyle().SetOffset(0, 300); // rows 20.0 to 20.47
+    RECT r;
+    across.Measure(m_dc, r);
+    across.Draw(m_dc, 0, 0, 0);
+    EXPECT_TRUE(IsBlack(50, 20));
+    EXPECT_FALSE(IsBlack(50, 18));
+    EXPECT_FALSE(IsBlack(50, 22));
+
+    CLine down(Sized(7, 1440));
+    down.GetStyle().SetOffset(600, 0); // columns 40.0 to 40.47
+    down.Measure(m_dc, r);
+    down.Draw(m_dc, 0, 0, 0);
+    EXPECT_TRUE(IsBlack(40, 50));
+    EXPECT_FALSE(IsBlack(38, 50));
+
+    // A rule of a pixel or more keeps its size.
+    EXPECT_EQ(GetDrawnLineRect(m_dc, RECT{0, 0, 1440, 30}), (RECT{0, 0, 1440, 30}));
+}
+
+// A text is drawn on a transparent background: a neighbour whose box reaches
+// into it leaves its ink as it was.
+TEST_F(LayoutElementTest, TextLeavesTheInkOfANeighbourItOverlaps)
+{
+    const auto darkPixels = [this](int left, int right) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = left; x < right; ++x)
+                n += Pixel(x, y).lightness() < 128 ? 1 : 0;
+        return n;
+    };
+    CText first(Texted("MMMMMMMM", 12));
+    RECT r;
+    first.Measure(m_dc, r);
+    first.Draw(m_dc, 0, 0, 0);
+    const int half = r.right / 2 / 15;
+    const int end = r.right / 15 + 1;
+    const int before = darkPixels(half, end);
+    ASSERT_GT(before, 0);
+    // Blanks and a full stop drawn from the middle of the first text.
+    CText second(Texted("          .", 12));
+    second.GetStyle().SetOffset(half * 15, 0);
+    second.Measure(m_dc, r);
+    ASSERT_GT(r.right / 15, (end - half) / 2);
+    second.Draw(m_dc, 0, 0, 0);
+    EXPECT_GE(darkPixels(half, end), before);
+}
+
+} // namespace

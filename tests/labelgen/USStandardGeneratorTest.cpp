@@ -305,9 +305,44 @@ TEST_F(LabelGenTest, FactoryAndPlaceholder)
               std::vector<std::string>{"no panel for this label kind"});
     EXPECT_GT(panel.GetBitmapSize().cx, 0);
 
+    EXPECT_EQ(panel.GetProblem(), CNutritionFactsPanel::EProblem::NoGenerator);
+
     // A later successful build replaces the placeholder.
     EXPECT_TRUE(panel.Build(nullptr, m_label, 1.0));
     EXPECT_EQ(panel.GetGeneratorLabel(), &m_label);
+    EXPECT_EQ(panel.GetProblem(), CNutritionFactsPanel::EProblem::None);
+}
+
+// A width that cannot hold the margins and the body is refused with a
+// placeholder, never drawn; output drawn directly builds no picture but has
+// the same extent; the panel's last text keeps the bottom padding.
+TEST_F(LabelGenTest, PanelSizeIsCheckedAndThePictureBuiltOnlyWhenAsked)
+{
+    m_label.SetProgramCalculatesLabelSize(true);
+    ASSERT_TRUE(m_panel.Build(nullptr, m_label, 1.0));
+    const int width = m_panel.GetExtentWidth();
+    const int height = m_panel.GetExtentHeight();
+    EXPECT_GT(m_panel.GetBitmapSize().cx, 0);
+    CNutritionFactsPanel direct;
+    ASSERT_TRUE(direct.Build(nullptr, m_label, 1.0, false));
+    EXPECT_EQ(direct.GetBitmapSize().cx, 0);
+    EXPECT_EQ(direct.GetExtentWidth(), width);
+    EXPECT_EQ(direct.GetExtentHeight(), height);
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    int lowest = 0;
+    for (const SPanelText& text : CollectPanelTexts(dc, *direct.GetRoot()))
+        lowest = std::max<int>(lowest, text.rect.bottom);
+    EXPECT_GE(height - lowest, CNutritionFactsPanel::kBottomPadding);
+
+    m_label.SetProgramCalculatesLabelSize(false);
+    m_label.SetSpacingWidth(0.1); // less than the two margins of 1/16 inch
+    CNutritionFactsPanel narrow;
+    EXPECT_FALSE(narrow.Build(nullptr, m_label, 1.0, false));
+    EXPECT_EQ(narrow.GetProblem(), CNutritionFactsPanel::EProblem::LayoutInvalid);
+    ASSERT_NE(narrow.GetRoot(), nullptr);
+    EXPECT_EQ(GetPanelTextLines(dc, *narrow.GetRoot()),
+              std::vector<std::string>{CNutritionFactsPanel::kInvalidLayoutText});
 }
 
 TEST_F(LabelGenTest, ScaledCopiesOfThePanelPicture)

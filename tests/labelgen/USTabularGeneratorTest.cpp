@@ -3,6 +3,7 @@
 // column, the panel sizes and the panels built through the panel object.
 
 #include "labelgen/core/LabelGeneratorFactory.h"
+#include "labelgen/core/PanelGeometry.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelgen/us/USTabular.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -250,6 +251,41 @@ TEST_F(TabularPanelTest, SimplifiedPanelHasOneColumnAndTheShortFootnote)
     ASSERT_NE(carbohydrate, nullptr);
     EXPECT_GT(carbohydrate->rect.top, fat->rect.top);
     EXPECT_EQ(carbohydrate->rect.left, fat->rect.left);
+}
+
+} // namespace
+
+namespace {
+
+// The bilingual %DV reference table beside a tabular panel: each cell's
+// languages on lines of their own, the columns as wide as their texts, no text
+// over another, and the parts of fat and carbohydrate indented.
+TEST_F(TabularPanelTest, BilingualReferenceTableKeepsItsColumnsApart)
+{
+    m_label.SetShowStandardFootnote(true);
+    m_label.SetBilingual(true);
+    const std::vector<SPanelText> texts = Build(0);
+    for (const int dpi : {150, 300}) {
+        const std::vector<std::string> faults =
+            CheckPanelGeometry(*m_panel.GetRoot(), m_panel.GetExtentWidth(), m_panel.GetExtentHeight(), dpi,
+                               8, CNutritionFactsPanel::kBottomPadding);
+        EXPECT_TRUE(faults.empty()) << dpi << " dpi: " << faults.front();
+    }
+    const SPanelText* fat = FindText(texts, "Total Fat");
+    const SPanelText* saturated = FindText(texts, "Saturated Fat");
+    const SPanelText* grasa = FindText(texts, "Grasa Saturada");
+    const SPanelText* lessThan = FindText(texts, "Less than");
+    const SPanelText* menos = FindText(texts, "Menos de");
+    ASSERT_NE(fat, nullptr);
+    ASSERT_NE(saturated, nullptr);
+    ASSERT_NE(grasa, nullptr);
+    ASSERT_NE(lessThan, nullptr);
+    ASSERT_NE(menos, nullptr);
+    EXPECT_GT(saturated->rect.left, fat->rect.left);
+    EXPECT_EQ(grasa->rect.left, saturated->rect.left);
+    EXPECT_GT(grasa->rect.top, saturated->rect.top);
+    EXPECT_EQ(menos->rect.left, lessThan->rect.left);
+    EXPECT_GT(lessThan->rect.left, fat->rect.left);
 }
 
 } // namespace

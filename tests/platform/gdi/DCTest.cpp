@@ -241,6 +241,23 @@ TEST_F(GdiTest, ArialMeasuresWithLiberationSansMetrics)
         dc.SelectObject(old);
     }
 
+    // The label faces are the Liberation families by name, whatever the font
+    // configuration would substitute; other names are left to it.
+    EXPECT_EQ(ResolveFaceName("Arial"), "Liberation Sans");
+    EXPECT_EQ(ResolveFaceName("helvetica"), "Liberation Sans");
+    EXPECT_EQ(ResolveFaceName("Times New Roman"), "Liberation Serif");
+    EXPECT_EQ(ResolveFaceName("Courier New"), "Liberation Mono");
+    EXPECT_EQ(ResolveFaceName("Tahoma"), "Tahoma");
+    std::string missing;
+    EXPECT_TRUE(LabelFontsInstalled(missing)) << missing;
+    CFont helvetica;
+    const LOGFONT helveticaFont = Arial(12, FW_NORMAL, "Helvetica");
+    ASSERT_TRUE(helvetica.CreateFontIndirect(&helveticaFont));
+    EXPECT_EQ(helvetica.GetQFont().family(), QStringLiteral("Liberation Sans"));
+    // What the label font can draw (accents, bullet, dagger) and what not.
+    EXPECT_EQ(FirstCharacterWithoutLabelGlyph("Crème • Azúcares† ±"), 0u);
+    EXPECT_EQ(FirstCharacterWithoutLabelGlyph("bar \xF0\x9F\x98\x80 x"), 0x1F600u);
+
     // A point font follows the context's mapping: 12 points are 240 twips.
     CFont pointFont;
     ASSERT_TRUE(pointFont.CreatePointFont(120, "Arial", &dc));

@@ -1,0 +1,30 @@
+#pragma once
+// The geometry a drawn panel must keep, as a label designer checks it: texts
+// that do not run into each other, texts inside the frame with room to
+// spare, and rules thick enough to be printed at the output's resolution.
+
+#include "labelgen/layout/Element.h"
+
+#include <string>
+#include <vector>
+
+// Where a text line or a rule of the panel is drawn, in layout units with the
+// root at (0, 0): a text line's box is the ink's extent (blanks before and
+// after left out), a rule's the rectangle it is filled in at the resolution.
+struct SPanelMark
+{
+    std::string text; // empty for a rule
+    RECT rect;
+};
+
+// The panel's text lines and rules as drawn at dpi dots per inch.
+std::vector<SPanelMark> CollectPanelMarks(CElement& root, int dpi);
+
+// The faults of the panel drawn at dpi dots per inch within a frame of
+// width by height layout units, one sentence each (empty when there is
+// none): two text lines that overlap; a text line whose ink is less than
+// framePadding inside the frame's sides, whose box starts above the frame's
+// top or ends less than bottomPadding above its bottom; a rule thinner than
+// one device pixel either way.
+std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int height, int dpi, int framePadding,
+                                            int bottomPadding);

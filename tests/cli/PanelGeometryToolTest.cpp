@@ -1,0 +1,256 @@
+// korvana-label render as a label designer checks its pictures: every panel
+// kind of the test fixtures keeps its geometry at 150 and 300 dpi (--check),
+// and input that no package could carry, a label kind the label model does
+// not have, or a text the panel could not print as written is refused with the
+// field named instead of being drawn; bilingual texts print without double
+// blanks and untranslated headings once.
+
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Recipe.h"
+#include "tests/cli/RenderToolSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+ToolRun RunTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
+    ToolRun run;
+    if (!process.waitForFinished(300000)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(PanelGeometry, EveryPanelKindOfTheFixturesKeepsItsGeometry)
+{
+    const QDir labels(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels"));
+    QStringList fixtures;
+    for (const QString& folder : labels.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(labels.filePath(folder)).entryList({"*.json"}, QDir::Files))
+            fixtures.append(labels.filePath(folder + "/" + file));
+    // The United States, Canadian, Mexican and supplement panels.
+    ASSERT_GE(fixtures.size(), 30);
+    for (const QString& fixture : fixtures)
+        for (const char* dpi : {"150", "300"}) {
+            SCOPED_TRACE(fixture.toStdString() + " at " + dpi + " dpi");
+            const ToolRun run = RunTool({"render", fixture, "--check", "--dpi", dpi});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        }
+}
+
+class RenderRefusal : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    // Runs the tool on the fixture text; the exit code must be 1 and the
+    // message must hold the expected part.
+    void ExpectRefused(const std::string& json, const std::string& message)
+    {
+        SCOPED_TRACE(message);
+        const QString path = dir_.filePath("label.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        const ToolRun run = RunTool({"render", path, "--text"});
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+
+    static std::string Item(const std::string& name, const std::string& servingText = "1 bar")
+    {
+        return R"({"name": ")" + name + R"(", "nutrientsPer100g": {"0": 250, "17": 10, "60": 300},
+                   "serving": {"grams": 40, "text": ")" +
+               servingText + R"("}})";
+    }
+
+    static std::string Label(const std::string& head, int items = 1,
+                             const std::string& item = Item("oat bar"))
+    {
+        std::string list;
+        for (int i = 0; i < items; ++i)
+            list += (i == 0 ? "" : ", ") + item;
+        return "{" + head + (head.empty() ? "" : ", ") + R"("items": [)" + list + "]}";
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Input beyond any package: too many items, texts too long, panel-sizing
+// options out of range, and an aggregate panel wider than 40 inches.
+TEST_F(RenderRefusal, WhatNoPackageCouldCarry)
+{
+    ExpectRefused(Label(R"("labelType": 5)", 501), "items: lists 501 items; a label shows at most 500");
+    ExpectRefused(Label("", 1, Item(std::string(501, 'x'))), "items[0].name: is 501 characters long");
+    ExpectRefused(Label("", 1, Item("oat bar", std::string(5000, 'y'))),
+                  "items[0].serving.text: is 5000 characters long");
+    ExpectRefused(Label(R"("options": {"3036": "100000"})"),
+                  R"(options."3036": "100000" is not a title size)");
+    ExpectRefused(Label(R"("options": {"3036": "4"})"), R"(options."3036": "4" is not a title size)");
+    ExpectRefused(Label(R"("options": {"506": "1000"})"), R"(options."506": "1000" is not "0" or "1")");
+    ExpectRefused(Label(R"("options": {"506": "0", "507": "1000"})"),
+                  R"(options."507": "1000" is not a panel width (1 to 24 inches))");
+    ExpectRefused(Label(R"("options": {"506": "0", "507": "0.2"})"),
+                  R"(options."507": "0.2" is not a panel width)");
+    ExpectRefused(Label(R"("labelType": 5)", 60), "a label panel may be at most 40 inches each way");
+}
+
+// A kind the label model does not have is named, never drawn as another.
+TEST_F(RenderRefusal, LabelKindsTheModelDoesNotHave)
+{
+    ExpectRefused(Label(R"("country": 1, "labelType": 7)"), "labelType: Canada has no label of type 7");
+    ExpectRefused(Label(R"("country": 1, "labelType": 2)"), "labelType: Canada has no label of type 2");
+    ExpectRefused(Label(R"("country": 3, "labelType": 6)"), "labelType: Mexico has no label of type 6");
+    ExpectRefused(Label(R"("labelType": 7, "languages": [1, 3], "supplement": [{"nutrient": 17}])"),
+                  "languages: a label of type 7 for the United States cannot be printed in [1, 3]");
+}
+
+// A member given twice, a control character, a character without a glyph.
+TEST_F(RenderRefusal, TextsThePanelCannotPrintAsWritten)
+{
+    ExpectRefused(R"({"country": 0, "country": 1, "items": [)" + Item("oat bar") + "]}",
+                  "country: is given twice");
+    ExpectRefused(
+        R"({"items": [{"name": "a", "name": "b", "nutrientsPer100g": {"0": 1}, "serving": {"grams": 5}}]})",
+        "items[0].name: is given twice");
+    ExpectRefused(Label(R"("options": {"500": "1", "500": "0"})"), R"(options.500: is given twice)");
+    ExpectRefused(Label("", 1, Item(R"(oat\u0000bar)")), "items[0].name: has the control character U+0000");
+    ExpectRefused(Label("", 1, Item("oat bar", R"(1\tbar)")),
+                  "items[0].serving.text: has the control character U+0009");
+    ExpectRefused(
+        Label("", 1, Item("oat bar \xF0\x9F\x98\x80")),
+        "items[0].name: has the character U+1F600 (\"\xF0\x9F\x98\x80\"), which the label font cannot draw");
+}
+
+// A bilingual serving line of an item without a serving text and with its
+// gram weight hidden has no double blank; an item heading that has no
+// translation is printed once in a bilingual aggregate.
+TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto render = [&dir](const std::string& json) {
+        const QString path = dir.filePath("label.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        return RunTool({"render", path, "--text"});
+    };
+    const std::string item = R"({"name": "oat bar", "nutrientsPer100g": {"0": 250, "17": 10, "60": 300},
+                                 "serving": {"grams": 40}})";
+    for (const std::string head :
+         {R"("country": 1, "labelType": 1, "languages": [1, 2], "options": {"501": "1"})",
+          R"("country": 1, "labelType": 6, "languages": [1, 2], "options": {"501": "1"})",
+          R"("country": 0, "labelType": 1, "languages": [1, 3], "options": {"501": "1"})"}) {
+        SCOPED_TRACE(head);
+        const ToolRun run = render("{" + head + R"(, "items": [)" + item + ", " + item + "]}");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("Serving Size"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("  /"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("Serving Size  "), std::string::npos) << run.out;
+    }
+    for (const std::string head : {R"("country": 0, "labelType": 5, "languages": [1, 3])",
+                                   R"("country": 1, "labelType": 5, "languages": [1, 2])"}) {
+        SCOPED_TRACE(head);
+        const ToolRun run = render("{" + head + R"(, "items": [)" + item + "]}");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::size_t headings = 0;
+        for (std::size_t at = run.out.find("oat bar"); at != std::string::npos;
+             at = run.out.find("oat bar", at + 1))
+            ++headings;
+        EXPECT_EQ(headings, 1u) << run.out;
+    }
+}
+
+// French writes a decimal comma: a French Canadian panel, and the French run
+// of a bilingual linear panel; a bilingual table prints each amount once, with
+// the point.
+TEST(BilingualPanelTexts, FrenchAmountsHaveADecimalComma)
+{
+    const QString folder = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/canada-panels/");
+    const struct
+    {
+        const char* fixture;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"canada-standard-full-french-only.json", {"+ trans\t0,5 g\t23\t%"}, {"0.5"}},
+        {"canada-linear-full-bilingual.json",
+         {"Trans\t0.5 g (23 %),", "trans\t0,5 g (23 %),"},
+         {"Trans\t0,5", "trans\t0.5"}},
+        {"canada-standard-full-french.json", {"+ trans / Trans\t0.5 g\t23\t%"}, {"0,5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const ToolRun run = RunTool({"render", folder + c.fixture, "--text"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& text : c.present)
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+        for (const std::string& text : c.absent)
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+}
+
+// A recipe stored with a title size no panel holds is refused when it is
+// shown as a label, as a fixture's option is.
+class StoredPanelSize : public StoredLabelDatabase
+{
+};
+
+TEST_P(StoredPanelSize, RefusesATitleSizeNoPanelHolds)
+{
+    constexpr int kButter = 1001;
+    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetName("butter");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    yield->AddMeasure(1, CRecipe::kServingMeasure, 14, false, true);
+    recipe->AddProperty(yield);
+    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
+    ASSERT_NE(line, nullptr);
+    line->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
+    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+    std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(0, 1);
+    options->SetIntegerOption(3036, 100000);
+    recipe->SetLabelOption(options.release());
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+
+    const ToolRun run =
+        RunTool({"render", "--database", QString::fromStdWString(Database().ConnectionString()), "--recipe",
+                 QString::number(recipe->GetKey()), "--text"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.err.find("option 3036 (title size) is 100000 points"), std::string::npos) << run.err;
+}
+
+KORVANA_ON_BOTH_BACKENDS(StoredPanelSize);
+
+} // namespace
