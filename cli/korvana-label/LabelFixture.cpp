@@ -540,9 +540,8 @@ bool CheckFixtureOptionValue(const FixtureOption& option, const std::vector<int>
     // The whole-number options the model reads within limits: a value
     // outside them would be printed as another.
     static const std::map<int, std::pair<int, int>> kRanges = {
-        {3011, {1, 3}},   // footnote orientation
-        {3017, {0, 4}},   // supplement decimal places
-        {3036, {1, 144}}, // title size in points
+        {3011, {1, 3}}, // footnote orientation
+        {3017, {0, 4}}, // supplement decimal places
     };
     long long value = 0;
     const auto [end, ec] =

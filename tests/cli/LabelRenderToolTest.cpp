@@ -397,7 +397,7 @@ TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
          "options.\"9000\": 9000 is set by \"languages\""},
         {R"({"options": {"512": "2"}, )" + food + "}", "options.\"512\": 512 is set by \"styleFormat\""},
         {R"({"options": {"3036": "0"}, )" + food + "}",
-         "options.\"3036\": 0 is outside the option's range (1 to 144)"},
+         "options.\"3036\": \"0\" is not a title size (6 to 72 points)"},
         {with(R"({"0": 1e14})", "30"),
          "items[0].nutrientsPer100g.\"0\": the amount is more than a label can print"},
         {with(R"({"0": 1})", "1e308"), "items[0].serving.grams: the serving is more than a label can print"},
@@ -414,7 +414,7 @@ TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
     }
     // The values at the edges pass: a French US label names its rows in French.
     const ToolRun french = RunTool({"render",
-                                    Write("good.json", R"({"languages": [1, 2], "options": {"3036": "144",
+                                    Write("good.json", R"({"languages": [1, 2], "options": {"3036": "72",
                                     "1021": "2"}, )" + food +
                                                            "}"),
                                     "--rows"});
