@@ -169,6 +169,10 @@ void CXMLBaseFood::ReadBarcode(CXMLDataNode& node, CBaseFood& item)
 
 void CXMLBaseFood::ReadGroups(CXMLDataNode& node, CBaseFood& item, std::string& log)
 {
+    // An element without groups says nothing of them: an update record that
+    // carries none leaves the stored item's groups as they are.
+    if (node.CountChildren("GroupData") == 0)
+        return;
     item.ClearGroups();
     for (long key : m_groupPaths.ReadGroups(node, m_readVersion, log))
         if (key >= 0)
