@@ -131,6 +131,16 @@ bool CXMLGroupPaths::ReadGroup(CXMLDataNode& groupElement, const std::string& re
     std::string name;
     if (!groupElement.GetAttribute(kGroupName, name) || !LoadGroupTree())
         return false;
+    // The depth is checked before anything is created: a refused path
+    // leaves no groups behind.
+    int depth = 1;
+    for (CXMLDataNode* inner = groupElement.FindFirstChild(kGroupElement); inner != nullptr;
+         inner = inner->FindFirstChild(kGroupElement))
+        if (++depth > kMaxGroupPathDepth) {
+            log += "The group path of \"" + name + "\" is deeper than " + std::to_string(kMaxGroupPathDepth) +
+                   " levels and was not imported. ";
+            return true;
+        }
     return ImportGroupPath(groupElement, vdk::GetBaseFoodGroupTree(), name, kImportedGroupsParentKey,
                            groupKey, readVersion, log);
 }

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
+#include <tuple>
 #include <fstream>
 
 using korvana::test::BackendTest;
@@ -182,8 +184,10 @@ protected:
                      {ado::Variant::FromUtf8(name)});
     }
 
-    // Writes the items as ingredient elements into a file.
-    std::string WriteFile(const std::vector<FileItem>& items)
+    // Writes the items as ingredient elements into a file; edit may change
+    // the elements (the root's children) before the file is written.
+    std::string WriteFile(const std::vector<FileItem>& items,
+                          const std::function<void(CXMLDataNode& root)>& edit = {})
     {
         CXMLImportExport writer;
         CXMLBaseFood* handler = writer.GetFactory().GetHandler(CIngredient::kDataType, conn);
@@ -204,6 +208,8 @@ protected:
             if (entry.update)
                 element.SetAttribute("recordType", "update");
         }
+        if (edit)
+            edit(writer.GetRoot());
         const std::string path = folder.path().toStdString() + "/items" + std::to_string(files_++) + ".qvx";
         EXPECT_TRUE(writer.WriteFile(path));
         return path;
@@ -513,6 +519,241 @@ TEST_P(XMLImport, ReferencesFollowTheStoredItemThatStandsForAFileItem)
     EXPECT_EQ(
         Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?", {ado::Variant::FromI4(milk)}),
         0);
+}
+
+// A stored item whose key the file's item carries under another name is
+// not that item: the file's item comes in under a new key, the file's
+// references to it follow, and the stored item and its users stay.
+TEST_P(XMLImport, AKeyAloneMatchesNoItemOfAnotherName)
+{
+    const int thing = SaveIngredient("Brand new thing", 9);
+    const int stew = SaveRecipe("Stew", {thing});
+    const std::string path = folder.path().toStdString() + "/stew.qvx";
+    {
+        CXMLImportExport writer;
+        auto item = writer.LoadItemFromDB(stew, CRecipe::kDataType, conn);
+        ASSERT_NE(item, nullptr);
+        std::string error;
+        ASSERT_TRUE(writer.ExportItem(*item, conn, path, error)) << error;
+    }
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(conn, stew, error), 0) << error;
+    // The stored item under the file's key is now an unrelated one, used by
+    // a recipe of its own.
+    conn->Execute(L"UPDATE BaseFoodName SET Description = 'Rolled oats' WHERE PrimaryKey = ?",
+                  {ado::Variant::FromI4(thing)});
+    const int porridge = SaveRecipe("Porridge", {thing});
+
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.imported, 2);
+    EXPECT_EQ(CountNamed("Rolled oats"), 1);
+    EXPECT_DOUBLE_EQ(StoredFat(thing), 9);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND Description = 'Rolled oats'",
+                    {ado::Variant::FromI4(thing)}),
+              1);
+    _RecordsetPtr rs = conn->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = 'Brand new thing'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t newKey = 0;
+    rs->GetValue(L"PrimaryKey").ToInt64(newKey);
+    EXPECT_NE(newKey, thing);
+    EXPECT_GE(newKey, 2000000);
+    EXPECT_DOUBLE_EQ(StoredFat(static_cast<long>(newKey)), 9);
+    // The imported recipe uses the imported item; the stored one its own.
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem r JOIN BaseFoodName b ON b.PrimaryKey = r.RecipeKey "
+                    L"WHERE b.Description = 'Stew' AND r.ItemKey = ?",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(newKey))}),
+              1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
+                    {ado::Variant::FromI4(porridge), ado::Variant::FromI4(thing)}),
+              1);
+}
+
+// The statement an element carries is stored with the item, and a statement
+// stored already is shared rather than stored twice.
+TEST_P(XMLImport, IngredientStatementsAreStoredWithTheItem)
+{
+    auto withStatement = [](CXMLDataNode& root) {
+        for (const auto& element : root.Children())
+            for (const auto& child : element->Children())
+                if (child->GetName() == "ingredientStmt" && child->GetAttribute("languageEnum") == "1") {
+                    child->SetAttribute("ingStmtAltName", "Oat drink");
+                    child->SetAttribute("ingStmtText", "Water, oats (10 %), rapeseed oil, salt");
+                }
+    };
+    const std::string path = WriteFile({Item("Oat drink", kFileKey)}, withStatement);
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    _RecordsetPtr rs = conn->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE Description = 'Oat drink'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t statementKey = -1;
+    rs->GetValue(L"IngStmtKey").ToInt64(statementKey);
+    ASSERT_GT(statementKey, 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement WHERE IngStmtKey = ? AND "
+                    L"LanguageEnum = 1 AND IngStmtText = 'Water, oats (10 %), rapeseed oil, salt'",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(statementKey))}),
+              1);
+    // Exported again, the file carries it.
+    CXMLImportExport writer;
+    auto item = writer.LoadItemFromDB(kFileKey, CIngredient::kDataType, conn);
+    ASSERT_NE(item, nullptr);
+    std::string error;
+    ASSERT_TRUE(writer.AppendItem(*item, conn, error)) << error;
+    CXMLDataNode* statement = writer.GetRoot().Children().front()->FindFirstChild("ingredientStmt");
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->GetAttribute("ingStmtText"), "Water, oats (10 %), rapeseed oil, salt");
+
+    // A second item of the same statement shares it.
+    EXPECT_TRUE(Import(WriteFile({Item("Oat drink light", kFileKey + 1)}, withStatement), kImportReplace));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE IngStmtKey = ?",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(statementKey))}),
+              2);
+}
+
+// User nutrients are matched by name and unit: a nutrient of another name
+// under the file's key takes no value of the file's, and the value of one
+// stored under another key goes there. A nutrient is created only with an
+// item that is saved.
+TEST_P(XMLImport, UserNutrientsAreMatchedByNameAndUnit)
+{
+    for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{{2000001, "Lutein"},
+                                                                            {2000007, "Beta-glucan"}}) {
+        CNutrientInfo info = Nutrient(key, name);
+        info.SetIsUserCreated(true);
+        std::string error;
+        ASSERT_EQ(info.SaveToDB(conn, error), 0) << error;
+    }
+    auto nutrientTable = [](std::vector<std::tuple<int, std::string, std::string>> nutrients) {
+        return [nutrients](CXMLDataNode& root) {
+            auto table = std::make_unique<CXMLDataNode>("nutrientNode");
+            for (const auto& [key, name, unit] : nutrients) {
+                CXMLDataNode* entry = table->AddChild(std::make_unique<CXMLDataNode>("nutrient"));
+                entry->SetAttribute("nutrientKey", key);
+                entry->SetAttribute("fullName", name);
+                entry->SetAttribute("abbrName", name.substr(0, 4));
+                entry->SetAttribute("unitOfMeasure", unit);
+                entry->SetAttribute("nutrientCategory", CNutrientInfo::kNoCategory);
+            }
+            // Each element carries 0.35 of the file's nutrient of its place.
+            int place = 0;
+            for (const auto& element : root.Children()) {
+                CXMLDataNode* value = element->AddChild(std::make_unique<CXMLDataNode>("nutrientData"));
+                value->SetAttribute("nutrientId", std::get<0>(nutrients[static_cast<std::size_t>(place++)]));
+                value->SetAttribute("value", 0.35);
+            }
+            root.AddChild(std::move(table));
+        };
+    };
+    auto value = [this](long item, int nutrient) {
+        _RecordsetPtr rs =
+            conn->Query(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = ?",
+                        {ado::Variant::FromI4(item), ado::Variant::FromI4(nutrient)});
+        double stored = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"NutrientValue").ToDouble(stored);
+        return stored;
+    };
+    // The file's Beta-glucan (2000001, g) is the stored 2000007; its
+    // Chicory fibre (2000007) is new here, and the key is taken.
+    const std::string path =
+        WriteFile({Item("Oat bran", kFileKey), Item("Chicory", kFileKey + 1)},
+                  nutrientTable({{2000001, "Beta-glucan", "g"}, {2000007, "Chicory fibre", "g"}}));
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.imported, 2);
+    EXPECT_DOUBLE_EQ(value(kFileKey, 2000007), 0.35);
+    EXPECT_DOUBLE_EQ(value(kFileKey, 2000001), -1);
+    _RecordsetPtr rs = conn->Query(L"SELECT NutrientKey FROM UNutrientInfo WHERE Name = 'Chicory fibre'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t chicory = 0;
+    rs->GetValue(L"NutrientKey").ToInt64(chicory);
+    EXPECT_NE(chicory, 2000007);
+    EXPECT_DOUBLE_EQ(value(kFileKey + 1, static_cast<int>(chicory)), 0.35);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = 2000001 AND Name = 'Lutein'"), 1);
+
+    // A nutrient that only a failed item uses is not created.
+    const std::string failing = WriteFile({Item("Inulin syrup", kFileKey + 2, 50, "", std::string(60, 'x'))},
+                                          nutrientTable({{2000002, "Inulin", "g"}}));
+    EXPECT_FALSE(Import(failing, kImportReplace));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE Name = 'Inulin'"), 0);
+    EXPECT_FALSE(vdk::IsNutrientKey(2000002));
+}
+
+// Numbers that are not finite, or outside what their field holds, fail the
+// item with a message naming the element and the field; nothing is stored.
+TEST_P(XMLImport, NumbersOutsideTheirFieldsFailTheItem)
+{
+    struct Case
+    {
+        const char* element;
+        const char* attribute;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nutrientData", "value", "inf"},      {"nutrientData", "value", "1e400"},
+        {"nutrientData", "value", "nan"},      {"measure", "gramWeight", "inf"},
+        {"Yield", "cookedYield", "1e300"},     {"Yield", "cookedYield", "70000"},
+        {"measure", "quantity", "0x10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + "/" + c.attribute + "=" + c.text);
+        const std::string name = "Numbered " + std::to_string(n++);
+        const std::string path = WriteFile({Item(name, kFileKey + n)}, [&](CXMLDataNode& root) {
+            CXMLDataNode& element = *root.Children().front();
+            auto yield = std::make_unique<CXMLDataNode>("Yield");
+            yield->SetAttribute("yieldKey", 1);
+            yield->SetAttribute("cookedYield", 100.0);
+            yield->SetAttribute("percentRefuse", 0.0);
+            CXMLDataNode* measure = yield->AddChild(std::make_unique<CXMLDataNode>("measure"));
+            measure->SetAttribute("quantity", 1.0);
+            measure->SetAttribute("measureKey", 31);
+            measure->SetAttribute("gramWeight", 250.0);
+            element.AddChild(std::move(yield));
+            std::function<void(CXMLDataNode&)> set = [&](CXMLDataNode& node) {
+                if (node.GetName() == c.element)
+                    node.SetAttribute(c.attribute, std::string(c.text));
+                for (const auto& child : node.Children())
+                    set(*child);
+            };
+            set(element);
+        });
+        EXPECT_FALSE(Import(path, kImportReplace));
+        EXPECT_EQ(counters.failed, 1);
+        EXPECT_TRUE(Logged(name + " : Errors during import: the value \"" + c.text + "\" of " + c.element + "/" +
+                           c.attribute + " is not a number from " +
+                           (std::string(c.element) == "nutrientData" ? "-2 to 2147483647."
+                            : std::string(c.element) == "Yield"      ? "-32768 to 32767."
+                                                                     : "-1 to 1000000000.")))
+            << ::testing::PrintToString(log);
+        EXPECT_EQ(CountNamed(name), 0);
+    }
+}
+
+// An update record without GroupData says nothing of the groups: the stored
+// item stays in its groups.
+TEST_P(XMLImport, AnUpdateRecordWithoutGroupsKeepsTheStoredGroups)
+{
+    const int stored = SaveIngredient("Grouped oats", 3);
+    conn->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, 10)", {ado::Variant::FromI4(stored)});
+    const std::string path = WriteFile({Item("Grouped oats", stored, 30, "", "", true)}, [](CXMLDataNode& root) {
+        CXMLDataNode& element = *root.Children().front();
+        std::vector<std::unique_ptr<CXMLDataNode>> kept;
+        auto copy = std::make_unique<CXMLDataNode>();
+        copy->CopyFrom(element);
+        element.DeleteChildren();
+        for (const auto& child : copy->Children()) {
+            if (child->GetName() == "GroupData")
+                continue;
+            auto again = std::make_unique<CXMLDataNode>();
+            again->CopyFrom(*child);
+            element.AddChild(std::move(again));
+        }
+    });
+    EXPECT_TRUE(Import(path, kImportLeave)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.updated, 1);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey = 10",
+                    {ado::Variant::FromI4(stored)}),
+              1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLImport);
