@@ -123,7 +123,9 @@ protected:
     void ReadOwnerName(CXMLDataNode& node, CBaseFood& item);
     void ReadProduct(CXMLDataNode& node, CBaseFood& item);
     void ReadSupplier(CXMLDataNode& node, CBaseFood& item);
-    void ReadBarcode(CXMLDataNode& node, CBaseFood& item);
+    // A code that is not a number-system digit and two five-digit codes is
+    // refused: named in log and counted as left out.
+    void ReadBarcode(CXMLDataNode& node, CBaseFood& item, std::string& log);
     void ReadGroups(CXMLDataNode& node, CBaseFood& item, std::string& log);
     void ReadYield(CXMLDataNode& node, CBaseFood& item);
     void ReadAudits(CXMLDataNode& node, CBaseFood& item);

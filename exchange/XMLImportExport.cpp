@@ -190,7 +190,7 @@ bool CXMLImportExport::WriteFile(const std::string& path)
 {
     CXMLDataDocument document;
     m_root->SetAttribute("program", GetModuleBaseName());
-    m_root->SetAttribute("programVersion", GetAppVersionString(3));
+    m_root->SetAttribute("programVersion", GetAppVersionString(2));
     if (document.Save(m_root.get(), path))
         return true;
     m_lastError = document.GetLastErrorText();

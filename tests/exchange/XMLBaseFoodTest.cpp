@@ -10,6 +10,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/IngredientStatementInfo.h"
+#include "foundation/util/SystemHelpers.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/ProductSupplierNames.h"
@@ -20,12 +21,12 @@
 
 #include <gtest/gtest.h>
 
-#include <tuple>
-
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using refdata_test::RefdataTest;
 
@@ -180,6 +181,7 @@ protected:
         food->SetIngredientStatementInfo(statement);
         CBarcodeData barcode;
         barcode.SetFormatCode(0);
+        barcode.SetProductType("0");
         barcode.SetManufacturerCode("12345");
         barcode.SetProductCode("67890");
         food->SetBarcodeData(barcode);
@@ -278,7 +280,10 @@ TEST_P(XMLBaseFoodTest, TheFileHasADataRootWithItemsAndTheUserNutrientTable)
     const std::string bytes = ReadBytes(Path("table.xml"));
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>", 0), 0u) << bytes.substr(0, 80);
     EXPECT_NE(bytes.find("<data program=\""), std::string::npos);
-    EXPECT_NE(bytes.find("programVersion=\""), std::string::npos);
+    // The program's version in the three parts the format has.
+    const std::string version = GetAppVersionString(2);
+    EXPECT_NE(bytes.find("programVersion=\"" + version + "\""), std::string::npos);
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
     EXPECT_NE(bytes.find("<memo><![CDATA[Keep cold."), std::string::npos);
 
     CXMLImportExport reader;

@@ -219,7 +219,8 @@ TEST_P(XMLGroupPathsTest, GroupsAreCreatedOnlyBelowFoldersAndPathsAreBounded)
     long key = -99;
     EXPECT_TRUE(paths.ReadGroup(*Path({"Item Groups", "Recipes", "Hidden"}), "2.2.0", key, log));
     EXPECT_EQ(key, -1);
-    EXPECT_NE(log.find("The group \"Hidden\" was not created: \"Recipes\" is not a folder."), std::string::npos)
+    EXPECT_NE(log.find("The group \"Hidden\" was not created: \"Recipes\" is not a folder."),
+              std::string::npos)
         << log;
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), before);
 
@@ -245,7 +246,8 @@ TEST_P(XMLGroupPathsTest, GroupsAreCreatedOnlyBelowFoldersAndPathsAreBounded)
     EXPECT_FALSE(innermost->IsHeading());
     ASSERT_NE(Group(innermost->GetParentKey()), nullptr);
     EXPECT_TRUE(Group(innermost->GetParentKey())->IsHeading());
-    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), before + CXMLGroupPaths::kMaxGroupPathDepth);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"),
+              before + CXMLGroupPaths::kMaxGroupPathDepth);
 }
 
 TEST_P(XMLGroupPathsTest, IncompletePathsAndFailedSavesPutTheItemIntoNoGroup)

@@ -30,9 +30,9 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <tuple>
-#include <fstream>
 
 using korvana::test::BackendTest;
 
@@ -548,10 +548,12 @@ TEST_P(XMLImport, AKeyAloneMatchesNoItemOfAnotherName)
     EXPECT_EQ(counters.imported, 2);
     EXPECT_EQ(CountNamed("Rolled oats"), 1);
     EXPECT_DOUBLE_EQ(StoredFat(thing), 9);
-    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND Description = 'Rolled oats'",
-                    {ado::Variant::FromI4(thing)}),
-              1);
-    _RecordsetPtr rs = conn->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = 'Brand new thing'");
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND Description = 'Rolled oats'",
+              {ado::Variant::FromI4(thing)}),
+        1);
+    _RecordsetPtr rs =
+        conn->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = 'Brand new thing'");
     ASSERT_FALSE(rs->GetEndOfFile());
     std::int64_t newKey = 0;
     rs->GetValue(L"PrimaryKey").ToInt64(newKey);
@@ -559,10 +561,11 @@ TEST_P(XMLImport, AKeyAloneMatchesNoItemOfAnotherName)
     EXPECT_GE(newKey, 2000000);
     EXPECT_DOUBLE_EQ(StoredFat(static_cast<long>(newKey)), 9);
     // The imported recipe uses the imported item; the stored one its own.
-    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem r JOIN BaseFoodName b ON b.PrimaryKey = r.RecipeKey "
-                    L"WHERE b.Description = 'Stew' AND r.ItemKey = ?",
-                    {ado::Variant::FromI4(static_cast<std::int32_t>(newKey))}),
-              1);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM RecipeItem r JOIN BaseFoodName b ON b.PrimaryKey = r.RecipeKey "
+              L"WHERE b.Description = 'Stew' AND r.ItemKey = ?",
+              {ado::Variant::FromI4(static_cast<std::int32_t>(newKey))}),
+        1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
                     {ado::Variant::FromI4(porridge), ado::Variant::FromI4(thing)}),
               1);
@@ -615,8 +618,8 @@ TEST_P(XMLImport, IngredientStatementsAreStoredWithTheItem)
 // item that is saved.
 TEST_P(XMLImport, UserNutrientsAreMatchedByNameAndUnit)
 {
-    for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{{2000001, "Lutein"},
-                                                                            {2000007, "Beta-glucan"}}) {
+    for (const auto& [key, name] :
+         std::vector<std::pair<int, std::string>>{{2000001, "Lutein"}, {2000007, "Beta-glucan"}}) {
         CNutrientInfo info = Nutrient(key, name);
         info.SetIsUserCreated(true);
         std::string error;
@@ -644,9 +647,9 @@ TEST_P(XMLImport, UserNutrientsAreMatchedByNameAndUnit)
         };
     };
     auto value = [this](long item, int nutrient) {
-        _RecordsetPtr rs =
-            conn->Query(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = ?",
-                        {ado::Variant::FromI4(item), ado::Variant::FromI4(nutrient)});
+        _RecordsetPtr rs = conn->Query(
+            L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = ?",
+            {ado::Variant::FromI4(item), ado::Variant::FromI4(nutrient)});
         double stored = -1;
         if (!rs->GetEndOfFile())
             rs->GetValue(L"NutrientValue").ToDouble(stored);
@@ -667,7 +670,8 @@ TEST_P(XMLImport, UserNutrientsAreMatchedByNameAndUnit)
     rs->GetValue(L"NutrientKey").ToInt64(chicory);
     EXPECT_NE(chicory, 2000007);
     EXPECT_DOUBLE_EQ(value(kFileKey + 1, static_cast<int>(chicory)), 0.35);
-    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = 2000001 AND Name = 'Lutein'"), 1);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = 2000001 AND Name = 'Lutein'"), 1);
 
     // A nutrient that only a failed item uses is not created.
     const std::string failing = WriteFile({Item("Inulin syrup", kFileKey + 2, 50, "", std::string(60, 'x'))},
@@ -688,9 +692,9 @@ TEST_P(XMLImport, NumbersOutsideTheirFieldsFailTheItem)
         const char* text;
     };
     const Case cases[] = {
-        {"nutrientData", "value", "inf"},      {"nutrientData", "value", "1e400"},
-        {"nutrientData", "value", "nan"},      {"measure", "gramWeight", "inf"},
-        {"Yield", "cookedYield", "1e300"},     {"Yield", "cookedYield", "70000"},
+        {"nutrientData", "value", "inf"},  {"nutrientData", "value", "1e400"},
+        {"nutrientData", "value", "nan"},  {"measure", "gramWeight", "inf"},
+        {"Yield", "cookedYield", "1e300"}, {"Yield", "cookedYield", "70000"},
         {"measure", "quantity", "0x10"},
     };
     int n = 0;
@@ -718,8 +722,8 @@ TEST_P(XMLImport, NumbersOutsideTheirFieldsFailTheItem)
         });
         EXPECT_FALSE(Import(path, kImportReplace));
         EXPECT_EQ(counters.failed, 1);
-        EXPECT_TRUE(Logged(name + " : Errors during import: the value \"" + c.text + "\" of " + c.element + "/" +
-                           c.attribute + " is not a number from " +
+        EXPECT_TRUE(Logged(name + " : Errors during import: the value \"" + c.text + "\" of " + c.element +
+                           "/" + c.attribute + " is not a number from " +
                            (std::string(c.element) == "nutrientData" ? "-2 to 2147483647."
                             : std::string(c.element) == "Yield"      ? "-32768 to 32767."
                                                                      : "-1 to 1000000000.")))
@@ -728,26 +732,47 @@ TEST_P(XMLImport, NumbersOutsideTheirFieldsFailTheItem)
     }
 }
 
+// A UPC-A code the label cannot print (the number-system digit missing)
+// would be dropped by the save: the item is refused, naming the code.
+TEST_P(XMLImport, AnIncompleteUpcCodeIsRefused)
+{
+    const std::string path = WriteFile({Item("Coded bar", kFileKey)}, [](CXMLDataNode& root) {
+        root.Children().front()->SetAttribute("UPCABarcodeData",
+                                              ",12345,67890,||,||,||,||,||,||,4,4,1,,,0.125,0.2,0.125,0.2");
+    });
+    EXPECT_FALSE(Import(path, kImportReplace));
+    EXPECT_EQ(counters.failed, 1);
+    std::string all;
+    for (const std::string& line : log)
+        all += line + "\n";
+    EXPECT_NE(all.find("the UPC-A code \"-12345-67890\", which needs a number-system digit"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(CountNamed("Coded bar"), 0);
+}
+
 // An update record without GroupData says nothing of the groups: the stored
 // item stays in its groups.
 TEST_P(XMLImport, AnUpdateRecordWithoutGroupsKeepsTheStoredGroups)
 {
     const int stored = SaveIngredient("Grouped oats", 3);
-    conn->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, 10)", {ado::Variant::FromI4(stored)});
-    const std::string path = WriteFile({Item("Grouped oats", stored, 30, "", "", true)}, [](CXMLDataNode& root) {
-        CXMLDataNode& element = *root.Children().front();
-        std::vector<std::unique_ptr<CXMLDataNode>> kept;
-        auto copy = std::make_unique<CXMLDataNode>();
-        copy->CopyFrom(element);
-        element.DeleteChildren();
-        for (const auto& child : copy->Children()) {
-            if (child->GetName() == "GroupData")
-                continue;
-            auto again = std::make_unique<CXMLDataNode>();
-            again->CopyFrom(*child);
-            element.AddChild(std::move(again));
-        }
-    });
+    conn->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, 10)",
+                  {ado::Variant::FromI4(stored)});
+    const std::string path =
+        WriteFile({Item("Grouped oats", stored, 30, "", "", true)}, [](CXMLDataNode& root) {
+            CXMLDataNode& element = *root.Children().front();
+            std::vector<std::unique_ptr<CXMLDataNode>> kept;
+            auto copy = std::make_unique<CXMLDataNode>();
+            copy->CopyFrom(element);
+            element.DeleteChildren();
+            for (const auto& child : copy->Children()) {
+                if (child->GetName() == "GroupData")
+                    continue;
+                auto again = std::make_unique<CXMLDataNode>();
+                again->CopyFrom(*child);
+                element.AddChild(std::move(again));
+            }
+        });
     EXPECT_TRUE(Import(path, kImportLeave)) << ::testing::PrintToString(log);
     EXPECT_EQ(counters.updated, 1);
     EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
