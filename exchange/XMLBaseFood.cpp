@@ -160,16 +160,24 @@ void CXMLBaseFood::ReadSupplier(CXMLDataNode& node, CBaseFood& item)
 void CXMLBaseFood::ReadBarcode(CXMLDataNode& node, CBaseFood& item, std::string& log)
 {
     std::string text;
-    if (!node.GetAttribute("UPCABarcodeData", text) || text.empty())
-        return;
+    if (node.GetAttribute("UPCABarcodeData", text) && !text.empty())
+        TakeBarcode(text, item, log);
+}
+
+void CXMLBaseFood::TakeBarcode(const std::string& text, CBaseFood& item, std::string& log)
+{
     CBarcodeData barcode;
     barcode.FromText(text);
+    // A record without a code is no bar code: taking it would give the item
+    // one that the next export writes.
+    const bool anyPart = !barcode.GetProductType().empty() || !barcode.GetManufacturerCode().empty() ||
+                         !barcode.GetProductCode().empty();
+    if (!anyPart)
+        return;
     // A code that cannot be printed (a number-system digit missing, a part
     // of the wrong length) would be dropped when the item is saved: it is
     // refused here, where the file can be named.
-    const bool anyPart = !barcode.GetProductType().empty() || !barcode.GetManufacturerCode().empty() ||
-                         !barcode.GetProductCode().empty();
-    if (anyPart && !barcode.IsValidCode()) {
+    if (!barcode.IsValidCode()) {
         NoteDropped(log, "the UPC-A code \"" + barcode.GetProductType() + "-" +
                              barcode.GetManufacturerCode() + "-" + barcode.GetProductCode() +
                              "\", which needs a number-system digit and two five-digit codes");

@@ -510,10 +510,25 @@ void CXMLImportExport::RekeyCollidingItems(const _ConnectionPtr& connection)
         if (child->GetAttribute("primaryKey", key) && key > 0)
             fileKeys.insert(key);
     }
+    std::map<long, long> rekeyed;
+    auto giveKey = [](CXMLDataNode& element, long fileKey, long newKey) {
+        element.SetAttribute("primaryKey", newKey);
+        long refNum = -1;
+        if (element.GetAttribute("nutrientRefNum", refNum) && refNum == fileKey)
+            element.SetAttribute("nutrientRefNum", newKey);
+    };
     for (const auto& child : m_root->Children()) {
         long fileKey = -1;
         if (!IsTypeEnabled(*child) || !child->GetAttribute("primaryKey", fileKey) || fileKey < 1 ||
-            EqualsIgnoringCase(child->GetAttribute("recordType"), "update") || m_keyMap.count(fileKey) > 0)
+            EqualsIgnoringCase(child->GetAttribute("recordType"), "update"))
+            continue;
+        // A food written twice (on its own and after a recipe) is the same
+        // item both times: it takes the same new key.
+        if (const auto again = rekeyed.find(fileKey); again != rekeyed.end()) {
+            giveKey(*child, fileKey, again->second);
+            continue;
+        }
+        if (m_keyMap.count(fileKey) > 0)
             continue;
         DuplicateInfo info;
         if (FindDuplicate(*child, info, connection) || !KeyIsStored(connection, fileKey))
@@ -528,10 +543,8 @@ void CXMLImportExport::RekeyCollidingItems(const _ConnectionPtr& connection)
         }
         fileKeys.insert(newKey);
         m_keyMap[fileKey] = newKey;
-        child->SetAttribute("primaryKey", newKey);
-        long refNum = -1;
-        if (child->GetAttribute("nutrientRefNum", refNum) && refNum == fileKey)
-            child->SetAttribute("nutrientRefNum", newKey);
+        rekeyed[fileKey] = newKey;
+        giveKey(*child, fileKey, newKey);
         m_log.push_back(child->GetAttribute("description") + " : Imported under the new key " +
                         std::to_string(newKey) + "; this database holds another item under the key " +
                         std::to_string(fileKey) + ".");

@@ -3,6 +3,7 @@
 // and what a failure in the middle of an element leaves behind.
 
 #include "exchange/ImportPolicy.h"
+#include "exchange/XMLGroupPaths.h"
 #include "exchange/XMLImportExport.h"
 
 #include "database/DatabaseBuilder.h"
@@ -14,9 +15,14 @@
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/win/TextConversion.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 #include "search/SearchParameters.h"
@@ -29,9 +35,12 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <tuple>
 
 using korvana::test::BackendTest;
@@ -86,6 +95,8 @@ protected:
         search::RegisterSearchProcedures();
         measures_.Install(conn);
         previousMaker_ = InstallLabelOptionMaker();
+        previousItemKinds_ = CLabelItemInterface::RegisterKinds();
+        previousLabelKind_ = CLabel::RegisterKind();
         for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{
                  {0, "Energy"}, {kFat, "Total fat"}, {23, "Moisture"}, {203, "Protein"}, {1001, "Weight"}})
             vdk::AddNutrientInfo(Nutrient(key, name));
@@ -110,6 +121,9 @@ protected:
         if (conn) {
             CImportCallbacks::Install(std::move(previousCallbacks_));
             CLabelOption::InstallMaker(std::move(previousMaker_));
+            CBaseFoodInterfaceFactory::RegisterKind(CLabel::kDataType, previousLabelKind_);
+            for (const auto& [kind, constructor] : previousItemKinds_)
+                CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
             StoredMeasures::Uninstall();
             refdata_test::ClearProgramWideLists();
             // The import reloads the nutrient table from the test's database.
@@ -133,16 +147,18 @@ protected:
         return made->GetKey();
     }
 
-    // A recipe of the stored ingredients, 100 g of each.
+    // A recipe of the stored ingredients, 100 g of each, with a serving
+    // size the user added (as the text import makes it).
     int SaveRecipe(const std::string& name, const std::vector<int>& ingredients)
     {
         auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto& recipe = dynamic_cast<CRecipe&>(*made);
         recipe.SetName(name);
+        CXMLBaseFood::GiveNewItemLabelDefaults(recipe);
         auto yield = std::make_unique<CBaseFoodProperty>();
         yield->Initialize(1);
         recipe.AddProperty(yield);
-        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, true, true);
         CBaseFoodInterfaceFactory factory;
         for (int key : ingredients) {
             int status = -1;
@@ -239,6 +255,8 @@ private:
     StoredMeasures measures_;
     std::vector<CNutrientInfo> nutrients_;
     CLabelOption::Maker previousMaker_;
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
+    CBaseFoodInterfaceFactory::KindConstructor previousLabelKind_;
     CImportCallbacks previousCallbacks_;
     int files_ = 0;
 };
@@ -258,6 +276,8 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         std::size_t questions;
         bool result;
         long processed;
+        // The file's items carry the stored items' keys under other names.
+        bool keysCollide = false;
     };
     const std::vector<Case> cases{
         {"replace", kImportReplace, {}, "", true, true, 0, true, 2},
@@ -269,6 +289,7 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         {"ask: no, yes", kImportAsk, {kReplaceNo, kReplaceYes}, "", false, true, 2, true, 2},
         {"ask: yes to all", kImportAsk, {kReplaceYesToAll}, "", true, true, 1, true, 2},
         {"ask: no to all", kImportAsk, {kReplaceNoToAll}, "", false, false, 1, true, 2},
+        {"replace, keys of other items", kImportReplace, {}, "", false, false, 0, true, 2, true},
         {"ask: cancel", kImportAsk, {kReplaceCancel}, "", false, false, 1, false, 1},
     };
     for (const Case& c : cases) {
@@ -277,14 +298,21 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         const std::string second = std::string("Rye flour ") + c.what;
         const int firstKey = SaveIngredient(first, 1);
         const int secondKey = SaveIngredient(second, 2);
-        const std::string path =
-            WriteFile({Item(first, kFileKey, 10, c.fileDate), Item(second, kFileKey + 1, 20, c.fileDate)});
+        const std::string path = c.keysCollide ? WriteFile({Item("New " + first, firstKey, 10, c.fileDate),
+                                                            Item("New " + second, secondKey, 20, c.fileDate)})
+                                               : WriteFile({Item(first, kFileKey, 10, c.fileDate),
+                                                            Item(second, kFileKey + 1, 20, c.fileDate)});
         answers.assign(c.answers.begin(), c.answers.end());
         questions.clear();
         EXPECT_EQ(Import(path, c.policy), c.result);
         EXPECT_EQ(questions.size(), c.questions);
         EXPECT_EQ(counters.processed, c.processed);
-        EXPECT_EQ(counters.imported, long(c.firstReplaced) + long(c.secondReplaced));
+        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : long(c.firstReplaced) + long(c.secondReplaced));
+        if (c.keysCollide) {
+            // No match: both come in as new items beside the stored ones.
+            EXPECT_EQ(CountNamed("New " + first), 1);
+            EXPECT_EQ(CountNamed("New " + second), 1);
+        }
         EXPECT_EQ(counters.failed, 0);
         // A replaced item keeps its stored key: nothing comes in under the file's.
         EXPECT_DOUBLE_EQ(StoredFat(firstKey), c.firstReplaced ? 10 : 1);
@@ -293,7 +321,7 @@ TEST_P(XMLImport, PoliciesAndAnswers)
                         {ado::Variant::FromI4(kFileKey), ado::Variant::FromI4(kFileKey + 1)}),
                   0);
         EXPECT_EQ(CountNamed(first), 1);
-        if (!c.firstReplaced && c.processed == 2) {
+        if (!c.firstReplaced && c.processed == 2 && !c.keysCollide) {
             EXPECT_TRUE(Logged(first + " : Skipped; existing item of this name (or primary key)."));
         }
     }
@@ -424,28 +452,119 @@ std::vector<std::string> UserRows(const _ConnectionPtr& connection)
     return rows;
 }
 
+// A file as a comparable text: elements with their attributes in order,
+// the keys that are local to a database (user nutrient keys, group keys,
+// supplement row keys) replaced by what they stand for.
+std::string CanonicalFile(const std::string& path)
+{
+    CXMLImportExport reader;
+    EXPECT_TRUE(reader.LoadFile(path, {"//nutrientNode", "//recipe", "//ingredient", "//label"}));
+    std::map<std::string, std::string> userNutrients;
+    for (const auto& child : reader.GetRoot().Children())
+        if (child->GetName() == "nutrientNode")
+            for (const auto& entry : child->Children())
+                userNutrients[entry->GetAttribute("nutrientKey")] =
+                    "user:" + entry->GetAttribute("fullName") + "/" + entry->GetAttribute("unitOfMeasure");
+    // A database's table lists all its user nutrients: those no item of the
+    // file uses say nothing of the items.
+    std::set<std::string> used;
+    std::function<void(const CXMLDataNode&)> collect = [&](const CXMLDataNode& node) {
+        if (node.GetName() != "nutrient")
+            used.insert(node.GetAttribute("nutrientId"));
+        for (const auto& child : node.Children())
+            collect(*child);
+    };
+    collect(reader.GetRoot());
+    std::function<std::string(const CXMLDataNode&, int)> dump = [&](const CXMLDataNode& node, int depth) {
+        std::string text = std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.GetName();
+        for (const auto& [name, value] : node.Attributes()) {
+            std::string shown = value;
+            if (name == "groupID" || name == "supplementItemKey")
+                shown = "*";
+            else if (const auto found = userNutrients.find(value);
+                     found != userNutrients.end() &&
+                     (name == "nutrientId" || name == "nutrientKey" || name == "supplementIdentifierKey"))
+                shown = found->second;
+            text += " " + name + "=" + shown;
+        }
+        if (!node.GetText().empty())
+            text += " text=" + node.GetText();
+        text += "\n";
+        std::vector<std::string> children;
+        for (const auto& child : node.Children())
+            if (child->GetName() != "nutrient" || used.count(child->GetAttribute("nutrientKey")) > 0)
+                children.push_back(dump(*child, depth + 1));
+        // The nutrient table lists its nutrients in key order, which differs
+        // between databases.
+        if (node.GetName() == "nutrientNode")
+            std::sort(children.begin(), children.end());
+        for (const std::string& child : children)
+            text += child;
+        return text;
+    };
+    std::string text;
+    for (const auto& child : reader.GetRoot().Children())
+        text += dump(*child, 0);
+    return text;
+}
+
+// Export All of one database, imported into another that holds an
+// unrelated user nutrient under the key of one of the file's, and exported
+// again: the stored rows and the two files are alike. The items carry an
+// ingredient statement, a nested group of their own, a user nutrient and a
+// label with options and a supplement element.
 TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
 {
+    CNutrientInfo glucan = Nutrient(2000001, "Beta-glucan");
+    glucan.SetIsUserCreated(true);
+    std::string error;
+    ASSERT_EQ(glucan.SaveToDB(conn, error), 0) << error;
+    vdk::AddNutrientInfo(glucan);
+
     const int milk = SaveIngredient("Oat drink", 1.5, "OD-1");
     const int oats = SaveIngredient("Rolled oats", 7);
-    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-    auto& recipe = dynamic_cast<CRecipe&>(*made);
-    recipe.SetName("Porridge");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    recipe.AddProperty(yield);
-    recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
-    CBaseFoodInterfaceFactory factory;
-    for (const auto& [key, grams] : {std::pair{milk, 300.0}, std::pair{oats, 60.0}}) {
-        int status = -1;
-        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(
-            factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn, status, nullptr));
-        ASSERT_NE(item, nullptr);
-        item->SetAmount(CMeasuredQuantity(grams, 8));
-        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    {
+        CXMLImportExport loader;
+        auto food = loader.LoadItemFromDB(milk, CIngredient::kDataType, conn);
+        ASSERT_NE(food, nullptr);
+        CIngredientStatementInfo statement;
+        statement.SetLanguageData(1, true, "Oat drink", "Water, oats (10 %), rapeseed oil, salt");
+        ASSERT_EQ(statement.SaveToDB(conn, error), 0) << error;
+        food->SetIngredientStatementInfo(statement);
+        ASSERT_EQ(food->SaveToDB(conn, error), 0) << error;
+
+        CXMLGroupPaths groups;
+        groups.SetConnection(conn);
+        auto path = std::make_unique<CXMLDataNode>("Group");
+        path->SetAttribute("groupName", "Cereal products");
+        path->SetAttribute("groupIsFolder", true);
+        path->AddChild(std::make_unique<CXMLDataNode>("Group"))->SetAttribute("groupName", "Flakes");
+        std::string groupLog;
+        long flakes = -1;
+        ASSERT_TRUE(groups.ReadGroup(*path, "2.2.0", flakes, groupLog));
+        ASSERT_GT(flakes, 0) << groupLog;
+        auto cereal = loader.LoadItemFromDB(oats, CIngredient::kDataType, conn);
+        ASSERT_NE(cereal, nullptr);
+        cereal->SetInGroup(static_cast<int>(flakes), true);
+        cereal->SetNutrientValue(2000001, 4.5);
+        ASSERT_EQ(cereal->SaveToDB(conn, error), 0) << error;
     }
-    std::string error;
-    ASSERT_EQ(recipe.SaveToDB(conn, error), 0) << error;
+    const int porridge = SaveRecipe("Porridge", {milk, oats});
+    {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
+        auto& label = dynamic_cast<CLabel&>(*made);
+        label.SetName("Porridge label");
+        CXMLBaseFood::GiveNewItemLabelDefaults(label);
+        CLabelOptionStore& options = *label.GetLabelOption();
+        options.SetServingSize("1 bowl (250 g)", 1);
+        options.SetVoluntaryNutrient(203, true);
+        options.AddSupplementElement(std::make_unique<CSupplementNutrientStandard>(203));
+        auto item = std::make_unique<CLabelItem>(porridge, 1, CRecipe::kDataType);
+        item->CreateLists();
+        item->SetAmount(CMeasuredQuantity(CQuantity("250"), 8));
+        ASSERT_TRUE(label.AddLabelItem(std::move(item)));
+        ASSERT_EQ(label.SaveToDB(conn, error), 0) << error;
+    }
 
     const std::string path = folder.path().toStdString() + "/all.qvx";
     CSelectionCriteria criteria;
@@ -457,15 +576,68 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
     korvana::test::TestDatabase empty(GetParam());
     _ConnectionPtr target = empty.Connect();
     korvana::db::BuildDatabase(target, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    CNutrientInfo lutein = Nutrient(2000001, "Lutein");
+    lutein.SetIsUserCreated(true);
+    ASSERT_EQ(lutein.SaveToDB(target, error), 0) << error;
+    // The program-wide lists were read from the first database; a program
+    // works on one database at a time.
+    vdk::ClearPrimaryBasefoodGroup(true);
     CImportCounters imported;
-    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log));
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
+        << ::testing::PrintToString(log);
     // The recipe's foods come once as items of their own and once after the
     // recipe: the second time they match the first and replace it.
     EXPECT_EQ(imported.failed, 0);
     EXPECT_EQ(imported.imported, imported.processed);
     const std::vector<std::string> before = UserRows(conn);
     EXPECT_GT(before.size(), 10u);
-    EXPECT_EQ(UserRows(target), before);
+    std::vector<std::string> after = UserRows(target);
+    // The user nutrient is another key there: rows carry it as Beta-glucan's.
+    _RecordsetPtr rs = target->Query(L"SELECT NutrientKey FROM UNutrientInfo WHERE Name = 'Beta-glucan'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t glucanThere = 0;
+    rs->GetValue(L"NutrientKey").ToInt64(glucanThere);
+    EXPECT_NE(glucanThere, 2000001);
+    // So are the group and the statement: their keys are local as well.
+    auto keyOf = [](const _ConnectionPtr& connection, const std::wstring& sql) {
+        std::int64_t key = -1;
+        _RecordsetPtr found = connection->Query(sql);
+        if (!found->GetEndOfFile())
+            found->GetValue(L"K").ToInt64(key);
+        return std::to_string(static_cast<double>(key));
+    };
+    const std::wstring groupKey = L"SELECT GroupKey AS K FROM UBaseFoodGroupInfo WHERE Name = 'Flakes'";
+    const std::wstring statementKey = L"SELECT MAX(IngStmtKey) AS K FROM BaseFoodIngredientStatement";
+    const std::vector<std::tuple<std::string, std::string, std::string>> localKeys{
+        {"nutrientkey=", std::to_string(static_cast<double>(glucanThere)), std::to_string(2000001.0)},
+        {"groupkey=", keyOf(target, groupKey), keyOf(conn, groupKey)},
+        {"ingstmtkey=", keyOf(target, statementKey), keyOf(conn, statementKey)}};
+    for (std::string& row : after) {
+        for (const auto& [column, there, here] : localKeys)
+            if (const auto at = row.find(column + there + " "); at != std::string::npos)
+                row.replace(at, column.size() + there.size(), column + here);
+            else if (row.size() >= column.size() + there.size() &&
+                     row.compare(row.size() - column.size() - there.size(), std::string::npos,
+                                 column + there) == 0)
+                row.replace(row.size() - there.size(), there.size(), here);
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    std::int64_t statements = -1;
+    target->Query(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement")
+        ->GetValue(L"N")
+        .ToInt64(statements);
+    EXPECT_EQ(statements, 1);
+
+    // Exported again from there, the file says what the first one said.
+    const std::string again = folder.path().toStdString() + "/again.qvx";
+    ASSERT_TRUE(ExportUserItems(again, criteria, target, nullptr));
+    const std::string first = CanonicalFile(path);
+    EXPECT_NE(first.find("ingStmtText=Water, oats (10 %), rapeseed oil, salt"), std::string::npos);
+    EXPECT_NE(first.find("groupName=Flakes"), std::string::npos);
+    EXPECT_NE(first.find("nutrientId=user:Beta-glucan/g"), std::string::npos);
+    EXPECT_NE(first.find("supplement "), std::string::npos);
+    EXPECT_EQ(CanonicalFile(again), first);
 }
 
 // A failure in the middle of an element's write (a user code longer than the
