@@ -519,7 +519,8 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
     glucan.SetIsUserCreated(true);
     std::string error;
     ASSERT_EQ(glucan.SaveToDB(conn, error), 0) << error;
-    vdk::AddNutrientInfo(glucan);
+    // The program's nutrient table is this database's, as the program reads it.
+    ASSERT_TRUE(vdk::LoadNutrientInfoList(conn, error, nullptr)) << error;
 
     const int milk = SaveIngredient("Oat drink", 1.5, "OD-1");
     const int oats = SaveIngredient("Rolled oats", 7);
