@@ -427,7 +427,8 @@ bool CreatePostgresDatabase(const std::string& connectionString, const Progress&
                     "overwritten.";
             return false;
         }
-        admin->Execute(L"CREATE DATABASE " + ado::sql::QuoteIdentifier(name));
+        // Text folds alike on both engines only with a UTF-8 character type.
+        ado::sql::CreateUtf8Database(*admin, name);
     } catch (const ado::ComError& e) {
         error = "Cannot create the database " + shownName + ": " + Message(e);
         return false;

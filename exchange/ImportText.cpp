@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -51,11 +53,97 @@ std::string Trimmed(std::string text)
     return text;
 }
 
-// A finite number written in "C" conventions, blanks around it allowed.
+// A finite decimal number written in "C" conventions, blanks around it
+// allowed ("0x10", "inf" and "1e400" are no numbers of a recipe file).
 bool ParseReal(const std::string& text, double& value)
 {
-    const std::string number = Trimmed(text);
-    return ParseStrictNumber(number.c_str(), value) && std::isfinite(value);
+    return CXMLDataNode::ParseDecimal(Trimmed(text), value);
+}
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
+// or code points beyond U+10FFFF).
+bool IsValidUtf8(const std::string& bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        std::size_t length = 0;
+        char32_t point = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            point = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            point = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            point = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            point = (point << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
+            (point >= 0xD800 && point <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void AppendUtf8(char32_t point, std::string& text)
+{
+    if (point < 0x80) {
+        text.push_back(static_cast<char>(point));
+    } else if (point < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (point >> 6)));
+        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xE0 | (point >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+    }
+}
+
+// Windows-1252, the code page the recipe files were first written in: the
+// Latin-1 range with typographic characters at 0x80..0x9F (the five codes it
+// leaves free stay the C1 code points of the same number).
+std::string Windows1252ToUtf8(const std::string& bytes)
+{
+    static constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        AppendUtf8(c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c, text);
+    }
+    return text;
+}
+
+// The first control character of the line (a tab is a blank), or -1.
+int FirstControlCharacter(const std::string& line, std::size_t& column)
+{
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            column = i + 1;
+            return c;
+        }
+    }
+    return -1;
 }
 
 bool ParseWhole(const std::string& text, int& value)
@@ -156,8 +244,37 @@ bool CImportText::ImportFromFile(const std::string& path, int policy, bool first
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open())
         return false;
-    ParseFile(file, policy, firstLineIsHeadings);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    m_empty = false;
+    ResetCounters();
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        bytes.erase(0, 3);
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) {
+        // Nothing to import is no success: the user chose the wrong file.
+        m_empty = true;
+        if (const CImportCallbacks::MessageDisplay& message = CImportCallbacks::Get().message)
+            message("File is empty.");
+        return true;
+    }
+    // UTF-8 when the bytes are UTF-8; otherwise the file is taken for the
+    // Windows-1252 the format was first written in, and the log says so.
+    if (!IsValidUtf8(bytes)) {
+        bytes = Windows1252ToUtf8(bytes);
+        ParseFileText(bytes, policy, firstLineIsHeadings,
+                      "The file is not UTF-8 text: it was read as Windows-1252.");
+        return true;
+    }
+    ParseFileText(bytes, policy, firstLineIsHeadings, std::string());
     return true;
+}
+
+void CImportText::ParseFileText(const std::string& text, int policy, bool firstLineIsHeadings,
+                                const std::string& encodingNote)
+{
+    std::istringstream stream(text);
+    ParseFile(stream, policy, firstLineIsHeadings);
+    if (!encodingNote.empty())
+        m_log.insert(m_log.begin(), encodingNote);
 }
 
 bool CImportText::CutField(std::string& rest, std::string& field, bool last)
@@ -304,6 +421,18 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
             skip = false;
         }
         const bool firstLine = !continues;
+        // A control character (a NUL that would cut a name short) is no
+        // part of a recipe: the line's recipe is dropped.
+        std::size_t column = 0;
+        if (const int control = FirstControlCharacter(line, column); control >= 0) {
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%02X", control);
+            Log(prefix + "Error Format invalid: control character " + code + " at position " +
+                std::to_string(column));
+            ++m_failedCount;
+            skip = true;
+            continue;
+        }
 
         CImportRecipeItemRecord item;
         if (!CutField(rest, item.m_name, false)) {
@@ -764,6 +893,8 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
             message("Error reading " + path + ". File does not exist.");
         return false;
     }
+    if (importer.IsEmptyFile())
+        return false;
     if (counters != nullptr)
         *counters = importer.GetCounters();
     if (log != nullptr)

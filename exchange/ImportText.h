@@ -75,8 +75,12 @@ public:
     // policy (an EImportPolicy).
     virtual void ParseFile(std::istream& file, int policy, bool firstLineIsHeadings) = 0;
 
-    // False when the file cannot be opened for reading; otherwise ParseFile.
+    // False when the file cannot be opened for reading. A file of nothing
+    // but blanks is reported as "File is empty." (IsEmptyFile). Otherwise
+    // the text is taken as UTF-8 when it is well-formed UTF-8, else as
+    // Windows-1252 (the log's first line says so), and ParseFile reads it.
     bool ImportFromFile(const std::string& path, int policy, bool firstLineIsHeadings);
+    bool IsEmptyFile() const { return m_empty; }
 
     // Cuts the next field off the front of rest. A field opening with "|"
     // ends at the first "," after its closing "|"; one leading and one
@@ -104,12 +108,15 @@ protected:
     // Saves the item (the model's own save); false with its reason in error.
     static bool WriteItemToDB(_ConnectionPtr connection, CBaseFoodInterface& item, std::string& error);
     void Log(std::string line) { m_log.push_back(std::move(line)); }
+    void ParseFileText(const std::string& text, int policy, bool firstLineIsHeadings,
+                       const std::string& encodingNote);
     void ResetCounters();
 
     _ConnectionPtr m_connection;
     CIProgressDisplay* m_progress;
     std::vector<std::string> m_log;
     bool m_cancelled = false;
+    bool m_empty = false;
 };
 
 // What the importers of base foods share: finding the stored items a line

@@ -3,7 +3,6 @@
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
-#include "settings/BarcodeData.h"
 
 CLabel* CXMLAdvancedLabel::ToLabel(CBaseFoodInterface* food)
 {
@@ -95,11 +94,8 @@ bool CXMLAdvancedLabel::ReadNode(CXMLDataNode& node, CBaseFood& item, std::strin
     if (label == nullptr)
         return false;
     CXMLBaseFood::ReadNode(node, item, log);
-    if (CXMLDataNode* barcodeElement = node.FindFirstChild("barcodeString")) {
-        CBarcodeData barcode;
-        barcode.FromText(barcodeElement->GetText());
-        label->SetBarcodeData(barcode);
-    }
+    if (CXMLDataNode* barcodeElement = node.FindFirstChild("barcodeString"))
+        TakeBarcode(barcodeElement->GetText(), item, log);
     for (CXMLDataNode* element = node.FindFirstChild("labelItem"); element != nullptr;
          element = node.FindNextChild("labelItem")) {
         auto labelItem = std::make_unique<CLabelItem>(-1, 1, 0);

@@ -81,7 +81,7 @@ bool CXMLBaseFood::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& lo
     ReadIngredientStatement(node, item, false, log);
     if (item.HasPageLayoutList())
         ReadPageLayout(node, item);
-    ReadBarcode(node, item);
+    ReadBarcode(node, item, log);
     ReadGroups(node, item, log);
     for (CXMLDataNode* yield = node.FindFirstChild("Yield"); yield != nullptr;
          yield = node.FindNextChild("Yield"))
@@ -157,18 +157,41 @@ void CXMLBaseFood::ReadSupplier(CXMLDataNode& node, CBaseFood& item)
         item.SetSupplierKey(static_cast<int>(key));
 }
 
-void CXMLBaseFood::ReadBarcode(CXMLDataNode& node, CBaseFood& item)
+void CXMLBaseFood::ReadBarcode(CXMLDataNode& node, CBaseFood& item, std::string& log)
 {
     std::string text;
-    if (!node.GetAttribute("UPCABarcodeData", text) || text.empty())
-        return;
+    if (node.GetAttribute("UPCABarcodeData", text) && !text.empty())
+        TakeBarcode(text, item, log);
+}
+
+void CXMLBaseFood::TakeBarcode(const std::string& text, CBaseFood& item, std::string& log)
+{
     CBarcodeData barcode;
     barcode.FromText(text);
+    // A record without a code is no bar code: taking it would give the item
+    // one that the next export writes.
+    const bool anyPart = !barcode.GetProductType().empty() || !barcode.GetManufacturerCode().empty() ||
+                         !barcode.GetProductCode().empty();
+    if (!anyPart)
+        return;
+    // A code that cannot be printed (a number-system digit missing, a part
+    // of the wrong length) would be dropped when the item is saved: it is
+    // refused here, where the file can be named.
+    if (!barcode.IsValidCode()) {
+        NoteDropped(log, "the UPC-A code \"" + barcode.GetProductType() + "-" +
+                             barcode.GetManufacturerCode() + "-" + barcode.GetProductCode() +
+                             "\", which needs a number-system digit and two five-digit codes");
+        return;
+    }
     item.SetBarcodeData(barcode);
 }
 
 void CXMLBaseFood::ReadGroups(CXMLDataNode& node, CBaseFood& item, std::string& log)
 {
+    // An element without groups says nothing of them: an update record that
+    // carries none leaves the stored item's groups as they are.
+    if (node.CountChildren("GroupData") == 0)
+        return;
     item.ClearGroups();
     for (long key : m_groupPaths.ReadGroups(node, m_readVersion, log))
         if (key >= 0)
@@ -202,6 +225,9 @@ void CXMLBaseFood::ReadYield(CXMLDataNode& node, CBaseFood& item)
         int measureKey = -1;
         double gramWeight = -1;
         bool userAdded = false;
+        bool servingSize = false;
+        if (!child->GetAttribute("isServingSize", servingSize))
+            servingSize = false;
         if (!child->GetAttribute("quantity", quantity))
             quantity = -1;
         if (!child->GetAttribute("measureKey", measureKey))
@@ -210,7 +236,7 @@ void CXMLBaseFood::ReadYield(CXMLDataNode& node, CBaseFood& item)
             gramWeight = -1;
         if (!child->GetAttribute("userAdded", userAdded))
             userAdded = false;
-        const CBaseFoodMeasure measure(quantity, measureKey, gramWeight, userAdded, false);
+        const CBaseFoodMeasure measure(quantity, measureKey, gramWeight, userAdded, servingSize);
         if (measure.IsValid())
             property->AddMeasure(measure);
     }
@@ -432,6 +458,12 @@ void CXMLBaseFood::WriteYields(CXMLDataNode& node, CBaseFood& item)
                 child->SetAttribute("quantity", measure.GetQuantity());
                 child->SetAttribute("measureKey", measure.GetMeasureKey());
                 child->SetAttribute("gramWeight", measure.GetGramWeight());
+                // The flags travel when set, so that a recipe's serving size
+                // stays its serving size in the receiving database.
+                if (measure.IsUserAdded())
+                    child->SetAttribute("userAdded", true);
+                if (measure.IsServingSize())
+                    child->SetAttribute("isServingSize", true);
                 element->AddChild(std::move(child));
             }
         }

@@ -123,7 +123,12 @@ protected:
     void ReadOwnerName(CXMLDataNode& node, CBaseFood& item);
     void ReadProduct(CXMLDataNode& node, CBaseFood& item);
     void ReadSupplier(CXMLDataNode& node, CBaseFood& item);
-    void ReadBarcode(CXMLDataNode& node, CBaseFood& item);
+    // A code that is not a number-system digit and two five-digit codes is
+    // refused: named in log and counted as left out.
+    void ReadBarcode(CXMLDataNode& node, CBaseFood& item, std::string& log);
+    // The bar code of one "UPCABarcodeData" text: one without any code part
+    // is no bar code; an incomplete one is refused as ReadBarcode says.
+    void TakeBarcode(const std::string& text, CBaseFood& item, std::string& log);
     void ReadGroups(CXMLDataNode& node, CBaseFood& item, std::string& log);
     void ReadYield(CXMLDataNode& node, CBaseFood& item);
     void ReadAudits(CXMLDataNode& node, CBaseFood& item);

@@ -4,7 +4,9 @@
 #include "platform/win/OleDate.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <strings.h>
@@ -270,7 +272,33 @@ bool CXMLDataNode::GetAttribute(const std::string& name, double& value) const
     const std::string text = GetAttribute(name);
     if (text.empty())
         return false;
-    value = ClassicStrtod(text.c_str(), nullptr);
+    // "inf", "nan" and numbers beyond a double's range are no values: a
+    // stored infinity would travel on into every sum that uses it.
+    errno = 0;
+    const double number = ClassicStrtod(text.c_str(), nullptr);
+    if (!std::isfinite(number) || (errno == ERANGE && std::fabs(number) > 1))
+        return false;
+    value = number;
+    return true;
+}
+
+bool CXMLDataNode::ParseDecimal(const std::string& text, double& value)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return false;
+    const std::size_t last = text.find_last_not_of(" \t");
+    const std::string number = text.substr(first, last - first + 1);
+    // Decimal notation only: strtod would also take "0x10", "inf" and "nan".
+    if (number.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const double parsed = ClassicStrtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size() || (errno == ERANGE && std::fabs(parsed) > 1) ||
+        !std::isfinite(parsed))
+        return false;
+    value = parsed;
     return true;
 }
 

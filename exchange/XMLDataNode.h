@@ -63,7 +63,9 @@ public:
     bool GetAttribute(const std::string& name, int& value) const;
     bool GetAttribute(const std::string& name, long& value) const;
     bool GetAttribute(const std::string& name, unsigned& value) const;
-    // The leading number ("." as the decimal point), 0 without one.
+    // The leading number ("." as the decimal point), 0 without one; false
+    // (the value untouched) for a number that is not finite or beyond a
+    // double's range.
     bool GetAttribute(const std::string& name, double& value) const;
     // False also when the text is no date.
     bool GetAttribute(const std::string& name, SYSTEMTIME& value) const;
@@ -99,6 +101,11 @@ public:
     static std::string FormatDouble(double value);
     static std::string FormatDateTime(const SYSTEMTIME& value);
     static bool ParseDateTime(const std::string& text, SYSTEMTIME& value);
+    // A whole text in decimal notation ("." as the decimal point, an
+    // exponent allowed, blanks around it): finite and within a double's
+    // range. False, the value untouched, for anything else ("0x10", "inf",
+    // "1e400", "12abc").
+    static bool ParseDecimal(const std::string& text, double& value);
 
 private:
     std::string m_name;

@@ -131,14 +131,29 @@ bool CXMLGroupPaths::ReadGroup(CXMLDataNode& groupElement, const std::string& re
     std::string name;
     if (!groupElement.GetAttribute(kGroupName, name) || !LoadGroupTree())
         return false;
+    // The depth is checked before anything is created: a refused path
+    // leaves no groups behind.
+    int depth = 1;
+    for (CXMLDataNode* inner = groupElement.FindFirstChild(kGroupElement); inner != nullptr;
+         inner = inner->FindFirstChild(kGroupElement))
+        if (++depth > kMaxGroupPathDepth) {
+            log += "The group path of \"" + name + "\" is deeper than " + std::to_string(kMaxGroupPathDepth) +
+                   " levels and was not imported. ";
+            return true;
+        }
     return ImportGroupPath(groupElement, vdk::GetBaseFoodGroupTree(), name, kImportedGroupsParentKey,
                            groupKey, readVersion, log);
 }
 
 bool CXMLGroupPaths::ImportGroupPath(CXMLDataNode& element, const vdk::CTreeItemArray& tree,
                                      const std::string& name, long parentKey, long& outKey,
-                                     const std::string& readVersion, std::string& log)
+                                     const std::string& readVersion, std::string& log, int depth)
 {
+    if (depth > kMaxGroupPathDepth) {
+        log += "The group path of \"" + name + "\" is deeper than " + std::to_string(kMaxGroupPathDepth) +
+               " levels and was not imported. ";
+        return false;
+    }
     long currentKey = -1;
     bool found = false;
     for (const auto& entry : tree) {
@@ -151,6 +166,11 @@ bool CXMLGroupPaths::ImportGroupPath(CXMLDataNode& element, const vdk::CTreeItem
         CTreeItemInfo* parent = nullptr;
         if (!vdk::FindTreeItem(static_cast<int>(parentKey), tree, parent))
             return false;
+        if (parentKey != kImportedGroupsParentKey && !parent->IsHeading()) {
+            log +=
+                "The group \"" + name + "\" was not created: \"" + parent->GetName() + "\" is not a folder. ";
+            return false;
+        }
         const auto* parentGroup = dynamic_cast<const CBaseFoodGroupInfo*>(parent);
         auto group = std::make_unique<CBaseFoodGroupInfo>();
         group->SetName(name);
@@ -158,6 +178,10 @@ bool CXMLGroupPaths::ImportGroupPath(CXMLDataNode& element, const vdk::CTreeItem
         bool isFolder = false;
         if (VersionTextToNumber(readVersion.c_str()) > VersionTextToNumber(kLastVersionWithoutFolders))
             element.GetAttribute(kGroupIsFolder, isFolder);
+        // A group the path goes on below holds groups: a folder, also in
+        // files that carry no folder flag.
+        if (element.FindFirstChild(kGroupElement) != nullptr)
+            isFolder = true;
         group->SetHeading(isFolder);
         group->SetParentKey(static_cast<int>(parentKey));
         if (IsUnderAllergenRoot(parentKey, tree)) {
@@ -178,7 +202,7 @@ bool CXMLGroupPaths::ImportGroupPath(CXMLDataNode& element, const vdk::CTreeItem
         if (!child->GetAttribute(kGroupName, childName))
             return false;
         // The tree may have grown: the reference stays valid, it is the shared one.
-        ImportGroupPath(*child, tree, childName, currentKey, outKey, readVersion, log);
+        ImportGroupPath(*child, tree, childName, currentKey, outKey, readVersion, log, depth + 1);
     } else {
         outKey = currentKey;
     }

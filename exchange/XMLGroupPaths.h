@@ -56,9 +56,16 @@ public:
                    std::string& log);
     // Finds or creates the group of that name below parentKey, then follows
     // the element's first nested "Group"; the innermost key goes to outKey.
-    // A failed save appends its error text to log.
+    // A group is created only below a folder (or as a top-level group): a
+    // group below a plain group is never shown in the tree. A path deeper
+    // than kMaxGroupPathDepth is refused. A refusal or a failed save appends
+    // its text to log; outKey stays -1.
     bool ImportGroupPath(CXMLDataNode& element, const vdk::CTreeItemArray& tree, const std::string& name,
-                         long parentKey, long& outKey, const std::string& readVersion, std::string& log);
+                         long parentKey, long& outKey, const std::string& readVersion, std::string& log,
+                         int depth = 1);
+
+    // The deepest group path a file may carry (the shipped tree is 4 deep).
+    static constexpr int kMaxGroupPathDepth = 12;
 
     // Depth first through the entry and everything below it: a group whose
     // name equals the name letter by letter in lower case (classic locale).

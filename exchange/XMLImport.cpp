@@ -18,12 +18,15 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/persist/IngredientStatements.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/persist/SecurityGroups.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/services/ProgressDisplay.h"
+#include "foundation/text/ClassicLocale.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/LongVector.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -31,8 +34,10 @@
 #include "refdata/lookups/ProductSupplierNames.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -176,7 +181,113 @@ bool MayChange(const _ConnectionPtr& connection, long key)
            level >= kFullAccess;
 }
 
+// Whether the stored item under the key carries the name (in the letter
+// case rule of the name check): a key alone does not make an item the same.
+bool StoredUnderKeyWithName(const _ConnectionPtr& connection, long key, const std::string& name)
+{
+    _RecordsetPtr rs = connection->Query(
+        L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND " +
+            ado::sql::EqualsInsensitive(L"Description"),
+        {ado::Variant::FromI4(static_cast<std::int32_t>(key)), ado::Variant::FromUtf8(name)});
+    std::int64_t count = 0;
+    return !rs->GetEndOfFile() && rs->GetValue(L"N").ToInt64(count) && count > 0;
+}
+
+bool KeyIsStored(const _ConnectionPtr& connection, long key)
+{
+    _RecordsetPtr rs = connection->Query(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?",
+                                         {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+    std::int64_t count = 0;
+    return !rs->GetEndOfFile() && rs->GetValue(L"N").ToInt64(count) && count > 0;
+}
+
+// The numbers the readers take, with the range each field may hold: what
+// lies outside would be stored wrapped, clipped or as an infinity.
+struct NumberRule
+{
+    const char* element;
+    const char* attribute;
+    double min;
+    double max;
+};
+
+constexpr NumberRule kNumberRules[] = {
+    // Packed values are 32-bit codes; -1 and -2 mean "no value".
+    {"nutrientData", "value", -2, 2147483647.0},
+    // Stored as 16-bit numbers; a negative yield is skipped by the reader.
+    {"Yield", "cookedYield", -32768, 32767},
+    {"Yield", "percentRefuse", -32768, 32767},
+    {"measure", "quantity", -1, 1e9},
+    {"measure", "gramWeight", -1, 1e9},
+    {"cost", "quantity", -1, 1e9},
+    {"cost", "cost", -1, 1e12},
+    {"RecipeItem", "itemQuantity", -1, 1e9},
+    {"ingredient", "glycemicIndex", -1, 1e6},
+    {"recipe", "glycemicIndex", -1, 1e6},
+    {"label", "glycemicIndex", -1, 1e6},
+};
+
+// Attributes that hold the user's texts, whatever they look like.
+constexpr const char* kTextAttributes[] = {"description",    "commonName",  "userCode", "ownerName",
+                                           "product",        "supplier",    "ItemName", "groupName",
+                                           "ingStmtAltName", "ingStmtText", "itemMemo", "itemQuantityText"};
+
+// A number beyond a double's range in an attribute of no known rule ("1e400"
+// where a count or an amount is meant): a text that is wholly a decimal
+// number and yet no finite one.
+bool IsOverflowingNumber(const std::string& attribute, const std::string& text)
+{
+    for (const char* name : kTextAttributes)
+        if (attribute == name)
+            return false;
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE \t") != std::string::npos ||
+        text.find_first_of("0123456789") == std::string::npos)
+        return false;
+    char* end = nullptr;
+    const double value = ClassicStrtod(text.c_str(), &end);
+    while (end != nullptr && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == nullptr || *end != '\0')
+        return false;
+    double checked = 0;
+    return !CXMLDataNode::ParseDecimal(text, checked) || !std::isfinite(value);
+}
+
+std::string NumberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+
 } // namespace
+
+bool CXMLImportExport::CheckNumbers(const CXMLDataNode& element, std::string& error)
+{
+    for (const auto& [attribute, text] : element.Attributes()) {
+        const NumberRule* rule = nullptr;
+        for (const NumberRule& candidate : kNumberRules)
+            if (element.GetName() == candidate.element && attribute == candidate.attribute)
+                rule = &candidate;
+        if (rule == nullptr && !IsOverflowingNumber(attribute, text))
+            continue;
+        if (rule != nullptr && text.empty())
+            continue;
+        double value = 0;
+        const bool number = CXMLDataNode::ParseDecimal(text, value);
+        if (number && (rule == nullptr || (value >= rule->min && value <= rule->max)))
+            continue;
+        error = "the value \"" + text + "\" of " + element.GetName() + "/" + attribute + " is not ";
+        error += rule == nullptr
+                     ? std::string("a finite number.")
+                     : "a number from " + NumberText(rule->min) + " to " + NumberText(rule->max) + ".";
+        return false;
+    }
+    for (const auto& child : element.Children())
+        if (!CheckNumbers(*child, error))
+            return false;
+    return true;
+}
 
 bool CXMLImportExport::FindDuplicate(CXMLDataNode& element, DuplicateInfo& info, _ConnectionPtr connection)
 {
@@ -198,8 +309,15 @@ bool CXMLImportExport::FindDuplicate(CXMLDataNode& element, DuplicateInfo& info,
     if (nameCanMatch &&
         CPersist::CheckDuplicateName(connection, name, supplierKey, productKey, message, &info) == 2)
         found = true;
-    if (primaryKey > 0 && CPersist::CheckDuplicateKey(connection, primaryKey, message, &info) == 2)
+    // A key hit wins over a name hit, but only for an item of the element's
+    // name: the key of an unrelated item is a coincidence of two databases,
+    // and taking it for a match would replace that item.
+    DuplicateInfo byKey;
+    if (primaryKey > 0 && CPersist::CheckDuplicateKey(connection, primaryKey, message, &byKey) == 2 &&
+        (name.empty() || StoredUnderKeyWithName(connection, primaryKey, name))) {
+        info = byKey;
         found = true;
+    }
     return found;
 }
 
@@ -234,6 +352,27 @@ bool CXMLImportExport::MergeElement(CBaseFoodInterface& stored, CXMLDataNode& el
 bool CXMLImportExport::WriteUlvoItemToDB(CBaseFoodInterface& item, _ConnectionPtr connection,
                                          std::string& error)
 {
+    // The statement the element brought is stored with the item: one that
+    // is stored already (found by its text) is shared, not stored again.
+    if (auto* food = dynamic_cast<CBaseFood*>(&item)) {
+        CIngredientStatementInfo statement = food->GetIngredientStatementInfo();
+        bool store = !statement.IsEmpty() && statement.GetKey() < 1;
+        if (!statement.IsEmpty() && !store) {
+            CIngredientStatementInfo stored;
+            std::string loadError;
+            store =
+                CPersist::LoadIngredientStatement(connection, statement.GetKey(), stored, loadError) == 0 &&
+                stored.IsEmpty();
+        }
+        if (store) {
+            std::string statementError;
+            if (statement.SaveToDB(connection, statementError) != 0) {
+                error = "the ingredient statement could not be stored: " + statementError;
+                return false;
+            }
+            food->SetIngredientStatementInfo(statement);
+        }
+    }
     std::string saveError;
     if (item.SaveToDB(std::move(connection), saveError) == 0)
         return true;
@@ -293,6 +432,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
             info.PrimaryKey != fileKey)
             m_keyMap[fileKey] = info.PrimaryKey;
     }
+    RekeyCollidingItems(connection);
     if (progress != nullptr)
         progress->SetRange(0, static_cast<int>(total), 1);
 
@@ -353,6 +493,7 @@ bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const 
                 // The failure that brought us here is what the log reports.
             }
             ReloadLookups(connection);
+            SettleCreatedNutrients(false, connection);
         }
         if (committed || g_deferredQuestion == nullptr || !g_deferredQuestion->AskPending())
             return committed;
@@ -361,8 +502,70 @@ bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const 
     }
 }
 
+void CXMLImportExport::RekeyCollidingItems(const _ConnectionPtr& connection)
+{
+    std::set<long> fileKeys;
+    for (const auto& child : m_root->Children()) {
+        long key = -1;
+        if (child->GetAttribute("primaryKey", key) && key > 0)
+            fileKeys.insert(key);
+    }
+    std::map<long, long> rekeyed;
+    auto giveKey = [](CXMLDataNode& element, long fileKey, long newKey) {
+        element.SetAttribute("primaryKey", newKey);
+        long refNum = -1;
+        if (element.GetAttribute("nutrientRefNum", refNum) && refNum == fileKey)
+            element.SetAttribute("nutrientRefNum", newKey);
+    };
+    for (const auto& child : m_root->Children()) {
+        long fileKey = -1;
+        if (!IsTypeEnabled(*child) || !child->GetAttribute("primaryKey", fileKey) || fileKey < 1 ||
+            EqualsIgnoringCase(child->GetAttribute("recordType"), "update"))
+            continue;
+        // A food written twice (on its own and after a recipe) is the same
+        // item both times: it takes the same new key.
+        if (const auto again = rekeyed.find(fileKey); again != rekeyed.end()) {
+            giveKey(*child, fileKey, again->second);
+            continue;
+        }
+        if (m_keyMap.count(fileKey) > 0)
+            continue;
+        DuplicateInfo info;
+        if (FindDuplicate(*child, info, connection) || !KeyIsStored(connection, fileKey))
+            continue;
+        long newKey = -1;
+        try {
+            do
+                newKey = CPersist::GetNewPrimaryKey(connection, L"BaseFoodName", L"PrimaryKey");
+            while (fileKeys.count(newKey) > 0);
+        } catch (...) {
+            continue; // the element then fails on its key when it is saved
+        }
+        fileKeys.insert(newKey);
+        m_keyMap[fileKey] = newKey;
+        rekeyed[fileKey] = newKey;
+        giveKey(*child, fileKey, newKey);
+        m_log.push_back(child->GetAttribute("description") + " : Imported under the new key " +
+                        std::to_string(newKey) + "; this database holds another item under the key " +
+                        std::to_string(fileKey) + ".");
+    }
+}
+
 void CXMLImportExport::RemapReferences(CXMLDataNode& element) const
 {
+    if (!m_nutrientKeyMap.empty()) {
+        std::function<void(CXMLDataNode&)> nutrients = [&](CXMLDataNode& node) {
+            int key = 0;
+            if (node.GetAttribute("nutrientId", key)) {
+                const auto found = m_nutrientKeyMap.find(key);
+                if (found != m_nutrientKeyMap.end())
+                    node.SetAttribute("nutrientId", found->second);
+            }
+            for (const auto& child : node.Children())
+                nutrients(*child);
+        };
+        nutrients(element);
+    }
     if (m_keyMap.empty())
         return;
     auto remap = [this](CXMLDataNode& node, const char* attribute) {
@@ -391,6 +594,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     const int dataType = GetElementType(element);
     long key = -1;
     element.GetAttribute("primaryKey", key);
+    std::string numberError;
+    if (!CheckNumbers(element, numberError)) {
+        Fail(element.GetAttribute("description") + " : Error merging item: " + numberError);
+        return kElementFailed;
+    }
     std::unique_ptr<CBaseFoodInterface> stored = LoadItemFromDB(key, dataType, connection);
     if (!stored) {
         char text[96];
@@ -429,6 +637,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     const bool committed = RunInTransaction(connection, [&] {
         std::unique_ptr<CBaseFoodInterface> item = LoadItemFromDB(key, dataType, connection);
         std::string error;
+        if (!CreateUsedNutrients(element, connection, error)) {
+            Fail(description + " : Error merging item: " + error);
+            failed = true;
+            return false;
+        }
         const bool merged = item && MergeElement(*item, element, connection, error);
         if (g_deferredQuestion != nullptr && g_deferredQuestion->HasUnasked())
             return false;
@@ -446,6 +659,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         }
         return true;
     });
+    SettleCreatedNutrients(committed, connection);
     CLockedRecordInfo release = lock;
     CPersist::LockItem(connection, release, false);
     if (!committed) {
@@ -468,6 +682,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     const std::string description = element.GetAttribute("description");
     long fileKey = -1;
     element.GetAttribute("primaryKey", fileKey);
+    std::string numberError;
+    if (!CheckNumbers(element, numberError)) {
+        Fail(description + " : Errors during import: " + numberError);
+        return kElementFailed;
+    }
 
     DuplicateInfo info;
     info.PrimaryKey = info.DataType = info.UlvoCode = 0;
@@ -517,6 +736,10 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         bool read = false;
         if (handler == nullptr) {
             error = "Unable to create appropriate object for node type: " + element.GetName();
+        } else if (!CreateUsedNutrients(element, connection, error)) {
+            Fail(description + " : Errors during import: " + error);
+            failed = true;
+            return false;
         } else {
             handler->ResetDroppedCount();
             read = handler->CreateObject(item, element, connection, error);
@@ -578,6 +801,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         }
         return true;
     });
+    SettleCreatedNutrients(committed, connection);
     if (!committed) {
         if (!failed)
             Fail(description + " : Errors during import: the item could not be saved.");

@@ -9,13 +9,17 @@
 #include "foodmodel/AuditList.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foundation/persist/Frame.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/util/SystemHelpers.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -35,6 +39,16 @@ const char* ElementNameOf(int dataType)
     default:
         return "";
     }
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -176,7 +190,7 @@ bool CXMLImportExport::WriteFile(const std::string& path)
 {
     CXMLDataDocument document;
     m_root->SetAttribute("program", GetModuleBaseName());
-    m_root->SetAttribute("programVersion", GetAppVersionString(3));
+    m_root->SetAttribute("programVersion", GetAppVersionString(2));
     if (document.Save(m_root.get(), path))
         return true;
     m_lastError = document.GetLastErrorText();
@@ -235,9 +249,21 @@ void CXMLImportExport::WriteNutrientTable()
 
 void CXMLImportExport::ReadNutrientTable(_ConnectionPtr connection)
 {
+    m_nutrientKeyMap.clear();
+    m_pendingNutrients.clear();
+    m_createdNutrients.clear();
     CXMLDataNode* table = m_root->FindFirstChild("nutrientNode");
     if (table == nullptr)
         return;
+    std::string error;
+    if (!vdk::LoadNutrientInfoList(connection, error, nullptr))
+        m_log.push_back(error);
+    std::set<int> fileKeys;
+    for (const auto& entry : table->Children()) {
+        int key = 0;
+        if (entry->GetName() == "nutrient" && entry->GetAttribute("nutrientKey", key))
+            fileKeys.insert(key);
+    }
     for (CXMLDataNode* entry = table->FindFirstChild("nutrient"); entry != nullptr;
          entry = table->FindNextChild("nutrient")) {
         int key = 0;
@@ -246,26 +272,105 @@ void CXMLImportExport::ReadNutrientTable(_ConnectionPtr connection)
             continue;
         if (!entry->GetAttribute("nutrientCategory", category))
             category = CNutrientInfo::kNoCategory;
-        // User nutrient keys are local to a database: an unrelated nutrient
-        // under the same key here is left alone rather than renamed.
         const std::string name = entry->GetAttribute("fullName");
-        if (vdk::IsNutrientKey(key) && vdk::GetNutrientInfo(key).GetName() != name) {
-            m_log.push_back("The nutrient \"" + name + "\" (" + std::to_string(key) +
-                            ") was not added: this database holds another nutrient under that key.");
+        const std::string unit = entry->GetAttribute("unitOfMeasure");
+        // User nutrient keys are local to a database: a nutrient is the
+        // file's one when its name and unit are, whatever its key.
+        int same = 0;
+        for (int i = 0; i < vdk::GetNutrientInfoCount() && same == 0; ++i) {
+            const CNutrientInfo stored = vdk::GetNutrientInfoAt(i);
+            if (stored.GetNutrientKey() > CXMLBaseFood::kLastReferenceNutrientKey &&
+                SameTextIgnoringCase(stored.GetName(), name) &&
+                SameTextIgnoringCase(stored.GetUnitOfMeasure(), unit))
+                same = stored.GetNutrientKey();
+        }
+        for (const auto& [pendingKey, pending] : m_pendingNutrients)
+            if (same == 0 && SameTextIgnoringCase(pending.GetName(), name) &&
+                SameTextIgnoringCase(pending.GetUnitOfMeasure(), unit))
+                same = pendingKey;
+        if (same != 0) {
+            if (same != key)
+                m_nutrientKeyMap[key] = same;
             continue;
         }
+        int target = key;
+        if (vdk::IsNutrientKey(key) || m_pendingNutrients.count(key) > 0) {
+            // Another nutrient holds the key here: the file's takes a new
+            // one, which no other nutrient of the file carries either.
+            try {
+                do
+                    target = static_cast<int>(
+                        CPersist::GetNewPrimaryKey(connection, L"UNutrientInfo", L"NutrientKey"));
+                while (target <= CXMLBaseFood::kLastReferenceNutrientKey || fileKeys.count(target) > 0 ||
+                       vdk::IsNutrientKey(target) || m_pendingNutrients.count(target) > 0);
+            } catch (...) {
+                m_log.push_back("The nutrient \"" + name + "\" (" + std::to_string(key) +
+                                ") could not be given a key in this database.");
+                continue;
+            }
+            m_nutrientKeyMap[key] = target;
+            m_log.push_back("The nutrient \"" + name + "\" (" + std::to_string(key) +
+                            ") is imported under the key " + std::to_string(target) +
+                            ": this database holds another nutrient under that key.");
+        }
         CNutrientInfo info;
-        info.SetNutrientKey(key);
+        info.SetNutrientKey(target);
         info.SetName(name);
         info.SetAbbreviatedName(entry->GetAttribute("abbrName"));
-        info.SetUnitOfMeasure(entry->GetAttribute("unitOfMeasure"));
+        info.SetUnitOfMeasure(unit);
         info.SetPrimaryGroup(category);
         info.SetIsUserCreated(true);
-        std::string error;
-        if (info.SaveToDB(connection, error) != 0)
-            m_log.push_back(error);
+        m_pendingNutrients[target] = info;
     }
-    std::string error;
-    if (!vdk::LoadNutrientInfoList(connection, error, nullptr))
-        m_log.push_back(error);
+}
+
+int CXMLImportExport::GetImportedNutrientKey(int fileKey) const
+{
+    const auto found = m_nutrientKeyMap.find(fileKey);
+    return found == m_nutrientKeyMap.end() ? fileKey : found->second;
+}
+
+bool CXMLImportExport::CreateUsedNutrients(const CXMLDataNode& element, const _ConnectionPtr& connection,
+                                           std::string& error)
+{
+    if (m_pendingNutrients.empty())
+        return true;
+    std::function<bool(const CXMLDataNode&)> walk = [&](const CXMLDataNode& node) {
+        int key = 0;
+        if (node.GetAttribute("nutrientId", key)) {
+            const auto pending = m_pendingNutrients.find(key);
+            if (pending != m_pendingNutrients.end() &&
+                std::find(m_createdNutrients.begin(), m_createdNutrients.end(), key) ==
+                    m_createdNutrients.end()) {
+                CNutrientInfo info = pending->second;
+                std::string saveError;
+                if (info.SaveToDB(connection, saveError) != 0) {
+                    error = "the nutrient \"" + info.GetName() + "\" could not be stored: " + saveError;
+                    return false;
+                }
+                vdk::AddNutrientInfo(info);
+                m_createdNutrients.push_back(key);
+            }
+        }
+        for (const auto& child : node.Children())
+            if (!walk(*child))
+                return false;
+        return true;
+    };
+    return walk(element);
+}
+
+void CXMLImportExport::SettleCreatedNutrients(bool committed, const _ConnectionPtr& connection)
+{
+    if (m_createdNutrients.empty())
+        return;
+    if (committed) {
+        for (int key : m_createdNutrients)
+            m_pendingNutrients.erase(key);
+    } else {
+        // The rows went with the rollback: the map must not keep them.
+        std::string error;
+        vdk::LoadNutrientInfoList(connection, error, nullptr);
+    }
+    m_createdNutrients.clear();
 }

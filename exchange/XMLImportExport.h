@@ -8,6 +8,7 @@
 #include "exchange/XMLBaseFood.h"
 #include "exchange/XMLDataNode.h"
 #include "platform/ado/Ado.h"
+#include "refdata/records/NutrientInfo.h"
 
 #include <functional>
 #include <map>
@@ -89,9 +90,21 @@ public:
     static void WriteNutrient(int nutrientKey, CXMLDataNode* parent);
     // A "nutrientNode" with every user-created nutrient of the map.
     void WriteNutrientTable();
-    // Stores the user nutrients of the first "nutrientNode" and reloads the
-    // nutrient map; failures go to the log.
+    // Reads the nutrient map of the database, then matches the user
+    // nutrients of the first "nutrientNode" against it by name and unit: a
+    // nutrient stored under another key takes the file's references to its
+    // key; one the database lacks is to be created, under the file's key or,
+    // when another nutrient holds that key here, under a new one. Nothing is
+    // stored here: a nutrient is created in the transaction of the first
+    // item that uses it and is saved (CreateUsedNutrients).
     void ReadNutrientTable(_ConnectionPtr connection);
+    // The nutrient a file key stands for in this database after
+    // ReadNutrientTable (the key itself when kept).
+    int GetImportedNutrientKey(int fileKey) const;
+    // The numbers of the element and everything in it that the readers take,
+    // each checked as a decimal number within its field's range. False with
+    // a message naming the element and the field at the first that is not.
+    static bool CheckNumbers(const CXMLDataNode& element, std::string& error);
 
     CXMLDataNode& GetRoot() { return *m_root; }
     const std::vector<std::string>& GetLog() const { return m_log; }
@@ -165,10 +178,27 @@ private:
     // later elements are rewritten.
     void RemapReferences(CXMLDataNode& element) const;
     void Fail(const std::string& line);
+    // Before the first element: a file item whose key a stored item of
+    // another name holds is no duplicate of it; it gets a new key, and the
+    // file's references to it follow.
+    void RekeyCollidingItems(const _ConnectionPtr& connection);
+    // Stores the user nutrients still to be created that the element uses;
+    // called inside the element's transaction. False with the reason in error.
+    bool CreateUsedNutrients(const CXMLDataNode& element, const _ConnectionPtr& connection,
+                             std::string& error);
+    // After the element's transaction: the created nutrients are kept when it
+    // committed; otherwise they are to be created again and the nutrient map
+    // is read again.
+    void SettleCreatedNutrients(bool committed, const _ConnectionPtr& connection);
     bool AppendReferencedItems(CFoodlist& foodlist, const _ConnectionPtr& connection, bool topLevel,
                                std::string& error, std::vector<const CFoodlist*>& path);
 
     std::map<long, long> m_keyMap;
+    // User nutrient keys of the file that stand for other keys here.
+    std::map<int, int> m_nutrientKeyMap;
+    // User nutrients to be created, by their key in this database.
+    std::map<int, CNutrientInfo> m_pendingNutrients;
+    std::vector<int> m_createdNutrients;
     std::unique_ptr<CXMLDataNode> m_root;
     std::vector<std::string> m_log;
     std::map<int, bool> m_enabled;

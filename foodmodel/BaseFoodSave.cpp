@@ -24,7 +24,6 @@ namespace {
 using ado::Variant;
 using CPersist::detail::AppendFailure;
 
-constexpr int kFirstUserKey = CBaseFood::kFirstUserKey;
 constexpr int kAllergenRootKey = 600000;
 // Databases of structure version 8.0 and older hold user codes of up to 14
 // characters.

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ado {
+class Connection;
+}
+
 namespace ado::sql {
 
 // Escapes the LIKE wildcards '%' and '_' and the escape character '\' so a
@@ -41,6 +45,14 @@ std::wstring CurrentTimestamp();
 bool IsPlainIdentifier(std::wstring_view name);
 // The name in double quotes, inner quotes doubled.
 std::wstring QuoteIdentifier(std::wstring_view name);
+
+// Creates a PostgreSQL database (name a plain identifier) with UTF-8 text and
+// a UTF-8 collation and character type, whatever the server's default: on a
+// server whose default is the C locale, lower('CRÈME') would otherwise leave
+// the È, and searches beyond ASCII would differ from SQLite's. Takes the
+// first of C.UTF-8 and en_US.UTF-8 the server's system has; throws the
+// server's error when it has none.
+void CreateUtf8Database(Connection& admin, std::wstring_view name);
 
 // Splits a script at ';' outside quotes and comments; empty statements dropped.
 std::vector<std::wstring> SplitStatements(std::wstring_view script);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -156,6 +157,14 @@ TEST_P(KorvanaDbExchange, MisuseAndFailures)
     ToolRun run = RunTool({"import", folder.filePath("missing.qvx"), TargetString(), "--policy", "leave"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.out, "Error reading ")) << run.out;
+    // An empty text file is no success, with or without headings.
+    const QString emptyText = folder.filePath(QStringLiteral("empty.txt"));
+    QFile(emptyText).open(QIODevice::WriteOnly);
+    for (const QStringList& extra : {QStringList{}, QStringList{"--headings"}}) {
+        run = RunTool(QStringList{"import", emptyText, TargetString(), "--policy", "leave"} + extra);
+        EXPECT_EQ(run.exitCode, 1) << extra.join(' ').toStdString();
+        EXPECT_TRUE(Contains(run.out, "File is empty.")) << run.out;
+    }
     run = RunTool({"export", TargetString(), file, "--item", "3999999"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Contains(run.err, "has no item 3999999")) << run.err;

@@ -2,6 +2,7 @@
 // not at all, and never over an existing one.
 
 #include "database/DatabaseBuilder.h"
+#include "platform/ado/SqlDialect.h"
 #include "tests/database/DatabaseTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -411,6 +412,37 @@ TEST_F(CreatePostgresDatabase, CreatesTheDatabaseOnceAndNeverOverwritesIt)
     _ConnectionPtr c = ado::Connection::Create();
     c->Open(win::Utf8ToWide(For(name_)));
     EXPECT_EQ(Count(c, L"UPreferences", L"PreferenceName = 'Kept'"), 1);
+}
+
+// On a server whose default locale is C (as the test server is), lower()
+// would leave letters beyond ASCII alone and searches would differ from
+// SQLite's: the database is made with a UTF-8 character type.
+TEST_F(CreatePostgresDatabase, FoldsLettersBeyondAsciiOnACLocaleServer)
+{
+    {
+        _ConnectionPtr admin = ado::Connection::Create();
+        admin->Open(win::Utf8ToWide(server_));
+        const std::string serverDefault =
+            Text(admin->Query(L"SELECT datctype FROM pg_database WHERE datname = 'template1'")
+                     ->GetValue(L"datctype"));
+        if (serverDefault != "C" && serverDefault != "POSIX")
+            GTEST_SKIP() << "the test server's default locale is " << serverDefault << ", not C";
+    }
+    std::string error;
+    ASSERT_TRUE(CreateDatabase(For(name_), Provider::PostgreSQL, {}, error)) << error;
+    _ConnectionPtr c = ado::Connection::Create();
+    c->Open(win::Utf8ToWide(For(name_)));
+    EXPECT_EQ(Text(c->Query(L"SELECT lower('CRÈME BRÛLÉE') AS T")->GetValue(L"T")), "crème brûlée");
+    EXPECT_EQ(Text(c->Query(L"SELECT upper('crème') AS T")->GetValue(L"T")), "CRÈME");
+    // A search folds as it does on SQLite.
+    c->Execute(L"CREATE TEMPORARY TABLE Folding (Name TEXT)");
+    c->Execute(L"INSERT INTO Folding (Name) VALUES ('Crème fraîche'), ('CRÈME anglaise'), ('Creme')");
+    std::int64_t found = -1;
+    c->Query(L"SELECT COUNT(*) AS N FROM Folding WHERE " + ado::sql::LikeInsensitive(L"Name"),
+             {ado::Variant::FromUtf8("%crème%")})
+        ->GetValue(L"N")
+        .ToInt64(found);
+    EXPECT_EQ(found, 2);
 }
 
 TEST_F(CreatePostgresDatabase, AMissingRoleIsReportedAsSuch)

@@ -371,10 +371,66 @@ TEST_P(ImportText, HeadingsAreSkippedAndAnEmptyFileChangesNothing)
     EXPECT_TRUE(empty.GetLog().empty());
     EXPECT_EQ(RecipeCount(), 0);
 
+    // Nothing to import is no success, with or without headings.
+    for (const bool headings : {true, false}) {
+        messages_.clear();
+        EXPECT_FALSE(
+            ImportTextFile(WriteFile(headings ? "" : "\r\n  \n"), conn_, kImportReplace, headings, nullptr))
+            << headings;
+        EXPECT_EQ(messages_, std::vector<std::string>{"File is empty."}) << headings;
+    }
+
     CImportTextRecipe& headed =
         Import("Recipe name,User code,Item name\nR,C1,Flour,,20081,,2,\n", kImportReplace, true);
     EXPECT_EQ(headed.GetLog(), std::vector<std::string>{"Line 2 : Error Format invalid: Measure missing"});
     EXPECT_EQ(RecipeCount(), 0);
+}
+
+// A file is read as UTF-8 when it is UTF-8 and as Windows-1252 otherwise,
+// the log saying so; control characters and numbers in other notations
+// than decimal are refused with their line.
+TEST_P(ImportText, EightBitFilesControlCharactersAndNumbers)
+{
+    const struct
+    {
+        std::string file;
+        std::vector<std::string> log;
+        std::vector<std::string> stored;
+    } cases[] = {
+        {"Cr\xE8me \x96 caf\xE9,C1,Flour,,20081,,2,cup,,,,,,,,,\n",
+         {"The file is not UTF-8 text: it was read as Windows-1252."},
+         {"Crème – café"}},
+        {"Cr\xC3\xA8me,C1,Flour,,20081,,2,cup,,,,,,,,,\n", {}, {"Crème"}},
+        {"\xEF\xBB\xBFR,C1,Flour,,20081,,2,cup,,,,,,,,,\n", {}, {"R"}},
+        {std::string("Cr\0me,C1,Flour,,20081,,2,cup,,,,,,,,,\n", 36),
+         {"Line 1 : Error Format invalid: control character 0x00 at position 3"},
+         {}},
+        {"R,C1,Flour,,20081,,2,cup,,,,,,,,,\nS,C2,Fl\x01our,,20081,,2,cup,,,,,,,,,\n",
+         {"Line 2 : Error Format invalid: control character 0x01 at position 8"},
+         {"R"}},
+        {"R,C1,Flour,,20081,,0x10,cup,,,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Quantity is not a number: 0x10"},
+         {}},
+        {"R,C1,Flour,,20081,,inf,cup,,,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Quantity is not a number: inf"},
+         {}},
+        {"R,C1,Flour,,20081,,2,cup,1e400,,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Serving size is not a number: 1e400"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        CImportTextRecipe& import = Import(c.file);
+        EXPECT_EQ(import.GetLog(), c.log) << c.file;
+        std::vector<std::string> stored;
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT Description FROM BaseFoodName WHERE Type = 2");
+             !rs->GetEndOfFile(); rs->MoveNext())
+            stored.push_back(win::WideToUtf8(rs->GetValue(L"Description").String()));
+        EXPECT_EQ(stored, c.stored) << c.file;
+        for (const std::string& name : stored) {
+            std::string error;
+            ASSERT_EQ(CPersist::DeleteRecipe(conn_, KeyOf(name), error), 0) << error;
+        }
+    }
 }
 
 TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)

@@ -10,6 +10,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/IngredientStatementInfo.h"
+#include "foundation/util/SystemHelpers.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/ProductSupplierNames.h"
@@ -22,8 +23,10 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using refdata_test::RefdataTest;
 
@@ -178,6 +181,7 @@ protected:
         food->SetIngredientStatementInfo(statement);
         CBarcodeData barcode;
         barcode.SetFormatCode(0);
+        barcode.SetProductType("0");
         barcode.SetManufacturerCode("12345");
         barcode.SetProductCode("67890");
         food->SetBarcodeData(barcode);
@@ -276,7 +280,10 @@ TEST_P(XMLBaseFoodTest, TheFileHasADataRootWithItemsAndTheUserNutrientTable)
     const std::string bytes = ReadBytes(Path("table.xml"));
     EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>", 0), 0u) << bytes.substr(0, 80);
     EXPECT_NE(bytes.find("<data program=\""), std::string::npos);
-    EXPECT_NE(bytes.find("programVersion=\""), std::string::npos);
+    // The program's version in the three parts the format has.
+    const std::string version = GetAppVersionString(2);
+    EXPECT_NE(bytes.find("programVersion=\"" + version + "\""), std::string::npos);
+    EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
     EXPECT_NE(bytes.find("<memo><![CDATA[Keep cold."), std::string::npos);
 
     CXMLImportExport reader;
@@ -427,28 +434,51 @@ TEST_P(XMLBaseFoodTest, MalformedFilesAndUnknownKindsAreRefusedWithAMessage)
     EXPECT_FALSE(disabled.IsTypeEnabled(ingredient));
 }
 
-TEST_P(XMLBaseFoodTest, TheNutrientTableAddsOnlyUserNutrientsAndRenamesNone)
+// User nutrient keys are local to a database: the file's nutrients are
+// matched by name and unit, a key held here by another nutrient is given up
+// for a new one, and nothing is stored before an item uses the nutrient.
+TEST_P(XMLBaseFoodTest, TheNutrientTableMatchesUserNutrientsByNameAndUnit)
 {
-    vdk::AddNutrientInfo(Nutrient(2000002, "Ours", true));
+    for (const CNutrientInfo& stored :
+         {Nutrient(2000002, "Ours", true), Nutrient(2000005, "Taurine", true)}) {
+        CNutrientInfo info = stored;
+        std::string error;
+        ASSERT_EQ(info.SaveToDB(conn_, error), 0) << error;
+    }
     CXMLImportExport reader;
     CXMLDataNode* table = reader.GetRoot().AddChild(std::make_unique<CXMLDataNode>("nutrientNode"));
-    const std::vector<std::pair<int, std::string>> entries = {
-        {2000000, "Boundary"}, {2000001, "Caffeine extra"}, {2000002, "Theirs"}, {2000003, "Taurine"}};
-    for (const auto& [key, name] : entries) {
+    const std::vector<std::tuple<int, std::string, std::string>> entries = {{2000000, "Boundary", "mg"},
+                                                                            {2000001, "Caffeine extra", "mg"},
+                                                                            {2000002, "Theirs", "mg"},
+                                                                            {2000003, "TAURINE", "mg"},
+                                                                            {2000004, "Ours", "g"}};
+    for (const auto& [key, name, unit] : entries) {
         CXMLDataNode* entry = table->AddChild(std::make_unique<CXMLDataNode>("nutrient"));
         entry->SetAttribute("nutrientKey", key);
         entry->SetAttribute("fullName", name);
         entry->SetAttribute("abbrName", name.substr(0, 3));
-        entry->SetAttribute("unitOfMeasure", "mg");
+        entry->SetAttribute("unitOfMeasure", unit);
         entry->SetAttribute("nutrientCategory", 60000);
     }
+    auto stored = [this] {
+        return conn_->Query(L"SELECT COUNT(*) AS N FROM UNutrientInfo")->GetValue(L"N").I4();
+    };
+    const long before = stored();
     reader.ReadNutrientTable(conn_);
-    EXPECT_FALSE(vdk::IsNutrientKey(2000000));
-    EXPECT_EQ(vdk::GetNutrientInfo(2000001).GetName(), "Caffeine extra");
-    EXPECT_EQ(vdk::GetNutrientInfo(2000003).GetName(), "Taurine");
-    EXPECT_TRUE(vdk::GetNutrientInfo(2000003).IsUserCreated());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(reader.GetImportedNutrientKey(2000001), 2000001);
+    EXPECT_EQ(reader.GetImportedNutrientKey(2000003), 2000005);
+    EXPECT_EQ(reader.GetImportedNutrientKey(2000004), 2000004);
+    const int theirs = reader.GetImportedNutrientKey(2000002);
+    EXPECT_GT(theirs, 2000005);
+    EXPECT_EQ(vdk::GetNutrientInfo(2000002).GetName(), "Ours");
+    EXPECT_FALSE(vdk::IsNutrientKey(2000001));
     ASSERT_EQ(reader.GetLog().size(), 1u);
-    EXPECT_NE(reader.GetLog()[0].find("\"Theirs\" (2000002)"), std::string::npos) << reader.GetLog()[0];
+    EXPECT_NE(
+        reader.GetLog()[0].find("\"Theirs\" (2000002) is imported under the key " + std::to_string(theirs)),
+        std::string::npos)
+        << reader.GetLog()[0];
+    vdk::AddNutrientInfo(Nutrient(2000003, "Taurine", true));
 
     CXMLDataNode parent("nutrientNode");
     CXMLImportExport::WriteNutrient(2000000, &parent);

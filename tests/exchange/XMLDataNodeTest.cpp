@@ -78,6 +78,33 @@ TEST(XMLDataNodeTest, RealsUseThePointWhateverTheLocale)
     EXPECT_DOUBLE_EQ(value, 1234.5);
 }
 
+// An infinity or a number beyond a double's range is no value: the reader
+// answers false and leaves the value, and only decimal notation is a
+// number where a whole text must be one.
+TEST(XMLDataNodeTest, NumbersThatAreNotFiniteAreRefused)
+{
+    for (const char* text : {"inf", "-INF", "nan", "infinity", "1e400", "-1e309"}) {
+        CXMLDataNode node("item");
+        node.SetAttribute("a", std::string(text));
+        double value = 7;
+        EXPECT_FALSE(node.GetAttribute("a", value)) << text;
+        EXPECT_EQ(value, 7) << text;
+    }
+    const struct
+    {
+        const char* text;
+        bool number;
+        double value;
+    } cases[] = {{"12.5", true, 12.5}, {" -3e2 ", true, -300}, {"1e-400", true, 0}, {"0x10", false, 0},
+                 {"12abc", false, 0},  {"inf", false, 0},      {"1e400", false, 0}, {"", false, 0},
+                 {"1,5", false, 0},    {"+.5", true, 0.5}};
+    for (const auto& c : cases) {
+        double value = -99;
+        EXPECT_EQ(CXMLDataNode::ParseDecimal(c.text, value), c.number) << c.text;
+        EXPECT_DOUBLE_EQ(value, c.number ? c.value : -99) << c.text;
+    }
+}
+
 TEST(XMLDataNodeTest, TypedReadersFollowTheConventions)
 {
     // One attribute text, what each typed reader gives for it; "absent" rows

@@ -210,6 +210,46 @@ TEST_P(XMLGroupPathsTest, NewAllergenGroupsTakeTheirTextsFromTheFile)
     EXPECT_EQ(Group(plain)->GetAllergenDescription(1), "");
 }
 
+// A group below a plain group is never shown in the tree (and the next
+// export leaves it out): groups are created only below folders, and a path
+// deeper than the bound creates nothing at all.
+TEST_P(XMLGroupPathsTest, GroupsAreCreatedOnlyBelowFoldersAndPathsAreBounded)
+{
+    const long before = Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo");
+    long key = -99;
+    EXPECT_TRUE(paths.ReadGroup(*Path({"Item Groups", "Recipes", "Hidden"}), "2.2.0", key, log));
+    EXPECT_EQ(key, -1);
+    EXPECT_NE(log.find("The group \"Hidden\" was not created: \"Recipes\" is not a folder."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), before);
+
+    std::vector<std::string> deep;
+    for (int level = 1; level <= CXMLGroupPaths::kMaxGroupPathDepth + 1; ++level)
+        deep.push_back("Level " + std::to_string(level));
+    log.clear();
+    key = -99;
+    EXPECT_TRUE(paths.ReadGroup(*Path(deep), "2.2.0", key, log));
+    EXPECT_EQ(key, -1);
+    EXPECT_NE(log.find("is deeper than"), std::string::npos) << log;
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), before);
+
+    // A path at the bound is taken; the groups it goes on below are folders,
+    // also from a file that carries no folder flag.
+    deep.pop_back();
+    log.clear();
+    key = -99;
+    EXPECT_TRUE(paths.ReadGroup(*Path(deep), "2.1.0", key, log));
+    ASSERT_GT(key, 0) << log;
+    const CBaseFoodGroupInfo* innermost = Group(key);
+    ASSERT_NE(innermost, nullptr);
+    EXPECT_FALSE(innermost->IsHeading());
+    ASSERT_NE(Group(innermost->GetParentKey()), nullptr);
+    EXPECT_TRUE(Group(innermost->GetParentKey())->IsHeading());
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"),
+              before + CXMLGroupPaths::kMaxGroupPathDepth);
+}
+
 TEST_P(XMLGroupPathsTest, IncompletePathsAndFailedSavesPutTheItemIntoNoGroup)
 {
     // A nested Group without a name stops the path.

@@ -3,6 +3,7 @@
 // and what a failure in the middle of an element leaves behind.
 
 #include "exchange/ImportPolicy.h"
+#include "exchange/XMLGroupPaths.h"
 #include "exchange/XMLImportExport.h"
 
 #include "database/DatabaseBuilder.h"
@@ -14,9 +15,14 @@
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/win/TextConversion.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 #include "search/SearchParameters.h"
@@ -29,8 +35,13 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 
 using korvana::test::BackendTest;
 
@@ -84,6 +95,8 @@ protected:
         search::RegisterSearchProcedures();
         measures_.Install(conn);
         previousMaker_ = InstallLabelOptionMaker();
+        previousItemKinds_ = CLabelItemInterface::RegisterKinds();
+        previousLabelKind_ = CLabel::RegisterKind();
         for (const auto& [key, name] : std::vector<std::pair<int, std::string>>{
                  {0, "Energy"}, {kFat, "Total fat"}, {23, "Moisture"}, {203, "Protein"}, {1001, "Weight"}})
             vdk::AddNutrientInfo(Nutrient(key, name));
@@ -108,6 +121,9 @@ protected:
         if (conn) {
             CImportCallbacks::Install(std::move(previousCallbacks_));
             CLabelOption::InstallMaker(std::move(previousMaker_));
+            CBaseFoodInterfaceFactory::RegisterKind(CLabel::kDataType, previousLabelKind_);
+            for (const auto& [kind, constructor] : previousItemKinds_)
+                CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
             StoredMeasures::Uninstall();
             refdata_test::ClearProgramWideLists();
             // The import reloads the nutrient table from the test's database.
@@ -131,16 +147,18 @@ protected:
         return made->GetKey();
     }
 
-    // A recipe of the stored ingredients, 100 g of each.
+    // A recipe of the stored ingredients, 100 g of each, with a serving
+    // size the user added (as the text import makes it).
     int SaveRecipe(const std::string& name, const std::vector<int>& ingredients)
     {
         auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto& recipe = dynamic_cast<CRecipe&>(*made);
         recipe.SetName(name);
+        CXMLBaseFood::GiveNewItemLabelDefaults(recipe);
         auto yield = std::make_unique<CBaseFoodProperty>();
         yield->Initialize(1);
         recipe.AddProperty(yield);
-        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, true, true);
         CBaseFoodInterfaceFactory factory;
         for (int key : ingredients) {
             int status = -1;
@@ -182,8 +200,10 @@ protected:
                      {ado::Variant::FromUtf8(name)});
     }
 
-    // Writes the items as ingredient elements into a file.
-    std::string WriteFile(const std::vector<FileItem>& items)
+    // Writes the items as ingredient elements into a file; edit may change
+    // the elements (the root's children) before the file is written.
+    std::string WriteFile(const std::vector<FileItem>& items,
+                          const std::function<void(CXMLDataNode& root)>& edit = {})
     {
         CXMLImportExport writer;
         CXMLBaseFood* handler = writer.GetFactory().GetHandler(CIngredient::kDataType, conn);
@@ -204,6 +224,8 @@ protected:
             if (entry.update)
                 element.SetAttribute("recordType", "update");
         }
+        if (edit)
+            edit(writer.GetRoot());
         const std::string path = folder.path().toStdString() + "/items" + std::to_string(files_++) + ".qvx";
         EXPECT_TRUE(writer.WriteFile(path));
         return path;
@@ -233,6 +255,8 @@ private:
     StoredMeasures measures_;
     std::vector<CNutrientInfo> nutrients_;
     CLabelOption::Maker previousMaker_;
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
+    CBaseFoodInterfaceFactory::KindConstructor previousLabelKind_;
     CImportCallbacks previousCallbacks_;
     int files_ = 0;
 };
@@ -252,6 +276,8 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         std::size_t questions;
         bool result;
         long processed;
+        // The file's items carry the stored items' keys under other names.
+        bool keysCollide = false;
     };
     const std::vector<Case> cases{
         {"replace", kImportReplace, {}, "", true, true, 0, true, 2},
@@ -263,6 +289,7 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         {"ask: no, yes", kImportAsk, {kReplaceNo, kReplaceYes}, "", false, true, 2, true, 2},
         {"ask: yes to all", kImportAsk, {kReplaceYesToAll}, "", true, true, 1, true, 2},
         {"ask: no to all", kImportAsk, {kReplaceNoToAll}, "", false, false, 1, true, 2},
+        {"replace, keys of other items", kImportReplace, {}, "", false, false, 0, true, 2, true},
         {"ask: cancel", kImportAsk, {kReplaceCancel}, "", false, false, 1, false, 1},
     };
     for (const Case& c : cases) {
@@ -271,14 +298,21 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         const std::string second = std::string("Rye flour ") + c.what;
         const int firstKey = SaveIngredient(first, 1);
         const int secondKey = SaveIngredient(second, 2);
-        const std::string path =
-            WriteFile({Item(first, kFileKey, 10, c.fileDate), Item(second, kFileKey + 1, 20, c.fileDate)});
+        const std::string path = c.keysCollide ? WriteFile({Item("New " + first, firstKey, 10, c.fileDate),
+                                                            Item("New " + second, secondKey, 20, c.fileDate)})
+                                               : WriteFile({Item(first, kFileKey, 10, c.fileDate),
+                                                            Item(second, kFileKey + 1, 20, c.fileDate)});
         answers.assign(c.answers.begin(), c.answers.end());
         questions.clear();
         EXPECT_EQ(Import(path, c.policy), c.result);
         EXPECT_EQ(questions.size(), c.questions);
         EXPECT_EQ(counters.processed, c.processed);
-        EXPECT_EQ(counters.imported, long(c.firstReplaced) + long(c.secondReplaced));
+        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : long(c.firstReplaced) + long(c.secondReplaced));
+        if (c.keysCollide) {
+            // No match: both come in as new items beside the stored ones.
+            EXPECT_EQ(CountNamed("New " + first), 1);
+            EXPECT_EQ(CountNamed("New " + second), 1);
+        }
         EXPECT_EQ(counters.failed, 0);
         // A replaced item keeps its stored key: nothing comes in under the file's.
         EXPECT_DOUBLE_EQ(StoredFat(firstKey), c.firstReplaced ? 10 : 1);
@@ -287,7 +321,7 @@ TEST_P(XMLImport, PoliciesAndAnswers)
                         {ado::Variant::FromI4(kFileKey), ado::Variant::FromI4(kFileKey + 1)}),
                   0);
         EXPECT_EQ(CountNamed(first), 1);
-        if (!c.firstReplaced && c.processed == 2) {
+        if (!c.firstReplaced && c.processed == 2 && !c.keysCollide) {
             EXPECT_TRUE(Logged(first + " : Skipped; existing item of this name (or primary key)."));
         }
     }
@@ -418,28 +452,120 @@ std::vector<std::string> UserRows(const _ConnectionPtr& connection)
     return rows;
 }
 
+// A file as a comparable text: elements with their attributes in order,
+// the keys that are local to a database (user nutrient keys, group keys,
+// supplement row keys) replaced by what they stand for.
+std::string CanonicalFile(const std::string& path)
+{
+    CXMLImportExport reader;
+    EXPECT_TRUE(reader.LoadFile(path, {"//nutrientNode", "//recipe", "//ingredient", "//label"}));
+    std::map<std::string, std::string> userNutrients;
+    for (const auto& child : reader.GetRoot().Children())
+        if (child->GetName() == "nutrientNode")
+            for (const auto& entry : child->Children())
+                userNutrients[entry->GetAttribute("nutrientKey")] =
+                    "user:" + entry->GetAttribute("fullName") + "/" + entry->GetAttribute("unitOfMeasure");
+    // A database's table lists all its user nutrients: those no item of the
+    // file uses say nothing of the items.
+    std::set<std::string> used;
+    std::function<void(const CXMLDataNode&)> collect = [&](const CXMLDataNode& node) {
+        if (node.GetName() != "nutrient")
+            used.insert(node.GetAttribute("nutrientId"));
+        for (const auto& child : node.Children())
+            collect(*child);
+    };
+    collect(reader.GetRoot());
+    std::function<std::string(const CXMLDataNode&, int)> dump = [&](const CXMLDataNode& node, int depth) {
+        std::string text = std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.GetName();
+        for (const auto& [name, value] : node.Attributes()) {
+            std::string shown = value;
+            if (name == "groupID" || name == "supplementItemKey")
+                shown = "*";
+            else if (const auto found = userNutrients.find(value);
+                     found != userNutrients.end() &&
+                     (name == "nutrientId" || name == "nutrientKey" || name == "supplementIdentifierKey"))
+                shown = found->second;
+            text += " " + name + "=" + shown;
+        }
+        if (!node.GetText().empty())
+            text += " text=" + node.GetText();
+        text += "\n";
+        std::vector<std::string> children;
+        for (const auto& child : node.Children())
+            if (child->GetName() != "nutrient" || used.count(child->GetAttribute("nutrientKey")) > 0)
+                children.push_back(dump(*child, depth + 1));
+        // The nutrient table lists its nutrients in key order, which differs
+        // between databases.
+        if (node.GetName() == "nutrientNode")
+            std::sort(children.begin(), children.end());
+        for (const std::string& child : children)
+            text += child;
+        return text;
+    };
+    std::string text;
+    for (const auto& child : reader.GetRoot().Children())
+        text += dump(*child, 0);
+    return text;
+}
+
+// Export All of one database, imported into another that holds an
+// unrelated user nutrient under the key of one of the file's, and exported
+// again: the stored rows and the two files are alike. The items carry an
+// ingredient statement, a nested group of their own, a user nutrient and a
+// label with options and a supplement element.
 TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
 {
+    CNutrientInfo glucan = Nutrient(2000001, "Beta-glucan");
+    glucan.SetIsUserCreated(true);
+    std::string error;
+    ASSERT_EQ(glucan.SaveToDB(conn, error), 0) << error;
+    // The program's nutrient table is this database's, as the program reads it.
+    ASSERT_TRUE(vdk::LoadNutrientInfoList(conn, error, nullptr)) << error;
+
     const int milk = SaveIngredient("Oat drink", 1.5, "OD-1");
     const int oats = SaveIngredient("Rolled oats", 7);
-    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-    auto& recipe = dynamic_cast<CRecipe&>(*made);
-    recipe.SetName("Porridge");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    recipe.AddProperty(yield);
-    recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, false, false);
-    CBaseFoodInterfaceFactory factory;
-    for (const auto& [key, grams] : {std::pair{milk, 300.0}, std::pair{oats, 60.0}}) {
-        int status = -1;
-        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(
-            factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn, status, nullptr));
-        ASSERT_NE(item, nullptr);
-        item->SetAmount(CMeasuredQuantity(grams, 8));
-        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    {
+        CXMLImportExport loader;
+        auto food = loader.LoadItemFromDB(milk, CIngredient::kDataType, conn);
+        ASSERT_NE(food, nullptr);
+        CIngredientStatementInfo statement;
+        statement.SetLanguageData(1, true, "Oat drink", "Water, oats (10 %), rapeseed oil, salt");
+        ASSERT_EQ(statement.SaveToDB(conn, error), 0) << error;
+        food->SetIngredientStatementInfo(statement);
+        ASSERT_EQ(food->SaveToDB(conn, error), 0) << error;
+
+        CXMLGroupPaths groups;
+        groups.SetConnection(conn);
+        auto path = std::make_unique<CXMLDataNode>("Group");
+        path->SetAttribute("groupName", "Cereal products");
+        path->SetAttribute("groupIsFolder", true);
+        path->AddChild(std::make_unique<CXMLDataNode>("Group"))->SetAttribute("groupName", "Flakes");
+        std::string groupLog;
+        long flakes = -1;
+        ASSERT_TRUE(groups.ReadGroup(*path, "2.2.0", flakes, groupLog));
+        ASSERT_GT(flakes, 0) << groupLog;
+        auto cereal = loader.LoadItemFromDB(oats, CIngredient::kDataType, conn);
+        ASSERT_NE(cereal, nullptr);
+        cereal->SetInGroup(static_cast<int>(flakes), true);
+        cereal->SetNutrientValue(2000001, 4.5);
+        ASSERT_EQ(cereal->SaveToDB(conn, error), 0) << error;
     }
-    std::string error;
-    ASSERT_EQ(recipe.SaveToDB(conn, error), 0) << error;
+    const int porridge = SaveRecipe("Porridge", {milk, oats});
+    {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
+        auto& label = dynamic_cast<CLabel&>(*made);
+        label.SetName("Porridge label");
+        CXMLBaseFood::GiveNewItemLabelDefaults(label);
+        CLabelOptionStore& options = *label.GetLabelOption();
+        options.SetServingSize("1 bowl (250 g)", 1);
+        options.SetVoluntaryNutrient(203, true);
+        options.AddSupplementElement(std::make_unique<CSupplementNutrientStandard>(203));
+        auto item = std::make_unique<CLabelItem>(porridge, 1, CRecipe::kDataType);
+        item->CreateLists();
+        item->SetAmount(CMeasuredQuantity(CQuantity("250"), 8));
+        ASSERT_TRUE(label.AddLabelItem(std::move(item)));
+        ASSERT_EQ(label.SaveToDB(conn, error), 0) << error;
+    }
 
     const std::string path = folder.path().toStdString() + "/all.qvx";
     CSelectionCriteria criteria;
@@ -451,15 +577,68 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
     korvana::test::TestDatabase empty(GetParam());
     _ConnectionPtr target = empty.Connect();
     korvana::db::BuildDatabase(target, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    CNutrientInfo lutein = Nutrient(2000001, "Lutein");
+    lutein.SetIsUserCreated(true);
+    ASSERT_EQ(lutein.SaveToDB(target, error), 0) << error;
+    // The program-wide lists were read from the first database; a program
+    // works on one database at a time.
+    vdk::ClearPrimaryBasefoodGroup(true);
     CImportCounters imported;
-    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log));
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
+        << ::testing::PrintToString(log);
     // The recipe's foods come once as items of their own and once after the
     // recipe: the second time they match the first and replace it.
     EXPECT_EQ(imported.failed, 0);
     EXPECT_EQ(imported.imported, imported.processed);
     const std::vector<std::string> before = UserRows(conn);
     EXPECT_GT(before.size(), 10u);
-    EXPECT_EQ(UserRows(target), before);
+    std::vector<std::string> after = UserRows(target);
+    // The user nutrient is another key there: rows carry it as Beta-glucan's.
+    _RecordsetPtr rs = target->Query(L"SELECT NutrientKey FROM UNutrientInfo WHERE Name = 'Beta-glucan'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t glucanThere = 0;
+    rs->GetValue(L"NutrientKey").ToInt64(glucanThere);
+    EXPECT_NE(glucanThere, 2000001);
+    // So are the group and the statement: their keys are local as well.
+    auto keyOf = [](const _ConnectionPtr& connection, const std::wstring& sql) {
+        std::int64_t key = -1;
+        _RecordsetPtr found = connection->Query(sql);
+        if (!found->GetEndOfFile())
+            found->GetValue(L"K").ToInt64(key);
+        return std::to_string(static_cast<double>(key));
+    };
+    const std::wstring groupKey = L"SELECT GroupKey AS K FROM UBaseFoodGroupInfo WHERE Name = 'Flakes'";
+    const std::wstring statementKey = L"SELECT MAX(IngStmtKey) AS K FROM BaseFoodIngredientStatement";
+    const std::vector<std::tuple<std::string, std::string, std::string>> localKeys{
+        {"nutrientkey=", std::to_string(static_cast<double>(glucanThere)), std::to_string(2000001.0)},
+        {"groupkey=", keyOf(target, groupKey), keyOf(conn, groupKey)},
+        {"ingstmtkey=", keyOf(target, statementKey), keyOf(conn, statementKey)}};
+    for (std::string& row : after) {
+        for (const auto& [column, there, here] : localKeys)
+            if (const auto at = row.find(column + there + " "); at != std::string::npos)
+                row.replace(at, column.size() + there.size(), column + here);
+            else if (row.size() >= column.size() + there.size() &&
+                     row.compare(row.size() - column.size() - there.size(), std::string::npos,
+                                 column + there) == 0)
+                row.replace(row.size() - there.size(), there.size(), here);
+    }
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    std::int64_t statements = -1;
+    target->Query(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement")
+        ->GetValue(L"N")
+        .ToInt64(statements);
+    EXPECT_EQ(statements, 1);
+
+    // Exported again from there, the file says what the first one said.
+    const std::string again = folder.path().toStdString() + "/again.qvx";
+    ASSERT_TRUE(ExportUserItems(again, criteria, target, nullptr));
+    const std::string first = CanonicalFile(path);
+    EXPECT_NE(first.find("ingStmtText=Water, oats (10 %), rapeseed oil, salt"), std::string::npos);
+    EXPECT_NE(first.find("groupName=Flakes"), std::string::npos);
+    EXPECT_NE(first.find("nutrientId=user:Beta-glucan/g"), std::string::npos);
+    EXPECT_NE(first.find("supplement "), std::string::npos);
+    EXPECT_EQ(CanonicalFile(again), first);
 }
 
 // A failure in the middle of an element's write (a user code longer than the
@@ -513,6 +692,266 @@ TEST_P(XMLImport, ReferencesFollowTheStoredItemThatStandsForAFileItem)
     EXPECT_EQ(
         Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?", {ado::Variant::FromI4(milk)}),
         0);
+}
+
+// A stored item whose key the file's item carries under another name is
+// not that item: the file's item comes in under a new key, the file's
+// references to it follow, and the stored item and its users stay.
+TEST_P(XMLImport, AKeyAloneMatchesNoItemOfAnotherName)
+{
+    const int thing = SaveIngredient("Brand new thing", 9);
+    const int stew = SaveRecipe("Stew", {thing});
+    const std::string path = folder.path().toStdString() + "/stew.qvx";
+    {
+        CXMLImportExport writer;
+        auto item = writer.LoadItemFromDB(stew, CRecipe::kDataType, conn);
+        ASSERT_NE(item, nullptr);
+        std::string error;
+        ASSERT_TRUE(writer.ExportItem(*item, conn, path, error)) << error;
+    }
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(conn, stew, error), 0) << error;
+    // The stored item under the file's key is now an unrelated one, used by
+    // a recipe of its own.
+    conn->Execute(L"UPDATE BaseFoodName SET Description = 'Rolled oats' WHERE PrimaryKey = ?",
+                  {ado::Variant::FromI4(thing)});
+    const int porridge = SaveRecipe("Porridge", {thing});
+
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.imported, 2);
+    EXPECT_EQ(CountNamed("Rolled oats"), 1);
+    EXPECT_DOUBLE_EQ(StoredFat(thing), 9);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND Description = 'Rolled oats'",
+              {ado::Variant::FromI4(thing)}),
+        1);
+    _RecordsetPtr rs =
+        conn->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = 'Brand new thing'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t newKey = 0;
+    rs->GetValue(L"PrimaryKey").ToInt64(newKey);
+    EXPECT_NE(newKey, thing);
+    EXPECT_GE(newKey, 2000000);
+    EXPECT_DOUBLE_EQ(StoredFat(static_cast<long>(newKey)), 9);
+    // The imported recipe uses the imported item; the stored one its own.
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM RecipeItem r JOIN BaseFoodName b ON b.PrimaryKey = r.RecipeKey "
+              L"WHERE b.Description = 'Stew' AND r.ItemKey = ?",
+              {ado::Variant::FromI4(static_cast<std::int32_t>(newKey))}),
+        1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
+                    {ado::Variant::FromI4(porridge), ado::Variant::FromI4(thing)}),
+              1);
+}
+
+// The statement an element carries is stored with the item, and a statement
+// stored already is shared rather than stored twice.
+TEST_P(XMLImport, IngredientStatementsAreStoredWithTheItem)
+{
+    auto withStatement = [](CXMLDataNode& root) {
+        for (const auto& element : root.Children())
+            for (const auto& child : element->Children())
+                if (child->GetName() == "ingredientStmt" && child->GetAttribute("languageEnum") == "1") {
+                    child->SetAttribute("ingStmtAltName", "Oat drink");
+                    child->SetAttribute("ingStmtText", "Water, oats (10 %), rapeseed oil, salt");
+                }
+    };
+    const std::string path = WriteFile({Item("Oat drink", kFileKey)}, withStatement);
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    _RecordsetPtr rs = conn->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE Description = 'Oat drink'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t statementKey = -1;
+    rs->GetValue(L"IngStmtKey").ToInt64(statementKey);
+    ASSERT_GT(statementKey, 0);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement WHERE IngStmtKey = ? AND "
+                    L"LanguageEnum = 1 AND IngStmtText = 'Water, oats (10 %), rapeseed oil, salt'",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(statementKey))}),
+              1);
+    // Exported again, the file carries it.
+    CXMLImportExport writer;
+    auto item = writer.LoadItemFromDB(kFileKey, CIngredient::kDataType, conn);
+    ASSERT_NE(item, nullptr);
+    std::string error;
+    ASSERT_TRUE(writer.AppendItem(*item, conn, error)) << error;
+    CXMLDataNode* statement = writer.GetRoot().Children().front()->FindFirstChild("ingredientStmt");
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->GetAttribute("ingStmtText"), "Water, oats (10 %), rapeseed oil, salt");
+
+    // A second item of the same statement shares it.
+    EXPECT_TRUE(Import(WriteFile({Item("Oat drink light", kFileKey + 1)}, withStatement), kImportReplace));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodIngredientStatement"), 1);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE IngStmtKey = ?",
+                    {ado::Variant::FromI4(static_cast<std::int32_t>(statementKey))}),
+              2);
+}
+
+// User nutrients are matched by name and unit: a nutrient of another name
+// under the file's key takes no value of the file's, and the value of one
+// stored under another key goes there. A nutrient is created only with an
+// item that is saved.
+TEST_P(XMLImport, UserNutrientsAreMatchedByNameAndUnit)
+{
+    for (const auto& [key, name] :
+         std::vector<std::pair<int, std::string>>{{2000001, "Lutein"}, {2000007, "Beta-glucan"}}) {
+        CNutrientInfo info = Nutrient(key, name);
+        info.SetIsUserCreated(true);
+        std::string error;
+        ASSERT_EQ(info.SaveToDB(conn, error), 0) << error;
+    }
+    auto nutrientTable = [](std::vector<std::tuple<int, std::string, std::string>> nutrients) {
+        return [nutrients](CXMLDataNode& root) {
+            auto table = std::make_unique<CXMLDataNode>("nutrientNode");
+            for (const auto& [key, name, unit] : nutrients) {
+                CXMLDataNode* entry = table->AddChild(std::make_unique<CXMLDataNode>("nutrient"));
+                entry->SetAttribute("nutrientKey", key);
+                entry->SetAttribute("fullName", name);
+                entry->SetAttribute("abbrName", name.substr(0, 4));
+                entry->SetAttribute("unitOfMeasure", unit);
+                entry->SetAttribute("nutrientCategory", CNutrientInfo::kNoCategory);
+            }
+            // Each element carries 0.35 of the file's nutrient of its place.
+            int place = 0;
+            for (const auto& element : root.Children()) {
+                CXMLDataNode* value = element->AddChild(std::make_unique<CXMLDataNode>("nutrientData"));
+                value->SetAttribute("nutrientId", std::get<0>(nutrients[static_cast<std::size_t>(place++)]));
+                value->SetAttribute("value", 0.35);
+            }
+            root.AddChild(std::move(table));
+        };
+    };
+    auto value = [this](long item, int nutrient) {
+        _RecordsetPtr rs = conn->Query(
+            L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE NutrientRefNum = ? AND NutrientKey = ?",
+            {ado::Variant::FromI4(item), ado::Variant::FromI4(nutrient)});
+        double stored = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"NutrientValue").ToDouble(stored);
+        return stored;
+    };
+    // The file's Beta-glucan (2000001, g) is the stored 2000007; its
+    // Chicory fibre (2000007) is new here, and the key is taken.
+    const std::string path =
+        WriteFile({Item("Oat bran", kFileKey), Item("Chicory", kFileKey + 1)},
+                  nutrientTable({{2000001, "Beta-glucan", "g"}, {2000007, "Chicory fibre", "g"}}));
+    EXPECT_TRUE(Import(path, kImportReplace)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.imported, 2);
+    EXPECT_DOUBLE_EQ(value(kFileKey, 2000007), 0.35);
+    EXPECT_DOUBLE_EQ(value(kFileKey, 2000001), -1);
+    _RecordsetPtr rs = conn->Query(L"SELECT NutrientKey FROM UNutrientInfo WHERE Name = 'Chicory fibre'");
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t chicory = 0;
+    rs->GetValue(L"NutrientKey").ToInt64(chicory);
+    EXPECT_NE(chicory, 2000007);
+    EXPECT_DOUBLE_EQ(value(kFileKey + 1, static_cast<int>(chicory)), 0.35);
+    EXPECT_EQ(
+        Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = 2000001 AND Name = 'Lutein'"), 1);
+
+    // A nutrient that only a failed item uses is not created.
+    const std::string failing = WriteFile({Item("Inulin syrup", kFileKey + 2, 50, "", std::string(60, 'x'))},
+                                          nutrientTable({{2000002, "Inulin", "g"}}));
+    EXPECT_FALSE(Import(failing, kImportReplace));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE Name = 'Inulin'"), 0);
+    EXPECT_FALSE(vdk::IsNutrientKey(2000002));
+}
+
+// Numbers that are not finite, or outside what their field holds, fail the
+// item with a message naming the element and the field; nothing is stored.
+TEST_P(XMLImport, NumbersOutsideTheirFieldsFailTheItem)
+{
+    struct Case
+    {
+        const char* element;
+        const char* attribute;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"nutrientData", "value", "inf"},  {"nutrientData", "value", "1e400"},
+        {"nutrientData", "value", "nan"},  {"measure", "gramWeight", "inf"},
+        {"Yield", "cookedYield", "1e300"}, {"Yield", "cookedYield", "70000"},
+        {"measure", "quantity", "0x10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + "/" + c.attribute + "=" + c.text);
+        const std::string name = "Numbered " + std::to_string(n++);
+        const std::string path = WriteFile({Item(name, kFileKey + n)}, [&](CXMLDataNode& root) {
+            CXMLDataNode& element = *root.Children().front();
+            auto yield = std::make_unique<CXMLDataNode>("Yield");
+            yield->SetAttribute("yieldKey", 1);
+            yield->SetAttribute("cookedYield", 100.0);
+            yield->SetAttribute("percentRefuse", 0.0);
+            CXMLDataNode* measure = yield->AddChild(std::make_unique<CXMLDataNode>("measure"));
+            measure->SetAttribute("quantity", 1.0);
+            measure->SetAttribute("measureKey", 31);
+            measure->SetAttribute("gramWeight", 250.0);
+            element.AddChild(std::move(yield));
+            std::function<void(CXMLDataNode&)> set = [&](CXMLDataNode& node) {
+                if (node.GetName() == c.element)
+                    node.SetAttribute(c.attribute, std::string(c.text));
+                for (const auto& child : node.Children())
+                    set(*child);
+            };
+            set(element);
+        });
+        EXPECT_FALSE(Import(path, kImportReplace));
+        EXPECT_EQ(counters.failed, 1);
+        EXPECT_TRUE(Logged(name + " : Errors during import: the value \"" + c.text + "\" of " + c.element +
+                           "/" + c.attribute + " is not a number from " +
+                           (std::string(c.element) == "nutrientData" ? "-2 to 2147483647."
+                            : std::string(c.element) == "Yield"      ? "-32768 to 32767."
+                                                                     : "-1 to 1000000000.")))
+            << ::testing::PrintToString(log);
+        EXPECT_EQ(CountNamed(name), 0);
+    }
+}
+
+// A UPC-A code the label cannot print (the number-system digit missing)
+// would be dropped by the save: the item is refused, naming the code.
+TEST_P(XMLImport, AnIncompleteUpcCodeIsRefused)
+{
+    const std::string path = WriteFile({Item("Coded bar", kFileKey)}, [](CXMLDataNode& root) {
+        root.Children().front()->SetAttribute("UPCABarcodeData",
+                                              ",12345,67890,||,||,||,||,||,||,4,4,1,,,0.125,0.2,0.125,0.2");
+    });
+    EXPECT_FALSE(Import(path, kImportReplace));
+    EXPECT_EQ(counters.failed, 1);
+    std::string all;
+    for (const std::string& line : log)
+        all += line + "\n";
+    EXPECT_NE(all.find("the UPC-A code \"-12345-67890\", which needs a number-system digit"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(CountNamed("Coded bar"), 0);
+}
+
+// An update record without GroupData says nothing of the groups: the stored
+// item stays in its groups.
+TEST_P(XMLImport, AnUpdateRecordWithoutGroupsKeepsTheStoredGroups)
+{
+    const int stored = SaveIngredient("Grouped oats", 3);
+    conn->Execute(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, 10)",
+                  {ado::Variant::FromI4(stored)});
+    const std::string path =
+        WriteFile({Item("Grouped oats", stored, 30, "", "", true)}, [](CXMLDataNode& root) {
+            CXMLDataNode& element = *root.Children().front();
+            std::vector<std::unique_ptr<CXMLDataNode>> kept;
+            auto copy = std::make_unique<CXMLDataNode>();
+            copy->CopyFrom(element);
+            element.DeleteChildren();
+            for (const auto& child : copy->Children()) {
+                if (child->GetName() == "GroupData")
+                    continue;
+                auto again = std::make_unique<CXMLDataNode>();
+                again->CopyFrom(*child);
+                element.AddChild(std::move(again));
+            }
+        });
+    EXPECT_TRUE(Import(path, kImportLeave)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.updated, 1);
+    EXPECT_DOUBLE_EQ(StoredFat(stored), 30);
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey = 10",
+                    {ado::Variant::FromI4(stored)}),
+              1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLImport);

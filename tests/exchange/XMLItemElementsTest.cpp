@@ -284,6 +284,7 @@ TEST_P(XMLItemElementsTest, LabelWithTwoItemsAndASupplementBlendReadsBack)
     label->GetPageLayoutList()->FindByType(kLabelObjectLabel)->SetWidth(2.75);
     CBarcodeData barcode;
     barcode.SetFormatCode(0);
+    barcode.SetProductType("0");
     barcode.SetManufacturerCode("12345");
     barcode.SetProductCode("67890");
     label->SetBarcodeData(barcode);

@@ -1,6 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "platform/ado/SecurityProvider.h"
+#include "platform/ado/SqlDialect.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -74,7 +75,9 @@ TestDatabase::TestDatabase(Backend backend) : backend_(backend)
                     std::to_wstring(QRandomGenerator::global()->bounded(1u << 30));
     _ConnectionPtr admin = ado::Connection::Create();
     admin->Open(serverString_);
-    admin->Execute(L"CREATE DATABASE " + databaseName_);
+    // Made as korvana-db makes a database, so that the tests see its text
+    // folding also on a server whose default locale is C.
+    ado::sql::CreateUtf8Database(*admin, databaseName_);
     admin->Close();
     connectionString_ = WithDatabase(serverString_, databaseName_);
     available_ = true;
