@@ -26,6 +26,8 @@ std::wstring CConnectionFileSettings::ComposeConnectionString() const
         return ado::ConnectionString::Compose({{L"Provider", L"SQLite"}, {L"Data Source", W(DataSource)}});
     std::vector<std::pair<std::wstring, std::wstring>> parts{
         {L"Provider", W(Provider)}, {L"Server", W(DataSource)}, {L"Database", W(Catalog)}};
+    if (!Port.empty())
+        parts.emplace_back(L"Port", W(Port));
     if (Integrated) {
         parts.emplace_back(L"Integrated Security", L"SSPI");
     } else {
@@ -56,6 +58,8 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             read.Provider = value;
         else if (key == u"data source" || key == u"server" || key == u"host")
             read.DataSource = value;
+        else if (key == u"port")
+            read.Port = value;
         else if (key == u"initial catalog" || key == u"database")
             read.Catalog = value;
         else if (key == u"integrated security")

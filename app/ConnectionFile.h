@@ -2,7 +2,8 @@
 // Connection files (".udl"): small text files of "Key=Value" lines naming a
 // database the way the INI file's [DatabaseConnection] section does:
 //   Provider=PostgreSQL
-//   Data Source=dbhost:5432        (the server; "Server" is read as well)
+//   Data Source=dbhost             (the server; "Server" is read as well)
+//   Port=5432                      (optional)
 //   Initial Catalog=kordata        (the database; "Database" as well)
 //   Integrated Security=SSPI       (log in as the operating-system user)
 //   User ID=ann                    (or a login of its own)
@@ -16,6 +17,7 @@ struct CConnectionFileSettings
 {
     std::string Provider;
     std::string DataSource;
+    std::string Port;
     std::string Catalog;
     bool Integrated = false;
     std::string UserId;

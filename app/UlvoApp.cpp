@@ -68,6 +68,25 @@ private:
     CAppSplashDialog* m_splash;
 };
 
+// Command icons are the desktop icon theme's, by name: Breeze, found where the
+// freedesktop folders keep icon themes. Platforms without a desktop theme
+// (offscreen, a bare X server) know no such folder by themselves.
+void InstallIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList dataFolders = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+    if (dataFolders.isEmpty())
+        dataFolders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString& folder : dataFolders) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons) && QFileInfo(icons).isDir())
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
 std::string ToUpper(const std::string& text)
 {
     return QString::fromStdString(text).toUpper().toStdString();
@@ -104,9 +123,7 @@ bool CUlvoApp::InitInstance()
         m_startupExitCode = 0;
         return false;
     }
-    // Command icons are the desktop theme's, by name.
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
+    InstallIconTheme();
     ShowSplashScreen();
 
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {
@@ -462,7 +479,7 @@ int CUlvoApp::StartDatabaseServer()
                                                                         : server.find_first_not_of('\\'));
     const int started = utility.StartServer(server);
     if (!started && !m_preferences->ServerStartCommand.empty())
-        GetErrorHandler().AddDetails(utility.GetLastError());
+        GetErrorHandler().AddDetails(" " + utility.GetLastError());
     return started;
 }
 
@@ -493,9 +510,10 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
         // A login entered earlier in this session is used again.
         if (settings.UserId.empty())
             settings.UserId = m_udlUserId;
-        if (settings.Password.empty() && settings.UserId == m_udlUserId)
+        const bool entered = m_udlLoginEntered && settings.UserId == m_udlUserId;
+        if (settings.Password.empty() && entered)
             settings.Password = m_udlPassword;
-        if (settings.UserId.empty() || settings.Password.empty()) {
+        if (!entered && (settings.UserId.empty() || settings.Password.empty())) {
             CUDLUserNamePasswordEntryDlg dialog;
             dialog.m_userName = settings.UserId;
             dialog.m_password = settings.Password;
@@ -504,6 +522,7 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
                 return false;
             settings.UserId = dialog.m_userName;
             settings.Password = dialog.m_password;
+            m_udlLoginEntered = true;
         }
         m_udlUserId = settings.UserId;
         m_udlPassword = settings.Password;
@@ -543,6 +562,8 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     std::string reason;
     try {
         return daxLayer::GetConnection(slot);
+    } catch (const daxLayer::CAPIException& e) {
+        reason = e.GetAPIExceptionText();
     } catch (const std::exception& e) {
         reason = e.what();
     } catch (...) {

@@ -167,6 +167,7 @@ private:
     std::string m_udlUserId;
     std::string m_udlPassword;
     int m_udlIntegrated = 0;
+    bool m_udlLoginEntered = false;
 };
 
 // The application object as the program's own class; null when none exists.
