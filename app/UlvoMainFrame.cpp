@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -132,6 +134,14 @@ bool CUlvoMainFrame::LoadFrame(int resourceId)
     if (!m_taskPanel->Create([this](int id) { mfc::RouteCommand(this, id); }, personFeatures, labelFeatures))
         return false;
 
+    // Until the user has placed it, the window takes most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+        setGeometry(QRect(area.topLeft() +
+                              QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                          size));
+    }
     // Menu states are computed as each popup opens; toolbar buttons when idle.
     m_commandBars->SetIdleUpdateInterval(250);
     UpdateTaskPanel(0, false);
