@@ -3,6 +3,7 @@
 #include "app/ConnectionFile.h"
 #include "app/DBVersion.h"
 #include "app/NutrientFile.h"
+#include "app/ProgressDlg.h"
 #include "app/SQLDMOUtility.h"
 #include "app/SingleInstance.h"
 #include "app/SplashDialogs.h"
@@ -42,6 +43,8 @@
 #include <QHostInfo>
 #include <QIcon>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
 
@@ -407,6 +410,9 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             korvana::db::InstallInterruptCleanup();
             if (!korvana::db::EnsureDefaultDatabase(
                     [&](const std::string& step) {
+                        // Also on the terminal: the first build takes a while.
+                        std::printf("%s\n", step.c_str());
+                        std::fflush(stdout);
                         progress.SetText(step);
                         QApplication::processEvents();
                     },

@@ -6,22 +6,30 @@
 // this code base shares; each value that differs between products is a
 // virtual operation that the product class (CKorvanaApp) answers.
 
+#include "foundation/types/MeasureInfo.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/WinApp.h"
+#include "refdata/records/LookupRecords.h"
 #include "refdata/records/NutrientSelection.h"
 
 #include <memory>
 #include <string>
 
 class CAppSplashDialog;
+class CIProgressDisplay;
+class CProgressDlg;
 class CPreferences;
 class CSingleInstance;
 class CErrorHandler;
 class QWidget;
 
 namespace mfc {
+class CDocument;
+class CFrameWnd;
 class CMDIFrameWnd;
-}
+class CView;
+struct CRuntimeClass;
+} // namespace mfc
 
 class CUlvoApp : public mfc::CWinApp
 {
@@ -135,6 +143,44 @@ public:
     mfc::CMDIFrameWnd* GetMainWindow() const { return m_pMainWnd; }
     QWidget* GetMainWidget() const;
 
+    // Whether the database's security is on; a damaged setting counts as on,
+    // a database without the setting as off.
+    bool IsSecurityEnabled(_ConnectionPtr connection);
+    // The highest permission the user (empty: the current user), or one of
+    // the user's groups, has on the item; -1 when none is found or a request
+    // failed (each failure shown): callers grant nothing then.
+    int GetItemPermission(_ConnectionPtr connection, long itemKey, std::string userName);
+
+    // The shared progress dialog: made and shown by the first of nested calls,
+    // gone when the last one ends.
+    CIProgressDisplay* BeginProgress(const std::string& caption);
+    void EndProgress();
+    int GetProgressNesting() const { return m_progressNesting; }
+
+    // Walks over the open documents, template by template in registration
+    // order.
+    std::vector<mfc::CDocument*> GetOpenDocuments() const;
+    int CountOpenDocuments() const { return static_cast<int>(GetOpenDocuments().size()); }
+    // The first view of the document that owns the view; null when none.
+    mfc::CView* FindDocumentFirstView(mfc::CView* view) const;
+    // The first view of the document whose class is exactly the given one.
+    mfc::CView* FindViewOfClass(mfc::CDocument* document, const mfc::CRuntimeClass* viewClass) const;
+    // How many open documents are exactly of the class; the child frame of
+    // the first one's view of the view class.
+    int CountDocumentsOfClass(const mfc::CRuntimeClass* documentClass, const mfc::CRuntimeClass* viewClass,
+                              mfc::CFrameWnd** frame) const;
+    // Activates (activate) or closes the frame of the window; false when no
+    // document frame is that window.
+    bool CloseFrameOfWindow(QWidget* window, bool activate);
+    // Every open document updates its views with the hint, under the wait cursor.
+    void UpdateAllDocuments(long hint);
+
+    // Copies of the reference records of a key.
+    CMeasureInfo GetMeasureInfo(int measureKey) const;
+    CYieldInfo GetYieldInfo(int key) const;
+    CGenderInfo GetGenderInfo(int key) const;
+    CActivityLevelInfo GetActivityLevelInfo(int key) const;
+
     // The ask flag of AskContinueWithoutDatabase (0: the answer is No, unasked).
     int m_askContinueWithoutDatabase = 0;
     // The document kinds whose templates are registered (bit 0 person, 1
@@ -159,6 +205,8 @@ private:
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;
     std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CProgressDlg> m_progress;
+    int m_progressNesting = 0;
     CNutrientSelection m_nutrientsToView;
     std::string m_databaseVersion;
     std::string m_serverName;
