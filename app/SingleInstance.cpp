@@ -1,5 +1,8 @@
 #include "app/SingleInstance.h"
 
+#include "settings/PreferenceFile.h"
+
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -14,7 +17,12 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 
 QString CSingleInstance::ServerName(const QString& className)
 {
-    return className + QStringLiteral("-") + QString::number(::getuid());
+    // Per user, and per settings folder: a copy started with other settings
+    // (another XDG_CONFIG_HOME, as the tests start theirs) is a copy of its own.
+    const QByteArray folder = QByteArray::fromStdString(GetUserConfigFolder());
+    const QString profile =
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12));
+    return className + QStringLiteral("-") + QString::number(::getuid()) + QStringLiteral("-") + profile;
 }
 
 CSingleInstance::CSingleInstance(const QString& className, QObject* parent)

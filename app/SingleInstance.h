@@ -1,6 +1,7 @@
 #pragma once
 // One running copy per user: the first copy listens on a local socket whose
-// name is made of the window class name and the user's id; a second copy
+// name is made of the window class name, the user's id and the user's
+// settings folder; a second copy
 // finds it there, asks it to come forward and ends without a window.
 
 #include <QObject>
@@ -13,7 +14,7 @@ class QLocalServer;
 class CSingleInstance : public QObject
 {
 public:
-    // The socket name of the class name for this user.
+    // The socket name of the class name for this user and settings folder.
     static QString ServerName(const QString& className);
 
     explicit CSingleInstance(const QString& className, QObject* parent = nullptr);

@@ -48,6 +48,11 @@ function(korvana_precompile target)
   else()
     target_precompile_headers(${target} PRIVATE ${KORVANA_PCH_${kind}})
   endif()
+  if(NOT kind MATCHES "^(WIDGETS|TEST)$")
+    # The model layers' files now see Qt's headers first: Qt's keyword macros
+    # (slots, signals, emit, foreach) must not turn their names into Qt's.
+    target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  endif()
 endfunction()
 
 function(korvana_warnings target)

@@ -17,6 +17,8 @@
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ProgressDisplay.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/toolkit/CommandBars.h"
 #include "refdata/lookups/MeasureMap.h"
@@ -479,6 +481,7 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
             shownMessage = dialog.GetDlgItemText(IDC_VERSION_MESSAGE);
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_CURRENT), "9.5.0");
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_EXPECTED), "9.4.0");
+            dialog.grab().save(QStringLiteral("/tmp/korvana-version-dialog.png"));
             dialog.EndDialog(c.answer);
         };
         CKorvanaApp app;
@@ -583,5 +586,64 @@ TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
 
 INSTANTIATE_TEST_SUITE_P(Backends, AppConnectionFile, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          korvana::test::BackendParamName);
+
+} // namespace
+
+namespace {
+
+// ---- Services of the application object ------------------------------------------------------------
+
+class AppPermission : public korvana::test::SchemaTest
+{
+};
+
+TEST_P(AppPermission, ARequestTheDatabaseCannotAnswerGrantsNothing)
+{
+    CAppEnvironment env;
+    CKorvanaApp app;
+    CPersist::RegisterDatabaseProcedures();
+    EXPECT_FALSE(app.IsSecurityEnabled(nullptr));
+    EXPECT_EQ(app.GetItemPermission(nullptr, 2000001, "ann"), -1);
+    conn_->Close();
+    // The failure is shown, and the answer is "no permission", never full access.
+    EXPECT_EQ(app.GetItemPermission(conn_, 2000001, "ann"), -1);
+    EXPECT_EQ(env.messages.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AppPermission, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+TEST(AppServices, TheProgressDialogLivesFromTheFirstBeginToTheLastEnd)
+{
+    CAppEnvironment env;
+    CKorvanaApp app;
+    CIProgressDisplay* outer = app.BeginProgress("Importing");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(app.BeginProgress("Reading"), outer);
+    EXPECT_EQ(app.GetProgressNesting(), 2);
+    app.EndProgress();
+    EXPECT_EQ(app.GetProgressNesting(), 1);
+    EXPECT_EQ(app.BeginProgress("Writing"), outer);
+    app.EndProgress();
+    app.EndProgress();
+    EXPECT_EQ(app.GetProgressNesting(), 0);
+    // A new series gets a new dialog; an extra end changes nothing.
+    app.EndProgress();
+    EXPECT_EQ(app.GetProgressNesting(), 0);
+    EXPECT_NE(app.BeginProgress("Again"), nullptr);
+    app.EndProgress();
+}
+
+TEST(AppServices, FeaturesFollowTheProductsFlags)
+{
+    CKorvanaApp app;
+    // This product's flags are 1: features 1 to 6, 8, 9 and 11.
+    std::vector<int> available;
+    for (int feature = 0; feature <= 13; ++feature) {
+        if (app.IsFeatureAvailable(feature))
+            available.push_back(feature);
+    }
+    EXPECT_EQ(available, (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 9, 11}));
+}
 
 } // namespace
