@@ -11,6 +11,14 @@ endif()
 # target can see: the standard library only, with Qt Core, and with Qt
 # Widgets (every Qt module the program uses sits under Widgets' headers).
 option(KORVANA_PCH "Precompile the standard and Qt headers" ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  # When optimising, GCC 12 reports false overflows inside std::string's
+  # inlined code once the standard headers come precompiled (its system-header
+  # silence does not carry into the precompiled header). The optimised build
+  # (tools/run) goes without; the tests' Debug build, whose time counts, keeps them.
+  set(KORVANA_PCH OFF)
+endif()
 set(KORVANA_PCH_STD <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
     <string_view> <utility> <vector>)
 set(KORVANA_PCH_CORE ${KORVANA_PCH_STD} <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QString>
