@@ -41,25 +41,10 @@ double LabelDailyValueOfSet(int setId, int nutrientKey)
     return set ? set->GetDailyValue(nutrientKey) : -1;
 }
 
-bool RunStartupSteps(_ConnectionPtr connection)
+void RegisterStartupServices()
 {
     CPersist::RegisterDatabaseProcedures();
     search::RegisterSearchProcedures();
-
-    std::string error;
-    if (!vdk::LoadApplicationTexts(connection, error))
-        Report("load the application texts",
-               "The descriptions of the label options could not be read; the options are shown without them.",
-               error);
-
-    error.clear();
-    const bool rulesLoaded = vdk::LoadDisplayRules(connection, error);
-    if (!rulesLoaded)
-        Report("load the label display rules",
-               "The label display rules could not be read from the database. Labels cannot be made without "
-               "them, so Korvana stops.",
-               error);
-
     SetLabelDailyValueLookup(LabelDailyValueOfSet);
 
     // Recipes and labels read their label options through the label model,
@@ -78,5 +63,34 @@ bool RunStartupSteps(_ConnectionPtr connection)
     // model for the recommended values.
     InstallCompareValueLookups();
     RegisterTemplateAccelerators();
-    return rulesLoaded;
+}
+
+bool LoadApplicationTextsStep(_ConnectionPtr connection)
+{
+    std::string error;
+    if (vdk::LoadApplicationTexts(connection, error))
+        return true;
+    Report("load the application texts",
+           "The descriptions of the label options could not be read; the options are shown without them.",
+           error);
+    return false;
+}
+
+bool LoadDisplayRulesStep(_ConnectionPtr connection)
+{
+    std::string error;
+    if (vdk::LoadDisplayRules(connection, error))
+        return true;
+    Report("load the label display rules",
+           "The label display rules could not be read from the database. Labels cannot be made without "
+           "them, so Korvana stops.",
+           error);
+    return false;
+}
+
+bool RunStartupSteps(_ConnectionPtr connection)
+{
+    RegisterStartupServices();
+    LoadApplicationTextsStep(connection);
+    return LoadDisplayRulesStep(connection);
 }

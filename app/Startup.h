@@ -20,6 +20,14 @@
 // loaded (already reported), and the program must stop.
 bool RunStartupSteps(_ConnectionPtr connection);
 
+// The steps one by one, as the application's start-up runs them between its
+// other loads: the registrations (steps 1, 3 and 4, no database needed), the
+// application texts and the display rules. Each load reports its own failure
+// and answers whether it succeeded.
+void RegisterStartupServices();
+bool LoadApplicationTextsStep(_ConnectionPtr connection);
+bool LoadDisplayRulesStep(_ConnectionPtr connection);
+
 // The lookup the start-up installs for the person calculator: the daily
 // value of a nutrient in the label daily-value set of the id (1 United States
 // adults, 2 children 1 to 4 years, 3 Canada adults, 4 Canada children, 5

@@ -6,6 +6,63 @@ if(KORVANA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Precompiled headers: the standard and Qt headers nearly every file includes
+# are parsed once per target instead of once per file. Three sets, by what a
+# target can see: the standard library only, with Qt Core, and with Qt
+# Widgets (every Qt module the program uses sits under Widgets' headers).
+option(KORVANA_PCH "Precompile the standard and Qt headers" ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  # When optimising, GCC 12 reports false overflows inside std::string's
+  # inlined code once the standard headers come precompiled (its system-header
+  # silence does not carry into the precompiled header). The optimised build
+  # (tools/run) goes without; the tests' Debug build, whose time counts, keeps them.
+  set(KORVANA_PCH OFF)
+endif()
+set(KORVANA_PCH_STD <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
+    <string_view> <utility> <vector>)
+set(KORVANA_PCH_CORE ${KORVANA_PCH_STD} <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QString>
+    <QStringList> <QVariant>)
+set(KORVANA_PCH_WIDGETS ${KORVANA_PCH_CORE} <QApplication> <QDialog> <QHBoxLayout> <QLabel> <QPainter>
+    <QPushButton> <QVBoxLayout> <QWidget>)
+# Libraries whose users see Qt Widgets, and those that see only Qt Core.
+set(KORVANA_WIDGET_LIBS Qt6::Widgets korvana_platform_mfc korvana_platform_toolkit korvana_foundation_ui
+    korvana_app korvana_editors korvana_settingsui korvana_labelview korvana_testsupport)
+
+# korvana_precompile(<target> [STD|CORE|WIDGETS|TEST]); without a set, the set
+# follows the libraries in the remaining arguments.
+function(korvana_precompile target)
+  if(NOT KORVANA_PCH)
+    return()
+  endif()
+  set(kind STD)
+  set(libs ${ARGN})
+  if(ARGC GREATER 1)
+    list(GET libs 0 first)
+    if(first MATCHES "^(STD|CORE|WIDGETS|TEST)$")
+      set(kind ${first})
+      set(libs "")
+    endif()
+  endif()
+  foreach(lib IN LISTS libs)
+    if(lib IN_LIST KORVANA_WIDGET_LIBS)
+      set(kind WIDGETS)
+    elseif(kind STREQUAL "STD" AND lib MATCHES "^(korvana_|Qt6::)" AND NOT lib STREQUAL "korvana_resources")
+      set(kind CORE)
+    endif()
+  endforeach()
+  if(kind STREQUAL "TEST")
+    target_precompile_headers(${target} PRIVATE ${KORVANA_PCH_WIDGETS} <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${target} PRIVATE ${KORVANA_PCH_${kind}})
+  endif()
+  if(NOT kind MATCHES "^(WIDGETS|TEST)$")
+    # The model layers' files now see Qt's headers first: Qt's keyword macros
+    # (slots, signals, emit, foreach) must not turn their names into Qt's.
+    target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
+  endif()
+endfunction()
+
 function(korvana_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -43,6 +100,7 @@ function(korvana_add_library target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   korvana_warnings(${target})
+  korvana_precompile(${target} ${ARG_LIBS})
 endfunction()
 
 # korvana_add_test(<target> DIR <folder> [LIBS <targets>...])
@@ -60,6 +118,7 @@ function(korvana_add_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
   korvana_warnings(${target})
+  korvana_precompile(${target} TEST)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -84,6 +143,7 @@ function(korvana_add_gui_test target)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
   korvana_warnings(${target})
+  korvana_precompile(${target} TEST)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)

@@ -159,3 +159,28 @@ constexpr int IDS_EXPORT_DATA_TITLE = 58687;
 // The edit-text dialog of grid text items.
 constexpr int IDD_EDIT_TEXT = 498;
 constexpr int IDC_EDIT_TEXT = 1239;
+
+// The application shell: start-up, connection and the main window.
+constexpr int IDS_DATABASE_VERSION_HELP_URL = 122;
+constexpr int IDS_SPLASH_BITMAP_FILE = 129;
+constexpr int IDS_HELP_FILE_NAME = 45009;
+constexpr int IDS_UPDATES_URL = 45018;
+constexpr int IDS_PRODUCT_NAME = 45087;
+constexpr int IDS_COMPANY_NAME = 45088;
+constexpr int IDS_CONTINUE_WITHOUT_DATABASE = 10036;
+constexpr int IDS_UDL_CONNECTION_FAILED = 36018;
+constexpr int IDS_NO_DEFAULT_PRINTER = 56026;
+constexpr int IDS_MINIMUM_DATABASE_VERSION = 58661;
+constexpr int IDS_MAXIMUM_DATABASE_VERSION = 58662;
+constexpr int IDS_INCORRECT_DATABASE_VERSION = 58663;
+constexpr int IDD_INCORRECT_DATABASE_VERSION = 361;
+constexpr int IDD_UDL_USER_PASSWORD = 425;
+constexpr int IDC_VERSION_MESSAGE = 1524;
+constexpr int IDC_VERSION_HELP_LINK = 2136;
+constexpr int IDC_APPLICATION_VERSION = 2146;
+constexpr int IDC_DATABASE_VERSION_CURRENT = 2147;
+constexpr int IDC_DATABASE_VERSION_EXPECTED = 2148;
+constexpr int IDC_UDL_PASSWORD = 1239;
+constexpr int IDC_UDL_USER_NAME = 1240;
+constexpr int IDR_DOCUMENT_TOOLBAR = 318;
+constexpr int ID_STATUS_BAR = 59393;

@@ -233,6 +233,7 @@ int CPreferences::ReadMachineSettings()
     ReadInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId, 0);
     ReadString(kApplicationSection, "NutrientFilesFolderPath", NutrientFilesFolderPath, "");
     ReadString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName, "novaPDF");
+    ReadString(kDatabaseSection, "ServerStartCommand", ServerStartCommand, "");
 
     // The program's own profile entries (window placement, recent files) go
     // to the user's copy.

@@ -192,6 +192,10 @@ public:
     std::string GlobalSettingsOwnerName;
     std::string NutrientFilesFolderPath;
     std::string NovaPdfPrinterName = "novaPDF";
+    // The command that starts a stopped database server (PostgreSQL's
+    // "pg_ctl start -D folder -w"); empty: the program cannot start one. Read
+    // only: an administrator sets it in the INI file.
+    std::string ServerStartCommand;
 
     // --- Display columns ------------------------------------------------------
     CPrimaryDisplayColsInfo PrimaryDisplayColsInfo;

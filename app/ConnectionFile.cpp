@@ -1,0 +1,89 @@
+#include "app/ConnectionFile.h"
+
+#include "platform/ado/ConnectionString.h"
+
+#include <QFile>
+#include <QString>
+
+namespace {
+
+std::wstring W(const std::string& text)
+{
+    return QString::fromStdString(text).toStdWString();
+}
+
+} // namespace
+
+bool IsSqliteProvider(const std::string& provider)
+{
+    return QString::fromStdString(provider).trimmed().compare(QStringLiteral("SQLite"),
+                                                              Qt::CaseInsensitive) == 0;
+}
+
+std::wstring CConnectionFileSettings::ComposeConnectionString() const
+{
+    if (IsSqliteProvider(Provider))
+        return ado::ConnectionString::Compose({{L"Provider", L"SQLite"}, {L"Data Source", W(DataSource)}});
+    std::vector<std::pair<std::wstring, std::wstring>> parts{
+        {L"Provider", W(Provider)}, {L"Server", W(DataSource)}, {L"Database", W(Catalog)}};
+    if (!Port.empty())
+        parts.emplace_back(L"Port", W(Port));
+    if (Integrated) {
+        parts.emplace_back(L"Integrated Security", L"SSPI");
+    } else {
+        parts.emplace_back(L"User ID", W(UserId));
+        parts.emplace_back(L"Password", W(Password));
+    }
+    return ado::ConnectionString::Compose(parts);
+}
+
+bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settings, std::string& error)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = "The connection file cannot be read.";
+        return false;
+    }
+    CConnectionFileSettings read;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toLower();
+        const std::string value = line.mid(equals + 1).trimmed().toStdString();
+        if (key == u"provider")
+            read.Provider = value;
+        else if (key == u"data source" || key == u"server" || key == u"host")
+            read.DataSource = value;
+        else if (key == u"port")
+            read.Port = value;
+        else if (key == u"initial catalog" || key == u"database")
+            read.Catalog = value;
+        else if (key == u"integrated security")
+            read.Integrated = QString::fromStdString(value).compare(u"SSPI", Qt::CaseInsensitive) == 0;
+        else if (key == u"user id" || key == u"uid" || key == u"user")
+            read.UserId = value;
+        else if (key == u"password" || key == u"pwd")
+            read.Password = value;
+    }
+    if (read.Provider.empty() || read.DataSource.empty()) {
+        error = "The connection file names no provider or no data source.";
+        return false;
+    }
+    settings = read;
+    return true;
+}
+
+std::wstring ComposeSettingsConnectionString(const std::string& provider, const std::string& serverName,
+                                             const std::string& databaseName)
+{
+    if (IsSqliteProvider(provider))
+        return ado::ConnectionString::Compose({{L"Provider", L"SQLite"}, {L"Data Source", W(databaseName)}});
+    return ado::ConnectionString::Compose({{L"Provider", W(provider)},
+                                           {L"Server", W(serverName)},
+                                           {L"Database", W(databaseName)},
+                                           {L"Integrated Security", L"SSPI"}});
+}

@@ -1,0 +1,49 @@
+#pragma once
+// This product's application object: its names, files and feature flags,
+// its own start-up steps (the claim tables and the fat-blend list) and the
+// commands the main window offers.
+
+#include "app/UlvoApp.h"
+
+class CKorvanaApp : public CUlvoApp
+{
+    KORVANA_DECLARE_DYNAMIC(CKorvanaApp)
+public:
+    CKorvanaApp();
+
+    bool InitInstance() override;
+    bool CreateMainFrame() override;
+
+    std::string GetSplashBitmapPath() const override;
+    std::string GetWindowClassName() const override { return "KorvanaClass"; }
+    int GetAboutDialogId() const override;
+    int GetMainMenuId() const override;
+    int GetDocumentToolbarId() const override;
+    std::unique_ptr<CPreferences> CreatePreferences() override;
+    std::string GetIniFileName() const override;
+    std::string GetHelpFileName() const override;
+    int GetApplicationType() const override { return 1; }
+    std::string GetProductName() const override;
+    std::string GetCompanyName() const override;
+    int GetSplashBitmapId() const override;
+    bool SupportsPersonDocuments() const override { return false; }
+    bool SupportsLabelDocuments() const override { return true; }
+    int GetFeatureFlags() const override { return 1; }
+    int GetSplashDialogId() const override;
+    void GetDefaultNutrientKeys(CNutrientSelection& selection) const override;
+    std::unique_ptr<CAppSplashDialog> CreateSplashDialog() override;
+    void ShowAboutDialog() override;
+    int GetFirstUserNutrientKey() const override { return 1000000; }
+    void OpenUpdatesWebPage() override;
+
+    // The maker's web site.
+    void OnVisitWebSite();
+    void OnCheckForUpdates();
+    // Every open document window closes (each may refuse).
+    void OnCloseAll();
+    void OnAppExit();
+
+    // The commands the main window offers whose work comes with later parts
+    // of the program: present in the menus and bars, greyed.
+    static std::vector<int> CommandsNotYetAvailable();
+};

@@ -1,0 +1,787 @@
+#include "app/UlvoApp.h"
+
+#include "app/ConnectionFile.h"
+#include "app/DBVersion.h"
+#include "app/NutrientFile.h"
+#include "app/ProgressDlg.h"
+#include "app/SQLDMOUtility.h"
+#include "app/SingleInstance.h"
+#include "app/SplashDialogs.h"
+#include "app/Startup.h"
+#include "database/DatabaseBuilder.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
+#include "foundation/persist/Owners.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/services/LogonUserName.h"
+#include "foundation/util/SystemHelpers.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
+#include "refdata/lookups/ClaimLists.h"
+#include "refdata/lookups/FatBlendList.h"
+#include "refdata/lookups/FieldInfoList.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/lookups/SharedLists.h"
+#include "refdata/lookups/StartupTables.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
+
+namespace {
+
+// The splash reports the start-up's loads, but a click or Escape on it must
+// not cancel one half way: the reference lists would stay partly loaded.
+class CStartupProgress : public CIProgressDisplay
+{
+public:
+    explicit CStartupProgress(CAppSplashDialog* splash) : m_splash(splash) {}
+    void SetText(std::string text) override
+    {
+        if (m_splash != nullptr)
+            m_splash->SetText(std::move(text));
+    }
+    bool ConfirmCancel(std::string text) override
+    {
+        SetText(std::move(text));
+        return false;
+    }
+
+private:
+    CAppSplashDialog* m_splash;
+};
+
+// Command icons are the desktop icon theme's, by name: Breeze, found where the
+// freedesktop folders keep icon themes. Platforms without a desktop theme
+// (offscreen, a bare X server) know no such folder by themselves.
+void InstallIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList dataFolders = qEnvironmentVariable("XDG_DATA_DIRS").split(u':', Qt::SkipEmptyParts);
+    if (dataFolders.isEmpty())
+        dataFolders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+    for (const QString& folder : dataFolders) {
+        const QString icons = folder + QStringLiteral("/icons");
+        if (!paths.contains(icons) && QFileInfo(icons).isDir())
+            paths.append(icons);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+std::string ToUpper(const std::string& text)
+{
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return QString::fromStdWString(text).toStdString();
+}
+
+} // namespace
+
+CUlvoApp* GetUlvoApp()
+{
+    return dynamic_cast<CUlvoApp*>(mfc::AfxGetApp());
+}
+
+CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
+{
+    BeginMessageMap();
+}
+
+CUlvoApp::~CUlvoApp()
+{
+    CloseSplashScreen();
+}
+
+// --- Start-up ----------------------------------------------------------------------
+
+bool CUlvoApp::InitInstance()
+{
+    m_startupExitCode = 1;
+    if (CheckSingleInstance()) {
+        m_startupExitCode = 0;
+        return false;
+    }
+    InstallIconTheme();
+    ShowSplashScreen();
+
+    if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {
+        preferences->ReadMachineSettings();
+        SetPreferences(std::move(preferences));
+    }
+    // A database is configured by its server (PostgreSQL) or its file (SQLite).
+    if (m_preferences != nullptr) {
+        const bool sqlite = IsSqliteProvider(m_preferences->Provider);
+        const std::string target = sqlite ? m_preferences->DatabaseName : m_preferences->ServerName;
+        if (!target.empty()) {
+            SetSplashText("Opening database connection to " + target + "...");
+            if (!InitializeApplication()) {
+                CloseSplashScreen();
+                return false;
+            }
+        }
+    }
+    GetErrorHandler().SetFailedAction("initialize application");
+    InitializePdfPrinter();
+    // The settings file stays the user's copy from here on (ReadMachineSettings
+    // switched to it): window placements and recent files are per user.
+    RegisterDocumentTemplates();
+    if (!CreateMainFrame()) {
+        CloseSplashScreen();
+        return false;
+    }
+    CloseSplashScreen();
+    CreateDefaultActiveNutrientsFile();
+    m_startupExitCode = 0;
+    return true;
+}
+
+bool CUlvoApp::CheckSingleInstance()
+{
+    m_instance = std::make_unique<CSingleInstance>(QString::fromStdString(GetWindowClassName()));
+    if (m_instance->ActivateRunningInstance()) {
+        m_instance.reset();
+        return true;
+    }
+    m_classRegistered = m_instance->Listen([this] { ActivateMainWindow(); }) ? 1 : 0;
+    return false;
+}
+
+void CUlvoApp::ActivateMainWindow()
+{
+    QWidget* window = GetMainWidget();
+    if (window == nullptr)
+        return;
+    // A modal dialog of the main window is what the user was working in.
+    QWidget* popup = QApplication::activeModalWidget();
+    if (window->isMinimized() && GetFeatureFlags() != 16)
+        window->showNormal();
+    QWidget* front = popup != nullptr ? popup : window;
+    front->show();
+    front->raise();
+    front->activateWindow();
+}
+
+void CUlvoApp::ShowSplashScreen()
+{
+    if (m_splash != nullptr)
+        return;
+    m_splash = CreateSplashDialog();
+    if (m_splash == nullptr)
+        return;
+    m_splash->Create(GetSplashDialogId());
+    m_splash->raise();
+    QApplication::processEvents();
+}
+
+void CUlvoApp::SetSplashText(const std::string& text)
+{
+    if (m_splash != nullptr) {
+        m_splash->SetText(text);
+        QApplication::processEvents();
+    }
+}
+
+void CUlvoApp::CloseSplashScreen()
+{
+    if (m_splash != nullptr) {
+        m_splash->DestroyWindow();
+        m_splash.reset();
+    }
+}
+
+bool CUlvoApp::CreateDefaultActiveNutrientsFile()
+{
+    if (m_preferences == nullptr)
+        return false;
+    if (ReadNutrientFile(m_nutrientsToView, m_preferences->SelectedNutrientsToViewFileName) == 1)
+        return true;
+    std::string path;
+    if (WriteDefaultNutrientFile(path) != 1) {
+        MessageBox("Failed to create default active nutrients file.", mfc::MB_OK | mfc::MB_ICONWARNING);
+        return false;
+    }
+    m_preferences->SelectedNutrientsToViewFileName = path;
+    return true;
+}
+
+int CUlvoApp::WriteDefaultNutrientFile(std::string& path)
+{
+    const std::string name = m_preferences != nullptr ? m_preferences->GetNutrientFileName() : std::string();
+    path = GetProgramFolder() + "NutrientFiles/" + name;
+    if (ReadNutrientFile(m_nutrientsToView, path) == 1)
+        return 1;
+    m_nutrientsToView.Clear();
+    GetDefaultNutrientKeys(m_nutrientsToView);
+    if (WriteNutrientFile(m_nutrientsToView, path) == 1)
+        return 1;
+    // An installed program's folder is not writable: the user's folder takes
+    // the file instead.
+    path = GetUserDataFolder() + "NutrientFiles/" + name;
+    if (ReadNutrientFile(m_nutrientsToView, path) == 1)
+        return 1;
+    m_nutrientsToView.Clear();
+    GetDefaultNutrientKeys(m_nutrientsToView);
+    return WriteNutrientFile(m_nutrientsToView, path);
+}
+
+bool CUlvoApp::LoadNutrientContentClaimTables(_ConnectionPtr connection, std::string& error)
+{
+    if (connection == nullptr) {
+        error = "No database connection.";
+        return false;
+    }
+    return vdk::LoadClaimNutrientsList(connection, error) && vdk::LoadClaimsList(connection, error);
+}
+
+// --- Shut-down ---------------------------------------------------------------------
+
+int CUlvoApp::ExitInstance()
+{
+    if (m_preferences != nullptr) {
+        m_preferences->WriteMachineSettings();
+        if (m_connected) {
+            _ConnectionPtr connection = OpenDatabaseConnection(0);
+            if (connection != nullptr) {
+                std::string error;
+                const long owner = GetOwnerId(connection, true);
+                if (m_preferences->SaveUserSettings(connection, owner, error) != 1)
+                    ReportError("save the user settings", "SaveUserSettings", error, 1);
+            }
+        }
+        GetApplicationServices().SetPreferences(nullptr);
+        m_preferences.reset();
+    }
+    if (m_connected) {
+        _ConnectionPtr connection = OpenDatabaseConnection(0);
+        if (connection != nullptr) {
+            std::string error;
+            if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
+                ReportError("", "ClearReportTables", error, 1);
+        }
+    }
+    // The reference data that hold owned objects, then the rest of the
+    // program-wide tables, in the reverse order of their loading.
+    vdk::ClearPrimaryBasefoodGroup(true);
+    vdk::ClearAllergenGroupTree();
+    GetAllDisplayRules().Clear();
+    vdk::GetApplicationTexts().RemoveAll();
+    vdk::ClearFatBlendList();
+    vdk::ClearFieldInfoList();
+    vdk::ClearNutrientCategoryInfoList();
+    vdk::ClearActivityLevelInfoList();
+    vdk::ClearActivityInfoList();
+    vdk::ClearGenderInfoList();
+    vdk::ClearYieldInfoList();
+    vdk::ClearSupplierList();
+    vdk::ClearProductList();
+    vdk::ClearHACCPTree();
+    vdk::ClearNutrientInfoList();
+    vdk::ClearMeasureInfoList();
+    if (m_instance != nullptr) {
+        m_instance->Close();
+        m_instance.reset();
+        m_classRegistered = 0;
+    }
+    m_connected = 0;
+    return mfc::CWinApp::ExitInstance();
+}
+
+// --- Connection ----------------------------------------------------------------------
+
+bool CUlvoApp::InitializeApplication()
+{
+    m_connected = 0;
+    RegisterStartupServices();
+    if (!ConnectToDatabase(true))
+        return AskContinueWithoutDatabase();
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        m_connected = 0;
+        GetErrorHandler().DisplayError(1);
+        return AskContinueWithoutDatabase();
+    }
+    std::string version;
+    if (!CheckDatabaseVersion(version, IsMinimumDatabaseVersionChecked(),
+                              IsMaximumDatabaseVersionChecked())) {
+        CIncorrectDatabaseVersion dialog;
+        dialog.m_databaseVersion = version;
+        dialog.m_applicationVersion = GetAppVersionString(1);
+        dialog.m_expectedVersion = GetMinimumDatabaseVersion();
+        CloseSplashScreen();
+        if (dialog.DoModal() != mfc::IDYES) {
+            m_connected = 0;
+            return false;
+        }
+        // The user chose to work with this database: it is used in full (its
+        // lists loaded, the user's settings saved at exit), not half-connected.
+        ShowSplashScreen();
+    }
+    m_databaseVersion = version;
+    CStartupProgress progress(GetSplash());
+    LoadSharedLists(connection);
+
+    std::string error;
+    if (m_preferences != nullptr) {
+        const long owner = GetOwnerId(connection, true);
+        if (m_preferences->LoadUserSettings(connection, owner, error) != 1)
+            ReportError("load the user settings", "LoadUserSettings", error, 1);
+    }
+    if (m_connected == 1 && ShouldLoadLists()) {
+        SetSplashText("Loading measure list...");
+        LoadApplicationTextsStep(connection);
+        if (!LoadDisplayRulesStep(connection))
+            return false;
+        error.clear();
+        ReportLoad(vdk::LoadMeasureInfoList(connection, error), "load the measure list", error);
+        SetSplashText("Loading nutrient list...");
+        error.clear();
+        ReportLoad(vdk::LoadNutrientInfoList(connection, error, &progress), "load the nutrient list", error);
+        error.clear();
+        ReportLoad(vdk::LoadFieldInfoList(connection, error), "load the field information",
+                   "Failed to load Field Information table\n" + error);
+        // The food model finds the measures through the application services.
+        vdk::InstallMeasureServices();
+    }
+    return true;
+}
+
+bool CUlvoApp::ReportLoad(bool loaded, const std::string& action, const std::string& details)
+{
+    if (!loaded)
+        ReportError(action, "", details, 1);
+    return loaded;
+}
+
+bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
+{
+    if (m_preferences == nullptr)
+        return false;
+    std::wstring text;
+    if (m_preferences->UsesUDLFileConnection == 1) {
+        std::string file = m_preferences->UDLFilePathString;
+        if (file.empty())
+            file = GetProgramFolder() + m_preferences->DatabaseName + ".udl";
+        if (!QFileInfo(QString::fromStdString(file)).isReadable()) {
+            if (ChangeConnectionFile() == 0)
+                return false;
+        }
+        if (!m_connected) {
+            mfc::CWaitCursor wait;
+            SetSplashText("Connecting to database...");
+            int answer = mfc::IDOK;
+            const int connected = ConnectWithConnectionFile(file, allowServerStart, answer);
+            if (connected && answer == mfc::IDCANCEL)
+                return false;
+            if (!connected && ChangeConnectionFile() == 0)
+                return false;
+        }
+    } else {
+        const bool sqlite = IsSqliteProvider(m_preferences->Provider);
+        if (sqlite && m_preferences->DatabaseName == korvana::db::DefaultDatabasePath()) {
+            // The default database is made on first use.
+            std::string error;
+            bool created = false;
+            CStartupProgress progress(GetSplash());
+            korvana::db::InstallInterruptCleanup();
+            if (!korvana::db::EnsureDefaultDatabase(
+                    [&](const std::string& step) {
+                        // Also on the terminal: the first build takes a while.
+                        std::printf("%s\n", step.c_str());
+                        std::fflush(stdout);
+                        progress.SetText(step);
+                        QApplication::processEvents();
+                    },
+                    created, error)) {
+                ReportError("create the default database", "The default database could not be created.",
+                            error, 1);
+            }
+        }
+        text = ComposeSettingsConnectionString(m_preferences->Provider, m_preferences->ServerName,
+                                               m_preferences->DatabaseName);
+        m_serverName = sqlite ? std::string() : m_preferences->ServerName;
+        m_databaseName = m_preferences->DatabaseName;
+        m_connected = ConnectWithString(text, allowServerStart);
+    }
+    if (!m_connected) {
+        std::string message = "The program cannot start.  ";
+        if (!m_serverName.empty()) {
+            message +=
+                "Failed to connect to " + ToUpper(m_databaseName) + " on server " + ToUpper(m_serverName);
+        } else if (!m_databaseName.empty()) {
+            // A file path keeps its case: another case names another file here.
+            message += "Failed to connect to the database " + m_databaseName;
+        }
+        if (!text.empty()) {
+            // The text as it went to the database, without its password.
+            std::wstring shown = text;
+            try {
+                shown = ado::ConnectionString::Parse(text).Redacted();
+            } catch (const ado::ComError&) {
+            }
+            message += "\n\n(" + Narrow(shown) + ")";
+        }
+        const std::string reason = GetErrorHandler().GetDetails();
+        if (!reason.empty())
+            message += "\n\n" + reason;
+        GetErrorHandler().ClearAll();
+        CloseSplashScreen();
+        MessageBox(message, mfc::MB_OK | mfc::MB_ICONERROR);
+    }
+    return m_connected != 0;
+}
+
+int CUlvoApp::ConnectWithString(const std::wstring& text, bool allowServerStart)
+{
+    mfc::CWaitCursor wait;
+    m_connected = TryConnectionString(text, 0);
+    if (!m_connected && allowServerStart && StartDatabaseServer() == 1)
+        m_connected = TryConnectionString(text, 0);
+    return m_connected;
+}
+
+int CUlvoApp::StartDatabaseServer()
+{
+    if (m_preferences == nullptr || IsSqliteProvider(m_preferences->Provider))
+        return 0;
+    SetSplashText("Starting the database server...");
+    const std::wstring text = daxLayer::GetConnectionString(0);
+    CSQLDMOUtility utility(m_preferences->ServerStartCommand, [text] {
+        try {
+            _ConnectionPtr probe = ado::Connection::Create();
+            probe->Open(text);
+            probe->Close();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    });
+    std::string server = m_preferences->ServerName;
+    server.erase(0, server.find_first_not_of('\\') == std::string::npos ? server.size()
+                                                                        : server.find_first_not_of('\\'));
+    const int started = utility.StartServer(server);
+    if (!started && !m_preferences->ServerStartCommand.empty())
+        GetErrorHandler().AddDetails(" " + utility.GetLastError());
+    return started;
+}
+
+int CUlvoApp::ConnectWithConnectionFile(const std::string& path, bool allowServerStart, int& answer)
+{
+    mfc::CWaitCursor wait;
+    m_connected = ReadConnectionFile(path, answer) ? 1 : 0;
+    if (!m_connected && allowServerStart && StartDatabaseServer() == 1) {
+        m_connected = ReadConnectionFile(path, answer) ? 1 : 0;
+        if (!m_connected)
+            MessageBox(LoadResourceString(IDS_UDL_CONNECTION_FAILED), mfc::MB_OK);
+    }
+    return m_connected;
+}
+
+bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
+{
+    CConnectionFileSettings settings;
+    std::string error;
+    if (!LoadConnectionFile(path, settings, error)) {
+        ReportError("open UDL connection file.", "Invalid UDL file.", error, 1);
+        return false;
+    }
+    m_udlIntegrated = settings.Integrated ? 1 : 0;
+    m_serverName = IsSqliteProvider(settings.Provider) ? std::string() : settings.DataSource;
+    m_databaseName = IsSqliteProvider(settings.Provider) ? settings.DataSource : settings.Catalog;
+    if (!settings.Integrated && !IsSqliteProvider(settings.Provider)) {
+        // A login entered earlier in this session is used again.
+        if (settings.UserId.empty())
+            settings.UserId = m_udlUserId;
+        const bool entered = m_udlLoginEntered && settings.UserId == m_udlUserId;
+        if (settings.Password.empty() && entered)
+            settings.Password = m_udlPassword;
+        if (!entered && (settings.UserId.empty() || settings.Password.empty())) {
+            CUDLUserNamePasswordEntryDlg dialog;
+            dialog.m_userName = settings.UserId;
+            dialog.m_password = settings.Password;
+            answer = dialog.DoModal();
+            if (answer != mfc::IDOK)
+                return false;
+            settings.UserId = dialog.m_userName;
+            settings.Password = dialog.m_password;
+            m_udlLoginEntered = true;
+        }
+        m_udlUserId = settings.UserId;
+        m_udlPassword = settings.Password;
+    }
+    if (daxLayer::SetConnectionString(0, settings.ComposeConnectionString()) != 1) {
+        ReportError("connect to database.", "The connection file's settings are too long.", "", 1);
+        return false;
+    }
+    GetErrorHandler().SetFailedAction("connect to database.");
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        GetErrorHandler().DisplayError(1);
+        return false;
+    }
+    connection->Close();
+    return true;
+}
+
+int CUlvoApp::TryConnectionString(const std::wstring& text, int slot)
+{
+    if (daxLayer::SetConnectionString(slot, text) != 1) {
+        GetErrorHandler().AddDetails("The connection settings are longer than 255 characters.");
+        return 0;
+    }
+    _ConnectionPtr connection = OpenDatabaseConnection(slot);
+    if (connection == nullptr)
+        return 0;
+    try {
+        connection->Close();
+    } catch (...) {
+    }
+    return 1;
+}
+
+_ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
+{
+    std::string reason;
+    try {
+        return daxLayer::GetConnection(slot);
+    } catch (const daxLayer::CAPIException& e) {
+        reason = e.GetAPIExceptionText();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "Unknown error in OpenDatabaseConnection";
+    }
+    GetErrorHandler().ClearAll();
+    GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
+    GetErrorHandler().AddDetails(reason);
+    return nullptr;
+}
+
+bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, bool checkMaximum)
+{
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        MessageBox("Failed to connect to database", mfc::MB_OK);
+        version.clear();
+        return false;
+    }
+    CDBVersion record;
+    if (record.LoadFromDB(connection) != 0)
+        MessageBox("Failed to read database version information", mfc::MB_OK);
+    version = record.GetStructureVersion();
+    return IsDatabaseVersionSupported(version, GetMinimumDatabaseVersion(), GetMaximumDatabaseVersion(),
+                                      checkMinimum, checkMaximum);
+}
+
+std::string CUlvoApp::GetMinimumDatabaseVersion() const
+{
+    return LoadResourceString(IDS_MINIMUM_DATABASE_VERSION);
+}
+
+std::string CUlvoApp::GetMaximumDatabaseVersion() const
+{
+    return LoadResourceString(IDS_MAXIMUM_DATABASE_VERSION);
+}
+
+bool CUlvoApp::LoadSharedLists(_ConnectionPtr connection)
+{
+    mfc::CWaitCursor wait;
+    CStartupProgress progress(GetSplash());
+    if (m_connected == 1 && ShouldLoadLists()) {
+        vdk::LoadSharedLookupLists(connection, &progress);
+        SetSplashText("Clearing temporary data from Report tables...");
+        std::string error;
+        if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
+            ReportError("", "ClearReportTables", error, 1);
+        vdk::LoadStartupAllergenTree(connection, &progress);
+    }
+    QFile::remove(QString::fromStdString(GetProgramFolder() + "TempNutrientList.nut"));
+    ClearUnusedRecordLocks(1);
+    return true;
+}
+
+void CUlvoApp::ClearUnusedRecordLocks(int flag)
+{
+    if (flag == 0)
+        return;
+    CLockedRecordInfo request;
+    request.Key = -1;
+    request.UserName = GetLogonUserName();
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        GetErrorHandler().ClearAll();
+        return;
+    }
+    if (const int result = CPersist::LockItem(connection, request, false); result != 0)
+        ReportError("clear unused locks on records.", "Function Persist::LockItem failed.", request.ErrorText,
+                    result);
+}
+
+long CUlvoApp::GetOwnerId(_ConnectionPtr connection, bool create)
+{
+    if (connection == nullptr)
+        return 0;
+    const std::string name = GetCurrentUserName(connection);
+    std::string log = "Looking up owner Id for " + name + " :\n";
+    long owner = 0;
+    if (CPersist::GetOwnerIdByFullName(connection, name, owner, create, log) != 0)
+        return 0;
+    return owner;
+}
+
+bool CUlvoApp::AskContinueWithoutDatabase()
+{
+    if (m_askContinueWithoutDatabase == 0)
+        return false;
+    if (MessageBox(LoadResourceString(IDS_CONTINUE_WITHOUT_DATABASE), mfc::MB_YESNO | mfc::MB_ICONQUESTION) !=
+        mfc::IDNO)
+        return true;
+    if (m_preferences != nullptr)
+        m_preferences->WriteMachineSettings();
+    return false;
+}
+
+int CUlvoApp::ChangeConnectionFile()
+{
+    if (m_preferences == nullptr)
+        return 0;
+    CloseSplashScreen();
+    for (;;) {
+        const QString file =
+            QFileDialog::getOpenFileName(GetMainWidget(), QStringLiteral("Select a Connection File"),
+                                         QString::fromStdString(GetProgramFolder()),
+                                         QStringLiteral("Connection files (*.udl);;All files (*)"));
+        if (file.isEmpty())
+            return 0;
+        int answer = mfc::IDOK;
+        if (ConnectWithConnectionFile(file.toStdString(), false, answer) && answer == mfc::IDOK) {
+            m_preferences->UsesUDLFileConnection = 1;
+            m_preferences->UDLFilePathString = file.toStdString();
+            return 1;
+        }
+    }
+}
+
+// --- Services -------------------------------------------------------------------------
+
+void CUlvoApp::SetPreferences(std::unique_ptr<CPreferences> preferences)
+{
+    m_preferences = std::move(preferences);
+    GetApplicationServices().SetPreferences(m_preferences.get());
+}
+
+CErrorHandler& CUlvoApp::GetErrorHandler()
+{
+    return GetApplicationServices().GetErrorHandler();
+}
+
+bool CUlvoApp::IsFeatureAvailable(int feature) const
+{
+    const int flags = GetFeatureFlags();
+    switch (feature) {
+    case 0:
+    case 7:
+        return (flags & 2) != 0;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return (flags & 1) != 0;
+    case 5:
+    case 8:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CUlvoApp::IsAuditTrailEnabled() const
+{
+    return IsFeatureAvailable(8) && m_preferences != nullptr && m_preferences->ShowAuditTrail == 1;
+}
+
+void CUlvoApp::ReportError(const std::string& action, const std::string& message, const std::string& details,
+                           int mode)
+{
+    GetApplicationServices().ReportError(action, message, details, mode);
+}
+
+std::string CUlvoApp::GetUserDataFolder() const
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString folder = base + QStringLiteral("/Korvana/");
+    if (!base.isEmpty() && QDir().mkpath(folder))
+        return folder.toStdString();
+    return GetProgramFolder();
+}
+
+std::string CUlvoApp::GetUsersComputerName() const
+{
+    const QString name = QHostInfo::localHostName();
+    if (name.isEmpty()) {
+        MessageBox("GetUsersComputerName failed: returned 0\n", mfc::MB_OK);
+        return "ERROR";
+    }
+    return name.left(255).toStdString();
+}
+
+std::string CUlvoApp::GetModuleBaseName() const
+{
+    return ::GetModuleBaseName();
+}
+
+std::string CUlvoApp::GetLogonUserName() const
+{
+    return ::GetLogonUserName();
+}
+
+std::string CUlvoApp::GetCurrentUserName(_ConnectionPtr connection) const
+{
+    std::string name;
+    std::string error;
+    if (connection != nullptr && CPersist::GetDatabaseUserName(connection, name, error) == 0 && !name.empty())
+        return name;
+    return GetLogonUserName();
+}
+
+QWidget* CUlvoApp::GetMainWidget() const
+{
+    return m_pMainWnd != nullptr ? m_pMainWnd->GetFrameWidget() : nullptr;
+}
+
+int CUlvoApp::MessageBox(const std::string& text, unsigned style) const
+{
+    mfc::MessageBoxRequest request;
+    request.parent = GetMainWidget();
+    request.text = text;
+    request.caption = GetProductName().empty() ? "Korvana" : GetProductName();
+    request.style = style;
+    return mfc::ShowMessageBox(request);
+}

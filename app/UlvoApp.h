@@ -1,0 +1,222 @@
+#pragma once
+// The application object: start-up (single instance, splash, settings, the
+// database connection and its version, the reference tables, the main
+// window, the active nutrient list) and shut-down (settings written, report
+// rows and reference data released). CUlvoApp holds what every product of
+// this code base shares; each value that differs between products is a
+// virtual operation that the product class (CKorvanaApp) answers.
+
+#include "foundation/types/MeasureInfo.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/WinApp.h"
+#include "refdata/records/LookupRecords.h"
+#include "refdata/records/NutrientSelection.h"
+
+#include <memory>
+#include <string>
+
+class CAppSplashDialog;
+class CIProgressDisplay;
+class CProgressDlg;
+class CPreferences;
+class CSingleInstance;
+class CErrorHandler;
+class QWidget;
+
+namespace mfc {
+class CDocument;
+class CFrameWnd;
+class CMDIFrameWnd;
+class CView;
+struct CRuntimeClass;
+} // namespace mfc
+
+class CUlvoApp : public mfc::CWinApp
+{
+    KORVANA_DECLARE_DYNAMIC(CUlvoApp)
+public:
+    CUlvoApp();
+    ~CUlvoApp() override;
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+    // The process's exit code when InitInstance answered false: 0 when another
+    // copy was brought forward, 1 when the start-up failed.
+    int GetStartupExitCode() const { return m_startupExitCode; }
+
+    // --- Start-up and shut-down ------------------------------------------------
+    // True when another copy runs (it has been brought forward); otherwise
+    // this copy starts listening for later ones.
+    virtual bool CheckSingleInstance();
+    virtual void ShowSplashScreen();
+    void SetSplashText(const std::string& text);
+    void CloseSplashScreen();
+    CAppSplashDialog* GetSplash() const { return m_splash.get(); }
+    // Nothing to prepare: printing to PDF writes the file itself.
+    void InitializePdfPrinter() {}
+    virtual bool CreateMainFrame() = 0;
+    virtual bool CreateDefaultActiveNutrientsFile();
+    // Fills path with the default nutrient file of the program's folder
+    // ("NutrientFiles/" and the product's file name), writing it with the
+    // default keys when it cannot be read; 1 on success, 0 when it cannot be
+    // written.
+    int WriteDefaultNutrientFile(std::string& path);
+    virtual bool LoadNutrientContentClaimTables(_ConnectionPtr connection, std::string& error);
+    // The main window comes forward (restored when minimised).
+    void ActivateMainWindow();
+
+    // --- Database connection and start-up loading -----------------------------
+    virtual bool InitializeApplication();
+    virtual bool ConnectToDatabase(bool allowServerStart);
+    int ConnectWithString(const std::wstring& text, bool allowServerStart);
+    int ConnectWithConnectionFile(const std::string& path, bool allowServerStart, int& answer);
+    bool ReadConnectionFile(const std::string& path, int& answer);
+    int TryConnectionString(const std::wstring& text, int slot);
+    // A new connection of the slot's string; null on failure, with the failure
+    // added to the error reporter (not shown: the caller decides).
+    _ConnectionPtr OpenDatabaseConnection(int slot = 0);
+    virtual bool CheckDatabaseVersion(std::string& version, bool checkMinimum, bool checkMaximum);
+    virtual std::string GetMinimumDatabaseVersion() const;
+    std::string GetMaximumDatabaseVersion() const;
+    virtual bool IsMinimumDatabaseVersionChecked() const { return true; }
+    virtual bool IsMaximumDatabaseVersionChecked() const { return true; }
+    virtual bool ShouldLoadLists() const { return true; }
+    virtual bool LoadSharedLists(_ConnectionPtr connection);
+    virtual void ClearUnusedRecordLocks(int flag);
+    // The owner id of the current user; 0 without a connection or on failure.
+    long GetOwnerId(_ConnectionPtr connection, bool create);
+    virtual bool AskContinueWithoutDatabase();
+    // The connection-file selection: the user picks a connection file until
+    // one connects (1, kept in the settings) or cancels (0).
+    virtual int ChangeConnectionFile();
+    // Starts the stopped server of the settings; 1 when it answers now.
+    virtual int StartDatabaseServer();
+    int IsConnected() const { return m_connected; }
+    const std::string& GetDatabaseVersion() const { return m_databaseVersion; }
+    const std::string& GetServerName() const { return m_serverName; }
+    const std::string& GetDatabaseName() const { return m_databaseName; }
+
+    // --- Product values ----------------------------------------------------------
+    virtual std::string GetSplashBitmapPath() const { return "UNDEFINED"; }
+    virtual std::string GetWindowClassName() const { return "ApplicationNameClass"; }
+    virtual int GetAboutDialogId() const = 0;
+    virtual int GetMainMenuId() const = 0;
+    virtual int GetDocumentToolbarId() const = 0;
+    virtual std::unique_ptr<CPreferences> CreatePreferences() = 0;
+    virtual std::string GetIniFileName() const = 0;
+    virtual std::string GetHelpFileName() const = 0;
+    virtual int GetApplicationType() const { return 0; }
+    virtual std::string GetProductName() const { return {}; }
+    virtual std::string GetCompanyName() const { return {}; }
+    virtual int GetSplashBitmapId() const { return -1; }
+    virtual bool SupportsPersonDocuments() const = 0;
+    virtual bool SupportsLabelDocuments() const = 0;
+    virtual int GetFeatureFlags() const = 0;
+    virtual int GetSplashDialogId() const { return -1; }
+    virtual void GetDefaultNutrientKeys(CNutrientSelection&) const {}
+    virtual std::unique_ptr<CAppSplashDialog> CreateSplashDialog() = 0;
+    virtual void ShowAboutDialog() {}
+    virtual int GetFirstUserNutrientKey() const { return 0; }
+    virtual void OpenUpdatesWebPage() = 0;
+    // The document templates; none are registered yet.
+    virtual bool RegisterDocumentTemplates() { return true; }
+
+    // --- Services ------------------------------------------------------------------
+    CPreferences* GetPreferences() const { return m_preferences.get(); }
+    // Replaces the settings object (the old one is deleted).
+    void SetPreferences(std::unique_ptr<CPreferences> preferences);
+    CErrorHandler& GetErrorHandler();
+    CNutrientSelection& GetNutrientsToView() { return m_nutrientsToView; }
+    bool IsFeatureAvailable(int feature) const;
+    bool IsAuditTrailEnabled() const;
+    void ReportError(const std::string& action, const std::string& message, const std::string& details,
+                     int mode);
+    // $XDG_DATA_HOME/Korvana/ (created when missing); the program folder when
+    // it cannot be made.
+    std::string GetUserDataFolder() const;
+    std::string GetUsersComputerName() const;
+    std::string GetModuleBaseName() const;
+    std::string GetLogonUserName() const;
+    // The database's login of the connection; the logon name when the
+    // database cannot say.
+    std::string GetCurrentUserName(_ConnectionPtr connection) const;
+    mfc::CMDIFrameWnd* GetMainWindow() const { return m_pMainWnd; }
+    QWidget* GetMainWidget() const;
+
+    // Whether the database's security is on; a damaged setting counts as on,
+    // a database without the setting as off.
+    bool IsSecurityEnabled(_ConnectionPtr connection);
+    // The highest permission the user (empty: the current user), or one of
+    // the user's groups, has on the item; -1 when none is found or a request
+    // failed (each failure shown): callers grant nothing then.
+    int GetItemPermission(_ConnectionPtr connection, long itemKey, std::string userName);
+
+    // The shared progress dialog: made and shown by the first of nested calls,
+    // gone when the last one ends.
+    CIProgressDisplay* BeginProgress(const std::string& caption);
+    void EndProgress();
+    int GetProgressNesting() const { return m_progressNesting; }
+
+    // Walks over the open documents, template by template in registration
+    // order.
+    std::vector<mfc::CDocument*> GetOpenDocuments() const;
+    int CountOpenDocuments() const { return static_cast<int>(GetOpenDocuments().size()); }
+    // The first view of the document that owns the view; null when none.
+    mfc::CView* FindDocumentFirstView(mfc::CView* view) const;
+    // The first view of the document whose class is exactly the given one.
+    mfc::CView* FindViewOfClass(mfc::CDocument* document, const mfc::CRuntimeClass* viewClass) const;
+    // How many open documents are exactly of the class; the child frame of
+    // the first one's view of the view class.
+    int CountDocumentsOfClass(const mfc::CRuntimeClass* documentClass, const mfc::CRuntimeClass* viewClass,
+                              mfc::CFrameWnd** frame) const;
+    // Activates (activate) or closes the frame of the window; false when no
+    // document frame is that window.
+    bool CloseFrameOfWindow(QWidget* window, bool activate);
+    // Every open document updates its views with the hint, under the wait cursor.
+    void UpdateAllDocuments(long hint);
+
+    // Copies of the reference records of a key.
+    CMeasureInfo GetMeasureInfo(int measureKey) const;
+    CYieldInfo GetYieldInfo(int key) const;
+    CGenderInfo GetGenderInfo(int key) const;
+    CActivityLevelInfo GetActivityLevelInfo(int key) const;
+
+    // The ask flag of AskContinueWithoutDatabase (0: the answer is No, unasked).
+    int m_askContinueWithoutDatabase = 0;
+    // The document kinds whose templates are registered (bit 0 person, 1
+    // recipe, 2 ingredient, 3 label).
+    int m_documentKindMask = 0;
+    int m_analysisOverrideOption = 0;
+    int m_shuttingDown = 0;
+    // The start-up show command (1 normal; 3 maximised).
+    int m_nCmdShow = 1;
+
+protected:
+    // A message box with the product's caption.
+    int MessageBox(const std::string& text, unsigned style) const;
+
+    int m_connected = 0;
+    int m_classRegistered = 0;
+    int m_startupExitCode = 1;
+
+private:
+    bool ReportLoad(bool loaded, const std::string& action, const std::string& details);
+
+    std::unique_ptr<CPreferences> m_preferences;
+    std::unique_ptr<CAppSplashDialog> m_splash;
+    std::unique_ptr<CSingleInstance> m_instance;
+    std::unique_ptr<CProgressDlg> m_progress;
+    int m_progressNesting = 0;
+    CNutrientSelection m_nutrientsToView;
+    std::string m_databaseVersion;
+    std::string m_serverName;
+    std::string m_databaseName;
+    // From a connection file: its login, for this session only.
+    std::string m_udlUserId;
+    std::string m_udlPassword;
+    int m_udlIntegrated = 0;
+    bool m_udlLoginEntered = false;
+};
+
+// The application object as the program's own class; null when none exists.
+CUlvoApp* GetUlvoApp();

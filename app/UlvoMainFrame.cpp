@@ -1,0 +1,426 @@
+#include "app/UlvoMainFrame.h"
+
+#include "app/FramePlacement.h"
+#include "app/MainMenus.h"
+#include "app/TaskPanel.h"
+#include "app/UlvoApp.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
+#include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/Skins.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+
+KORVANA_IMPLEMENT_DYNAMIC(CUlvoMainFrame, CMDIFrameWnd)
+KORVANA_IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+namespace {
+
+const char* const kPlacementName = "CUlvoMainFramePlacement";
+
+// Icons of the commands, by their names in the desktop's icon theme.
+struct CommandIcon
+{
+    int id;
+    const char* name;
+};
+
+constexpr CommandIcon kCommandIcons[] = {
+    {shell::ID_NEW_RECIPE, "text-x-generic"},
+    {shell::ID_OPEN_RECIPE, "text-x-generic"},
+    {shell::ID_NEW_INGREDIENT, "package-x-generic"},
+    {shell::ID_OPEN_INGREDIENT, "package-x-generic"},
+    {shell::ID_NEW_ADVANCED_LABEL, "tag"},
+    {shell::ID_OPEN_ADVANCED_LABEL, "tag"},
+    {56659, "view-list-details"},
+    {56660, "view-list-text"},
+    {shell::ID_FILE_NEW, "document-new"},
+    {shell::ID_FILE_OPEN, "document-open"},
+    {shell::ID_FILE_PRINT_DIRECT, "document-print"},
+    {shell::ID_FILE_PRINT_PREVIEW, "document-print-preview"},
+    {shell::ID_FILE_SAVE, "document-save"},
+    {shell::ID_PREFERENCES, "configure"},
+    {shell::ID_HELP_TOPICS, "help-contents"},
+    {shell::ID_EXPORT_REPORT, "document-export"},
+    {shell::ID_MODIFY_ITEM, "document-edit"},
+    {shell::ID_PREVIEW_ITEM, "document-preview"},
+    {shell::ID_OPEN_ITEM, "document-open-folder"},
+    {32936, "view-calendar-day"},
+    {shell::ID_PRINT_TO_PDF, "application-pdf"},
+    {57635, "edit-cut"},
+    {shell::ID_EDIT_COPY, "edit-copy"},
+    {57637, "edit-paste"},
+    {shell::ID_APP_EXIT, "application-exit"},
+    {shell::ID_APP_ABOUT, "help-about"},
+};
+
+} // namespace
+
+CUlvoMainFrame::CUlvoMainFrame()
+{
+    BeginMessageMap();
+    setObjectName(QStringLiteral("CUlvoMainFrame"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    MDIClient()->setObjectName(QStringLiteral("MDIClient"));
+    SetSkinStyle(-1);
+}
+
+CUlvoMainFrame::~CUlvoMainFrame() = default;
+
+bool CUlvoMainFrame::LoadFrame(int resourceId)
+{
+    CUlvoApp* app = GetUlvoApp();
+    setWindowTitle(QStringLiteral("Korvana Pro"));
+    setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
+    setMinimumSize(480, 320);
+
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("ID_STATUS_BAR"));
+    m_messagePane = new QLabel(QStringLiteral("Ready"), m_statusBar);
+    m_messagePane->setObjectName(QStringLiteral("StatusMessagePane"));
+    m_statusBar->addWidget(m_messagePane, 1);
+    setStatusBar(m_statusBar);
+
+    m_commandBars = std::make_unique<CXTPCommandBars>(this, this);
+    m_commandBars->SetCreateControlHandler(
+        [this](XTP_COMMANDBARS_CREATECONTROL& request) { return OnCreateControl(request); });
+    m_commandBars->SetMenuDefinition(resourceId, shell::MainMenu());
+    m_commandBars->SetMenuDefinition(shell::ID_FILE_NEW, shell::NewMenu());
+    m_commandBars->SetMenuDefinition(shell::ID_FILE_OPEN, shell::OpenMenu());
+    m_commandBars->SetMenuDefinition(shell::ID_EXPORT_REPORT, shell::ExportReportMenu());
+    m_commandBars->SetMenuDefinition(shell::IDR_TOOLBAR_TEXTS, shell::ToolbarTexts());
+    m_commandBars->SetToolBarDefinition(resourceId, shell::StandardToolBar());
+    const int documentBarId = app != nullptr ? app->GetDocumentToolbarId() : IDR_DOCUMENT_TOOLBAR;
+    m_commandBars->SetToolBarDefinition(documentBarId, shell::DocumentToolBar());
+    // The icons first: the bars take them when they are built.
+    SetCommandIcons();
+    if (m_commandBars->SetMenu(QStringLiteral("Menu Bar"), resourceId) == nullptr)
+        return false;
+    CXTPCommandBar* standard = m_commandBars->Add(QStringLiteral("Standard"), toolkit::xtpBarTop, resourceId);
+    if (standard == nullptr)
+        return false;
+    standard->ShowExpandButton(false);
+    CXTPCommandBar* document =
+        m_commandBars->Add(QStringLiteral("Document"), toolkit::xtpBarTop, documentBarId);
+    if (document == nullptr)
+        return false;
+    document->ShowExpandButton(false);
+    m_commandBars->DockRightOf(document, standard);
+
+    m_taskPanelBar = new QDockWidget(QStringLiteral("Task Panel"), this);
+    m_taskPanelBar->setObjectName(QStringLiteral("TaskPanelBar"));
+    m_taskPanelBar->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_taskPanelBar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_taskPanel = new CTaskPanel(m_taskPanelBar);
+    m_taskPanelBar->setWidget(m_taskPanel);
+    addDockWidget(Qt::LeftDockWidgetArea, m_taskPanelBar);
+    resizeDocks({m_taskPanelBar}, {200}, Qt::Horizontal);
+    const bool personFeatures = app != nullptr && app->SupportsPersonDocuments();
+    const bool labelFeatures = app == nullptr || app->SupportsLabelDocuments();
+    if (!m_taskPanel->Create([this](int id) { mfc::RouteCommand(this, id); }, personFeatures, labelFeatures))
+        return false;
+
+    // Until the user has placed it, the window takes most of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+        setGeometry(QRect(area.topLeft() +
+                              QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
+                          size));
+    }
+    // Menu states are computed as each popup opens; toolbar buttons when idle.
+    m_commandBars->SetIdleUpdateInterval(250);
+    UpdateTaskPanel(0, false);
+    RestoreFrameSettings(app != nullptr ? app->GetPreferences() : nullptr);
+    m_commandBars->UpdateCommandBars();
+    return true;
+}
+
+void CUlvoMainFrame::SetCommandIcons()
+{
+    if (m_commandBars == nullptr)
+        return;
+    CXTPImageManager* images = m_commandBars->GetImageManager();
+    for (const CommandIcon& icon : kCommandIcons) {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon.name));
+        // A name the theme does not know leaves the command without an icon.
+        if (!themed.isNull())
+            images->SetIcon(themed, icon.id);
+    }
+}
+
+bool CUlvoMainFrame::OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request)
+{
+    if (request.bToolBar) {
+        if (request.pCommandBar == nullptr || request.pCommandBar->GetType() != toolkit::xtpBarTypeNormal)
+            return false;
+        CUlvoApp* app = GetUlvoApp();
+        const int mainMenu = app != nullptr ? app->GetMainMenuId() : IDR_MAINFRAME;
+        if (request.pCommandBar->GetBarID() == mainMenu &&
+            (request.nID == shell::ID_FILE_NEW || request.nID == shell::ID_FILE_OPEN ||
+             request.nID == shell::ID_EXPORT_REPORT)) {
+            request.controlType = toolkit::xtpControlSplitButtonPopup;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CUlvoMainFrame::DropDownNewButton()
+{
+    if (m_commandBars != nullptr)
+        CXTPCommandBars::DropDown(m_commandBars->FindControl(0, shell::ID_FILE_NEW));
+}
+
+void CUlvoMainFrame::DropDownOpenButton()
+{
+    if (m_commandBars != nullptr)
+        CXTPCommandBars::DropDown(m_commandBars->FindControl(0, shell::ID_FILE_OPEN));
+}
+
+void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
+{
+    if (documentType == m_lastDocumentType && !force)
+        return;
+    m_lastDocumentType = documentType;
+    if (m_taskPanel == nullptr)
+        return;
+    // The open documents, in the order of their windows.
+    std::vector<CTaskPanel::DocumentEntry> documents;
+    for (mfc::CMDIChildWnd* child : GetChildFrames()) {
+        if (mfc::CDocument* document = child->GetActiveDocument()) {
+            documents.push_back({document->GetTitle(), document->GetPathName(), -1});
+        }
+    }
+    m_taskPanel->Refresh(documents);
+}
+
+void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (preferences == nullptr || app == nullptr || !app->IsConnected())
+        return;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        app->GetErrorHandler().DisplayError(1);
+        return;
+    }
+    const long owner = app->GetOwnerId(connection, true);
+    if (preferences->StatusBarIsVisible == 0 && m_statusBar != nullptr)
+        m_statusBar->hide();
+    CWindowPlacement stored;
+    std::string error;
+    if (CPreferenceFile::GetPlacementPreference(connection, owner, kPlacementName, stored, error) == 1)
+        mfc::SetWindowPlacement(this, FromStoredPlacement(stored));
+    ApplySkinSettings(preferences);
+}
+
+void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (preferences == nullptr || app == nullptr || !app->IsConnected())
+        return;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        app->GetErrorHandler().DisplayError(1);
+        return;
+    }
+    const long owner = app->GetOwnerId(connection, true);
+    preferences->ToolBarIsVisible = 1;
+    preferences->StatusBarIsVisible = m_statusBar != nullptr && !m_statusBar->isHidden() ? 1 : 0;
+    preferences->DocumentBarIsVisible = 1;
+    std::string error;
+    if (CPreferenceFile::SavePlacementPreference(
+            connection, owner, kPlacementName, ToStoredPlacement(mfc::GetWindowPlacement(this)), error) != 1)
+        app->ReportError("save the window's placement", "", error, 1);
+    StoreSkinSettings(preferences);
+}
+
+void CUlvoMainFrame::closeEvent(QCloseEvent* event)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (m_exportInProgress == 1) {
+        mfc::MessageBoxRequest request;
+        request.parent = this;
+        request.text = "An export all operation is occurring. Do you wish to stop exporting and close?";
+        request.style = mfc::MB_YESNO | mfc::MB_ICONQUESTION;
+        if (mfc::ShowMessageBox(request) != mfc::IDYES) {
+            event->ignore();
+            return;
+        }
+    }
+    {
+        mfc::CWaitCursor wait;
+        if (app != nullptr) {
+            app->ShowSplashScreen();
+            if (CPreferences* preferences = app->GetPreferences()) {
+                preferences->ZoomedState = isMaximized() ? 1 : 0;
+                SaveFrameSettings(preferences);
+            }
+        }
+        // Each document window may refuse to close; the program then stays.
+        MDIClient()->closeAllSubWindows();
+        const bool closed = MDIClient()->subWindowList().isEmpty();
+        if (app != nullptr)
+            app->CloseSplashScreen();
+        if (!closed) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    QApplication::quit();
+}
+
+void CUlvoMainFrame::moveEvent(QMoveEvent* event)
+{
+    mfc::CMDIFrameWnd::moveEvent(event);
+}
+
+// --- Skin and theme ----------------------------------------------------------------
+
+std::string CUlvoMainFrame::GetStylesFolder()
+{
+    return GetProgramFolder() + "Styles/";
+}
+
+void CUlvoMainFrame::SetSkinStyle(int style)
+{
+    static const char* const kSkins[][2] = {{"Office2007.cjstyles", ""},
+                                            {"WinXP.Luna.cjstyles", "NormalBlue.INI"},
+                                            {"WinXP.Royale.cjstyles", "NormalRoyale.INI"},
+                                            {"Vista.cjstyles", "NormalBlack.INI"}};
+    if (style >= 0 && style < 4) {
+        m_skinResourcePath = GetStylesFolder() + kSkins[style][0];
+        m_skinIniName = kSkins[style][1];
+    } else {
+        m_skinResourcePath.clear();
+        m_skinIniName.clear();
+    }
+    if (m_skinResourcePath.empty())
+        XTPSkinManager()->UnloadSkin();
+    else
+        XTPSkinManager()->LoadSkin(QString::fromStdString(m_skinResourcePath),
+                                   QString::fromStdString(m_skinIniName));
+    if (m_commandBars != nullptr)
+        RefreshSkin();
+}
+
+bool CUlvoMainFrame::IsOffice2007Skin() const
+{
+    return XTPSkinManager()->IsLoaded() && XTPSkinManager()->GetResourcePath().indexOf(u"Office2007") > 0;
+}
+
+void CUlvoMainFrame::SetTheme(int theme)
+{
+    m_theme = theme;
+    if (m_theme == 2 && IsOffice2007Skin())
+        m_theme = 5;
+    if (m_commandBars != nullptr) {
+        CXTPPaintManager* paint = m_commandBars->GetPaintManager();
+        paint->SetTheme(m_theme);
+        paint->m_bFadedIcons = false;
+        paint->m_bIconsWithShadow = false;
+        m_commandBars->RedrawCommandBars();
+    }
+    if (m_taskPanel != nullptr)
+        m_taskPanel->SetTheme(m_theme);
+    update();
+}
+
+void CUlvoMainFrame::RefreshSkin()
+{
+    if (m_commandBars == nullptr)
+        return;
+    CXTPPaintManager* paint = m_commandBars->GetPaintManager();
+    if (m_theme == 2)
+        paint->SetTheme(IsOffice2007Skin() ? 5 : 2);
+    paint->RefreshMetrics();
+    m_commandBars->RedrawCommandBars();
+    update();
+}
+
+void CUlvoMainFrame::ApplySkinSettings(CPreferences* preferences)
+{
+    if (preferences == nullptr)
+        return;
+    m_skinResourcePath = preferences->SkinResourcePath;
+    m_skinIniName = preferences->SkinIniFilePath;
+    if (m_skinResourcePath.empty())
+        XTPSkinManager()->UnloadSkin();
+    else
+        XTPSkinManager()->LoadSkin(QString::fromStdString(m_skinResourcePath),
+                                   QString::fromStdString(m_skinIniName));
+    RefreshSkin();
+    m_lunaTheme = preferences->LunaTheme;
+    XTPColorManager()->SetLunaTheme(m_lunaTheme);
+    SetTheme(preferences->Theme);
+    SetApplyMetrics(preferences->ApplyMetrics);
+    SetApplyFrame(preferences->ApplyFrame);
+    SetApplyColors(preferences->ApplyColors);
+}
+
+void CUlvoMainFrame::StoreSkinSettings(CPreferences* preferences) const
+{
+    if (preferences == nullptr)
+        return;
+    preferences->SkinResourcePath = m_skinResourcePath;
+    preferences->SkinIniFilePath = m_skinIniName;
+    preferences->Theme = m_theme;
+    preferences->LunaTheme = m_lunaTheme;
+    preferences->ApplyMetrics = m_applyMetrics;
+    preferences->ApplyFrame = m_applyFrame;
+    preferences->ApplyColors = m_applyColors;
+}
+
+namespace {
+
+void SetApplyBit(int bit, int value)
+{
+    const int options = XTPSkinManager()->GetApplyOptions();
+    XTPSkinManager()->SetApplyOptions(value != 0 ? options | bit : options & ~bit);
+}
+
+} // namespace
+
+void CUlvoMainFrame::SetApplyMetrics(int value)
+{
+    m_applyMetrics = value;
+    SetApplyBit(toolkit::xtpSkinApplyMetrics, value);
+}
+
+void CUlvoMainFrame::SetApplyFrame(int value)
+{
+    m_applyFrame = value;
+    SetApplyBit(toolkit::xtpSkinApplyFrame, value);
+}
+
+void CUlvoMainFrame::SetApplyColors(int value)
+{
+    m_applyColors = value;
+    SetApplyBit(toolkit::xtpSkinApplyColors, value);
+}
+
+// --- Child frame ----------------------------------------------------------------------
+
+CChildFrame::CChildFrame()
+{
+    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(close, &QShortcut::activated, this,
+                     [this] { mfc::RouteCommand(this, shell::ID_CLOSE_DOCUMENT); });
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The program's main window: the menu bar, the Standard and Document
+// toolbars, the status bar, the docked task panel and the area of the
+// document windows. It restores its placement, bar visibility and skin from
+// the user's settings when it is created and stores them when it closes.
+// CChildFrame is the plain document window: Ctrl+W closes its document.
+
+#include "platform/mfc/Frames.h"
+
+#include <memory>
+#include <string>
+
+class CPreferences;
+class CTaskPanel;
+class CXTPCommandBars;
+class QDockWidget;
+class QLabel;
+class QStatusBar;
+struct XTP_COMMANDBARS_CREATECONTROL;
+
+class CUlvoMainFrame : public mfc::CMDIFrameWnd
+{
+    KORVANA_DECLARE_DYNAMIC(CUlvoMainFrame)
+public:
+    CUlvoMainFrame();
+    ~CUlvoMainFrame() override;
+
+    // Builds the window from the main menu's resource: bars, task panel,
+    // icons, then the user's settings. False when a part cannot be made.
+    bool LoadFrame(int resourceId);
+
+    CXTPCommandBars* GetCommandBars() const { return m_commandBars.get(); }
+    QStatusBar* GetStatusBarWidget() const { return m_statusBar; }
+    CTaskPanel* GetTaskPanel() const { return m_taskPanel; }
+    QDockWidget* GetTaskPanelBar() const { return m_taskPanelBar; }
+
+    // Rebuilds the task panel for the active document (0 none); only when the
+    // document's kind changed, unless forced.
+    void UpdateTaskPanel(int documentType, bool force);
+    void SetCommandIcons();
+    bool OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request);
+    void DropDownNewButton();
+    void DropDownOpenButton();
+
+    // Placement, bar visibility and skin for the user (nothing without a
+    // database connection).
+    void RestoreFrameSettings(CPreferences* preferences);
+    void SaveFrameSettings(CPreferences* preferences);
+
+    // Skin and theme.
+    static std::string GetStylesFolder();
+    void SetSkinStyle(int style);
+    void SetTheme(int theme);
+    int GetTheme() const { return m_theme; }
+    void RefreshSkin();
+    void ApplySkinSettings(CPreferences* preferences);
+    void StoreSkinSettings(CPreferences* preferences) const;
+    void SetApplyMetrics(int value);
+    void SetApplyFrame(int value);
+    void SetApplyColors(int value);
+    int GetApplyMetrics() const { return m_applyMetrics; }
+    int GetApplyFrame() const { return m_applyFrame; }
+    int GetApplyColors() const { return m_applyColors; }
+    void SetSkinResourcePath(const std::string& path) { m_skinResourcePath = path; }
+    void SetSkinIniName(const std::string& name) { m_skinIniName = name; }
+    void SetLunaThemeValue(int value) { m_lunaTheme = value; }
+
+    // Set while an export of every item runs; closing then asks first.
+    int m_exportInProgress = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    bool IsOffice2007Skin() const;
+
+    std::unique_ptr<CXTPCommandBars> m_commandBars;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_messagePane = nullptr;
+    QDockWidget* m_taskPanelBar = nullptr;
+    CTaskPanel* m_taskPanel = nullptr;
+    std::string m_skinResourcePath;
+    std::string m_skinIniName;
+    int m_lunaTheme = 6;
+    int m_applyMetrics = 1;
+    int m_applyFrame = 1;
+    int m_applyColors = 1;
+    int m_theme = -1;
+    int m_lastDocumentType = 23;
+};
+
+class CChildFrame : public mfc::CMDIChildWnd
+{
+    KORVANA_DECLARE_DYNAMIC(CChildFrame)
+public:
+    CChildFrame();
+};

@@ -1,0 +1,139 @@
+// The program's first minutes on a real display: it starts on a fresh
+// database and shows its main window with menus, toolbars, status bar and
+// task panel; a second start brings the first forward and ends; closing
+// stores the window's placement and the next start restores it.
+
+#include "tests/app/AppEnvironment.h"
+
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "platform/toolkit/CommandBars.h"
+
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pixels of the grab that differ from the colour at its top left corner.
+int PaintedPixels(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            painted += image.pixel(x, y) != background ? 1 : 0;
+    }
+    return painted;
+}
+
+QImage Grab(QWidget* window)
+{
+    QTest::qWait(100);
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+void CloseThroughTheMenu(CKorvanaApp& app)
+{
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    EXPECT_FALSE(window->isVisible());
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPlacement)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    const QRect placed(90, 80, 1000, 700);
+    {
+        CKorvanaApp app;
+        ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+        EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+        auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+
+        // Menus, both toolbars with their icons, the status bar and the task panel.
+        QStringList titles;
+        for (QAction* action : frame->menuBar()->actions())
+            titles << action->text();
+        EXPECT_EQ(titles.size(), 7) << titles.join(u' ').toStdString();
+        const QList<QToolBar*> toolBars = frame->findChildren<QToolBar*>();
+        ASSERT_EQ(toolBars.size(), 2);
+        for (QToolBar* bar : toolBars) {
+            EXPECT_TRUE(bar->isVisible()) << bar->windowTitle().toStdString();
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                // A split button draws its own icon.
+                auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+                const QIcon icon =
+                    button != nullptr && action->icon().isNull() ? button->icon() : action->icon();
+                EXPECT_FALSE(icon.isNull()) << action->text().toStdString();
+            }
+        }
+        EXPECT_EQ(toolBars[0]->geometry().top(), toolBars[1]->geometry().top());
+        EXPECT_TRUE(frame->statusBar()->isVisible());
+        EXPECT_TRUE(frame->GetTaskPanelBar()->isVisible());
+        EXPECT_EQ(frame->dockWidgetArea(frame->GetTaskPanelBar()), Qt::LeftDockWidgetArea);
+
+        // The File menu as the user opens it: Exit can be chosen, the
+        // commands still to come are greyed.
+        QMenu* file = frame->menuBar()->actions().front()->menu();
+        ASSERT_NE(file, nullptr);
+        file->popup(frame->mapToGlobal(QPoint(10, 30)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+        QStringList enabled;
+        for (QAction* action : file->actions()) {
+            if (action->isEnabled() && !action->isSeparator() && action->menu() == nullptr)
+                enabled << action->text();
+        }
+        EXPECT_TRUE(enabled.contains(QStringLiteral("E&xit"))) << enabled.join(u',').toStdString();
+        EXPECT_FALSE(enabled.contains(QStringLiteral("O&pen from File...")))
+            << enabled.join(u',').toStdString();
+        file->close();
+
+        const QImage shot = Grab(frame);
+        shot.save(QStringLiteral("/tmp/korvana-main-window.png"));
+        EXPECT_GT(PaintedPixels(shot), shot.width() * shot.height() / 20);
+
+        // A second start finds this one, brings it forward and ends without a window.
+        frame->showMinimized();
+        QTest::qWait(200);
+        QProcess second;
+        second.start(QStringLiteral(KORVANA_EXE), {});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+        EXPECT_FALSE(second.readAllStandardOutput().contains("started"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frame->isMinimized() && frame->isVisible(), 5000);
+
+        frame->setGeometry(placed);
+        QTRY_COMPARE_WITH_TIMEOUT(frame->geometry(), placed, 5000);
+        CloseThroughTheMenu(app);
+    }
+    {
+        CKorvanaApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget* frame = app.GetMainWidget();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        EXPECT_EQ(frame->geometry().size(), placed.size());
+        CloseThroughTheMenu(app);
+    }
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+}
+
+} // namespace
