@@ -117,9 +117,7 @@ void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
     if (m_label == nullptr || m_dc == nullptr || body == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = body->AddChild(dc, GetBodyWidth(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(body, m_label->GetAmountPerServingText(language, false), 700, 6);
     const int items = ItemCount();
     for (int i = items - 1; i >= 0; --i) {
         const CLabelItemInterface* item = m_label->GetLabelItem(i);

@@ -244,6 +244,16 @@ CElement* CCompositeLabel::AddItemBand(CElement* body, int width, int itemCount,
     return names;
 }
 
+CElement* CCompositeLabel::AddColumnHeadingRow(CElement* parent, const std::string& caption, int weight,
+                                               int size)
+{
+    if (m_dc == nullptr || parent == nullptr)
+        return nullptr;
+    CElement* row = parent->AddChild(*m_dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(*m_dc, 0, 0, row, 15, caption, kLeft, weight, size, nullptr);
+    return row;
+}
+
 void CCompositeLabel::AddColumnRule(CElement* column, double thickness)
 {
     if (m_dc != nullptr && m_metrics != nullptr && column != nullptr)

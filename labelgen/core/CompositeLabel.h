@@ -169,6 +169,9 @@ protected:
     // the name column, then per item a margin-wide gap and the item's value
     // column (filled into itemColumns). Answers the name column.
     CElement* AddItemBand(CElement* body, int width, int itemCount, std::vector<CElement*>& itemColumns);
+    // A row of the area width less the margin with the caption at its left
+    // end; the column headings are put on it after.
+    CElement* AddColumnHeadingRow(CElement* parent, const std::string& caption, int weight, int size);
     // A rule of the thickness opening a column of such a band.
     void AddColumnRule(CElement* column, double thickness);
     // The width, widened to the minimum of every such line the label shows.

@@ -632,6 +632,18 @@ std::vector<int> CGenerator::CollectShownCalorieKeys()
     return keys;
 }
 
+std::vector<CLabelNutrientRow> CGenerator::CollectDisplayedRows()
+{
+    std::vector<CLabelNutrientRow> rows;
+    const int count = m_label != nullptr ? m_label->GetDisplayedRowCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        CLabelNutrientRow row;
+        if (m_label->GetDisplayedRowAt(row, i))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 void CGenerator::AppendToFlowLine(gdi::CDC& dc, CElement* line, std::unique_ptr<CElement> piece,
                                   std::unique_ptr<CElement> separator, int placementCode, int& used)
 {

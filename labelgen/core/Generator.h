@@ -170,6 +170,8 @@ protected:
     // The groups are kRowFlag... group flags, 0 every group.
     std::vector<CLabelNutrientRow> CollectShownRows(int groupFlags);
     std::vector<int> CollectShownCalorieKeys();
+    // Every row the label displays, in its order, shown or not.
+    std::vector<CLabelNutrientRow> CollectDisplayedRows();
     // Puts the piece at the end of a flowing line, after the separator when
     // one is given, both standing on the bottom of what the line holds; adds
     // their widths to used.

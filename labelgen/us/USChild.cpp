@@ -201,9 +201,7 @@ void CUSStandardChildCombined::WriteAgeGroupHeading(CElement* parent, int langua
     if (m_label == nullptr || m_dc == nullptr || parent == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = parent->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetPercentDailyValueText(language, false), kLeft, 400, 8,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(parent, m_label->GetPercentDailyValueText(language, false), 400, 8);
     const int ageWidth = GetAgeColumnWidth();
     std::string children = "Children 1-4";
     FitTextToWidth(dc, ageWidth, children, 6, 700, false, "Arial");

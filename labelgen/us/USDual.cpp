@@ -91,9 +91,7 @@ void CUSDualPrepared::WriteColumnHeadings(CElement* body, int language)
     if (m_label == nullptr || m_dc == nullptr || body == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = body->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(body, m_label->GetAmountPerServingText(language, false), 700, 6);
     const int n = ItemCount();
     const int itemWidth = GetItemColumnWidth();
     for (int i = n - 1; i >= 0; --i) {
