@@ -186,6 +186,7 @@ void CCanadaAggregate::WriteColumnHeadings(CElement* body)
         WriteItemColumnHeading(column);
 }
 
+// Kept apart from the United States daily-value band: here each language has its own amount and %DV line.
 void CCanadaAggregate::WriteItemColumnHeading(CElement* column)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)

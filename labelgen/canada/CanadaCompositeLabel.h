@@ -93,7 +93,8 @@ public:
     // a separator.
     CElement* AddLineBreak(CElement* parent);
     // A row of the width with the panel heading in 13-point black, broken to
-    // the width.
+    // the width. Kept apart from the United States title: no title-size or
+    // stretch option applies to a Canadian heading.
     CElement* WriteNutritionFactsHeading(CElement* parent, int width);
 
 protected:

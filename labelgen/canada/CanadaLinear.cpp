@@ -34,6 +34,8 @@ CElement* CCanadaLinear::AppendToLine(CElement* column, CElement* line, std::uni
     if (m_dc == nullptr || column == nullptr || line == nullptr || !piece)
         return line;
     gdi::CDC& dc = *m_dc;
+    // The separator and the break rule stay per format: the United States
+    // flow breaks only before an item that takes its bullet separator.
     std::unique_ptr<CElement> separator = CreateTextElement(" ", 0, 0, kVerticalCenter, 400, 7);
     const int separatorWidth = separator->GetWidth(dc);
     const bool holdsPieces = line->GetChildCount() > 0;
