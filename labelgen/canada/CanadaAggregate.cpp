@@ -8,12 +8,6 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
-constexpr int kKilojoules = 129;
-constexpr int kSaturatedFat = 18;
-constexpr int kTransFat = 21;
 // Item headings are broken and drawn at this size.
 constexpr int kItemHeadingSize = 8;
 
@@ -22,13 +16,9 @@ constexpr int kItemHeadingSize = 8;
 void CCanadaAggregate::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    m_root->Arrange(dc);
+    AddSingleColumnBody(dc, GetInnerWidth());
+    if (m_root != nullptr)
+        m_root->Arrange(dc);
 }
 
 void CCanadaAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
@@ -38,43 +28,24 @@ void CCanadaAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, dou
     if (m_label == nullptr)
         return;
     const int n = m_label->GetDisplayItemCount();
-    if (IsBilingual()) {
-        widthInches = n * 1.0 + 2.5;
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 3.25);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 4.75);
-        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
-            widthInches = std::max(widthInches, 3.25);
-        firstColumnRatio = 2.5 / widthInches;
-    } else {
-        widthInches = n * 1.0 + 1.5;
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 1.7);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 2.05);
-        if (!m_label->GetVitMinPercentInColumn())
-            widthInches = std::max(widthInches, 1.85);
-        firstColumnRatio = 1.5 / widthInches;
-    }
+    // The name column keeps its width; each item adds an inch.
+    const double names = IsBilingual() ? 2.5 : 1.5;
+    widthInches =
+        IsBilingual()
+            ? WidenToMinimumWidths(n * 1.0 + names,
+                                   {.voluntary1004 = 3.25, .voluntary1005 = 4.75, .voluntary19Or20 = 3.25})
+            : WidenToMinimumWidths(
+                  n * 1.0 + names,
+                  {.voluntary1004 = 1.7, .voluntary1005 = 2.05, .vitaminsNotInColumn = 1.85});
+    firstColumnRatio = names / widthInches;
 }
 
 CElement* CCanadaAggregate::AddBand(CElement* body, int width, std::vector<CElement*>& valueColumns)
 {
     valueColumns.clear();
-    if (m_dc == nullptr || body == nullptr || m_label == nullptr)
+    if (m_label == nullptr)
         return nullptr;
-    gdi::CDC& dc = *m_dc;
-    CElement* band = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    CElement* names =
-        band->AddChild(dc, GetFirstColumnWidthLessHalfMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    const int items = m_label->GetDisplayItemCount();
-    for (int i = 0; i < items; ++i) {
-        band->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-        valueColumns.push_back(
-            band->AddChild(dc, GetValueColumnWidth(), 0, kElementCompositeColumn, 5, nullptr));
-    }
-    return names;
+    return AddItemBand(body, width, m_label->GetDisplayItemCount(), valueColumns);
 }
 
 CElement* CCanadaAggregate::WriteTitle(CElement* body)
@@ -210,20 +181,18 @@ void CCanadaAggregate::WriteItemServingsPerContainer(CElement* column, int itemI
 void CCanadaAggregate::WriteColumnHeadings(CElement* body)
 {
     std::vector<CElement*> columns;
-    CElement* names = AddBand(body, GetInnerWidth(), columns);
-    if (names == nullptr || m_metrics == nullptr)
-        return;
-    AddRule(*m_dc, names, *m_metrics, 1.0, kSpacing);
+    AddColumnRule(AddBand(body, GetInnerWidth(), columns), 1.0);
     for (CElement* column : columns)
         WriteItemColumnHeading(column);
 }
 
+// Kept apart from the United States daily-value band: here each language has its own amount and %DV line.
 void CCanadaAggregate::WriteItemColumnHeading(CElement* column)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    AddRule(dc, column, *m_metrics, 1.0, kSpacing);
+    AddColumnRule(column, 1.0);
     const auto write = [&](int language) {
         CElement* row = column->AddChild(dc, GetValueColumnWidth(), 0, kElementCompositeRow, 11, nullptr);
         AddTextElement(dc, 0, 0, row, 5, m_label->GetAmountPerServingText(language, true), kLeft, 400, 8,
@@ -249,15 +218,8 @@ void CCanadaAggregate::WriteNutrientGrid(CElement* body)
 
 std::vector<CLabelNutrientRow> CCanadaAggregate::CollectGridRows()
 {
-    std::vector<CLabelNutrientRow> rows;
-    if (m_label == nullptr)
-        return rows;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    while (m_label->GetNextRow(row, CLabelInterface::kShownRow, 0)) {
-        if (row.nutrientKey != kKilojoules)
-            rows.push_back(row);
-    }
+    std::vector<CLabelNutrientRow> rows = CollectShownRows(0);
+    std::erase_if(rows, [](const CLabelNutrientRow& row) { return row.nutrientKey == kKilojoules; });
     return rows;
 }
 

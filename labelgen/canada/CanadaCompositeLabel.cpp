@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
-constexpr int kKilojoules = 129;
-constexpr int kSaturatedFat = 18;
-constexpr int kTransFat = 21;
 constexpr int kPotassium = 58;
 constexpr int kServingsPlacementOption = 4001;
 
@@ -343,4 +338,23 @@ CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientK
 CElement* CCanadaCompositeLabel::AddLineBreak(CElement* parent)
 {
     return m_dc != nullptr ? AddSpacer(*m_dc, parent, 0) : nullptr;
+}
+
+CElement* CCanadaCompositeLabel::WriteNutritionFactsHeading(CElement* parent, int width)
+{
+    if (m_label == nullptr || m_dc == nullptr || parent == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    std::string heading = m_label->GetNutritionFactsHeading();
+    FitTextToWidth(dc, width, heading, 13, 900, false, "Arial");
+    AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 900, 13, nullptr);
+    return row;
+}
+
+std::vector<CLabelNutrientRow> CCanadaCompositeLabel::CollectShownRowsWithoutKilojoules()
+{
+    std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagNutrientGroup);
+    std::erase_if(rows, [](const CLabelNutrientRow& row) { return row.nutrientKey == kKilojoules; });
+    return rows;
 }

@@ -11,6 +11,7 @@
 #include "labelgen/core/CompositeLabel.h"
 
 #include <string>
+#include <vector>
 
 // One line of the daily-value table of the Canadian footnote. Positions are
 // percentages of the footnote width.
@@ -91,4 +92,17 @@ public:
     // An empty row of no height, so that the next line starts below without
     // a separator.
     CElement* AddLineBreak(CElement* parent);
+    // A row of the width with the panel heading in 13-point black, broken to
+    // the width. Kept apart from the United States title: no title-size or
+    // stretch option applies to a Canadian heading.
+    CElement* WriteNutritionFactsHeading(CElement* parent, int width);
+
+protected:
+    static constexpr int kSaturatedFat = 18;
+    static constexpr int kTransFat = 21;
+    static constexpr int kKilojoules = 129;
+
+    // The shown nutrient rows less the kilojoules: they stand on the
+    // calories line, so they take no line and no separator of their own.
+    std::vector<CLabelNutrientRow> CollectShownRowsWithoutKilojoules();
 };

@@ -9,14 +9,8 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
 constexpr int kFat = 17;
-constexpr int kSaturatedFat = 18;
-constexpr int kTransFat = 21;
 constexpr int kCholesterol = 22;
-constexpr int kKilojoules = 129;
 constexpr int kHideAddsFootnoteOption = 515;
 // The dagger that marks the prepared item's heading and its footnote.
 const char* const kDagger = "†";
@@ -62,13 +56,9 @@ int CCanadaDualPrepared::CellWidth(int itemIndex) const
 void CCanadaDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetBodyWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    m_root->Arrange(dc);
+    AddSingleColumnBody(dc, GetBodyWidth());
+    if (m_root != nullptr)
+        m_root->Arrange(dc);
 }
 
 void CCanadaDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
@@ -78,32 +68,15 @@ void CCanadaDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, 
     firstColumnRatio = 0.66;
     if (m_label == nullptr)
         return;
-    double base = 0;
-    if (IsBilingual()) {
-        widthInches = 2.9;
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 3.65);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 3.15);
-        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
-            widthInches = std::max(widthInches, 3.65);
-        base = 2.9;
-    } else {
-        widthInches = 2.0;
-        if (m_label->GetShowStandardFootnote())
-            widthInches = std::max(widthInches, 2.25);
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 2.2);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 2.55);
-        if (!m_label->GetVitMinPercentInColumn())
-            widthInches = std::max(widthInches, 2.35);
-        base = 2.0;
-    }
-    if (m_label->ShowsFullFootnote()) {
-        widthInches += 2.25;
-        areaRatio = base / widthInches;
-    }
+    const double base = IsBilingual() ? 2.9 : 2.0;
+    widthInches = IsBilingual()
+                      ? WidenToMinimumWidths(
+                            base, {.voluntary1004 = 3.65, .voluntary1005 = 3.15, .voluntary19Or20 = 3.65})
+                      : WidenToMinimumWidths(base, {.standardFootnote = 2.25,
+                                                    .voluntary1004 = 2.2,
+                                                    .voluntary1005 = 2.55,
+                                                    .vitaminsNotInColumn = 2.35});
+    AddSideFootnoteWidth(widthInches, areaRatio, base, 2.25);
 }
 
 void CCanadaDualPrepared::WriteBody(CElement* body)
@@ -136,15 +109,7 @@ void CCanadaDualPrepared::WriteBody(CElement* body)
 
 CElement* CCanadaDualPrepared::WriteTitle(CElement* body)
 {
-    if (m_label == nullptr || m_dc == nullptr || body == nullptr)
-        return nullptr;
-    gdi::CDC& dc = *m_dc;
-    const int width = GetBodyWidth();
-    CElement* row = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    std::string heading = m_label->GetNutritionFactsHeading();
-    FitTextToWidth(dc, width, heading, 13, 900, false, "Arial");
-    AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 900, 13, nullptr);
-    return row;
+    return WriteNutritionFactsHeading(body, GetBodyWidth());
 }
 
 void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
@@ -152,9 +117,7 @@ void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
     if (m_label == nullptr || m_dc == nullptr || body == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = body->AddChild(dc, GetBodyWidth(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(body, m_label->GetAmountPerServingText(language, false), 700, 6);
     const int items = ItemCount();
     for (int i = items - 1; i >= 0; --i) {
         const CLabelItemInterface* item = m_label->GetLabelItem(i);
@@ -168,14 +131,7 @@ void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
 
 void CCanadaDualPrepared::WriteCalorieRows(gdi::CDC&, CElement* body)
 {
-    if (m_label == nullptr)
-        return;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    std::vector<int> keys;
-    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
-        keys.push_back(row.nutrientKey);
-    for (int key : keys)
+    for (int key : CollectShownCalorieKeys())
         WriteCalorieRow(body, key);
 }
 
@@ -283,14 +239,7 @@ void CCanadaDualPrepared::WriteNutrientRows(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return;
-    std::vector<CLabelNutrientRow> rows;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    while (m_label->GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
-        // The kilojoules take no line and no separator.
-        if (row.nutrientKey != kKilojoules)
-            rows.push_back(row);
-    }
+    const std::vector<CLabelNutrientRow> rows = CollectShownRowsWithoutKilojoules();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CLabelNutrientRow& current = rows[i];
         if (current.nutrientKey == kSaturatedFat) {
@@ -309,11 +258,7 @@ CElement* CCanadaDualPrepared::WriteVitaminMineralRows(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return nullptr;
-    std::vector<CLabelNutrientRow> rows;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    while (m_label->GetNextVitaminMineralRow(row, CLabelInterface::kShownRow))
-        rows.push_back(row);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagVitaminMineralGroup);
     CElement* last = nullptr;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         last = WriteNameLine(body, rows[i], false);

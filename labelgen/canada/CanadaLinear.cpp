@@ -4,14 +4,11 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelpage/PrinterPageMetrics.h"
 
+#include <vector>
+
 namespace {
 
-constexpr UINT kLeft = 0;
-constexpr UINT kVerticalCenter = 4;
 constexpr int kCalories = 0;
-constexpr int kKilojoules = 129;
-constexpr int kSaturatedFat = 18;
-constexpr int kTransFat = 21;
 constexpr int kFrenchLanguage = 2;
 
 } // namespace
@@ -37,6 +34,8 @@ CElement* CCanadaLinear::AppendToLine(CElement* column, CElement* line, std::uni
     if (m_dc == nullptr || column == nullptr || line == nullptr || !piece)
         return line;
     gdi::CDC& dc = *m_dc;
+    // The separator and the break rule stay per format: the United States
+    // flow breaks only before an item that takes its bullet separator.
     std::unique_ptr<CElement> separator = CreateTextElement(" ", 0, 0, kVerticalCenter, 400, 7);
     const int separatorWidth = separator->GetWidth(dc);
     const bool holdsPieces = line->GetChildCount() > 0;
@@ -48,19 +47,8 @@ CElement* CCanadaLinear::AppendToLine(CElement* column, CElement* line, std::uni
         needsSeparator = false;
         line = column->AddChild(dc, GetLineWidth(), 0, kElementCompositeRow, 11, nullptr);
     }
-    CElementPoint nudge;
-    const int pieceHeight = piece->GetSize(dc).cy;
-    if (line->GetChildCount() > 0) {
-        const int lineHeight = line->GetSize(dc).cy;
-        if (pieceHeight < lineHeight)
-            nudge.y = lineHeight - pieceHeight;
-    }
-    used += piece->GetWidth(dc);
-    if (needsSeparator) {
-        used += separatorWidth;
-        line->InsertChild(dc, std::move(separator), placementCode, &nudge);
-    }
-    line->InsertChild(dc, std::move(piece), placementCode, &nudge);
+    AppendToFlowLine(dc, line, std::move(piece), needsSeparator ? std::move(separator) : nullptr,
+                     placementCode, used);
     return line;
 }
 
@@ -154,11 +142,10 @@ CElement* CCanadaLinear::AppendNutrientEntries(CElement* column, CElement* line,
 {
     if (m_label == nullptr)
         return line;
-    const int count = m_label->GetDisplayedRowCount();
-    for (int i = 0; i < count; ++i) {
-        CLabelNutrientRow row;
-        if (!m_label->GetDisplayedRowAt(row, i))
-            continue;
+    const std::vector<CLabelNutrientRow> rows = CollectDisplayedRows();
+    const std::size_t count = rows.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const CLabelNutrientRow& row = rows[i];
         const int key = row.nutrientKey;
         if (key == kCalories || key == kKilojoules || !m_label->IsNutrientRowShown(key))
             continue;
@@ -193,12 +180,7 @@ void CCanadaLinear::GeneratePanel(gdi::CDC& dc, const CPrinterPageMetrics& metri
     BeginGenerate(dc, metrics);
     if (simplified && m_label != nullptr)
         m_label->UpdateInsignificantNutrients();
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    AddSingleColumnBody(dc, GetInnerWidth());
 }
 
 void CCanadaLinear::WriteBlocks(CElement* body)

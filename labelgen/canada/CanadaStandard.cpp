@@ -9,12 +9,6 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
-constexpr UINT kLeft = 0;
-constexpr UINT kVerticalCenter = 4;
-constexpr int kKilojoules = 129;
-constexpr int kSaturatedFat = 18;
-constexpr int kTransFat = 21;
 constexpr int kCaloriesFromSatPlusTrans = 1005;
 
 int FixedWidth(const CElement* element)
@@ -28,15 +22,7 @@ CCanadaStandard::~CCanadaStandard() = default;
 
 CElement* CCanadaStandard::WriteTitle(CElement* parent)
 {
-    if (m_label == nullptr || m_dc == nullptr || parent == nullptr)
-        return nullptr;
-    gdi::CDC& dc = *m_dc;
-    const int width = GetFirstColumnWidth();
-    CElement* row = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    std::string heading = m_label->GetNutritionFactsHeading();
-    FitTextToWidth(dc, width, heading, 13, 900, false, "Arial");
-    AddTextElement(dc, 0, 0, row, 5, heading, kLeft, 900, 13, nullptr);
-    return row;
+    return WriteNutritionFactsHeading(parent, GetFirstColumnWidth());
 }
 
 CElement* CCanadaStandard::WriteAmountAndDailyValueHeading(gdi::CDC& dc, CElement* parent, bool withSymbol,
@@ -64,12 +50,7 @@ CElement* CCanadaStandard::WriteBilingualCalorieRows(gdi::CDC& dc, CElement* par
     if (m_label == nullptr || m_metrics == nullptr)
         return nullptr;
     CElement* last = nullptr;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    std::vector<int> keys;
-    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
-        keys.push_back(row.nutrientKey);
-    for (int key : keys)
+    for (int key : CollectShownCalorieKeys())
         last = WriteCalorieSubRow(dc, parent, key, GetWrapWidth(), IsBilingual(), *m_metrics);
     return last;
 }
@@ -78,13 +59,8 @@ bool CCanadaStandard::HasSingleCalorieRow()
 {
     if (m_label == nullptr)
         return true;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    std::vector<int> keys;
-    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
-        keys.push_back(row.nutrientKey);
     int count = 0;
-    for (int key : keys) {
+    for (int key : CollectShownCalorieKeys()) {
         if (IsNutrientDisplayed(key) && ++count >= 2)
             return false;
     }
@@ -114,15 +90,7 @@ CElement* CCanadaStandard::WriteNutrientRows(CElement* parent)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return nullptr;
     gdi::CDC& dc = *m_dc;
-    // The kilojoules stand on the calories line, so they take no line and no
-    // separator here.
-    std::vector<CLabelNutrientRow> rows;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    while (m_label->GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
-        if (row.nutrientKey != kKilojoules)
-            rows.push_back(row);
-    }
+    const std::vector<CLabelNutrientRow> rows = CollectShownRowsWithoutKilojoules();
     CElement* last = nullptr;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const CLabelNutrientRow& current = rows[i];
@@ -148,11 +116,7 @@ void CCanadaStandard::GenerateColumns(gdi::CDC& dc, const CPrinterPageMetrics& m
     BeginGenerate(dc, metrics);
     if (m_root == nullptr)
         return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, simplified ? GetInnerWidth() : GetAreaWidthLessMargin(), 0,
-                                      kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    AddSingleColumnBody(dc, simplified ? GetInnerWidth() : GetAreaWidthLessMargin());
 }
 
 bool CCanadaStandard::WriteFacts(CElement* body, bool simplified)
@@ -217,34 +181,16 @@ void CCanadaStandardFull::GetSizeRatios(double& widthInches, double& wrapRatio, 
     CCompositeLabel::GetSizeRatios(widthInches, wrapRatio, firstColumnRatio, areaRatio);
     if (m_label == nullptr)
         return;
-    double base = 0;
-    if (IsBilingual()) {
-        widthInches = 2.25;
-        if (m_label->GetShowStandardFootnote())
-            widthInches = std::max(widthInches, 2.3125);
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 2.75);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 2.5);
-        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
-            widthInches = std::max(widthInches, 3.125);
-        base = 2.25;
-    } else {
-        widthInches = 1.75;
-        if (m_label->GetShowStandardFootnote())
-            widthInches = std::max(widthInches, 2.3125);
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 2.0);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 2.3125);
-        if (!m_label->GetVitMinPercentInColumn())
-            widthInches = std::max(widthInches, 2.0);
-        base = 1.75;
-    }
-    if (m_label->ShowsFullFootnote()) {
-        widthInches += 2.3125;
-        areaRatio = base / widthInches;
-    }
+    const double base = IsBilingual() ? 2.25 : 1.75;
+    widthInches = IsBilingual() ? WidenToMinimumWidths(base, {.standardFootnote = 2.3125,
+                                                              .voluntary1004 = 2.75,
+                                                              .voluntary1005 = 2.5,
+                                                              .voluntary19Or20 = 3.125})
+                                : WidenToMinimumWidths(base, {.standardFootnote = 2.3125,
+                                                              .voluntary1004 = 2.0,
+                                                              .voluntary1005 = 2.3125,
+                                                              .vitaminsNotInColumn = 2.0});
+    AddSideFootnoteWidth(widthInches, areaRatio, base, 2.3125);
 }
 
 // ---- simplified ---------------------------------------------------------------

@@ -212,14 +212,77 @@ void CCompositeLabel::BeginGenerate(gdi::CDC& dc, const CPrinterPageMetrics& met
 
 CElement* CCompositeLabel::AddSingleColumnBody(gdi::CDC& dc)
 {
+    return AddSingleColumnBody(dc, GetFirstColumnWidthLessHalfMargin());
+}
+
+CElement* CCompositeLabel::AddSingleColumnBody(gdi::CDC& dc, int bodyWidth)
+{
     if (m_root == nullptr)
         return nullptr;
     m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body =
-        m_root->AddChild(dc, GetFirstColumnWidthLessHalfMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    CElement* body = m_root->AddChild(dc, bodyWidth, 0, kElementCompositeColumn, 5, nullptr);
     WriteBody(body);
     m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
     return body;
+}
+
+CElement* CCompositeLabel::AddItemBand(CElement* body, int width, int itemCount,
+                                       std::vector<CElement*>& itemColumns)
+{
+    itemColumns.clear();
+    if (m_dc == nullptr || body == nullptr)
+        return nullptr;
+    gdi::CDC& dc = *m_dc;
+    CElement* band = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    CElement* names =
+        band->AddChild(dc, GetFirstColumnWidthLessHalfMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    const int valueWidth = GetValueColumnWidth();
+    for (int i = 0; i < itemCount; ++i) {
+        band->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+        itemColumns.push_back(band->AddChild(dc, valueWidth, 0, kElementCompositeColumn, 5, nullptr));
+    }
+    return names;
+}
+
+CElement* CCompositeLabel::AddColumnHeadingRow(CElement* parent, const std::string& caption, int weight,
+                                               int size)
+{
+    if (m_dc == nullptr || parent == nullptr)
+        return nullptr;
+    CElement* row = parent->AddChild(*m_dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(*m_dc, 0, 0, row, 15, caption, kLeft, weight, size, nullptr);
+    return row;
+}
+
+void CCompositeLabel::AddColumnRule(CElement* column, double thickness)
+{
+    if (m_dc != nullptr && m_metrics != nullptr && column != nullptr)
+        AddRule(*m_dc, column, *m_metrics, thickness, kSpacing);
+}
+
+double CCompositeLabel::WidenToMinimumWidths(double widthInches, const SMinimumWidths& minimums) const
+{
+    if (m_label == nullptr)
+        return widthInches;
+    const auto widen = [&](double minimum, bool shown) {
+        if (minimum > 0 && shown)
+            widthInches = std::max(widthInches, minimum);
+    };
+    widen(minimums.standardFootnote, m_label->GetShowStandardFootnote());
+    widen(minimums.voluntary1004, m_label->IsVoluntaryNutrient(1004));
+    widen(minimums.voluntary1005, m_label->IsVoluntaryNutrient(1005));
+    widen(minimums.voluntary19Or20, m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20));
+    widen(minimums.vitaminsNotInColumn, !m_label->GetVitMinPercentInColumn());
+    return widthInches;
+}
+
+void CCompositeLabel::AddSideFootnoteWidth(double& widthInches, double& areaRatio, double baseInches,
+                                           double footnoteInches) const
+{
+    if (m_label == nullptr || !m_label->ShowsFullFootnote())
+        return;
+    widthInches += footnoteInches;
+    areaRatio = baseInches / widthInches;
 }
 
 CElement* CCompositeLabel::WriteTitle(gdi::CDC& dc, CElement* parent, bool stretched, int size)

@@ -11,6 +11,8 @@
 
 #include "labelgen/core/Generator.h"
 
+#include <vector>
+
 class CSupplementElement;
 
 class CCompositeLabel : public CGenerator
@@ -148,9 +150,36 @@ public:
     CElement* WriteEnglishSpanishCaloriesPerGram(gdi::CDC& dc, CElement* parent, int language);
 
 protected:
+    // The smallest panel widths in inches that lines the label may show ask
+    // for; 0 asks for none.
+    struct SMinimumWidths
+    {
+        double standardFootnote = 0; // the standard footnote is shown
+        double voluntary1004 = 0;
+        double voluntary1005 = 0;
+        double voluntary19Or20 = 0;
+        double vitaminsNotInColumn = 0; // vitamin and mineral percentages in the lines
+    };
+
     // The panel's columns: a margin, the body and a margin, all in a row of
     // the root; answers the body.
     CElement* AddSingleColumnBody(gdi::CDC& dc);
+    CElement* AddSingleColumnBody(gdi::CDC& dc, int bodyWidth);
+    // A band of the width across the body for panels with a column per item:
+    // the name column, then per item a margin-wide gap and the item's value
+    // column (filled into itemColumns). Answers the name column.
+    CElement* AddItemBand(CElement* body, int width, int itemCount, std::vector<CElement*>& itemColumns);
+    // A row of the area width less the margin with the caption at its left
+    // end; the column headings are put on it after.
+    CElement* AddColumnHeadingRow(CElement* parent, const std::string& caption, int weight, int size);
+    // A rule of the thickness opening a column of such a band.
+    void AddColumnRule(CElement* column, double thickness);
+    // The width, widened to the minimum of every such line the label shows.
+    double WidenToMinimumWidths(double widthInches, const SMinimumWidths& minimums) const;
+    // A full footnote beside the facts widens the panel by its width; the
+    // facts keep the base width.
+    void AddSideFootnoteWidth(double& widthInches, double& areaRatio, double baseInches,
+                              double footnoteInches) const;
     double WrapRatio() const;
     double FirstColumnRatio() const;
     double AreaRatio() const;

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
-constexpr UINT kVerticalCenter = 4;
 constexpr UINT kRightVerticalCenter = 6;
 
 int FixedWidth(const CElement* element)
@@ -613,4 +610,54 @@ bool CGenerator::FitSupplementText(gdi::CDC& dc, int width, std::string& text, i
     }
     text = out;
     return broke;
+}
+
+std::vector<CLabelNutrientRow> CGenerator::CollectShownRows(int groupFlags)
+{
+    std::vector<CLabelNutrientRow> rows;
+    if (m_label == nullptr)
+        return rows;
+    m_label->ResetNutrientRowCursor();
+    CLabelNutrientRow row;
+    while (m_label->GetNextRow(row, CLabelInterface::kShownRow, groupFlags))
+        rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> CGenerator::CollectShownCalorieKeys()
+{
+    std::vector<int> keys;
+    for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagCalorieGroup))
+        keys.push_back(row.nutrientKey);
+    return keys;
+}
+
+std::vector<CLabelNutrientRow> CGenerator::CollectDisplayedRows()
+{
+    std::vector<CLabelNutrientRow> rows;
+    const int count = m_label != nullptr ? m_label->GetDisplayedRowCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        CLabelNutrientRow row;
+        if (m_label->GetDisplayedRowAt(row, i))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+void CGenerator::AppendToFlowLine(gdi::CDC& dc, CElement* line, std::unique_ptr<CElement> piece,
+                                  std::unique_ptr<CElement> separator, int placementCode, int& used)
+{
+    CElementPoint nudge{0, 0};
+    const int pieceHeight = piece->GetSize(dc).cy;
+    if (line->GetChildCount() > 0) {
+        const int lineHeight = line->GetSize(dc).cy;
+        if (pieceHeight < lineHeight)
+            nudge.y = lineHeight - pieceHeight;
+    }
+    used += piece->GetWidth(dc);
+    if (separator) {
+        used += separator->GetWidth(dc);
+        line->InsertChild(dc, std::move(separator), placementCode, &nudge);
+    }
+    line->InsertChild(dc, std::move(piece), placementCode, &nudge);
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CLabelInterface;
 class CPrinterPageMetrics;
@@ -158,6 +159,25 @@ public:
     int GetVitaminMineralLayout() const;
 
 protected:
+    // The text formats and the spacing around rules every format writes with.
+    static constexpr UINT kLeft = 0;
+    static constexpr UINT kRight = 2;
+    static constexpr UINT kVerticalCenter = 4;
+    static constexpr double kSpacing = 20.0;
+
+    // The label's shown rows of a group, collected before anything is
+    // written: writing a line moves the label's row cursor too.
+    // The groups are kRowFlag... group flags, 0 every group.
+    std::vector<CLabelNutrientRow> CollectShownRows(int groupFlags);
+    std::vector<int> CollectShownCalorieKeys();
+    // Every row the label displays, in its order, shown or not.
+    std::vector<CLabelNutrientRow> CollectDisplayedRows();
+    // Puts the piece at the end of a flowing line, after the separator when
+    // one is given, both standing on the bottom of what the line holds; adds
+    // their widths to used.
+    static void AppendToFlowLine(gdi::CDC& dc, CElement* line, std::unique_ptr<CElement> piece,
+                                 std::unique_ptr<CElement> separator, int placementCode, int& used);
+
     // The label's answer for item 0 of the nutrient, with the abbreviation
     // option as flag.
     void FormatNutrient(int nutrientKey, std::string& amountText, std::string& percentDVText,

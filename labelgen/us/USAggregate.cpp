@@ -8,10 +8,7 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
 constexpr int kTitleSizeOption = 3036;
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
 
 int FixedWidth(const CElement* element)
 {
@@ -44,37 +41,24 @@ void CUSAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, double&
     if (m_label == nullptr)
         return;
     const int n = ItemCount();
-    if (IsBilingual()) {
-        widthInches = n * 1.5 + 4.4;
-        if (m_label->IsVoluntaryNutrient(1004))
-            widthInches = std::max(widthInches, 5.15);
-        if (m_label->IsVoluntaryNutrient(1005))
-            widthInches = std::max(widthInches, 6.65);
-        if (m_label->IsVoluntaryNutrient(19) || m_label->IsVoluntaryNutrient(20))
-            widthInches = std::max(widthInches, 5.15);
-        firstColumnRatio = 4.4 / widthInches;
-        return;
-    }
-    widthInches = n * 1.0 + 2.0;
-    if (m_label->IsVoluntaryNutrient(1004))
-        widthInches = std::max(widthInches, 2.2);
-    if (m_label->IsVoluntaryNutrient(1005))
-        widthInches = std::max(widthInches, 2.55);
-    if (!m_label->GetVitMinPercentInColumn())
-        widthInches = std::max(widthInches, 2.35);
-    firstColumnRatio = 2.0 / widthInches;
+    // The name column keeps its width; each item adds its column.
+    const double names = IsBilingual() ? 4.4 : 2.0;
+    widthInches =
+        IsBilingual()
+            ? WidenToMinimumWidths(n * 1.5 + names,
+                                   {.voluntary1004 = 5.15, .voluntary1005 = 6.65, .voluntary19Or20 = 5.15})
+            : WidenToMinimumWidths(
+                  n * 1.0 + names,
+                  {.voluntary1004 = 2.2, .voluntary1005 = 2.55, .vitaminsNotInColumn = 2.35});
+    firstColumnRatio = names / widthInches;
 }
 
 void CUSAggregate::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    m_root->Arrange(dc);
+    AddSingleColumnBody(dc, GetInnerWidth());
+    if (m_root != nullptr)
+        m_root->Arrange(dc);
 }
 
 int CUSAggregate::GetAggregateFootnoteFlags() const
@@ -100,28 +84,7 @@ void CUSAggregate::WriteBody(CElement* body)
 
 CElement* CUSAggregate::AddBand(CElement* body, int width, std::vector<CElement*>& itemColumns)
 {
-    itemColumns.clear();
-    gdi::CDC& dc = *m_dc;
-    CElement* band = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
-    CElement* first =
-        band->AddChild(dc, GetFirstColumnWidthLessHalfMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    const int n = ItemCount();
-    const int valueWidth = GetValueColumnWidth();
-    for (int i = 0; i < n; ++i) {
-        band->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-        itemColumns.push_back(band->AddChild(dc, valueWidth, 0, kElementCompositeColumn, 5, nullptr));
-    }
-    return first;
-}
-
-std::vector<CLabelNutrientRow> CUSAggregate::CollectRows(int groupFlag)
-{
-    std::vector<CLabelNutrientRow> rows;
-    m_label->ResetNutrientRowCursor();
-    CLabelNutrientRow row;
-    while (m_label->GetNextRow(row, CLabelInterface::kShownRow, groupFlag))
-        rows.push_back(row);
-    return rows;
+    return AddItemBand(body, width, ItemCount(), itemColumns);
 }
 
 // ---- header -----------------------------------------------------------------
@@ -285,7 +248,7 @@ void CUSAggregate::WriteCalorieNames(CElement* column)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
-    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagCalorieGroup);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagCalorieGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteNameRow(column, rows[i]);
         if (i + 1 < rows.size())
@@ -298,7 +261,7 @@ void CUSAggregate::WriteItemCalories(CElement* column, int itemIndex)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
-    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagCalorieGroup);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagCalorieGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteValueCell(column, rows[i], itemIndex, 8);
         if (i + 1 < rows.size())
@@ -311,8 +274,7 @@ void CUSAggregate::WriteItemCalories(CElement* column, int itemIndex)
 void CUSAggregate::WriteDailyValueBand(CElement* body)
 {
     std::vector<CElement*> columns;
-    CElement* first = AddBand(body, GetInnerWidth(), columns);
-    AddRule(*m_dc, first, *m_metrics, 4.0, kSpacing);
+    AddColumnRule(AddBand(body, GetInnerWidth(), columns), 4.0);
     for (CElement* column : columns)
         WriteItemDailyValueHeading(column);
 }
@@ -322,7 +284,7 @@ void CUSAggregate::WriteItemDailyValueHeading(CElement* column)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    AddRule(dc, column, *m_metrics, 4.0, kSpacing);
+    AddColumnRule(column, 4.0);
     CElement* row = column->AddChild(dc, FixedWidth(column), 0, kElementCompositeRow, 11, nullptr);
     AddTextElement(dc, 0, 0, row, 17,
                    m_label->GetPercentDailyValueText(m_label->GetPrimaryLanguage(), false) + "*", kRight, 700,
@@ -345,7 +307,7 @@ void CUSAggregate::WriteNutrientNames(CElement* column)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
-    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagNutrientGroup);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagNutrientGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteNameRow(column, rows[i]);
         if (i + 1 < rows.size())
@@ -359,7 +321,7 @@ void CUSAggregate::WriteItemNutrients(CElement* column, int itemIndex)
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
-    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagNutrientGroup);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagNutrientGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteValueCell(column, rows[i], itemIndex, 8);
         if (i + 1 < rows.size())
@@ -383,7 +345,7 @@ void CUSAggregate::WriteItemVitamins(CElement* column, int itemIndex)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
-    const std::vector<CLabelNutrientRow> rows = CollectRows(kRowFlagVitaminMineralGroup);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagVitaminMineralGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteVitaminCell(column, rows[i], itemIndex);
         if (i + 1 < rows.size())

@@ -62,6 +62,4 @@ private:
     // and, per displayed item, a gap column and the item's column.
     CElement* AddBand(CElement* body, int width, std::vector<CElement*>& itemColumns);
     int ItemCount() const;
-    // The shown rows of the group flag, in the label's order.
-    std::vector<CLabelNutrientRow> CollectRows(int groupFlag);
 };

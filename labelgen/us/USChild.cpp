@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
-constexpr int kTitleSizeOption = 3036;
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
-
 } // namespace
 
 // ---- linear -----------------------------------------------------------------
@@ -131,15 +126,10 @@ void CUSStandardChildFull::WriteBody(CElement* body)
         return;
     gdi::CDC& dc = *m_dc;
     const CPrinterPageMetrics& metrics = *m_metrics;
-    const CLabelOptionStore* options = m_label->GetLabelOption();
     const int wrap = GetWrapWidth();
 
     m_label->ClearInsignificantNutrients();
-    WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
-               m_label->GetIntegerOption(kTitleSizeOption));
-    WriteServingSize(dc, body, wrap);
-    if (!m_label->GetHideServingsPerContainer())
-        WriteServingsPerContainer(body, wrap, 0, 8, 400);
+    WriteTitleAndServingLines(body, wrap);
     AddRule(dc, body, metrics, 8.0, kSpacing);
     WriteAmountPerServing(dc, body, wrap, false);
     AddRule(dc, body, metrics, 0.5, kSpacing);
@@ -176,13 +166,9 @@ int CUSStandardChildCombined::GetAgeColumnWidth() const
 void CUSStandardChildCombined::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    m_root->Arrange(dc);
+    AddSingleColumnBody(dc, GetAreaWidthLessMargin());
+    if (m_root != nullptr)
+        m_root->Arrange(dc);
 }
 
 void CUSStandardChildCombined::WriteBody(CElement* body)
@@ -191,15 +177,10 @@ void CUSStandardChildCombined::WriteBody(CElement* body)
         return;
     gdi::CDC& dc = *m_dc;
     const CPrinterPageMetrics& metrics = *m_metrics;
-    const CLabelOptionStore* options = m_label->GetLabelOption();
     const int w = GetAreaWidthLessMargin();
 
     m_label->ClearInsignificantNutrients();
-    WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
-               m_label->GetIntegerOption(kTitleSizeOption));
-    WriteServingSize(dc, body, w);
-    if (!m_label->GetHideServingsPerContainer())
-        WriteServingsPerContainer(body, w, 0, 8, 400);
+    WriteTitleAndServingLines(body, w);
     AddRule(dc, body, metrics, 8.0, kSpacing);
     WriteAmountPerServing(dc, body, w, false);
     AddRule(dc, body, metrics, 0.5, kSpacing);
@@ -220,9 +201,7 @@ void CUSStandardChildCombined::WriteAgeGroupHeading(CElement* parent, int langua
     if (m_label == nullptr || m_dc == nullptr || parent == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = parent->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetPercentDailyValueText(language, false), kLeft, 400, 8,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(parent, m_label->GetPercentDailyValueText(language, false), 400, 8);
     const int ageWidth = GetAgeColumnWidth();
     std::string children = "Children 1-4";
     FitTextToWidth(dc, ageWidth, children, 6, 700, false, "Arial");

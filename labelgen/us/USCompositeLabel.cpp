@@ -1,6 +1,7 @@
 #include "labelgen/us/USCompositeLabel.h"
 
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ int FixedWidth(const CElement* element)
 
 constexpr int kEnglish = 1;
 constexpr int kSpanish = 3;
+constexpr int kTitleSizeOption = 3036;
 
 // One row of the %DV reference table of the full footnote.
 struct SDailyValueTableRow
@@ -303,4 +305,16 @@ void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, con
             AddTextElement(dc, 0, 0, line, 16, cells.text[i], 0, 400, 6, &nudge);
         }
     }
+}
+
+void CUSCompositeLabel::WriteTitleAndServingLines(CElement* body, int width)
+{
+    if (m_label == nullptr || m_dc == nullptr)
+        return;
+    const CLabelOptionStore* options = m_label->GetLabelOption();
+    WriteTitle(*m_dc, body, options != nullptr && options->GetStretchTitle(),
+               m_label->GetIntegerOption(kTitleSizeOption));
+    WriteServingSize(*m_dc, body, width);
+    if (!m_label->GetHideServingsPerContainer())
+        WriteServingsPerContainer(body, width, 0, 8, 400);
 }

@@ -30,6 +30,9 @@ public:
     bool UsesAbbreviatedFootnote() const override;
 
     std::string BuildServingSizeText(int language, int itemIndex);
+    // The title (stretched and sized as the options say), the serving-size
+    // line and, unless hidden, the servings-per-container line.
+    void WriteTitleAndServingLines(CElement* body, int width);
 
     void WriteFootnote(CElement* parent, int footnoteFlags, const std::string& symbol, bool ruleBefore);
     void WriteFootnoteArea(CElement* parent, int footnoteFlags, const std::string& symbol, bool ruleBefore);

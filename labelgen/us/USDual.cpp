@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
-constexpr int kTitleSizeOption = 3036;
-constexpr UINT kLeft = 0;
-constexpr UINT kRight = 2;
-
 } // namespace
 
 CUSDual::~CUSDual() = default;
@@ -29,28 +24,13 @@ void CUSDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, doub
     firstColumnRatio = 0.66;
     if (m_label == nullptr)
         return;
-    const bool side = m_label->ShowsFullFootnote();
-    if (IsBilingual()) {
-        widthInches = 4.4;
-        if (side) {
-            widthInches = 4.4 + 2.25;
-            areaRatio = 4.4 / widthInches;
-        }
-        return;
-    }
-    widthInches = 2.0625;
-    if (m_label->GetShowStandardFootnote())
-        widthInches = std::max(widthInches, 2.25);
-    if (m_label->IsVoluntaryNutrient(1004))
-        widthInches = std::max(widthInches, 2.2625);
-    if (m_label->IsVoluntaryNutrient(1005))
-        widthInches = std::max(widthInches, 2.6125);
-    if (!m_label->GetVitMinPercentInColumn())
-        widthInches = std::max(widthInches, 2.4125);
-    if (side) {
-        widthInches += 2.25;
-        areaRatio = 2.0625 / widthInches;
-    }
+    const double base = IsBilingual() ? 4.4 : 2.0625;
+    widthInches = IsBilingual() ? base
+                                : WidenToMinimumWidths(base, {.standardFootnote = 2.25,
+                                                              .voluntary1004 = 2.2625,
+                                                              .voluntary1005 = 2.6125,
+                                                              .vitaminsNotInColumn = 2.4125});
+    AddSideFootnoteWidth(widthInches, areaRatio, base, 2.25);
 }
 
 int CUSDualPrepared::GetNameColumnWidth() const
@@ -67,13 +47,9 @@ int CUSDualPrepared::GetItemColumnWidth() const
 void CUSDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    m_root->Arrange(dc);
+    AddSingleColumnBody(dc, GetAreaWidthLessMargin());
+    if (m_root != nullptr)
+        m_root->Arrange(dc);
 }
 
 int CUSDualPrepared::GetDualFootnoteFlags() const
@@ -91,11 +67,7 @@ void CUSDualPrepared::WriteBody(CElement* body)
     const CLabelOptionStore* options = m_label->GetLabelOption();
     const int w = GetAreaWidthLessMargin();
 
-    WriteTitle(dc, body, options != nullptr && options->GetStretchTitle(),
-               m_label->GetIntegerOption(kTitleSizeOption));
-    WriteServingSize(dc, body, w);
-    if (!m_label->GetHideServingsPerContainer())
-        WriteServingsPerContainer(body, w, 0, 8, 400);
+    WriteTitleAndServingLines(body, w);
     AddRule(dc, body, metrics, 8.0, kSpacing);
     WriteColumnHeadings(body, m_label->GetPrimaryLanguage());
     if (IsBilingual())
@@ -119,9 +91,7 @@ void CUSDualPrepared::WriteColumnHeadings(CElement* body, int language)
     if (m_label == nullptr || m_dc == nullptr || body == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row = body->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 15, m_label->GetAmountPerServingText(language, false), kLeft, 700, 6,
-                   nullptr);
+    CElement* row = AddColumnHeadingRow(body, m_label->GetAmountPerServingText(language, false), 700, 6);
     const int n = ItemCount();
     const int itemWidth = GetItemColumnWidth();
     for (int i = n - 1; i >= 0; --i) {
@@ -137,11 +107,7 @@ void CUSDualPrepared::WriteDualCalories(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return;
-    m_label->ResetNutrientRowCursor();
-    std::vector<CLabelNutrientRow> rows;
-    CLabelNutrientRow row;
-    while (m_label->GetNextCalorieRow(row, CLabelInterface::kShownRow))
-        rows.push_back(row);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagCalorieGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteDualCalorieLine(body, rows[i].nutrientKey);
         if (i + 1 < rows.size())
@@ -180,11 +146,7 @@ void CUSDualPrepared::WriteDualNutrients(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return;
-    m_label->ResetNutrientRowCursor();
-    std::vector<CLabelNutrientRow> rows;
-    CLabelNutrientRow row;
-    while (m_label->GetNextNutrientRow(row, CLabelInterface::kShownRow))
-        rows.push_back(row);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagNutrientGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         WriteDualNutrientRow(body, rows[i], true);
         if (i + 1 < rows.size())
@@ -242,11 +204,7 @@ CElement* CUSDualPrepared::WriteDualVitamins(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr)
         return nullptr;
-    m_label->ResetNutrientRowCursor();
-    std::vector<CLabelNutrientRow> rows;
-    CLabelNutrientRow row;
-    while (m_label->GetNextVitaminMineralRow(row, CLabelInterface::kShownRow))
-        rows.push_back(row);
+    const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagVitaminMineralGroup);
     CElement* last = nullptr;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         last = WriteDualNameLine(body, rows[i], false);

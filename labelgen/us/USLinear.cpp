@@ -197,12 +197,7 @@ CElement* CUSLinear::WriteLinearFootnote(CElement* parent, CElement* line, int l
 
 void CUSLinear::AddLinearColumns(gdi::CDC& dc)
 {
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    AddSingleColumnBody(dc, GetInnerWidth());
 }
 
 CElement* CUSLinear::StartLanguagePanel(CElement* body, CElement*& line)

@@ -8,11 +8,9 @@
 
 namespace {
 
-constexpr double kSpacing = 20.0;
 constexpr double kMediumRule = 4.0;
 constexpr int kTitleSizeOption = 3036;
 constexpr int kNoSeparatorsOption = 3037;
-constexpr UINT kVerticalCenter = 4;
 
 } // namespace
 
@@ -23,12 +21,7 @@ void CUSTabular::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
     BeginGenerate(dc, metrics);
     DistributeVitaminMineralRows();
     SplitNutrientRows(m_nutrientRows);
-    if (m_root == nullptr)
-        return;
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
-    CElement* body = m_root->AddChild(dc, GetInnerWidth(), 0, kElementCompositeColumn, 5, nullptr);
-    WriteBody(body);
-    m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
+    AddSingleColumnBody(dc, GetInnerWidth());
 }
 
 void CUSTabular::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
@@ -372,19 +365,8 @@ CElement* CUSTabularChildFull::FlowIntoLine(CElement* parent, CElement* line,
             putSeparator = line->GetChildCount() > 0;
         }
     }
-    CElementPoint nudge{0, 0};
-    const int elementHeight = element->GetSize(dc).cy;
-    if (line->GetChildCount() > 0) {
-        const int lineHeight = line->GetSize(dc).cy;
-        if (elementHeight < lineHeight)
-            nudge.y = lineHeight - elementHeight;
-    }
-    usedWidth += element->GetWidth(dc);
-    if (putSeparator) {
-        usedWidth += separatorWidth;
-        line->InsertChild(dc, std::move(separator), placementCode, &nudge);
-    }
-    line->InsertChild(dc, std::move(element), placementCode, &nudge);
+    AppendToFlowLine(dc, line, std::move(element), putSeparator ? std::move(separator) : nullptr,
+                     placementCode, usedWidth);
     return line;
 }
 
@@ -422,11 +404,7 @@ CElement* CUSTabularChildFull::WriteProteinVitaminItems(CElement* parent, CEleme
 {
     if (m_label == nullptr)
         return line;
-    const int count = m_label->GetDisplayedRowCount();
-    for (int i = 0; i < count; ++i) {
-        CLabelNutrientRow row;
-        if (!m_label->GetDisplayedRowAt(row, i))
-            continue;
+    for (const CLabelNutrientRow& row : CollectDisplayedRows()) {
         if (row.nutrientKey != 1 && !m_label->IsVitaminMineralRow(row.nutrientKey))
             continue;
         if (CElement* written = WriteFlowItem(parent, line, row, language, usedWidth))
