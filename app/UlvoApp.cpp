@@ -701,25 +701,7 @@ CErrorHandler& CUlvoApp::GetErrorHandler()
 
 bool CUlvoApp::IsFeatureAvailable(int feature) const
 {
-    const int flags = GetFeatureFlags();
-    switch (feature) {
-    case 0:
-    case 7:
-        return (flags & 2) != 0;
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return (flags & 1) != 0;
-    case 5:
-    case 8:
-        return true;
-    default:
-        return false;
-    }
+    return IsFeatureOfProduct(feature, GetFeatureFlags());
 }
 
 bool CUlvoApp::IsAuditTrailEnabled() const

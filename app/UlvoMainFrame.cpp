@@ -209,17 +209,32 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
     m_taskPanel->Refresh(documents);
 }
 
-void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
+namespace {
+
+// The connection the user's window settings are read from and written to,
+// with the user's owner id; null (reported) when there is none.
+_ConnectionPtr OpenUserSettings(CUlvoApp* app, long& owner)
 {
-    CUlvoApp* app = GetUlvoApp();
-    if (preferences == nullptr || app == nullptr || !app->IsConnected())
-        return;
+    if (app == nullptr || !app->IsConnected())
+        return nullptr;
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
         app->GetErrorHandler().DisplayError(1);
-        return;
+        return nullptr;
     }
-    const long owner = app->GetOwnerId(connection, true);
+    owner = app->GetOwnerId(connection, true);
+    return connection;
+}
+
+} // namespace
+
+void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
+{
+    CUlvoApp* app = GetUlvoApp();
+    long owner = 0;
+    _ConnectionPtr connection = preferences != nullptr ? OpenUserSettings(app, owner) : nullptr;
+    if (connection == nullptr)
+        return;
     if (preferences->StatusBarIsVisible == 0 && m_statusBar != nullptr)
         m_statusBar->hide();
     CWindowPlacement stored;
@@ -232,14 +247,10 @@ void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
 void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
 {
     CUlvoApp* app = GetUlvoApp();
-    if (preferences == nullptr || app == nullptr || !app->IsConnected())
+    long owner = 0;
+    _ConnectionPtr connection = preferences != nullptr ? OpenUserSettings(app, owner) : nullptr;
+    if (connection == nullptr)
         return;
-    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr) {
-        app->GetErrorHandler().DisplayError(1);
-        return;
-    }
-    const long owner = app->GetOwnerId(connection, true);
     preferences->ToolBarIsVisible = 1;
     preferences->StatusBarIsVisible = m_statusBar != nullptr && !m_statusBar->isHidden() ? 1 : 0;
     preferences->DocumentBarIsVisible = 1;

@@ -103,22 +103,33 @@ function(korvana_add_library target)
   korvana_precompile(${target} ${ARG_LIBS})
 endfunction()
 
+# The test executable of a folder; false in <found> when the folder has no
+# sources yet.
+function(korvana_test_executable target dir libs found)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/${dir}/*.cpp"
+       "${PROJECT_SOURCE_DIR}/${dir}/*.h")
+  if(NOT sources)
+    set(${found} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE korvana_testsupport ${libs})
+  korvana_warnings(${target})
+  korvana_precompile(${target} TEST)
+  set(${found} TRUE PARENT_SCOPE)
+endfunction()
+
 # korvana_add_test(<target> DIR <folder> [LIBS <targets>...])
 # One GoogleTest executable per test folder; every test is registered with CTest,
 # and the executable once more as a whole (<target>.WholeProcess): CTest runs each
 # test in a process of its own, which hides state one test leaves to the next.
 function(korvana_add_test target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
-       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
-  if(NOT sources)
+  korvana_test_executable(${target} ${ARG_DIR} "${ARG_LIBS}" found)
+  if(NOT found)
     return()
   endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
-  korvana_warnings(${target})
-  korvana_precompile(${target} TEST)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
@@ -134,16 +145,10 @@ endfunction()
 # time, since windows of two tests on one display would take each other's focus.
 function(korvana_add_gui_test target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.cpp"
-       "${PROJECT_SOURCE_DIR}/${ARG_DIR}/*.h")
-  if(NOT sources)
+  korvana_test_executable(${target} ${ARG_DIR} "${ARG_LIBS}" found)
+  if(NOT found)
     return()
   endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE korvana_testsupport ${ARG_LIBS})
-  korvana_warnings(${target})
-  korvana_precompile(${target} TEST)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)

@@ -171,13 +171,12 @@ std::unique_ptr<CPreferences> CPreferences::Clone() const
     return std::make_unique<CPreferences>(*this);
 }
 
-bool CPreferences::IsFeatureAvailable(int feature) const
+bool IsFeatureOfProduct(int feature, int productFlags)
 {
-    constexpr int kFlags = 1;
     switch (feature) {
     case 0:
     case 7:
-        return (kFlags & 2) != 0;
+        return (productFlags & 2) != 0;
     case 1:
     case 2:
     case 3:
@@ -185,13 +184,18 @@ bool CPreferences::IsFeatureAvailable(int feature) const
     case 6:
     case 9:
     case 11:
-        return (kFlags & 1) != 0;
+        return (productFlags & 1) != 0;
     case 5:
     case 8:
         return true;
     default:
         return false;
     }
+}
+
+bool CPreferences::IsFeatureAvailable(int feature) const
+{
+    return IsFeatureOfProduct(feature, 1);
 }
 
 std::string CPreferences::GetUserCountryName() const

@@ -51,6 +51,11 @@ struct CLabelLayoutTexts
     bool operator==(const CLabelLayoutTexts&) const = default;
 };
 
+// Whether a product whose feature flags are these offers the feature (0 to 11):
+// 0 and 7 need flag 2, 1 to 4, 6, 9 and 11 need flag 1, 5 and 8 are always
+// offered.
+bool IsFeatureOfProduct(int feature, int productFlags);
+
 class CPreferences : public CPreferenceFile, public IPreferences
 {
 public:

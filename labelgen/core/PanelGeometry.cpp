@@ -1,5 +1,6 @@
 #include "labelgen/core/PanelGeometry.h"
 
+#include "labelgen/core/PanelTexts.h"
 #include "labelgen/layout/Line.h"
 #include "labelgen/layout/Paragraph.h"
 #include "labelgen/layout/Text.h"
@@ -10,22 +11,6 @@
 namespace {
 
 constexpr int kUnitsPerInch = 1440;
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    lines.push_back(line);
-    return lines;
-}
 
 int TextWidth(gdi::CDC& dc, const std::string& text)
 {
@@ -47,7 +32,7 @@ void AddTextLines(gdi::CDC& dc, CElement& element, const RECT& box, std::vector<
         return;
     }
     CElementFontScope font(dc, element.GetStyle(), paragraph);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitTextLines(text);
     const int lineHeight = (box.bottom - box.top) / static_cast<int>(lines.size());
     const UINT format = element.GetStyle().format;
     for (std::size_t i = 0; i < lines.size(); ++i) {

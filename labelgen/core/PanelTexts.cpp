@@ -7,22 +7,6 @@
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c != '\r') {
-            line += c;
-        }
-    }
-    lines.push_back(line);
-    return lines;
-}
-
 void Collect(gdi::CDC& dc, CElement& element, int x, int y, std::vector<SPanelText>& out)
 {
     const int count = element.GetChildCount();
@@ -42,7 +26,7 @@ void Collect(gdi::CDC& dc, CElement& element, int x, int y, std::vector<SPanelTe
     else
         return;
     const RECT box = element.GetDrawRect(x, y);
-    const std::vector<std::string> lines = SplitLines(text);
+    const std::vector<std::string> lines = SplitTextLines(text);
     const int lineHeight = (box.bottom - box.top) / static_cast<int>(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find_first_not_of(' ') == std::string::npos)
@@ -60,6 +44,22 @@ std::string Trim(const std::string& text)
 }
 
 } // namespace
+
+std::vector<std::string> SplitTextLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    return lines;
+}
 
 std::vector<SPanelText> CollectPanelTexts(gdi::CDC& dc, CElement& root)
 {

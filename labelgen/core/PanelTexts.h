@@ -14,6 +14,10 @@ struct SPanelText
     RECT rect;        // where it is drawn, in layout units, the root at (0, 0)
 };
 
+// A text's lines as a text element draws them: split at line feeds, carriage
+// returns dropped.
+std::vector<std::string> SplitTextLines(const std::string& text);
+
 // Every non-empty line of every text element of the tree, in drawing order.
 // Measures the tree first.
 std::vector<SPanelText> CollectPanelTexts(gdi::CDC& dc, CElement& root);

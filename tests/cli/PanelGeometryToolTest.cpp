@@ -20,30 +20,6 @@
 
 namespace {
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
-    ToolRun run;
-    if (!process.waitForFinished(300000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
 TEST(PanelGeometry, EveryPanelKindOfTheFixturesKeepsItsGeometry)
 {
     const QDir labels(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels"));

@@ -24,6 +24,33 @@
 #include <string>
 #include <vector>
 
+// One run of the tool: its exit code (-1 when it crashed or did not finish)
+// and what it wrote. Checking every panel kind at two resolutions takes
+// minutes in a sanitizer build, hence the long default wait.
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
+{
+    QProcess process;
+    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
+    ToolRun run;
+    if (!process.waitForFinished(waitMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
 // The tool's standard output split into lines; empty, with error set, when it
 // failed.
 inline std::vector<std::string> RenderTextLines(const QStringList& args, std::string& error)
