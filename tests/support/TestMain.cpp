@@ -15,9 +15,8 @@ int main(int argc, char** argv)
     if (platform == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     } else if (std::strcmp(platform, "xcb") == 0 && std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr,
-                     "These tests run on a real X server and DISPLAY is not set: "
-                     "run them through tools/test, which starts Xvfb.\n");
+        std::fprintf(stderr, "These tests run on a real X server and DISPLAY is not set: "
+                             "run them through tools/test, which starts Xvfb.\n");
         return 2;
     }
     QApplication app(argc, argv);
