@@ -530,8 +530,10 @@ void CXMLImportExport::RekeyCollidingItems(const _ConnectionPtr& connection)
         }
         if (m_keyMap.count(fileKey) > 0)
             continue;
+        // Only a key held by a stored item can collide; the name check (a
+        // scan of every name) is left for those.
         DuplicateInfo info;
-        if (FindDuplicate(*child, info, connection) || !KeyIsStored(connection, fileKey))
+        if (!KeyIsStored(connection, fileKey) || FindDuplicate(*child, info, connection))
             continue;
         long newKey = -1;
         try {

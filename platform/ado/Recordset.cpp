@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <mutex>
 #include <regex>
+#include <unordered_map>
 
 namespace ado {
 
@@ -82,6 +84,26 @@ SimpleSelect Analyze(const std::wstring& sql)
         }
     }
     s.simple = true;
+    return s;
+}
+
+// The statements come from a small set of texts, opened again and again (a
+// save opens one per table for every item): each text is analysed once.
+SimpleSelect AnalyzeOnce(const std::wstring& sql)
+{
+    static std::mutex guard;
+    static std::unordered_map<std::wstring, SimpleSelect> analysed;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto found = analysed.find(sql); found != analysed.end())
+            return found->second;
+    }
+    SimpleSelect s = Analyze(sql);
+    const std::lock_guard<std::mutex> lock(guard);
+    // Texts built with values in them would grow the map without end.
+    if (analysed.size() >= 1024)
+        analysed.clear();
+    analysed.emplace(sql, s);
     return s;
 }
 
@@ -260,7 +282,7 @@ void Recordset::Open(const std::optional<std::wstring>& source, std::shared_ptr<
     lockType_ = lockType == adLockUnspecified ? adLockReadOnly : lockType;
 
     detail::Physical& physical = connection_->PhysicalConnection();
-    const SimpleSelect s = Analyze(source_);
+    const SimpleSelect s = AnalyzeOnce(source_);
     std::wstring sql = source_;
     std::vector<std::wstring> hidden;
     const detail::TableInfo* table = nullptr;
