@@ -26,6 +26,30 @@ CWinApp* AfxGetApp()
     return g_app;
 }
 
+void CWinApp::AddCommandTarget(std::unique_ptr<CCmdTarget> target)
+{
+    if (target != nullptr)
+        m_commandTargets.push_back(std::move(target));
+}
+
+bool CWinApp::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
+{
+    for (const auto& target : m_commandTargets) {
+        if (target->OnCmdMsg(id, kind, ui))
+            return true;
+    }
+    // A command an added target handles is not greyed by the application's
+    // own update handlers (which stand for commands nobody handles yet): its
+    // state comes from the handler being there.
+    if (kind == CmdMsg::Update) {
+        for (const auto& target : m_commandTargets) {
+            if (target->OnCmdMsg(id, CmdMsg::HasHandler, nullptr))
+                return false;
+        }
+    }
+    return CCmdTarget::OnCmdMsg(id, kind, ui);
+}
+
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate)
 {
     if (docTemplate != nullptr) {

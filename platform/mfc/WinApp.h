@@ -32,6 +32,15 @@ public:
     // The main window (not owned).
     CMDIFrameWnd* m_pMainWnd = nullptr;
 
+    // Command targets of the program's windows above the application layer
+    // (dialogs, views and reports built on it): each is asked before the
+    // application's own maps, in the order added, so a window's folder makes
+    // its commands reachable without the application knowing it; a command
+    // a target handles is never greyed by the application's update handlers.
+    // Takes the target.
+    void AddCommandTarget(std::unique_ptr<CCmdTarget> target);
+    bool OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui) override;
+
     // Takes the template.
     void AddDocTemplate(CDocTemplate* docTemplate);
     std::vector<CDocTemplate*> GetDocTemplates() const;
@@ -51,6 +60,7 @@ public:
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
 
 private:
+    std::vector<std::unique_ptr<CCmdTarget>> m_commandTargets;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::map<std::string, std::map<std::string, std::string>> m_profile;
 };

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,38 @@ TEST_F(FrameworkTest, CommandsTravelViewDocumentFramesApplication)
     g_handled.clear();
     EXPECT_FALSE(mfc::RouteCommand(&mainFrame, kNobodyCommand));
     EXPECT_TRUE(g_handled.empty());
+}
+
+// A window folder above the application adds its commands as a target of its
+// own: it is asked before the application's maps, so its handler and state win
+// over a command the application greys until that folder is there.
+class AddedTarget : public mfc::CCmdTarget
+{
+public:
+    AddedTarget()
+    {
+        BeginMessageMap();
+        OnCommand(kBothMapsCommand, [] { Handled("added target"); });
+        OnCommand(kQuietUpdateCommand, [] { Handled("added target"); });
+    }
+};
+
+TEST_F(FrameworkTest, CommandTargetsAddedToTheApplicationAnswerBeforeItsMaps)
+{
+    app.AddCommandTarget(std::make_unique<AddedTarget>());
+    EXPECT_TRUE(mfc::RouteCommand(&mainFrame, kBothMapsCommand));
+    EXPECT_TRUE(mfc::RouteCommand(&mainFrame, kBaseAppCommand));
+    EXPECT_EQ(g_handled, (std::vector<std::string>{"added target", "application"}));
+    // The application's do-nothing update handler no longer decides.
+    QAction action;
+    action.setEnabled(false);
+    mfc::CCmdUI ui(kQuietUpdateCommand, &action);
+    mfc::UpdateCommandUI(&mainFrame, ui);
+    EXPECT_TRUE(action.isEnabled());
+    // A view's own handler still comes first on the route.
+    g_handled.clear();
+    EXPECT_TRUE(mfc::RouteCommand(&mainFrame, kViewCommand));
+    EXPECT_EQ(g_handled, std::vector<std::string>{"view"});
 }
 
 TEST_F(FrameworkTest, UpdateStatesAutoDisableAndQuietHandlers)
