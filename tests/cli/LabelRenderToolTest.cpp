@@ -408,36 +408,13 @@ TEST_P(StoredLabelRender, GivesTheValuesOfTheLabelModel)
 {
     // A recipe of 100 g of butter, shown at the item's own 14 g.
     constexpr int kButter = 1001;
-    std::unique_ptr<CBaseFoodInterface> madeRecipe =
-        CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(madeRecipe.release()));
+    std::unique_ptr<CRecipe> recipe =
+        SaveOneFoodRecipe("Butter", kButter, 100, 1, 14, CreateLabelOption(0, 1));
     ASSERT_NE(recipe, nullptr);
-    recipe->SetName("Butter");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    yield->AddMeasure(1, CRecipe::kServingMeasure, 14, false, true);
-    recipe->AddProperty(yield);
-    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
-    ASSERT_NE(line, nullptr);
-    line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
-    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
-    recipe->SetLabelOption(CreateLabelOption(0, 1).release());
-    std::string error;
-    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
-
-    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
-    auto label = std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(made.release()));
+    std::unique_ptr<CLabel> label = NewLabel("Butter pats", 0);
     ASSERT_NE(label, nullptr);
-    label->SetName("Butter pats");
-    label->SetLabelOption(CreateLabelOption(0, 1).release());
-    auto item = std::make_unique<CLabelItem>(recipe->GetKey(), 1, CRecipe::kDataType,
-                                             Load(recipe->GetKey(), CRecipe::kDataType));
-    item->CreateLists();
-    item->SetOverrideRecipeSettings(true);
-    item->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
-    item->SetServingSize("1 tbsp", 1);
-    ASSERT_TRUE(label->AddLabelItem(std::move(item)));
-    ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
+    AddRecipeAndSave(*label, *recipe, 14, "1 tbsp");
+    ASSERT_FALSE(HasFailure());
 
     std::unique_ptr<CBaseFoodInterface> loadedFood = Load(label->GetKey(), CLabel::kDataType);
     auto* loaded = dynamic_cast<CLabel*>(loadedFood.get());
@@ -588,36 +565,13 @@ TEST_P(StoredLabelRender, LoadProblemsAreReportedAndAnItemWithoutDataFails)
 {
     // A recipe of 100 g of butter in two servings, on a label at 14 g.
     constexpr int kButter = 1001;
-    std::unique_ptr<CBaseFoodInterface> madeRecipe =
-        CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(madeRecipe.release()));
+    std::unique_ptr<CRecipe> recipe =
+        SaveOneFoodRecipe("Butter", kButter, 100, 2, -1, CreateLabelOption(0, 1));
     ASSERT_NE(recipe, nullptr);
-    recipe->SetName("Butter");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    yield->AddMeasure(2, CRecipe::kServingMeasure, -1, false, true);
-    recipe->AddProperty(yield);
-    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
-    ASSERT_NE(line, nullptr);
-    line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
-    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
-    recipe->SetLabelOption(CreateLabelOption(0, 1).release());
-    std::string recipeError;
-    ASSERT_EQ(recipe->SaveToDB(conn_, recipeError), 0) << recipeError;
-
-    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
-    auto label = std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(made.release()));
+    std::unique_ptr<CLabel> label = NewLabel("Butter pats", 0);
     ASSERT_NE(label, nullptr);
-    label->SetName("Butter pats");
-    label->SetLabelOption(CreateLabelOption(0, 1).release());
-    auto item = std::make_unique<CLabelItem>(recipe->GetKey(), 1, CRecipe::kDataType,
-                                             Load(recipe->GetKey(), CRecipe::kDataType));
-    item->CreateLists();
-    item->SetOverrideRecipeSettings(true);
-    item->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
-    ASSERT_TRUE(label->AddLabelItem(std::move(item)));
-    std::string error;
-    ASSERT_EQ(label->SaveToDB(conn_, error), 0) << error;
+    AddRecipeAndSave(*label, *recipe, 14);
+    ASSERT_FALSE(HasFailure());
     const QString key = QString::number(label->GetKey());
 
     conn_->Execute(L"DELETE FROM LabelOptionSelected WHERE PrimaryKey = ? AND OptionKey = 500",

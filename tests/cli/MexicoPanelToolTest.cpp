@@ -90,46 +90,17 @@ protected:
     int SaveBroccoliLabel(bool bilingual)
     {
         constexpr int kBroccoli = 11090;
-        std::unique_ptr<CBaseFoodInterface> madeRecipe =
-            CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-        auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(madeRecipe.release()));
-        EXPECT_NE(recipe, nullptr);
-        if (recipe == nullptr)
+        std::unique_ptr<CRecipe> recipe =
+            SaveOneFoodRecipe(bilingual ? "Broccoli recipe, bilingual" : "Broccoli recipe", kBroccoli, 100, 1,
+                              100, CreateLabelOption(3, 1));
+        std::unique_ptr<CLabel> label = NewLabel(bilingual ? "Brócoli / Broccoli" : "Brócoli", 3);
+        if (recipe == nullptr || label == nullptr)
             return -1;
-        recipe->SetName(bilingual ? "Broccoli recipe, bilingual" : "Broccoli recipe");
-        auto yield = std::make_unique<CBaseFoodProperty>();
-        yield->Initialize(1);
-        yield->AddMeasure(1, CRecipe::kServingMeasure, 100, false, true);
-        recipe->AddProperty(yield);
-        std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kBroccoli, 1));
-        EXPECT_NE(line, nullptr);
-        if (line == nullptr)
-            return -1;
-        line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
-        EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
-        recipe->SetLabelOption(CreateLabelOption(3, 1).release());
-        std::string error;
-        EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
-
-        std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
-        auto label = std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(made.release()));
-        EXPECT_NE(label, nullptr);
-        if (label == nullptr)
-            return -1;
-        label->SetName(bilingual ? "Brócoli / Broccoli" : "Brócoli");
-        label->SetLabelOption(CreateLabelOption(3, 1).release());
         for (const int vitamin : {26, 37, 47, 53})
             label->SetVoluntaryNutrient(vitamin, true);
         label->SetEnumOption(7000, 1);
         label->SetBilingual(bilingual);
-        auto item = std::make_unique<CLabelItem>(recipe->GetKey(), 1, CRecipe::kDataType,
-                                                 Load(recipe->GetKey(), CRecipe::kDataType));
-        item->CreateLists();
-        item->SetOverrideRecipeSettings(true);
-        item->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
-        item->SetServingSize("1 taza", 3);
-        EXPECT_TRUE(label->AddLabelItem(std::move(item)));
-        EXPECT_EQ(label->SaveToDB(conn_, error), 0) << error;
+        AddRecipeAndSave(*label, *recipe, 100, "1 taza", 3);
         return label->GetKey();
     }
 };

@@ -202,23 +202,11 @@ class StoredPanelSize : public StoredLabelDatabase
 TEST_P(StoredPanelSize, RefusesATitleSizeNoPanelHolds)
 {
     constexpr int kButter = 1001;
-    std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
-    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
-    ASSERT_NE(recipe, nullptr);
-    recipe->SetName("butter");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    yield->AddMeasure(1, CRecipe::kServingMeasure, 14, false, true);
-    recipe->AddProperty(yield);
-    std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(kButter, 1));
-    ASSERT_NE(line, nullptr);
-    line->SetAmount(CMeasuredQuantity(14, CLabelItemInterface::kGramMeasure));
-    ASSERT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
     std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(0, 1);
     options->SetIntegerOption(3036, 100000);
-    recipe->SetLabelOption(options.release());
-    std::string error;
-    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+    std::unique_ptr<CRecipe> recipe = SaveOneFoodRecipe("butter", kButter, 14, 1, 14, std::move(options));
+    ASSERT_NE(recipe, nullptr);
+    ASSERT_FALSE(HasFailure());
 
     const ToolRun run =
         RunTool({"render", "--database", QString::fromStdWString(Database().ConnectionString()), "--recipe",

@@ -4,8 +4,11 @@
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -122,6 +125,65 @@ protected:
             factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, conn_, status, nullptr);
         EXPECT_EQ(status, 0) << factory.GetErrorText();
         return food;
+    }
+
+    // A recipe of one food in grams with the label options given, served as
+    // servings of servingGrams each (-1: the whole recipe shared by count),
+    // stored; null after a failed expectation.
+    std::unique_ptr<CRecipe> SaveOneFoodRecipe(const std::string& name, int food, double grams, int servings,
+                                               double servingGrams,
+                                               std::unique_ptr<CLabelOptionStore> options)
+    {
+        std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+        auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+        EXPECT_NE(recipe, nullptr);
+        if (recipe == nullptr)
+            return nullptr;
+        recipe->SetName(name);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        yield->AddMeasure(servings, CRecipe::kServingMeasure, servingGrams, false, true);
+        recipe->AddProperty(yield);
+        std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(food, 1));
+        EXPECT_NE(line, nullptr);
+        if (line == nullptr)
+            return nullptr;
+        line->SetAmount(CMeasuredQuantity(grams, CLabelItemInterface::kGramMeasure));
+        EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+        recipe->SetLabelOption(options.release());
+        std::string error;
+        EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        return recipe;
+    }
+
+    // A new label of the country's standard type, not yet stored.
+    std::unique_ptr<CLabel> NewLabel(const std::string& name, int country)
+    {
+        std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CLabel::kDataType);
+        auto label = std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(made.release()));
+        EXPECT_NE(label, nullptr);
+        if (label == nullptr)
+            return nullptr;
+        label->SetName(name);
+        label->SetLabelOption(CreateLabelOption(country, 1).release());
+        return label;
+    }
+
+    // Puts the stored recipe on the label at grams (with the serving text and
+    // its count when one is given, as the user overrides them) and stores it.
+    void AddRecipeAndSave(CLabel& label, const CRecipe& recipe, double grams,
+                          const std::string& servingText = std::string(), int servingCount = 1)
+    {
+        auto item = std::make_unique<CLabelItem>(recipe.GetKey(), 1, CRecipe::kDataType,
+                                                 Load(recipe.GetKey(), CRecipe::kDataType));
+        item->CreateLists();
+        item->SetOverrideRecipeSettings(true);
+        item->SetAmount(CMeasuredQuantity(grams, CLabelItemInterface::kGramMeasure));
+        if (!servingText.empty())
+            item->SetServingSize(servingText, servingCount);
+        EXPECT_TRUE(label.AddLabelItem(std::move(item)));
+        std::string error;
+        EXPECT_EQ(label.SaveToDB(conn_, error), 0) << error;
     }
 
     // The database as the tool is told it: an SQLite file by its path, a
