@@ -1,6 +1,8 @@
 // korvana-label run as a program: the bar codes it draws must be read back by
 // an independent decoder as the code that was asked for.
 
+#include "tests/cli/RenderToolSupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,39 +14,10 @@
 
 namespace {
 
-struct ProcessResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-ProcessResult RunProgram(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    ProcessResult run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
-ProcessResult RunTool(const QStringList& args)
-{
-    return RunProgram(QStringLiteral(KORVANA_LABEL_TOOL), args);
-}
-
 // What zbarimg reads in the picture, UPC-A reported as such.
 std::string Decode(const QString& zbarimg, const QString& picture)
 {
-    const ProcessResult run = RunProgram(zbarimg, {"--quiet", "-Supca.enable", picture});
+    const ToolRun run = RunProgram(zbarimg, {"--quiet", "-Supca.enable", picture});
     return run.exitCode == 0 ? run.out : "zbarimg failed (" + std::to_string(run.exitCode) + "): " + run.err;
 }
 
@@ -67,8 +40,7 @@ TEST(KorvanaLabelTool, DrawnBarCodesReadBackAsTheirCode)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " at " + c.scale + " %, " + c.dpi + " dpi");
         const QString png = dir.filePath(QString("%1-%2.png").arg(c.code, c.scale));
-        const ProcessResult run =
-            RunTool({"barcode", c.code, "--png", png, "--scale", c.scale, "--dpi", c.dpi});
+        const ToolRun run = RunTool({"barcode", c.code, "--png", png, "--scale", c.scale, "--dpi", c.dpi});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(Decode(zbarimg, png), std::string("UPC-A:") + c.code + "\n");
     }
@@ -80,7 +52,7 @@ TEST(KorvanaLabelTool, DrawnBarCodesReadBackAsTheirCode)
     for (const char* scale : {"80", "200"}) {
         SCOPED_TRACE(std::string("PDF at ") + scale + " %");
         const QString pdf = dir.filePath(QString("code-%1.pdf").arg(scale));
-        const ProcessResult run = RunTool({"barcode", "036000291452", "--pdf", pdf, "--scale", scale});
+        const ToolRun run = RunTool({"barcode", "036000291452", "--pdf", pdf, "--scale", scale});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const QString stem = dir.filePath(QString("page-%1").arg(scale));
         ASSERT_EQ(RunProgram(pdftoppm, {"-r", "300", "-png", "-singlefile", pdf, stem}).exitCode, 0);
@@ -111,12 +83,12 @@ TEST(KorvanaLabelTool, RefusesWhatItCannotDraw)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const ProcessResult run = RunTool(c.args);
+        const ToolRun run = RunTool(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(QFileInfo::exists(png)) << "nothing is drawn";
     }
-    const ProcessResult help = RunTool({"help", "barcode"});
+    const ToolRun help = RunTool({"help", "barcode"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("korvana-label barcode DIGITS"), std::string::npos);
 }

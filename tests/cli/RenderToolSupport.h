@@ -37,10 +37,11 @@ struct ToolRun
     std::string err;
 };
 
-inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
+// Any program run as the tests run the tool.
+inline ToolRun RunProgram(const QString& program, const QStringList& args, int waitMs = 300000)
 {
     QProcess process;
-    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
+    process.start(program, args);
     ToolRun run;
     if (!process.waitForFinished(waitMs)) {
         process.kill();
@@ -52,6 +53,11 @@ inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
+{
+    return RunProgram(QStringLiteral(KORVANA_LABEL_TOOL), args, waitMs);
 }
 
 // The tool's standard output split into lines; empty, with error set, when it
