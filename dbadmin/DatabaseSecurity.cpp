@@ -152,6 +152,23 @@ bool SqliteUserExists(ado::Connection& c, const std::string& name)
     return !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE UserName = ?", {Text(name)})->GetEndOfFile();
 }
 
+// A new login or role must differ from every user and role in more than
+// case: the program matches their names without regard to case.
+void RefuseTakenName(ado::Connection& c, const std::string& name, const char* kind)
+{
+    const bool taken =
+        c.GetProvider() == Provider::PostgreSQL
+            ? !c.Query(L"SELECT 1 AS Found FROM pg_roles WHERE lower(rolname) = lower(?)", {Text(name)})
+                   ->GetEndOfFile()
+            : !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE lower(UserName) = lower(?) "
+                       L"UNION ALL SELECT 1 AS Found FROM SecurityRole WHERE lower(RoleName) = lower(?)",
+                       {Text(name), Text(name)})
+                   ->GetEndOfFile();
+    if (taken)
+        throw Refusal(std::string(kind) + " '" + name +
+                      "' cannot be made: a user or role of that name already exists.");
+}
+
 // The SQLite tables hold rights; the program lets only administrators change
 // them (advisory: the file's writers can change anything).
 void RequireAdministratorOnSqlite(const _ConnectionPtr& connection)
@@ -416,6 +433,7 @@ int CreateLogin(const _ConnectionPtr& connection, const std::string& userName, c
         connection, error, marker,
         [&] {
             ado::Connection& c = Open(connection);
+            RefuseTakenName(c, userName, "The login");
             if (c.GetProvider() == Provider::PostgreSQL) {
                 std::wstring statement = L"CREATE ROLE " + Ident(userName) + L" LOGIN";
                 if (password != nullptr)
@@ -424,8 +442,6 @@ int CreateLogin(const _ConnectionPtr& connection, const std::string& userName, c
                 return 0;
             }
             RequireAdministratorOnSqlite(connection);
-            if (SqliteUserExists(c, userName))
-                throw Refusal("The login '" + userName + "' already exists.");
             c.Execute(L"INSERT INTO SecurityUser (UserName, IsLogin, IsOwner) VALUES (?, ?, ?)",
                       {Text(userName), Variant::FromBool(false), Variant::FromBool(false)});
             return 0;
@@ -716,6 +732,9 @@ int DeleteRole(_ConnectionPtr connection, const std::string& roleName, std::stri
 {
     if (!IsValidSecurityName(roleName))
         return RefuseName(error, "DeleteRole", "role name", roleName);
+    // Every user's rights to the tables come with that role.
+    if (ado::SameSecurityName(win::Utf8ToWide(roleName), win::Utf8ToWide(DatabaseUserRole())))
+        return Refuse(error, "DeleteRole: the role every user gets cannot be deleted");
     return Guarded(connection, error, "", [&] {
         ado::Connection& c = Open(connection);
         RequireAdministrator(connection);
@@ -747,13 +766,12 @@ int AddRole(_ConnectionPtr connection, const std::string& roleName, std::string&
         return RefuseName(error, "AddRole", "role name", roleName);
     return Guarded(connection, error, "", [&] {
         ado::Connection& c = Open(connection);
+        RefuseTakenName(c, roleName, "The role");
         if (c.GetProvider() == Provider::PostgreSQL) {
             c.Execute(L"CREATE ROLE " + Ident(roleName) + L" NOLOGIN");
             return 0;
         }
         RequireAdministratorOnSqlite(connection);
-        if (RoleExists(c, roleName))
-            throw Refusal("The role '" + roleName + "' already exists.");
         c.Execute(L"INSERT INTO SecurityRole (RoleName) VALUES (?)", {Text(roleName)});
         return 0;
     });

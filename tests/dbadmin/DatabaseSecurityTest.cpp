@@ -152,10 +152,19 @@ TEST_P(DatabaseSecurity, UsersAndRolesAreMadeListedAndRemoved)
         EXPECT_EQ(win::WideToUtf8(rs->GetValue(L"P").String()), mine);
     }
 
-    // A second login of the same name fails at its first step.
-    error.clear();
-    EXPECT_EQ(dbadmin::CreateSQLUserLogin(conn_, user, "other", error), 1);
-    EXPECT_NE(error.find(" AddSQLLogin "), std::string::npos) << error;
+    // A second login or role of the same name, in any case, fails at its
+    // first step; the role every user gets stays.
+    for (const std::string& taken : {user, Name("ANN.LEE"), role, Name("editors-1")}) {
+        error.clear();
+        EXPECT_EQ(dbadmin::CreateSQLUserLogin(conn_, taken, "other", error), 1) << taken;
+        EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+        EXPECT_NE(error.find(" AddSQLLogin "), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(dbadmin::AddRole(conn_, taken, error), 1) << taken;
+        EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+    }
+    EXPECT_EQ(dbadmin::DeleteRole(conn_, dbadmin::DatabaseUserRole(), error), 1);
+    EXPECT_EQ(error, " DeleteRole: the role every user gets cannot be deleted");
 
     EXPECT_EQ(dbadmin::RemoveUserFromRole(conn_, user, role, error = ""), 0) << error;
     ASSERT_EQ(dbadmin::LoadUserRoles(conn_, held, user, error), 0) << error;
@@ -306,15 +315,19 @@ TEST_P(DatabaseSecurity, OnlyAdministratorsChangeRights)
 
 KORVANA_ON_BOTH_BACKENDS(DatabaseSecurity);
 
-// What the server itself allows the logins the program makes.
+// The server roles: role attributes on PostgreSQL, none on SQLite.
 class ServerRights : public DatabaseSecurity
 {
 };
 
-TEST_P(ServerRights, UsersOfTheProgramReadAndSaveOthersAreRefusedByTheServer)
+// What the server itself allows the logins the program makes (SQLite has no
+// logins: its rights guide the program's users only).
+class ServerEnforcement : public DatabaseSecurity
 {
-    if (!Pg())
-        GTEST_SKIP() << "SQLite has no logins: its rights are advisory";
+};
+
+TEST_P(ServerEnforcement, UsersOfTheProgramReadAndSaveOthersAreRefusedByTheServer)
+{
     std::string error;
     const std::string user = Made(Name("erin"));
     const std::string bare = Made(Name("frank"));
@@ -354,6 +367,9 @@ TEST_P(ServerRights, UsersOfTheProgramReadAndSaveOthersAreRefusedByTheServer)
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM pg_roles WHERE rolname = ?", {Variant::FromUtf8(user)}), 0);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo WHERE GroupKey IN (9, 10)"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerEnforcement, ::testing::Values(Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
 
 TEST_P(ServerRights, ServerRolesAreRoleAttributes)
 {
