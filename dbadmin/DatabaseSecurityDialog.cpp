@@ -4,6 +4,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/SecurityProvider.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/TextConversion.h"
@@ -155,6 +156,12 @@ CDatabaseSecurityDialog::CDatabaseSecurityDialog(_ConnectionPtr connection, QWid
 void CDatabaseSecurityDialog::CreateControls()
 {
     auto* column = new QVBoxLayout(this);
+    m_readOnlyNote = new QLabel(QStringLiteral("Only a database administrator can change users, roles and "
+                                               "rights; they are shown here as they stand."),
+                                this);
+    m_readOnlyNote->setWordWrap(true);
+    m_readOnlyNote->hide();
+    column->addWidget(m_readOnlyNote);
     auto* tabs = new QTabWidget(this);
     KORVANA_SET_ID(tabs, IDC_SECURITY_TABS);
     column->addWidget(tabs);
@@ -171,7 +178,7 @@ void CDatabaseSecurityDialog::CreateControls()
     KORVANA_SET_ID(m_userRoles, IDC_SECURITY_USER_ROLES);
     rolesOfLabel->setBuddy(m_userRoles);
     auto* userButtons = new QHBoxLayout;
-    auto* newUser =
+    auto* newUser = m_newUser =
         Button(usersPage, QStringLiteral("&New User..."), IDC_SECURITY_NEW_USER, "IDC_SECURITY_NEW_USER");
     m_password = Button(usersPage, QStringLiteral("Change &Password..."), IDC_SECURITY_PASSWORD,
                         "IDC_SECURITY_PASSWORD");
@@ -204,7 +211,7 @@ void CDatabaseSecurityDialog::CreateControls()
     m_groups->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     groupsLabel->setBuddy(m_groups);
     auto* roleButtons = new QHBoxLayout;
-    auto* newRole =
+    auto* newRole = m_newRole =
         Button(rolesPage, QStringLiteral("Ne&w Role..."), IDC_SECURITY_NEW_ROLE, "IDC_SECURITY_NEW_ROLE");
     m_deleteRole = Button(rolesPage, QStringLiteral("&Delete Role"), IDC_SECURITY_DELETE_ROLE,
                           "IDC_SECURITY_DELETE_ROLE");
@@ -297,6 +304,15 @@ void CDatabaseSecurityDialog::CreateControls()
 bool CDatabaseSecurityDialog::OnInitDialog()
 {
     mfc::CDialog::OnInitDialog();
+    try {
+        m_administrator = m_connection != nullptr &&
+                          ado::GetSecurityProvider(*m_connection).IsDatabaseAdministrator(*m_connection);
+    } catch (const ado::ComError&) {
+        m_administrator = false;
+    }
+    m_readOnlyNote->setVisible(!m_administrator);
+    m_newUser->setEnabled(m_administrator);
+    m_newRole->setEnabled(m_administrator);
     Reload();
     return true;
 }
@@ -353,8 +369,8 @@ void CDatabaseSecurityDialog::LoadUsers()
 void CDatabaseSecurityDialog::LoadUserRoles()
 {
     const std::string user = SelectedUser();
-    m_password->setEnabled(!user.empty());
-    m_removeUser->setEnabled(!user.empty());
+    m_password->setEnabled(m_administrator && !user.empty());
+    m_removeUser->setEnabled(m_administrator && !user.empty());
     dbadmin::RoleMap roles;
     std::vector<std::string> held;
     std::string error;
@@ -369,7 +385,8 @@ void CDatabaseSecurityDialog::LoadUserRoles()
     m_userRoles->clear();
     for (const QString& name : names) {
         auto* item = new QListWidgetItem(name, m_userRoles);
-        item->setFlags(user.empty() ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setFlags(user.empty() || !m_administrator ? Qt::ItemIsEnabled
+                                                        : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         const bool holds = std::find(held.begin(), held.end(), name.toStdString()) != held.end();
         item->setCheckState(holds ? Qt::Checked : Qt::Unchecked);
     }
@@ -398,8 +415,8 @@ void CDatabaseSecurityDialog::LoadRoles()
 void CDatabaseSecurityDialog::LoadPermissions()
 {
     const std::string role = SelectedRole();
-    m_deleteRole->setEnabled(!role.empty());
-    m_setPermission->setEnabled(!role.empty());
+    m_deleteRole->setEnabled(m_administrator && !role.empty());
+    m_setPermission->setEnabled(m_administrator && !role.empty());
     std::map<std::int32_t, std::int32_t> permissions;
     std::string error;
     if (!role.empty())
@@ -462,8 +479,8 @@ void CDatabaseSecurityDialog::LoadSettings()
     std::string error;
     const bool stored = dbadmin::LoadSecuritySettings(m_connection, enabled, level, error) == 0;
     m_loading = true;
-    m_enabled->setEnabled(stored);
-    m_defaultLevel->setEnabled(stored);
+    m_enabled->setEnabled(m_administrator && stored);
+    m_defaultLevel->setEnabled(m_administrator && stored);
     m_enabled->setChecked(stored && enabled);
     const int index = m_defaultLevel->findData(level);
     m_defaultLevel->setCurrentIndex(index < 0 ? m_defaultLevel->count() - 1 : index);

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -80,6 +81,12 @@ private:
     bool Check(int result, const std::string& action, const std::string& error);
 
     _ConnectionPtr m_connection;
+    // Whether the current user administers the database; everyone else sees
+    // users, roles and rights without changing them.
+    bool m_administrator = false;
+    QLabel* m_readOnlyNote = nullptr;
+    QPushButton* m_newUser = nullptr;
+    QPushButton* m_newRole = nullptr;
     QListWidget* m_users = nullptr;
     QListWidget* m_userRoles = nullptr;
     QPushButton* m_password = nullptr;

@@ -208,6 +208,47 @@ TEST_P(UsersAndRolesDialog, NameDialogRefusesWhatCannotBeStored)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
+{
+    const std::string viewer = Made(Name("viewer"));
+    std::string error;
+    ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, viewer, "pw", error), 0) << error;
+    _ConnectionPtr theirs = conn_;
+    if (Pg())
+        theirs = ConnectAs(viewer);
+    else
+        ado::testing::SetLocalDatabaseUser(korvana::test::W(viewer));
+    {
+        CDatabaseSecurityDialog dialog(theirs);
+        steps = {[&](mfc::CDialog& shown) {
+            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_USERS"))
+                            .contains(QString::fromStdString(viewer)));
+            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_ROLES"))
+                            .contains(QString::fromStdString(dbadmin::DatabaseUserRole())));
+            for (const char* name :
+                 {"IDC_SECURITY_NEW_USER", "IDC_SECURITY_PASSWORD", "IDC_SECURITY_REMOVE_USER",
+                  "IDC_SECURITY_NEW_ROLE", "IDC_SECURITY_DELETE_ROLE", "IDC_SECURITY_SET_PERMISSION"})
+                EXPECT_FALSE(Find<QPushButton>(&shown, name)->isEnabled()) << name;
+            EXPECT_FALSE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
+            auto* held = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
+            ASSERT_GT(held->count(), 0);
+            EXPECT_FALSE(held->item(0)->flags() & Qt::ItemIsUserCheckable);
+        }};
+        dialog.DoModal();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (Pg())
+        theirs->Close();
+    ado::testing::SetLocalDatabaseUser(L"admin");
+    // The administrator may.
+    CDatabaseSecurityDialog dialog(conn_);
+    steps = {[&](mfc::CDialog& shown) {
+        EXPECT_TRUE(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER")->isEnabled());
+        EXPECT_TRUE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
+    }};
+    dialog.DoModal();
+}
+
 KORVANA_ON_BOTH_BACKENDS(UsersAndRolesDialog);
 
 } // namespace
