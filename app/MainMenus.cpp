@@ -54,6 +54,7 @@ std::vector<MenuEntry> MainMenu()
             {ID_DELETE_INGREDIENT, QStringLiteral("&Ingredient...")},
             {ID_DELETE_ADVANCED_LABEL, QStringLiteral("Advanced &Labels...")}}},
           {ID_SEARCH_AND_REPLACE, QStringLiteral("&Search and Replace...")},
+          {ID_DATABASE_USERS_AND_ROLES, QStringLiteral("Users and &Roles...")},
           separator,
           {ID_IMPORT, QStringLiteral("&Import...")},
           {ID_EXPORT_ALL, QStringLiteral("&Export All...")},

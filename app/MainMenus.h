@@ -39,6 +39,7 @@ constexpr int ID_CLOSE_ALL = 32891;
 constexpr int ID_PRINT_TO_PDF = 32804;
 constexpr int ID_EXPORT_REPORT = 46;
 constexpr int ID_DATABASE_MODIFY = 32865;
+constexpr int ID_DATABASE_USERS_AND_ROLES = 45140;
 constexpr int ID_DELETE_RECIPE = 32880;
 constexpr int ID_DELETE_INGREDIENT = 32881;
 constexpr int ID_DELETE_ADVANCED_LABEL = 32882;

@@ -184,3 +184,24 @@ constexpr int IDC_UDL_PASSWORD = 1239;
 constexpr int IDC_UDL_USER_NAME = 1240;
 constexpr int IDR_DOCUMENT_TOOLBAR = 318;
 constexpr int ID_STATUS_BAR = 59393;
+
+// dbadmin: the Users and Roles dialog and its name and password dialog.
+constexpr int IDD_DATABASE_SECURITY = 3900;
+constexpr int IDD_SECURITY_NAME = 3901;
+constexpr int IDC_SECURITY_TABS = 3910;
+constexpr int IDC_SECURITY_USERS = 3911;
+constexpr int IDC_SECURITY_USER_ROLES = 3912;
+constexpr int IDC_SECURITY_NEW_USER = 3913;
+constexpr int IDC_SECURITY_PASSWORD = 3914;
+constexpr int IDC_SECURITY_REMOVE_USER = 3915;
+constexpr int IDC_SECURITY_ROLES = 3916;
+constexpr int IDC_SECURITY_NEW_ROLE = 3917;
+constexpr int IDC_SECURITY_DELETE_ROLE = 3918;
+constexpr int IDC_SECURITY_GROUPS = 3919;
+constexpr int IDC_SECURITY_PERMISSION = 3920;
+constexpr int IDC_SECURITY_SET_PERMISSION = 3921;
+constexpr int IDC_SECURITY_ENABLED = 3922;
+constexpr int IDC_SECURITY_DEFAULT_LEVEL = 3923;
+constexpr int IDC_SECURITY_NAME = 3924;
+constexpr int IDC_SECURITY_NEW_PASSWORD = 3925;
+constexpr int IDC_SECURITY_CONFIRM_PASSWORD = 3926;

@@ -1,0 +1,13 @@
+#pragma once
+// The commands of the database administration windows, added to the
+// application's command targets: Database > Users and Roles.
+
+#include "platform/mfc/CmdTarget.h"
+
+class CDatabaseAdminCommands : public mfc::CCmdTarget
+{
+public:
+    CDatabaseAdminCommands();
+
+    void OnUsersAndRoles();
+};

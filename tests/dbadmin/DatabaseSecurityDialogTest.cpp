@@ -1,0 +1,254 @@
+#include "dbadmin/DatabaseSecurityDialog.h"
+
+#include "foundation/services/ApplicationServices.h"
+#include "platform/mfc/MessageBox.h"
+#include "resources/resource.h"
+#include "tests/dbadmin/SecurityTestFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+using korvana::test::DatabaseSecurity;
+
+namespace {
+
+template <typename T>
+T* Find(QWidget* dialog, const char* name)
+{
+    T* control = dialog->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+QStringList Texts(QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+// The Users and Roles dialog over a test database; the dialogs it opens are
+// answered by the steps in order (each fills its fields and presses a button).
+class UsersAndRolesDialog : public DatabaseSecurity
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseSecurity::SetUp();
+        if (IsSkipped())
+            return;
+        AddGroup(10, 0);
+        AddGroup(11, 10);
+        AddGroup(12, 0);
+        conn_->Execute(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+                       {ado::Variant::FromBool(false), ado::Variant::FromI2(2)});
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDYES;
+        });
+        mfc::SetDialogRunner([this](mfc::CDialog& dialog) {
+            if (steps.empty())
+                return;
+            auto step = steps.front();
+            steps.erase(steps.begin());
+            step(dialog);
+        });
+        GetApplicationServices().GetErrorHandler().SetDisplay([this](const CErrorMessage& message) {
+            errors.push_back(message.headline + " " + message.details);
+        });
+    }
+
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        GetApplicationServices().GetErrorHandler().SetDisplay({});
+        DatabaseSecurity::TearDown();
+    }
+
+    // A step that types into the name dialog's fields and presses OK.
+    std::function<void(mfc::CDialog&)> Fill(const std::string& name, const std::string& password,
+                                            const std::string& confirmation)
+    {
+        return [=, this](mfc::CDialog& dialog) {
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_NAME")))
+                QTest::keyClicks(edit, QString::fromStdString(name));
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_NEW_PASSWORD")))
+                QTest::keyClicks(edit, QString::fromStdString(password));
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SECURITY_CONFIRM_PASSWORD")))
+                QTest::keyClicks(edit, QString::fromStdString(confirmation));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            if (dialog.GetModalResult() == -1) {
+                refusedOpen = true;
+                dialog.EndDialog(mfc::IDCANCEL);
+            }
+        };
+    }
+
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+    bool refusedOpen = false;
+};
+
+TEST_P(UsersAndRolesDialog, ChangesGoToTheDatabaseAtOnce)
+{
+    const std::string user = Made(Name("ann"));
+    const std::string role = Made(Name("tasters"));
+    std::string error;
+    {
+        CDatabaseSecurityDialog dialog(conn_);
+        steps = {[&](mfc::CDialog& shown) {
+            auto* users = Find<QListWidget>(&shown, "IDC_SECURITY_USERS");
+            auto* userRoles = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
+            auto* roles = Find<QListWidget>(&shown, "IDC_SECURITY_ROLES");
+            steps.push_back(Fill(user, "pw1", "pw1"));
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
+            EXPECT_EQ(Texts(users), QStringList{QString::fromStdString(user)});
+            steps.push_back(Fill(role, "", ""));
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_ROLE"), Qt::LeftButton);
+            EXPECT_TRUE(Texts(roles).contains(QString::fromStdString(role)));
+
+            // The new user holds the user role; ticking a role adds the user to it.
+            const auto items = userRoles->findItems(QString::fromStdString(role), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            items.front()->setCheckState(Qt::Checked);
+            std::vector<std::string> held;
+            ASSERT_EQ(dbadmin::LoadUserRoles(conn_, held, user, error), 0) << error;
+            EXPECT_EQ(held, (std::vector<std::string>{role, dbadmin::DatabaseUserRole()}));
+
+            // Read only on group 10 spreads to its child 11.
+            Find<QTabWidget>(&shown, "IDC_SECURITY_TABS")->setCurrentIndex(1);
+            roles->setCurrentItem(roles->findItems(QString::fromStdString(role), Qt::MatchExactly).front());
+            auto* groups = Find<QTreeWidget>(&shown, "IDC_SECURITY_GROUPS");
+            const auto g10 = groups->findItems(QStringLiteral("G10"), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(g10.size(), 1);
+            EXPECT_EQ(g10.front()->childCount(), 1);
+            groups->setCurrentItem(g10.front());
+            auto* level = Find<QComboBox>(&shown, "IDC_SECURITY_PERMISSION");
+            level->setCurrentIndex(level->findData(1));
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_SET_PERMISSION"), Qt::LeftButton);
+            std::map<std::int32_t, std::int32_t> permissions;
+            ASSERT_EQ(dbadmin::LoadRolePermissions(conn_, role, permissions, error), 0) << error;
+            EXPECT_EQ(permissions, (std::map<std::int32_t, std::int32_t>{{10, 1}, {11, 1}}));
+            const auto shownG11 =
+                groups->findItems(QStringLiteral("G11"), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(shownG11.size(), 1);
+            EXPECT_EQ(shownG11.front()->text(1), QStringLiteral("Read only"));
+
+            // The settings are stored as they change.
+            Find<QTabWidget>(&shown, "IDC_SECURITY_TABS")->setCurrentIndex(2);
+            Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->click();
+            auto* fallback = Find<QComboBox>(&shown, "IDC_SECURITY_DEFAULT_LEVEL");
+            fallback->setCurrentIndex(fallback->findData(0));
+            bool enabled = false;
+            std::int32_t stored = -1;
+            ASSERT_EQ(dbadmin::LoadSecuritySettings(conn_, enabled, stored, error), 0) << error;
+            EXPECT_TRUE(enabled);
+            EXPECT_EQ(stored, 0);
+
+            // Removing the user asks first, then the user is gone.
+            Find<QTabWidget>(&shown, "IDC_SECURITY_TABS")->setCurrentIndex(0);
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_REMOVE_USER"), Qt::LeftButton);
+            EXPECT_EQ(messages.size(), 1u);
+            EXPECT_TRUE(Texts(users).isEmpty());
+        }};
+        dialog.DoModal();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(dbadmin::IsSQLLogin(conn_, user, error), 0) << error;
+}
+
+TEST_P(UsersAndRolesDialog, NameDialogRefusesWhatCannotBeStored)
+{
+    const struct
+    {
+        std::string name;
+        std::string password;
+        std::string confirmation;
+        const char* message;
+    } cases[] = {{Name("o'hara"), "pw", "pw", "cannot be used as a name"},
+                 {Name("two words"), "pw", "pw", "cannot be used as a name"},
+                 {Name("ann"), "", "", "Enter a password."},
+                 {Name("ann"), "pw1", "pw2", "The passwords do not match."}};
+    for (const auto& c : cases) {
+        messages.clear();
+        refusedOpen = false;
+        CDatabaseSecurityDialog dialog(conn_);
+        steps = {[&](mfc::CDialog& shown) {
+            steps.push_back(Fill(c.name, c.password, c.confirmation));
+            QTest::mouseClick(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER"), Qt::LeftButton);
+            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_USERS")).isEmpty()) << c.name;
+        }};
+        dialog.DoModal();
+        EXPECT_TRUE(refusedOpen) << c.name;
+        ASSERT_EQ(messages.size(), 1u) << c.name;
+        EXPECT_NE(messages.front().find(c.message), std::string::npos) << messages.front();
+    }
+    std::string error;
+    dbadmin::UserMap users;
+    ASSERT_EQ(dbadmin::LoadDatabaseUsers(conn_, users, error), 0) << error;
+    EXPECT_TRUE(users.empty());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
+{
+    const std::string viewer = Made(Name("viewer"));
+    std::string error;
+    ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, viewer, "pw", error), 0) << error;
+    _ConnectionPtr theirs = conn_;
+    if (Pg())
+        theirs = ConnectAs(viewer);
+    else
+        ado::testing::SetLocalDatabaseUser(korvana::test::W(viewer));
+    {
+        CDatabaseSecurityDialog dialog(theirs);
+        steps = {[&](mfc::CDialog& shown) {
+            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_USERS"))
+                            .contains(QString::fromStdString(viewer)));
+            EXPECT_TRUE(Texts(Find<QListWidget>(&shown, "IDC_SECURITY_ROLES"))
+                            .contains(QString::fromStdString(dbadmin::DatabaseUserRole())));
+            for (const char* name :
+                 {"IDC_SECURITY_NEW_USER", "IDC_SECURITY_PASSWORD", "IDC_SECURITY_REMOVE_USER",
+                  "IDC_SECURITY_NEW_ROLE", "IDC_SECURITY_DELETE_ROLE", "IDC_SECURITY_SET_PERMISSION"})
+                EXPECT_FALSE(Find<QPushButton>(&shown, name)->isEnabled()) << name;
+            EXPECT_FALSE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
+            auto* held = Find<QListWidget>(&shown, "IDC_SECURITY_USER_ROLES");
+            ASSERT_GT(held->count(), 0);
+            EXPECT_FALSE(held->item(0)->flags() & Qt::ItemIsUserCheckable);
+        }};
+        dialog.DoModal();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (Pg())
+        theirs->Close();
+    ado::testing::SetLocalDatabaseUser(L"admin");
+    // The administrator may.
+    CDatabaseSecurityDialog dialog(conn_);
+    steps = {[&](mfc::CDialog& shown) {
+        EXPECT_TRUE(Find<QPushButton>(&shown, "IDC_SECURITY_NEW_USER")->isEnabled());
+        EXPECT_TRUE(Find<QCheckBox>(&shown, "IDC_SECURITY_ENABLED")->isEnabled());
+    }};
+    dialog.DoModal();
+}
+
+KORVANA_ON_BOTH_BACKENDS(UsersAndRolesDialog);
+
+} // namespace
