@@ -76,20 +76,23 @@ void CReportRenderer::Paginate()
 {
     m_pages.clear();
     const int margin = m_report.Margin;
+    // The report header opens the first page above its page header.
+    const int firstBodyTop =
+        margin + AreaHeight(m_report, kReportHeaderArea) + AreaHeight(m_report, kPageHeaderArea);
     const int bodyTop = margin + AreaHeight(m_report, kPageHeaderArea);
     const int bodyBottom = GetPageHeight() - margin - AreaHeight(m_report, kPageFooterArea);
     m_pages.emplace_back();
-    int y = bodyTop;
+    int y = firstBodyTop;
+    int top = firstBodyTop;
     const auto place = [&](const CReportSection* section, int row) {
-        if (y + section->Height > bodyBottom && y > bodyTop) {
+        if (y + section->Height > bodyBottom && y > top) {
             m_pages.emplace_back();
             y = bodyTop;
+            top = bodyTop;
         }
         m_pages.back().push_back({section, &m_report, row, y});
         y += section->Height;
     };
-    for (const CReportSection* section : VisibleSections(m_report, kReportHeaderArea))
-        place(section, 0);
     const int rows = DetailCount(m_report);
     for (int row = 0; row < rows; ++row) {
         for (int kind : {kGroupHeaderArea, kDetailArea, kGroupFooterArea}) {
@@ -112,6 +115,12 @@ void CReportRenderer::RenderPage(QPainter& painter, int page, double dotsPerInch
     painter.fillRect(QRectF(0, 0, GetPageWidth() * scale, GetPageHeight() * scale), Qt::white);
     const int margin = m_report.Margin;
     int y = margin;
+    if (page == 0) {
+        for (const CReportSection* section : VisibleSections(m_report, kReportHeaderArea)) {
+            DrawSection(painter, m_report, *section, 0, margin, y, scale, page);
+            y += section->Height;
+        }
+    }
     for (const CReportSection* section : VisibleSections(m_report, kPageHeaderArea)) {
         DrawSection(painter, m_report, *section, 0, margin, y, scale, page);
         y += section->Height;

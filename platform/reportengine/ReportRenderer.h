@@ -1,8 +1,8 @@
 #pragma once
 // Lays a report with its rows out on pages and draws the pages over QPainter:
 // on the screen (the viewer), on a printer and into a PDF file. The page
-// header and footer stand on every page, the report header begins the first
-// page and the report footer follows the last detail; the detail area repeats
+// header and footer stand on every page, the report header opens the first
+// page above its page header and the report footer follows the last detail; the detail area repeats
 // once per row of the detail table. A section that does not fit below what a
 // page already holds begins the next page.
 

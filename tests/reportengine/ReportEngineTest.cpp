@@ -233,8 +233,8 @@ TEST_P(ReportEngineTest, BlobFieldIsDrawnAtItsSizeInTwips)
         });
         ASSERT_NE(image, shapes.end());
         // The margin (360) plus the object's place (7000, 0) in the report
-        // header, below the page header (300), at its size.
-        EXPECT_EQ(image->bounds, QRectF(360 + 7000, 360 + 300, size.width(), size.height()));
+        // header, which opens the page, at its size.
+        EXPECT_EQ(image->bounds, QRectF(360 + 7000, 360, size.width(), size.height()));
     }
 }
 
