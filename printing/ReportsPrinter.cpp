@@ -273,6 +273,41 @@ void CReportsPrinter::DrawPageHeaderFooter(gdi::CDC& dc, const RECT& page, const
     dc.RestoreDC(savedDC);
 }
 
+void CReportsPrinter::DrawSectionTitle(gdi::CDC& dc, RECT& rect, const std::string& title, bool measureOnly)
+{
+    const int savedDC = dc.SaveDC();
+    gdi::CFont font;
+    SetFont(dc, font, Preferences().ReportFont, false);
+    dc.SelectObject(&font);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkColor(RGB(255, 255, 255));
+    RECT measure{rect.left, rect.top, rect.right, rect.top};
+    const int height = dc.DrawText(title, &measure, gdi::DT_CALCRECT | gdi::DT_CENTER | gdi::DT_NOPREFIX);
+    rect.top += 2 * height;
+    if (!measureOnly) {
+        RECT line{rect.left, rect.top, rect.right, rect.top + height};
+        dc.DrawText(title, &line, gdi::DT_CENTER | gdi::DT_NOPREFIX);
+    }
+    rect.top += 2 * height;
+    dc.RestoreDC(savedDC);
+}
+
+bool CReportsPrinter::CanStartSection(IReportPrintSource& source, gdi::CDC& dc, const RECT& rect,
+                                      const std::string& title, int minimumRows)
+{
+    RECT titleRect = rect;
+    DrawSectionTitle(dc, titleRect, title, true);
+    const int width = rect.right - rect.left - 2;
+    int sum = titleRect.top - rect.top + source.GetHeaderHeight(dc, width);
+    for (int row = 0; row < std::min(source.GetRowCount(), minimumRows); ++row)
+        sum += source.GetRowHeight(dc, row, width);
+    RECT blank{0, 0, 500, 0};
+    RECT test{0, 0, 500, 0};
+    const int textHeight = std::max(dc.DrawText(" ", &blank, gdi::DT_CALCRECT | gdi::DT_WORDBREAK),
+                                    dc.DrawText("Test", &test, gdi::DT_CALCRECT | gdi::DT_WORDBREAK));
+    return rect.top + sum < rect.bottom - 2 * textHeight;
+}
+
 void CReportsPrinter::EnsureWidths(IReportPrintSource& source, gdi::CDC& dc, int width)
 {
     if (m_widthsFor == width && static_cast<int>(m_widths.size()) == source.GetColumnCount())

@@ -70,6 +70,15 @@ public:
     // measuring; 0 without a picture.
     int DrawHeaderBitmap(gdi::CDC& dc, const RECT& rect, bool measureOnly);
 
+    // A report section may begin in the rectangle when its title, column
+    // header and first minimumRows rows fit above two text lines.
+    bool CanStartSection(IReportPrintSource& source, gdi::CDC& dc, const RECT& rect, const std::string& title,
+                         int minimumRows);
+    // Draws (or only measures) the section title centred one title height
+    // below a two-line gap, followed by one blank title line; moves rect's
+    // top below it.
+    void DrawSectionTitle(gdi::CDC& dc, RECT& rect, const std::string& title, bool measureOnly);
+
     // Places (on the first print of a page) and draws the bands of the current
     // page inside rect from startY; answers the first row not yet printed, sets
     // finished when the report's last band ended on this page and moves

@@ -301,6 +301,34 @@ TEST_F(ReportsPrinterTest, ASectionThatCannotShowThreeRowsGivesUpItsFirstPage)
     EXPECT_EQ(printer.GetStartPage(), -1);
 }
 
+TEST_F(ReportsPrinterTest, SectionsStartOnlyWhereTheirTitleHeaderAndThreeRowsFit)
+{
+    CTableReportSource source = MakeTable(3, 40);
+    CReportsPrinter printer(&prefs_);
+    CRecordingDC dc(8.5, 11, 100);
+    printer.OnPrepareDC(dc);
+    const RECT page = printer.GetPrintRect(dc);
+    EXPECT_TRUE(printer.CanStartSection(source, dc, page, "Nutrients", 3));
+    RECT low = page;
+    low.top = low.bottom - 120;
+    EXPECT_FALSE(printer.CanStartSection(source, dc, low, "Nutrients", 3));
+    // A section of one row needs less room than one of three.
+    low.top = low.bottom - 150;
+    CTableReportSource single = MakeTable(3, 1);
+    EXPECT_TRUE(printer.CanStartSection(single, dc, low, "Nutrients", 3));
+    EXPECT_FALSE(printer.CanStartSection(source, dc, low, "Nutrients", 3));
+
+    RECT rect = page;
+    printer.DrawSectionTitle(dc, rect, "Nutrients", false);
+    const auto texts = dc.GetDevice().GetTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Nutrients");
+    const int moved = rect.top - page.top;
+    EXPECT_GT(texts[0].origin.y(), page.top + moved / 2);
+    EXPECT_LT(texts[0].origin.y(), page.top + 3 * moved / 4);
+    EXPECT_NEAR(texts[0].origin.x() + 30, (page.left + page.right) / 2.0, 25);
+}
+
 TEST_F(ReportsPrinterTest, PrintJobShowsPagesAndStopsWhenCancelled)
 {
     QTemporaryDir folder;

@@ -335,3 +335,93 @@ TEST(ReportDefinition, MalformedDefinitionsAreRefusedWithFileAndLine)
 }
 
 } // namespace
+
+namespace {
+
+const char* const kSubreportReport = R"(<report name="Card" pageWidth="12240" pageHeight="15840" margin="720">
+  <parameter name="ReportKey"/><parameter name="OwnerId"/>
+  <area kind="pageHeader">
+    <section name="Header" height="1440">
+      <subreport name="PageHeader" left="1000" top="100" width="6000" height="1000">
+        <report name="PageHeader">
+          <parameter name="ReportKey"/><parameter name="OwnerId"/>
+          <table name="ReportLabel" alias="Label">
+            <link column="ReportKey" parameter="ReportKey"/><link column="OwnerId" parameter="OwnerId"/>
+          </table>
+          <area kind="detail">
+            <section name="Texts" height="600">
+              <text name="HeaderText" left="0" top="0" width="6000" height="300">Company Header</text>
+              <field name="Notes" field="Label.Notes" left="0" top="300" width="6000" height="300"/>
+            </section>
+          </area>
+        </report>
+      </subreport>
+    </section>
+  </area>
+  <area kind="detail"><section height="300"><text name="Body" left="0" top="0" width="3000" height="300">Body</text></section></area>
+</report>)";
+
+class ReportSubreportTest : public SchemaTest
+{
+};
+
+// A subreport reads its tables with its parent's parameter values and draws
+// inside its object's place; its texts can be set and its sections hidden.
+TEST_P(ReportSubreportTest, SubreportTakesItsParentsParametersAndDrawsInItsPlace)
+{
+    for (const auto& [key, notes] : {std::pair{4, "Keep refrigerated"}, std::pair{5, "Other report"}}) {
+        conn_->Execute(L"INSERT INTO ReportLabel (ReportKey, OwnerId, Notes) VALUES (?, 1, ?)",
+                       {ado::Variant::FromI4(key), ado::Variant::FromUtf8(notes)});
+    }
+    std::string error;
+    auto report = CReport::FromText(kSubreportReport, "Card.xml", error);
+    ASSERT_TRUE(report) << error;
+    report->LogOnReportTables(conn_);
+    report->GetParameterByName("ReportKey")->AddCurrentValue(4);
+    report->GetParameterByName("OwnerId")->AddCurrentValue(1);
+    ASSERT_TRUE(report->ReadData(error)) << error;
+
+    CReportObject* object =
+        CReport::FindReportObject(report->FindArea(kPageHeaderArea), kSubreportObject, "PageHeader", error);
+    ASSERT_NE(object, nullptr) << error;
+    CReport* sub = object->OpenSubreport();
+    ASSERT_NE(sub, nullptr);
+    CReportObject* headerText =
+        CReport::FindReportObject(sub->FindArea(kDetailArea), kTextObject, "HeaderText", error);
+    ASSERT_NE(headerText, nullptr) << error;
+    headerText->SetText("Ulvo Kitchens");
+
+    CReportRenderer renderer(*report);
+    renderer.Paginate();
+    CRecordingPaintDevice device(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()), kTwipDpi);
+    {
+        QPainter painter(&device);
+        renderer.RenderPage(painter, 0, kTwipDpi);
+    }
+    const auto& texts = device.GetTexts();
+    const auto find = [&](const QString& wanted) {
+        return std::find_if(texts.begin(), texts.end(),
+                            [&](const RecordedText& t) { return t.text == wanted; });
+    };
+    ASSERT_NE(find("Ulvo Kitchens"), texts.end());
+    ASSERT_NE(find("Keep refrigerated"), texts.end());
+    EXPECT_EQ(find("Other report"), texts.end());
+    EXPECT_EQ(find("Company Header"), texts.end());
+    // Inside the object's place: margin 720 + left 1000, top 720 + 100.
+    EXPECT_GE(find("Ulvo Kitchens")->origin.x(), 1720);
+    EXPECT_GT(find("Ulvo Kitchens")->origin.y(), 820);
+    EXPECT_LT(find("Keep refrigerated")->origin.y(), 820 + 1000);
+
+    sub->FindArea(kDetailArea)->Sections[0]->Suppress = true;
+    CRecordingPaintDevice hidden(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()), kTwipDpi);
+    {
+        QPainter painter(&hidden);
+        renderer.RenderPage(painter, 0, kTwipDpi);
+    }
+    for (const auto& text : hidden.GetTexts())
+        EXPECT_NE(text.text, "Ulvo Kitchens");
+}
+
+KORVANA_ON_BOTH_BACKENDS(ReportSubreportTest);
+
+} // namespace
