@@ -710,6 +710,25 @@ int CReportsPrinter::PrintPage(IReportPrintSource& source, gdi::CDC& dc, const R
     return next;
 }
 
+int CReportsPrinter::EstimatePageCount(IReportPrintSource& source)
+{
+    if (m_pageBands.empty() || m_pageBands.front().empty() || m_rowCount == 0)
+        return 1;
+    const PrintBand& first = m_pageBands.front().front();
+    const int rowsPerPage = std::max(1, first.LastRow - first.FirstRow + 1);
+    // The bands of columns: each starts after the last one's last column.
+    int bands = 0;
+    const int right = m_widthsFor + 1;
+    for (int column = 0; column < m_columnCount && bands < m_columnCount; ++bands) {
+        PrintBand band;
+        band.FirstColumn = column;
+        LayoutColumns(source, band, 1, right);
+        column = std::max(column + 1, band.LastColumn + 1);
+    }
+    const int pages = ((m_rowCount + rowsPerPage - 1) / rowsPerPage) * std::max(1, bands);
+    return std::clamp(pages, 1, 32767);
+}
+
 bool CReportsPrinter::PrintReport(IReportPrintSource& source, QPagedPaintDevice& device,
                                   CIProgressDisplay* progress, int* pages)
 {
@@ -720,8 +739,6 @@ bool CReportsPrinter::PrintReport(IReportPrintSource& source, QPagedPaintDevice&
         return false;
     m_startPage = 1;
     m_pageBands.clear();
-    if (progress != nullptr)
-        progress->SetRange(0, std::max(1, source.GetRowCount()), 1);
     bool finished = false;
     bool cancelled = false;
     // Every page places at least one row, so a report of n rows ends within
@@ -741,8 +758,13 @@ bool CReportsPrinter::PrintReport(IReportPrintSource& source, QPagedPaintDevice&
         dc.EndPage();
         if (pages != nullptr)
             *pages = page;
-        if (progress != nullptr)
+        if (progress != nullptr) {
+            // The bar's range is the number of pages the first page lets one
+            // foresee (only the first range a display is given counts).
+            if (page == 1)
+                progress->SetRange(0, EstimatePageCount(source), 1);
             progress->Step();
+        }
     }
     dc.EndDoc();
     return !cancelled;

@@ -118,6 +118,8 @@ private:
                     int width) const;
     int DrawBand(IReportPrintSource& source, gdi::CDC& dc, const PrintBand& band, const RECT& rect);
     bool EndsReport(IReportPrintSource& source, const PrintBand& band) const;
+    // After the first page: the pages the whole report will take, foreseen.
+    int EstimatePageCount(IReportPrintSource& source);
     void SetFont(gdi::CDC& dc, gdi::CFont& font, const struct CFontSetting& setting, bool dateFont) const;
 
     const CPreferences* m_preferences;

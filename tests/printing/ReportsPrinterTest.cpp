@@ -64,6 +64,21 @@ std::vector<RecordedText> HeaderCells(CRecordingDC& dc, int page)
     return cells;
 }
 
+// Counts the bar's steps and keeps the first range, as the progress dialog
+// does.
+class CountingProgress : public CRecordingProgressDisplay
+{
+public:
+    void SetRange(int low, int high, int) override
+    {
+        if (range.second == -1)
+            range = {low, high};
+    }
+    void Step() override { ++steps; }
+    std::pair<int, int> range{-1, -1};
+    int steps = 0;
+};
+
 class ReportsPrinterTest : public ::testing::Test
 {
 protected:
@@ -337,12 +352,15 @@ TEST_F(ReportsPrinterTest, PrintJobShowsPagesAndStopsWhenCancelled)
     printer.BeginPrintJob(0, 1.0, true, true, 1);
     {
         QPdfWriter writer(folder.filePath(QStringLiteral("all.pdf")));
-        CRecordingProgressDisplay progress;
+        CountingProgress progress;
         int pages = 0;
         EXPECT_TRUE(printer.PrintReport(source, writer, &progress, &pages));
         EXPECT_GT(pages, 2);
         ASSERT_EQ(progress.GetTexts().size(), static_cast<std::size_t>(pages));
         EXPECT_EQ(progress.GetTexts().back(), "Page " + std::to_string(pages));
+        // The bar's range is the page count the first page foresees.
+        EXPECT_EQ(progress.range, std::make_pair(0, pages));
+        EXPECT_EQ(progress.steps, pages);
     }
     {
         QPdfWriter writer(folder.filePath(QStringLiteral("cancelled.pdf")));
