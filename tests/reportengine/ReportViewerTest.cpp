@@ -2,6 +2,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,6 +63,45 @@ TEST(ReportViewer, NavigatesBetweenItsFirstAndLastPageAndZooms)
     viewer.Refresh();
     EXPECT_EQ(viewer.GetPageCount(), 2);
     EXPECT_EQ(viewer.GetPage(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A landscape report printed on a printer (here one that writes a PDF file)
+// gets pages turned to landscape, one per report page.
+TEST(ReportRenderer, PrintsLandscapeReportsOnLandscapePages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    std::string error;
+    std::string xml = kThreePages;
+    xml.replace(xml.find("margin=\"720\""), 12, "margin=\"720\" orientation=\"landscape\"");
+    auto report = CReport::FromText(xml, "Pages.xml", error);
+    ASSERT_TRUE(report) << error;
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath(QStringLiteral("landscape.pdf")));
+    CReportRenderer renderer(*report);
+    std::vector<int> pages;
+    ASSERT_TRUE(renderer.Render(printer, [&pages](int page, int) {
+        pages.push_back(page);
+        return true;
+    }));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {printer.outputFileName()});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    // 11 x 8.5 inches: 792 x 612 points.
+    EXPECT_TRUE(text.contains(QStringLiteral("792 x 612"))) << text.toStdString();
+    EXPECT_EQ(pages.size(), static_cast<std::size_t>(renderer.GetPageCount()));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pages:           %1").arg(renderer.GetPageCount())));
+
+    // Stopping at the second page leaves the job unfinished.
+    printer.setOutputFileName(folder.filePath(QStringLiteral("stopped.pdf")));
+    EXPECT_FALSE(renderer.Render(printer, [](int page, int) { return page < 1; }));
 }
 
 } // namespace
