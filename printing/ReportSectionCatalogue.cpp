@@ -1,5 +1,7 @@
 #include "printing/ReportSectionCatalogue.h"
 
+#include "settings/Preferences.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -130,24 +132,16 @@ bool ParseIds(const std::string& text, std::vector<int>& ids)
 
 } // namespace
 
+// The ranges and defaults are the user settings' own, so that the stored
+// lists and the catalogue never disagree.
 bool IsValidReportSectionId(int documentType, int id)
 {
-    Range range{};
-    return RangeOf(documentType, range) && id >= range.first && id <= range.last;
+    return CPreferences::IsValidReportSectionId(documentType, id);
 }
 
 bool IsDefaultSelectedReportSectionId(int documentType, int id)
 {
-    switch (documentType) {
-    case 3:
-        return id == 4 || id == 5 || id == 6 || (id >= 8 && id <= 11);
-    case 2:
-        return id == 31 || id == 32 || id == 34 || id == 39;
-    case 1:
-        return id >= 71 && id <= 78;
-    default:
-        return false;
-    }
+    return CPreferences::IsDefaultReportSection(documentType, id);
 }
 
 bool ParseReportSectionIds(int documentType, const std::string& text)
@@ -162,16 +156,7 @@ bool ParseReportSectionIds(int documentType, const std::string& text)
 void BuildDefaultReportSectionLists(int documentType, int firstId, int endId, std::string& ordered,
                                     std::string& selected)
 {
-    CLongVector all, chosen;
-    for (int id = firstId; id < endId; ++id) {
-        if (!IsValidReportSectionId(documentType, id))
-            continue;
-        all.Add(id);
-        if (IsDefaultSelectedReportSectionId(documentType, id))
-            chosen.Add(id);
-    }
-    ordered = all.ToString();
-    selected = chosen.ToString();
+    CPreferences::BuildDefaultReportSectionTexts(documentType, firstId, endId, ordered, selected);
 }
 
 std::string ReportSectionId2Text(int documentType, int id)
