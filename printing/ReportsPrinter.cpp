@@ -710,6 +710,77 @@ int CReportsPrinter::PrintPage(IReportPrintSource& source, gdi::CDC& dc, const R
     return next;
 }
 
+namespace {
+
+// A page buffer: a device context drawing into an image of the page's
+// printable rectangle at a resolution of its own, in the same logical units
+// as the printer.
+class CPageBufferDC : public gdi::CDC
+{
+public:
+    CPageBufferDC(QImage& image, int dpi)
+    {
+        DeviceCaps caps;
+        caps.dpiX = dpi;
+        caps.dpiY = dpi;
+        caps.horzRes = image.width();
+        caps.vertRes = image.height();
+        caps.physicalWidth = caps.horzRes;
+        caps.physicalHeight = caps.vertRes;
+        SetDeviceCaps(caps);
+        BeginDevice(&image);
+    }
+    ~CPageBufferDC() override { EndDevice(); }
+    bool IsPrinting() const override { return true; }
+};
+
+// The buffer's resolution: the printer's, but at most 300 dots per inch, so
+// a page stays a few megabytes.
+constexpr int kMaxBufferDpi = 300;
+
+} // namespace
+
+int CReportsPrinter::PrintPageBuffered(IReportPrintSource& source, gdi::CDC& dc, int currentPage,
+                                       bool& finished)
+{
+    const RECT rect = GetPrintRect(dc);
+    if (!m_blackAndWhite)
+        return PrintPage(source, dc, rect, currentPage, finished);
+    const int dpi = std::min(kMaxBufferDpi, dc.GetDeviceCaps(gdi::LOGPIXELSX));
+    const QSize size(std::max(1, static_cast<int>((rect.right - rect.left) * m_scale * dpi / 100.0)),
+                     std::max(1, static_cast<int>((rect.bottom - rect.top) * m_scale * dpi / 100.0)));
+    if (m_pageBuffer.size() != size)
+        m_pageBuffer = QImage(size, QImage::Format_RGB32);
+    m_pageBuffer.fill(Qt::white);
+    int next = 0;
+    {
+        CPageBufferDC buffer(m_pageBuffer, dpi);
+        buffer.SetMapMode(gdi::MM_ANISOTROPIC);
+        buffer.SetWindowExt(100, 100);
+        buffer.SetViewportExt(static_cast<int>(dpi * m_scale), static_cast<int>(dpi * m_scale));
+        buffer.SetWindowOrg(rect.left, rect.top);
+        next = PrintPage(source, buffer, rect, currentPage, finished);
+    }
+    const int threshold = std::clamp(m_contrast, 0, 255);
+    for (int y = 0; y < m_pageBuffer.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_pageBuffer.scanLine(y));
+        for (int x = 0; x < m_pageBuffer.width(); ++x)
+            line[x] = qGray(line[x]) < threshold ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    gdi::CBitmap bitmap;
+    bitmap.CreateBitmap(size.width(), size.height(), 1, 32);
+    bitmap.GetImage() = m_pageBuffer.convertToFormat(bitmap.GetImage().format());
+    gdi::CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    gdi::CBitmap* old = memory.SelectObject(&bitmap);
+    const int oldMode = dc.SetStretchBltMode(gdi::COLORONCOLOR);
+    dc.StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &memory, 0, 0,
+                  size.width(), size.height(), gdi::SRCCOPY);
+    dc.SetStretchBltMode(oldMode);
+    memory.SelectObject(old);
+    return next;
+}
+
 int CReportsPrinter::EstimatePageCount(IReportPrintSource& source)
 {
     if (m_pageBands.empty() || m_pageBands.front().empty() || m_rowCount == 0)
@@ -753,8 +824,7 @@ bool CReportsPrinter::PrintReport(IReportPrintSource& source, QPagedPaintDevice&
         if (dc.StartPage() <= 0)
             break;
         OnPrepareDC(dc);
-        const RECT rect = GetPrintRect(dc);
-        PrintPage(source, dc, rect, page, finished);
+        PrintPageBuffered(source, dc, page, finished);
         dc.EndPage();
         if (pages != nullptr)
             *pages = page;

@@ -12,6 +12,8 @@
 #include "platform/gdi/DC.h"
 #include "printing/ReportPrintSource.h"
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ public:
     void SetSectionStart(bool sectionStart) { m_sectionStart = sectionStart; }
     // A device of fewer than three colours prints every header text black.
     void SetMonochrome(bool monochrome) { m_monochrome = monochrome; }
+    // Black-and-white printing: each page is drawn into a page buffer,
+    // turned to black and white (a pixel darker than the contrast, 0 to 255,
+    // becomes black) and copied to the printer.
+    void SetBlackAndWhite(bool blackAndWhite, int contrast = 128)
+    {
+        m_blackAndWhite = blackAndWhite;
+        m_contrast = contrast;
+    }
     double GetScale() const { return m_scale; }
     int GetStartPage() const { return m_startPage; }
     // The preferred scale: (PrintScale + 1) x 0.25.
@@ -89,6 +99,11 @@ public:
     // next row; finished as above.
     int PrintPage(IReportPrintSource& source, gdi::CDC& dc, const RECT& page, int currentPage,
                   bool& finished);
+
+    // A page as the print job prints it: directly, or through the page
+    // buffer in black-and-white printing. dc is prepared (OnPrepareDC).
+    int PrintPageBuffered(IReportPrintSource& source, gdi::CDC& dc, int currentPage, bool& finished);
+    const QImage& GetPageBuffer() const { return m_pageBuffer; }
 
     // A whole print job on a printer or PDF writer: every page until the
     // report is finished, "Page N" on the progress display, which may cancel
@@ -129,6 +144,10 @@ private:
     double m_scale = 1.0;
     bool m_printSelection = false;
     bool m_monochrome = false;
+    bool m_blackAndWhite = false;
+    int m_contrast = 128;
+    // Kept from page to page while the page size stays the same.
+    QImage m_pageBuffer;
     int m_startPage = 1;
     int m_repeatedColumns = 0;
     bool m_drawHeader = true;

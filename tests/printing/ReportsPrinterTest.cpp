@@ -344,6 +344,44 @@ TEST_F(ReportsPrinterTest, SectionsStartOnlyWhereTheirTitleHeaderAndThreeRowsFit
     EXPECT_NEAR(texts[0].origin.x() + 30, (page.left + page.right) / 2.0, 25);
 }
 
+TEST_F(ReportsPrinterTest, BlackAndWhitePagesGoThroughThePageBuffer)
+{
+    prefs_.HeaderText = "Header Line";
+    prefs_.HeaderColor = RGB(255, 220, 220); // lighter than the contrast: white
+    CTableReportSource source = MakeTable(3, 5);
+    CReportsPrinter printer(&prefs_);
+    printer.BeginPrintJob(0, 1.0, true, true, 1);
+    printer.SetBlackAndWhite(true, 128);
+    CRecordingDC dc(8.5, 11, 100);
+    printer.OnPrepareDC(dc);
+    bool finished = false;
+    printer.PrintPageBuffered(source, dc, 1, finished);
+    EXPECT_TRUE(finished);
+    // Nothing but one picture of the page reaches the printer.
+    EXPECT_TRUE(dc.GetDevice().GetTexts().empty());
+    const RECT rect = printer.GetPrintRect(dc);
+    ASSERT_EQ(dc.GetDevice().GetShapes().size(), 1u);
+    EXPECT_EQ(dc.GetDevice().GetShapes()[0].kind, reportengine::RecordedShape::Image);
+    EXPECT_EQ(dc.GetDevice().GetShapes()[0].bounds,
+              QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    // The buffer holds black and white only: the black cell texts, not the
+    // light header text.
+    const QImage& buffer = printer.GetPageBuffer();
+    ASSERT_FALSE(buffer.isNull());
+    int black = 0;
+    int blackInHeaderLine = 0;
+    for (int y = 0; y < buffer.height(); ++y) {
+        for (int x = 0; x < buffer.width(); ++x) {
+            const QRgb pixel = buffer.pixel(x, y);
+            ASSERT_TRUE(pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255));
+            black += pixel == qRgb(0, 0, 0) ? 1 : 0;
+            blackInHeaderLine += (pixel == qRgb(0, 0, 0) && y < 15) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, 100);
+    EXPECT_EQ(blackInHeaderLine, 0);
+}
+
 TEST_F(ReportsPrinterTest, PrintJobShowsPagesAndStopsWhenCancelled)
 {
     QTemporaryDir folder;
