@@ -1,5 +1,8 @@
 #include "platform/reportengine/ReportViewer.h"
 
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -7,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
@@ -138,10 +140,13 @@ bool CReportViewer::PrintReport()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_report.PaperOrientation == 2 ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    mfc::CPrintDialog dialog(false,
+                             mfc::PD_ALLPAGES | mfc::PD_USEDEVMODECOPIESANDCOLLATE | mfc::PD_NOPAGENUMS |
+                                 mfc::PD_HIDEPRINTTOFILE | mfc::PD_NOSELECTION,
+                             this);
+    if (dialog.DoModal(&printer) != mfc::IDOK)
         return false;
-    return m_renderer.Render(printer);
+    return m_renderer.Render(printer, m_printProgress);
 }
 
 bool CReportViewer::ExportPdf(const std::string& path, std::string& error)

@@ -33,7 +33,12 @@ public:
     int GetZoom() const { return m_zoom; }
     // Prints through the print dialog (a runner installed by tests answers
     // it); false when cancelled.
+    // The progress handler hears of each page and may stop the job.
     bool PrintReport();
+    void SetPrintProgressHandler(CReportRenderer::PageCallback handler)
+    {
+        m_printProgress = std::move(handler);
+    }
     bool ExportPdf(const std::string& path, std::string& error);
     CReportRenderer& GetRenderer() { return m_renderer; }
     // Called with the page shown after the user moved to another.
@@ -55,6 +60,7 @@ private:
     QScrollArea* m_scroll;
     QLabel* m_pageView;
     std::function<void(int)> m_pageChanged;
+    CReportRenderer::PageCallback m_printProgress;
 };
 
 } // namespace reportengine

@@ -1,4 +1,6 @@
 #include "platform/reportengine/ReportViewer.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -56,6 +58,27 @@ TEST(ReportViewer, NavigatesBetweenItsFirstAndLastPageAndZooms)
     EXPECT_NEAR(page->pixmap().width(), 2 * width, 2);
     EXPECT_EQ(viewer.findChild<QComboBox*>(QStringLiteral("reportZoom"))->currentText(),
               QStringLiteral("200%"));
+
+    // Print: the print dialog answers; every page is heard of, and the
+    // handler can stop the job.
+    QTemporaryDir folder;
+    std::vector<int> printed;
+    mfc::SetPrintDialogRunner([&folder](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder.filePath(QStringLiteral("viewer.pdf")));
+        return mfc::IDOK;
+    });
+    viewer.SetPrintProgressHandler([&printed](int page, int) {
+        printed.push_back(page);
+        return page < 2;
+    });
+    EXPECT_FALSE(viewer.PrintReport());
+    EXPECT_EQ(printed, (std::vector<int>{0, 1, 2}));
+    mfc::SetPrintDialogRunner([](mfc::CPrintDialog&, QPrinter*) { return mfc::IDCANCEL; });
+    printed.clear();
+    EXPECT_FALSE(viewer.PrintReport());
+    EXPECT_TRUE(printed.empty());
+    mfc::SetPrintDialogRunner({});
 
     // Fewer pages after a refresh: the viewer moves to the last one left.
     QTest::mouseClick(last, Qt::LeftButton);
