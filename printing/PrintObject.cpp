@@ -221,12 +221,12 @@ int CPrintTextBlob::WrapText(gdi::CDC& dc, int width, const std::string& text)
     const auto flushWord = [&](bool blank) {
         if (word.empty() && !blank)
             return;
-        const std::string piece = word + (blank ? " " : "");
+        const std::string chunk = word + (blank ? " " : "");
         if (!line.empty() && dc.GetTextExtent(line).cx + dc.GetTextExtent(word).cx > width) {
             m_lines.push_back(line);
-            line = piece;
+            line = chunk;
         } else {
-            line += piece;
+            line += chunk;
         }
         word.clear();
     };
