@@ -184,3 +184,38 @@ constexpr int IDC_UDL_PASSWORD = 1239;
 constexpr int IDC_UDL_USER_NAME = 1240;
 constexpr int IDR_DOCUMENT_TOOLBAR = 318;
 constexpr int ID_STATUS_BAR = 59393;
+
+// labeldialogs/: the statement dialogs.
+constexpr int IDD_IS_EDIT = 430;
+constexpr int IDD_IS_EDIT_RECIPE = 431;
+constexpr int IDD_IS_SELECT = 432;
+constexpr int IDD_IS_DUPLICATE = 433;
+constexpr int IDD_IS_SHARED = 434;
+constexpr int IDD_AS_EDIT_RECIPE = 451;
+constexpr int IDD_EXPORT_INGREDIENT_STMT = 15;
+constexpr int IDD_EXPORT_ALLERGEN_STMT = 24;
+constexpr int IDC_IS_ALT_NAME = 1239;
+constexpr int IDC_IS_TEXT = 1240;
+constexpr int IDC_AS_ADDITIONAL_TEXT = 1242;
+constexpr int IDC_IS_LANGUAGE_TABS = 1929;
+constexpr int IDC_AS_ADDITIONAL_TABS = 1930;
+constexpr int IDC_IS_UNUSED_LABEL = 1940;
+constexpr int IDC_IS_PROGRAM_GENERATED = 1937;
+constexpr int IDC_AS_ADDITIONAL_GENERATED = 1938;
+constexpr int IDC_IS_RESET = 1936;
+constexpr int IDC_AS_RESET = 1922;
+constexpr int IDC_IS_LIST = 1156;
+constexpr int IDC_IS_EDIT = 1197;
+constexpr int IDC_IS_REMOVE = 1196;
+constexpr int IDC_IS_UPDATE_ALL = 1934;
+constexpr int IDC_IS_UPDATE_ONE = 1339;
+constexpr int IDC_IS_USE_SELECTED = 1931;
+constexpr int IDC_IS_CREATE_NEW = 1932;
+constexpr int IDC_EXPORT_TO_FILE = 1346;
+constexpr int IDC_EXPORT_TO_CLIPBOARD = 1347;
+// Dialog results of the three-way choices.
+constexpr int IDR_IS_FIRST_CHOICE = 1000;
+constexpr int IDR_IS_SECOND_CHOICE = 1001;
+// The recipe commands of the statement dialogs.
+constexpr int ID_INGREDIENT_STATEMENT = 32777;
+constexpr int ID_ALLERGEN_STATEMENT = 45098;
