@@ -54,6 +54,15 @@ bool SaveIngredientStatement(CIngredientStatementInfo& statement, _ConnectionPtr
     return false;
 }
 
+void OpenAtTemplateSize(QWidget* dialog, QSize templateSize)
+{
+    // The resizable base lets the user shrink the dialog; it opens at the
+    // template's size, laid out with the controls it has now.
+    dialog->layout()->invalidate();
+    dialog->layout()->activate();
+    dialog->resize(templateSize.expandedTo(dialog->sizeHint()));
+}
+
 void CStatementLanguagePanel::Create(QWidget* dialog, QBoxLayout* layout, const char* nameLabel,
                                      const char* textLabel, int maxText)
 {
@@ -136,7 +145,7 @@ void CISEdit::CreateControls()
     buttons->addWidget(Button(this, "Cancel", mfc::IDCANCEL, "IDCANCEL"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    setMinimumSize(mfc::MapDialogRect(this, 0, 0, 362, 201).size());
+    m_templateSize = mfc::MapDialogRect(this, 0, 0, 362, 201).size();
     const auto changed = [this] { m_changed = true; };
     connect(m_panel.name, &QLineEdit::textChanged, this, changed);
     connect(m_panel.text, &QPlainTextEdit::textChanged, this, changed);
@@ -159,6 +168,7 @@ bool CISEdit::OnInitDialog()
     m_panel.Show(m_statement);
     m_panel.name->selectAll();
     m_panel.name->setFocus();
+    OpenAtTemplateSize();
     return false;
 }
 
@@ -233,7 +243,7 @@ void CISEditRecipe::CreateControls()
     buttons->addWidget(m_reset);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    setMinimumSize(mfc::MapDialogRect(this, 0, 0, 408, 249).size());
+    m_templateSize = mfc::MapDialogRect(this, 0, 0, 408, 249).size();
     const auto changed = [this] { m_ok->setEnabled(true); };
     connect(m_panel.name, &QLineEdit::textChanged, this, changed);
     connect(m_panel.text, &QPlainTextEdit::textChanged, this, changed);
@@ -258,6 +268,7 @@ bool CISEditRecipe::OnInitDialog()
     m_panel.Show(m_statement);
     EnableEdits();
     m_ok->setEnabled(false);
+    OpenAtTemplateSize();
     return false;
 }
 

@@ -12,8 +12,10 @@
 //   working copy) only at OK.
 
 #include "app/UlvoDialog.h"
+
 #include "foundation/types/IngredientStatementInfo.h"
 #include "labeldialogs/StatementServices.h"
+#include <QSize>
 
 class CBaseFoodInterface;
 class IStatementKeyChooser;
@@ -26,6 +28,9 @@ class QTabBar;
 // Saves the statement (a new key when it has none); false when that failed,
 // the user told why (no connection, or the database's reason).
 bool SaveIngredientStatement(CIngredientStatementInfo& statement, _ConnectionPtr connection, QWidget* parent);
+
+// Opens a resizable dialog at its template's size (at least its layout's).
+void OpenAtTemplateSize(QWidget* dialog, QSize templateSize);
 
 // The language tabs and the two edits the three editors share.
 class CStatementLanguagePanel
@@ -66,6 +71,8 @@ public:
 
 protected:
     void CreateControls() override;
+    void OpenAtTemplateSize() { ::OpenAtTemplateSize(this, m_templateSize); }
+    QSize m_templateSize;
     // Saves the statement; false (the user told) when it failed.
     bool SaveStatement();
 
@@ -101,6 +108,8 @@ public:
 
 protected:
     void CreateControls() override;
+    void OpenAtTemplateSize() { ::OpenAtTemplateSize(this, m_templateSize); }
+    QSize m_templateSize;
 
 private:
     void EnableEdits();

@@ -3,6 +3,8 @@
 #include "foundation/persist/IngredientStatements.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "labeldialogs/ISEdit.h"
+
+#include <QLayout>
 #include "labeldialogs/StatementList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
@@ -52,7 +54,7 @@ void CISSelectDialog::CreateControls()
     buttons->addWidget(Button(this, "&Remove", IDC_IS_REMOVE, "IDC_IS_REMOVE"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    setMinimumSize(mfc::MapDialogRect(this, 0, 0, 366, 226).size());
+    m_templateSize = mfc::MapDialogRect(this, 0, 0, 366, 226).size();
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
         if (row == nullptr)
             return;
@@ -65,8 +67,7 @@ bool CISSelectDialog::OnInitDialog()
 {
     CUlvoResizeDialog::OnInitDialog();
     // The columns share the list's width: lay the dialog out first.
-    resize(size().expandedTo(minimumSize()));
-    layout()->activate();
+    OpenAtTemplateSize(this, m_templateSize);
     SetupStatementListColumns(m_list, m_services);
     FillList();
     return true;

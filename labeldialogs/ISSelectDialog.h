@@ -5,8 +5,10 @@
 // once; Cancel does not undo them.
 
 #include "app/UlvoDialog.h"
+
 #include "foundation/types/LongVector.h"
 #include "labeldialogs/StatementServices.h"
+#include <QSize>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,6 +25,7 @@ public:
 
 protected:
     void CreateControls() override;
+    QSize m_templateSize;
 
 private:
     void FillList();
