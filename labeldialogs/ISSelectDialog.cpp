@@ -4,11 +4,11 @@
 #include "foundation/persist/ItemDeletes.h"
 #include "labeldialogs/ISEdit.h"
 
-#include <QLayout>
 #include "labeldialogs/StatementList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "resources/resource.h"
+#include <QLayout>
 
 #include <QHBoxLayout>
 #include <QPushButton>

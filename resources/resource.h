@@ -219,3 +219,17 @@ constexpr int IDR_IS_SECOND_CHOICE = 1001;
 // The recipe commands of the statement dialogs.
 constexpr int ID_INGREDIENT_STATEMENT = 32777;
 constexpr int ID_ALLERGEN_STATEMENT = 45098;
+constexpr int IDD_INGREDIENT_STATEMENT = 5;
+constexpr int IDC_ISD_ITEMS_LABEL = 1337;
+constexpr int IDC_ISD_WEIGHTS_LABEL = 1335;
+constexpr int IDC_ISD_TEXT_LABEL = 1336;
+constexpr int IDC_ISD_INCLUDE_ITEMS = 1345;
+constexpr int IDC_ISD_INCLUDE_WEIGHTS = 1346;
+constexpr int IDC_ISD_INCLUDE_TEXT = 1347;
+constexpr int IDC_ISD_ITEMS = 1452;
+constexpr int IDC_ISD_WEIGHTS = 1461;
+constexpr int IDC_ISD_TEXT = 1329;
+constexpr int IDC_ISD_EDIT = 1338;
+constexpr int IDC_ISD_SELECT = 1513;
+constexpr int IDC_ISD_PRINT = 1042;
+constexpr int IDC_ISD_EXPORT = 1234;
