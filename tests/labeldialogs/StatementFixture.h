@@ -54,6 +54,8 @@ protected:
         preferences_.ShowSpanish = 0;
         services_.preferences = &preferences_;
         services_.openConnection = [this] { return conn_; };
+        // A box no test expects is recorded instead of waiting for a user.
+        RecordMessages(mfc::IDOK);
     }
     void TearDown() override
     {
