@@ -8,6 +8,7 @@
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
+#include "labeldialogs/StatementCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     const CStopShowDialogsInstallation stopShowDialogs;
 
     CKorvanaApp application;
+    application.AddCommandTarget(std::make_unique<CStatementCommands>());
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();
         application.ExitInstance();

@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTextDocument>
@@ -222,6 +223,10 @@ void CAllergenDialog::LoadAllergens()
     m_tree->clear();
     m_tree->InitTree();
     m_tree->expandAll();
+    // Every allergen's name readable without scrolling.
+    m_tree->resizeColumnToContents(0);
+    m_tree->setMinimumWidth(m_tree->columnWidth(0) + m_tree->indentation() + m_tree->frameWidth() * 2 +
+                            m_tree->verticalScrollBar()->sizeHint().width());
 }
 
 void CAllergenDialog::FillReport()

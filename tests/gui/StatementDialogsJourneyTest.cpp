@@ -13,11 +13,14 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/IngredientStatements.h"
 #include "labeldialogs/ASEditRecipe.h"
+#include "labeldialogs/AllergenDialog.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/FoodStatementCommands.h"
 #include "labeldialogs/ISEdit.h"
 #include "labeldialogs/ISSelectDialog.h"
 #include "labeldialogs/ISSharedDialogs.h"
+#include "labeldialogs/IngredientStatementDialog.h"
+#include "labelmodel/statements/IngredientStatement.h"
 #include "platform/mfc/Dialog.h"
 #include "settings/Preferences.h"
 #include "tests/foodmodel/StoredMeasures.h"
@@ -242,10 +245,23 @@ TEST_F(StatementJourney, EveryStatementDialogFitsOnScreen)
     CASEditRecipe(recipe, services_).DoModal();
     CExportIngredientStmtDialog(0).DoModal();
     CExportAllergenStmtDialog(1).DoModal();
+    // The recipe dialogs on a recipe of the two foods.
+    const CRecipe::IngredientStatementBuilder previous = InstallIngredientStatementBuilder();
+    recipe.CreateLists();
+    recipe.MakeUserItem();
+    for (const auto& [key, grams] : {std::pair{kApple, 100.0}, std::pair{kSugar, 20.0}}) {
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(Load(key));
+        item->SetAmount(CMeasuredQuantity(grams, 8)); // grams
+        recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    }
+    CIngredientStatementDialog(recipe, services_, "Apple sauce").DoModal();
+    CAllergenDialog(recipe, services_, "Apple sauce").DoModal();
+    CRecipe::InstallIngredientStatementBuilder(previous);
     EXPECT_EQ(shown, (std::vector<std::string>{"Edit Ingredient Statement", "Ingredient Statement Shared",
                                                "Duplicate Alternate Name", "Select Ingredient Statement",
                                                "Edit Ingredient Statement", "Edit Allergen Statement",
-                                               "Export", "Export"}));
+                                               "Export", "Export", "Ingredient Statement",
+                                               "Allergens and Allergen Statement"}));
 }
 
 } // namespace

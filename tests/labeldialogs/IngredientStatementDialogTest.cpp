@@ -3,7 +3,9 @@
 // the sub-recipe, the item commands and the length limit.
 
 #include "labeldialogs/IngredientStatementDialog.h"
+#include "labeldialogs/StatementCommands.h"
 #include "labelmodel/statements/IngredientStatement.h"
+#include "resources/resource.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 #include "tests/foodmodel/FoodlistFixture.h"
 #include "tests/labeldialogs/DialogDriving.h"
@@ -224,5 +226,52 @@ TEST_P(IngredientStatementDialogTest, AStatementOfTheLongestLengthIsAcceptedAndO
 }
 
 KORVANA_ON_BOTH_BACKENDS(IngredientStatementDialogTest);
+
+} // namespace
+
+namespace {
+
+// The menu commands: greyed without an active recipe; run on the active
+// recipe's working copy, telling its document when OK changed it.
+class StatementCommandsTest : public IngredientStatementDialogTest
+{
+protected:
+    void TearDown() override
+    {
+        CStatementCommands::SetActiveRecipeSource({});
+        IngredientStatementDialogTest::TearDown();
+    }
+    bool Enabled(CStatementCommands& commands, int id)
+    {
+        mfc::CCmdUI ui(id);
+        EXPECT_TRUE(commands.OnCmdMsg(id, mfc::CmdMsg::Update, &ui));
+        return ui.IsEnabled();
+    }
+};
+
+TEST_P(StatementCommandsTest, CommandsRunOnTheActiveRecipeAndMarkItModifiedOnOK)
+{
+    CStatementCommands commands(services_);
+    EXPECT_FALSE(Enabled(commands, ID_INGREDIENT_STATEMENT));
+    EXPECT_FALSE(Enabled(commands, ID_ALLERGEN_STATEMENT));
+    int modified = 0;
+    CStatementCommands::SetActiveRecipeSource([&] {
+        return CActiveRecipe{recipe_.get(), "Pasta bake", [&] { ++modified; }, nullptr};
+    });
+    EXPECT_TRUE(Enabled(commands, ID_INGREDIENT_STATEMENT));
+    EXPECT_TRUE(Enabled(commands, ID_ALLERGEN_STATEMENT));
+    for (const char* button : {"IDCANCEL", "IDOK"}) {
+        SCOPED_TRACE(button);
+        DialogScript script({[&](mfc::CDialog& dialog) { Click(dialog, button); }});
+        commands.OnCmdMsg(ID_INGREDIENT_STATEMENT, mfc::CmdMsg::Execute, nullptr);
+        EXPECT_EQ(script.titles, std::vector<std::string>{"Ingredient Statement"});
+    }
+    EXPECT_EQ(modified, 1) << "only OK changes the document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StatementCommandsTest,
+                         ::testing::Values(korvana::test::Backend::SQLite,
+                                           korvana::test::Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
 
 } // namespace
