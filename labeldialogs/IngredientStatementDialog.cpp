@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -169,6 +170,7 @@ void CIngredientStatementDialog::CreateControls()
     layout->addLayout(buttons);
     m_templateSize = mfc::MapDialogRect(this, 0, 0, 476, 324).size();
     setMinimumSize(400, 400);
+    m_items->viewport()->installEventFilter(this);
     connect(m_items, &QTreeWidget::itemPressed, this,
             [this](QTreeWidgetItem* row, int column) { OnItemPressed(row, column); });
     connect(m_items, &QTreeWidget::itemDoubleClicked, this,
@@ -424,20 +426,21 @@ void CIngredientStatementDialog::OnItemPressed(QTreeWidgetItem* row, int column)
 {
     if (row == nullptr || column != 0 || row->toolTip(0).isEmpty())
         return;
-    // A click on a sub-recipe's style picture cycles its style.
+    // A click on a sub-recipe's style picture (the square at the left of its
+    // name, after the tree's indentation) cycles its style.
     const QRect cell = m_items->visualItemRect(row);
-    const int indent = m_items->indentation() * ([row] {
-                           int depth = 0;
-                           for (QTreeWidgetItem* up = row->parent(); up != nullptr; up = up->parent())
-                               ++depth;
-                           return depth;
-                       }() + (m_items->rootIsDecorated() ? 1 : 0));
     const QSize icon = m_items->iconSize().isValid() ? m_items->iconSize() : QSize(16, 16);
-    const QRect square(cell.left() + indent + 1, cell.top() + (cell.height() - icon.height()) / 2,
-                       icon.width() + 4, icon.height());
-    const QPoint at = m_items->viewport()->mapFromGlobal(QCursor::pos());
-    if (square.contains(at))
+    const QRect square(cell.left() + 1, cell.top() + (cell.height() - icon.height()) / 2, icon.width() + 6,
+                       icon.height());
+    if (square.contains(m_lastPress))
         EditSelectedItem();
+}
+
+bool CIngredientStatementDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_items->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_lastPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+    return CUlvoResizeDialog::eventFilter(watched, event);
 }
 
 void CIngredientStatementDialog::OnItemDoubleClicked(QTreeWidgetItem* row)

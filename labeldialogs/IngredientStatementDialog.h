@@ -17,6 +17,7 @@
 #include "app/UlvoDialog.h"
 #include "labeldialogs/StatementServices.h"
 
+#include <QPoint>
 #include <QSize>
 
 #include <map>
@@ -73,6 +74,7 @@ public:
 
 protected:
     void CreateControls() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     CFoodlistItem* SelectedItem() const;
@@ -101,6 +103,7 @@ private:
     QCheckBox* m_include[3] = {};
     int m_includeAtOpening[3] = {1, 1, 1};
     QSize m_templateSize;
+    QPoint m_lastPress;
 };
 
 // The working-copy rule of the "&Ingredient Statement..." command: the

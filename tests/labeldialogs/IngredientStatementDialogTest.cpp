@@ -176,6 +176,28 @@ TEST_P(IngredientStatementDialogTest, SubRecipeStylesCycleAndTheMenuMarksTheStyl
     EXPECT_EQ(CIngredientStatementDialog::StyleOfCommand(CIngredientStatementDialog::kMergeAll), 2);
 }
 
+TEST_P(IngredientStatementDialogTest, ADoubleClickOrAClickOnItsPictureCyclesASubRecipesStyle)
+{
+    CIngredientStatementDialog dialog(*recipe_, services_, "Pasta bake");
+    std::vector<int> styles;
+    DialogScript script({[&](mfc::CDialog&) {
+        QTreeWidget* items = dialog.GetItemsPane();
+        const auto subRecipeRow = [&] {
+            dialog.SelectItemRow(kSubRecipeItem);
+            return items->currentItem();
+        };
+        DoubleClick(items, subRecipeRow());
+        styles.push_back(ItemOf(*recipe_, kSubRecipeItem)->GetIngredientStatementStyle());
+        const QRect cell = items->visualItemRect(subRecipeRow());
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 8, cell.center().y()));
+        styles.push_back(ItemOf(*recipe_, kSubRecipeItem)->GetIngredientStatementStyle());
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 60, cell.center().y()));
+        styles.push_back(ItemOf(*recipe_, kSubRecipeItem)->GetIngredientStatementStyle());
+    }});
+    dialog.DoModal();
+    EXPECT_EQ(styles, (std::vector<int>{2, 3, 3})) << "a click on the name itself changes nothing";
+}
+
 TEST_P(IngredientStatementDialogTest, EditingAnItemsSharedStatementUpdatesEveryItemThatShowsIt)
 {
     CIngredientStatementDialog dialog(*recipe_, services_, "Pasta bake");
