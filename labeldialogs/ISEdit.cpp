@@ -1,10 +1,12 @@
 #include "labeldialogs/ISEdit.h"
 
+#include "app/FramePlacement.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/StatementKeyResolution.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/WinApp.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -52,6 +54,22 @@ bool SaveIngredientStatement(CIngredientStatementInfo& statement, _ConnectionPtr
         return true;
     mfc::AfxMessageBox(error, mfc::MB_OK, parent);
     return false;
+}
+
+void RestoreDialogPlacement(QWidget* dialog, const char* name)
+{
+    mfc::CWinApp* app = mfc::AfxGetApp();
+    if (app == nullptr)
+        return;
+    const std::string text = app->GetProfileString(name, "Placement");
+    if (!text.empty())
+        SetPlacementFromText(dialog, text);
+}
+
+void SaveDialogPlacement(const QWidget* dialog, const char* name)
+{
+    if (mfc::CWinApp* app = mfc::AfxGetApp())
+        app->WriteProfileString(name, "Placement", GetPlacementText(dialog));
 }
 
 void OpenAtTemplateSize(QWidget* dialog, QSize templateSize)
@@ -169,7 +187,20 @@ bool CISEdit::OnInitDialog()
     m_panel.name->selectAll();
     m_panel.name->setFocus();
     OpenAtTemplateSize();
+    RestoreDialogPlacement(this, "ISEdit");
     return false;
+}
+
+void CISEdit::hideEvent(QHideEvent* event)
+{
+    SaveDialogPlacement(this, "ISEdit");
+    CUlvoResizeDialog::hideEvent(event);
+}
+
+void CISEditRecipe::hideEvent(QHideEvent* event)
+{
+    SaveDialogPlacement(this, "ISEditRecipe");
+    CUlvoResizeDialog::hideEvent(event);
 }
 
 bool CISEdit::SaveStatement()
@@ -269,6 +300,7 @@ bool CISEditRecipe::OnInitDialog()
     EnableEdits();
     m_ok->setEnabled(false);
     OpenAtTemplateSize();
+    RestoreDialogPlacement(this, "ISEditRecipe");
     return false;
 }
 

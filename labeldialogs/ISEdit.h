@@ -29,6 +29,10 @@ class QTabBar;
 // the user told why (no connection, or the database's reason).
 bool SaveIngredientStatement(CIngredientStatementInfo& statement, _ConnectionPtr connection, QWidget* parent);
 
+// The placement the user left a resizable dialog in, kept in the
+// application's profile under the dialog's name.
+void RestoreDialogPlacement(QWidget* dialog, const char* name);
+void SaveDialogPlacement(const QWidget* dialog, const char* name);
 // Opens a resizable dialog at its template's size (at least its layout's).
 void OpenAtTemplateSize(QWidget* dialog, QSize templateSize);
 
@@ -71,6 +75,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void hideEvent(QHideEvent* event) override;
     void OpenAtTemplateSize() { ::OpenAtTemplateSize(this, m_templateSize); }
     QSize m_templateSize;
     // Saves the statement; false (the user told) when it failed.
@@ -108,6 +113,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void hideEvent(QHideEvent* event) override;
     void OpenAtTemplateSize() { ::OpenAtTemplateSize(this, m_templateSize); }
     QSize m_templateSize;
 

@@ -68,9 +68,17 @@ bool CISSelectDialog::OnInitDialog()
     CUlvoResizeDialog::OnInitDialog();
     // The columns share the list's width: lay the dialog out first.
     OpenAtTemplateSize(this, m_templateSize);
+    RestoreDialogPlacement(this, "CISSelectDialog");
+    layout()->activate();
     SetupStatementListColumns(m_list, m_services);
     FillList();
     return true;
+}
+
+void CISSelectDialog::hideEvent(QHideEvent* event)
+{
+    SaveDialogPlacement(this, "CISSelectDialog");
+    CUlvoResizeDialog::hideEvent(event);
 }
 
 void CISSelectDialog::FillList()

@@ -25,6 +25,7 @@ public:
 
 protected:
     void CreateControls() override;
+    void hideEvent(QHideEvent* event) override;
     QSize m_templateSize;
 
 private:

@@ -10,6 +10,7 @@
 #include "labeldialogs/ISSelectDialog.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/StatementList.h"
+#include "platform/mfc/WinApp.h"
 #include "resources/resource.h"
 #include "tests/labeldialogs/DialogDriving.h"
 #include "tests/labeldialogs/StatementFixture.h"
@@ -164,6 +165,28 @@ TEST_P(StatementDialogs, EditorTabsFollowTheLanguagesAndAnUnchangedOKSavesNothin
     }});
     EXPECT_EQ(unchanged.DoModal(), mfc::IDOK);
     EXPECT_EQ(Stored(kUnused).GetKey(), -1) << "nothing was written";
+}
+
+TEST_P(StatementDialogs, EditorsOpenWhereTheUserLeftThem)
+{
+    ASSERT_EQ(mfc::AfxGetApp(), nullptr);
+    mfc::CWinApp app;
+    QSize firstSize;
+    QSize reopenedSize;
+    DialogScript first({[&](mfc::CDialog& dialog) {
+        firstSize = dialog.size() + QSize(120, 80);
+        dialog.resize(firstSize);
+        Click(dialog, "IDCANCEL");
+    }});
+    CISEdit(Stored(kAlone), 0, services_).DoModal();
+    DialogScript second({[&](mfc::CDialog& dialog) {
+        reopenedSize = dialog.size();
+        Click(dialog, "IDCANCEL");
+    }});
+    CISEdit(Stored(kAlone), 0, services_).DoModal();
+    EXPECT_EQ(reopenedSize, firstSize);
+    EXPECT_FALSE(app.GetProfileString("ISEdit", "Placement").empty());
+    EXPECT_TRUE(app.GetProfileString("CISSelectDialog", "Placement").empty()) << "each dialog its own";
 }
 
 TEST_P(StatementDialogs, AFailedSaveKeepsTheEditorOpenWithTheReason)
