@@ -1,0 +1,432 @@
+#include "labeldialogs/AllergenDialog.h"
+
+#include "app/AllergenTreeCtrls.h"
+#include "app/ExportFileDialog.h"
+#include "foodmodel/BaseFood.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/util/DialogValues.h"
+#include "labeldialogs/ASEditRecipe.h"
+#include "labeldialogs/ExportStmtDialogs.h"
+#include "labeldialogs/ISEdit.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogUnits.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace {
+
+constexpr int kAllergenRoot = 600000;
+constexpr int kFirstMajorAllergen = 401;
+constexpr int kLastMajorAllergen = 408;
+constexpr int kItemKeyRole = Qt::UserRole;
+const char* const kClearQuestion =
+    "This will clear the Allergen from the recipe AND from all the ingredients used "
+    "by the recipe.  Do you wish to proceed?";
+
+std::set<std::string>& StoppedQuestions()
+{
+    static std::set<std::string> stopped;
+    return stopped;
+}
+
+// A Yes/No question the user may silence for the rest of the run, which then
+// counts as Yes.
+bool AskYesNoWithStopShow(const std::string& text, QWidget* parent)
+{
+    const std::string key = GetStopShowMessageKey(text);
+    if (StoppedQuestions().count(key) != 0)
+        return true;
+    mfc::MessageBoxRequest request;
+    request.parent = parent;
+    request.text = text;
+    request.style = mfc::MB_YESNO | mfc::MB_ICONQUESTION;
+    request.checkText = "Don't show this again.";
+    const bool yes = mfc::ShowMessageBox(request) == mfc::IDYES;
+    if (request.checked && yes)
+        StoppedQuestions().insert(key);
+    return yes;
+}
+
+// The allergen tree that tells its dialog what the user ticked.
+class CAllergenDialogTree : public CSelectAllergensTreeCtrl
+{
+public:
+    CAllergenDialogTree(CAllergenDialog& dialog, QWidget* parent)
+        : CSelectAllergensTreeCtrl(parent), m_dialog(dialog)
+    {
+    }
+    void ToggleCheck(QTreeWidgetItem* item) override
+    {
+        const int key = ItemKey(item);
+        const bool before = IsKeyChecked(key);
+        CSelectAllergensTreeCtrl::ToggleCheck(item);
+        if (IsKeyChecked(key) != before)
+            m_dialog.OnTreeToggled(key, !before);
+    }
+
+private:
+    CAllergenDialog& m_dialog;
+};
+
+QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
+    button->setAutoDefault(false);
+    mfc::SetDlgCtrlID(button, id, name);
+    return button;
+}
+
+} // namespace
+
+CAllergenDialog::CAllergenDialog(CRecipe& recipe, const CStatementServices& services, std::string itemName,
+                                 QWidget* parent)
+    : CUlvoDialog(IDD_ALLERGEN_STATEMENT, parent), m_recipe(recipe), m_services(services),
+      m_itemName(std::move(itemName))
+{
+    BeginMessageMap();
+    OnCommand(IDC_AD_SET_DEFAULT, [this] { OnSetAsDefault(); });
+    OnCommand(IDC_AD_CLEAR_ALL, [this] { OnClearAll(); });
+    OnCommand(IDC_AD_EDIT, [this] { OnEdit(); });
+    OnCommand(IDC_AD_EXPORT, [this] { OnExport(); });
+    OnCommand(IDC_AD_PRINT, [this] { OnPrint(); });
+}
+
+CAllergenDialog::~CAllergenDialog() = default;
+
+void CAllergenDialog::ForgetStoppedQuestions()
+{
+    StoppedQuestions().clear();
+}
+
+void CAllergenDialog::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Allergens and Allergen Statement"));
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    auto* frame = new QGroupBox(QStringLiteral("Assigned Recipe Allergens"), this);
+    KORVANA_SET_ID(frame, IDC_AD_TREE_FRAME);
+    auto* frameLayout = new QVBoxLayout(frame);
+    m_tree = new CAllergenDialogTree(*this, frame);
+    KORVANA_SET_ID(m_tree, IDC_AD_TREE);
+    m_tree->setHeaderHidden(true);
+    frameLayout->addWidget(m_tree, 1);
+    auto* treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(Button(frame, "Set as Default", IDC_AD_SET_DEFAULT, "IDC_AD_SET_DEFAULT"));
+    QPushButton* clearAll = Button(frame, "Clear All Allergens", IDC_AD_CLEAR_ALL, "IDC_AD_CLEAR_ALL");
+    clearAll->hide();
+    treeButtons->addWidget(clearAll);
+    treeButtons->addStretch(1);
+    frameLayout->addLayout(treeButtons);
+    top->addWidget(frame, 1);
+    auto* reportColumn = new QVBoxLayout;
+    reportColumn->addWidget(new QLabel(QStringLiteral("Assigned Ingredient Allergens"), this));
+    m_report = new QTreeWidget(this);
+    KORVANA_SET_ID(m_report, IDC_AD_REPORT);
+    reportColumn->addWidget(m_report, 1);
+    top->addLayout(reportColumn, 2);
+    layout->addLayout(top, 3);
+    m_tabs = new QTabBar(this);
+    KORVANA_SET_ID(m_tabs, IDC_AD_TABS);
+    m_tabs->setExpanding(false);
+    m_tabs->addTab(QStringLiteral("Allergen Statement"));
+    m_tabs->addTab(QStringLiteral("Additional Allergen Statement"));
+    layout->addWidget(m_tabs);
+    m_text = new QPlainTextEdit(this);
+    KORVANA_SET_ID(m_text, IDC_AD_TEXT);
+    m_text->setReadOnly(true);
+    layout->addWidget(m_text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    QPushButton* ok = Button(this, "OK", mfc::IDOK, "IDOK");
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(Button(this, "Cancel", mfc::IDCANCEL, "IDCANCEL"));
+    buttons->addWidget(Button(this, "&Edit...", IDC_AD_EDIT, "IDC_AD_EDIT"));
+    buttons->addWidget(Button(this, "&Print", IDC_AD_PRINT, "IDC_AD_PRINT"));
+    buttons->addWidget(Button(this, "E&xport", IDC_AD_EXPORT, "IDC_AD_EXPORT"));
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    m_templateSize = mfc::MapDialogRect(this, 0, 0, 470, 373).size();
+    connect(m_tabs, &QTabBar::currentChanged, this, [this] { BuildAllergenText(); });
+    connect(m_report, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int column) {
+        if (m_filling || column < 1 || column > static_cast<int>(m_columnKeys.size()))
+            return;
+        OnCellToggled(row->data(0, kItemKeyRole).toInt(), m_columnKeys[static_cast<std::size_t>(column - 1)],
+                      row->checkState(column) == Qt::Checked);
+    });
+}
+
+bool CAllergenDialog::OnInitDialog()
+{
+    CUlvoDialog::OnInitDialog();
+    LoadAllergens();
+    FillReport();
+    BuildAllergenText();
+    OpenAtTemplateSize(this, m_templateSize);
+    return true;
+}
+
+void CAllergenDialog::LoadAllergens()
+{
+    m_allergenKeys.clear();
+    m_columnKeys.clear();
+    _ConnectionPtr connection = m_services.Connect();
+    if (connection == nullptr)
+        return;
+    vdk::ClearAllergenGroupTree();
+    std::string error;
+    if (!vdk::LoadPrimaryAllergenGroup(connection, CLongVector("5"), error, nullptr)) {
+        mfc::AfxMessageBox(error, mfc::MB_OK, this);
+        return;
+    }
+    vdk::CTreeItemPointers leaves;
+    vdk::GetAllergenGroupItems(leaves, kAllergenRoot);
+    CLongVector shown;
+    CLongVector ticked;
+    for (const CTreeItemInfo* leaf : leaves) {
+        m_allergenKeys.push_back(leaf->GetKey());
+        shown.Add(leaf->GetKey());
+        if (m_recipe.GetGroupFlag(leaf->GetKey()))
+            ticked.Add(leaf->GetKey());
+    }
+    // The major allergens come last, in the order the tree gives them.
+    std::vector<int> late;
+    for (const int key : m_allergenKeys) {
+        if (key >= kFirstMajorAllergen && key <= kLastMajorAllergen)
+            late.push_back(key);
+        else
+            m_columnKeys.push_back(key);
+    }
+    m_columnKeys.insert(m_columnKeys.end(), late.begin(), late.end());
+    m_tree->SetCheckedKeyList(ticked);
+    m_tree->clear();
+    m_tree->InitTree();
+    m_tree->expandAll();
+    // Every allergen's name readable without scrolling.
+    m_tree->resizeColumnToContents(0);
+    m_tree->setMinimumWidth(m_tree->columnWidth(0) + m_tree->indentation() + m_tree->frameWidth() * 2 +
+                            m_tree->verticalScrollBar()->sizeHint().width());
+}
+
+void CAllergenDialog::FillReport()
+{
+    m_filling = true;
+    m_report->clear();
+    QStringList captions{QStringLiteral("Item Name")};
+    for (const int key : m_columnKeys) {
+        const auto* group = dynamic_cast<const CBaseFoodGroupInfo*>(
+            vdk::GetAllergenTreeItem(vdk::GetAllergenGroupTree(), key));
+        captions << (group != nullptr ? QString::fromStdString(group->GetAllergenDescription(1))
+                                      : QString::number(key));
+    }
+    m_report->setColumnCount(static_cast<int>(captions.size()));
+    m_report->setHeaderLabels(captions);
+    const auto addRow = [this](QTreeWidgetItem* row, const CBaseFoodInterface& food, int itemKey) {
+        row->setText(0, QString::fromStdString(food.GetName()));
+        row->setData(0, kItemKeyRole, itemKey);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        for (std::size_t i = 0; i < m_columnKeys.size(); ++i)
+            row->setCheckState(static_cast<int>(i) + 1,
+                               food.GetGroupFlag(m_columnKeys[i]) ? Qt::Checked : Qt::Unchecked);
+    };
+    auto* root = new QTreeWidgetItem(m_report);
+    addRow(root, m_recipe, -1);
+    for (int i = 0; i < m_recipe.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_recipe.GetFoodlistItem(i);
+        if (item->GetFood() != nullptr)
+            addRow(new QTreeWidgetItem(root), *item->GetFood(), item->GetFoodlistItemKey());
+    }
+    root->setExpanded(true);
+    m_report->header()->resizeSections(QHeaderView::ResizeToContents);
+    m_filling = false;
+}
+
+std::string CAllergenDialog::GetStatementText(int tab) const
+{
+    const bool upperCase = m_services.preferences->AllergenStmtForceUpperCase == 1;
+    std::string text;
+    for (const long language : StatementLanguages(m_services)) {
+        const std::string one =
+            tab == 0 ? m_recipe.GetContainsStatementText(static_cast<int>(language), upperCase)
+                     : m_recipe.GetMayContainStatementText(static_cast<int>(language), upperCase);
+        if (language != 1)
+            text += "\n\n";
+        text += one;
+    }
+    return text;
+}
+
+void CAllergenDialog::BuildAllergenText()
+{
+    m_text->setPlainText(QString::fromStdString(GetStatementText(std::max(0, m_tabs->currentIndex()))));
+}
+
+void CAllergenDialog::UpdateAllergenView()
+{
+    FillReport();
+    BuildAllergenText();
+}
+
+void CAllergenDialog::OnTreeToggled(int allergenKey, bool ticked)
+{
+    if (ticked) {
+        m_recipe.SetGroupFlag(allergenKey, true);
+    } else if (AskYesNoWithStopShow(kClearQuestion, this)) {
+        m_recipe.SetGroupFlag(allergenKey, false);
+    } else {
+        CLongVector keys = m_tree->GetCheckedKeys();
+        keys.AddUnique(allergenKey);
+        m_tree->SetCheckedKeys(keys);
+        m_tree->expandAll();
+    }
+    UpdateAllergenView();
+}
+
+void CAllergenDialog::OnCellToggled(int foodlistItemKey, int allergenKey, bool ticked)
+{
+    CBaseFoodInterface* food = &m_recipe;
+    if (foodlistItemKey != -1) {
+        int index = -1;
+        CFoodlistItem* item = m_recipe.FindFoodlistItem(foodlistItemKey, index, false);
+        food = item != nullptr ? item->GetFood() : nullptr;
+    }
+    if (food == nullptr)
+        return;
+    if (ticked) {
+        m_recipe.SetGroupFlag(allergenKey, true);
+        food->SetGroupFlag(allergenKey, true);
+        CLongVector keys = m_tree->GetCheckedKeys();
+        keys.AddUnique(allergenKey);
+        m_tree->SetCheckedKeys(keys);
+        m_tree->expandAll();
+    } else {
+        food->SetGroupFlag(allergenKey, false);
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { UpdateAllergenView(); }, Qt::QueuedConnection);
+}
+
+void CAllergenDialog::OnSetAsDefault()
+{
+    CLongVector keys;
+    for (const int key : m_allergenKeys) {
+        if (m_recipe.GetGroupFlag(key))
+            keys.Add(key);
+    }
+    m_services.preferences->DefaultRecipeAllergenListString = keys.ToString();
+}
+
+void CAllergenDialog::OnClearAll()
+{
+    if (!AskYesNoWithStopShow(kClearQuestion, this))
+        return;
+    for (const int key : m_allergenKeys)
+        m_recipe.SetGroupFlag(key, false);
+    m_tree->SetCheckedKeys(CLongVector());
+    m_tree->expandAll();
+    UpdateAllergenView();
+}
+
+void CAllergenDialog::OnEdit()
+{
+    CASEditRecipe edit(m_recipe, m_services, this);
+    edit.DoModal();
+    UpdateAllergenView();
+}
+
+std::string CAllergenDialog::GetDocumentTitle() const
+{
+    return "Allergen Statement: " + m_itemName;
+}
+
+std::string CAllergenDialog::GetReportText() const
+{
+    std::string text = GetStatementText(0) + "\n\n" + GetStatementText(1);
+    std::replace(text.begin(), text.end(), '|', ' ');
+    return text;
+}
+
+void CAllergenDialog::OnPrint()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument document;
+    document.setPlainText(QString::fromStdString(GetDocumentTitle() + "\n\n" + GetReportText()));
+    document.print(&printer);
+}
+
+void CAllergenDialog::OnExport()
+{
+    CExportAllergenStmtDialog choice(CExportAllergenStmtDialog::RunTarget(), this);
+    if (choice.DoModal() != mfc::IDOK)
+        return;
+    CExportAllergenStmtDialog::RunTarget() = choice.GetChoice();
+    const std::string text = GetDocumentTitle() + "\n\n" + GetReportText();
+    if (choice.GetChoice() != 0) {
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+        return;
+    }
+    CExportFileDialog file(false, "txt", "", 0, "Text Files(*.txt)|*.txt||", this);
+    if (file.DoModal() != mfc::IDOK)
+        return;
+    QFile out(QString::fromStdString(CExportFileDialog::TextExportPath(file.GetPathName())));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        mfc::AfxMessageBox("The statement could not be written to " + out.fileName().toStdString() + ".",
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+}
+
+void CAllergenDialog::OnOK()
+{
+    _ConnectionPtr connection = m_services.Connect();
+    for (int i = 0; i < m_recipe.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = m_recipe.GetFoodlistItem(i);
+        auto* food = dynamic_cast<CBaseFood*>(item->GetFood());
+        // The maker's foods are shared by every user: their allergens stay as shipped.
+        if (food == nullptr || !item->HasData() || !food->CanSaveUserData() || food->IsFoodlist())
+            continue;
+        std::string error;
+        if (connection == nullptr || food->SaveAllergenGroups(connection, error) != 0)
+            mfc::AfxMessageBox(error.empty() ? "No database connection: the allergens of " + food->GetName() +
+                                                   " were not saved."
+                                             : error,
+                               mfc::MB_OK, this);
+    }
+    EndDialog(mfc::IDOK);
+}
+
+bool RunAllergenStatement(CRecipe& recipe, const CStatementServices& services, const std::string& itemName,
+                          QWidget* parent)
+{
+    std::unique_ptr<CBaseFoodInterface> made = recipe.CreateNewOfSameKind();
+    auto* copy = dynamic_cast<CRecipe*>(made.get());
+    if (copy == nullptr || !copy->CopyFrom(recipe))
+        return false;
+    CAllergenDialog dialog(*copy, services, itemName, parent);
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    return recipe.CopyFrom(*copy);
+}

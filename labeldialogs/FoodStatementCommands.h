@@ -1,0 +1,31 @@
+#pragma once
+// The statement commands on one food (an ingredient of a recipe, or the
+// ingredient being edited): edit its statement, choose a stored one, or
+// clear it. The food's BaseFoodName row is linked to the resulting key at
+// once (statements are shared through that link, so the link is the
+// database's, not the document's) and the food's copy is reloaded, so that
+// the database and the food agree whatever the caller's dialog answers.
+
+#include "labeldialogs/StatementServices.h"
+
+#include <string>
+
+class CBaseFoodInterface;
+class IStatementKeyChooser;
+class QWidget;
+
+// The statement editor on a copy of the food's statement; after OK the food
+// takes the saved statement and its link. True when the food changed.
+bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
+                                 QWidget* parent, IStatementKeyChooser* chooser = nullptr);
+// "Select Ingredient Statement" over every stored statement, starting at the
+// food's; after OK the food takes the chosen statement and its link.
+bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
+                                   QWidget* parent);
+// The food gets no statement (key -1) and its link is cleared.
+bool ClearFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
+                                  QWidget* parent);
+// Links the food to the key and reloads its statement; false (the user told)
+// when that failed.
+bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
+                                 const CStatementServices& services, QWidget* parent);

@@ -1,0 +1,267 @@
+// The statement dialogs on the real display. Two foods share one stored
+// ingredient statement; the user edits it through the first and keeps the
+// change to that food ("Update &One"): the first food gets a statement of its
+// own with the new text, the second keeps the old one, and a recipe of both
+// declares each food's own statement on its label. Every statement dialog is
+// also shown once, to look at and to check that its controls fit.
+
+#include "GuiShots.h"
+
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/IngredientStatements.h"
+#include "labeldialogs/ASEditRecipe.h"
+#include "labeldialogs/AllergenDialog.h"
+#include "labeldialogs/ExportStmtDialogs.h"
+#include "labeldialogs/FoodStatementCommands.h"
+#include "labeldialogs/ISEdit.h"
+#include "labeldialogs/ISSelectDialog.h"
+#include "labeldialogs/ISSharedDialogs.h"
+#include "labeldialogs/IngredientStatementDialog.h"
+#include "labelmodel/statements/IngredientStatement.h"
+#include "platform/mfc/Dialog.h"
+#include "settings/Preferences.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kApple = 9003;  // "Apples, raw, with skin" of the fixture
+constexpr int kSugar = 19335; // "Sugars, granulated"
+constexpr long kSharedStatement = 2100000;
+
+ado::Variant Int(long v)
+{
+    return ado::Variant::FromI4(static_cast<std::int32_t>(v));
+}
+
+// Waits inside the running modal loop for a dialog of the kind to be on
+// screen, then hands it to the step; gives up after a few seconds.
+template <typename Dialog>
+void WhenShown(const std::function<void(Dialog&)>& step)
+{
+    auto* poll = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, started, step] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible() || !QTest::qWaitForWindowExposed(dialog)) {
+            if (started->elapsed() > 8000)
+                poll->deleteLater();
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        QTest::qWait(50);
+        step(*dialog);
+    });
+    poll->start(20);
+}
+
+void Press(QWidget& dialog, const char* name)
+{
+    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+class StatementJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        db_ = std::make_unique<korvana::test::TestDatabase>(korvana::test::Backend::SQLite);
+        conn_ = db_->Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        measures_.Install(conn_);
+        conn_->Execute(L"INSERT INTO BaseFoodIngredientStatement (IngStmtKey, LanguageEnum, IngStmtAltName, "
+                       L"IngStmtText, UserAdded) VALUES (?, 1, ?, ?, ?)",
+                       {Int(kSharedStatement), ado::Variant::FromString(L"Sweet fruit"),
+                        ado::Variant::FromString(L"orchard blend"), ado::Variant::FromBool(true)});
+        conn_->Execute(L"UPDATE BaseFoodName SET IngStmtKey = ? WHERE PrimaryKey IN (?, ?)",
+                       {Int(kSharedStatement), Int(kApple), Int(kSugar)});
+        preferences_.ShowFrench = 1;
+        preferences_.ShowSpanish = 1;
+        services_.preferences = &preferences_;
+        services_.openConnection = [this] { return conn_; };
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        StoredMeasures::Uninstall();
+        conn_.reset();
+        db_.reset();
+    }
+    long LinkOf(long food)
+    {
+        _RecordsetPtr rs =
+            conn_->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE PrimaryKey = ?", {Int(food)});
+        std::int64_t key = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"IngStmtKey").ToInt64(key);
+        return static_cast<long>(key);
+    }
+    std::string TextOf(long statement)
+    {
+        CIngredientStatementInfo info;
+        std::string error;
+        CPersist::LoadIngredientStatement(conn_, statement, info, error);
+        return info.GetStatementText(1);
+    }
+    std::unique_ptr<CBaseFoodInterface> Load(int key)
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        auto food = factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, conn_, status, nullptr);
+        return status == 0 ? std::move(food) : nullptr;
+    }
+    // The label's statements of a recipe of the two foods, as korvana-label prints them.
+    std::string LabelStatements()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("recipe.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"languages": [1], "items": [{"name": "apple sauce", "recipe": {"items": [)"
+                   R"({"food": 9003, "grams": 100}, {"food": 19335, "grams": 20}], "servings": 2}}]})");
+        file.close();
+        const QString connection = QString::fromStdWString(db_->ConnectionString());
+        const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
+        QProcess tool;
+        tool.start(QStringLiteral(KORVANA_LABEL_TOOL),
+                   {QStringLiteral("render"), path, QStringLiteral("--database"),
+                    connection.mid(start, connection.indexOf(u';', start) - start),
+                    QStringLiteral("--statements")});
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        return tool.readAllStandardOutput().toStdString();
+    }
+
+    std::unique_ptr<korvana::test::TestDatabase> db_;
+    _ConnectionPtr conn_;
+    StoredMeasures measures_;
+    CPreferences preferences_;
+    CStatementServices services_;
+};
+
+TEST_F(StatementJourney, UpdateOneGivesTheEditedFoodItsOwnStatementAndTheOtherKeepsTheShared)
+{
+    std::unique_ptr<CBaseFoodInterface> apple = Load(kApple);
+    ASSERT_NE(apple, nullptr);
+    ASSERT_EQ(apple->GetIngredientStatementKey(), kSharedStatement);
+    const std::string before = LabelStatements();
+    EXPECT_NE(before.find("orchard blend"), std::string::npos) << before;
+
+    bool sharedShown = false;
+    WhenShown<CISEditIngredient>([&](CISEditIngredient& edit) {
+        SaveShot(&edit, QStringLiteral("statement-edit-ingredient"));
+        ExpectControlsInside(&edit);
+        auto* text = edit.findChild<QPlainTextEdit*>(QStringLiteral("IDC_IS_TEXT"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("orchard blend"));
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("crisp apples"));
+        WhenShown<CISShared>([&](CISShared& shared) {
+            sharedShown = true;
+            SaveShot(&shared, QStringLiteral("statement-shared"));
+            ExpectControlsInside(&shared);
+            Press(shared, "IDC_IS_UPDATE_ONE");
+        });
+        Press(edit, "IDOK");
+    });
+    ASSERT_TRUE(EditFoodIngredientStatement(*apple, services_, nullptr));
+    EXPECT_TRUE(sharedShown);
+
+    const long appleKey = LinkOf(kApple);
+    EXPECT_NE(appleKey, kSharedStatement) << "the edited food has a statement of its own";
+    EXPECT_GE(appleKey, 2000000);
+    EXPECT_EQ(TextOf(appleKey), "crisp apples");
+    EXPECT_EQ(LinkOf(kSugar), kSharedStatement) << "the other food keeps the shared statement";
+    EXPECT_EQ(TextOf(kSharedStatement), "orchard blend");
+    const std::string after = LabelStatements();
+    EXPECT_NE(after.find("crisp apples"), std::string::npos) << after;
+    EXPECT_NE(after.find("orchard blend"), std::string::npos)
+        << "the sugar still declares the old text: " << after;
+}
+
+TEST_F(StatementJourney, EveryStatementDialogFitsOnScreen)
+{
+    std::vector<std::string> shown;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(100);
+        const QString name = QString::fromLatin1(typeid(dialog).name()).remove(QRegularExpression("^[0-9]+"));
+        SaveShot(&dialog, QStringLiteral("statement-") + name);
+        ExpectControlsInside(&dialog);
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << label->text().toStdString() << " is cut";
+            }
+        }
+        for (QTabBar* tabs : dialog.findChildren<QTabBar*>()) {
+            EXPECT_TRUE(tabs->isVisible() && tabs->height() >= tabs->sizeHint().height())
+                << "the language tabs show in full";
+        }
+        shown.push_back(dialog.windowTitle().toStdString());
+    });
+    CLongVector statements;
+    statements.Add(static_cast<int>(kSharedStatement));
+    CLongVector foods;
+    foods.Add(kApple);
+    foods.Add(kSugar);
+    CIngredientStatementInfo statement;
+    std::string error;
+    CPersist::LoadIngredientStatement(conn_, kSharedStatement, statement, error);
+    CISEdit(statement, 0, services_).DoModal();
+    CISShared(foods, services_).DoModal();
+    CISDuplicate(statements, services_).DoModal();
+    CISSelectDialog(CLongVector(), kSharedStatement, services_).DoModal();
+    CRecipe recipe(2000500, 1, CRecipe::kDataType);
+    recipe.SetName("Apple sauce");
+    CISEditRecipe(recipe, services_).DoModal();
+    CASEditRecipe(recipe, services_).DoModal();
+    CExportIngredientStmtDialog(0).DoModal();
+    CExportAllergenStmtDialog(1).DoModal();
+    // The recipe dialogs on a recipe of the two foods.
+    const CRecipe::IngredientStatementBuilder previous = InstallIngredientStatementBuilder();
+    recipe.CreateLists();
+    recipe.MakeUserItem();
+    for (const auto& [key, grams] : {std::pair{kApple, 100.0}, std::pair{kSugar, 20.0}}) {
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(Load(key));
+        item->SetAmount(CMeasuredQuantity(grams, 8)); // grams
+        recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    }
+    CIngredientStatementDialog(recipe, services_, "Apple sauce").DoModal();
+    CAllergenDialog(recipe, services_, "Apple sauce").DoModal();
+    CRecipe::InstallIngredientStatementBuilder(previous);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Edit Ingredient Statement", "Ingredient Statement Shared",
+                                               "Duplicate Alternate Name", "Select Ingredient Statement",
+                                               "Edit Ingredient Statement", "Edit Allergen Statement",
+                                               "Export", "Export", "Ingredient Statement",
+                                               "Allergens and Allergen Statement"}));
+}
+
+} // namespace

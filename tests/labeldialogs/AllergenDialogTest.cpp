@@ -1,0 +1,221 @@
+// The allergen dialog on a recipe of two foods over a database built from
+// the fixture's reference rows (the allergen groups 401 to 413 below 600000):
+// the columns, ticking in the tree and in the report, the question before
+// clearing, "Set as Default" and the working copy.
+
+#include "labeldialogs/AllergenDialog.h"
+#include "app/AllergenTreeCtrls.h"
+#include "database/DatabaseBuilder.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "settings/Preferences.h"
+#include "tests/foodmodel/FoodModelFixture.h"
+#include "tests/foodmodel/FoodlistFixture.h"
+#include "tests/labeldialogs/DialogDriving.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+
+#include <algorithm>
+
+using namespace statement_test;
+
+namespace {
+
+constexpr int kMilk = 401;
+constexpr int kMustard = 410;
+constexpr int kNutsItem = 2000901;
+constexpr int kOilItem = 2000902;
+constexpr int kNuts = 2000001;
+constexpr int kOil = 2000002;
+
+ado::Variant Int(long v)
+{
+    return ado::Variant::FromI4(static_cast<std::int32_t>(v));
+}
+
+class AllergenDialogTest : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        CPersist::RegisterDatabaseProcedures();
+        preferences_.ShowFrench = 0;
+        preferences_.ShowSpanish = 0;
+        services_.preferences = &preferences_;
+        services_.openConnection = [this] { return conn_; };
+        recipe_ = std::make_unique<CRecipe>(2000500, 1, CRecipe::kDataType);
+        recipe_->CreateLists();
+        recipe_->MakeUserItem();
+        recipe_->SetName("Dressing");
+        for (const int key : {kNuts, kOil}) {
+            conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (?, ?, 1)",
+                           {Int(key), ado::Variant::FromString(L"user food")});
+        }
+        AddFood(kNutsItem, kNuts, "Walnut paste", 30);
+        AddFood(kOilItem, kOil, "Rapeseed oil", 70);
+        // A new food is taken to carry the major allergens until it is told
+        // otherwise: these carry none.
+        for (int key = 401; key <= 408; ++key)
+            recipe_->SetGroupFlag(key, false);
+        CAllergenDialog::ForgetStoppedQuestions();
+        // A box no test expects is recorded instead of waiting for a user.
+        Answer(mfc::IDOK);
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        CAllergenDialog::ForgetStoppedQuestions();
+        vdk::ClearAllergenGroupTree();
+        recipe_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+    void AddFood(int itemKey, int foodKey, const std::string& name, double grams)
+    {
+        foodlist_test::StoredFood stored;
+        stored.name = name;
+        std::unique_ptr<CFoodlistItem> item =
+            recipe_->CreateFoodlistItem(foodlist_test::MakeIngredient(foodKey, stored));
+        item->SetAmount(CMeasuredQuantity(grams, foodlist_test::kGram));
+        item->SetFoodlistItemKey(itemKey);
+        recipe_->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    }
+    CBaseFoodInterface& FoodOf(int itemKey)
+    {
+        int index = -1;
+        return *recipe_->FindFoodlistItem(itemKey, index, false)->GetFood();
+    }
+    // Answers every question with the answer, recording the texts.
+    void Answer(int answer, bool stop = false)
+    {
+        mfc::SetMessageBoxHandler([this, answer, stop](mfc::MessageBoxRequest& request) {
+            questions_.push_back(request.text);
+            request.checked = stop;
+            return answer;
+        });
+    }
+
+    foodmodel_test::MeasureTableScope measures_;
+    _ConnectionPtr conn_;
+    CPreferences preferences_;
+    CStatementServices services_;
+    std::unique_ptr<CRecipe> recipe_;
+    std::vector<std::string> questions_;
+};
+
+TEST_P(AllergenDialogTest, MajorAllergensComeLastAndEveryAllergenHasOneColumn)
+{
+    CAllergenDialog dialog(*recipe_, services_, "Dressing");
+    std::vector<std::string> captions;
+    DialogScript script({[&](mfc::CDialog&) {
+        QTreeWidget* report = dialog.GetReport();
+        for (int i = 0; i < report->columnCount(); ++i)
+            captions.push_back(report->headerItem()->text(i).toStdString());
+    }});
+    dialog.DoModal();
+    const std::vector<int>& columns = dialog.GetColumnKeys();
+    ASSERT_EQ(columns.size(), 13u);
+    std::vector<int> sorted = columns;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "each allergen once";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i] >= 401 && columns[i] <= 408, i >= 5) << "position " << i << ": " << columns[i];
+    }
+    ASSERT_EQ(captions.size(), 14u);
+    EXPECT_EQ(captions[0], "Item Name");
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "Milk"), 1);
+    EXPECT_EQ(std::find(captions.begin(), captions.end(), "Mustard") - captions.begin(),
+              std::find(columns.begin(), columns.end(), kMustard) - columns.begin() + 1)
+        << "each column headed by its allergen";
+}
+
+TEST_P(AllergenDialogTest, TickingAndClearingGoThroughTheRecipeAndItsItems)
+{
+    CAllergenDialog dialog(*recipe_, services_, "Dressing");
+    DialogScript script({[&](mfc::CDialog&) {
+        // A cell of an item: the item's food, the recipe and the tree.
+        dialog.OnCellToggled(kNutsItem, kMustard, true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(FoodOf(kNutsItem).GetGroupFlag(kMustard));
+        EXPECT_TRUE(dialog.GetTree()->IsKeyChecked(kMustard));
+        EXPECT_NE(dialog.GetStatementText(1).find("Mustard"), std::string::npos)
+            << dialog.GetStatementText(1);
+        // Clearing the cell clears the item's food only.
+        dialog.OnCellToggled(kNutsItem, kMustard, false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(FoodOf(kNutsItem).GetGroupFlag(kMustard));
+        EXPECT_TRUE(recipe_->GetGroupFlag(kMustard)) << "the recipe's own flag stays";
+        EXPECT_TRUE(dialog.GetTree()->IsKeyChecked(kMustard));
+
+        // Unticking in the tree asks; No keeps the allergen.
+        Answer(mfc::IDNO);
+        dialog.OnTreeToggled(kMustard, false);
+        EXPECT_TRUE(recipe_->GetGroupFlag(kMustard));
+        EXPECT_TRUE(dialog.GetTree()->IsKeyChecked(kMustard)) << "the tick comes back";
+        // Yes, with "Don't show this again.", clears it from the recipe and its items.
+        FoodOf(kOilItem).SetGroupFlag(kMustard, true);
+        Answer(mfc::IDYES, true);
+        dialog.OnTreeToggled(kMustard, false);
+        EXPECT_FALSE(recipe_->GetGroupFlag(kMustard));
+        EXPECT_FALSE(FoodOf(kOilItem).GetGroupFlag(kMustard));
+        // Silenced: the next clearing asks nothing and counts as Yes.
+        dialog.OnTreeToggled(kMilk, true);
+        EXPECT_TRUE(recipe_->GetGroupFlag(kMilk));
+        Answer(mfc::IDNO);
+        dialog.OnTreeToggled(kMilk, false);
+        EXPECT_FALSE(recipe_->GetGroupFlag(kMilk));
+    }});
+    dialog.DoModal();
+    EXPECT_EQ(questions_.size(), 2u);
+}
+
+TEST_P(AllergenDialogTest, SetAsDefaultStoresTheRecipesAllergensAndCancelLeavesTheRecipe)
+{
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        preferences_.DefaultRecipeAllergenListString = "stale";
+        DialogScript script({[&](mfc::CDialog& d) {
+            auto& dialog = dynamic_cast<CAllergenDialog&>(d);
+            dialog.OnTreeToggled(kMustard, true);
+            dialog.OnCellToggled(kOilItem, kMilk, true);
+            QCoreApplication::processEvents();
+            Click(d, "IDC_AD_SET_DEFAULT");
+            Click(d, ok ? "IDOK" : "IDCANCEL");
+        }});
+        recipe_->SetGroupFlag(kMustard, false);
+        recipe_->SetGroupFlag(kMilk, false);
+        EXPECT_EQ(RunAllergenStatement(*recipe_, services_, "Dressing"), ok);
+        CLongVector stored(preferences_.DefaultRecipeAllergenListString);
+        EXPECT_EQ(stored.GetCount(), 2);
+        EXPECT_TRUE(stored.HasKey(kMustard) && stored.HasKey(kMilk))
+            << preferences_.DefaultRecipeAllergenListString;
+        EXPECT_EQ(recipe_->GetGroupFlag(kMustard), ok);
+        EXPECT_EQ(FoodOf(kOilItem).GetGroupFlag(kMilk), ok);
+    }
+    EXPECT_EQ(questions_, std::vector<std::string>{});
+    // A major allergen's row says the food is free of it: the oil was saved
+    // free of every major allergen but milk.
+    _RecordsetPtr rs = conn_->Query(
+        L"SELECT GroupKey FROM BaseFoodGroup WHERE PrimaryKey = ? ORDER BY GroupKey", {Int(kOil)});
+    std::vector<std::int64_t> rows;
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        std::int64_t key = 0;
+        rs->GetValue(L"GroupKey").ToInt64(key);
+        rows.push_back(key);
+    }
+    EXPECT_EQ(rows, (std::vector<std::int64_t>{402, 403, 404, 405, 406, 407, 408}));
+}
+
+KORVANA_ON_BOTH_BACKENDS(AllergenDialogTest);
+
+} // namespace
