@@ -184,3 +184,14 @@ constexpr int IDC_UDL_PASSWORD = 1239;
 constexpr int IDC_UDL_USER_NAME = 1240;
 constexpr int IDR_DOCUMENT_TOOLBAR = 318;
 constexpr int ID_STATUS_BAR = 59393;
+
+// reports/framework: captions of the nutrient-list and exercise-list columns.
+constexpr int IDS_COLUMN_RECOMMENDATION = 58543;
+constexpr int IDS_COLUMN_NUTRIENTS = 58567;
+constexpr int IDS_COLUMN_NUTRIENT_VALUE = 58568;
+constexpr int IDS_COLUMN_PERCENT_RECOMMENDATION = 58569;
+constexpr int IDS_COLUMN_DURATION = 58570;
+constexpr int IDS_COLUMN_METS = 58571;
+constexpr int IDS_COLUMN_TOTAL_CALORIES = 58574;
+constexpr int IDS_COLUMN_REE_CALORIES = 58579;
+constexpr int IDS_COLUMN_ACTIVITY_CALORIES = 58580;
