@@ -218,6 +218,11 @@ void CXTPReportPaintManager::DrawColumnHeader(QPainter*, CXTPReportColumn*, cons
 
 void CXTPReportPaintManager::DrawHorizontalLine(QPainter*, CXTPReportRow*, const QRect&) {}
 
+bool CXTPReportPaintManager::DrawTreeGlyph(QPainter*, CXTPReportRow*, const QRect&)
+{
+    return false;
+}
+
 void CXTPReportPaintManager::SetGridStyle(bool vertical, int style)
 {
     (vertical ? verticalGrid_ : horizontalGrid_) = style;
