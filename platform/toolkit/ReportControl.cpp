@@ -140,6 +140,16 @@ CXTPReportColumn* CXTPReportControl::AddColumn(CXTPReportColumn* column)
     return column;
 }
 
+void CXTPReportControl::ClearColumns()
+{
+    model_->beginResetModel();
+    columns_.columns_.clear();
+    columns_.sortOrder_.clear();
+    setTreePosition(0);
+    InvalidateDisplayed();
+    model_->endResetModel();
+}
+
 void CXTPReportControl::ApplyColumn(CXTPReportColumn* column)
 {
     const int index = column->GetIndex();

@@ -620,6 +620,7 @@ protected:
 
 private:
     friend class CXTPReportColumn;
+    friend class CXTPReportColumns;
     friend class CXTPReportRow;
     friend class CXTPReportRows;
     friend class CXTPReportSelectedRows;
@@ -632,6 +633,8 @@ private:
     const std::vector<CXTPReportRow*>& DisplayedRows() const;
     void InvalidateDisplayed() const { displayedValid_ = false; }
     void ApplyColumn(CXTPReportColumn* column);
+    // Removes every column; the records keep their items.
+    void ClearColumns();
     void ApplyHeaderModes();
     // With auto column sizing, shares the viewport's width among the
     // auto-size columns in proportion to their widths.

@@ -51,7 +51,7 @@ int CColumnHandler::AddColumn(CXTPReportControl* control, IColumnProperties* pro
     column->SetAlignment(cellAlignment);
     control->AddColumn(column);
     if (properties->IsTreeColumn()) {
-        control->SetTreeColumn(column);
+        column->SetTreeColumn(true);
     }
     column->SetEditable(editable);
     Add(properties);
