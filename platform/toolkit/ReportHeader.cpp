@@ -38,7 +38,11 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
             option.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
                                                                               : QStyleOptionHeader::SortUp;
         }
+        // The style may leave the painter clipped; the caption starts afresh.
+        painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
+        painter->restore();
+        painter->setClipRect(rect);
         painter->setFont(font());
         painter->setPen(palette().color(QPalette::ButtonText));
         painter->drawText(rect.adjusted(kCaptionMargin, 2, -kCaptionMargin, -2),

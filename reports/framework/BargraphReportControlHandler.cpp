@@ -31,7 +31,11 @@ void DrawBarGraphCell(QPainter* painter, const QRect& cell, const IBarGraphColum
     if (!(percent > 0) || !(scalePercent > 0)) {
         return;
     }
-    const QRect area = cell.adjusted(2, 3, -2, -3);
+    // A bar a line high, centred in rows that wrapped text made taller.
+    QRect area = cell.adjusted(2, 3, -2, -3);
+    const int height = std::min(area.height(), painter->fontMetrics().height() - 2);
+    area.setTop(cell.center().y() - height / 2);
+    area.setHeight(height);
     const double fraction = std::min(percent / scalePercent, 1.0);
     const int length = std::max(1, static_cast<int>(area.width() * fraction + 0.5));
     painter->save();

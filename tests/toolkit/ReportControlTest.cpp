@@ -504,6 +504,16 @@ TEST_F(ReportControlTest, WordBreakingHeadersGrowToTheirCaptionsLines)
     narrow->SetHeaderAlignment(toolkit::kAlignCenter | toolkit::kAlignWordBreak);
     control->Populate();
     EXPECT_GE(control->header()->sizeHint().height(), oneLine + control->header()->fontMetrics().height());
+    // The caption is drawn over the section, in the text colour.
+    const QImage header = control->header()->grab().toImage();
+    const int left = control->header()->sectionViewportPosition(narrow->GetIndex());
+    int dark = 0;
+    for (int x = left; x < left + 60 && x < header.width(); ++x) {
+        for (int y = 0; y < header.height(); ++y) {
+            dark += qGray(header.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 30);
 }
 
 class MarkingPaintManager : public CXTPReportPaintManager
