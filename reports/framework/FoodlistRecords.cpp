@@ -89,6 +89,9 @@ void CFoodlistItemsReportHandler::UpdateRecords(CXTPReportControl* control)
     control->ResetContent(false);
     CFoodlist* foodlist = m_food != nullptr ? m_food->GetFoodlist() : nullptr;
     if (foodlist != nullptr) {
+        // Nothing changes while the rows are built: the recipes keep their
+        // sums for the cells that ask the same nutrient again (text, colour).
+        CFoodlistAnalysisScope scope;
         AddFoodlistRecords(*this, control->GetRecords(), *foodlist);
     }
 }

@@ -2,6 +2,7 @@
 // Building the rows of foodlist reports, and the report of a food's items
 // with the display columns and one amount column per nutrient.
 
+#include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportHandler.h"
 
 #include <vector>

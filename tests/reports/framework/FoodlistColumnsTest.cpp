@@ -8,6 +8,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -286,6 +287,41 @@ TEST_P(FoodlistColumnsOverStoredRecipe, NutrientAmountsAreTheModelsWithTheirMark
     prefs->preferences.ShowLabelNutrientsOnly = 1;
     EXPECT_EQ(CFoodlistNutrientAmtColumnProperties(kFat, true, false).GetCaption(),
               GetNutrientCaption(kFat, true));
+}
+
+TEST_P(FoodlistColumnsOverStoredRecipe, LabelRoundedAmountsAreTheLabelsTexts)
+{
+    CFoodlistItem& apples = Item(0);
+    ASSERT_EQ(apples.GetFood()->GetLabelOption(), nullptr);
+    // The column's label food: a recipe with United States label options.
+    std::unique_ptr<CRecipe> labelFood = stored.Make("Label", {}, 100);
+    std::unique_ptr<CLabelOptionStore> owned = CreateLabelOption(0, 1);
+    ASSERT_NE(owned, nullptr);
+    const CLabelOptionStore* option = owned.get();
+    labelFood->SetLabelOption(owned.release());
+    constexpr int kCalcium = 47;
+    constexpr int kMoisture = 23;
+    ASSERT_TRUE(option->HasNutrientRow(kFat));
+    ASSERT_FALSE(option->RowHasFlag(kFat, 1024));
+    ASSERT_TRUE(option->RowHasFlag(kCalcium, 1024));
+    ASSERT_FALSE(option->HasNutrientRow(kMoisture));
+    const struct
+    {
+        int key;
+        bool amountText; // the label's wording, else the rounded number
+    } cases[] = {{kFat, true}, {kSodium, true}, {kCalcium, false}, {kMoisture, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const double value = ModelValue(apples, c.key);
+        ASSERT_GE(value, 0);
+        const SRoundedNutrient rounded = option->RoundNutrient(c.key, value);
+        CFoodlistNutrientAmtColumnProperties column(c.key, true, true);
+        // Without a label option anywhere the value stays unrounded.
+        EXPECT_EQ(Fill(column, apples), FormatNutrientValueText(value, 1, false));
+        column.SetLabelFood(labelFood.get());
+        EXPECT_EQ(Fill(column, apples),
+                  c.amountText ? rounded.amountText : FormatNutrientValueText(rounded.rounded, 1, false));
+    }
 }
 
 TEST_P(FoodlistColumnsOverStoredRecipe, PercentsAndPercentBarsOfATotal)
