@@ -11,6 +11,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/NutrientListColumns.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
@@ -393,6 +394,90 @@ TEST_P(FoodlistColumnsOverStoredRecipe, ReportShowsTheSubRecipesItemsBelowItAndK
     ASSERT_EQ(handler.RefreshReport(&control, kFoodlistItemEditHint & ~kUpdateColumnsHint), 1);
     EXPECT_EQ(control.GetColumns()->GetAt(1)->GetWidth(), 33);
     EXPECT_EQ(control.GetRows()->GetCount(), 7);
+}
+
+// The recipe as a nutrient report sees it: values per serving from the model.
+class RecipeServingReport : public INutrientListRecommendationReport, public ISourceOfCaloriesReport
+{
+public:
+    explicit RecipeServingReport(CBaseFoodInterface& food) : m_food(food) {}
+    double GetNutrientValue(int key, bool& stored, bool& incomplete) override
+    {
+        CNutrientFormatOption request(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+        const double value = m_food.GetNutrientValue(key, request);
+        stored = request.IsStoredValue();
+        incomplete = request.Incomplete;
+        return value;
+    }
+    double GetDefaultNutrientValue(int key, bool& stored) override
+    {
+        bool incomplete = false;
+        return GetNutrientValue(key, stored, incomplete);
+    }
+    double GetRecommendation(int) override { return -1; }
+    // Each source's share of the energy from the 4-4-9-7 factors.
+    double GetSourceOfTotalCaloriesPercent(int key) override
+    {
+        const double factor = key == kFat ? 9 : key == 111 ? 7 : 4;
+        bool stored = false;
+        return factor * GetDefaultNutrientValue(key, stored) * 100 / GetDefaultNutrientValue(kEnergy, stored);
+    }
+    double GetSourceOfCaloriesFromFatPercent(int) override { return -1; }
+    std::pair<ReportColor, int> GetSourceOfTotalCaloriesColor(int key) override { return {0x0000FF, key}; }
+    std::pair<ReportColor, int> GetSourceOfCaloriesFromFatColor(int) override { return {0, 0}; }
+
+private:
+    CBaseFoodInterface& m_food;
+};
+
+TEST_P(FoodlistColumnsOverStoredRecipe, NutrientListColumnsShowTheRecipesNamesAndValues)
+{
+    RecipeServingReport report(*loaded);
+    prefs->preferences.FlagMissingValues = 1;
+    CNutrientListNameColumnProperties plain(0);
+    CNutrientListNameColumnProperties withUnit(1);
+    CNutrientListPerServingColumnProperties serving(report);
+    CNutrientListPer100gColumnProperties per100g(loaded.get(), report);
+    CNutrientListSourceOfTotalCalsPercentColumnProperties share(report);
+    CSourceOfTotalCalsPercentBarGraphColumnProperties shareBars(report);
+    EXPECT_EQ(plain.GetCaption(), "Nutrients");
+    EXPECT_EQ(serving.GetCaption(), "Per Serving");
+    EXPECT_EQ(per100g.GetCaption(), "Per 100g");
+
+    const auto fill = [](CNutrientListColumnProperties& column, int key) {
+        CXTPReportRecordItemText cell;
+        column.FillRecordItem(key, &cell, false);
+        return cell.GetValue().toStdString();
+    };
+    const CNutrientInfo fat = vdk::GetNutrientInfo(kFat);
+    ASSERT_FALSE(fat.GetName().empty());
+    EXPECT_EQ(fill(plain, kFat), fat.GetName());
+    EXPECT_EQ(fill(withUnit, kFat), fat.GetName() + " (" + fat.GetUnitOfMeasure() + ")");
+    EXPECT_EQ(fill(plain, -1), "");
+    EXPECT_EQ(fill(plain, 60001), vdk::GetNutrientCategoryInfo(60001).GetName());
+    EXPECT_FALSE(fill(plain, 60001).empty());
+
+    // 465 g of recipe in three servings of 155 g.
+    CNutrientFormatOption hundred(100, kGram, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+    const double energy100 = loaded->GetNutrientValue(kEnergy, hundred);
+    CNutrientFormatOption one(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+    const double energyServing = loaded->GetNutrientValue(kEnergy, one);
+    EXPECT_NEAR(energyServing, energy100 * 1.55, 1e-9 * energy100);
+    EXPECT_EQ(fill(per100g, kEnergy), FormatNutrientValueText(energy100, 1, false));
+    EXPECT_EQ(fill(serving, kEnergy), FormatNutrientValueText(energyServing, 1, false));
+
+    const double fatShare = report.GetSourceOfTotalCaloriesPercent(kFat);
+    EXPECT_EQ(fill(share, kFat), FormatNumberText(fatShare, 1, false) + "%");
+    EXPECT_EQ(fill(share, -1), "");
+    CXTPReportRecordItemText barCell;
+    shareBars.FillRecordItem(kFat, &barCell, false);
+    ASSERT_NE(GetBarItem(&barCell), nullptr);
+    EXPECT_DOUBLE_EQ(GetBarItem(&barCell)->GetBarPercent(), fatShare);
+    EXPECT_EQ(GetBarItem(&barCell)->GetBarColor(), std::make_pair(ReportColor{0x0000FF}, kFat));
+    CXTPReportRecordItemText none;
+    shareBars.FillRecordItem(-1, &none, false);
+    EXPECT_EQ(GetBarItem(&none)->GetBarPercent(), -1);
+    EXPECT_EQ(GetBarItem(&none)->GetBarColor(), std::make_pair(ReportColor{0xFFFFFF}, -1));
 }
 
 KORVANA_ON_BOTH_BACKENDS(FoodlistColumnsOverStoredRecipe);

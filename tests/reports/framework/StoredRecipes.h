@@ -54,6 +54,7 @@ public:
         std::string error;
         ASSERT_TRUE(vdk::LoadNutrientInfoList(conn, error, nullptr)) << error;
         ASSERT_TRUE(vdk::LoadYieldInfoList(conn, error, nullptr)) << error;
+        ASSERT_TRUE(vdk::LoadNutrientCategoryInfoList(conn, error, nullptr)) << error;
         ASSERT_TRUE(vdk::LoadApplicationTexts(conn, error)) << error;
         ASSERT_TRUE(vdk::LoadDisplayRules(conn, error)) << error;
         previousMaker_ = InstallLabelOptionMaker();
@@ -70,6 +71,7 @@ public:
             vdk::GetApplicationTexts().RemoveAll();
             vdk::ClearNutrientInfoList();
             vdk::ClearYieldInfoList();
+            vdk::ClearNutrientCategoryInfoList();
             StoredMeasures::Uninstall();
         }
         opened_ = false;
