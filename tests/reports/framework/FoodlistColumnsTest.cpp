@@ -223,6 +223,66 @@ TEST_P(FoodlistColumnsOverStoredRecipe, ItemColumnsShowTheItemsFields)
     EXPECT_EQ(Fill(measure, *whole), "");
 }
 
+TEST_P(FoodlistColumnsOverStoredRecipe, CheckBoxColumnsShowTheirBoxesInTheRowColours)
+{
+    prefs->preferences.IntakeBackgroundColor = 0x00FF00;
+    CFoodlistItem& milk = Item(1);
+    CFoodlistItem& water = Item(2);
+    const CItemKey own = water.GetItemKey();
+    water.SetItemKey(own.GetKey(), own.GetYieldKey(), 8); // an intake
+    CFoodlistItemCheckBoxColumnProperties plain;
+    CIntakeItemCheckBoxColumnProperties intake;
+    const struct
+    {
+        const char* name;
+        CFoodlistItemCheckBoxColumnProperties* column;
+        CFoodlistItem* item;
+        bool included;
+        bool hasBox;
+        bool checked;
+    } cases[] = {
+        {"plain box", &plain, &milk, true, true, false},
+        {"intake counted", &intake, &water, true, true, true},
+        {"intake left out", &intake, &water, false, true, false},
+        {"not an intake", &intake, &milk, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.item->SetIncludedInAnalysis(c.included);
+        for (bool keep : {false, true}) {
+            CXTPReportRecordItemText cell(QStringLiteral("old"));
+            c.column->FillRecordItem(*c.item, &cell, keep);
+            EXPECT_EQ(cell.GetValue(), QString());
+            EXPECT_EQ(cell.HasCheckbox(), c.hasBox);
+            EXPECT_EQ(cell.IsChecked(), c.checked);
+            EXPECT_EQ(cell.GetItemData(), c.item->GetFoodlistItemKey());
+        }
+        c.item->SetIncludedInAnalysis(true);
+    }
+    CXTPReportRecordItemText intakeCell;
+    intake.FillRecordItem(water, &intakeCell, true);
+    EXPECT_EQ(FromQColor(intakeCell.GetBackgroundColor()), 0x00FF00u);
+    water.SetItemKey(own.GetKey(), own.GetYieldKey(), own.GetDataType());
+
+    // An allergen group's column: ticked by the food's own group flag, the
+    // box centred and editable.
+    constexpr int kMilkAllergen = 401;
+    milk.GetFood()->SetGroupFlag(kMilkAllergen, true);
+    ASSERT_TRUE(milk.GetGroupFlag(kMilkAllergen));
+    CAllergenStmtFoodlistItemCheckBoxColumnProperties allergen("Milk", kMilkAllergen);
+    EXPECT_EQ(allergen.GetCaption(), "Milk");
+    EXPECT_EQ(allergen.GetWidth(), 60);
+    std::unique_ptr<CFoodlistItem> noData = loaded->GetFoodlist()->CreateNewFoodlistItem();
+    for (CFoodlistItem* item : {&milk, &Item(0), noData.get()}) {
+        CXTPReportRecordItemText cell;
+        allergen.FillRecordItem(*item, &cell, false);
+        EXPECT_EQ(cell.IsChecked(), item->HasData() && item->GetGroupFlag(kMilkAllergen));
+        EXPECT_TRUE(cell.HasCheckbox());
+        EXPECT_TRUE(cell.IsEditable());
+        EXPECT_EQ(cell.GetAlignment(), toolkit::kAlignIconCenter);
+    }
+}
+
 TEST_P(FoodlistColumnsOverStoredRecipe, NutrientAmountsAreTheModelsWithTheirMarksAndColours)
 {
     CFoodlistItem& apples = Item(0);
