@@ -60,9 +60,18 @@ constexpr StringEntry kStrings[] = {
      "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21: T, T, T, F, T, F, F, F, F, F, F, F, F, F, F, "
      "F,F,F,F,F,F,F;0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27: T, F, F, T, "
      "T, T, T, T, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F, F;"},
+    {IDS_COLUMN_RECOMMENDATION, "Rcmd"},
     {IDS_COLUMN_COST, "Cost, 70"},
     {IDS_COLUMN_SUPPLIER, "Supplier, 150"},
     {IDS_COLUMN_PRODUCT, "Product, 150"},
+    {IDS_COLUMN_NUTRIENTS, "Nutrients"},
+    {IDS_COLUMN_NUTRIENT_VALUE, "Value"},
+    {IDS_COLUMN_PERCENT_RECOMMENDATION, "% Rcmd"},
+    {IDS_COLUMN_DURATION, "Duration"},
+    {IDS_COLUMN_METS, "METs"},
+    {IDS_COLUMN_TOTAL_CALORIES, "Total Calories"},
+    {IDS_COLUMN_REE_CALORIES, "REE Calories"},
+    {IDS_COLUMN_ACTIVITY_CALORIES, "Activity Calories"},
     {IDS_COLUMN_MODIFY_DATE, "Modify Date, 100"},
     {IDS_COLUMN_WEIGHT, "Weight, 80"},
     {IDS_COLUMN_GLUCOSE_VENOUS, "Glucose - Venous (mg/dl), 170"},

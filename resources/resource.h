@@ -264,3 +264,13 @@ constexpr int IDC_AD_TEXT = 1414;
 constexpr int IDC_AD_EDIT = 1411;
 constexpr int IDC_AD_PRINT = 1413;
 constexpr int IDC_AD_EXPORT = 1412;
+// reports/framework: captions of the nutrient-list and exercise-list columns.
+constexpr int IDS_COLUMN_RECOMMENDATION = 58543;
+constexpr int IDS_COLUMN_NUTRIENTS = 58567;
+constexpr int IDS_COLUMN_NUTRIENT_VALUE = 58568;
+constexpr int IDS_COLUMN_PERCENT_RECOMMENDATION = 58569;
+constexpr int IDS_COLUMN_DURATION = 58570;
+constexpr int IDS_COLUMN_METS = 58571;
+constexpr int IDS_COLUMN_TOTAL_CALORIES = 58574;
+constexpr int IDS_COLUMN_REE_CALORIES = 58579;
+constexpr int IDS_COLUMN_ACTIVITY_CALORIES = 58580;

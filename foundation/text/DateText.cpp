@@ -286,6 +286,12 @@ std::string FormatMinutesSeconds(int seconds)
     return FormatString(text, "%d:%02d", seconds / 60, seconds % 60);
 }
 
+std::string FormatMinutes(int minutes)
+{
+    // The same form one unit up: hours and two digits of minutes.
+    return FormatMinutesSeconds(minutes);
+}
+
 int ParseMinutesSeconds(const std::string& text)
 {
     if (text.empty()) {

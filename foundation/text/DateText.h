@@ -44,6 +44,8 @@ std::int32_t SystemTimeToSortKey(const SYSTEMTIME& date);
 SYSTEMTIME SortKeyToSystemTime(std::int32_t key);
 // "m:ss" (69 gives "1:09"); empty for a negative count.
 std::string FormatMinutesSeconds(int seconds);
+// "h:mm" (75 gives "1:15"); empty for a negative count.
+std::string FormatMinutes(int minutes);
 // -2 for the empty text; -1 for any character but digits and one ":" (or a value
 // too large); otherwise minutes before the ":" times 60 plus the seconds behind it
 // (a text without ":" is seconds).

@@ -89,6 +89,11 @@ CXTPReportColumn* CXTPReportColumns::Add(CXTPReportColumn* column)
     return column;
 }
 
+void CXTPReportColumns::Clear()
+{
+    control_->ClearColumns();
+}
+
 CXTPReportColumn* CXTPReportColumns::GetAt(int index) const
 {
     if (index < 0 || index >= GetCount()) {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <unordered_map>
@@ -136,6 +138,16 @@ CXTPReportColumn* CXTPReportControl::AddColumn(CXTPReportColumn* column)
         SetTreeColumn(column);
     }
     return column;
+}
+
+void CXTPReportControl::ClearColumns()
+{
+    model_->beginResetModel();
+    columns_.columns_.clear();
+    columns_.sortOrder_.clear();
+    setTreePosition(0);
+    InvalidateDisplayed();
+    model_->endResetModel();
 }
 
 void CXTPReportControl::ApplyColumn(CXTPReportColumn* column)
@@ -631,6 +643,79 @@ void CXTPReportControl::drawRow(QPainter* painter, const QStyleOptionViewItem& o
         painter->restore();
     }
     paintManager_->DrawHorizontalLine(painter, RowOf(index), option.rect);
+}
+
+void CXTPReportControl::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    if (!paintManager_->DrawTreeGlyph(painter, RowOf(index), rect)) {
+        QTreeView::drawBranches(painter, rect, index);
+    }
+}
+
+QString CXTPReportControl::GetLayoutXml() const
+{
+    const XTP_REPORT_LAYOUT layout = GetLayout();
+    QString xml;
+    QXmlStreamWriter writer(&xml);
+    writer.writeStartElement(QStringLiteral("ReportLayout"));
+    writer.writeAttribute(QStringLiteral("SortItemIndex"), QString::number(layout.sortItemIndex));
+    writer.writeAttribute(QStringLiteral("SortIncreasing"),
+                          layout.sortIncreasing ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const XTP_REPORT_COLUMN_LAYOUT& column : layout.columns) {
+        writer.writeEmptyElement(QStringLiteral("Column"));
+        writer.writeAttribute(QStringLiteral("ItemIndex"), QString::number(column.itemIndex));
+        writer.writeAttribute(QStringLiteral("Width"), QString::number(column.width));
+        writer.writeAttribute(QStringLiteral("Visible"),
+                              column.visible ? QStringLiteral("1") : QStringLiteral("0"));
+        writer.writeAttribute(QStringLiteral("Position"), QString::number(column.position));
+    }
+    writer.writeEndElement();
+    return xml;
+}
+
+namespace {
+
+bool ReadInt(const QXmlStreamAttributes& attributes, const char* name, int& value)
+{
+    bool ok = false;
+    value = attributes.value(QLatin1String(name)).toInt(&ok);
+    return ok;
+}
+
+bool ReadFlag(const QXmlStreamAttributes& attributes, const char* name, bool& value)
+{
+    const QStringView text = attributes.value(QLatin1String(name));
+    value = text == QLatin1String("1");
+    return value || text == QLatin1String("0");
+}
+
+} // namespace
+
+bool CXTPReportControl::SetLayoutXml(const QString& xml)
+{
+    QXmlStreamReader reader(xml);
+    XTP_REPORT_LAYOUT layout;
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("ReportLayout") ||
+        !ReadInt(reader.attributes(), "SortItemIndex", layout.sortItemIndex) ||
+        !ReadFlag(reader.attributes(), "SortIncreasing", layout.sortIncreasing)) {
+        return false;
+    }
+    while (reader.readNextStartElement()) {
+        XTP_REPORT_COLUMN_LAYOUT column;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (reader.name() != QLatin1String("Column") || !ReadInt(attributes, "ItemIndex", column.itemIndex) ||
+            !ReadInt(attributes, "Width", column.width) || !ReadFlag(attributes, "Visible", column.visible) ||
+            !ReadInt(attributes, "Position", column.position)) {
+            return false;
+        }
+        layout.columns.push_back(column);
+        reader.skipCurrentElement();
+    }
+    if (reader.hasError()) {
+        return false;
+    }
+    SetLayout(layout);
+    return true;
 }
 
 XTP_REPORT_LAYOUT CXTPReportControl::GetLayout() const

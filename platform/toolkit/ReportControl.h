@@ -232,7 +232,8 @@ public:
     bool IsVisible() const { return visible_; }
     void SetVisible(bool visible);
     int GetAlignment() const { return alignment_; }
-    void SetAlignment(int alignment) { alignment_ = alignment; }
+    // A negative alignment (none given) is the default, left.
+    void SetAlignment(int alignment) { alignment_ = alignment < 0 ? toolkit::kAlignLeft : alignment; }
     int GetHeaderAlignment() const { return headerAlignment_; }
     void SetHeaderAlignment(int alignment) { headerAlignment_ = alignment; }
     bool IsEditable() const { return editable_; }
@@ -411,6 +412,9 @@ public:
     virtual void DrawColumnHeader(QPainter* painter, CXTPReportColumn* column, const QRect& rect);
     // After the horizontal grid line under a row was drawn.
     virtual void DrawHorizontalLine(QPainter* painter, CXTPReportRow* row, const QRect& rowRect);
+    // Before the tree glyph (expand button and branch lines) left of a row is
+    // drawn; answering true skips the default drawing.
+    virtual bool DrawTreeGlyph(QPainter* painter, CXTPReportRow* row, const QRect& rect);
 
     int GetColumnStyle() const { return columnStyle_; }
     void SetColumnStyle(int style) { columnStyle_ = style; }
@@ -586,6 +590,13 @@ public:
     // the rows are sorted again when the sort column changes.
     XTP_REPORT_LAYOUT GetLayout() const;
     void SetLayout(const XTP_REPORT_LAYOUT& layout);
+    // The layout as an XML element, for storing beside other settings:
+    // <ReportLayout SortItemIndex=".." SortIncreasing="0|1"><Column ItemIndex=".."
+    // Width=".." Visible="0|1" Position=".."/>...</ReportLayout>.
+    QString GetLayoutXml() const;
+    // Applies a layout read from that text; false, and nothing applied, when
+    // the text is not such a layout.
+    bool SetLayoutXml(const QString& xml);
 
     // Sends a notification; answers the owner's result (0 without an owner).
     long Notify(XTP_NM_REPORT& nm);
@@ -604,10 +615,12 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class CXTPReportColumn;
+    friend class CXTPReportColumns;
     friend class CXTPReportRow;
     friend class CXTPReportRows;
     friend class CXTPReportSelectedRows;
@@ -620,6 +633,8 @@ private:
     const std::vector<CXTPReportRow*>& DisplayedRows() const;
     void InvalidateDisplayed() const { displayedValid_ = false; }
     void ApplyColumn(CXTPReportColumn* column);
+    // Removes every column; the records keep their items.
+    void ClearColumns();
     void ApplyHeaderModes();
     // With auto column sizing, shares the viewport's width among the
     // auto-size columns in proportion to their widths.

@@ -38,6 +38,8 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    // Word-breaking captions take the lines they need at the section's width.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     CXTPReportControl* control_;

@@ -117,6 +117,20 @@ QSize ReportDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelI
     opt.fontMetrics = QFontMetrics(opt.font);
     QSize size = QStyledItemDelegate::sizeHint(opt, index);
     size.setHeight(std::max(size.height(), kCheckSize + 2));
+    if (column != nullptr && item != nullptr && (column->GetAlignment() & toolkit::kAlignWordBreak)) {
+        // A word-breaking cell is as tall as its caption's lines at the
+        // column's width (less the tree's indentation in the tree column).
+        int width = control_->header()->sectionSize(index.column()) - 2 * kCellMargin - 6;
+        if (index.column() == std::max(control_->treePosition(), 0) && row != nullptr) {
+            width -= control_->indentation() * (row->GetTreeDepth() + (control_->rootIsDecorated() ? 1 : 0));
+        }
+        if (item->HasCheckbox()) {
+            width -= kCheckSize + 2;
+        }
+        const QRect text = QFontMetrics(opt.font).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20),
+                                                               Qt::TextWordWrap, item->GetCaption(column));
+        size.setHeight(std::max(size.height(), text.height() + 4));
+    }
     return size;
 }
 
@@ -217,6 +231,11 @@ bool CXTPReportPaintManager::DrawItemCaption(XTP_REPORTRECORDITEM_DRAWARGS&)
 void CXTPReportPaintManager::DrawColumnHeader(QPainter*, CXTPReportColumn*, const QRect&) {}
 
 void CXTPReportPaintManager::DrawHorizontalLine(QPainter*, CXTPReportRow*, const QRect&) {}
+
+bool CXTPReportPaintManager::DrawTreeGlyph(QPainter*, CXTPReportRow*, const QRect&)
+{
+    return false;
+}
 
 void CXTPReportPaintManager::SetGridStyle(bool vertical, int style)
 {

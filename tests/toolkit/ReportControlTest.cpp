@@ -460,6 +460,62 @@ TEST_F(ReportControlTest, DropTellsTheOwnerTheTargetRecordAndSide)
 }
 
 // A paint manager that colours one row and draws one column's captions itself.
+TEST_F(ReportControlTest, LayoutTravelsAsXmlAndMalformedTextChangesNothing)
+{
+    AddFood("b", "1");
+    AddFood("a", "2");
+    control->Populate();
+    control->header()->moveSection(check->GetIndex(), 0);
+    amount->SetWidth(95);
+    name->SetVisible(false);
+    control->SortBy(amount, false);
+    const QString xml = control->GetLayoutXml();
+
+    CXTPReportControl other;
+    other.GetReportHeader()->SetAutoColumnSizing(false);
+    for (int i = 0; i < 3; ++i) {
+        other.AddColumn(new CXTPReportColumn(i, "c", 50));
+    }
+    other.Populate();
+    const XTP_REPORT_LAYOUT before = other.GetLayout();
+    for (const QString& bad :
+         {QString(), QStringLiteral("<Other/>"),
+          QStringLiteral("<ReportLayout SortItemIndex=\"x\" SortIncreasing=\"1\"/>"),
+          QStringLiteral("<ReportLayout SortItemIndex=\"1\" SortIncreasing=\"1\"><Column "
+                         "ItemIndex=\"0\"/></ReportLayout>"),
+          QStringLiteral("<ReportLayout SortItemIndex=\"1\" SortIncreasing=\"2\"/>"),
+          xml.left(xml.size() - 3)}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(other.SetLayoutXml(bad));
+        EXPECT_EQ(other.GetLayout(), before);
+    }
+    ASSERT_TRUE(other.SetLayoutXml(xml));
+    EXPECT_EQ(other.GetLayout(), control->GetLayout());
+}
+
+TEST_F(ReportControlTest, WordBreakingHeadersGrowToTheirCaptionsLines)
+{
+    const int oneLine = control->header()->sizeHint().height();
+    auto* narrow = control->AddColumn(new CXTPReportColumn(3, "Total Weight of the whole item (g)", 60));
+    narrow->SetAlignment(-1);
+    EXPECT_EQ(narrow->GetAlignment(), toolkit::kAlignLeft);
+    control->Populate();
+    EXPECT_EQ(control->header()->sizeHint().height(), oneLine);
+    narrow->SetHeaderAlignment(toolkit::kAlignCenter | toolkit::kAlignWordBreak);
+    control->Populate();
+    EXPECT_GE(control->header()->sizeHint().height(), oneLine + control->header()->fontMetrics().height());
+    // The caption is drawn over the section, in the text colour.
+    const QImage header = control->header()->grab().toImage();
+    const int left = control->header()->sectionViewportPosition(narrow->GetIndex());
+    int dark = 0;
+    for (int x = left; x < left + 60 && x < header.width(); ++x) {
+        for (int y = 0; y < header.height(); ++y) {
+            dark += qGray(header.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(dark, 30);
+}
+
 class MarkingPaintManager : public CXTPReportPaintManager
 {
 public:
@@ -479,8 +535,15 @@ public:
         (args.printing ? printed : drawn)++;
         return true;
     }
+    bool DrawTreeGlyph(QPainter* painter, CXTPReportRow*, const QRect& rect) override
+    {
+        painter->fillRect(rect, QColor(0, 255, 0));
+        ++glyphs;
+        return true;
+    }
     int drawn = 0;
     int printed = 0;
+    int glyphs = 0;
 };
 
 TEST_F(ReportControlTest, PaintHooksColourRowsAndDrawCellsOnScreenAndWhenPrinting)
@@ -500,6 +563,20 @@ TEST_F(ReportControlTest, PaintHooksColourRowsAndDrawCellsOnScreenAndWhenPrintin
     EXPECT_NE(screen.pixelColor(secondName.right() - 2, secondName.center().y()), QColor(0, 0, 255));
     const QRect firstAmount = control->GetCellRect(control->GetRows()->GetAt(0), amount);
     EXPECT_EQ(screen.pixelColor(firstAmount.center()), QColor(255, 0, 0));
+    // Rows of a tree leave their glyph to the hook.
+    auto* parent = control->GetRecords()->GetAt(0);
+    auto* child = new CXTPReportRecord;
+    for (int i = 0; i < 3; ++i) {
+        child->AddItem(new CXTPReportRecordItemText("c"));
+    }
+    parent->GetChilds()->Add(child);
+    control->Populate();
+    const QImage tree = control->viewport()->grab().toImage();
+    EXPECT_GT(manager->glyphs, 0);
+    const QRect treeCell = control->GetCellRect(control->GetRows()->GetAt(0), name);
+    EXPECT_EQ(tree.pixelColor(2, treeCell.center().y()), QColor(0, 255, 0));
+    parent->GetChilds()->RemoveAll();
+    control->Populate();
 
     // The same hooks draw a printed row.
     QImage page(600, 100, QImage::Format_RGB32);

@@ -1,0 +1,174 @@
+#include "reports/framework/ReportHandler.h"
+
+#include "foodmodel/FoodlistItem.h"
+#include "foundation/types/RandomKey.h"
+#include "settings/Preferences.h"
+
+#include <new>
+
+CReportSection* CReportHandler::CreateSection(int sectionId)
+{
+    IPrintReportView* view = GetPrintView();
+    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    return document != nullptr ? document->CreateSection(sectionId) : nullptr;
+}
+
+CUlvoReportPaintManager::CUlvoReportPaintManager()
+{
+    const CPreferences& preferences = ReportPreferences();
+    SetGridStyle(true, preferences.VerticalLines ? toolkit::kGridSolid : toolkit::kGridNone);
+    SetGridStyle(false, preferences.HorizontalLines ? toolkit::kGridSolid : toolkit::kGridNone);
+}
+
+// ---------------------------------------------------------------- column handler
+
+IColumnProperties* CColumnHandler::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount()) {
+        return nullptr;
+    }
+    return m_columns[static_cast<std::size_t>(index)].get();
+}
+
+int CColumnHandler::AddColumn(CXTPReportControl* control, IColumnProperties* properties, bool autoSize,
+                              bool sortable, bool editable, bool allowWordWrap)
+{
+    const QString caption = QString::fromStdString(properties->GetCaption());
+    const int width = properties->GetWidth();
+    const int minWidth = properties->GetMinWidth();
+    const int alignment = properties->GetAlignment();
+    const int index = control->GetColumns()->GetCount();
+    auto* column = new (std::nothrow) CXTPReportColumn(index, caption, width, autoSize, -1, sortable, true);
+    if (column == nullptr) {
+        return -1;
+    }
+    column->SetMinWidth(minWidth);
+    column->SetHeaderAlignment(toolkit::kAlignCenter | toolkit::kAlignWordBreak);
+    int cellAlignment = alignment;
+    if (ReportPreferences().WordWrapText && allowWordWrap) {
+        cellAlignment |= toolkit::kAlignWordBreak;
+    }
+    column->SetAlignment(cellAlignment);
+    control->AddColumn(column);
+    if (properties->IsTreeColumn()) {
+        column->SetTreeColumn(true);
+    }
+    column->SetEditable(editable);
+    Add(properties);
+    return index;
+}
+
+std::string CColumnHandler::GetCaptionLine(char separator) const
+{
+    std::string line;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (i > 0) {
+            line += separator;
+        }
+        line += GetAt(i)->GetCaption();
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------- control handler
+
+void CReportControlHandler::Update(std::uint32_t hint)
+{
+    RefreshReport(m_control, hint);
+}
+
+void CReportControlHandler::Update(CXTPReportControl* control, std::uint32_t hint)
+{
+    if (control == nullptr) {
+        return;
+    }
+    if (hint & kUpdateColumnsHint) {
+        UpdateColumns(control);
+    }
+    if (control->GetColumns()->GetCount() > 0) {
+        UpdateRecords(control);
+    }
+}
+
+void CReportControlHandler::Attach(CXTPReportControl* control, void*, void* view)
+{
+    m_control = control;
+    SetupPaintManager(control, view);
+}
+
+int CReportControlHandler::RefreshReport(CXTPReportControl* control, std::uint32_t hint)
+{
+    if (m_suspended == 1) {
+        return 0;
+    }
+    Update(control, hint);
+    if (control != nullptr) {
+        control->Populate();
+    }
+    return 1;
+}
+
+CXTPReportPaintManager* CReportControlHandler::CreatePaintManager()
+{
+    return new (std::nothrow) CUlvoReportPaintManager;
+}
+
+void CReportControlHandler::SetupPaintManager(CXTPReportControl* control, void*)
+{
+    if (m_paintManagerInstalled || control == nullptr) {
+        return;
+    }
+    if (CXTPReportPaintManager* manager = CreatePaintManager()) {
+        control->SetPaintManager(manager);
+    }
+    control->GetPaintManager()->SetColumnStyle(kReportColumnStyle);
+    control->GetPaintManager()->SetFixedRowHeight(false);
+    m_paintManagerInstalled = 1;
+}
+
+CReportControl* CReportControlHandler::CreateReportControl(int sectionId)
+{
+    IPrintReportView* view = GetPrintView();
+    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    return document != nullptr ? document->CreateReportControl(sectionId) : nullptr;
+}
+
+bool CReportControlHandler::IsItemIncluded(const CFoodlistItem& item) const
+{
+    return item.IsIncludedInAnalysis();
+}
+
+CColumnHandler* CReportControlHandler::GetColumnHandler() const
+{
+    return m_installedColumns ? m_installedColumns.get() : &m_columns;
+}
+
+int CReportControlHandler::SaveColumnWidths(CXTPReportColumns* columns)
+{
+    if (m_widthToken != -1) {
+        return -1;
+    }
+    m_widths.RemoveAll();
+    for (int i = 0; i < columns->GetCount(); ++i) {
+        m_widths.Add(columns->GetAt(i)->GetWidth());
+    }
+    m_widthToken = ulvo::CRandomKey().NextKey();
+    return m_widthToken;
+}
+
+void CReportControlHandler::RestoreColumnWidths(CXTPReportColumns* columns, int token)
+{
+    if (token == -1 || token != m_widthToken) {
+        return;
+    }
+    for (int i = 0; i < columns->GetCount() && i < m_widths.GetCount(); ++i) {
+        columns->GetAt(i)->SetWidth(m_widths.GetAt(i));
+    }
+    m_widths.RemoveAll();
+    m_widthToken = -1;
+}
+
+std::string ColumnAllocationFailedText()
+{
+    return "Failed to update report columns because memory allocation failed.";
+}
