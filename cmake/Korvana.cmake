@@ -3,6 +3,9 @@
 
 if(KORVANA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  # Line tables are all a sanitizer report needs; full debug information made
+  # every test program a quarter of a gigabyte and a build tree some 15 GB.
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
