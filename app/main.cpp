@@ -8,6 +8,7 @@
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
+#include "search/ui/SearchCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -33,6 +35,7 @@ int main(int argc, char** argv)
     const CStopShowDialogsInstallation stopShowDialogs;
 
     CKorvanaApp application;
+    application.AddCommandTarget(std::make_unique<CSearchCommands>());
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();
         application.ExitInstance();

@@ -1,4 +1,5 @@
 #include "platform/toolkit/ReportControl.h"
+#include "platform/toolkit/ReportControlInternals.h"
 
 #include <QHeaderView>
 
@@ -105,6 +106,21 @@ CXTPReportColumn* CXTPReportColumns::Find(int itemIndex) const
         }
     }
     return nullptr;
+}
+
+void CXTPReportColumns::Clear()
+{
+    // The model's column count follows this list: the views hear of the
+    // change as a reset.
+    ReportModel* model = control_ != nullptr ? control_->model_ : nullptr;
+    if (model != nullptr)
+        model->beginResetModel();
+    sortOrder_.clear();
+    columns_.clear();
+    if (model != nullptr) {
+        model->endResetModel();
+        control_->InvalidateDisplayed();
+    }
 }
 
 int CXTPReportColumns::GetVisibleColumnsCount() const

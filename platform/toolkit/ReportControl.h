@@ -612,6 +612,7 @@ private:
     friend class CXTPReportRows;
     friend class CXTPReportSelectedRows;
     friend class CXTPReportHeader;
+    friend class CXTPReportColumns;
     friend class ReportModel;
     friend class ReportDelegate;
 
