@@ -50,7 +50,10 @@ void CNutrientSelectionDialog::CreateControls()
     grid->addWidget(m_chosen, 1, 2);
 
     auto makeButton = [this](const char* icon, const char* tip, int id, const char* name) {
-        auto* button = new QPushButton(QIcon::fromTheme(QString::fromLatin1(icon)), QString(), this);
+        const QIcon picture = QIcon::fromTheme(QString::fromLatin1(icon));
+        // Without the icon theme the button says what it does.
+        auto* button =
+            new QPushButton(picture, picture.isNull() ? QString::fromLatin1(tip) : QString(), this);
         button->setToolTip(QString::fromLatin1(tip));
         button->setAutoDefault(false);
         mfc::SetDlgCtrlID(button, id, name);

@@ -153,7 +153,9 @@ void CSelectBaseFoodDialog::CreateControls()
     bottom->addStretch(1);
     outer->addLayout(bottom);
 
-    const QRect whole = mfc::MapDialogRect(this, 0, 0, 420, 261);
+    // Wider than the classic 420 units, so that the names of foods (often
+    // sixty characters and more) show beside the code columns.
+    const QRect whole = mfc::MapDialogRect(this, 0, 0, 560, 261);
     resize(whole.size());
 
     BeginMessageMap();

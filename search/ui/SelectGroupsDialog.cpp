@@ -37,7 +37,7 @@ void CSelectGroupsDialog::CreateControls()
     outer->addWidget(text);
     m_tree = new CSelectGroupsTreeCtrl(this);
     KORVANA_SET_ID(m_tree, IDC_SELECT_GROUPS_TREE);
-    const QRect size = mfc::MapDialogRect(this, 0, 0, 180, 160);
+    const QRect size = mfc::MapDialogRect(this, 0, 0, 250, 180);
     m_tree->setMinimumSize(size.size());
     outer->addWidget(m_tree, 1);
     auto* buttons = new QHBoxLayout;
@@ -72,6 +72,7 @@ bool CSelectGroupsDialog::OnInitDialog()
     std::string error;
     vdk::LoadPrimaryBasefoodGroup(connection, types, excluded, error, nullptr);
     m_tree->SetCheckedKeys(m_groups);
+    m_tree->expandToDepth(0);
     m_tree->setFocus();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "SearchUiFixture.h"
 
 #include "foundation/persist/RecordLocks.h"
+#include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/ui/MoreSearchDialog.h"
 #include "search/ui/NutrientSearchDialog.h"
@@ -310,6 +311,23 @@ TEST_P(DeleteAndRefine, NutrientSelectionMovesAndOrdersNutrients)
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
     EXPECT_EQ(dialog.GetSelectedNutrients().GetCount(), 2);
     EXPECT_EQ(start.GetCount(), 1) << "the caller's selection is a copy";
+
+    // By category: header rows, which neither move nor get removed.
+    actions[IDD_NUTRIENT_SELECTION] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CNutrientSelectionDialog&>(d);
+        QListWidget* chosen = dialog.GetSelectedList();
+        ASSERT_GE(chosen->count(), 2);
+        EXPECT_TRUE(IsNutrientCategoryKey(chosen->item(0)->data(Qt::UserRole).toInt()));
+        EXPECT_EQ(chosen->item(1)->text(), QStringLiteral("Protein"));
+        EXPECT_GT(dialog.GetAvailableList()->count(), 10);
+        chosen->setCurrentRow(0);
+        dialog.RemoveSelectedNutrient();
+        EXPECT_EQ(dialog.GetSelectedNutrients().GetCount(), 1);
+        EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("IDC_NUTSEL_REMOVE"))->isEnabled());
+        EXPECT_TRUE(d.findChild<QCheckBox*>(QStringLiteral("IDC_NUTSEL_SORT_ASCENDING"))->isHidden());
+    };
+    CNutrientSelectionDialog byCategory(start, 1, 1, nullptr);
+    byCategory.DoModal();
 }
 
 TEST_P(DeleteAndRefine, SelectGroupsReturnsTheTickedGroups)

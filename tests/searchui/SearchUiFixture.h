@@ -12,6 +12,7 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
+#include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "search/SearchParameters.h"
 #include "search/ui/SearchUiSettings.h"
@@ -45,6 +46,7 @@ protected:
         search::RegisterSearchProcedures();
         std::string error;
         ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
+        ASSERT_TRUE(vdk::LoadNutrientCategoryInfoList(conn_, error, nullptr)) << error;
         savedConnection_ = daxLayer::GetConnectionString(0);
         daxLayer::SetConnectionString(0, Database().ConnectionString());
         savedRemembered_ = searchui::Remembered();
@@ -74,6 +76,7 @@ protected:
             searchui::Remembered() = savedRemembered_;
             daxLayer::SetConnectionString(0, savedConnection_);
             vdk::ClearNutrientInfoList();
+            vdk::ClearNutrientCategoryInfoList();
         }
         conn_.reset();
         BackendTest::TearDown();
