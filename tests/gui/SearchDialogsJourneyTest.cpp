@@ -18,6 +18,7 @@
 #include "search/ui/MoreSearchDialog.h"
 #include "search/ui/NutrientSearchDialog.h"
 #include "search/ui/NutrientSelectionDialog.h"
+#include "search/ui/NutrientsToViewDialog.h"
 #include "search/ui/SearchUiSettings.h"
 #include "search/ui/SelectDocumentDlg.h"
 #include "search/ui/SelectGroupsDialog.h"
@@ -213,6 +214,15 @@ TEST_F(SearchDialogsJourney, EverySelectionDialogFitsItsWindow)
         {"select-groups",
          [] {
              CSelectGroupsDialog dialog(kKindIngredient, CLongVector(), nullptr);
+             dialog.DoModal();
+         }},
+        {"nutrients-to-view",
+         [] {
+             CNutrientSelection selection(true);
+             for (int key : {0, 1, 2, 3})
+                 selection.AddNutrient(key);
+             selection.SetPrimaryCount(1);
+             CNutrientsToViewDialog dialog(selection, nullptr);
              dialog.DoModal();
          }},
         {"nutrient-selection-by-category",
