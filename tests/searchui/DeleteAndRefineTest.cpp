@@ -4,12 +4,14 @@
 
 #include "SearchUiFixture.h"
 
+#include "app/MainMenus.h"
 #include "foundation/persist/RecordLocks.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/ui/MoreSearchDialog.h"
 #include "search/ui/NutrientSearchDialog.h"
 #include "search/ui/NutrientSelectionDialog.h"
+#include "search/ui/SearchCommands.h"
 #include "search/ui/SelectDocumentDlg.h"
 #include "search/ui/SelectGroupsDialog.h"
 
@@ -344,6 +346,29 @@ TEST_P(DeleteAndRefine, SelectGroupsReturnsTheTickedGroups)
     CSelectGroupsDialog dialog(kKindIngredient, ticked, nullptr);
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
     EXPECT_TRUE(dialog.GetSelectedGroups().HasKey(2500001));
+}
+
+TEST_P(DeleteAndRefine, DatabaseDeleteCommandsOpenTheirDialogs)
+{
+    CSearchCommands commands;
+    const struct
+    {
+        int command;
+        std::string title;
+    } cases[] = {{shell::ID_DELETE_RECIPE, "Delete Recipes"},
+                 {shell::ID_DELETE_INGREDIENT, "Delete Ingredients"},
+                 {shell::ID_DELETE_ADVANCED_LABEL, "Delete Labels"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        mfc::CCmdUI ui(c.command);
+        ui.Enable(false);
+        EXPECT_TRUE(commands.OnCmdMsg(c.command, mfc::CmdMsg::Update, &ui));
+        EXPECT_TRUE(ui.IsEnabled());
+        std::string title;
+        actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) { title = d.windowTitle().toStdString(); };
+        EXPECT_TRUE(commands.OnCmdMsg(c.command, mfc::CmdMsg::Execute, nullptr));
+        EXPECT_EQ(title, c.title);
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(DeleteAndRefine);
