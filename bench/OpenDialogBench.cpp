@@ -67,11 +67,12 @@ void BM_OpenDialogSearchToFilledList(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDialogSearchToFilledList)->Unit(benchmark::kMillisecond);
 
-// The floor: the same criteria through the search object, no window.
+// The floor: the same criteria through the search object, no window (mode 9,
+// name and codes); and the name search alone (mode 0).
 void BM_SearchObjectAlone(benchmark::State& state)
 {
     CSelectionCriteria criteria;
-    InitSelectionCriteria(criteria, 9, kKindIngredient);
+    InitSelectionCriteria(criteria, static_cast<int>(state.range(0)), kKindIngredient);
     CDatabase search(criteria);
     for (auto _ : state) {
         CProxyBaseFoodList list;
@@ -81,7 +82,7 @@ void BM_SearchObjectAlone(benchmark::State& state)
         benchmark::DoNotOptimize(list.GetCount());
     }
 }
-BENCHMARK(BM_SearchObjectAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchObjectAlone)->Arg(9)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
