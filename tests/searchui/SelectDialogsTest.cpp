@@ -6,6 +6,7 @@
 
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"
+#include "search/ui/MoreSearchDialog.h"
 #include "search/ui/NutrientSearchDialog.h"
 #include "search/ui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
@@ -272,6 +273,46 @@ TEST_P(SelectDialogs, LabelDialogsOfferNoCodeColumnsAndNoMoreSearch)
     prefs = saved;
     EXPECT_EQ(commands, (std::vector<int>{ID_TREE_USER_CODE, 0, ID_TREE_CLEAR_SORT}));
     EXPECT_FALSE(moreVisible);
+}
+
+// The editing dialogs' picker: its kinds come from the caller's criteria, its
+// first search uses them unchanged, and starting with a more search that is
+// cancelled ends the whole dialog.
+TEST_P(SelectDialogs, RecipeOrIngredientPickerFollowsTheCallersCriteria)
+{
+    AddItem(2000004, L"Chicken breast soup", 2);
+    CSelectionCriteria criteria;
+    criteria.SetMode(1);
+    criteria.AddItemType(2);
+    std::vector<int> first;
+    std::vector<int> kinds;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        first = ItemKeys(dialog);
+        kinds = dialog.GetKinds();
+        Click(dialog, "IDOK");
+    };
+    CSelectRecipeOrIngredientDialog picker("Select Recipe or Ingredient", "soup breast", criteria, 0, 0);
+    EXPECT_NE(picker.DoModal(), mfc::IDOK) << "OK on an empty list keeps the dialog open";
+    EXPECT_EQ(kinds, std::vector<int>{kKindRecipe});
+    EXPECT_TRUE(first.empty()) << "mode 1 takes \"soup breast\" as one piece of the name";
+    EXPECT_EQ(picker.GetSelectedCount(), 0);
+
+    criteria.SetMode(0);
+    criteria.AddItemType(1);
+    CSelectRecipeOrIngredientDialog both("Select Recipe or Ingredient", "soup breast", criteria, 0, 0);
+    ASSERT_EQ(both.DoModal(), mfc::IDOK);
+    EXPECT_TRUE(both.GetSelectedItemKey(0).IsEqual(CItemKey(2000004, 1, 2)));
+    EXPECT_EQ(both.GetSelectedItemKey(1).GetKey(), -1);
+    EXPECT_EQ(kinds, (std::vector<int>{kKindIngredient, kKindRecipe}));
+    EXPECT_EQ(first, std::vector<int>{2000004});
+
+    actions[IDD_MORE_SEARCH] = [](mfc::CDialog& d) { d.OnCancel(); };
+    bool reachedTheList = false;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog&) { reachedTheList = true; };
+    CSelectRecipeOrIngredientDialog cancelled("Select Recipe or Ingredient", "", criteria, 1, 0);
+    EXPECT_EQ(cancelled.DoModal(), 0);
+    EXPECT_EQ(cancelled.WasMoreSearchCancelled(), 1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(SelectDialogs);
