@@ -1,5 +1,6 @@
 #include "search/ui/NutrientSelectionDialog.h"
 
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -223,13 +224,18 @@ void CNutrientSelectionDialog::AddSelectedNutrients()
         if (!m_available->item(row)->isSelected() || IsHeader(m_available, row))
             continue;
         lastKey = RowKey(m_available, row);
-        m_selection.AddNutrient(lastKey);
+        AddNutrient(lastKey);
     }
     FillAvailableList();
     FillSelectedList();
     if (lastKey >= 0)
         m_chosen->setCurrentRow(FindSelectedRow(lastKey));
     UpdateButtons();
+}
+
+void CNutrientSelectionDialog::AddNutrient(int key)
+{
+    m_selection.AddNutrient(key);
 }
 
 void CNutrientSelectionDialog::RemoveSelectedNutrient()
@@ -312,4 +318,31 @@ void CNutrientSelectionDialog::OnOK()
 {
     UpdateData(true);
     EndDialog(mfc::IDOK);
+}
+
+// ---- CSupplementNutrientsSelectionDialog ---------------------------------------------
+
+CSupplementNutrientsSelectionDialog::CSupplementNutrientsSelectionDialog(int,
+                                                                         const CNutrientSelection& selection,
+                                                                         int showCategories, int allowReorder,
+                                                                         QWidget* parent)
+    : CNutrientSelectionDialog(selection, showCategories, allowReorder, parent)
+{
+}
+
+void CSupplementNutrientsSelectionDialog::AddNutrient(int key)
+{
+    const std::vector<int> order = CLabelOptionUSSupplement::GetSupplementNutrientOrder();
+    auto place = [&order](int nutrient) {
+        const auto at = std::find(order.begin(), order.end(), nutrient);
+        return at == order.end() ? -1 : static_cast<int>(at - order.begin());
+    };
+    const int own = place(key);
+    for (int i = 0; i < m_selection.GetCount(); ++i) {
+        if (place(m_selection.GetNutrientKey(i)) > own) {
+            m_selection.InsertNutrient(i, key);
+            return;
+        }
+    }
+    m_selection.AddNutrient(key);
 }

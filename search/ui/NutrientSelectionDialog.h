@@ -39,6 +39,8 @@ public:
     void UpdateButtons();
     // The row of the key in the selected list; -1 when absent.
     int FindSelectedRow(int key) const;
+    // Puts a nutrient into the selection: appended here (unknown keys refused).
+    virtual void AddNutrient(int key);
 
     QListWidget* GetAvailableList() const { return m_available; }
     QListWidget* GetSelectedList() const { return m_chosen; }
@@ -46,12 +48,13 @@ public:
 protected:
     void CreateControls() override;
 
+    CNutrientSelection m_selection;
+
 private:
     static bool IsHeader(const QListWidget* list, int row);
     static int RowKey(const QListWidget* list, int row);
     static void AddRow(QListWidget* list, int key);
 
-    CNutrientSelection m_selection;
     int m_showCategories;
     int m_allowReorder;
     int m_sortAscending = 0;
@@ -63,4 +66,16 @@ private:
     QPushButton* m_removeAll = nullptr;
     QPushButton* m_up = nullptr;
     QPushButton* m_down = nullptr;
+};
+
+// The nutrient selection of the supplement-facts nutrients: an added nutrient
+// takes its place in the order of the supplement-facts label's rows.
+class CSupplementNutrientsSelectionDialog : public CNutrientSelectionDialog
+{
+public:
+    CSupplementNutrientsSelectionDialog(int unused, const CNutrientSelection& selection, int showCategories,
+                                        int allowReorder, QWidget* parent);
+    // Before the first chosen nutrient whose row comes after the key's (a key
+    // without a row comes first); appended when there is none.
+    void AddNutrient(int key) override;
 };

@@ -6,6 +6,7 @@
 
 #include "app/MainMenus.h"
 #include "foundation/persist/RecordLocks.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/ui/MoreSearchDialog.h"
@@ -330,6 +331,43 @@ TEST_P(DeleteAndRefine, NutrientSelectionMovesAndOrdersNutrients)
     };
     CNutrientSelectionDialog byCategory(start, 1, 1, nullptr);
     byCategory.DoModal();
+}
+
+TEST_P(DeleteAndRefine, SupplementNutrientsTakeTheirPlaceInTheLabelsOrder)
+{
+    for (int key : {45, 47, 53, 58, 60})
+        ASSERT_TRUE(vdk::IsNutrientKey(key)) << key;
+    int withoutRow = -1;
+    const std::vector<int> order = CLabelOptionUSSupplement::GetSupplementNutrientOrder();
+    for (int i = 0; i < vdk::GetNutrientInfoCount() && withoutRow < 0; ++i) {
+        const int key = vdk::GetNutrientInfoAt(i).GetNutrientKey();
+        if (std::find(order.begin(), order.end(), key) == order.end())
+            withoutRow = key;
+    }
+    ASSERT_GE(withoutRow, 0);
+    const struct
+    {
+        std::vector<int> chosen;
+        int added;
+        std::vector<int> expected;
+    } cases[] = {
+        {{45, 58}, 60, {45, 60, 58}},                 // sodium before potassium, both last
+        {{45}, 60, {45, 60}},                         // nothing after it: appended
+        {{45, 53}, 47, {45, 47, 53}},                 // calcium and iron right after pantothenic acid
+        {{45, 58}, withoutRow, {withoutRow, 45, 58}}, // a nutrient without a row comes first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added);
+        CNutrientSelection selection;
+        for (int key : c.chosen)
+            selection.AddNutrient(key);
+        CSupplementNutrientsSelectionDialog dialog(0, selection, 0, 1, nullptr);
+        dialog.AddNutrient(c.added);
+        std::vector<int> keys;
+        for (int i = 0; i < dialog.GetSelectedNutrients().GetCount(); ++i)
+            keys.push_back(dialog.GetSelectedNutrients().GetNutrientKey(i));
+        EXPECT_EQ(keys, c.expected);
+    }
 }
 
 TEST_P(DeleteAndRefine, SelectGroupsReturnsTheTickedGroups)
