@@ -4,9 +4,11 @@
 
 #include "SearchUiFixture.h"
 
+#include "app/KorvanaApp.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
 #include "search/ui/NutrientsToViewDialog.h"
+#include "search/ui/SearchCommands.h"
 #include "search/ui/UlvoOptionsPage.h"
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
@@ -149,6 +151,38 @@ TEST_P(NutrientsToView, LeavingWithChangesAsks)
     EXPECT_FALSE(okAfterNew);
     EXPECT_EQ(second.GetCurrentFile(), Path("new.nut"));
     EXPECT_EQ(Read(Path("new.nut")), "2\r\n");
+}
+
+// The program takes the file the dialog names, reads it back and keeps its
+// list; a file that cannot be read leaves the old list and says so.
+TEST_P(NutrientsToView, TheProgramTakesTheChosenFile)
+{
+    CKorvanaApp app;
+    app.SetPreferences(std::make_unique<CPreferences>());
+    {
+        QFile file(QString::fromStdString(Path("chosen.nut")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[1]\r\n17\r\n0\r\n");
+    }
+    std::string target = Path("chosen.nut");
+    actions[IDD_NUTRIENTS_TO_VIEW] = [&](mfc::CDialog& d) {
+        static_cast<CNutrientsToViewDialog&>(d).SetCurrentFile(target);
+        d.OnOK();
+    };
+    CNutrientsToViewDialog dialog(app.GetNutrientsToView());
+    ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
+    EXPECT_TRUE(ApplyNutrientsToView(app, dialog));
+    EXPECT_EQ(app.GetPreferences()->SelectedNutrientsToViewFileName, Path("chosen.nut"));
+    ASSERT_EQ(app.GetNutrientsToView().GetCount(), 2);
+    EXPECT_EQ(app.GetNutrientsToView().GetNutrientKey(0), 17);
+    EXPECT_EQ(app.GetNutrientsToView().GetPrimaryCount(), 1);
+
+    target = Path("missing.nut");
+    CNutrientsToViewDialog missing(app.GetNutrientsToView());
+    ASSERT_EQ(missing.DoModal(), mfc::IDOK);
+    EXPECT_FALSE(ApplyNutrientsToView(app, missing));
+    EXPECT_EQ(app.GetNutrientsToView().GetCount(), 2) << "the old list stays";
+    EXPECT_EQ(messages, std::vector<std::string>{"Failed to load nutrients file."});
 }
 
 class CountingOptionsPage : public CUlvoOptionsPageXTP
