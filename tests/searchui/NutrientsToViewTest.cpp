@@ -5,6 +5,7 @@
 #include "SearchUiFixture.h"
 
 #include "app/KorvanaApp.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
 #include "search/ui/NutrientsToViewDialog.h"
@@ -157,6 +158,13 @@ TEST_P(NutrientsToView, LeavingWithChangesAsks)
 // list; a file that cannot be read leaves the old list and says so.
 TEST_P(NutrientsToView, TheProgramTakesTheChosenFile)
 {
+    // The application object installs its settings in the services and
+    // leaves them there: the services get theirs back when the test ends.
+    struct ServicesSettings
+    {
+        IPreferences* saved = GetApplicationServices().GetPreferences();
+        ~ServicesSettings() { GetApplicationServices().SetPreferences(saved); }
+    } restore;
     CKorvanaApp app;
     app.SetPreferences(std::make_unique<CPreferences>());
     {
