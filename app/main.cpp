@@ -10,6 +10,7 @@
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "labeldialogs/StatementCommands.h"
+#include "search/ui/SearchCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     CKorvanaApp application;
     application.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
     application.AddCommandTarget(std::make_unique<CStatementCommands>());
+    application.AddCommandTarget(std::make_unique<CSearchCommands>());
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();
         application.ExitInstance();

@@ -30,7 +30,7 @@ set(KORVANA_PCH_WIDGETS ${KORVANA_PCH_CORE} <QApplication> <QDialog> <QHBoxLayou
     <QPushButton> <QVBoxLayout> <QWidget>)
 # Libraries whose users see Qt Widgets, and those that see only Qt Core.
 set(KORVANA_WIDGET_LIBS Qt6::Widgets korvana_platform_mfc korvana_platform_toolkit korvana_foundation_ui
-    korvana_app korvana_editors korvana_settingsui korvana_labelview korvana_testsupport)
+    korvana_app korvana_searchui korvana_editors korvana_settingsui korvana_labelview korvana_testsupport)
 
 # korvana_precompile(<target> [STD|CORE|WIDGETS|TEST]); without a set, the set
 # follows the libraries in the remaining arguments.

@@ -30,6 +30,7 @@ public:
     int GetNutrientKey() const { return m_nutrientKey; }
     void SetNutrientKey(int key) { m_nutrientKey = key; }
     int GetOperator() const { return m_operator; }
+    void SetOperator(int op) { m_operator = op; }
     double GetValue() const { return m_value; }
     void SetValue(double value) { m_value = value; }
 

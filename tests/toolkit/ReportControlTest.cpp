@@ -617,3 +617,24 @@ TEST(ReportImageList, MaskColourBecomesTransparent)
 }
 
 } // namespace
+
+// Columns built again from scratch: the old ones and their sort order go, the
+// header shows only the new ones and the rows read the new columns.
+TEST_F(ReportControlTest, ClearedColumnsMakeWayForNewOnes)
+{
+    AddFood(QStringLiteral("Oats"), QStringLiteral("40"));
+    control->Populate();
+    control->SortBy(amount, true);
+    control->GetColumns()->Clear();
+    EXPECT_EQ(control->GetColumns()->GetCount(), 0);
+    EXPECT_TRUE(control->GetColumns()->GetSortOrder().empty());
+    EXPECT_EQ(control->model()->columnCount(), 0);
+
+    auto* onlyAmount = control->AddColumn(new CXTPReportColumn(1, QStringLiteral("Amount"), 60));
+    control->Populate();
+    EXPECT_EQ(control->model()->columnCount(), 1);
+    EXPECT_EQ(control->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Amount"));
+    EXPECT_EQ(control->GetRows()->GetAt(0)->GetRecord()->GetItem(1)->GetCaption(onlyAmount),
+              QStringLiteral("40"));
+    EXPECT_EQ(control->model()->data(control->model()->index(0, 0, {})).toString(), QStringLiteral("40"));
+}

@@ -1,0 +1,60 @@
+#include "search/ui/SearchCommands.h"
+
+#include "app/MainMenus.h"
+#include "app/NutrientFile.h"
+#include "app/UlvoApp.h"
+#include "platform/mfc/MessageBox.h"
+#include "search/ui/NutrientsToViewDialog.h"
+#include "search/ui/SelectDocumentDlg.h"
+#include "settings/Preferences.h"
+
+CSearchCommands::CSearchCommands()
+{
+    BeginMessageMap();
+    const struct
+    {
+        int command;
+        int kind;
+    } deletes[] = {{shell::ID_DELETE_RECIPE, kKindRecipe},
+                   {shell::ID_DELETE_INGREDIENT, kKindIngredient},
+                   {shell::ID_DELETE_ADVANCED_LABEL, kKindLabel}};
+    for (const auto& entry : deletes) {
+        const int kind = entry.kind;
+        OnCommand(entry.command, [kind]() {
+            CUlvoApp* app = GetUlvoApp();
+            RunDeleteDocumentDialog(kind, app != nullptr ? app->GetMainWidget() : nullptr);
+        });
+        OnUpdateCommandUI(entry.command, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+    }
+    OnCommand(shell::ID_NUTRIENTS_TO_VIEW, []() {
+        CUlvoApp* app = GetUlvoApp();
+        if (app == nullptr)
+            return;
+        CNutrientsToViewDialog dialog(app->GetNutrientsToView(), app->GetMainWidget());
+        if (dialog.DoModal() == mfc::IDOK)
+            ApplyNutrientsToView(*app, dialog);
+    });
+    OnUpdateCommandUI(shell::ID_NUTRIENTS_TO_VIEW, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+}
+
+bool ApplyNutrientsToView(CUlvoApp& app, const CNutrientsToViewDialog& dialog)
+{
+    CPreferences* prefs = app.GetPreferences();
+    std::string file = dialog.GetCurrentFile();
+    while (!file.empty() && file.back() == '*')
+        file.pop_back();
+    if (prefs != nullptr) {
+        prefs->ShowNutrientCategories = dialog.GetShowCategories();
+        if (!dialog.IsSavedToTemporaryFile())
+            prefs->SelectedNutrientsToViewFileName = file;
+    }
+    CNutrientSelection read(true);
+    const bool loaded = ReadNutrientFile(read, file) == 1;
+    if (loaded)
+        app.GetNutrientsToView() = read;
+    else
+        mfc::AfxMessageBox("Failed to load nutrients file.", mfc::MB_OK | mfc::MB_ICONWARNING,
+                           app.GetMainWidget());
+    app.UpdateAllDocuments(0);
+    return loaded;
+}

@@ -1,0 +1,252 @@
+// Finding a food on the real display: the Open Ingredient dialog over a
+// database with SR28 chicken foods; "chicken breast" and Search list the
+// chicken breast foods, a nutrient search for more than 20 g protein
+// (nutrient chosen in the nutrient selection dialog) refines the list, and
+// the chosen row comes back to the caller. Every selection dialog is shown
+// once more for a look at its picture.
+
+#include "GuiShots.h"
+
+#include "tests/support/TestDatabase.h"
+
+#include "database/DatabaseBuilder.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "search/SearchParameters.h"
+#include "search/ui/MoreSearchDialog.h"
+#include "search/ui/NutrientSearchDialog.h"
+#include "search/ui/NutrientSelectionDialog.h"
+#include "search/ui/NutrientsToViewDialog.h"
+#include "search/ui/SearchUiSettings.h"
+#include "search/ui/SelectDocumentDlg.h"
+#include "search/ui/SelectGroupsDialog.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using korvana::test::Backend;
+using korvana::test::TestDatabase;
+
+// The dialog the modal loop now shows, once it is on the screen.
+template <class Dialog>
+Dialog* ActiveDialog()
+{
+    for (int i = 0; i < 100; ++i) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* found = dynamic_cast<Dialog*>(dialog);
+                found != nullptr && QTest::qWaitForWindowExposed(dialog))
+                return found;
+        }
+        QTest::qWait(20);
+    }
+    return nullptr;
+}
+
+// Runs the step once the next modal dialog has opened.
+void WhenShown(std::function<void()> step)
+{
+    QTimer::singleShot(0, qApp, std::move(step));
+}
+
+void Click(QWidget* parent, const char* name)
+{
+    auto* button = parent->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The picture once the window system has shown the last change.
+void Shot(QWidget* window, const QString& name)
+{
+    window->repaint();
+    QTest::qWait(200);
+    SaveShot(window, name);
+}
+
+std::vector<int> ItemKeys(CSelectBaseFoodDialog* dialog)
+{
+    std::vector<int> keys;
+    CSelectBaseFoodTreeReportControl* tree = dialog->GetTreeControl();
+    for (int i = 0; i < tree->GetRowCount(); ++i) {
+        CXTPReportRow* row = tree->GetRows()->GetAt(i);
+        if (row->GetTreeDepth() == 0)
+            keys.push_back(tree->GetRowItemData(row)->GetKey());
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+class SearchDialogsJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        db_ = std::make_unique<TestDatabase>(Backend::SQLite);
+        conn_ = db_->Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/searchui");
+        CPersist::RegisterDatabaseProcedures();
+        search::RegisterSearchProcedures();
+        std::string error;
+        ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
+        ASSERT_TRUE(vdk::LoadNutrientCategoryInfoList(conn_, error, nullptr)) << error;
+        savedConnection_ = daxLayer::GetConnectionString(0);
+        daxLayer::SetConnectionString(0, db_->ConnectionString());
+        saved_ = searchui::Remembered();
+        // The program's icon theme, as its start-up sets it.
+        theme_ = QIcon::themeName();
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    }
+    void TearDown() override
+    {
+        searchui::Remembered() = saved_;
+        QIcon::setThemeName(theme_);
+        daxLayer::SetConnectionString(0, savedConnection_);
+        vdk::ClearNutrientInfoList();
+        vdk::ClearNutrientCategoryInfoList();
+        conn_.reset();
+        db_.reset();
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    _ConnectionPtr conn_;
+    std::wstring savedConnection_;
+    searchui::RememberedSearch saved_;
+    QString theme_;
+};
+
+TEST_F(SearchDialogsJourney, ChickenBreastRefinedByProteinIsChosen)
+{
+    const std::vector<int> chickenBreast = {5057, 5060, 5062, 5064, 5314, 5327, 5342, 7933};
+    const std::vector<int> proteinRich = {5057, 5060, 5062, 5064, 5314, 5342};
+    std::vector<int> searched;
+    std::vector<int> refined;
+    int chosenKey = -1;
+
+    WhenShown([&] {
+        auto* open = ActiveDialog<CSelectBaseFoodDialog>();
+        ASSERT_NE(open, nullptr);
+        ExpectControlsInside(open);
+        auto* edit = open->findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        QTest::keyClicks(edit, QStringLiteral("chicken breast"));
+        Click(open, "IDC_SELECT_SEARCH");
+        searched = ItemKeys(open);
+        Shot(open, QStringLiteral("open-ingredient-chicken-breast"));
+
+        // F5: the nutrient search, its nutrient chosen in the selection dialog.
+        WhenShown([&] {
+            auto* nutrientSearch = ActiveDialog<CNutrientSearchDialog>();
+            ASSERT_NE(nutrientSearch, nullptr);
+            WhenShown([&] {
+                auto* selection = ActiveDialog<CNutrientSelectionDialog>();
+                ASSERT_NE(selection, nullptr);
+                const auto protein =
+                    selection->GetAvailableList()->findItems(QStringLiteral("Protein"), Qt::MatchExactly);
+                ASSERT_EQ(protein.size(), 1);
+                protein.front()->setSelected(true);
+                Click(selection, "IDC_NUTSEL_ADD");
+                Shot(selection, QStringLiteral("nutrient-selection"));
+                ExpectControlsInside(selection);
+                Click(selection, "IDC_NUTSEL_OK");
+            });
+            Click(nutrientSearch, "IDC_NUTSEARCH_SELECT_NUTRIENTS");
+            CXTPReportControl* grid = nutrientSearch->GetGrid();
+            ASSERT_EQ(grid->GetRows()->GetCount(), 1);
+            // What the grid's drop-down and in-place edit commit: "> 20".
+            CXTPReportRecord* row = grid->GetRows()->GetAt(0)->GetRecord();
+            row->GetItem(1)->OnEditChanged(QStringLiteral(">"));
+            row->GetItem(2)->OnEditChanged(QStringLiteral("20"));
+            grid->viewport()->update();
+            Shot(nutrientSearch, QStringLiteral("nutrient-search"));
+            ExpectControlsInside(nutrientSearch);
+            Click(nutrientSearch, "IDOK");
+        });
+        QTest::keyClick(open, Qt::Key_F5);
+        refined = ItemKeys(open);
+        Shot(open, QStringLiteral("open-ingredient-protein-over-20"));
+        open->GetTreeControl()->SelectRow(0);
+        chosenKey =
+            open->GetTreeControl()->GetRowItemData(open->GetTreeControl()->GetRows()->GetAt(0))->GetKey();
+        Click(open, "IDOK");
+    });
+    const std::vector<CItemKey> chosen = RunOpenDocumentDialog(kKindIngredient, nullptr);
+
+    EXPECT_EQ(searched, chickenBreast);
+    EXPECT_EQ(refined, proteinRich);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].GetKey(), chosenKey);
+    EXPECT_EQ(chosen[0].GetYieldKey(), 1);
+    EXPECT_EQ(chosen[0].GetDataType(), 1);
+}
+
+TEST_F(SearchDialogsJourney, EverySelectionDialogFitsItsWindow)
+{
+    // A user recipe for the delete dialog to list.
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, NutrientRefNum, Description, UlvoCode, USDACode, Type, "
+        L"ProductKey, SupplierKey) VALUES (2000001, 2000001, 'Chicken breast with broccoli', -1, -1, 2, 0, "
+        L"0)",
+        {});
+    const struct
+    {
+        const char* name;
+        std::function<void()> run;
+    } dialogs[] = {
+        {"delete-recipes", [] { RunDeleteDocumentDialog(kKindRecipe, nullptr); }},
+        {"open-label", [] { RunOpenDocumentDialog(kKindLabel, nullptr); }},
+        {"more-search",
+         [] {
+             CMoreSearchDialog dialog("chicken", kKindRecipe | kKindIngredient, nullptr, kKindRecipe);
+             dialog.DoModal();
+         }},
+        {"select-groups",
+         [] {
+             CSelectGroupsDialog dialog(kKindIngredient, CLongVector(), nullptr);
+             dialog.DoModal();
+         }},
+        {"nutrients-to-view",
+         [] {
+             CNutrientSelection selection(true);
+             for (int key : {0, 1, 2, 3})
+                 selection.AddNutrient(key);
+             selection.SetPrimaryCount(1);
+             CNutrientsToViewDialog dialog(selection, nullptr);
+             dialog.DoModal();
+         }},
+        {"nutrient-selection-by-category",
+         [] {
+             CNutrientSelection selection;
+             for (int key : {0, 1, 2})
+                 selection.AddNutrient(key);
+             CNutrientSelectionDialog dialog(selection, 1, 1, nullptr);
+             dialog.DoModal();
+         }},
+    };
+    for (const auto& entry : dialogs) {
+        SCOPED_TRACE(entry.name);
+        const QString name = QString::fromLatin1(entry.name);
+        WhenShown([name] {
+            auto* dialog = ActiveDialog<QDialog>();
+            ASSERT_NE(dialog, nullptr);
+            QTest::qWait(50);
+            ExpectControlsInside(dialog);
+            Shot(dialog, name);
+            dialog->reject();
+        });
+        entry.run();
+    }
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The open and select dialogs over a fixture database on both backends:
+// searching, the search modes the text and the function keys choose, the
+// nutrient search and its columns, access refusals and what the caller gets.
+
+#include "SearchUiFixture.h"
+
+#include "platform/mfc/Controls.h"
+#include "resources/resource.h"
+#include "search/ui/MoreSearchDialog.h"
+#include "search/ui/NutrientSearchDialog.h"
+#include "search/ui/SelectDocumentDlg.h"
+#include "settings/Preferences.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using searchui::test::kChickenBreastKeys;
+using searchui::test::kProteinKey;
+using searchui::test::kProteinRichChickenBreastKeys;
+using searchui::test::SearchUiTest;
+
+class SelectDialogs : public SearchUiTest
+{
+protected:
+    // The keys of the item rows of the tree, in row order.
+    static std::vector<int> ItemKeys(CSelectBaseFoodDialog& dialog)
+    {
+        std::vector<int> keys;
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        for (int i = 0; i < tree->GetRowCount(); ++i) {
+            CXTPReportRow* row = tree->GetRows()->GetAt(i);
+            if (row->GetTreeDepth() == 0)
+                keys.push_back(tree->GetRowItemData(row)->GetKey());
+        }
+        return keys;
+    }
+    static void Type(CSelectBaseFoodDialog& dialog, const QString& text)
+    {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    static void Click(QWidget& dialog, const char* name)
+    {
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+TEST_P(SelectDialogs, OpenIngredientWaitsThenSearchesAndReturnsTheChosenItems)
+{
+    std::vector<int> before;
+    std::vector<int> found;
+    std::string total;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        before = ItemKeys(dialog);
+        Type(dialog, QStringLiteral("chicken breast"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        found = ItemKeys(dialog);
+        total = dialog.GetTotalText();
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        tree->SelectRow(0);
+        tree->GetSelectedRows()->Add(tree->GetRows()->GetAt(2));
+        Click(dialog, "IDOK");
+    };
+    const std::vector<CItemKey> chosen = RunOpenDocumentDialog(kKindIngredient, nullptr);
+    EXPECT_TRUE(before.empty()) << "opening an ingredient waits for the search text";
+    std::vector<int> sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, kChickenBreastKeys);
+    EXPECT_EQ(total, "Total Items = " + std::to_string(found.size()));
+    ASSERT_EQ(chosen.size(), 2u);
+    EXPECT_EQ(chosen[0].GetKey(), found[0]);
+    EXPECT_EQ(chosen[0].GetYieldKey(), 1);
+    EXPECT_EQ(chosen[0].GetDataType(), 1);
+    EXPECT_EQ(chosen[1].GetKey(), found[2]);
+    EXPECT_TRUE(messages.empty());
+}
+
+// The same words find the same items on both engines: every backend must
+// give this table's answers.
+TEST_P(SelectDialogs, SearchWordsFindTheSameItems)
+{
+    AddItem(2000001, L"Chicken breast sandwich", 2);
+    AddItem(2000002, L"Grilled chicken BREAST strips", 1);
+    const struct
+    {
+        int kind;
+        const char* text;
+        std::vector<int> keys;
+    } cases[] = {
+        {kKindIngredient, "chicken breast", {5057, 5060, 5062, 5064, 5314, 5327, 5342, 7933, 2000002}},
+        {kKindIngredient, "BREAST skinless", {5062, 5314}},
+        {kKindIngredient, "tenders", {5327}},
+        {kKindIngredient, "5062", {5062}}, // a number in an ingredient dialog: codes only
+        {kKindRecipe, "chicken breast", {2000001}},
+        {kKindRecipe, "", {2000001}}, // an empty text lists every recipe
+        {kKindIngredient, "no such food", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> found;
+        actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+            auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+            Type(dialog, QString::fromLatin1(c.text));
+            QTest::keyClick(&dialog, Qt::Key_F8);
+            found = ItemKeys(dialog);
+        };
+        messages.clear();
+        RunOpenDocumentDialog(c.kind, nullptr);
+        std::sort(found.begin(), found.end());
+        std::vector<int> expected = c.keys;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(messages.empty(), !expected.empty()) << "\"No Items Found\" only for no result";
+    }
+}
+
+TEST_P(SelectDialogs, TheSearchTextChoosesTheMode)
+{
+    const struct
+    {
+        int kind;
+        const char* text;
+        int mode;
+    } cases[] = {
+        {kKindIngredient, "012345678905", 8}, {kKindIngredient, "0123*", 8},   {kKindIngredient, "1234", 10},
+        {kKindIngredient, "12.5", 9},         {kKindIngredient, "chicken", 9}, {kKindRecipe, "1234", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int mode = -1;
+        actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+            auto& dialog = static_cast<CSelectDocumentDlg&>(d);
+            Type(dialog, QString::fromLatin1(c.text));
+            CSelectionCriteria criteria;
+            dialog.BuildSelectionCriteria(criteria);
+            mode = criteria.GetMode();
+        };
+        RunOpenDocumentDialog(c.kind, nullptr);
+        EXPECT_EQ(mode, c.mode);
+    }
+}
+
+TEST_P(SelectDialogs, FunctionKeysAndTheirRefusals)
+{
+    AddItem(2000003, L"Chicken breast salad", 2);
+    std::vector<int> govCodeLetters;
+    std::vector<int> recipeOnly;
+    std::vector<int> nameOnly;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken breast"));
+        QTest::keyClick(&dialog, Qt::Key_F7); // recipes only, in an ingredient dialog: refused
+        EXPECT_TRUE(ItemKeys(dialog).empty());
+        QTest::keyClick(&dialog, Qt::Key_F4); // the whole text as one piece of the name
+        nameOnly = ItemKeys(dialog);
+        Type(dialog, QStringLiteral("abc"));
+        QTest::keyClick(&dialog, Qt::Key_F11); // Gov. code of letters: no query
+        govCodeLetters = ItemKeys(dialog);
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    std::sort(nameOnly.begin(), nameOnly.end());
+    EXPECT_EQ(nameOnly, (std::vector<int>{5327, 7933}))
+        << "the names that hold \"chicken breast\" as one piece";
+    EXPECT_TRUE(govCodeLetters.empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"No Items Found"});
+
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken"));
+        QTest::keyClick(&dialog, Qt::Key_F7);
+        recipeOnly = ItemKeys(dialog);
+    };
+    RunOpenDocumentDialog(kKindRecipe, nullptr);
+    EXPECT_EQ(recipeOnly, std::vector<int>{2000003});
+}
+
+TEST_P(SelectDialogs, NutrientSearchShowsItsColumnsUntilTheNextSearch)
+{
+    searchui::Remembered().nutrientSearchCriteria =
+        std::to_string(kProteinKey) + ",>,20;"; // protein above 20 g per 100 g
+    QStringList captions;
+    QStringList after;
+    std::vector<int> found;
+    std::vector<double> proteins;
+    actions[IDD_NUTRIENT_SEARCH] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CNutrientSearchDialog&>(d);
+        EXPECT_EQ(dialog.GetNutrientCriteria().GetCount(), 1);
+        EXPECT_EQ(dialog.GetDlgItemText(IDC_NUTSEARCH_SEARCH_TEXT), "chicken breast");
+        Click(dialog, "IDOK");
+    };
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken breast"));
+        QTest::keyClick(&dialog, Qt::Key_F5);
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        for (int i = 0; i < tree->GetColumns()->GetCount(); ++i)
+            captions << tree->GetColumns()->GetAt(i)->GetCaption();
+        found = ItemKeys(dialog);
+        for (int i = 0; i < tree->GetRowCount(); ++i) {
+            auto* data = dynamic_cast<CBaseFoodItemData*>(tree->GetRowItemData(tree->GetRows()->GetAt(i)));
+            CProxyBaseFood::NutrientValue value;
+            if (data != nullptr && data->FindNutrientValue(value, kProteinKey))
+                proteins.push_back(value.second);
+            EXPECT_EQ(tree->GetRows()->GetAt(i)->GetRecord()->GetItem(2)->GetCaption(nullptr).isEmpty(),
+                      false);
+        }
+        Click(dialog, "IDC_SELECT_SEARCH");
+        for (int i = 0; i < tree->GetColumns()->GetCount(); ++i)
+            after << tree->GetColumns()->GetAt(i)->GetCaption();
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_EQ(captions.mid(0, 3), (QStringList{"Item Name", "Weight (g)", "Protein"}));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, kProteinRichChickenBreastKeys);
+    for (double protein : proteins)
+        EXPECT_GT(protein, 20);
+    EXPECT_FALSE(after.contains(QStringLiteral("Weight (g)")));
+    EXPECT_EQ(searchui::Remembered().nutrientSearchLimit, 1000);
+}
+
+TEST_P(SelectDialogs, AnItemTheUserMayNotOpenKeepsTheDialogOpen)
+{
+    searchui::SetAccessLevelFunction([](_ConnectionPtr, long key) { return key == 5060 ? 0 : 2; });
+    std::vector<CItemKey> before;
+    int result = -1;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken breast roasted"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        for (int i = 0; i < tree->GetRowCount(); ++i)
+            tree->GetSelectedRows()->Add(tree->GetRows()->GetAt(i));
+        dialog.OnOK();
+        result = dialog.GetModalResult();
+        EXPECT_EQ(dialog.GetSelectedCount(), 0);
+    };
+    EXPECT_TRUE(RunOpenDocumentDialog(kKindIngredient, nullptr).empty());
+    EXPECT_NE(result, mfc::IDOK);
+    EXPECT_EQ(messages, std::vector<std::string>{"You do not have access to this item."});
+}
+
+TEST_P(SelectDialogs, LabelDialogsOfferNoCodeColumnsAndNoMoreSearch)
+{
+    CPreferences& prefs = searchui::Preferences();
+    const CPreferences saved = prefs;
+    prefs.ShowProductChecked = 1;
+    prefs.ShowSupplierChecked = 1;
+    prefs.ShowUserCodeChecked = 1;
+    std::vector<int> commands;
+    bool moreVisible = true;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        for (const auto& entry : dialog.GetTreeControl()->GetContextMenuEntries())
+            commands.push_back(entry.command);
+        int ulvo = 0, gov = 0, product = 0, supplier = 0, user = 0;
+        dialog.GetTreeControl()->GetColumnFlags(ulvo, gov, product, supplier, user);
+        EXPECT_EQ(product + supplier + ulvo + gov, 0);
+        EXPECT_EQ(user, 1);
+        moreVisible = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_MORE"))->isVisible();
+    };
+    RunOpenDocumentDialog(kKindLabel, nullptr);
+    prefs = saved;
+    EXPECT_EQ(commands, (std::vector<int>{ID_TREE_USER_CODE, 0, ID_TREE_CLEAR_SORT}));
+    EXPECT_FALSE(moreVisible);
+}
+
+// The editing dialogs' picker: its kinds come from the caller's criteria, its
+// first search uses them unchanged, and starting with a more search that is
+// cancelled ends the whole dialog.
+TEST_P(SelectDialogs, RecipeOrIngredientPickerFollowsTheCallersCriteria)
+{
+    AddItem(2000004, L"Chicken breast soup", 2);
+    CSelectionCriteria criteria;
+    criteria.SetMode(1);
+    criteria.AddItemType(2);
+    std::vector<int> first;
+    std::vector<int> kinds;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        first = ItemKeys(dialog);
+        kinds = dialog.GetKinds();
+        Click(dialog, "IDOK");
+    };
+    CSelectRecipeOrIngredientDialog picker("Select Recipe or Ingredient", "soup breast", criteria, 0, 0);
+    EXPECT_NE(picker.DoModal(), mfc::IDOK) << "OK on an empty list keeps the dialog open";
+    EXPECT_EQ(kinds, std::vector<int>{kKindRecipe});
+    EXPECT_TRUE(first.empty()) << "mode 1 takes \"soup breast\" as one piece of the name";
+    EXPECT_EQ(picker.GetSelectedCount(), 0);
+
+    criteria.SetMode(0);
+    criteria.AddItemType(1);
+    CSelectRecipeOrIngredientDialog both("Select Recipe or Ingredient", "soup breast", criteria, 0, 0);
+    ASSERT_EQ(both.DoModal(), mfc::IDOK);
+    EXPECT_TRUE(both.GetSelectedItemKey(0).IsEqual(CItemKey(2000004, 1, 2)));
+    EXPECT_EQ(both.GetSelectedItemKey(1).GetKey(), -1);
+    EXPECT_EQ(kinds, (std::vector<int>{kKindIngredient, kKindRecipe}));
+    EXPECT_EQ(first, std::vector<int>{2000004});
+
+    actions[IDD_MORE_SEARCH] = [](mfc::CDialog& d) { d.OnCancel(); };
+    bool reachedTheList = false;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog&) { reachedTheList = true; };
+    CSelectRecipeOrIngredientDialog cancelled("Select Recipe or Ingredient", "", criteria, 1, 0);
+    EXPECT_EQ(cancelled.DoModal(), 0);
+    EXPECT_EQ(cancelled.WasMoreSearchCancelled(), 1);
+}
+
+KORVANA_ON_BOTH_BACKENDS(SelectDialogs);
+
+} // namespace
