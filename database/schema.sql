@@ -43,6 +43,11 @@ CREATE TABLE BaseFoodName (
     ModifyDate TIMESTAMP
 );
 CREATE INDEX IX_BaseFoodName_Description ON BaseFoodName (Description);
+-- The duplicate-name checks compare names without letter case; this index
+-- holds the names folded as those checks fold them, so that a check seeks
+-- instead of folding every stored name. (Databases made before it and the
+-- other folded indexes get them when they are opened: daxLayer::UpgradeSchema.)
+CREATE INDEX IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description));
 CREATE INDEX IX_BaseFoodName_NutrientRefNum ON BaseFoodName (NutrientRefNum);
 CREATE INDEX IX_BaseFoodName_IngStmtKey ON BaseFoodName (IngStmtKey);
 CREATE INDEX IX_BaseFoodName_UlvoCode ON BaseFoodName (UlvoCode);
@@ -176,6 +181,8 @@ CREATE TABLE UKeywordInfo (
     Name TEXT
 );
 CREATE INDEX IX_UKeywordInfo_Name ON UKeywordInfo (Name);
+-- Saving an item looks each word of its name up without letter case.
+CREATE INDEX IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name));
 
 CREATE TABLE BaseFoodKeyword (
     RowId AUTOKEY,
@@ -192,6 +199,8 @@ CREATE TABLE UAbbreviationsBridge (
     FullName TEXT
 );
 CREATE INDEX IX_UAbbreviationsBridge_AbbrevName ON UAbbreviationsBridge (AbbrevName);
+-- Saving an item looks each word of its name up without letter case.
+CREATE INDEX IX_UAbbreviationsBridge_FoldedAbbrevName ON UAbbreviationsBridge (LOWER(AbbrevName));
 
 
 -- ===========================================================================

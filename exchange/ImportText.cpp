@@ -7,6 +7,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ProxyBaseFood.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/ScopedTransaction.h"
@@ -256,6 +257,9 @@ bool CImportText::ImportFromFile(const std::string& path, int policy, bool first
             message("File is empty.");
         return true;
     }
+    // Each record's name check seeks the folded-name index, which an older
+    // database gains here.
+    daxLayer::UpgradeSchema(m_connection);
     // UTF-8 when the bytes are UTF-8; otherwise the file is taken for the
     // Windows-1252 the format was first written in, and the log says so.
     if (!IsValidUtf8(bytes)) {

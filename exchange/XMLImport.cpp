@@ -17,6 +17,7 @@
 #include "foodmodel/BaseFood.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/IngredientStatements.h"
@@ -407,6 +408,9 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
 {
     if (m_root->GetFirstChild() == nullptr)
         return true;
+    // Each item's name checks seek the folded-name index, which an older
+    // database gains here.
+    daxLayer::UpgradeSchema(connection);
     ReadNutrientTable(connection);
 
     long total = 0;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <typeinfo>
 
@@ -45,10 +46,12 @@ CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatO
 // The dumps of nested foodlists are indented by their depth.
 int g_dumpDepth = 0;
 
-// Open analysis scopes, and the generation of kept sums: it changes when the
-// first scope opens and when the last one closes.
+// Open analysis scopes, whether an answer scope is open, and the generation
+// of what is kept: it changes when the first scope opens and when the last
+// one closes, and when an answer scope opens and closes.
 int g_scopeDepth = 0;
-unsigned g_scopeGeneration = 1;
+bool g_answerScopeOpen = false;
+std::uint64_t g_scopeGeneration = 1;
 
 } // namespace
 
@@ -69,9 +72,37 @@ bool CFoodlistAnalysisScope::IsOpen()
     return g_scopeDepth > 0;
 }
 
+CFoodlist::CAnswerScope::CAnswerScope()
+{
+    if (g_scopeDepth > 0 || g_answerScopeOpen)
+        return;
+    g_answerScopeOpen = true;
+    m_opened = true;
+    ++g_scopeGeneration;
+}
+
+CFoodlist::CAnswerScope::~CAnswerScope()
+{
+    if (!m_opened)
+        return;
+    g_answerScopeOpen = false;
+    ++g_scopeGeneration;
+}
+
 bool CFoodlist::UseKeptSums()
 {
     if (g_scopeDepth == 0)
+        return false;
+    if (m_keptGeneration != g_scopeGeneration) {
+        ForgetKeptSums();
+        m_keptGeneration = g_scopeGeneration;
+    }
+    return true;
+}
+
+bool CFoodlist::UseKeptWeights()
+{
+    if (g_scopeDepth == 0 && !g_answerScopeOpen)
         return false;
     if (m_keptGeneration != g_scopeGeneration) {
         ForgetKeptSums();
@@ -95,7 +126,7 @@ void CFoodlist::ForgetKeptSums()
 
 double CFoodlist::CookedYieldPercent()
 {
-    if (!UseKeptSums())
+    if (!UseKeptWeights())
         return GetCookedYieldPercent();
     if (!m_keptCookedYieldPercent)
         m_keptCookedYieldPercent = GetCookedYieldPercent();
@@ -104,7 +135,7 @@ double CFoodlist::CookedYieldPercent()
 
 bool CFoodlist::FindKeptWeight(const CNutrientFormatOption& request, double& grams)
 {
-    if (!UseKeptSums())
+    if (!UseKeptWeights())
         return false;
     const CMeasuredQuantity& amount = request.GetAmountRef();
     const int measureKey = amount.GetMeasureKey();
@@ -128,7 +159,7 @@ void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
     // A handful of amounts are asked of one list; a caller walking many
     // amounts is not worth keeping for.
     constexpr std::size_t kKeptAmounts = 16;
-    if (!UseKeptSums() || m_keptAmountWeights.size() >= kKeptAmounts)
+    if (!UseKeptWeights() || m_keptAmountWeights.size() >= kKeptAmounts)
         return;
     const CMeasuredQuantity& amount = request.GetAmountRef();
     m_keptAmountWeights.push_back(CKeptWeight{amount.GetMeasureKey(), amount.GetMeasureType(),
@@ -138,7 +169,7 @@ void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
 
 double CFoodlist::WholeWeight(int flags)
 {
-    const bool keep = UseKeptSums();
+    const bool keep = UseKeptWeights();
     if (keep) {
         const auto kept = m_keptWholeWeights.find(flags);
         if (kept != m_keptWholeWeights.end())
@@ -157,7 +188,8 @@ CFoodlist::~CFoodlist() = default;
 
 double CFoodlist::GetWeight(CNutrientFormatOption& request)
 {
-    const CMeasuredQuantity amount = request.GetAmount();
+    const CAnswerScope answer;
+    const CMeasuredQuantity& amount = request.GetAmountRef();
     // Beyond the largest amount the weights would leave the finite numbers.
     if (!(amount.GetQuantityValue() <= CQuantity::kMaxValue))
         return -1;
@@ -179,12 +211,13 @@ double CFoodlist::GetWeight(CNutrientFormatOption& request)
 
 double CFoodlist::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
 {
+    const CAnswerScope answer;
     return GetNutrientValueForWeight(nutrientKey, GetWeight(request), request);
 }
 
 double CFoodlist::SumOfItemWeights(int flags)
 {
-    const bool keep = UseKeptSums();
+    const bool keep = UseKeptWeights();
     if (keep) {
         const auto kept = m_keptWeights.find(flags);
         if (kept != m_keptWeights.end())
@@ -366,6 +399,7 @@ double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& requ
 
 double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutrientFormatOption& request)
 {
+    const CAnswerScope answer;
     request.Incomplete = false;
     request.SetStoredValue(false);
     if (nutrientKey == kCost)

@@ -15,6 +15,7 @@
 #include "foodmodel/FoodlistItem.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -206,23 +207,47 @@ public:
     void SortByMealType(bool ascending);
 
 protected:
+    // While one answer is computed (a weight or a nutrient value) outside
+    // any analysis scope, the lists keep their weights and cooked-yield
+    // percents as a scope would, and nothing else: an answer then weighs
+    // each sub-recipe once however often its levels ask for the weight,
+    // instead of once per asking level and per level above. What is kept
+    // is dropped when the answer is given, so a food changed between two
+    // answers is weighed again. Does nothing inside a scope (which keeps
+    // more) or inside another answer.
+    class CAnswerScope
+    {
+    public:
+        CAnswerScope();
+        ~CAnswerScope();
+        CAnswerScope(const CAnswerScope&) = delete;
+        CAnswerScope& operator=(const CAnswerScope&) = delete;
+
+    private:
+        bool m_opened = false;
+    };
+
     void RenumberDisplayOrders();
     void SortItems(CCompareFoodlistItemBase& comparer);
 
     // Whether the kept sums may answer (a scope is open); drops sums kept
     // under an earlier scope.
     bool UseKeptSums();
+    // Whether the kept weights may answer (a scope or an answer scope is
+    // open); drops what was kept under an earlier one.
+    bool UseKeptWeights();
     // Forgets every sum and weight kept; the kinds call it when they change
     // something a kept answer was computed from.
     void ForgetKeptSums();
-    // While a scope is open: the list's weight for the request's amount and
-    // flags as first computed (false when none is kept), and keeping it.
+    // While a scope or an answer scope is open: the list's weight for the
+    // request's amount and flags as first computed (false when none is
+    // kept), and keeping it.
     bool FindKeptWeight(const CNutrientFormatOption& request, double& grams);
     void KeepWeight(const CNutrientFormatOption& request, double grams);
     // CFoodlist::GetWeight of one whole list with the flags; kept while a
-    // scope is open.
+    // scope or an answer scope is open.
     double WholeWeight(int flags);
-    // GetCookedYieldPercent, kept while a scope is open.
+    // GetCookedYieldPercent, kept while a scope or an answer scope is open.
     double CookedYieldPercent();
 
     std::vector<std::unique_ptr<CFoodlistItem>> m_items;
@@ -286,7 +311,7 @@ private:
     // The index the items give (glycemic load x 100 / available carbohydrate).
     double ComputedGlycemicIndex(int valueSource, bool* storedValue);
 
-    unsigned m_keptGeneration = 0;
+    std::uint64_t m_keptGeneration = 0; // 64 bits: every answer advances the generation twice
     std::unordered_map<int, CItemSum> m_keptNutrientSums;
     std::vector<CItemSum> m_keptSumTable;
     std::unordered_map<int, double> m_keptWeights;

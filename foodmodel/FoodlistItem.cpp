@@ -174,7 +174,7 @@ double CFoodlistItem::GetWeight(CNutrientFormatOption& request)
         return -1;
     // An item always weighs its amount as its food is analysed, whatever the
     // caller asked.
-    CNutrientFormatOption analysed = AnalysedRequest(request.GetAmount());
+    CNutrientFormatOption analysed = AnalysedRequest(request.GetAmountRef());
     return m_food->GetWeight(analysed);
 }
 

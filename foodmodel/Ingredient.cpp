@@ -43,7 +43,7 @@ double CIngredient::ListGramWeight() const
 
 double CIngredient::GetWeight(CNutrientFormatOption& request)
 {
-    const CMeasuredQuantity amount = request.GetAmount();
+    const CMeasuredQuantity& amount = request.GetAmountRef();
     // Beyond the largest amount the weights would leave the finite numbers.
     if (!(amount.GetQuantityValue() <= CQuantity::kMaxValue))
         return -1;

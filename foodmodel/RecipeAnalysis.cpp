@@ -3,7 +3,8 @@
 //
 // Every answer is recomputed through the items (a sub-recipe asks its own
 // items in turn); only the loss fractions are kept, from the last
-// CalculateYieldLosses. Whatever cannot be computed is -1 (a raw serving
+// CalculateYieldLosses, and, while one answer is computed or a scope is open,
+// the lists' weights (CFoodlist::CAnswerScope). Whatever cannot be computed is -1 (a raw serving
 // weight 0); no step divides by a missing or zero amount.
 
 #include "foodmodel/Recipe.h"
@@ -53,6 +54,7 @@ double CRecipe::ItemsWeight(int flags)
 
 double CRecipe::GetWeight(CNutrientFormatOption& request)
 {
+    const CAnswerScope answer;
     double grams = 0;
     if (FindKeptWeight(request, grams))
         return grams;
@@ -105,6 +107,7 @@ double CRecipe::ComputeWeight(CNutrientFormatOption& request)
 
 double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
 {
+    const CAnswerScope answer;
     if (nutrientKey == kCost)
         return GetCostForAmount(request);
     const int flags = request.GetFlags();

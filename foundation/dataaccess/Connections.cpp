@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace daxLayer {
 
@@ -13,6 +15,18 @@ namespace {
 std::array<std::array<wchar_t, kConnectionStringCapacity + 1>, kConnectionStringSlots> g_slots{};
 
 HRESULT g_creationFailure = S_OK;
+
+// What the schema gained after databases were first made with it, each
+// statement a no-op on a database that has it.
+const wchar_t* const kSchemaUpgrades[] = {
+    L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
+    L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
+    L"CREATE INDEX IF NOT EXISTS IX_UAbbreviationsBridge_FoldedAbbrevName ON UAbbreviationsBridge "
+    L"(LOWER(AbbrevName))",
+};
+
+std::mutex g_upgradedMutex;
+std::set<std::wstring> g_upgraded; // connection strings
 
 } // namespace
 
@@ -64,8 +78,37 @@ _ConnectionPtr GetConnection(int index)
         _ConnectionPtr connection = ado::Connection::Create();
         connection->PutCursorLocation(ado::adUseClient);
         connection->Open(GetConnectionString(index), L"", L"", ado::adConnectUnspecified);
+        UpgradeSchema(connection);
         return connection;
     });
+}
+
+void UpgradeSchema(const _ConnectionPtr& connection)
+{
+    if (!connection || !connection->IsOpen())
+        return;
+    {
+        std::lock_guard lock(g_upgradedMutex);
+        if (!g_upgraded.insert(connection->GetConnectionString()).second)
+            return;
+    }
+    try {
+        // A connection object of its own on the same database connection, so
+        // that a refused statement leaves no error on the caller's object.
+        _ConnectionPtr own = ado::Connection::Create();
+        own->Open(connection->GetConnectionString());
+        for (const wchar_t* statement : kSchemaUpgrades) {
+            own->BeginTrans();
+            try {
+                own->Execute(statement);
+                own->CommitTrans();
+            } catch (const std::exception&) {
+                own->RollbackTrans();
+            }
+        }
+    } catch (const std::exception&) {
+        // Left as it is: see the declaration.
+    }
 }
 
 _CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedureName)

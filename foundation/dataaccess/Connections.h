@@ -32,6 +32,15 @@ void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql,
 _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql,
                                     const std::vector<ado::Variant>& params);
 
+// Brings a database made before the schema's later additions up to them
+// (the indexes of the folded item names, keywords and abbreviations, which
+// the comparisons without letter case seek), once per connection string and
+// process. A database that has them, or that cannot be changed (no table
+// yet, a read-only file, a login without the right), is left as it is; its
+// queries give the same results, only slower. Runs in a transaction of its
+// own, nested when the connection is in one, and never throws.
+void UpgradeSchema(const _ConnectionPtr& connection);
+
 namespace testing {
 // The next creation of a data-access object fails with this code (0: none).
 void FailNextObjectCreation(HRESULT code);

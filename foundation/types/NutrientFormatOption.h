@@ -19,6 +19,8 @@ public:
     static constexpr int kComputedOnly = 4;
 
     CNutrientFormatOption(const CMeasuredQuantity& amount, int flags, int valueSource);
+    // An amount handed over (an item's GetAmount()) is moved in, not copied.
+    CNutrientFormatOption(CMeasuredQuantity&& amount, int flags, int valueSource);
     CNutrientFormatOption(double quantity, int measureKey, int flags, int valueSource);
     virtual ~CNutrientFormatOption() = default;
     CNutrientFormatOption(const CNutrientFormatOption&) = default;

@@ -119,6 +119,13 @@ void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
                         SQLITE_TRANSIENT);
 }
 
+// The folding functions replace SQLite's own for every statement, the
+// schema's included: an index on LOWER(Description) holds names folded by
+// them. Deterministic, so that such an index may use them, and innocuous
+// (they read only their argument), so that a schema may use them even when
+// the library trusts no schema.
+constexpr int kFoldFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+
 void SqliteLower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     FoldCase(ctx, argc, argv, false);
@@ -530,10 +537,10 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
                     encoding.value(0).toString() == QStringLiteral("UTF-8"))
                     utf8 = &utf8Marker;
             }
-            sqlite3_create_function_v2(handle, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
-                                       SqliteLower, nullptr, nullptr, nullptr);
-            sqlite3_create_function_v2(handle, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
-                                       SqliteUpper, nullptr, nullptr, nullptr);
+            sqlite3_create_function_v2(handle, "lower", 1, kFoldFlags, utf8, SqliteLower, nullptr, nullptr,
+                                       nullptr);
+            sqlite3_create_function_v2(handle, "upper", 1, kFoldFlags, utf8, SqliteUpper, nullptr, nullptr,
+                                       nullptr);
             sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLikeFolded, nullptr, nullptr, nullptr);
         }

@@ -705,6 +705,34 @@ TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheSc
     EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 80);
 }
 
+// Outside a scope an answer keeps the lists' weights only while it is
+// computed: amounts changed between two answers, inside a sub-recipe, are
+// weighed again by the next answer.
+TEST_F(RecipeAnalysisTest, OutsideAScopeEachAnswerWeighsTheSubRecipesAgain)
+{
+    auto sub = MakeRecipe(400, 600, 400, 2'100'400);
+    CRecipe* inner = sub.get();
+    auto parent = EmptyRecipe(2'100'401);
+    SetServing(*parent, 4, -1);
+    std::unique_ptr<CFoodlistItem> item = parent->CreateFoodlistItem(std::move(sub));
+    item->SetAmount(CMeasuredQuantity(1, kWholeItem));
+    ASSERT_TRUE(parent->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    struct Amounts
+    {
+        double water, solid;
+    };
+    for (const Amounts& a : {Amounts{400, 600}, Amounts{400, 300}, Amounts{100, 300}, Amounts{400, 600}}) {
+        SCOPED_TRACE(std::to_string(a.water) + " g water, " + std::to_string(a.solid) + " g solids");
+        inner->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(a.water, kGram));
+        inner->GetFoodlistItem(1)->SetAmount(CMeasuredQuantity(a.solid, kGram));
+        const double protein = a.solid * 0.1; // the solids hold 10 g in 100 g
+        EXPECT_DOUBLE_EQ(Weight(*parent, 1, kWholeItem, kPlain), a.water + a.solid);
+        EXPECT_DOUBLE_EQ(Weight(*parent, 1, kServing, kPlain), (a.water + a.solid) / 4);
+        EXPECT_DOUBLE_EQ(Value(*parent, kProtein, 1, kServing, kPlain), protein / 4);
+        EXPECT_DOUBLE_EQ(Value(*parent, kProtein, 100, kGram, kPlain), protein * 100 / (a.water + a.solid));
+    }
+}
+
 // Plain ingredients (not the test's own kind) are the items whose values an
 // open scope keeps in a table by nutrient: every key, request and computed
 // key answers as without a scope, and what changes between scopes is seen.

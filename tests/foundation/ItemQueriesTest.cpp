@@ -1,9 +1,11 @@
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/LogonUserName.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 using ado::Variant;
 using korvana::test::Backend;
@@ -36,6 +39,7 @@ protected:
                 VALUES (2000002, 'Apple Pie', NULL, 2, NULL, NULL, NULL, '2022-06-30 12:00:00');
             INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000003, 'Lunch label', 3);
             INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000004, 'O''Brien', 6);
+            INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000005, 'Crème Brûlée', 2);
             INSERT INTO BaseFoodUserCode (PrimaryKey, UserCode) VALUES (2000001, 'CH-01');
             INSERT INTO BaseFoodUserCode (PrimaryKey, UserCode) VALUES (2000002, 'AP''1');
             INSERT INTO BaseFoodCommonName (CommonName) VALUES ('Apple');
@@ -82,6 +86,8 @@ TEST_P(ItemQueriesTest, DuplicateNameIsPerSupplierAndProductAndDescribesTheItem)
         {"Apple Pie", -1, -1, 2},                          // none and none, sent as 0
         {"Apple Pie", 0, 0, 2},      {"Apple", -1, -1, 0}, // a part of a name is not the name
         {"O'Brien", -1, -1, 2},                            // quotes are text
+        {"CRÈME BRÛLÉE", -1, -1, 2},                       // letters beyond ASCII fold too
+        {"Creme Brulee", -1, -1, 0},                       // accents are no letter case
         {"x' OR '1'='1", -1, -1, 0},
     };
     for (const auto& c : cases) {
@@ -105,6 +111,72 @@ TEST_P(ItemQueriesTest, DuplicateNameIsPerSupplierAndProductAndDescribesTheItem)
     EXPECT_EQ(item.UlvoCode, -1);
     EXPECT_EQ(item.CreateDate, SYSTEMTIME());
     EXPECT_EQ(item.ModifyDate.wYear, 2022);
+}
+
+// A database made before the folded-name indexes gains them when it is
+// opened, and the comparisons without letter case seek them instead of
+// folding every stored name (an import checks each item's name three times
+// and looks each word of it up).
+TEST_P(ItemQueriesTest, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheComparisonsSeek)
+{
+    struct Case
+    {
+        const wchar_t* table;
+        const wchar_t* column;
+        const char* index;
+    };
+    const Case cases[] = {
+        {L"BaseFoodName", L"Description", "IX_BaseFoodName_FoldedDescription"},
+        {L"UKeywordInfo", L"Name", "IX_UKeywordInfo_FoldedName"},
+        {L"UAbbreviationsBridge", L"AbbrevName", "IX_UAbbreviationsBridge_FoldedAbbrevName"},
+    };
+    const bool sqlite = GetParam() == Backend::SQLite;
+    // The plan's text in lower case (PostgreSQL names an index so).
+    auto plan = [&](const Case& c) {
+        std::wstring condition = ado::sql::EqualsInsensitive(c.column);
+        condition.replace(condition.find(L'?'), 1, L"'crème brûlée'");
+        std::wstring text;
+        _RecordsetPtr rs = conn_->Query((sqlite ? L"EXPLAIN QUERY PLAN " : L"EXPLAIN ") +
+                                        std::wstring(L"SELECT * FROM ") + c.table + L" WHERE " + condition);
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            const long last = rs->GetFields()->GetCount() - 1;
+            text += rs->GetFields()->GetItem(last)->GetValue().String() + L"\n";
+        }
+        std::string utf8 = win::WideToUtf8(text);
+        std::transform(utf8.begin(), utf8.end(), utf8.begin(),
+                       [](unsigned char ch) { return std::tolower(ch); });
+        return utf8;
+    };
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char ch) { return std::tolower(ch); });
+        return text;
+    };
+    // On PostgreSQL the planner reads a table this small whole unless told not to.
+    if (!sqlite)
+        conn_->Execute(L"SET enable_seqscan = off");
+    for (const Case& c : cases) {
+        conn_->Execute(L"DROP INDEX " + win::Utf8ToWide(c.index));
+        EXPECT_EQ(plan(c).find(lower(c.index)), std::string::npos) << plan(c);
+    }
+
+    constexpr int kSlot = 12;
+    const std::wstring slotBefore = daxLayer::GetConnectionString(kSlot);
+    ASSERT_EQ(daxLayer::SetConnectionString(kSlot, Database().ConnectionString()), 1);
+    _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
+    daxLayer::SetConnectionString(kSlot, slotBefore);
+    for (const Case& c : cases)
+        EXPECT_NE(plan(c).find(lower(c.index)), std::string::npos) << c.index << "\n" << plan(c);
+    if (!sqlite)
+        conn_->Execute(L"RESET enable_seqscan");
+
+    // Names stored before and after the upgrade are found through the index,
+    // folded alike.
+    opened->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000006, 'Ça va', 1)");
+    std::string message;
+    EXPECT_EQ(CPersist::CheckDuplicateName(opened, "CRÈME BRÛLÉE", -1, -1, message), 2);
+    EXPECT_EQ(CPersist::CheckDuplicateName(opened, "ÇA VA", -1, -1, message), 2);
+    EXPECT_EQ(CPersist::CheckDuplicateName(opened, "ça va ", -1, -1, message), 0);
 }
 
 TEST_P(ItemQueriesTest, DuplicateKeyNamesTheItemThatHoldsIt)
