@@ -9,6 +9,7 @@
 #include "app/SplashDialogs.h"
 #include "app/Startup.h"
 #include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
@@ -150,6 +151,7 @@ bool CUlvoApp::InitInstance()
     // The settings file stays the user's copy from here on (ReadMachineSettings
     // switched to it): window placements and recent files are per user.
     RegisterDocumentTemplates();
+    LoadRecentFileList(5);
     if (!CreateMainFrame()) {
         CloseSplashScreen();
         return false;

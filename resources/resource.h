@@ -184,3 +184,8 @@ constexpr int IDC_UDL_PASSWORD = 1239;
 constexpr int IDC_UDL_USER_NAME = 1240;
 constexpr int IDR_DOCUMENT_TOOLBAR = 318;
 constexpr int ID_STATUS_BAR = 59393;
+
+// app/ item documents: the name a new item asks for until the editing sheets
+// are in place.
+constexpr int IDD_NEW_ITEM_NAME = 3990;
+constexpr int IDC_NEW_ITEM_NAME = 3991;
