@@ -10,6 +10,8 @@
 #include "app/Startup.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/ItemHelpers.h"
+#include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
@@ -111,10 +113,14 @@ CUlvoApp* GetUlvoApp()
 CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
 {
     BeginMessageMap();
+    // A food's label options are reset to this application's defaults.
+    m_previousLabelOptionMaker = InstallDefaultLabelOptionMaker(
+        [this](int country, int format) { return CreateDefaultLabelOption(country, format, false); });
 }
 
 CUlvoApp::~CUlvoApp()
 {
+    InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
 }
 

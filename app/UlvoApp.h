@@ -316,6 +316,7 @@ private:
     std::unique_ptr<CBaseFoodInterface> m_pendingDiskItem;
     ItemEditor m_itemEditor;
     AuditListMaker m_auditListMaker;
+    std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
     // Templates by data type (null: not registered).
     std::map<int, mfc::CDocTemplate*> m_itemTemplates;
 };

@@ -20,14 +20,19 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foodmodel/ItemHelpers.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
+#include "foundation/types/LongVector.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/BasicNutrientList.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -694,6 +699,104 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     EXPECT_FALSE(env_->errors.empty());
     EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
                 app_->GetRecentFiles().end());
+}
+
+TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
+{
+    const long butterKey = MakerFoodKey(1001);
+    ASSERT_GT(butterKey, 0);
+    std::unique_ptr<CBaseFoodInterface> butter;
+    ASSERT_EQ(app_->LoadIngredient(conn_, CItemKey(static_cast<int>(butterKey), 1, 1), false, false, butter),
+              0);
+    ASSERT_TRUE(butter->IsUlvoItem());
+
+    // A user ingredient with the food's values for 50 g.
+    std::unique_ptr<CBaseFoodInterface> copy = CreateIngredientFromFood(50, 8, butter.get(), false, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "Butter, salted(Copy)");
+    EXPECT_FALSE(copy->IsUlvoItem());
+    EXPECT_NE(copy->GetKey(), butter->GetKey());
+    EXPECT_EQ(copy->GetItemKey().GetDataType(), 1);
+    EXPECT_FALSE(copy->IsInGroup(10));
+    EXPECT_TRUE(copy->IsInGroup(12));
+    int compared = 0;
+    for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i) {
+        const CNutrientInfo info = vdk::GetNutrientInfoAt(i);
+        CNutrientFormatOption half(50, 8, CNutrientFormatOption::kPlain,
+                                   CNutrientFormatOption::kStoredElseComputed);
+        const double expected = butter->GetNutrientValue(info.GetNutrientKey(), half);
+        const CNutrientList* list = copy->GetNutrientList();
+        ASSERT_NE(list, nullptr);
+        const double held = list->HasKey(info.GetNutrientKey()) ? list->GetValue(info.GetNutrientKey()) : -1;
+        // Calculated nutrients are computed from the stored ones, never stored.
+        if (!info.IsCalculated() && expected >= 0) {
+            EXPECT_NEAR(held, expected, 1e-9 * std::max(1.0, expected)) << info.GetName();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
+    EXPECT_EQ(copy->GetNutrientList()->GetCount(), compared);
+    // The food's allergens come along.
+    for (int group = 401; group <= 408; ++group)
+        EXPECT_EQ(copy->IsInGroup(group), butter->IsInGroup(group)) << group;
+    EXPECT_EQ(CreateIngredientFromFood(1, 8, nullptr, false, false), nullptr);
+
+    // A recipe item for the food, scaled to its amount.
+    std::unique_ptr<CFoodlistItem> item = CreateRecipeItemForFood(2, 8, *butter);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetFood(), butter.get());
+    EXPECT_EQ(item->GetKey(), butter->GetKey());
+    EXPECT_DOUBLE_EQ(item->GetAmountQuantity().GetValue(), 2);
+    EXPECT_EQ(item->GetAmountMeasureKey(), 8);
+    item.reset();
+
+    // Reserved groups.
+    struct GroupCase
+    {
+        long key;
+        bool reserved;
+    };
+    for (const GroupCase c :
+         {GroupCase{0, false}, GroupCase{1, true}, GroupCase{9, true}, GroupCase{10, false},
+          GroupCase{11, true}, GroupCase{12, false}, GroupCase{13, false}, GroupCase{14, true},
+          GroupCase{199, true}, GroupCase{200, false}})
+        EXPECT_EQ(IsReservedGroupKey(c.key), c.reserved) << c.key;
+    copy->SetGroups(CLongVector("5,12,250"));
+    RemoveReservedGroups(copy.get());
+    CLongVector groups;
+    copy->GetGroups(groups);
+    EXPECT_EQ(groups.ToString(), CLongVector("12,250").ToString());
+    CLongVector makerGroups;
+    butter->GetGroups(makerGroups);
+    butter->SetGroups(CLongVector("5,12,250"));
+    RemoveReservedGroups(butter.get());
+    butter->GetGroups(groups);
+    EXPECT_EQ(groups.ToString(), CLongVector("5,12,250").ToString());
+    EXPECT_TRUE(IsGroupKeyInReservedRange(401));
+    EXPECT_TRUE(IsGroupKeyInReservedRange(408));
+    EXPECT_FALSE(IsGroupKeyInReservedRange(400));
+    EXPECT_FALSE(IsGroupKeyInReservedRange(409));
+    EXPECT_FALSE(IsNotType3Or4(3));
+    EXPECT_FALSE(IsNotType3Or4(4));
+    EXPECT_TRUE(IsNotType3Or4(2));
+
+    // Label options reset to the application's defaults, keeping the country.
+    std::unique_ptr<CBaseFoodInterface> recipe;
+    ASSERT_EQ(app_->LoadRecipe(conn_, CItemKey(-1, 1, 2), true, false, recipe), 0);
+    auto* before = dynamic_cast<CLabelOptionStore*>(recipe->GetLabelOption());
+    ASSERT_NE(before, nullptr);
+    before->SetDoubleOption(507, 6.0);
+    ResetLabelOptions(recipe.get(), 1);
+    auto* after = dynamic_cast<CLabelOptionStore*>(recipe->GetLabelOption());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetCountry(), 0);
+    EXPECT_DOUBLE_EQ(after->GetDoubleOption(507), app_->GetPreferences()->LabelLogicalWidth);
+    // An item without options keeps having none.
+    std::unique_ptr<CBaseFoodInterface> ingredient;
+    ASSERT_EQ(app_->LoadIngredient(conn_, CItemKey(-1, 1, 1), true, false, ingredient), 0);
+    ASSERT_FALSE(ingredient->HasLabelOption());
+    ResetLabelOptions(ingredient.get(), 1);
+    EXPECT_FALSE(ingredient->HasLabelOption());
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
