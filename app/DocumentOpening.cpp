@@ -117,6 +117,28 @@ CBaseFoodDocument* CUlvoApp::NewDocumentOfType(int dataType)
     return NewDocument(GetDocumentTemplate(dataType));
 }
 
+int CUlvoApp::OpenSelectedItems(const std::vector<CItemKey>& keys, int dataType)
+{
+    if (m_openCommandRunning)
+        return 0;
+    m_openCommandRunning = true;
+    static const std::map<int, const char*> actions = {{1, "open ingredient document."},
+                                                       {2, "open recipe document."},
+                                                       {3, "open person document."},
+                                                       {18, "open label document."}};
+    const auto action = actions.find(dataType);
+    if (action != actions.end())
+        GetErrorHandler().SetFailedAction(action->second);
+    const mfc::CWaitCursor wait;
+    int shown = 0;
+    for (const CItemKey& key : keys) {
+        if (ActivateOpenDocument(key.GetKey(), std::string()) != nullptr || OpenDocumentByKey(key) != nullptr)
+            ++shown;
+    }
+    m_openCommandRunning = false;
+    return shown;
+}
+
 CBaseFoodDocument* CUlvoApp::OpenDocumentByKey(const CItemKey& key, const std::string& file)
 {
     if (file.empty()) {

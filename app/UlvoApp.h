@@ -203,6 +203,11 @@ public:
     CBaseFoodDocument* NewDocument(mfc::CDocTemplate* docTemplate);
     // New of a data type (the New commands).
     CBaseFoodDocument* NewDocumentOfType(int dataType);
+    // The items an Open dialog chose, in its order, as the Open commands
+    // take them: the headline of the kind ("open recipe document."), each
+    // item brought to the front when open, else opened. A call while another
+    // runs does nothing (answers 0); otherwise the number of documents shown.
+    int OpenSelectedItems(const std::vector<CItemKey>& keys, int dataType);
     // The item of the key: brought to the front when open, else opened (the
     // file: the item was read from that exchange file).
     CBaseFoodDocument* OpenDocumentByKey(const CItemKey& key, const std::string& file = {});
@@ -312,6 +317,8 @@ private:
     bool m_udlLoginEntered = false;
 
     std::vector<std::string> m_recentFiles;
+    // Set while one of the Open commands runs.
+    bool m_openCommandRunning = false;
     int m_recentFileMaximum = 0;
     std::unique_ptr<CBaseFoodInterface> m_pendingDiskItem;
     ItemEditor m_itemEditor;

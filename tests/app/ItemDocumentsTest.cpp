@@ -273,6 +273,23 @@ TEST_P(ItemDocuments, TemplatesByDataTypeAndPaths)
     EXPECT_EQ(app_->BuildDocumentPath(CItemKey(2000000, 1, 18), "/d/f.qvx"),
               "/d/f.qvx|2000000|1|18 FROM DISK.lab");
     EXPECT_EQ(app_->NewDocumentOfType(3), nullptr);
+
+    // New ingredients and labels: named, marked changed, titled by their kind.
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Oat Bar");
+        dialog.OnOK();
+    };
+    CBaseFoodDocument* ingredient = app_->NewDocumentOfType(1);
+    ASSERT_NE(ingredient, nullptr);
+    EXPECT_EQ(FrameOf(ingredient)->windowTitle(), QStringLiteral("Ingredient: Oat Bar *"));
+    for (int flag = 401; flag <= 408; ++flag)
+        EXPECT_TRUE(ingredient->GetBaseFood()->GetGroupFlag(flag)) << flag;
+    CBaseFoodDocument* label = app_->NewDocumentOfType(18);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CLabelDoc));
+    EXPECT_EQ(FrameOf(label)->windowTitle(), QStringLiteral("Oat Bar *"));
+    EXPECT_TRUE(label->GetBaseFood()->HasLabelOption());
+    EXPECT_EQ(OpenDocuments().size(), 2u);
 }
 
 TEST_P(ItemDocuments, NewItemsTakeTheDefaultsOfTheSettings)
@@ -386,6 +403,11 @@ TEST_P(ItemDocuments, AnIngredientOpensByKeyOnceAndHoldsItsLockUntilClosed)
     ASSERT_FALSE(app_->GetRecentFiles().empty());
     EXPECT_EQ(app_->GetRecentFiles().front(), document->GetPathName());
 
+    // As the Open dialog hands over its choice: one window per item.
+    EXPECT_EQ(app_->OpenSelectedItems(
+                  {CItemKey(static_cast<int>(butter), 1, 1), CItemKey(static_cast<int>(butter), 1, 1)}, 1),
+              2);
+    EXPECT_EQ(OpenDocuments().size(), 1u);
     // Unchanged: closing asks nothing and releases the lock.
     EXPECT_TRUE(CloseWindow(document));
     EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
