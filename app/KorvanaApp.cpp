@@ -3,6 +3,7 @@
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/SplashDialogs.h"
+#include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodMeasure.h"
@@ -115,6 +116,21 @@ CKorvanaApp::CKorvanaApp()
                 frame != nullptr ? frame->GetChildFrames() : std::vector<mfc::CMDIChildWnd*>();
             if (i < static_cast<int>(children.size()))
                 children[static_cast<std::size_t>(i)]->ActivateFrame(true);
+        });
+    }
+    // The task panel's Documents links: the windows with a document, in order.
+    for (int i = 0; i < kWindowListCount; ++i) {
+        OnCommand(CTaskPanel::kFirstDocumentCommand + i, [this, i] {
+            mfc::CMDIFrameWnd* frame = GetMainWindow();
+            if (frame == nullptr)
+                return;
+            int index = 0;
+            for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
+                if (child->GetActiveDocument() != nullptr && index++ == i) {
+                    child->ActivateFrame(true);
+                    return;
+                }
+            }
         });
     }
     OnCommand(shell::ID_CLOSE_DOCUMENT, [this] {

@@ -704,6 +704,9 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     for (const CTaskPanel::DocumentEntry& entry : frame->GetTaskPanel()->GetDocuments())
         listed.push_back(entry.name);
     EXPECT_EQ(listed, (std::vector<std::string>{"Butter, salted", "Apple butter"}));
+    // A Documents link of the task panel brings its window forward.
+    mfc::RouteCommand(frame, CTaskPanel::kFirstDocumentCommand + 1);
+    EXPECT_EQ(frame->MDIGetActive(), FrameOf(second));
     // A window entry brings its window forward.
     mfc::RouteCommand(frame, CKorvanaApp::kFirstWindowCommand);
     EXPECT_EQ(frame->MDIGetActive(), FrameOf(first));
