@@ -14,6 +14,8 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ProgressDisplay.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
@@ -227,8 +229,48 @@ mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& path)
 
 namespace {
 
-// Loads the foods of the items of a foodlist read from a file, depth first;
-// an item whose food is not in the database stays empty after a message.
+// Loads the food of an item read from a file; an item whose food is not in
+// the database stays empty after a message. False when the user cancelled.
+bool LoadItemFood(CFoodlistItem& item, _ConnectionPtr connection, CIProgressDisplay* progress)
+{
+    if (item.GetFood() != nullptr)
+        return true;
+    const std::string prefix = "While loading foodlist item : " + item.GetName() + " an error occurred : ";
+    if (progress != nullptr) {
+        progress->SetText("Loading : " + item.GetName());
+        if (progress->IsCancelled())
+            return false;
+    }
+    std::string error;
+    const int loaded = item.LoadFromDB(item.GetAmount(), connection, error, nullptr);
+    // A food the database does not have loads as nothing, with a warning:
+    // the item stays empty either way.
+    if (loaded != 0 || item.GetFood() == nullptr)
+        mfc::AfxMessageBox(prefix + (error.empty() ? "the food was not found." : error), mfc::MB_ICONERROR);
+    return true;
+}
+
+// The items of a label read from a file, without descending further.
+bool LoadLabelItems(CLabelInterface& label, _ConnectionPtr connection, CIProgressDisplay* progress)
+{
+    for (int i = 0; i < label.GetLabelItemCount(); ++i) {
+        CFoodlistItem* item = label.GetLabelItem(i);
+        if (item == nullptr)
+            continue;
+        try {
+            if (!LoadItemFood(*item, connection, progress))
+                return false;
+        } catch (const std::exception& exception) {
+            mfc::AfxMessageBox("While loading foodlist item : " + item->GetName() +
+                                   " an error occurred : " + exception.what(),
+                               mfc::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Loads the foods of the items of a foodlist read from a file, depth first.
 bool LoadFoodlistItems(CFoodlist& foodlist, _ConnectionPtr connection, CIProgressDisplay* progress, int depth)
 {
     for (int i = 0; i < foodlist.GetFoodlistItemCount(); ++i) {
@@ -238,22 +280,8 @@ bool LoadFoodlistItems(CFoodlist& foodlist, _ConnectionPtr connection, CIProgres
         const std::string prefix =
             "While loading foodlist item : " + item->GetName() + " an error occurred : ";
         try {
-            if (item->GetFood() == nullptr) {
-                if (progress != nullptr) {
-                    progress->SetText("Loading : " + item->GetName());
-                    if (progress->IsCancelled())
-                        return false;
-                }
-                std::string error;
-                const int loaded = item->LoadFromDB(item->GetAmount(), connection, error, nullptr);
-                // A food the database does not have loads as nothing, with a
-                // warning: the item stays empty either way.
-                if (loaded != 0 || item->GetFood() == nullptr) {
-                    mfc::AfxMessageBox(prefix + (error.empty() ? "the food was not found." : error),
-                                       mfc::MB_ICONERROR);
-                    continue;
-                }
-            }
+            if (!LoadItemFood(*item, connection, progress))
+                return false;
             // A sub-recipe's items load the same way (a bounded depth keeps a
             // recipe that uses itself from looping).
             if (CBaseFoodInterface* food = item->GetFood();
@@ -317,11 +345,14 @@ CBaseFoodDocument* CUlvoApp::OpenDiskDocument(const std::string& path)
                                mfc::MB_ICONERROR);
             return nullptr;
         }
-        if (CFoodlist* foodlist = item->IsFoodlist() ? item->GetFoodlist() : nullptr) {
-            if (!LoadFoodlistItems(*foodlist, connection, progress, 0)) {
-                EndProgress();
-                return nullptr;
-            }
+        bool loaded = true;
+        if (CFoodlist* foodlist = item->IsFoodlist() ? item->GetFoodlist() : nullptr)
+            loaded = LoadFoodlistItems(*foodlist, connection, progress, 0);
+        else if (auto* label = dynamic_cast<CLabelInterface*>(item.get()))
+            loaded = LoadLabelItems(*label, connection, progress);
+        if (!loaded) {
+            EndProgress();
+            return nullptr;
         }
         m_pendingDiskItem = std::move(item);
         document = OpenDocumentByKey(key, file);

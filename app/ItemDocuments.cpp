@@ -5,6 +5,8 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -47,6 +49,13 @@ bool IsDataMissing(CBaseFoodInterface& item, int depth)
 {
     if (!item.HasData())
         return true;
+    if (auto* label = dynamic_cast<CLabelInterface*>(&item)) {
+        for (int i = 0; i < label->GetLabelItemCount(); ++i) {
+            const CFoodlistItem* entry = label->GetLabelItem(i);
+            if (entry != nullptr && entry->GetFood() == nullptr)
+                return true;
+        }
+    }
     CFoodlist* list = item.IsFoodlist() ? item.GetFoodlist() : nullptr;
     if (list == nullptr || depth > 32)
         return false;
@@ -206,7 +215,19 @@ void CItemSummaryView::UpdateView()
                              .arg(QString::fromStdString(document->GetLockHolder()).toHtmlEscaped())
                        : QStringLiteral(" (read-only)");
     m_heading->setText(heading);
-    if (CFoodlist* list = item->IsFoodlist() ? item->GetFoodlist() : nullptr) {
+    if (auto* label = dynamic_cast<CLabelInterface*>(item)) {
+        m_tree->setHeaderLabels(
+            {QStringLiteral("Item"), QStringLiteral("Amount"), QStringLiteral("Measure")});
+        for (int i = 0; i < label->GetLabelItemCount(); ++i) {
+            CFoodlistItem* entry = label->GetLabelItem(i);
+            if (entry == nullptr)
+                continue;
+            auto* row = new QTreeWidgetItem(m_tree);
+            row->setText(0, QString::fromStdString(entry->GetName()));
+            row->setText(1, QString::fromStdString(entry->GetAmountQuantity().GetText()));
+            row->setText(2, QString::fromStdString(entry->GetAmountMeasure().GetName()));
+        }
+    } else if (CFoodlist* list = item->IsFoodlist() ? item->GetFoodlist() : nullptr) {
         m_tree->setHeaderLabels(
             {QStringLiteral("Item"), QStringLiteral("Amount"), QStringLiteral("Measure")});
         for (int i = 0; i < list->GetFoodlistItemCount(); ++i) {

@@ -662,6 +662,27 @@ TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
     EXPECT_EQ(CountRows(L"BaseFoodName"), names);
     EXPECT_EQ(CountRows(L"RecipeItem"), items);
     EXPECT_FALSE(IsLocked(2000900));
+
+    // A label whose recipes the database lacks: one message per item, the
+    // label opens titled by its bare name.
+    QFile golden(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/golden/label-two-items-blend.xml");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    // The stored element ends with the closing tag of its file.
+    const std::string element = golden.readAll().trimmed().toStdString();
+    ASSERT_GT(element.size(), 7u);
+    const std::string labelFile =
+        WriteFile("label.qvx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>" +
+                                   element.substr(0, element.rfind("</data>")) + "</data>\n");
+    env_->messages.clear();
+    CBaseFoodDocument* label = app_->OpenDiskDocument(labelFile);
+    ASSERT_NE(label, nullptr) << (env_->messages.empty() ? "" : env_->messages.back());
+    EXPECT_EQ(label->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CLabelDoc));
+    EXPECT_EQ(FrameOf(label)->windowTitle(), QString::fromStdString("Protein bar label - " + labelFile));
+    ASSERT_EQ(env_->messages.size(), 3u);
+    EXPECT_EQ(env_->messages[0].rfind("While loading foodlist item : ", 0), 0u) << env_->messages[0];
+    EXPECT_EQ(env_->messages[1].rfind("While loading foodlist item : ", 0), 0u) << env_->messages[1];
+    EXPECT_EQ(env_->messages[2].rfind("Some ingredients or recipes", 0), 0u) << env_->messages[2];
+    EXPECT_EQ(CountRows(L"BaseFoodName"), names);
 }
 
 TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
