@@ -5,6 +5,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Controls.h"
@@ -106,6 +107,23 @@ std::unique_ptr<CBaseFoodInterface> CRecipeDoc::LoadItemFromDB(_ConnectionPtr co
 bool CRecipeDoc::OnOpenDocument(const std::string& path)
 {
     return CBaseFoodDocument::OnOpenDocument(path) && WarnWhenDataIsMissing(*this);
+}
+
+void CRecipeDoc::SetBaseFood(std::unique_ptr<CBaseFoodInterface> item)
+{
+    m_labelProxy.reset();
+    CBaseFoodDocument::SetBaseFood(std::move(item));
+    if (CBaseFoodInterface* recipe = GetBaseFood()) {
+        const CItemKey key = recipe->GetItemKey();
+        m_labelProxy =
+            std::make_unique<CLabelProxy>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), recipe);
+    }
+}
+
+void CRecipeDoc::DeleteContents()
+{
+    m_labelProxy.reset();
+    CBaseFoodDocument::DeleteContents();
 }
 
 std::unique_ptr<CBaseFoodInterface> CPersonDoc::LoadItemFromDB(_ConnectionPtr connection, const CItemKey& key,

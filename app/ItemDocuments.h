@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class CLabelProxy;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
@@ -38,6 +39,15 @@ public:
                                                        int& status) override;
     // An item some of whose foods were not found opens with a warning.
     bool OnOpenDocument(const std::string& path) override;
+    // The recipe, and a new label proxy over it with the document's key.
+    void SetBaseFood(std::unique_ptr<CBaseFoodInterface> item) override;
+    void DeleteContents() override;
+    // The recipe seen as a label (the recipe's label view reads it); null
+    // without a recipe.
+    CLabelProxy* GetLabelProxy() const { return m_labelProxy.get(); }
+
+private:
+    std::unique_ptr<CLabelProxy> m_labelProxy;
 };
 
 class CPersonDoc : public CBaseFoodDocument

@@ -26,6 +26,7 @@
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
@@ -430,6 +431,18 @@ TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter"));
     ASSERT_NE(document->GetBaseFood()->GetFoodlist(), nullptr);
     EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItemCount(), 3);
+
+    // The recipe seen as a label follows the document's recipe.
+    auto* recipeDocument = dynamic_cast<CRecipeDoc*>(document);
+    ASSERT_NE(recipeDocument, nullptr);
+    ASSERT_NE(recipeDocument->GetLabelProxy(), nullptr);
+    EXPECT_EQ(recipeDocument->GetLabelProxy()->GetProxiedFood(), document->GetBaseFood());
+    EXPECT_EQ(recipeDocument->GetLabelProxy()->GetKey(), static_cast<int>(key));
+    for (int i = 0; i < 2; ++i) {
+        document->SetBaseFood(document->GetBaseFood()->Clone());
+        EXPECT_EQ(recipeDocument->GetLabelProxy()->GetProxiedFood(), document->GetBaseFood());
+        EXPECT_EQ(recipeDocument->GetLabelProxy()->GetLabelItemCount(), 1);
+    }
 
     document->SetModifiedFlag(true);
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter *"));
