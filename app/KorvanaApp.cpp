@@ -1,11 +1,17 @@
 #include "app/KorvanaApp.h"
 
+#include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/SplashDialogs.h"
+#include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/CommandBars.h"
 #include "refdata/lookups/FatBlendList.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
@@ -26,9 +32,32 @@ const char* const kWebSite = "https://www.ulvoresearch.com/";
 
 // The commands this product handles now.
 const int kAvailableCommands[] = {
-    shell::ID_FILE_NEW,  shell::ID_FILE_OPEN,     shell::ID_APP_EXIT,          shell::ID_APP_ABOUT,
-    shell::ID_CLOSE_ALL, shell::ID_VISIT_WEBSITE, shell::ID_CHECK_FOR_UPDATES,
+    shell::ID_FILE_NEW,           shell::ID_FILE_OPEN,      shell::ID_APP_EXIT,
+    shell::ID_APP_ABOUT,          shell::ID_CLOSE_ALL,      shell::ID_VISIT_WEBSITE,
+    shell::ID_CHECK_FOR_UPDATES,  shell::ID_NEW_RECIPE,     shell::ID_NEW_INGREDIENT,
+    shell::ID_NEW_ADVANCED_LABEL, shell::ID_OPEN_FROM_FILE, shell::ID_CLOSE_DOCUMENT,
+    shell::ID_FILE_MRU_FIRST,
 };
+
+// Until the editing sheets are in place a new item is named and nothing more.
+bool NameNewItem(CBaseFoodDocument& document, bool newItem)
+{
+    CBaseFoodInterface* item = document.GetBaseFood();
+    if (!newItem || item == nullptr)
+        return false;
+    CUlvoApp* app = GetUlvoApp();
+    CNewItemNameDialog dialog(document.GetTypeName(), app != nullptr ? app->GetMainWidget() : nullptr);
+    dialog.SetName(QStringLiteral("New %1").arg(QString::fromStdString(document.GetTypeName())));
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    item->SetName(dialog.GetName().toStdString());
+    document.SetTitle(item->GetName());
+    // A recipe is stored with a serving size: one serving of the whole recipe
+    // until the recipe sheet sets another.
+    if (auto* recipe = dynamic_cast<CRecipe*>(item); recipe != nullptr && recipe->GetServingSizeType() == 0)
+        recipe->AddMeasure(CBaseFoodMeasure(1.0, CRecipe::kServingMeasure, -1.0, true, true));
+    return true;
+}
 
 } // namespace
 
@@ -65,6 +94,54 @@ CKorvanaApp::CKorvanaApp()
         if (auto* frame = dynamic_cast<CUlvoMainFrame*>(GetMainWindow()))
             frame->DropDownOpenButton();
     });
+    // Item documents: New of each kind, open from an exchange file, the
+    // recent files, the window list and closing the active document.
+    OnCommand(shell::ID_NEW_RECIPE, [this] { NewDocumentOfType(2); });
+    OnCommand(shell::ID_NEW_INGREDIENT, [this] { NewDocumentOfType(1); });
+    OnCommand(shell::ID_NEW_ADVANCED_LABEL, [this] { NewDocumentOfType(18); });
+    OnCommand(shell::ID_OPEN_FROM_FILE, [this] { OnOpenFromFile(); });
+    for (int i = 0; i < kRecentFileCount; ++i) {
+        OnCommand(shell::ID_FILE_MRU_FIRST + i, [this, i] {
+            if (i < static_cast<int>(GetRecentFiles().size()))
+                OpenDocumentFile(GetRecentFiles()[static_cast<std::size_t>(i)]);
+        });
+        OnUpdateCommandUI(shell::ID_FILE_MRU_FIRST + i, [this, i](mfc::CCmdUI* ui) {
+            ui->Enable(i < static_cast<int>(GetRecentFiles().size()));
+        });
+    }
+    for (int i = 0; i < kWindowListCount; ++i) {
+        OnCommand(kFirstWindowCommand + i, [this, i] {
+            mfc::CMDIFrameWnd* frame = GetMainWindow();
+            const std::vector<mfc::CMDIChildWnd*> children =
+                frame != nullptr ? frame->GetChildFrames() : std::vector<mfc::CMDIChildWnd*>();
+            if (i < static_cast<int>(children.size()))
+                children[static_cast<std::size_t>(i)]->ActivateFrame(true);
+        });
+    }
+    // The task panel's Documents links: the windows with a document, in order.
+    for (int i = 0; i < kWindowListCount; ++i) {
+        OnCommand(CTaskPanel::kFirstDocumentCommand + i, [this, i] {
+            mfc::CMDIFrameWnd* frame = GetMainWindow();
+            if (frame == nullptr)
+                return;
+            int index = 0;
+            for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
+                if (child->GetActiveDocument() != nullptr && index++ == i) {
+                    child->ActivateFrame(true);
+                    return;
+                }
+            }
+        });
+    }
+    OnCommand(shell::ID_CLOSE_DOCUMENT, [this] {
+        if (mfc::CMDIFrameWnd* frame = GetMainWindow(); frame != nullptr && frame->MDIGetActive() != nullptr)
+            frame->MDIGetActive()->close();
+    });
+    OnUpdateCommandUI(shell::ID_CLOSE_DOCUMENT, [this](mfc::CCmdUI* ui) {
+        mfc::CMDIFrameWnd* frame = GetMainWindow();
+        ui->Enable(frame != nullptr && frame->MDIGetActive() != nullptr);
+    });
+    SetItemEditor(NameNewItem);
     // The product's map.
     BeginMessageMap();
     OnCommand(shell::ID_APP_ABOUT, [this] { ShowAboutDialog(); });
@@ -100,6 +177,7 @@ bool CKorvanaApp::CreateMainFrame()
     }
     m_pMainWnd = frame;
     frame->setAcceptDrops(true);
+    InstallDocumentMenus(*frame);
     const bool zoomed = GetPreferences() != nullptr && GetPreferences()->ZoomedState == 1;
     if ((zoomed ? (m_nCmdShow | 3) : m_nCmdShow) == 3)
         frame->showMaximized();
@@ -213,4 +291,51 @@ void CKorvanaApp::OnAppExit()
 {
     if (QWidget* window = GetMainWidget())
         window->close();
+}
+
+void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
+{
+    CXTPCommandBars* bars = frame.GetCommandBars();
+    if (bars == nullptr)
+        return;
+    bars->SetPopupHandler([this, &frame](CXTPCommandBar* bar) {
+        CXTPControls* controls = bar->GetControls();
+        // The recent files in place of the "Recent File" entry.
+        if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
+            for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;
+                 ++id) {
+                while (CXTPControl* old = controls->FindControl(id))
+                    controls->Remove(old);
+            }
+            const std::vector<std::string>& files = GetRecentFiles();
+            first->SetCaption(files.empty() ? QStringLiteral("Recent File")
+                                            : QStringLiteral("&1 %1").arg(
+                                                  QString::fromStdString(RecentFileDisplayName(files[0]))));
+            int before = controls->IndexOf(first) + 1;
+            for (int i = 1; i < static_cast<int>(files.size()) && i < kRecentFileCount; ++i) {
+                controls->Add(toolkit::xtpControlButton, shell::ID_FILE_MRU_FIRST + i,
+                              QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(
+                                  RecentFileDisplayName(files[static_cast<std::size_t>(i)]))),
+                              before++, true);
+            }
+        }
+        // The open document windows below "Windows...".
+        if (CXTPControl* windows = controls->FindControl(shell::ID_WINDOWS_DIALOG)) {
+            for (int id = kFirstWindowCommand; id < kFirstWindowCommand + kWindowListCount; ++id) {
+                while (CXTPControl* old = controls->FindControl(id))
+                    controls->Remove(old);
+            }
+            const std::vector<mfc::CMDIChildWnd*> children = frame.GetChildFrames();
+            mfc::CMDIChildWnd* active = frame.MDIGetActive();
+            int before = controls->IndexOf(windows) + 1;
+            for (int i = 0; i < static_cast<int>(children.size()) && i < kWindowListCount; ++i) {
+                mfc::CMDIChildWnd* child = children[static_cast<std::size_t>(i)];
+                CXTPControl* entry = controls->Add(
+                    toolkit::xtpControlButton, kFirstWindowCommand + i,
+                    QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle()), before++, true);
+                entry->SetBeginGroup(i == 0);
+                entry->SetChecked(child == active);
+            }
+        }
+    });
 }

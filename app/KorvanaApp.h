@@ -5,6 +5,8 @@
 
 #include "app/UlvoApp.h"
 
+class CUlvoMainFrame;
+
 class CKorvanaApp : public CUlvoApp
 {
     KORVANA_DECLARE_DYNAMIC(CKorvanaApp)
@@ -46,4 +48,12 @@ public:
     // The commands the main window offers whose work comes with later parts
     // of the program: present in the menus and bars, greyed.
     static std::vector<int> CommandsNotYetAvailable();
+
+    // The entries of the recent-file list and of the window list.
+    static constexpr int kRecentFileCount = 5;
+    static constexpr int kFirstWindowCommand = 65280;
+    static constexpr int kWindowListCount = 9;
+    // The File menu lists the recent files and the Window menu the open
+    // document windows each time they open.
+    void InstallDocumentMenus(CUlvoMainFrame& frame);
 };

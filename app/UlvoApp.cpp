@@ -9,6 +9,9 @@
 #include "app/SplashDialogs.h"
 #include "app/Startup.h"
 #include "database/DatabaseBuilder.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/ItemHelpers.h"
+#include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
@@ -110,10 +113,14 @@ CUlvoApp* GetUlvoApp()
 CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
 {
     BeginMessageMap();
+    // A food's label options are reset to this application's defaults.
+    m_previousLabelOptionMaker = InstallDefaultLabelOptionMaker(
+        [this](int country, int format) { return CreateDefaultLabelOption(country, format, false); });
 }
 
 CUlvoApp::~CUlvoApp()
 {
+    InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
 }
 
@@ -150,6 +157,7 @@ bool CUlvoApp::InitInstance()
     // The settings file stays the user's copy from here on (ReadMachineSettings
     // switched to it): window placements and recent files are per user.
     RegisterDocumentTemplates();
+    LoadRecentFileList(5);
     if (!CreateMainFrame()) {
         CloseSplashScreen();
         return false;

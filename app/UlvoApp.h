@@ -12,8 +12,13 @@
 #include "refdata/records/LookupRecords.h"
 #include "refdata/records/NutrientSelection.h"
 
+#include "foundation/types/ItemKey.h"
+
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAppSplashDialog;
 class CIProgressDisplay;
@@ -30,6 +35,11 @@ class CMDIFrameWnd;
 class CView;
 struct CRuntimeClass;
 } // namespace mfc
+
+class CAuditList;
+class CBaseFoodDocument;
+class CBaseFoodInterface;
+class CLabelOption;
 
 class CUlvoApp : public mfc::CWinApp
 {
@@ -118,8 +128,9 @@ public:
     virtual void ShowAboutDialog() {}
     virtual int GetFirstUserNutrientKey() const { return 0; }
     virtual void OpenUpdatesWebPage() = 0;
-    // The document templates; none are registered yet.
-    virtual bool RegisterDocumentTemplates() { return true; }
+    // The document templates of the kinds in m_documentKindMask, in their
+    // order; false when one cannot be made.
+    virtual bool RegisterDocumentTemplates();
 
     // --- Services ------------------------------------------------------------------
     CPreferences* GetPreferences() const { return m_preferences.get(); }
@@ -181,6 +192,94 @@ public:
     CGenderInfo GetGenderInfo(int key) const;
     CActivityLevelInfo GetActivityLevelInfo(int key) const;
 
+    // --- Item documents: templates, opening and creating --------------------------
+    // The template of an item data type: 1 ingredient, 2 recipe, 3 person,
+    // 18 label; null for any other type or a kind not registered.
+    mfc::CDocTemplate* GetDocumentTemplate(int dataType) const;
+    // The item path of the key (with the file: the " FROM DISK" form).
+    std::string BuildDocumentPath(const CItemKey& key, const std::string& file = {}) const;
+    // A new untitled document of the template (its edit sheet runs); marked
+    // modified and new. Null when the user cancelled or loading failed.
+    CBaseFoodDocument* NewDocument(mfc::CDocTemplate* docTemplate);
+    // New of a data type (the New commands).
+    CBaseFoodDocument* NewDocumentOfType(int dataType);
+    // The items an Open dialog chose, in its order, as the Open commands
+    // take them: the headline of the kind ("open recipe document."), each
+    // item brought to the front when open, else opened. A call while another
+    // runs does nothing (answers 0); otherwise the number of documents shown.
+    int OpenSelectedItems(const std::vector<CItemKey>& keys, int dataType);
+    // The item of the key: brought to the front when open, else opened (the
+    // file: the item was read from that exchange file).
+    CBaseFoodDocument* OpenDocumentByKey(const CItemKey& key, const std::string& file = {});
+    CBaseFoodDocument* OpenDocumentByPath(const std::string& path, mfc::CDocTemplate* docTemplate,
+                                          const std::string& title = {});
+    // The open document of the key (empty path) or of the path, brought to the
+    // front; null when none.
+    CBaseFoodDocument* ActivateOpenDocument(long key, const std::string& path);
+    // The recent-file list and dropped files: disk paths go to
+    // OpenDiskDocument, an open document comes forward, others open by their
+    // template.
+    mfc::CDocument* OpenDocumentFile(const std::string& path) override;
+    // An exchange file opened as a document (not stored until saved).
+    CBaseFoodDocument* OpenDiskDocument(const std::string& path);
+    // The Open from File command: the file dialog, then OpenDiskDocument.
+    void OnOpenFromFile();
+    // The recent-file list: at most maximum entries, most recent first.
+    void LoadRecentFileList(int maximum);
+    void AddToRecentFileList(const std::string& path);
+    void RemoveFromRecentFileList(const std::string& path);
+    const std::vector<std::string>& GetRecentFiles() const { return m_recentFiles; }
+    // The text a recent-file entry shows (at most 30 characters).
+    static std::string RecentFileDisplayName(const std::string& path);
+    // The item read from an exchange file that the document being opened
+    // takes instead of loading; null otherwise.
+    std::unique_ptr<CBaseFoodInterface> TakePendingDiskItem();
+    bool HasPendingDiskItem() const { return m_pendingDiskItem != nullptr; }
+    // Installed by the editing windows: the item's edit sheet of a document
+    // (newItem for a new item); answers true when the user confirmed. Without
+    // it a new item asks for its name only.
+    using ItemEditor = std::function<bool(CBaseFoodDocument& document, bool newItem)>;
+    void SetItemEditor(ItemEditor editor) { m_itemEditor = std::move(editor); }
+    const ItemEditor& GetItemEditor() const { return m_itemEditor; }
+
+    // --- Item loaders ---------------------------------------------------------------
+    // Makes the audit list a loaded item keeps while the audit trail is on
+    // (installed with the audit views); without it items load without one.
+    using AuditListMaker = std::function<std::unique_ptr<CAuditList>()>;
+    void SetAuditListMaker(AuditListMaker maker) { m_auditListMaker = std::move(maker); }
+    std::unique_ptr<CBaseFoodInterface> CreateAndLoadItem(_ConnectionPtr connection, const CItemKey& key,
+                                                          bool newItem, bool applySecurity, int& status,
+                                                          CIProgressDisplay* progress, bool quiet);
+    int LoadIngredient(_ConnectionPtr connection, const CItemKey& key, bool newItem, bool applySecurity,
+                       std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
+    int LoadRecipe(_ConnectionPtr connection, const CItemKey& key, bool newItem, bool applySecurity,
+                   std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
+    int LoadLabel(_ConnectionPtr connection, const CItemKey& key, bool newItem, bool applySecurity,
+                  std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
+    int LoadPerson(_ConnectionPtr connection, const CItemKey& key, bool newItem, bool applySecurity,
+                   std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
+    // A new item's owner and default groups.
+    void ApplyNewItemGroups(_ConnectionPtr connection, CBaseFoodInterface& item, bool checkSecurity);
+    // The recipe compares to the profile of the key; 0 on success.
+    int SetRecipeComparison(CBaseFoodInterface& recipe, const CItemKey& key);
+    // An item without label options gets the preferences' defaults, and one
+    // without a page layout the user's default layout; answers 1.
+    virtual int SetDefaultLabelOptions(CBaseFoodInterface& item);
+    // A new label option of the country and type with the preferences'
+    // defaults (as SetDefaultLabelOptions gives an item); null when the kind
+    // has none.
+    std::unique_ptr<CLabelOption> CreateDefaultLabelOption(int country, int labelType, bool forLabel);
+
+    // Values of an exchange file being opened, which a new ingredient takes.
+    struct DiskItemAttributes
+    {
+        bool set = false;
+        long primaryKey = 0;
+        int makerCode = 0;
+        int nutrientRefNum = 0;
+    };
+    DiskItemAttributes m_diskItem;
+
     // The ask flag of AskContinueWithoutDatabase (0: the answer is No, unasked).
     int m_askContinueWithoutDatabase = 0;
     // The document kinds whose templates are registered (bit 0 person, 1
@@ -216,6 +315,17 @@ private:
     std::string m_udlPassword;
     int m_udlIntegrated = 0;
     bool m_udlLoginEntered = false;
+
+    std::vector<std::string> m_recentFiles;
+    // Set while one of the Open commands runs.
+    bool m_openCommandRunning = false;
+    int m_recentFileMaximum = 0;
+    std::unique_ptr<CBaseFoodInterface> m_pendingDiskItem;
+    ItemEditor m_itemEditor;
+    AuditListMaker m_auditListMaker;
+    std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
+    // Templates by data type (null: not registered).
+    std::map<int, mfc::CDocTemplate*> m_itemTemplates;
 };
 
 // The application object as the program's own class; null when none exists.

@@ -360,3 +360,7 @@ constexpr int IDC_NTV_SAVE_AS = 1510;
 constexpr int IDC_NTV_OK = 1106;
 constexpr int IDC_OPTIONS_PLACEHOLDER = 1436;
 constexpr int IDC_OPTIONS_GRID = 116;
+// app/ item documents: the name a new item asks for until the editing sheets
+// are in place.
+constexpr int IDD_NEW_ITEM_NAME = 3990;
+constexpr int IDC_NEW_ITEM_NAME = 3991;

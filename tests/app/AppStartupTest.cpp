@@ -380,7 +380,10 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
         ui.m_bForMenu = true;
         mfc::UpdateCommandUI(frame, ui);
         const bool comesLater = std::find(later.begin(), later.end(), id) != later.end();
-        EXPECT_EQ(ui.IsEnabled(), !comesLater) << id << " " << control->GetCaption().toStdString();
+        // Close and the recent files wait for a window and a first opened item.
+        const bool needsADocument = id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_FILE_MRU_FIRST;
+        EXPECT_EQ(ui.IsEnabled(), !comesLater && !needsADocument)
+            << id << " " << control->GetCaption().toStdString();
     }
     for (const int id : {shell::ID_APP_EXIT, shell::ID_APP_ABOUT, shell::ID_CLOSE_ALL, shell::ID_FILE_NEW})
         EXPECT_TRUE(std::find(later.begin(), later.end(), id) == later.end()) << id;

@@ -101,8 +101,9 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
                 enabled << action->text();
         }
         EXPECT_TRUE(enabled.contains(QStringLiteral("E&xit"))) << enabled.join(u',').toStdString();
-        EXPECT_FALSE(enabled.contains(QStringLiteral("O&pen from File...")))
+        EXPECT_TRUE(enabled.contains(QStringLiteral("O&pen from File...")))
             << enabled.join(u',').toStdString();
+        EXPECT_FALSE(enabled.contains(QStringLiteral("P&rint Setup..."))) << enabled.join(u',').toStdString();
         file->close();
 
         const QImage shot = Grab(frame);

@@ -1,0 +1,446 @@
+// The application's side of the item documents: the templates by data type,
+// opening an item by its key, by its path or from an exchange file, New for
+// each kind, the search for a document already open, and the recent-file
+// list.
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/ItemPath.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "exchange/XMLImportExport.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ProgressDisplay.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPersonType = 3;
+// Keys below this are the maker's items, which are never opened from a file.
+constexpr long kFirstUserKey = 2000000;
+constexpr const char* kRecentSection = "Recent File List";
+
+struct TemplateDefinition
+{
+    int kindBit;
+    int dataType;
+    int resourceId;
+    const char* docString;
+    const mfc::CRuntimeClass* documentClass;
+};
+
+} // namespace
+
+bool CUlvoApp::RegisterDocumentTemplates()
+{
+    // The first template of each kind; the further report views of a kind
+    // add their templates with the views themselves.
+    const TemplateDefinition definitions[] = {
+        {0, kPersonType, IDR_PERSON_TEMPLATE,
+         "Person\n\nPerson\nPerson(*.per)\n.per\nPerson.Document\nPerson Document",
+         KORVANA_RUNTIME_CLASS(CPersonDoc)},
+        {1, 2, IDR_RECIPE_TEMPLATE, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+         KORVANA_RUNTIME_CLASS(CRecipeDoc)},
+        {2, 1, IDR_INGREDIENT_TEMPLATE,
+         "Ingredient\n\nIngredient\nIngredient(*.ing)\n.ing\nIngredient.Document\nIngredient Document",
+         KORVANA_RUNTIME_CLASS(CIngredientDoc)},
+        {3, 18, IDR_LABEL_TEMPLATE, "Label\n\nLabel\nLabel(*.lab)\n.lab\nLabel.Document\nLabel Document",
+         KORVANA_RUNTIME_CLASS(CLabelDoc)},
+    };
+    m_itemTemplates.clear();
+    for (const TemplateDefinition& definition : definitions) {
+        if ((m_documentKindMask & (1 << definition.kindBit)) == 0)
+            continue;
+        auto* docTemplate = new mfc::CMultiDocTemplate(
+            definition.resourceId, definition.docString, definition.documentClass,
+            KORVANA_RUNTIME_CLASS(CChildFrame), KORVANA_RUNTIME_CLASS(CItemSummaryView));
+        AddDocTemplate(docTemplate);
+        m_itemTemplates[definition.dataType] = docTemplate;
+    }
+    return true;
+}
+
+std::unique_ptr<CBaseFoodInterface> CUlvoApp::TakePendingDiskItem()
+{
+    return std::move(m_pendingDiskItem);
+}
+
+mfc::CDocTemplate* CUlvoApp::GetDocumentTemplate(int dataType) const
+{
+    const auto it = m_itemTemplates.find(dataType);
+    return it == m_itemTemplates.end() ? nullptr : it->second;
+}
+
+std::string CUlvoApp::BuildDocumentPath(const CItemKey& key, const std::string& file) const
+{
+    std::string extension;
+    if (const mfc::CDocTemplate* docTemplate = GetDocumentTemplate(key.GetDataType()))
+        docTemplate->GetDocString(extension, mfc::CDocTemplate::filterExt);
+    return itempath::BuildDocumentPath(key, file, extension);
+}
+
+CBaseFoodDocument* CUlvoApp::NewDocument(mfc::CDocTemplate* docTemplate)
+{
+    if (docTemplate == nullptr)
+        return nullptr;
+    auto* document = dynamic_cast<CBaseFoodDocument*>(docTemplate->OpenDocumentFile(std::string()));
+    if (document == nullptr)
+        return nullptr;
+    document->SetNewItem(true);
+    document->SetTitle(document->GetItemName());
+    document->SetModifiedFlag(true);
+    document->UpdateAllViews(nullptr);
+    document->NotifyMainFrame();
+    return document;
+}
+
+CBaseFoodDocument* CUlvoApp::NewDocumentOfType(int dataType)
+{
+    static const std::map<int, const char*> actions = {{1, "open new ingredient document."},
+                                                       {2, "open new recipe document."},
+                                                       {3, "open new person document."},
+                                                       {18, "open new label document."}};
+    const auto action = actions.find(dataType);
+    if (action != actions.end())
+        GetErrorHandler().SetFailedAction(action->second);
+    return NewDocument(GetDocumentTemplate(dataType));
+}
+
+int CUlvoApp::OpenSelectedItems(const std::vector<CItemKey>& keys, int dataType)
+{
+    if (m_openCommandRunning)
+        return 0;
+    m_openCommandRunning = true;
+    static const std::map<int, const char*> actions = {{1, "open ingredient document."},
+                                                       {2, "open recipe document."},
+                                                       {3, "open person document."},
+                                                       {18, "open label document."}};
+    const auto action = actions.find(dataType);
+    if (action != actions.end())
+        GetErrorHandler().SetFailedAction(action->second);
+    const mfc::CWaitCursor wait;
+    int shown = 0;
+    for (const CItemKey& key : keys) {
+        if (ActivateOpenDocument(key.GetKey(), std::string()) != nullptr || OpenDocumentByKey(key) != nullptr)
+            ++shown;
+    }
+    m_openCommandRunning = false;
+    return shown;
+}
+
+CBaseFoodDocument* CUlvoApp::OpenDocumentByKey(const CItemKey& key, const std::string& file)
+{
+    if (file.empty()) {
+        if (CBaseFoodDocument* open = ActivateOpenDocument(key.GetKey(), std::string()))
+            return open;
+    }
+    mfc::CDocTemplate* docTemplate = GetDocumentTemplate(key.GetDataType());
+    if (docTemplate == nullptr)
+        return nullptr;
+    return OpenDocumentByPath(BuildDocumentPath(key, file), docTemplate, file);
+}
+
+CBaseFoodDocument* CUlvoApp::OpenDocumentByPath(const std::string& path, mfc::CDocTemplate* docTemplate,
+                                                const std::string& title)
+{
+    if (docTemplate == nullptr)
+        return nullptr;
+    const mfc::CWaitCursor wait;
+    auto* document = dynamic_cast<CBaseFoodDocument*>(docTemplate->OpenDocumentFile(path));
+    if (document == nullptr)
+        return nullptr;
+    if (!title.empty()) {
+        document->SetDiskDocument(true);
+        document->SetDiskFile(title);
+    }
+    document->SetTitle(document->GetItemName());
+    document->UpdateAllViews(nullptr);
+    document->UpdateFrameTitles();
+    document->NotifyMainFrame();
+    return document;
+}
+
+CBaseFoodDocument* CUlvoApp::ActivateOpenDocument(long key, const std::string& path)
+{
+    for (mfc::CDocument* candidate : GetOpenDocuments()) {
+        auto* document = dynamic_cast<CBaseFoodDocument*>(candidate);
+        if (document == nullptr)
+            continue;
+        bool match = false;
+        if (path.empty()) {
+            match = key != -1 && document->GetBaseFood() != nullptr && !document->IsNewItem() &&
+                    !document->IsDiskDocument() && document->GetBaseFood()->GetKey() == key;
+        } else {
+            match = itempath::SameDocumentPath(document->GetPathName(), path);
+        }
+        if (!match)
+            continue;
+        if (!document->GetViews().empty()) {
+            if (auto* frame =
+                    dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame())) {
+                if (frame->isMaximized())
+                    frame->showMaximized();
+                else
+                    frame->showNormal();
+                frame->ActivateFrame(true);
+            }
+        }
+        // The document's own path: the one asked for may differ in case.
+        if (!document->GetPathName().empty())
+            AddToRecentFileList(document->GetPathName());
+        return document;
+    }
+    return nullptr;
+}
+
+mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& path)
+{
+    if (itempath::GetDiskDocumentFlags(path) != 0)
+        return OpenDiskDocument(path);
+    if (CBaseFoodDocument* open = ActivateOpenDocument(-1, path))
+        return open;
+    // An exchange file dropped on the window opens as a file document.
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (suffix == QStringLiteral("qvx") || suffix == QStringLiteral("xml"))
+        return OpenDiskDocument(path);
+    mfc::CDocTemplate* docTemplate = FindTemplateForPath(path);
+    CBaseFoodDocument* document = OpenDocumentByPath(path, docTemplate);
+    // An entry whose item cannot be opened any more leaves the list.
+    if (document == nullptr && docTemplate != nullptr) {
+        CItemKey key;
+        if (itempath::ReadItemKey(path, key))
+            RemoveFromRecentFileList(path);
+    }
+    return document;
+}
+
+namespace {
+
+// Loads the food of an item read from a file; an item whose food is not in
+// the database stays empty after a message. False when the user cancelled.
+bool LoadItemFood(CFoodlistItem& item, _ConnectionPtr connection, CIProgressDisplay* progress)
+{
+    if (item.GetFood() != nullptr)
+        return true;
+    const std::string prefix = "While loading foodlist item : " + item.GetName() + " an error occurred : ";
+    if (progress != nullptr) {
+        progress->SetText("Loading : " + item.GetName());
+        if (progress->IsCancelled())
+            return false;
+    }
+    std::string error;
+    const int loaded = item.LoadFromDB(item.GetAmount(), connection, error, nullptr);
+    // A food the database does not have loads as nothing, with a warning:
+    // the item stays empty either way.
+    if (loaded != 0 || item.GetFood() == nullptr)
+        mfc::AfxMessageBox(prefix + (error.empty() ? "the food was not found." : error), mfc::MB_ICONERROR);
+    return true;
+}
+
+// The items of a label read from a file, without descending further.
+bool LoadLabelItems(CLabelInterface& label, _ConnectionPtr connection, CIProgressDisplay* progress)
+{
+    for (int i = 0; i < label.GetLabelItemCount(); ++i) {
+        CFoodlistItem* item = label.GetLabelItem(i);
+        if (item == nullptr)
+            continue;
+        try {
+            if (!LoadItemFood(*item, connection, progress))
+                return false;
+        } catch (const std::exception& exception) {
+            mfc::AfxMessageBox("While loading foodlist item : " + item->GetName() +
+                                   " an error occurred : " + exception.what(),
+                               mfc::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Loads the foods of the items of a foodlist read from a file, depth first.
+bool LoadFoodlistItems(CFoodlist& foodlist, _ConnectionPtr connection, CIProgressDisplay* progress, int depth)
+{
+    for (int i = 0; i < foodlist.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* item = foodlist.GetFoodlistItem(i);
+        if (item == nullptr)
+            continue;
+        const std::string prefix =
+            "While loading foodlist item : " + item->GetName() + " an error occurred : ";
+        try {
+            if (!LoadItemFood(*item, connection, progress))
+                return false;
+            // A sub-recipe's items load the same way (a bounded depth keeps a
+            // recipe that uses itself from looping).
+            if (CBaseFoodInterface* food = item->GetFood();
+                food != nullptr && food->IsFoodlist() && depth < 32) {
+                if (CFoodlist* inner = food->GetFoodlist();
+                    inner != nullptr && !LoadFoodlistItems(*inner, connection, progress, depth + 1))
+                    return false;
+            }
+        } catch (const std::exception& exception) {
+            mfc::AfxMessageBox(prefix + exception.what(), mfc::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CBaseFoodDocument* CUlvoApp::OpenDiskDocument(const std::string& path)
+{
+    const bool flagged = itempath::GetDiskDocumentFlags(path) != 0;
+    const std::string file = itempath::DiskFileOfPath(path);
+    if (!QFileInfo::exists(QString::fromStdString(file))) {
+        mfc::AfxMessageBox(file + " does not exist.", mfc::MB_ICONWARNING);
+        return nullptr;
+    }
+    CXMLImportExport reader;
+    if (!reader.LoadFile(file, {"//recipe", "//ingredient", "//person", "//label", "//nutrientNode"}) ||
+        reader.GetFirstItemType() <= 0) {
+        mfc::AfxMessageBox("Error reading " + file + ".");
+        return nullptr;
+    }
+    const long primaryKey = reader.GetFirstItemNumber("primaryKey");
+    if (primaryKey < kFirstUserKey) {
+        mfc::AfxMessageBox(
+            "You cannot open an Ulvo item from a disk file.\nInstead choose Import from the Database menu",
+            mfc::MB_ICONWARNING);
+        return nullptr;
+    }
+    const int dataType = reader.GetFirstItemType();
+    const CItemKey key(static_cast<int>(primaryKey), 1, dataType);
+    const std::string itemPath = flagged ? path : BuildDocumentPath(key, file);
+    if (CBaseFoodDocument* open = ActivateOpenDocument(-1, itemPath))
+        return open;
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        GetErrorHandler().DisplayError(1);
+        return nullptr;
+    }
+    CIProgressDisplay* progress = BeginProgress("Opening File Document");
+    m_diskItem = {true, primaryKey, static_cast<int>(reader.GetFirstItemNumber("ulvoCode")),
+                  static_cast<int>(reader.GetFirstItemNumber("nutrientRefNum"))};
+    reader.ReadNutrientTable(connection);
+    std::unique_ptr<CBaseFoodInterface> item = reader.ReadFirstItem(connection);
+    m_diskItem = {};
+    CBaseFoodDocument* document = nullptr;
+    if (item != nullptr) {
+        if (dataType == kPersonType && !IsFeatureAvailable(0)) {
+            EndProgress();
+            mfc::AfxMessageBox("File contains document type not supported by this application",
+                               mfc::MB_ICONERROR);
+            return nullptr;
+        }
+        bool loaded = true;
+        if (CFoodlist* foodlist = item->IsFoodlist() ? item->GetFoodlist() : nullptr)
+            loaded = LoadFoodlistItems(*foodlist, connection, progress, 0);
+        else if (auto* label = dynamic_cast<CLabelInterface*>(item.get()))
+            loaded = LoadLabelItems(*label, connection, progress);
+        if (!loaded) {
+            EndProgress();
+            return nullptr;
+        }
+        m_pendingDiskItem = std::move(item);
+        document = OpenDocumentByKey(key, file);
+        m_pendingDiskItem.reset();
+    }
+    EndProgress();
+    return document;
+}
+
+void CUlvoApp::OnOpenFromFile()
+{
+    CFileDialog dialog(true, "qvx", std::string(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "Ulvo Data Files (*.qvx)|*.qvx|XML Files(*.xml)|*.xml||", GetMainWidget());
+    if (dialog.DoModal() != mfc::IDOK)
+        return;
+    OpenDiskDocument(dialog.GetPathName());
+}
+
+// ---- the recent-file list ---------------------------------------------------------------------
+
+void CUlvoApp::LoadRecentFileList(int maximum)
+{
+    m_recentFileMaximum = maximum;
+    m_recentFiles.clear();
+    if (maximum <= 0 || m_preferences == nullptr || !m_preferences->HasFileName())
+        return;
+    for (int i = 1; i <= maximum; ++i) {
+        std::string entry;
+        m_preferences->ReadString(kRecentSection, "File" + std::to_string(i), entry, std::string());
+        if (!entry.empty())
+            m_recentFiles.push_back(entry);
+    }
+}
+
+namespace {
+
+void StoreRecentFiles(CPreferences* preferences, const std::vector<std::string>& files, int maximum)
+{
+    if (preferences == nullptr || !preferences->HasFileName())
+        return;
+    for (int i = 0; i < maximum; ++i) {
+        preferences->WriteString(kRecentSection, "File" + std::to_string(i + 1),
+                                 i < static_cast<int>(files.size()) ? files[static_cast<std::size_t>(i)]
+                                                                    : std::string());
+    }
+}
+
+} // namespace
+
+void CUlvoApp::AddToRecentFileList(const std::string& path)
+{
+    if (m_recentFileMaximum <= 0 || path.empty())
+        return;
+    m_recentFiles.erase(
+        std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
+                       [&](const std::string& entry) { return itempath::SameDocumentPath(entry, path); }),
+        m_recentFiles.end());
+    m_recentFiles.insert(m_recentFiles.begin(), path);
+    if (static_cast<int>(m_recentFiles.size()) > m_recentFileMaximum)
+        m_recentFiles.resize(static_cast<std::size_t>(m_recentFileMaximum));
+    StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+}
+
+void CUlvoApp::RemoveFromRecentFileList(const std::string& path)
+{
+    const auto before = m_recentFiles.size();
+    m_recentFiles.erase(
+        std::remove_if(m_recentFiles.begin(), m_recentFiles.end(),
+                       [&](const std::string& entry) { return itempath::SameDocumentPath(entry, path); }),
+        m_recentFiles.end());
+    if (m_recentFiles.size() != before)
+        StoreRecentFiles(m_preferences.get(), m_recentFiles, m_recentFileMaximum);
+}
+
+std::string CUlvoApp::RecentFileDisplayName(const std::string& path)
+{
+    std::string name;
+    if (itempath::GetDiskDocumentFlags(path) != 0) {
+        name = QFileInfo(QString::fromStdString(itempath::DiskFileOfPath(path))).fileName().toStdString();
+    } else {
+        const std::size_t bar = path.find('|');
+        name = bar == std::string::npos ? path : path.substr(0, bar);
+        const std::size_t slash = name.find_last_of("/\\");
+        if (slash != std::string::npos)
+            name.erase(0, slash + 1);
+    }
+    const QString text = QString::fromStdString(name);
+    if (text.size() > 30)
+        return (text.left(27) + QStringLiteral("...")).toStdString();
+    return name;
+}

@@ -1,0 +1,408 @@
+#include "app/UlvoDocument.h"
+
+#include "app/ItemPath.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/types/LockedRecordInfo.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/win/WinTypes.h"
+
+#include <QDateTime>
+
+using mfc::CDocument;
+
+KORVANA_IMPLEMENT_DYNAMIC(CUlvoDocument, CDocument)
+KORVANA_IMPLEMENT_DYNAMIC(CBaseFoodDocument, CUlvoDocument)
+
+namespace {
+
+// The frame title's format of the kind's main view shows the modified mark;
+// every view with the view base refreshes its own title.
+void RefreshTitles(mfc::CDocument& document)
+{
+    for (mfc::CView* view : document.GetViews()) {
+        if (auto* ulvoView = dynamic_cast<CUlvoView*>(view))
+            ulvoView->UpdateFrameTitle(view);
+    }
+}
+
+SYSTEMTIME NowUtc()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(now.date().year());
+    time.wMonth = static_cast<WORD>(now.date().month());
+    time.wDay = static_cast<WORD>(now.date().day());
+    time.wDayOfWeek = static_cast<WORD>(now.date().dayOfWeek() % 7);
+    time.wHour = static_cast<WORD>(now.time().hour());
+    time.wMinute = static_cast<WORD>(now.time().minute());
+    time.wSecond = static_cast<WORD>(now.time().second());
+    time.wMilliseconds = static_cast<WORD>(now.time().msec());
+    return time;
+}
+
+} // namespace
+
+CBaseFoodDocument::CBaseFoodDocument() = default;
+
+CBaseFoodDocument::~CBaseFoodDocument()
+{
+    // A document discarded without closing (its open failed) leaves no lock.
+    if (m_holdsLock)
+        CheckRecordLock(false, &m_lockedKey);
+}
+
+std::unique_ptr<CBaseFoodInterface> CBaseFoodDocument::LoadItemFromDB(_ConnectionPtr, const CItemKey&, bool,
+                                                                      bool, int& status)
+{
+    status = 1;
+    return nullptr;
+}
+
+void CBaseFoodDocument::SetBaseFood(std::unique_ptr<CBaseFoodInterface> item)
+{
+    m_item = std::move(item);
+}
+
+bool CBaseFoodDocument::EditItem(bool newItem)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr && app->GetItemEditor())
+        return app->GetItemEditor()(*this, newItem);
+    return false;
+}
+
+std::string CBaseFoodDocument::GetFrameTitle() const
+{
+    return GetItemName();
+}
+
+std::string CBaseFoodDocument::GetItemName() const
+{
+    return m_item != nullptr ? m_item->GetName() : std::string();
+}
+
+std::string CBaseFoodDocument::GetDiskFilePath() const
+{
+    return m_diskFile;
+}
+
+int CBaseFoodDocument::LoadAndSetItem(_ConnectionPtr connection, const CItemKey& key, bool newItem,
+                                      bool applySecurity)
+{
+    int status = 5;
+    std::unique_ptr<CBaseFoodInterface> item =
+        LoadItemFromDB(connection, key, newItem, applySecurity, status);
+    if (item != nullptr)
+        SetBaseFood(std::move(item));
+    return status;
+}
+
+bool CBaseFoodDocument::OnNewDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return false;
+    const CItemKey key(-1, 1, GetDocumentType());
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        app->GetErrorHandler().DisplayError(1);
+        return false;
+    }
+    const bool security = app->IsSecurityEnabled(connection);
+    const int status = LoadAndSetItem(connection, key, true, security);
+    if (status != 0 || GetBaseFood() == nullptr) {
+        app->GetErrorHandler().DisplayError(status != 0 ? status : 1);
+        return false;
+    }
+    m_newItem = 1;
+    SetModifiedFlag(true);
+    if (!EditItem(true))
+        return false;
+    NotifyMainFrame();
+    return true;
+}
+
+bool CBaseFoodDocument::OnOpenDocument(const std::string& path)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return false;
+    if (app->HasPendingDiskItem()) {
+        SetBaseFood(app->TakePendingDiskItem());
+        m_diskDocument = 1;
+        m_diskFile = itempath::DiskFileOfPath(path);
+        if ((itempath::GetDiskDocumentFlags(path) & itempath::kNewFromDisk) != 0) {
+            m_newItem = 1;
+            SetModifiedFlag(true);
+        }
+        NotifyMainFrame();
+        return true;
+    }
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        app->GetErrorHandler().DisplayError(1);
+        return false;
+    }
+    CItemKey key;
+    if (!itempath::ReadItemKey(path, key)) {
+        mfc::AfxMessageBox("\"" + path + "\" does not name an item of the database.", mfc::MB_ICONWARNING);
+        return false;
+    }
+    if (app->IsSecurityEnabled(connection) && CheckItemSecurity(connection, key) == 0)
+        return false;
+    if (CheckRecordLock(true, &key) == 0)
+        return false;
+    if (!OpenExistingDocument(key))
+        return false;
+    NotifyMainFrame();
+    return true;
+}
+
+bool CBaseFoodDocument::OpenExistingDocument(const CItemKey& key)
+{
+    if (!key.IsValid())
+        return false;
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return false;
+    app->GetErrorHandler().SetFailedAction("load document");
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return false;
+    const int status = LoadAndSetItem(connection, key, false, true);
+    if (status == 0 && GetBaseFood() != nullptr && GetBaseFood()->Validate()) {
+        m_newItem = 0;
+        return true;
+    }
+    if (status == 4)
+        return false;
+    // An item another user deleted after the list was shown loads nothing.
+    const std::string message = GetBaseFood() != nullptr && status != 0 ? GetBaseFood()->GetName()
+                                : status != 0                           ? std::string()
+                                                                        : "Error in OpenExistingDocument";
+    if (!message.empty())
+        app->GetErrorHandler().AddText(message);
+    app->GetErrorHandler().DisplayError(status != 0 ? status : 1);
+    return false;
+}
+
+int CBaseFoodDocument::CheckItemSecurity(_ConnectionPtr connection, const CItemKey& key)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || !app->IsSecurityEnabled(connection))
+        return 1;
+    const int permission = app->GetItemPermission(connection, key.GetKey(), std::string());
+    // No permission found, or a request that failed, grants nothing.
+    if (permission == 0 || permission < 0) {
+        mfc::AfxMessageBox("You do not have access to this item.", mfc::MB_ICONERROR);
+        return 0;
+    }
+    if (permission == 1) {
+        if (mfc::AfxMessageBox("You do not have access to modify this item.  Open item read-only?",
+                               mfc::MB_YESNO | mfc::MB_ICONINFORMATION) != mfc::IDYES)
+            return 0;
+        m_readOnly = 1;
+    }
+    return 1;
+}
+
+int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
+{
+    CItemKey itemKey;
+    if (key != nullptr)
+        itemKey = *key;
+    else if (m_item != nullptr)
+        itemKey = m_item->GetItemKey();
+    else
+        return 0;
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return 0;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return 0;
+    CLockedRecordInfo request;
+    request.Key = itemKey.GetKey();
+    request.DataType = itemKey.GetDataType();
+    request.UserName = app->GetLogonUserName();
+    request.RequestTime = NowUtc();
+    const std::string me = request.UserName;
+    const int result = CPersist::LockItem(connection, request, acquire);
+    if (!acquire) {
+        if (result == 0)
+            m_holdsLock = false;
+        return result == 0 ? 1 : 0;
+    }
+    if (result == 0 && request.UserName != me) {
+        m_readOnly = 1;
+        m_lockHolder = request.UserName;
+        const std::string question = "This record is in use by another user (" + request.UserName +
+                                     ")\nIf you open you will not be able to save any changes made.\n"
+                                     "Do you want to open it anyway?";
+        return mfc::AfxMessageBox(question, mfc::MB_YESNO | mfc::MB_ICONQUESTION) == mfc::IDYES ? 1 : 0;
+    }
+    if (result != 0) {
+        app->ReportError("lock the item.", "Function Persist::LockItem failed.", request.ErrorText, 1);
+        return 0;
+    }
+    m_holdsLock = true;
+    m_lockedKey = itemKey;
+    return 1;
+}
+
+bool CBaseFoodDocument::RefreshItem()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (m_closing != 0 || app == nullptr || m_item == nullptr)
+        return false;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return false;
+    std::string error;
+    return m_item->Refresh(connection, error, nullptr) == 0;
+}
+
+void CBaseFoodDocument::OnCloseDocument()
+{
+    if (m_holdsLock)
+        CheckRecordLock(false, &m_lockedKey);
+    CUlvoApp* app = GetUlvoApp();
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app != nullptr ? app->GetMainWindow() : nullptr);
+    CUlvoDocument::OnCloseDocument();
+    // The task panel follows the document that is active now.
+    if (frame != nullptr) {
+        const auto* active = dynamic_cast<const CUlvoDocument*>(frame->GetActiveDocument());
+        frame->UpdateTaskPanel(active != nullptr ? active->GetDocumentType() : 0, true);
+    }
+}
+
+void CBaseFoodDocument::DeleteContents()
+{
+    m_item.reset();
+}
+
+void CBaseFoodDocument::SetPathName(const std::string& path, bool addToRecentFiles)
+{
+    const std::string stored = itempath::StoredDocumentPath(path, GetItemName());
+    mfc::CDocument::SetPathName(stored, false);
+    SetTitle(GetItemName().empty() ? stored : GetItemName());
+    if (addToRecentFiles && (itempath::GetDiskDocumentFlags(stored) & itempath::kNewFromDisk) == 0) {
+        if (CUlvoApp* app = GetUlvoApp())
+            app->AddToRecentFileList(stored);
+    }
+}
+
+void CBaseFoodDocument::SetModifiedFlag(bool modified)
+{
+    CUlvoDocument::SetModifiedFlag(modified);
+    if (m_item != nullptr)
+        RefreshTitles(*this);
+}
+
+void CBaseFoodDocument::UpdateFrameTitles()
+{
+    RefreshTitles(*this);
+}
+
+void CBaseFoodDocument::NotifyMainFrame()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (auto* frame = dynamic_cast<CUlvoMainFrame*>(app != nullptr ? app->GetMainWindow() : nullptr))
+        frame->UpdateTaskPanel(GetDocumentType(), true);
+}
+
+bool CBaseFoodDocument::CanCloseFrame(mfc::CFrameWnd* frame)
+{
+    mfc::CView* view = frame != nullptr ? frame->GetActiveView() : nullptr;
+    auto* ulvoView = dynamic_cast<CUlvoView*>(view);
+    if (ulvoView != nullptr && ulvoView->IsInPrintPreview()) {
+        ulvoView->SetInPrintPreview(false);
+        ulvoView->SetPreviewClosing(false);
+        return false;
+    }
+    if (m_keepOpen != 0) {
+        m_keepOpen = 0;
+        return false;
+    }
+    if (ulvoView != nullptr && !ulvoView->IsViewValid()) {
+        if (mfc::AfxMessageBox("The view is invalid. It cannot be saved.Do you still want to close it?",
+                               mfc::MB_YESNO) != mfc::IDYES)
+            return false;
+        CUlvoDocument::SetModifiedFlag(false);
+    }
+    if (ulvoView != nullptr && !ulvoView->IsMainView())
+        return true;
+    m_closing = 1;
+    if (!SaveModified()) {
+        m_closing = 0;
+        return false;
+    }
+    CUlvoDocument::SetModifiedFlag(false);
+    // The document's other windows close with its main one.
+    for (mfc::CView* other : GetViews()) {
+        if (other == view)
+            continue;
+        if (auto* child = dynamic_cast<mfc::CMDIChildWnd*>(other->GetParentFrame());
+            child != nullptr && child != frame) {
+            child->hide();
+            child->deleteLater();
+        }
+    }
+    return true;
+}
+
+bool CBaseFoodDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const std::string name = GetItemName().empty() ? GetTitle() : GetItemName();
+    const int answer =
+        mfc::AfxMessageBox("Save changes to " + name + "?", mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
+    if (answer == mfc::IDCANCEL)
+        return false;
+    if (answer == mfc::IDNO)
+        return true;
+    return SaveItem();
+}
+
+bool CBaseFoodDocument::SaveItem()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || m_item == nullptr)
+        return false;
+    if (m_readOnly != 0) {
+        mfc::AfxMessageBox(m_lockHolder.empty() ? "You do not have access to modify this item."
+                                                : "This record is in use by another user (" + m_lockHolder +
+                                                      "); your changes cannot be saved.",
+                           mfc::MB_ICONWARNING);
+        return false;
+    }
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return false;
+    std::string error;
+    connection->BeginTrans();
+    if (m_item->SaveToDB(connection, error) != 0) {
+        connection->RollbackTrans();
+        app->ReportError("save document.", "The item could not be saved.", error, 1);
+        return false;
+    }
+    connection->CommitTrans();
+    const bool wasNew = m_newItem != 0;
+    m_newItem = 0;
+    m_diskDocument = 0;
+    m_diskFile.clear();
+    CUlvoDocument::SetModifiedFlag(false);
+    // The stored item is now a database item, locked by this document.
+    const CItemKey key = m_item->GetItemKey();
+    if (wasNew || !m_holdsLock)
+        CheckRecordLock(true, &key);
+    SetPathName(app->BuildDocumentPath(key), true);
+    RefreshTitles(*this);
+    return true;
+}

@@ -1,0 +1,863 @@
+// The item documents: the item path, the loaders' defaults for new items,
+// opening items by key, by path and from exchange files (with the record
+// lock of another user, the database's security and bad files), New, the
+// recent-file list and the save question on close, against a started
+// application on a fixture database on both backends.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/support/ScopedProcedure.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/ItemDocuments.h"
+#include "app/ItemPath.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/TaskPanel.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/ItemHelpers.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/types/LongVector.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelgen/core/LabelProxy.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "labelpage/LabelPageLayout.h"
+#include "labelpage/LabelPageLayoutList.h"
+#include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/BasicNutrientList.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeWidget>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvana::test::Backend;
+
+// ---- The item path --------------------------------------------------------------------------
+
+TEST(ItemPath, BuildsAndReadsEveryForm)
+{
+    const CItemKey recipe(2000000, 1, 2);
+    EXPECT_EQ(itempath::BuildDocumentPath(recipe, "", ".rec"), "2000000|1|2.rec");
+    EXPECT_EQ(itempath::BuildDocumentPath(recipe, "C:\\x\\a.qvx", ".rec"),
+              "C:\\x\\a.qvx|2000000|1|2 FROM DISK.rec");
+    EXPECT_EQ(itempath::BuildDocumentPath(recipe, "/x/a.qvx", ""), "/x/a.qvx|2000000|1|2 FROM DISK");
+
+    struct Case
+    {
+        const char* path;
+        int flags;
+        bool names;
+        int key;
+        int yieldKey;
+        int dataType;
+    };
+    const Case cases[] = {
+        {"2000000|1|2.rec", 0, true, 2000000, 1, 2},
+        {"Apple Pie|2000000|1|2.rec", 0, true, 2000000, 1, 2},
+        {"C:\\Data\\Apple Pie|2000000|1|2.rec", 0, true, 2000000, 1, 2},
+        {"/home/u/Apple Pie|2000000|1|2.rec", 0, true, 2000000, 1, 2},
+        {"/x/a.qvx|2000007|1|1 FROM DISK.ing", itempath::kFromDisk, true, 2000007, 1, 1},
+        {"/x/a.qvx|2000007|1|18 NEW FROM DISK.lab", itempath::kFromDisk | itempath::kNewFromDisk, true,
+         2000007, 1, 18},
+        {"/x/a.qvx|2000007|1|18 FROM DISK", itempath::kFromDisk, true, 2000007, 1, 18},
+        {"", 0, false, 0, 0, 0},
+        {"Apple Pie.rec", 0, false, 0, 0, 0},
+        {"1|2.rec", 0, false, 0, 0, 0},
+        {"a|b|c.rec", 0, false, 0, 0, 0},
+        {"0|1|2.rec", 0, false, 0, 0, 0},
+        {"2000000|1|99.rec", 0, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(itempath::GetDiskDocumentFlags(c.path), c.flags);
+        CItemKey key;
+        ASSERT_EQ(itempath::ReadItemKey(c.path, key), c.names);
+        if (c.names) {
+            EXPECT_EQ(key.GetKey(), c.key);
+            EXPECT_EQ(key.GetYieldKey(), c.yieldKey);
+            EXPECT_EQ(key.GetDataType(), c.dataType);
+        }
+    }
+}
+
+TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
+{
+    EXPECT_EQ(itempath::MakeItemPathName("A/B: C"), "A B  C");
+    EXPECT_EQ(itempath::MakeItemPathName("*\\/?\"<>|:"), "         ");
+    EXPECT_EQ(itempath::MakeItemPathName("Crème brûlée (2%)"), "Crème brûlée (2%)");
+    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "Apple Pie"), "Apple Pie|2000000|1|2.rec");
+    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "A|B"), "A B|2000000|1|2.rec");
+    // A stored or disk path keeps its form.
+    EXPECT_EQ(itempath::StoredDocumentPath("Apple Pie|2000000|1|2.rec", "Other"),
+              "Apple Pie|2000000|1|2.rec");
+    EXPECT_EQ(itempath::StoredDocumentPath("/x/a.qvx|2000000|1|2 FROM DISK.rec", "A"),
+              "/x/a.qvx|2000000|1|2 FROM DISK.rec");
+    // A name made safe still reads back as its key.
+    CItemKey key;
+    ASSERT_TRUE(itempath::ReadItemKey(itempath::StoredDocumentPath("2000001|1|1.ing", "x|1|2|3"), key));
+    EXPECT_EQ(key.GetKey(), 2000001);
+    EXPECT_EQ(itempath::DiskFileOfPath("/x/a b.qvx|2000007|1|1 FROM DISK.ing"), "/x/a b.qvx");
+    EXPECT_EQ(itempath::DiskFileOfPath("/x/a.qvx"), "/x/a.qvx");
+    // Two files of one name in different folders are different documents.
+    EXPECT_FALSE(itempath::SameDocumentPath("/a/x.qvx|2000007|1|1 FROM DISK.ing",
+                                            "/b/x.qvx|2000007|1|1 FROM DISK.ing"));
+    EXPECT_TRUE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "APPLE PIE|2000000|1|2.REC"));
+}
+
+// ---- A started application on a fixture database ------------------------------------------------------
+
+class CTestApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+    std::string logonName = "testhost\\tester";
+
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+constexpr const char* kOtherUser = "otherhost\\other";
+
+class ItemDocuments : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        env_ = std::make_unique<CAppEnvironment>();
+        // Any database target makes the start connect; the test's connection is used.
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        app_ = std::make_unique<CTestApp>();
+        app_->connection = Database().ConnectionString();
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        ASSERT_EQ(app_->IsConnected(), 1);
+        ASSERT_TRUE(env_->messages.empty()) << env_->messages.front();
+        env_->errors.clear();
+    }
+    void TearDown() override
+    {
+        if (app_ != nullptr) {
+            // Whatever a test left open closes without questions.
+            env_->messageAnswer = mfc::IDNO;
+            if (QWidget* window = app_->GetMainWidget()) {
+                window->close();
+                QApplication::processEvents();
+                delete window;
+                app_->m_pMainWnd = nullptr;
+            }
+            app_->ExitInstance();
+            app_.reset();
+        }
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    long QueryLong(const std::wstring& sql)
+    {
+        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
+        if (rs == nullptr || rs->GetEndOfFile())
+            return -1;
+        std::int64_t value = -1;
+        rs->GetValue(L"N").ToInt64(value);
+        return static_cast<long>(value);
+    }
+    long CountRows(const std::wstring& table) { return QueryLong(L"SELECT COUNT(*) AS N FROM " + table); }
+    long MakerFoodKey(int makerCode)
+    {
+        return QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = " +
+                         std::to_wstring(makerCode));
+    }
+    // The recipes of the text fixture, stored; the key of one by name.
+    long StoreFixtureRecipes(const std::wstring& name)
+    {
+        EXPECT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+                                   kImportReplace, true, nullptr));
+        env_->messages.clear();
+        return QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = '" +
+                         name + L"'");
+    }
+    std::vector<CBaseFoodDocument*> OpenDocuments() const
+    {
+        std::vector<CBaseFoodDocument*> documents;
+        for (mfc::CDocument* document : app_->GetOpenDocuments())
+            if (auto* item = dynamic_cast<CBaseFoodDocument*>(document))
+                documents.push_back(item);
+        return documents;
+    }
+    static mfc::CMDIChildWnd* FrameOf(CBaseFoodDocument* document)
+    {
+        return dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+    }
+    // Closes the document's window as the user does; true when it closed.
+    bool CloseWindow(CBaseFoodDocument* document)
+    {
+        mfc::CMDIChildWnd* frame = FrameOf(document);
+        const bool closed = frame->close();
+        // The window goes when the event loop deletes it.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed;
+    }
+    std::string WriteFile(const std::string& name, const std::string& text)
+    {
+        const std::string path = env_->Path(name);
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+    // Another user holds the item's lock, through a connection of their own.
+    void LockAsOtherUser(long key, int dataType)
+    {
+        _ConnectionPtr other = Connect();
+        CLockedRecordInfo request;
+        request.Key = key;
+        request.DataType = dataType;
+        request.UserName = kOtherUser;
+        ASSERT_EQ(CPersist::LockItem(other, request, true), 0) << request.ErrorText;
+        ASSERT_EQ(request.UserName, kOtherUser);
+    }
+    bool IsLocked(long key)
+    {
+        CLockedRecordInfo request;
+        request.Key = key;
+        bool locked = false;
+        EXPECT_EQ(CPersist::GetItemLock(conn_, request, locked), 0);
+        return locked;
+    }
+
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CTestApp> app_;
+};
+
+TEST_P(ItemDocuments, TemplatesByDataTypeAndPaths)
+{
+    // Recipes, ingredients and labels; no persons in this product.
+    for (const auto& [type, extension] :
+         std::vector<std::pair<int, std::string>>{{1, ".ing"}, {2, ".rec"}, {18, ".lab"}}) {
+        mfc::CDocTemplate* docTemplate = app_->GetDocumentTemplate(type);
+        ASSERT_NE(docTemplate, nullptr) << type;
+        std::string text;
+        docTemplate->GetDocString(text, mfc::CDocTemplate::filterExt);
+        EXPECT_EQ(text, extension);
+    }
+    EXPECT_EQ(app_->GetDocumentTemplate(3), nullptr);
+    EXPECT_EQ(app_->GetDocumentTemplate(4), nullptr);
+    EXPECT_EQ(app_->BuildDocumentPath(CItemKey(2000000, 1, 2)), "2000000|1|2.rec");
+    EXPECT_EQ(app_->BuildDocumentPath(CItemKey(2000000, 1, 18), "/d/f.qvx"),
+              "/d/f.qvx|2000000|1|18 FROM DISK.lab");
+    EXPECT_EQ(app_->NewDocumentOfType(3), nullptr);
+
+    // New ingredients and labels: named, marked changed, titled by their kind.
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Oat Bar");
+        dialog.OnOK();
+    };
+    CBaseFoodDocument* ingredient = app_->NewDocumentOfType(1);
+    ASSERT_NE(ingredient, nullptr);
+    EXPECT_EQ(FrameOf(ingredient)->windowTitle(), QStringLiteral("Ingredient: Oat Bar *"));
+    for (int flag = 401; flag <= 408; ++flag)
+        EXPECT_TRUE(ingredient->GetBaseFood()->GetGroupFlag(flag)) << flag;
+    CBaseFoodDocument* label = app_->NewDocumentOfType(18);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CLabelDoc));
+    EXPECT_EQ(FrameOf(label)->windowTitle(), QStringLiteral("Oat Bar *"));
+    EXPECT_TRUE(label->GetBaseFood()->HasLabelOption());
+    EXPECT_EQ(OpenDocuments().size(), 2u);
+}
+
+TEST_P(ItemDocuments, NewItemsTakeTheDefaultsOfTheSettings)
+{
+    CPreferences& preferences = *app_->GetPreferences();
+    struct FlagCase
+    {
+        int dataType;
+        const char* allergenList;
+        std::vector<int> flagsOn;
+    };
+    const FlagCase flagCases[] = {
+        {1, "401,405", {401, 402, 403, 404, 405, 406, 407, 408}},
+        {2, "401,405", {401, 405}},
+        {2, "", {}},
+        {2, "408", {408}},
+    };
+    for (const FlagCase& c : flagCases) {
+        SCOPED_TRACE(std::to_string(c.dataType) + " " + c.allergenList);
+        preferences.DefaultRecipeAllergenListString = c.allergenList;
+        std::unique_ptr<CBaseFoodInterface> item;
+        const CItemKey key(-1, 1, c.dataType);
+        const int status = c.dataType == 1 ? app_->LoadIngredient(conn_, key, true, false, item)
+                                           : app_->LoadRecipe(conn_, key, true, false, item);
+        ASSERT_EQ(status, 0);
+        ASSERT_NE(item, nullptr);
+        for (int flag = 401; flag <= 408; ++flag) {
+            const bool expected = std::find(c.flagsOn.begin(), c.flagsOn.end(), flag) != c.flagsOn.end();
+            EXPECT_EQ(item->GetGroupFlag(flag), expected) << flag;
+        }
+    }
+
+    // Label options: the settings' values, and for labels 517 to 519 on.
+    preferences.LabelProgramCalculatesSize = 1;
+    preferences.LabelLogicalWidth = 2.0;
+    preferences.WrapTextPecent = 1.0;
+    preferences.MainColumnPercent = 1.0;
+    preferences.NutritionFactsPercent = 1.0;
+    preferences.NutritionFactsFontSize = 18;
+    for (const int dataType : {2, 18}) {
+        SCOPED_TRACE(dataType);
+        std::unique_ptr<CBaseFoodInterface> item;
+        const CItemKey key(-1, 1, dataType);
+        ASSERT_EQ(dataType == 2 ? app_->LoadRecipe(conn_, key, true, false, item)
+                                : app_->LoadLabel(conn_, key, true, false, item),
+                  0);
+        auto* option = dynamic_cast<CLabelOptionStore*>(item->GetLabelOption());
+        ASSERT_NE(option, nullptr);
+        EXPECT_TRUE(option->GetBooleanOption(506));
+        EXPECT_DOUBLE_EQ(option->GetDoubleOption(507), 2.0);
+        for (const int key : {508, 509, 510})
+            EXPECT_DOUBLE_EQ(option->GetDoubleOption(key), 1.0) << key;
+        EXPECT_EQ(option->GetIntegerOption(3036), 18);
+        for (const int key : {517, 518, 519})
+            EXPECT_EQ(option->GetBooleanOption(key), dataType == 18) << key;
+        ASSERT_TRUE(item->HasPageLayoutList());
+        // Without a default layout of the user's: one entry per object type.
+        EXPECT_EQ(item->GetPageLayoutList()->GetCount(), 11);
+    }
+
+    // Changed settings reach the options; the user's default layout is copied.
+    preferences.LabelProgramCalculatesSize = 0;
+    preferences.LabelLogicalWidth = 3.5;
+    preferences.WrapTextPecent = 0.8;
+    preferences.NutritionFactsFontSize = 24;
+    preferences.SetDefaultLabelLayout(kLabelObjectTitle, {"1,0,1,1,1,\"\"", "0.5,0.25,3,0.75", "Arial,14"});
+    preferences.SetDefaultLabelLayout(kLabelObjectLabel, {"2,0,0,1,1,\"\"", "1.5,0.25,2.5,4", ""});
+    std::unique_ptr<CBaseFoodInterface> label;
+    ASSERT_EQ(app_->LoadLabel(conn_, CItemKey(-1, 1, 18), true, false, label), 0);
+    auto* option = dynamic_cast<CLabelOptionStore*>(label->GetLabelOption());
+    ASSERT_NE(option, nullptr);
+    EXPECT_FALSE(option->GetBooleanOption(506));
+    EXPECT_DOUBLE_EQ(option->GetDoubleOption(507), 3.5);
+    EXPECT_DOUBLE_EQ(option->GetDoubleOption(508), 0.8);
+    EXPECT_EQ(option->GetIntegerOption(3036), 24);
+    const CLabelPageLayoutList* layout = label->GetPageLayoutList();
+    ASSERT_EQ(layout->GetCount(), 2);
+    const CLabelPageLayout* title = layout->FindByType(kLabelObjectTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetRect(), CLabelObjectRect(0.25, 0.5, 3, 0.75));
+    EXPECT_EQ(title->GetFont(), "Arial,14");
+    ASSERT_NE(layout->FindByType(kLabelObjectLabel), nullptr);
+    EXPECT_EQ(layout->FindByType(kLabelObjectLabel)->GetRect(), CLabelObjectRect(0.25, 1.5, 2.5, 4));
+    // A label item made before keeps its options: only missing ones are filled.
+    option->SetDoubleOption(507, 5.0);
+    app_->SetDefaultLabelOptions(*label);
+    EXPECT_DOUBLE_EQ(dynamic_cast<CLabelOptionStore*>(label->GetLabelOption())->GetDoubleOption(507), 5.0);
+}
+
+TEST_P(ItemDocuments, AnIngredientOpensByKeyOnceAndHoldsItsLockUntilClosed)
+{
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(document, nullptr) << (env_->errors.empty() ? "" : env_->errors.front().details);
+    EXPECT_EQ(document->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CIngredientDoc));
+    EXPECT_EQ(document->GetItemName(), "Butter, salted");
+    EXPECT_EQ(document->GetPathName(), "Butter, salted|" + std::to_string(butter) + "|1|1.ing");
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Ingredient: Butter, salted"));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->IsReadOnly());
+    EXPECT_TRUE(IsLocked(butter));
+    // The least view lists the food's nutrients.
+    auto* view = dynamic_cast<CItemSummaryView*>(document->GetViews().front());
+    ASSERT_NE(view, nullptr);
+    EXPECT_GT(view->GetTree()->topLevelItemCount(), 3);
+    // Opening it again, by key or by its stored path, brings the same window forward.
+    EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1)), document);
+    EXPECT_EQ(app_->OpenDocumentFile("BUTTER, SALTED|" + std::to_string(butter) + "|1|1.ING"), document);
+    EXPECT_EQ(OpenDocuments().size(), 1u);
+    ASSERT_FALSE(app_->GetRecentFiles().empty());
+    EXPECT_EQ(app_->GetRecentFiles().front(), document->GetPathName());
+
+    // As the Open dialog hands over its choice: one window per item.
+    EXPECT_EQ(app_->OpenSelectedItems(
+                  {CItemKey(static_cast<int>(butter), 1, 1), CItemKey(static_cast<int>(butter), 1, 1)}, 1),
+              2);
+    EXPECT_EQ(OpenDocuments().size(), 1u);
+    // Unchanged: closing asks nothing and releases the lock.
+    EXPECT_TRUE(CloseWindow(document));
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_FALSE(IsLocked(butter));
+
+    // The recent-file entry opens it again.
+    CBaseFoodDocument* again =
+        dynamic_cast<CBaseFoodDocument*>(app_->OpenDocumentFile(app_->GetRecentFiles().front()));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetItemName(), "Butter, salted");
+}
+
+TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter"));
+    ASSERT_NE(document->GetBaseFood()->GetFoodlist(), nullptr);
+    EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItemCount(), 3);
+
+    // The recipe seen as a label follows the document's recipe.
+    auto* recipeDocument = dynamic_cast<CRecipeDoc*>(document);
+    ASSERT_NE(recipeDocument, nullptr);
+    ASSERT_NE(recipeDocument->GetLabelProxy(), nullptr);
+    EXPECT_EQ(recipeDocument->GetLabelProxy()->GetProxiedFood(), document->GetBaseFood());
+    EXPECT_EQ(recipeDocument->GetLabelProxy()->GetKey(), static_cast<int>(key));
+    for (int i = 0; i < 2; ++i) {
+        document->SetBaseFood(document->GetBaseFood()->Clone());
+        EXPECT_EQ(recipeDocument->GetLabelProxy()->GetProxiedFood(), document->GetBaseFood());
+        EXPECT_EQ(recipeDocument->GetLabelProxy()->GetLabelItemCount(), 1);
+    }
+
+    document->SetModifiedFlag(true);
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter *"));
+    // Cancel keeps the window; No closes it without saving.
+    env_->messageAnswer = mfc::IDCANCEL;
+    EXPECT_FALSE(CloseWindow(document));
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages.front(), "Save changes to Apple butter?");
+    EXPECT_EQ(OpenDocuments().size(), 1u);
+    document->GetBaseFood()->SetName("Apple butter, renamed");
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(document));
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, renamed'"), 0);
+    EXPECT_FALSE(IsLocked(key));
+}
+
+TEST_P(ItemDocuments, ANewRecipeIsNamedMarkedAndStoredOnlyWhenSaved)
+{
+    const long before = CountRows(L"BaseFoodName");
+    // Cancelling the name leaves no document and nothing stored.
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_RECIPE);
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_NEW_ITEM_NAME});
+
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Apple Tart");
+        dialog.OnOK();
+    };
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_RECIPE);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CBaseFoodDocument* document = OpenDocuments().front();
+    EXPECT_EQ(document->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CRecipeDoc));
+    EXPECT_TRUE(document->IsNewItem());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple Tart *"));
+    EXPECT_EQ(CountRows(L"BaseFoodName"), before);
+
+    // Closing asks; Yes stores it, and the window closes.
+    env_->messageAnswer = mfc::IDYES;
+    EXPECT_TRUE(CloseWindow(document))
+        << (env_->errors.empty() ? ""
+                                 : env_->errors.front().headline + ": " + env_->errors.front().message + " " +
+                                       env_->errors.front().details);
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages.front(), "Save changes to Apple Tart?");
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple Tart'"),
+        1);
+    EXPECT_TRUE(OpenDocuments().empty());
+    // The stored recipe is in the recent files and opens from there.
+    ASSERT_FALSE(app_->GetRecentFiles().empty());
+    EXPECT_EQ(app_->GetRecentFiles().front().rfind("Apple Tart|", 0), 0u) << app_->GetRecentFiles().front();
+    auto* reopened = dynamic_cast<CBaseFoodDocument*>(app_->OpenDocumentFile(app_->GetRecentFiles().front()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_FALSE(reopened->IsNewItem());
+    EXPECT_EQ(reopened->GetItemName(), "Apple Tart");
+}
+
+TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysSo)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    LockAsOtherUser(key, 2);
+    const std::string question = std::string("This record is in use by another user (") + kOtherUser +
+                                 ")\nIf you open you will not be able to save any changes made.\n"
+                                 "Do you want to open it anyway?";
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages.front(), question);
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_TRUE(app_->GetMainWindow()->GetChildFrames().empty());
+
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(document->IsReadOnly());
+    EXPECT_EQ(document->GetLockHolder(), kOtherUser);
+    // A change cannot be saved: the other user's lock and the stored name stay.
+    document->GetBaseFood()->SetName("Changed by a reader");
+    document->SetModifiedFlag(true);
+    env_->messages.clear();
+    EXPECT_FALSE(document->SaveItem());
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Changed by a reader'"),
+              0);
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(document));
+    // The other user still holds the lock after this reader closed.
+    CLockedRecordInfo request;
+    request.Key = key;
+    bool locked = false;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, request, locked), 0);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(request.UserName, kOtherUser);
+}
+
+TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    conn_->Execute(L"DELETE FROM USecurity");
+    conn_->Execute(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+                   {ado::Variant::FromBool(true), ado::Variant::FromI2(2)});
+    const ado::ProcedureDefinition* real =
+        ado::ProcedureCatalogue::Instance().Find(L"sp_Security_GetItemPermission");
+    ASSERT_NE(real, nullptr);
+    struct Case
+    {
+        long permission;
+        int answer;
+        bool opens;
+        bool readOnly;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, mfc::IDOK, false, false, "You do not have access to this item."},
+        {-1, mfc::IDOK, false, false, "You do not have access to this item."},
+        {1, mfc::IDNO, false, false, "You do not have access to modify this item.  Open item read-only?"},
+        {1, mfc::IDYES, true, true, "You do not have access to modify this item.  Open item read-only?"},
+        {2, mfc::IDOK, true, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.permission) + " " + std::to_string(c.answer));
+        ado::ProcedureDefinition stand = *real;
+        stand.body = [level = c.permission](ado::ProcedureCall& call) {
+            call.SetOut(L"@intPermission", ado::Variant::FromI4(static_cast<std::int32_t>(level)));
+            return std::shared_ptr<ado::Recordset>();
+        };
+        const korvana::test::ScopedProcedure scoped(stand);
+        env_->messages.clear();
+        env_->messageAnswer = c.answer;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        EXPECT_EQ(document != nullptr, c.opens);
+        if (c.message != nullptr) {
+            ASSERT_FALSE(env_->messages.empty());
+            EXPECT_EQ(env_->messages.front(), c.message);
+        } else {
+            EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+        }
+        if (document != nullptr) {
+            EXPECT_EQ(document->IsReadOnly(), c.readOnly);
+            env_->messageAnswer = mfc::IDNO;
+            EXPECT_TRUE(CloseWindow(document));
+        }
+        EXPECT_FALSE(IsLocked(key));
+    }
+    conn_->Execute(L"DELETE FROM USecurity");
+}
+
+TEST_P(ItemDocuments, AnItemDeletedAfterTheListWasShownGivesAMessageAndNoWindow)
+{
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(key, 0);
+    const long names = CountRows(L"BaseFoodName");
+    // Another user deletes the recipe between the list and the open.
+    _ConnectionPtr other = Connect();
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(other, key, error), 0) << error;
+    env_->errors.clear();
+    EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
+    ASSERT_FALSE(env_->errors.empty());
+    EXPECT_EQ(env_->errors.front().headline.rfind("Failed to ", 0), 0u) << env_->errors.front().headline;
+    EXPECT_TRUE(OpenDocuments().empty());
+    EXPECT_TRUE(app_->GetMainWindow()->GetChildFrames().empty());
+    EXPECT_EQ(CountRows(L"BaseFoodName"), names - 1);
+    EXPECT_FALSE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)));
+    EXPECT_FALSE(IsLocked(key));
+}
+
+TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
+{
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    const std::string recipe =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" programVersion=\"9.4.0\">"
+        "<recipe description=\"Soup From File\" primaryKey=\"2000900\"><Yield yieldKey=\"1\" "
+        "cookedYield=\"100\" "
+        "percentRefuse=\"0\"><measure quantity=\"1\" measureKey=\"31\" gramWeight=\"250\"/></Yield>"
+        "<RecipeItem ItemName=\"Mystery Root\" itemKey=\"2999999\" itemYieldKey=\"1\" itemDataType=\"1\" "
+        "itemQuantity=\"100\" itemMeasureKey=\"8\"/>"
+        "<RecipeItem ItemName=\"Butter, salted\" itemKey=\"" +
+        std::to_string(butter) +
+        "\" itemYieldKey=\"1\" itemDataType=\"1\" itemQuantity=\"10\" itemMeasureKey=\"8\"/>"
+        "</recipe></data>\n";
+    const long names = CountRows(L"BaseFoodName");
+    const long items = CountRows(L"RecipeItem");
+
+    // A truncated file, a missing file and a maker's item are refused with a message.
+    const std::string truncated = WriteFile("truncated.qvx", recipe.substr(0, recipe.size() / 2));
+    EXPECT_EQ(app_->OpenDiskDocument(truncated), nullptr);
+    ASSERT_FALSE(env_->messages.empty());
+    EXPECT_EQ(env_->messages.back(), "Error reading " + truncated + ".");
+    EXPECT_EQ(app_->OpenDiskDocument(env_->Path("missing.qvx")), nullptr);
+    EXPECT_EQ(env_->messages.back(), env_->Path("missing.qvx") + " does not exist.");
+    std::string maker = recipe;
+    maker.replace(maker.find("2000900"), 7, "1999999");
+    EXPECT_EQ(app_->OpenDiskDocument(WriteFile("maker.qvx", maker)), nullptr);
+    EXPECT_EQ(env_->messages.back(),
+              "You cannot open an Ulvo item from a disk file.\nInstead choose Import from the Database menu");
+    EXPECT_TRUE(OpenDocuments().empty());
+
+    // A food the database lacks: one message, the item stays empty, the rest opens.
+    env_->messages.clear();
+    const std::string file = WriteFile("soup.qvx", recipe);
+    CBaseFoodDocument* document = app_->OpenDiskDocument(file);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(env_->messages.size(), 2u);
+    EXPECT_EQ(env_->messages[0].rfind("While loading foodlist item : Mystery Root an error occurred : ", 0),
+              0u)
+        << env_->messages[0];
+    EXPECT_EQ(env_->messages[1].rfind("Some ingredients or recipes (needed to do a complete analysis)", 0),
+              0u);
+    EXPECT_TRUE(document->IsDiskDocument());
+    EXPECT_EQ(document->GetDiskFilePath(), file);
+    EXPECT_EQ(document->GetPathName(), file + "|2000900|1|2 FROM DISK.rec");
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QString::fromStdString("Recipe: Soup From File - " + file));
+    CFoodlist* foodlist = document->GetBaseFood()->GetFoodlist();
+    ASSERT_NE(foodlist, nullptr);
+    ASSERT_EQ(foodlist->GetFoodlistItemCount(), 2);
+    EXPECT_EQ(foodlist->GetFoodlistItem(0)->GetFood(), nullptr);
+    EXPECT_NE(foodlist->GetFoodlistItem(1)->GetFood(), nullptr);
+    // The same file again brings the window forward.
+    EXPECT_EQ(app_->OpenDiskDocument(file), document);
+    EXPECT_EQ(OpenDocuments().size(), 1u);
+    // Nothing was stored by opening.
+    EXPECT_EQ(CountRows(L"BaseFoodName"), names);
+    EXPECT_EQ(CountRows(L"RecipeItem"), items);
+    EXPECT_FALSE(IsLocked(2000900));
+
+    // A label whose recipes the database lacks: one message per item, the
+    // label opens titled by its bare name.
+    QFile golden(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/golden/label-two-items-blend.xml");
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    // The stored element ends with the closing tag of its file.
+    const std::string element = golden.readAll().trimmed().toStdString();
+    ASSERT_GT(element.size(), 7u);
+    const std::string labelFile =
+        WriteFile("label.qvx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>" +
+                                   element.substr(0, element.rfind("</data>")) + "</data>\n");
+    env_->messages.clear();
+    CBaseFoodDocument* label = app_->OpenDiskDocument(labelFile);
+    ASSERT_NE(label, nullptr) << (env_->messages.empty() ? "" : env_->messages.back());
+    EXPECT_EQ(label->GetRuntimeClass(), KORVANA_RUNTIME_CLASS(CLabelDoc));
+    EXPECT_EQ(FrameOf(label)->windowTitle(), QString::fromStdString("Protein bar label - " + labelFile));
+    ASSERT_EQ(env_->messages.size(), 3u);
+    EXPECT_EQ(env_->messages[0].rfind("While loading foodlist item : ", 0), 0u) << env_->messages[0];
+    EXPECT_EQ(env_->messages[1].rfind("While loading foodlist item : ", 0), 0u) << env_->messages[1];
+    EXPECT_EQ(env_->messages[2].rfind("Some ingredients or recipes", 0), 0u) << env_->messages[2];
+    EXPECT_EQ(CountRows(L"BaseFoodName"), names);
+}
+
+TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
+{
+    const long butter = MakerFoodKey(1001);
+    const long recipe = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(butter, 0);
+    ASSERT_GT(recipe, 0);
+    CBaseFoodDocument* first = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(first, nullptr);
+    CBaseFoodDocument* second = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipe), 1, 2));
+    ASSERT_NE(second, nullptr);
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    // Each popup is filled as it opens.
+    std::vector<QString> fileEntries;
+    std::vector<QString> windowEntries;
+    for (QAction* top : frame->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        if (menu == nullptr)
+            continue;
+        emit menu->aboutToShow();
+        QApplication::processEvents();
+        for (QAction* action : menu->actions()) {
+            if (top->text() == QStringLiteral("&File"))
+                fileEntries.push_back(action->text());
+            if (top->text() == QStringLiteral("&Window"))
+                windowEntries.push_back(action->text());
+        }
+    }
+    auto has = [](const std::vector<QString>& entries, const QString& text) {
+        return std::find(entries.begin(), entries.end(), text) != entries.end();
+    };
+    EXPECT_TRUE(has(fileEntries, QStringLiteral("&1 Apple butter")));
+    EXPECT_TRUE(has(fileEntries, QStringLiteral("&2 Butter, salted")));
+    EXPECT_TRUE(has(windowEntries, QStringLiteral("&1 Ingredient: Butter, salted")));
+    EXPECT_TRUE(has(windowEntries, QStringLiteral("&2 Recipe: Apple butter")));
+    // The task panel lists the open documents, in the order of their windows.
+    std::vector<std::string> listed;
+    for (const CTaskPanel::DocumentEntry& entry : frame->GetTaskPanel()->GetDocuments())
+        listed.push_back(entry.name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Butter, salted", "Apple butter"}));
+    // A Documents link of the task panel brings its window forward.
+    mfc::RouteCommand(frame, CTaskPanel::kFirstDocumentCommand + 1);
+    EXPECT_EQ(frame->MDIGetActive(), FrameOf(second));
+    // A window entry brings its window forward.
+    mfc::RouteCommand(frame, CKorvanaApp::kFirstWindowCommand);
+    EXPECT_EQ(frame->MDIGetActive(), FrameOf(first));
+    // A recent file whose item is gone leaves the list with a message.
+    _ConnectionPtr other = Connect();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(second));
+    ASSERT_EQ(frame->GetTaskPanel()->GetDocuments().size(), 1u);
+    EXPECT_EQ(frame->GetTaskPanel()->GetDocuments().front().name, "Butter, salted");
+    std::string error;
+    ASSERT_EQ(CPersist::DeleteRecipe(other, recipe, error), 0) << error;
+    const std::string gone = app_->GetRecentFiles().front();
+    env_->errors.clear();
+    EXPECT_EQ(app_->OpenDocumentFile(gone), nullptr);
+    EXPECT_FALSE(env_->errors.empty());
+    EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
+                app_->GetRecentFiles().end());
+}
+
+TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
+{
+    const long butterKey = MakerFoodKey(1001);
+    ASSERT_GT(butterKey, 0);
+    std::unique_ptr<CBaseFoodInterface> butter;
+    ASSERT_EQ(app_->LoadIngredient(conn_, CItemKey(static_cast<int>(butterKey), 1, 1), false, false, butter),
+              0);
+    ASSERT_TRUE(butter->IsUlvoItem());
+
+    // A user ingredient with the food's values for 50 g.
+    std::unique_ptr<CBaseFoodInterface> copy = CreateIngredientFromFood(50, 8, butter.get(), false, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetName(), "Butter, salted(Copy)");
+    EXPECT_FALSE(copy->IsUlvoItem());
+    EXPECT_NE(copy->GetKey(), butter->GetKey());
+    EXPECT_EQ(copy->GetItemKey().GetDataType(), 1);
+    EXPECT_FALSE(copy->IsInGroup(10));
+    EXPECT_TRUE(copy->IsInGroup(12));
+    int compared = 0;
+    for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i) {
+        const CNutrientInfo info = vdk::GetNutrientInfoAt(i);
+        CNutrientFormatOption half(50, 8, CNutrientFormatOption::kPlain,
+                                   CNutrientFormatOption::kStoredElseComputed);
+        const double expected = butter->GetNutrientValue(info.GetNutrientKey(), half);
+        const CNutrientList* list = copy->GetNutrientList();
+        ASSERT_NE(list, nullptr);
+        const double held = list->HasKey(info.GetNutrientKey()) ? list->GetValue(info.GetNutrientKey()) : -1;
+        // Calculated nutrients are computed from the stored ones, never stored.
+        if (!info.IsCalculated() && expected >= 0) {
+            EXPECT_NEAR(held, expected, 1e-9 * std::max(1.0, expected)) << info.GetName();
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 10);
+    EXPECT_EQ(copy->GetNutrientList()->GetCount(), compared);
+    // The food's allergens come along.
+    for (int group = 401; group <= 408; ++group)
+        EXPECT_EQ(copy->IsInGroup(group), butter->IsInGroup(group)) << group;
+    EXPECT_EQ(CreateIngredientFromFood(1, 8, nullptr, false, false), nullptr);
+
+    // A recipe item for the food, scaled to its amount.
+    std::unique_ptr<CFoodlistItem> item = CreateRecipeItemForFood(2, 8, *butter);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetFood(), butter.get());
+    EXPECT_EQ(item->GetKey(), butter->GetKey());
+    EXPECT_DOUBLE_EQ(item->GetAmountQuantity().GetValue(), 2);
+    EXPECT_EQ(item->GetAmountMeasureKey(), 8);
+    item.reset();
+
+    // Reserved groups.
+    struct GroupCase
+    {
+        long key;
+        bool reserved;
+    };
+    for (const GroupCase c :
+         {GroupCase{0, false}, GroupCase{1, true}, GroupCase{9, true}, GroupCase{10, false},
+          GroupCase{11, true}, GroupCase{12, false}, GroupCase{13, false}, GroupCase{14, true},
+          GroupCase{199, true}, GroupCase{200, false}})
+        EXPECT_EQ(IsReservedGroupKey(c.key), c.reserved) << c.key;
+    copy->SetGroups(CLongVector("5,12,250"));
+    RemoveReservedGroups(copy.get());
+    CLongVector groups;
+    copy->GetGroups(groups);
+    EXPECT_EQ(groups.ToString(), CLongVector("12,250").ToString());
+    CLongVector makerGroups;
+    butter->GetGroups(makerGroups);
+    butter->SetGroups(CLongVector("5,12,250"));
+    RemoveReservedGroups(butter.get());
+    butter->GetGroups(groups);
+    EXPECT_EQ(groups.ToString(), CLongVector("5,12,250").ToString());
+    EXPECT_TRUE(IsGroupKeyInReservedRange(401));
+    EXPECT_TRUE(IsGroupKeyInReservedRange(408));
+    EXPECT_FALSE(IsGroupKeyInReservedRange(400));
+    EXPECT_FALSE(IsGroupKeyInReservedRange(409));
+    EXPECT_FALSE(IsNotType3Or4(3));
+    EXPECT_FALSE(IsNotType3Or4(4));
+    EXPECT_TRUE(IsNotType3Or4(2));
+
+    // Label options reset to the application's defaults, keeping the country.
+    std::unique_ptr<CBaseFoodInterface> recipe;
+    ASSERT_EQ(app_->LoadRecipe(conn_, CItemKey(-1, 1, 2), true, false, recipe), 0);
+    auto* before = dynamic_cast<CLabelOptionStore*>(recipe->GetLabelOption());
+    ASSERT_NE(before, nullptr);
+    before->SetDoubleOption(507, 6.0);
+    ResetLabelOptions(recipe.get(), 1);
+    auto* after = dynamic_cast<CLabelOptionStore*>(recipe->GetLabelOption());
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetCountry(), 0);
+    EXPECT_DOUBLE_EQ(after->GetDoubleOption(507), app_->GetPreferences()->LabelLogicalWidth);
+    // An item without options keeps having none.
+    std::unique_ptr<CBaseFoodInterface> ingredient;
+    ASSERT_EQ(app_->LoadIngredient(conn_, CItemKey(-1, 1, 1), true, false, ingredient), 0);
+    ASSERT_FALSE(ingredient->HasLabelOption());
+    ResetLabelOptions(ingredient.get(), 1);
+    EXPECT_FALSE(ingredient->HasLabelOption());
+}
+
+KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
+
+} // namespace

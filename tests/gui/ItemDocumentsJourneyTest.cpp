@@ -1,0 +1,193 @@
+// Item documents on a real display: from the main window the user makes a
+// new recipe through the New drop-down, opens a stored recipe and a USDA
+// ingredient from the recent-file list of the File menu, finds the three
+// windows titled and listed in the Window menu, and closes them: only the
+// changed one asks to be saved.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
+#include "resources/resource.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
+{
+    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
+    std::int64_t key = -1;
+    if (rs != nullptr && !rs->GetEndOfFile())
+        rs->GetValue(L"N").ToInt64(key);
+    return static_cast<long>(key);
+}
+
+// The menu bar's popup of the title, filled as it is when the user opens it.
+QMenu* OpenMenu(mfc::CMDIFrameWnd* frame, const QString& title)
+{
+    for (QAction* action : frame->menuBar()->actions()) {
+        if (action->text() == title && action->menu() != nullptr) {
+            emit action->menu()->aboutToShow();
+            QTest::qWait(50);
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+QAction* FindAction(QMenu* menu, const QString& text)
+{
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList Titles(mfc::CMDIFrameWnd* frame)
+{
+    QStringList titles;
+    for (mfc::CMDIChildWnd* child : frame->GetChildFrames())
+        titles << child->windowTitle();
+    return titles;
+}
+
+TEST(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowMenu)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+
+    // Earlier sessions stored a recipe and opened it and a USDA food, so
+    // both are in the recent files.
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    env.messages.clear();
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    const long butter =
+        QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    ASSERT_GT(recipe, 0);
+    ASSERT_GT(butter, 0);
+    app.AddToRecentFileList("Butter, salted|" + std::to_string(butter) + "|1|1.ing");
+    app.AddToRecentFileList("Apple butter|" + std::to_string(recipe) + "|1|2.rec");
+
+    // New > Recipe... from the toolbar's drop-down: the name is asked.
+    CXTPControl* newButton = frame->GetCommandBars()->FindControl(0, shell::ID_FILE_NEW);
+    ASSERT_NE(newButton, nullptr);
+    ASSERT_NE(newButton->GetCommandBar(), nullptr);
+    QMenu* newMenu = newButton->GetCommandBar()->GetMenu();
+    ASSERT_NE(newMenu, nullptr);
+    emit newMenu->aboutToShow();
+    QAction* newRecipe = FindAction(newMenu, QStringLiteral("&Recipe..."));
+    ASSERT_NE(newRecipe, nullptr);
+    ASSERT_TRUE(newRecipe->isEnabled());
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_NEW_ITEM_NAME"));
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Apple Tart"));
+        QTest::qWait(100);
+        ExpectControlsInside(&dialog);
+        SaveShot(&dialog, QStringLiteral("new-item-name"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    newRecipe->trigger();
+    ASSERT_EQ(env.dialogs, std::vector<int>{IDD_NEW_ITEM_NAME});
+    EXPECT_EQ(Titles(frame), QStringList{QStringLiteral("Recipe: Apple Tart *")});
+
+    // The stored recipe and the food from the File menu's recent files.
+    QAction* first = FindAction(OpenMenu(frame, QStringLiteral("&File")), QStringLiteral("&1 Apple butter"));
+    ASSERT_NE(first, nullptr);
+    first->trigger();
+    QAction* second =
+        FindAction(OpenMenu(frame, QStringLiteral("&File")), QStringLiteral("&2 Butter, salted"));
+    ASSERT_NE(second, nullptr);
+    second->trigger();
+    QTest::qWait(200);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+    const QStringList titles = Titles(frame);
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Recipe: Apple Tart *"), QStringLiteral("Recipe: Apple butter"),
+                           QStringLiteral("Ingredient: Butter, salted")}));
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Ingredient: Butter, salted"));
+
+    // The Window menu lists the three windows, the active one checked.
+    QMenu* windowMenu = OpenMenu(frame, QStringLiteral("&Window"));
+    ASSERT_NE(windowMenu, nullptr);
+    QStringList listed;
+    for (QAction* action : windowMenu->actions()) {
+        if (action->text().startsWith(u'&'))
+            listed << action->text();
+    }
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 Recipe: Apple Tart *"),
+                                   QStringLiteral("&2 Recipe: Apple butter"),
+                                   QStringLiteral("&3 Ingredient: Butter, salted")}));
+    EXPECT_TRUE(FindAction(windowMenu, QStringLiteral("&3 Ingredient: Butter, salted"))->isChecked());
+
+    // The three windows side by side, each showing its item.
+    frame->MDIClient()->tileSubWindows();
+    QTest::qWait(300);
+    for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
+        auto* list = child->findChild<QTreeWidget*>(QStringLiteral("ItemSummaryList"));
+        ASSERT_NE(list, nullptr);
+        if (child->windowTitle() != QStringLiteral("Recipe: Apple Tart *")) {
+            EXPECT_GT(list->topLevelItemCount(), 0) << child->windowTitle().toStdString();
+        }
+    }
+    SaveShot(frame, QStringLiteral("item-documents"));
+    ExpectControlsInside(frame);
+
+    // Closing: the unchanged windows close without a question; the new
+    // recipe asks, and No closes it without storing.
+    for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
+        if (!child->windowTitle().endsWith(u'*')) {
+            EXPECT_TRUE(child->close());
+        }
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    ASSERT_EQ(frame->GetChildFrames().size(), 1u);
+    env.messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(frame->GetChildFrames().front()->close());
+    QTest::qWait(100);
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Save changes to Apple Tart?"});
+    EXPECT_TRUE(frame->GetChildFrames().empty());
+    EXPECT_EQ(
+        QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple Tart'"), 0);
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+} // namespace
