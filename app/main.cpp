@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     CKorvanaApp application;
     application.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
     application.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();

@@ -1,8 +1,11 @@
 #include "labeldialogs/StatementCommands.h"
 
+#include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
+#include "foodmodel/Recipe.h"
 #include "labeldialogs/AllergenDialog.h"
 #include "labeldialogs/IngredientStatementDialog.h"
+#include "platform/mfc/Frames.h"
 #include "resources/resource.h"
 
 namespace {
@@ -59,6 +62,25 @@ CStatementCommands::ActiveRecipeSource& CStatementCommands::Source()
 void CStatementCommands::SetActiveRecipeSource(ActiveRecipeSource source)
 {
     Source() = std::move(source);
+}
+
+CActiveRecipe CStatementCommands::ActiveRecipeDocument()
+{
+    CActiveRecipe active;
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    auto* document = frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (document == nullptr || document->IsReadOnly())
+        return active;
+    active.recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+    active.itemName = document->GetItemName();
+    // The dialog ends before anything could close the document.
+    active.modified = [document] {
+        document->SetModifiedFlag(true);
+        document->UpdateAllViews(nullptr);
+    };
+    active.parent = app->GetMainWidget();
+    return active;
 }
 
 void CStatementCommands::Run(bool ingredientStatement)

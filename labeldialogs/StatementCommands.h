@@ -36,6 +36,9 @@ public:
     explicit CStatementCommands(CStatementServices services);
     // The source the recipe document installs; an empty one: no active recipe.
     static void SetActiveRecipeSource(ActiveRecipeSource source);
+    // The program's source: the recipe document the main window shows in
+    // front, unless it is read-only.
+    static CActiveRecipe ActiveRecipeDocument();
 
 private:
     void Run(bool ingredientStatement);

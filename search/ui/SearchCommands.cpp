@@ -26,6 +26,33 @@ CSearchCommands::CSearchCommands()
         });
         OnUpdateCommandUI(entry.command, [](mfc::CCmdUI* ui) { ui->Enable(true); });
     }
+    // Open: the open dialog of the kind, then every chosen item in the
+    // dialog's order. A second Open while a dialog is up shows no second one.
+    const struct
+    {
+        int command;
+        int kind;
+        int dataType;
+    } opens[] = {{shell::ID_OPEN_RECIPE, kKindRecipe, 2},
+                 {shell::ID_OPEN_INGREDIENT, kKindIngredient, 1},
+                 {shell::ID_OPEN_ADVANCED_LABEL, kKindLabel, 18}};
+    for (const auto& entry : opens) {
+        const int kind = entry.kind;
+        const int dataType = entry.dataType;
+        OnCommand(entry.command, [this, kind, dataType]() {
+            CUlvoApp* app = GetUlvoApp();
+            if (app == nullptr || m_openDialogShown)
+                return;
+            m_openDialogShown = true;
+            const std::vector<CItemKey> chosen = RunOpenDocumentDialog(kind, app->GetMainWidget());
+            m_openDialogShown = false;
+            if (!chosen.empty())
+                app->OpenSelectedItems(chosen, dataType);
+        });
+        OnUpdateCommandUI(entry.command, [](mfc::CCmdUI* ui) {
+            ui->Enable(GetUlvoApp() != nullptr && GetUlvoApp()->IsConnected());
+        });
+    }
     OnCommand(shell::ID_NUTRIENTS_TO_VIEW, []() {
         CUlvoApp* app = GetUlvoApp();
         if (app == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the selection dialogs the main window offers: Database >
-// Delete > Recipe, Ingredient and Advanced Labels, and Nutrients to View.
+// Delete > Recipe, Ingredient and Advanced Labels, File > Open > Recipe,
+// Ingredient and Advanced Labels, and Nutrients to View.
 
 #include "platform/mfc/CmdTarget.h"
 
@@ -8,6 +9,9 @@ class CSearchCommands : public mfc::CCmdTarget
 {
 public:
     CSearchCommands();
+
+private:
+    bool m_openDialogShown = false;
 };
 
 class CUlvoApp;

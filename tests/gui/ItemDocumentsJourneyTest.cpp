@@ -16,6 +16,9 @@
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
 #include "resources/resource.h"
+#include "search/ui/BaseFoodTree.h"
+#include "search/ui/SearchCommands.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +30,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -182,6 +187,97 @@ TEST(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowMen
     EXPECT_TRUE(frame->GetChildFrames().empty());
     EXPECT_EQ(
         QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple Tart'"), 0);
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// File > Open > Ingredient... and Recipe...: the open dialog finds the item by
+// part of its name, and Open brings it up in its window; opening it again
+// brings the same window forward.
+TEST(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CSearchCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    env.messages.clear();
+
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    const long butter =
+        QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+
+    // Types the words, searches when asked to, and opens the item's row.
+    const auto findAndOpen = [&env](const QString& words, long key, bool search) {
+        env.dialogAction = [words, key, search](mfc::CDialog& dialog) {
+            auto* open = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
+            ASSERT_NE(open, nullptr);
+            auto* edit = open->findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+            ASSERT_NE(edit, nullptr);
+            QTest::keyClicks(edit, words);
+            if (search)
+                QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("IDC_SELECT_SEARCH")),
+                                  Qt::LeftButton);
+            CSelectBaseFoodTreeReportControl* tree = open->GetTreeControl();
+            int found = -1;
+            for (int i = 0; i < tree->GetRowCount(); ++i) {
+                CXTPReportRow* row = tree->GetRows()->GetAt(i);
+                if (row->GetTreeDepth() == 0 && tree->GetRowItemData(row)->GetKey() == key)
+                    found = i;
+            }
+            ASSERT_GE(found, 0) << key;
+            tree->SelectRow(found);
+            QTest::qWait(100);
+            SaveShot(open, QStringLiteral("open-dialog-") + words);
+            ExpectControlsInside(open);
+            QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        };
+    };
+
+    QMenu* fileMenu = OpenMenu(frame, QStringLiteral("&File"));
+    ASSERT_NE(fileMenu, nullptr);
+    QAction* openEntry = FindAction(fileMenu, QStringLiteral("&Open"));
+    ASSERT_NE(openEntry, nullptr);
+    ASSERT_NE(openEntry->menu(), nullptr);
+    emit openEntry->menu()->aboutToShow();
+    QAction* openIngredient = FindAction(openEntry->menu(), QStringLiteral("&Ingredient..."));
+    QAction* openRecipe = FindAction(openEntry->menu(), QStringLiteral("&Recipe..."));
+    ASSERT_NE(openIngredient, nullptr);
+    ASSERT_NE(openRecipe, nullptr);
+    ASSERT_TRUE(openIngredient->isEnabled());
+    ASSERT_TRUE(openRecipe->isEnabled());
+
+    findAndOpen(QStringLiteral("butter"), butter, true);
+    openIngredient->trigger();
+    QTest::qWait(200);
+    findAndOpen(QStringLiteral("apple"), recipe, true);
+    openRecipe->trigger();
+    QTest::qWait(200);
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+    EXPECT_EQ(Titles(frame), (QStringList{QStringLiteral("Ingredient: Butter, salted"),
+                                          QStringLiteral("Recipe: Apple butter")}));
+
+    // The food once more: its window comes forward, no second one opens.
+    findAndOpen(QStringLiteral("butter"), butter, true);
+    openIngredient->trigger();
+    QTest::qWait(200);
+    EXPECT_EQ(frame->GetChildFrames().size(), 2u);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Ingredient: Butter, salted"));
+    SaveShot(frame, QStringLiteral("opened-from-the-open-dialogs"));
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);
