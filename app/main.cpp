@@ -9,6 +9,7 @@
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
+#include "exchange/ui/ExchangeCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
 
     CKorvanaApp application;
     application.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
+    application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();
         application.ExitInstance();

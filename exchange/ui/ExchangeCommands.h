@@ -1,0 +1,24 @@
+#pragma once
+// The commands of the exchange windows, added to the application's command
+// targets: Database > Import and Database > Export All. Both work on the
+// program's open database; the windows they show are the file dialogs, the
+// import or export instructions, the replace question, the progress window
+// (with Cancel) and the import summary.
+
+#include "platform/mfc/CmdTarget.h"
+
+#include <string>
+#include <vector>
+
+class CExchangeCommands : public mfc::CCmdTarget
+{
+public:
+    CExchangeCommands();
+
+    void OnImport();
+    void OnExportAll();
+
+    // Imports one file after asking its instructions; false when the user
+    // cancelled the instructions or the file could not be imported.
+    bool ImportFile(const std::string& path);
+};
