@@ -35,6 +35,14 @@ T* Find(QWidget* dialog, const char* name)
     return control;
 }
 
+// A picture of the window to look at, when KORVANA_GUI_SHOTS names a folder.
+void Shot(QWidget* window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (!folder.isEmpty())
+        window->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 void Click(QWidget* dialog, const char* name)
 {
     QAbstractButton* button = Find<QAbstractButton>(dialog, name);
@@ -121,6 +129,8 @@ TEST(ImportInstructions, TypeChoicesEnableOkAndGiveTheKindsTaken)
             for (const char* name : c.clicks)
                 Click(&dialog, name);
             okEnabled = Find<QPushButton>(&dialog, "IDOK")->isEnabled();
+            if (c.textMode)
+                Shot(&dialog, "import-instructions-text");
             typesEnabled = Find<QCheckBox>(&dialog, "IDC_IMPORT_INGREDIENTS")->isEnabled();
             EXPECT_EQ(Find<QCheckBox>(&dialog, "IDC_IMPORT_FIRST_LINE_HEADINGS")->isVisibleTo(&dialog),
                       c.textMode);
@@ -213,6 +223,7 @@ TEST(ExportInstructions, KindsAndGroupsBecomeTheSearchCriteria)
                 Click(&dialog, name);
             bits = form.GetTypeBits();
             Click(&dialog, "IDC_EXPORT_SELECT_GROUPS");
+            Shot(&dialog, "export-instructions-groups");
             EXPECT_EQ(Find<QLineEdit>(&dialog, "IDC_EXPORT_GROUPS_TEXT")->text(),
                       QStringLiteral("Group 5001, Group 5002"));
             Click(&dialog, "IDOK");
@@ -262,6 +273,7 @@ TEST(ReplaceItemQuestion, EachButtonAnswersItsId)
                       QStringLiteral("Oat drink\nlast modified 12/01/2026"));
             EXPECT_EQ(Find<QLabel>(&dialog, "IDC_REPLACE_IMPORTED_ITEM")->text(),
                       QStringLiteral("Oat drink\nlast modified not available."));
+            Shot(&dialog, "replace-item");
             Click(&dialog, name);
         });
         CXMLReplaceItemDlg dialog;
@@ -281,6 +293,7 @@ TEST(ReplaceMergeAddQuestion, EachButtonAnswersItsChoice)
         Runner runner([&](mfc::CDialog& dialog) {
             EXPECT_EQ(Find<QLabel>(&dialog, "IDC_REPLACE_MERGE_ADD_TEXT")->text(),
                       QStringLiteral("Day 1 already exists. What would you like to do?"));
+            Shot(&dialog, "replace-merge-add");
             Click(&dialog, name);
         });
         CReplaceMergeAddDialog dialog("Day 1 already exists. What would you like to do?\r\n");
@@ -298,6 +311,7 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
     Runner runner([&](mfc::CDialog& dialog) {
         shownSummary = Find<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text().toStdString();
         shownLog = Find<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
+        Shot(&dialog, "import-summary-offscreen");
         // Saved into a file, then into a folder that does not exist.
         for (const QString& chosen : {path, folder.filePath(QStringLiteral("missing/ImportLog.txt"))}) {
             SetFileDialogRunner([chosen](CFileDialog& file, QFileDialog& shown) {
