@@ -100,11 +100,11 @@ public:
             dialog.m_importedItemText = imported;
             return dialog.DoModal();
         };
-        callbacks.summary = [](const CImportCounters& counters, const std::string& log) {
-            CXMLImportSummaryDlg dialog(MainWidget());
-            dialog.m_counters = counters;
-            dialog.m_logText = log;
-            dialog.DoModal();
+        // The summary waits until the progress window has gone.
+        callbacks.summary = [this](const CImportCounters& counters, const std::string& log) {
+            m_summaryPending = true;
+            m_counters = counters;
+            m_log = log;
         };
         callbacks.message = [](const std::string& text) {
             mfc::AfxMessageBox(text, mfc::MB_OK | mfc::MB_ICONINFORMATION, MainWidget());
@@ -126,7 +126,21 @@ public:
     CExchangeWindows(const CExchangeWindows&) = delete;
     CExchangeWindows& operator=(const CExchangeWindows&) = delete;
 
+    void ShowPendingSummary()
+    {
+        if (!m_summaryPending)
+            return;
+        m_summaryPending = false;
+        CXMLImportSummaryDlg dialog(MainWidget());
+        dialog.m_counters = m_counters;
+        dialog.m_logText = m_log;
+        dialog.DoModal();
+    }
+
 private:
+    bool m_summaryPending = false;
+    CImportCounters m_counters;
+    std::string m_log;
     CImportCallbacks m_before;
     CApplicationServices::MessageFunction m_messageBefore;
 };
@@ -199,11 +213,7 @@ bool CExchangeCommands::ImportFile(const std::string& path)
     if (!connection || !LoadExchangeTables(connection))
         return false;
 
-    const CExchangeWindows windows;
-    const CProgressScope progress("Importing XML File");
-    if (textMode)
-        return ImportTextFile(path, connection, instructions.m_policy, instructions.m_firstLineHeadings != 0,
-                              progress.Get());
+    CExchangeWindows windows;
     CXMLImportTypes types;
     types.recipes = instructions.m_recipes != 0;
     types.ingredients = instructions.m_ingredients != 0;
@@ -211,7 +221,15 @@ bool CExchangeCommands::ImportFile(const std::string& path)
     types.persons = instructions.m_persons != 0;
     types.personDocumentsSupported = app != nullptr && app->SupportsPersonDocuments();
     types.labelDocumentsSupported = app == nullptr || app->SupportsLabelDocuments();
-    return ImportXMLFile(path, connection, instructions.m_policy, types, progress.Get());
+    bool imported = false;
+    {
+        const CProgressScope progress("Importing XML File");
+        imported = textMode ? ImportTextFile(path, connection, instructions.m_policy,
+                                             instructions.m_firstLineHeadings != 0, progress.Get())
+                            : ImportXMLFile(path, connection, instructions.m_policy, types, progress.Get());
+    }
+    windows.ShowPendingSummary();
+    return imported;
 }
 
 void CExchangeCommands::OnExportAll()
