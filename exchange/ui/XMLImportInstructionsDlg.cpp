@@ -120,7 +120,9 @@ void CXMLImportInstructionsDlg::CreateControls()
     // The group choice of the export form.
     m_groupsBox = new QGroupBox(QStringLiteral("Search by Groups:"), this);
     KORVANA_SET_ID(m_groupsBox, IDC_EXPORT_GROUPS_BOX);
-    auto* groups = new QGridLayout(m_groupsBox);
+    auto* groups = new QVBoxLayout(m_groupsBox);
+    auto* chosen = new QHBoxLayout;
+    auto* combination = new QHBoxLayout;
     m_groupsEdit = new QLineEdit(m_groupsBox);
     m_groupsEdit->setReadOnly(true);
     KORVANA_SET_ID(m_groupsEdit, IDC_EXPORT_GROUPS_TEXT);
@@ -136,12 +138,14 @@ void CXMLImportInstructionsDlg::CreateControls()
     auto* andOr = new QButtonGroup(this);
     andOr->addButton(m_allGroups, 0);
     andOr->addButton(m_anyGroup, 1);
-    groups->addWidget(m_groupsEdit, 0, 0, 1, 2);
-    groups->addWidget(m_select, 0, 2);
-    groups->addWidget(m_clear, 0, 3);
-    groups->addWidget(m_allGroups, 1, 0);
-    groups->addWidget(m_anyGroup, 1, 1);
-    groups->setColumnStretch(1, 1);
+    chosen->addWidget(m_groupsEdit, 1);
+    chosen->addWidget(m_select);
+    chosen->addWidget(m_clear);
+    combination->addWidget(m_allGroups);
+    combination->addWidget(m_anyGroup);
+    combination->addStretch(1);
+    groups->addLayout(chosen);
+    groups->addLayout(combination);
     m_groupsBox->hide();
     column->addWidget(m_groupsBox);
 

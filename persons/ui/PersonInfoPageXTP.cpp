@@ -265,6 +265,10 @@ void CPersonInfoPageXTP::ApplyUnitLayout()
         layout->addWidget(m_inchesUnit);
     }
     layout->addStretch(1);
+    // The row and the page take their new sizes before anything is drawn.
+    layout->activate();
+    if (QLayout* page = this->layout())
+        page->activate();
 }
 
 void CPersonInfoPageXTP::OnUnitsChanged(int units)
