@@ -4,6 +4,11 @@
 // program's open database; the windows they show are the file dialogs, the
 // import or export instructions, the replace question, the progress window
 // (with Cancel) and the import summary.
+//
+// The export instructions' "&Select..." opens the group choice that
+// CExportUserItemsDlg::InstallGroupChooser installs (the group-selection
+// dialog of the search windows); until one is installed the button is
+// disabled.
 
 #include "platform/mfc/CmdTarget.h"
 

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,44 @@ TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
     EXPECT_EQ(env.messages.back(), "Export completed successfully.");
     EXPECT_TRUE(progressSeen);
     const std::string written = ItemsOfFile(exported);
+
+    // Export All again, cancelled from the progress window while it runs:
+    // no file is written.
+    const std::string cancelled = env.Path("cancelled.qvx");
+    steps.push_back([&](mfc::CDialog& dialog) {
+        Click(&dialog, "IDC_IMPORT_BY_TYPE");
+        Click(&dialog, "IDC_IMPORT_RECIPES");
+        Click(&dialog, "IDOK");
+    });
+    files = {cancelled};
+    bool cancelPressed = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressDlg*>(window);
+            if (progress == nullptr || !progress->isVisible() || cancelPressed)
+                continue;
+            for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Cancel")) {
+                    cancelPressed = true;
+                    // The window as the user sees it while the export waits.
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(progress));
+                    QTest::qWait(150);
+                    SaveShot(progress, QStringLiteral("exchange-progress-running"));
+                    button->click();
+                }
+            }
+        }
+    });
+    watcher.start(0);
+    env.messages.clear();
+    exportAll->trigger();
+    watcher.stop();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(cancelPressed);
+    EXPECT_EQ(env.messages, (std::vector<std::string>{"Are you sure you want to cancel?",
+                                                      "The user data export has been cancelled."}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cancelled)));
     for (const char* name :
          {"Journey oat drink", "Journey barley flakes", "Journey porridge", "Journey shake"})
         EXPECT_NE(written.find(std::string("description=") + name), std::string::npos) << name;
