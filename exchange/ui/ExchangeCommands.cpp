@@ -267,3 +267,24 @@ void CExchangeCommands::OnExportAll()
         ExportUserItems(file.GetPathName(), choice.m_criteria, connection, progress.Get(), types);
     }
 }
+
+bool CExchangeCommands::ExportSelectedItems(const CProxyBaseFoodList& items)
+{
+    CUlvoApp* app = GetUlvoApp();
+    CFileDialog file(false, GetDefaultFileExtension(kFileTypeData),
+                     DefaultExportFileName(UTCToLocalSystemTime(CurrentUtcSystemTime())),
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, GetFileFilter(kFileTypeXml | kFileTypeData, 1),
+                     MainWidget());
+    if (file.DoModal() != mfc::IDOK)
+        return false;
+    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    if (!connection || !LoadExchangeTables(connection))
+        return false;
+    const mfc::CWaitCursor wait;
+    const CExchangeWindows windows;
+    CXMLImportTypes types;
+    types.personDocumentsSupported = app != nullptr && app->SupportsPersonDocuments();
+    types.labelDocumentsSupported = app == nullptr || app->SupportsLabelDocuments();
+    const CProgressScope progress("Exporting...");
+    return ExportItems(file.GetPathName(), items, connection, progress.Get(), types);
+}

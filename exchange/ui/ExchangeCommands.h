@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CProxyBaseFoodList;
+
 class CExchangeCommands : public mfc::CCmdTarget
 {
 public:
@@ -26,4 +28,10 @@ public:
     // Imports one file after asking its instructions; false when the user
     // cancelled the instructions or the file could not be imported.
     bool ImportFile(const std::string& path);
+
+    // Writes the items the user selected (in a list or a search window) with
+    // the foods they use to one exchange file the user names, with progress
+    // and Cancel; the export's messages in message boxes. False when the user
+    // cancelled or nothing was written.
+    static bool ExportSelectedItems(const CProxyBaseFoodList& items);
 };

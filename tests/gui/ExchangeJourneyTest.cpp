@@ -20,6 +20,7 @@
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
+#include "foodmodel/ProxyBaseFood.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/types/SelectionCriteria.h"
@@ -221,7 +222,7 @@ TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
     const int oats = SaveIngredient(first, "Journey oat drink", 1.5, 1.0);
     const int barley = SaveIngredient(first, "Journey barley flakes", 2.0, 10.0);
     SaveRecipe(first, "Journey porridge", {{oats, 200}, {barley, 50}});
-    SaveRecipe(first, "Journey shake", {{oats, 300}});
+    const int shakeKey = SaveRecipe(first, "Journey shake", {{oats, 300}});
 
     const std::string exported = env.Path("journey.qvx");
     std::vector<std::function<void(mfc::CDialog&)>> steps;
@@ -272,6 +273,24 @@ TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
     EXPECT_EQ(env.messages.back(), "Export completed successfully.");
     EXPECT_TRUE(progressSeen);
     const std::string written = ItemsOfFile(exported);
+
+    // The selected items only: a recipe comes with the food it uses.
+    const std::string selected = env.Path("selected.qvx");
+    {
+        CProxyBaseFoodList items;
+        CProxyBaseFood shake;
+        shake.SetItemKey(CItemKey(shakeKey, 1, CRecipe::kDataType));
+        shake.SetName("Journey shake");
+        ASSERT_TRUE(items.Add(shake));
+        files = {selected};
+        env.messages.clear();
+        EXPECT_TRUE(CExchangeCommands::ExportSelectedItems(items));
+        EXPECT_EQ(env.messages, std::vector<std::string>{"Export completed successfully."});
+        const std::string selectedItems = ItemsOfFile(selected);
+        EXPECT_NE(selectedItems.find("description=Journey shake"), std::string::npos);
+        EXPECT_NE(selectedItems.find("description=Journey oat drink"), std::string::npos);
+        EXPECT_EQ(selectedItems.find("description=Journey porridge"), std::string::npos);
+    }
 
     // Export All again, cancelled from the progress window while it runs:
     // no file is written.
