@@ -9,8 +9,11 @@
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
+#include "exchange/ui/ExchangeCommands.h"
+#include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/StatementCommands.h"
 #include "search/ui/SearchCommands.h"
+#include "search/ui/SelectGroupsDialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,6 +44,15 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CStatementCommands>());
     CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
+    application.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    // The export's "Select..." is the group choice of the search windows.
+    CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
+        CSelectGroupsDialog dialog(typeBits, groups, parent);
+        if (dialog.DoModal() != mfc::IDOK)
+            return false;
+        groups = dialog.GetSelectedGroups();
+        return true;
+    });
     if (!application.InitInstance()) {
         const int code = application.GetStartupExitCode();
         application.ExitInstance();

@@ -1,0 +1,417 @@
+// A user's way through Database > Export All and Database > Import: two
+// recipes and an ingredient of the program's database go to an exchange
+// file, which is imported with "replace" into a second database that holds
+// an older ingredient of the same name; written again from there, the file
+// says what the first said. A file cut short is refused with a message and
+// leaves the database as it was. Every window of the way is pictured.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+
+#include "app/FileDialog.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/ProgressDlg.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "exchange/XMLBaseFood.h"
+#include "exchange/XMLImportExport.h"
+#include "exchange/ui/ExchangeCommands.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Ingredient.h"
+#include "foodmodel/ProxyBaseFood.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/types/SelectionCriteria.h"
+#include "platform/win/TextConversion.h"
+#include "refdata/lookups/NutrientMap.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kFat = 17;
+constexpr int kProtein = 203;
+
+template <typename T>
+T* Control(QWidget* window, const char* name)
+{
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+void Click(QWidget* window, const char* name)
+{
+    QAbstractButton* button = Control<QAbstractButton>(window, name);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+}
+
+void Show(QWidget* window, const QString& shot)
+{
+    QTest::qWait(150);
+    ExpectControlsInside(window);
+    SaveShot(window, shot);
+}
+
+int SaveIngredient(const _ConnectionPtr& connection, const std::string& name, double fat, double protein)
+{
+    auto made = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
+    made->SetName(name);
+    made->SetNutrientListWeight(100);
+    made->SetNutrientValue(kFat, fat);
+    made->SetNutrientValue(kProtein, protein);
+    std::string error;
+    EXPECT_EQ(made->SaveToDB(connection, error), 0) << error;
+    return made->GetKey();
+}
+
+int SaveRecipe(const _ConnectionPtr& connection, const std::string& name,
+               const std::vector<std::pair<int, double>>& items)
+{
+    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto& recipe = dynamic_cast<CRecipe&>(*made);
+    recipe.SetName(name);
+    CXMLBaseFood::GiveNewItemLabelDefaults(recipe);
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    recipe.AddProperty(yield);
+    recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, true, true);
+    CBaseFoodInterfaceFactory factory;
+    for (const auto& [key, grams] : items) {
+        int status = -1;
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, connection, status, nullptr));
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return -1;
+        item->SetAmount(CMeasuredQuantity(grams, 8));
+        EXPECT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    }
+    std::string error;
+    EXPECT_EQ(recipe.SaveToDB(connection, error), 0) << error;
+    return recipe.GetKey();
+}
+
+// The rows of the user items, as sorted texts.
+std::vector<std::string> UserRows(const _ConnectionPtr& connection)
+{
+    static const std::vector<std::pair<std::wstring, std::wstring>> kTables{
+        {L"BaseFoodName", L"PrimaryKey"},
+        {L"BaseFoodNutrientData", L"NutrientRefNum"},
+        {L"BaseFoodMeasure", L"PrimaryKey"},
+        {L"Recipe", L"RecipeKey"},
+        {L"RecipeItem", L"RecipeKey"}};
+    std::vector<std::string> rows;
+    for (const auto& [table, key] : kTables) {
+        _RecordsetPtr rs =
+            connection->Query(L"SELECT * FROM " + table + L" WHERE " + key + L" >= 2000000", {});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row = win::WideToUtf8(table) + ":";
+            ado::Fields* fields = rs->GetFields();
+            for (long i = 0; i < fields->GetCount(); ++i) {
+                const ado::Variant value = fields->GetItem(i)->GetValue();
+                double number = 0;
+                row += " " + win::WideToUtf8(fields->GetItem(i)->GetName()) + "=" +
+                       (value.Type() == ado::VT_BSTR
+                            ? win::WideToUtf8(value.String())
+                            : (value.ToDouble(number) ? std::to_string(number) : std::string()));
+            }
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The items of an exchange file as text: every element with its
+// attributes and text. Keys of the items in the file stand for the item's
+// name wherever they are used (a replaced item keeps the keys it has in
+// its database, and its references follow), and the
+// dates of the write itself are left out.
+std::string ItemsOfFile(const std::string& path)
+{
+    CXMLImportExport reader;
+    EXPECT_TRUE(reader.LoadFile(path, {"//recipe", "//ingredient"})) << path;
+    std::map<std::string, std::string> names;
+    for (const auto& child : reader.GetRoot().Children())
+        names[child->GetAttribute("primaryKey")] = "key of " + child->GetAttribute("description");
+    std::function<std::string(const CXMLDataNode&, int)> dump = [&](const CXMLDataNode& node, int depth) {
+        std::string text = std::string(static_cast<std::size_t>(depth) * 2, ' ') + node.GetName();
+        for (const auto& [name, value] : node.Attributes()) {
+            if (name == "modifyDate" || name == "createDate")
+                continue;
+            // The key of an item's nutrient rows is its database's own, as
+            // its primary key is.
+            if (name == "nutrientRefNum" && depth == 0) {
+                text += " nutrientRefNum=rows of " + node.GetAttribute("description");
+                continue;
+            }
+            const auto found = names.find(value);
+            text += " " + name + "=" +
+                    (found != names.end() && name.find("ey") != std::string::npos ? found->second : value);
+        }
+        if (!node.GetText().empty())
+            text += " text=" + node.GetText();
+        text += "\n";
+        for (const auto& child : node.Children())
+            text += dump(*child, depth + 1);
+        return text;
+    };
+    std::string text;
+    for (const auto& child : reader.GetRoot().Children())
+        text += dump(*child, 0);
+    return text;
+}
+
+QAction* MenuEntry(CUlvoMainFrame* frame, const QString& menuText, const QString& entryText)
+{
+    for (QAction* action : frame->menuBar()->actions()) {
+        if (action->text() != menuText || action->menu() == nullptr)
+            continue;
+        QMenu* menu = action->menu();
+        menu->popup(frame->mapToGlobal(QPoint(60, 30)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction* entry : menu->actions()) {
+            if (entry->text() == entryText) {
+                EXPECT_TRUE(entry->isEnabled()) << entryText.toStdString();
+                menu->close();
+                return entry;
+            }
+        }
+        menu->close();
+    }
+    ADD_FAILURE() << entryText.toStdString();
+    return nullptr;
+}
+
+TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const std::wstring firstDatabase = daxLayer::GetConnectionString(0);
+    _ConnectionPtr first = daxLayer::GetConnection(0);
+    std::string error;
+    ASSERT_TRUE(vdk::LoadNutrientInfoList(first, error, nullptr)) << error;
+    const int oats = SaveIngredient(first, "Journey oat drink", 1.5, 1.0);
+    const int barley = SaveIngredient(first, "Journey barley flakes", 2.0, 10.0);
+    SaveRecipe(first, "Journey porridge", {{oats, 200}, {barley, 50}});
+    const int shakeKey = SaveRecipe(first, "Journey shake", {{oats, 300}});
+
+    const std::string exported = env.Path("journey.qvx");
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step(dialog);
+    };
+    std::vector<std::string> files;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_FALSE(files.empty());
+        if (files.empty())
+            return static_cast<int>(mfc::IDCANCEL);
+        EXPECT_EQ(dialog.GetDefaultExt(), "qvx");
+        shown.selectFile(QString::fromStdString(files.front()));
+        files.erase(files.begin());
+        return static_cast<int>(mfc::IDOK);
+    });
+    // The progress window shows while the items are written.
+    bool progressSeen = false;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        env.messages.push_back(request.text);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* progress = dynamic_cast<CProgressDlg*>(window);
+                progress != nullptr && progress->isVisible()) {
+                progressSeen = true;
+                Show(progress, QStringLiteral("exchange-progress"));
+            }
+        }
+        return mfc::IDYES;
+    });
+
+    // Database > Export All: recipes and ingredients by type.
+    steps.push_back([&](mfc::CDialog& dialog) {
+        Click(&dialog, "IDC_IMPORT_BY_TYPE");
+        Click(&dialog, "IDC_IMPORT_RECIPES");
+        Click(&dialog, "IDC_IMPORT_INGREDIENTS");
+        Show(&dialog, QStringLiteral("export-instructions"));
+        Click(&dialog, "IDOK");
+    });
+    files = {exported};
+    QAction* exportAll = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Export All..."));
+    ASSERT_NE(exportAll, nullptr);
+    exportAll->trigger();
+    EXPECT_TRUE(steps.empty());
+    ASSERT_FALSE(env.messages.empty());
+    EXPECT_EQ(env.messages.back(), "Export completed successfully.");
+    EXPECT_TRUE(progressSeen);
+    const std::string written = ItemsOfFile(exported);
+
+    // The selected items only: a recipe comes with the food it uses.
+    const std::string selected = env.Path("selected.qvx");
+    {
+        CProxyBaseFoodList items;
+        CProxyBaseFood shake;
+        shake.SetItemKey(CItemKey(shakeKey, 1, CRecipe::kDataType));
+        shake.SetName("Journey shake");
+        ASSERT_TRUE(items.Add(shake));
+        files = {selected};
+        env.messages.clear();
+        EXPECT_TRUE(CExchangeCommands::ExportSelectedItems(items));
+        EXPECT_EQ(env.messages, std::vector<std::string>{"Export completed successfully."});
+        const std::string selectedItems = ItemsOfFile(selected);
+        EXPECT_NE(selectedItems.find("description=Journey shake"), std::string::npos);
+        EXPECT_NE(selectedItems.find("description=Journey oat drink"), std::string::npos);
+        EXPECT_EQ(selectedItems.find("description=Journey porridge"), std::string::npos);
+    }
+
+    // Export All again, cancelled from the progress window while it runs:
+    // no file is written.
+    const std::string cancelled = env.Path("cancelled.qvx");
+    steps.push_back([&](mfc::CDialog& dialog) {
+        Click(&dialog, "IDC_IMPORT_BY_TYPE");
+        Click(&dialog, "IDC_IMPORT_RECIPES");
+        Click(&dialog, "IDOK");
+    });
+    files = {cancelled};
+    bool cancelPressed = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressDlg*>(window);
+            if (progress == nullptr || !progress->isVisible() || cancelPressed)
+                continue;
+            for (QPushButton* button : progress->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Cancel")) {
+                    cancelPressed = true;
+                    // The window as the user sees it while the export waits.
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(progress));
+                    QTest::qWait(150);
+                    SaveShot(progress, QStringLiteral("exchange-progress-running"));
+                    button->click();
+                }
+            }
+        }
+    });
+    watcher.start(0);
+    env.messages.clear();
+    exportAll->trigger();
+    watcher.stop();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(cancelPressed);
+    EXPECT_EQ(env.messages, (std::vector<std::string>{"Are you sure you want to cancel?",
+                                                      "The user data export has been cancelled."}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(cancelled)));
+    for (const char* name :
+         {"Journey oat drink", "Journey barley flakes", "Journey porridge", "Journey shake"})
+        EXPECT_NE(written.find(std::string("description=") + name), std::string::npos) << name;
+
+    // A second database, holding an older ingredient of the same name.
+    const std::string secondPath = env.Path("second.db");
+    ASSERT_TRUE(korvana::db::CreateDatabase(secondPath, ado::Provider::SQLite, {}, error,
+                                            KORVANA_SOURCE_DIR "/tests/fixtures/database"))
+        << error;
+    first.reset();
+    daxLayer::SetConnectionString(0, L"Provider=SQLite;Data Source=" + win::Utf8ToWide(secondPath));
+    _ConnectionPtr second = daxLayer::GetConnection(0);
+    const int older = SaveIngredient(second, "Journey oat drink", 9.0, 9.0);
+
+    // Database > Import with "replace".
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(),
+                  QStringLiteral("Import Instructions for ") + QString::fromStdString(exported));
+        Click(&dialog, "IDC_IMPORT_POLICY_REPLACE");
+        Show(&dialog, QStringLiteral("import-instructions"));
+        Click(&dialog, "IDOK");
+    });
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import Summary"));
+        const QString summary = Control<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Errors on import: 0"))) << summary.toStdString();
+        Show(&dialog, QStringLiteral("import-summary"));
+        Click(&dialog, "IDOK");
+    });
+    files = {exported};
+    QAction* import = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Import..."));
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+
+    // The older ingredient was replaced under its own key; written again
+    // from the second database, every value is as the first file has it.
+    _RecordsetPtr named = second->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                        {ado::Variant::FromString(L"Journey oat drink")});
+    ASSERT_FALSE(named->GetEndOfFile());
+    std::int64_t key = -1;
+    named->GetValue(L"PrimaryKey").ToInt64(key);
+    named->MoveNext();
+    EXPECT_TRUE(named->GetEndOfFile()) << "one item of the name";
+    EXPECT_EQ(key, older);
+    const std::string again = env.Path("again.qvx");
+    CSelectionCriteria criteria;
+    criteria.AddItemType(CXMLImportExport::kRecipeType);
+    criteria.AddItemType(CXMLImportExport::kIngredientType);
+    ASSERT_TRUE(ExportUserItems(again, criteria, second, nullptr));
+    EXPECT_EQ(ItemsOfFile(again), written);
+
+    // A file cut short: a message names it, and nothing changes.
+    const std::string cut = env.Path("cut.qvx");
+    {
+        QFile whole(QString::fromStdString(exported));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile part(QString::fromStdString(cut));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(bytes.left(bytes.size() * 2 / 3));
+    }
+    const std::vector<std::string> before = UserRows(second);
+    env.messages.clear();
+    steps.push_back([&](mfc::CDialog& dialog) { Click(&dialog, "IDOK"); });
+    files = {cut};
+    import->trigger();
+    EXPECT_TRUE(steps.empty());
+    ASSERT_FALSE(env.messages.empty());
+    EXPECT_EQ(env.messages.back(), "Error reading " + cut + ".");
+    EXPECT_NE(env.messages.front().find("Data Document Load Error"), std::string::npos)
+        << env.messages.front();
+    EXPECT_EQ(UserRows(second), before);
+
+    SetFileDialogRunner({});
+    second.reset();
+    daxLayer::SetConnectionString(0, firstDatabase);
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+} // namespace
