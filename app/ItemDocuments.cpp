@@ -308,16 +308,7 @@ void CNewItemNameDialog::CreateControls()
     prompt->setBuddy(m_edit);
     layout->addWidget(prompt);
     layout->addWidget(m_edit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(mfc::MakeOkCancelRow(this));
 }
 
 bool CNewItemNameDialog::OnInitDialog()

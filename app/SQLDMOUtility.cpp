@@ -87,16 +87,7 @@ void CUDLUserNamePasswordEntryDlg::CreateControls()
     grid->addWidget(passwordLabel, 1, 0);
     grid->addWidget(password, 1, 1);
     column->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(mfc::MakeOkCancelRow(this));
 }
 
 void CUDLUserNamePasswordEntryDlg::DoDataExchange(mfc::CDataExchange* exchange)

@@ -102,16 +102,7 @@ void CSecurityNameDialog::CreateControls()
         note->setWordWrap(true);
         column->addWidget(note);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(mfc::MakeOkCancelRow(this));
 }
 
 void CSecurityNameDialog::DoDataExchange(mfc::CDataExchange* exchange)

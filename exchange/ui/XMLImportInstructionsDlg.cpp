@@ -150,16 +150,7 @@ void CXMLImportInstructionsDlg::CreateControls()
     column->addWidget(m_groupsBox);
 
     column->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    mfc::SetDlgCtrlID(m_ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
+    column->addLayout(mfc::MakeOkCancelRow(this, QStringLiteral("OK"), &m_ok));
 
     connect(m_allItems, &QRadioButton::clicked, this, [this] { UpdateControls(); });
     connect(m_byType, &QRadioButton::clicked, this, [this] { UpdateControls(); });

@@ -19,24 +19,6 @@
 
 #include <cctype>
 
-namespace {
-
-QHBoxLayout* OkCancel(QWidget* dialog)
-{
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    return buttons;
-}
-
-} // namespace
-
 // ---- Modify Day -----------------------------------------------------------------
 
 CModifyDayDialog::CModifyDayDialog(const std::string& name, const SYSTEMTIME& date, QWidget* parent)
@@ -72,7 +54,7 @@ void CModifyDayDialog::CreateControls()
     grid->addWidget(m_nameEdit, 1, 1);
     column->addLayout(grid);
     column->addStretch(1);
-    column->addLayout(OkCancel(this));
+    column->addLayout(mfc::MakeOkCancelRow(this));
     connect(m_picker, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling)
             OnDateChanged();
@@ -156,7 +138,7 @@ void CModifyMealDialog::CreateControls()
     row->addWidget(m_key);
     column->addLayout(row);
     column->addStretch(1);
-    column->addLayout(OkCancel(this));
+    column->addLayout(mfc::MakeOkCancelRow(this));
 }
 
 bool CModifyMealDialog::OnInitDialog()

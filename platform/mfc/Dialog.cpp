@@ -10,9 +10,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -144,6 +146,22 @@ void SetGroupStart(QWidget* control, bool start)
     if (control != nullptr) {
         control->setProperty(kGroupProperty, start);
     }
+}
+
+QHBoxLayout* MakeOkCancelRow(QWidget* dialog, const QString& okText, QPushButton** okButton)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(okText, dialog);
+    ok->setDefault(true);
+    SetDlgCtrlID(ok, IDOK, "IDOK");
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    SetDlgCtrlID(cancel, IDCANCEL, "IDCANCEL");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    if (okButton != nullptr)
+        *okButton = ok;
+    return buttons;
 }
 
 // ---- Data exchange -------------------------------------------------------------

@@ -17,10 +17,14 @@
 #include "platform/mfc/MessageBox.h"
 
 #include <QDialog>
+#include <QString>
 
 #include <functional>
 #include <stdexcept>
 #include <string>
+
+class QHBoxLayout;
+class QPushButton;
 
 namespace mfc {
 
@@ -71,6 +75,12 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double ma
 
 // Marks a radio button as the first of a new group for DDX_Radio.
 void SetGroupStart(QWidget* control, bool start = true);
+
+// A dialog's closing buttons as a right-aligned row: the default button (id
+// IDOK, with the text given) and Cancel (IDCANCEL). The caller adds the row to
+// its layout; the default button is answered through okButton when asked.
+QHBoxLayout* MakeOkCancelRow(QWidget* dialog, const QString& okText = QStringLiteral("OK"),
+                             QPushButton** okButton = nullptr);
 
 class CDialog : public QDialog, public CCmdTarget
 {

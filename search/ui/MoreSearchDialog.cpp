@@ -89,16 +89,7 @@ void CMoreSearchDialog::CreateControls()
     KORVANA_SET_ID(m_itemSearchBox, IDC_MORE_ITEM_SEARCH);
     outer->addWidget(m_itemSearchBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("Search"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(mfc::MakeOkCancelRow(this, QStringLiteral("Search")));
     resize(mfc::MapDialogRect(this, 0, 0, 230, 190).size());
 
     BeginMessageMap();

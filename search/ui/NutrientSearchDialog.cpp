@@ -215,16 +215,7 @@ void CNutrientSearchDialog::CreateControls()
     groupLayout->setColumnStretch(1, 1);
     outer->addWidget(groupBox);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("Search"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(mfc::MakeOkCancelRow(this, QStringLiteral("Search")));
     resize(mfc::MapDialogRect(this, 0, 0, 240, 200).size());
 
     BeginMessageMap();

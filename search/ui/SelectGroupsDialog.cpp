@@ -40,16 +40,7 @@ void CSelectGroupsDialog::CreateControls()
     const QRect size = mfc::MapDialogRect(this, 0, 0, 250, 180);
     m_tree->setMinimumSize(size.size());
     outer->addWidget(m_tree, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(mfc::MakeOkCancelRow(this));
 }
 
 bool CSelectGroupsDialog::OnInitDialog()

@@ -76,28 +76,58 @@ QStringList Titles(mfc::CMDIFrameWnd* frame)
     return titles;
 }
 
-TEST(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowMenu)
+// The program started on a fresh database that holds the recipes of the
+// text fixture, as earlier sessions left it; shut down as the user would.
+class ItemDocumentsJourney : public ::testing::Test
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+protected:
+    void Start(bool searchCommands)
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        if (searchCommands)
+            app.AddCommandTarget(std::make_unique<CSearchCommands>());
+        ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+        frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        connection = app.OpenDatabaseConnection(0);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                                   kImportReplace, true, nullptr));
+        env.messages.clear();
+        recipe = QueryKey(
+            connection,
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        butter = QueryKey(connection,
+                          L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    }
+
+    void TearDown() override
+    {
+        connection.reset();
+        if (frame != nullptr) {
+            mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+            delete frame;
+            app.m_pMainWnd = nullptr;
+        }
+        app.ExitInstance();
+    }
+
     CAppEnvironment env;
     CKorvanaApp app;
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = -1;
+    long butter = -1;
+};
 
+TEST_F(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowMenu)
+{
     // Earlier sessions stored a recipe and opened it and a USDA food, so
     // both are in the recent files.
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
-                               kImportReplace, true, nullptr));
-    env.messages.clear();
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    const long butter =
-        QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    Start(false);
+    if (HasFatalFailure())
+        return;
     ASSERT_GT(recipe, 0);
     ASSERT_GT(butter, 0);
     app.AddToRecentFileList("Butter, salted|" + std::to_string(butter) + "|1|1.ing");
@@ -187,41 +217,19 @@ TEST(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowMen
     EXPECT_TRUE(frame->GetChildFrames().empty());
     EXPECT_EQ(
         QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple Tart'"), 0);
-
-    connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
 }
 
 // File > Open > Ingredient... and Recipe...: the open dialog finds the item by
 // part of its name, and Open brings it up in its window; opening it again
 // brings the same window forward.
-TEST(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
+TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    CAppEnvironment env;
-    CKorvanaApp app;
-    app.AddCommandTarget(std::make_unique<CSearchCommands>());
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
-                               kImportReplace, true, nullptr));
-    env.messages.clear();
-
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    const long butter =
-        QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    Start(true);
+    if (HasFatalFailure())
+        return;
 
     // Types the words, searches when asked to, and opens the item's row.
-    const auto findAndOpen = [&env](const QString& words, long key, bool search) {
+    const auto findAndOpen = [this](const QString& words, long key, bool search) {
         env.dialogAction = [words, key, search](mfc::CDialog& dialog) {
             auto* open = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
             ASSERT_NE(open, nullptr);
@@ -278,12 +286,6 @@ TEST(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
     EXPECT_EQ(frame->GetChildFrames().size(), 2u);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Ingredient: Butter, salted"));
     SaveShot(frame, QStringLiteral("opened-from-the-open-dialogs"));
-
-    connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
 }
 
 } // namespace
