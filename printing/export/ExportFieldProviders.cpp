@@ -73,35 +73,79 @@ bool CExportBaseFood::GetFieldValue(long key, std::string& text, CEPFieldInfo& i
                                         m_options->StatementLessThan2Percent, false, false);
     };
     switch (key) {
-    case 10000: text = item.GetNameOfKind(0); break;
-    case 10001: text = Decimal(item.GetKey()); break;
-    case 10002: text = PositiveDecimal(item.GetUlvoCode()); break;
-    case 10003: text = item.GetUserCode(); break;
-    case 10004: text = PositiveDecimal(item.GetUSDACode()); break;
-    case 10010: text = Decimal(item.GetProductKey()); break;
-    case 10011: text = item.GetProductKey() < 1 ? std::string() : item.GetProductName(); break;
-    case 10015: text = Decimal(item.GetSupplierKey()); break;
-    case 10016: text = item.GetSupplierKey() < 1 ? std::string() : item.GetSupplierName(); break;
-    case 10020: text = DateText(item.GetCreateDate(true)); break;
-    case 10025: text = DateText(item.GetModifyDate(true)); break;
-    case 10074: text = PositiveDecimal(item.GetIngredientStatementKey()); break;
-    case 10075: statement(english); break;
-    case 10076: statement(spanish); break;
-    case 10077: statement(french); break;
-    case 10078: text = item.GetUseStaticIngredientStatement() ? "T" : "F"; break;
-    case 10080: text = item.GetNotes(); break;
-    case 10085: item.GetIngredientStatementName(text, false, english); break;
-    case 10086: item.GetIngredientStatementName(text, false, spanish); break;
-    case 10087: item.GetIngredientStatementName(text, false, french); break;
-    case 10090: break;
-    case 10091: text = item.GetCommonName(); break;
-    default: return false;
+    case 10000:
+        text = item.GetNameOfKind(0);
+        break;
+    case 10001:
+        text = Decimal(item.GetKey());
+        break;
+    case 10002:
+        text = PositiveDecimal(item.GetUlvoCode());
+        break;
+    case 10003:
+        text = item.GetUserCode();
+        break;
+    case 10004:
+        text = PositiveDecimal(item.GetUSDACode());
+        break;
+    case 10010:
+        text = Decimal(item.GetProductKey());
+        break;
+    case 10011:
+        text = item.GetProductKey() < 1 ? std::string() : item.GetProductName();
+        break;
+    case 10015:
+        text = Decimal(item.GetSupplierKey());
+        break;
+    case 10016:
+        text = item.GetSupplierKey() < 1 ? std::string() : item.GetSupplierName();
+        break;
+    case 10020:
+        text = DateText(item.GetCreateDate(true));
+        break;
+    case 10025:
+        text = DateText(item.GetModifyDate(true));
+        break;
+    case 10074:
+        text = PositiveDecimal(item.GetIngredientStatementKey());
+        break;
+    case 10075:
+        statement(english);
+        break;
+    case 10076:
+        statement(spanish);
+        break;
+    case 10077:
+        statement(french);
+        break;
+    case 10078:
+        text = item.GetUseStaticIngredientStatement() ? "T" : "F";
+        break;
+    case 10080:
+        text = item.GetNotes();
+        break;
+    case 10085:
+        item.GetIngredientStatementName(text, false, english);
+        break;
+    case 10086:
+        item.GetIngredientStatementName(text, false, spanish);
+        break;
+    case 10087:
+        item.GetIngredientStatementName(text, false, french);
+        break;
+    case 10090:
+        break;
+    case 10091:
+        text = item.GetCommonName();
+        break;
+    default:
+        return false;
     }
     return true;
 }
 
-CExportRecipeAnalysis::CExportRecipeAnalysis(CRecipe& recipe, CExportOptions& options, const CExportLabel* label,
-                                             int nameKind)
+CExportRecipeAnalysis::CExportRecipeAnalysis(CRecipe& recipe, CExportOptions& options,
+                                             const CExportLabel* label, int nameKind)
     : CExportBaseFoodAnalysis(recipe, options), m_recipe(&recipe), m_label(label), m_nameKind(nameKind)
 {
 }
@@ -116,14 +160,24 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
     if (info.GetNutrientKey(nutrientKey)) {
         CAnalysisValueRecord record(vdk::GetNutrientInfo(static_cast<int>(nutrientKey)));
         switch (info.GetClassType()) {
-        case CEPFieldInfo::kNutrientClass: FillDisplayValue(record), text = record.DisplayValue; break;
-        case CEPFieldInfo::kVariant1Class: FillLabelValues(record), text = record.LabelValue; break;
-        case CEPFieldInfo::kPercentDVClass: FillLabelValues(record), text = record.LabelPercent; break;
-        case CEPFieldInfo::kRecommendationClass: FillCompareValues(record), text = record.Recommendation; break;
+        case CEPFieldInfo::kNutrientClass:
+            FillDisplayValue(record), text = record.DisplayValue;
+            break;
+        case CEPFieldInfo::kVariant1Class:
+            FillLabelValues(record), text = record.LabelValue;
+            break;
+        case CEPFieldInfo::kPercentDVClass:
+            FillLabelValues(record), text = record.LabelPercent;
+            break;
+        case CEPFieldInfo::kRecommendationClass:
+            FillCompareValues(record), text = record.Recommendation;
+            break;
         case CEPFieldInfo::kVariant4Class:
             FillCompareValues(record), text = record.PercentRecommendation;
             break;
-        default: text = "??"; break;
+        default:
+            text = "??";
+            break;
         }
         return true;
     }
@@ -136,12 +190,15 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
         return known;
     }
     case 2:
-    case 4: break;
-    default: return false;
+    case 4:
+        break;
+    default:
+        return false;
     }
     const int type = recipe.GetServingSizeType();
     auto allergens = [&](int language) {
-        recipe.GetAllergenStatementText(text, language, m_options->DisplayOption.AllergenStmtForceUpperCase, true);
+        recipe.GetAllergenStatementText(text, language, m_options->DisplayOption.AllergenStmtForceUpperCase,
+                                        true);
     };
     auto claims = [&](int language) {
         // The claims are kept in the recipe's label language; the other
@@ -167,26 +224,66 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
                : type == 1 ? vdk::GetMeasureInfo(kServingMeasure).GetName()
                            : std::string("UnKnown");
         break;
-    case 11002: text = type == 2 ? "T" : "F"; break;
-    case 11003: text = Number(recipe.GetCostPerServing()); break;
-    case 11004: allergens(1); break;
-    case 11005: allergens(2); break;
-    case 11006: allergens(3); break;
-    case 11007: text = recipe.GetUseStaticAllergenStatement() ? "T" : "F"; break;
-    case 11010: text = Number(recipe.GetTotalWeight(kPlainFlags)); break;
-    case 11015: text = Number(recipe.GetTotalWeight(kAnalysedFlags)); break;
-    case 11020: claims(1); break;
-    case 11021: claims(2); break;
-    case 11022: claims(3); break;
-    case 11023: text = recipe.GetCookTime(); break;
-    case 11024: text = recipe.GetPreparationTime(); break;
-    case 11025: text = recipe.GetCookTemperature(); break;
-    case 11026: text = recipe.GetCookMethod(); break;
-    case 11027: text = recipe.GetPanSize(); break;
-    case 11028: text = recipe.GetPreparationInstructions(); break;
-    case 13000: labelText([](const CExportLabel& l) { return l.GetServingWeightText(); }); break;
-    case 13001: labelText([](const CExportLabel& l) { return l.GetServingSizeText(1); }); break;
-    case 13002: labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(1); }); break;
+    case 11002:
+        text = type == 2 ? "T" : "F";
+        break;
+    case 11003:
+        text = Number(recipe.GetCostPerServing());
+        break;
+    case 11004:
+        allergens(1);
+        break;
+    case 11005:
+        allergens(2);
+        break;
+    case 11006:
+        allergens(3);
+        break;
+    case 11007:
+        text = recipe.GetUseStaticAllergenStatement() ? "T" : "F";
+        break;
+    case 11010:
+        text = Number(recipe.GetTotalWeight(kPlainFlags));
+        break;
+    case 11015:
+        text = Number(recipe.GetTotalWeight(kAnalysedFlags));
+        break;
+    case 11020:
+        claims(1);
+        break;
+    case 11021:
+        claims(2);
+        break;
+    case 11022:
+        claims(3);
+        break;
+    case 11023:
+        text = recipe.GetCookTime();
+        break;
+    case 11024:
+        text = recipe.GetPreparationTime();
+        break;
+    case 11025:
+        text = recipe.GetCookTemperature();
+        break;
+    case 11026:
+        text = recipe.GetCookMethod();
+        break;
+    case 11027:
+        text = recipe.GetPanSize();
+        break;
+    case 11028:
+        text = recipe.GetPreparationInstructions();
+        break;
+    case 13000:
+        labelText([](const CExportLabel& l) { return l.GetServingWeightText(); });
+        break;
+    case 13001:
+        labelText([](const CExportLabel& l) { return l.GetServingSizeText(1); });
+        break;
+    case 13002:
+        labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(1); });
+        break;
     case 13003: {
         const int country = m_label != nullptr ? m_label->GetCountry() : -1;
         if (country != 0 && country != 1) {
@@ -196,12 +293,24 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
         text = country == 0 ? "USA" : "Canada";
         break;
     }
-    case 13004: text = GetExportFileName(true); break;
-    case 13005: labelText([](const CExportLabel& l) { return l.GetServingSizeText(3); }); break;
-    case 13006: labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(3); }); break;
-    case 13007: labelText([](const CExportLabel& l) { return l.GetServingSizeText(2); }); break;
-    case 13008: labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(2); }); break;
-    default: text = "Undefined"; return false;
+    case 13004:
+        text = GetExportFileName(true);
+        break;
+    case 13005:
+        labelText([](const CExportLabel& l) { return l.GetServingSizeText(3); });
+        break;
+    case 13006:
+        labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(3); });
+        break;
+    case 13007:
+        labelText([](const CExportLabel& l) { return l.GetServingSizeText(2); });
+        break;
+    case 13008:
+        labelText([](const CExportLabel& l) { return l.GetServingsPerContainerText(2); });
+        break;
+    default:
+        text = "Undefined";
+        return false;
     }
     return true;
 }
@@ -295,8 +404,8 @@ bool CExportFoodlistItem::GetFieldValue(long key, std::string& text, CEPFieldInf
     long nutrientKey = -1;
     if (info.GetNutrientKey(nutrientKey) && info.GetClassType() == CEPFieldInfo::kNutrientClass) {
         CNutrientFormatOption request(item.GetAmount(), kAnalysedFlags, 1);
-        FormatNumber(text, item.GetNutrientValue(static_cast<int>(nutrientKey), request), m_options->GetPrecision(),
-                     m_options->GetNoDataText());
+        FormatNumber(text, item.GetNutrientValue(static_cast<int>(nutrientKey), request),
+                     m_options->GetPrecision(), m_options->GetNoDataText());
         return true;
     }
     auto number = [&](int flags) {
@@ -304,28 +413,70 @@ bool CExportFoodlistItem::GetFieldValue(long key, std::string& text, CEPFieldInf
         FormatNumber(text, item.GetItemWeight(request), m_options->GetPrecision(), std::string());
     };
     switch (key) {
-    case 12000: text = item.GetDisplayName(0); break;
-    case 12001: text = Decimal(item.GetKey()); break;
-    case 12002: text = item.GetAmountQuantity().GetText(); break;
-    case 12003: text = item.GetAmountMeasure().GetName(); break;
+    case 12000:
+        text = item.GetDisplayName(0);
+        break;
+    case 12001:
+        text = Decimal(item.GetKey());
+        break;
+    case 12002:
+        text = item.GetAmountQuantity().GetText();
+        break;
+    case 12003:
+        text = item.GetAmountMeasure().GetName();
+        break;
     case 12004:
-    case 12011: text = Decimal(item.GetItemDataType()); break;
-    case 12005: text = Decimal(item.GetUlvoCode()); break;
-    case 12006: text = item.GetUserCode(); break;
-    case 12007: text = Decimal(item.GetUSDACode()); break;
-    case 12008: text = item.GetProductName(); break;
-    case 12009: text = item.GetSupplierName(); break;
-    case 12010: text = item.GetNote(); break;
-    case 12012: text = Decimal(item.GetYieldKey()); break;
-    case 12013: text = Decimal(item.GetProductKey()); break;
-    case 12014: text = Decimal(item.GetSupplierKey()); break;
-    case 12015: item.GetIngredientStatementName(text, false, 1); break;
-    case 12016: item.GetIngredientStatementName(text, false, 2); break;
-    case 12017: item.GetIngredientStatementName(text, false, 3); break;
-    case 12018: text = item.GetCommonName(); break;
-    case 12019: number(kPlainFlags); break;
-    case 12020: number(kAnalysedFlags); break;
-    case 17000: text = item.GetNameOfKind(0); break;
+    case 12011:
+        text = Decimal(item.GetItemDataType());
+        break;
+    case 12005:
+        text = Decimal(item.GetUlvoCode());
+        break;
+    case 12006:
+        text = item.GetUserCode();
+        break;
+    case 12007:
+        text = Decimal(item.GetUSDACode());
+        break;
+    case 12008:
+        text = item.GetProductName();
+        break;
+    case 12009:
+        text = item.GetSupplierName();
+        break;
+    case 12010:
+        text = item.GetNote();
+        break;
+    case 12012:
+        text = Decimal(item.GetYieldKey());
+        break;
+    case 12013:
+        text = Decimal(item.GetProductKey());
+        break;
+    case 12014:
+        text = Decimal(item.GetSupplierKey());
+        break;
+    case 12015:
+        item.GetIngredientStatementName(text, false, 1);
+        break;
+    case 12016:
+        item.GetIngredientStatementName(text, false, 2);
+        break;
+    case 12017:
+        item.GetIngredientStatementName(text, false, 3);
+        break;
+    case 12018:
+        text = item.GetCommonName();
+        break;
+    case 12019:
+        number(kPlainFlags);
+        break;
+    case 12020:
+        number(kAnalysedFlags);
+        break;
+    case 17000:
+        text = item.GetNameOfKind(0);
+        break;
     default:
         text = "FLI undefined";
         m_options->FieldDefined = 0;

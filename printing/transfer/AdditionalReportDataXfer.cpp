@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr const wchar_t* kReportTables[] = {L"ReportHeader",         L"ReportDetails",  L"ReportDocumentRecipe",
-                                            L"ReportDocumentPerson", L"ReportAnalysis", L"ReportLabel",
-                                            L"ReportImage"};
+constexpr const wchar_t* kReportTables[] = {
+    L"ReportHeader",   L"ReportDetails", L"ReportDocumentRecipe", L"ReportDocumentPerson",
+    L"ReportAnalysis", L"ReportLabel",   L"ReportImage"};
 
 bool IsExportFieldKey(long key)
 {
@@ -82,7 +82,8 @@ void CAdditionalReportDataXfer::TransferAnalysis(_ConnectionPtr connection, long
 }
 
 bool CSpreadsheetAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long dataType, long reportKey,
-                                                    long ownerId, CExportInterface& provider, std::string& error)
+                                                    long ownerId, CExportInterface& provider,
+                                                    std::string& error)
 {
     DeleteReportRows(connection, reportKey, ownerId);
     TransferHeader(connection, dataType, reportKey, ownerId, provider);
@@ -93,7 +94,8 @@ bool CSpreadsheetAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, l
 }
 
 void CSpreadsheetAdditionalReportDataXfer::TransferHeader(_ConnectionPtr connection, long dataType,
-                                                          long reportKey, long ownerId, CExportInterface& provider)
+                                                          long reportKey, long ownerId,
+                                                          CExportInterface& provider)
 {
     CReportDetailsRow row;
     row.Init(reportKey, ownerId, dataType);
@@ -101,7 +103,8 @@ void CSpreadsheetAdditionalReportDataXfer::TransferHeader(_ConnectionPtr connect
     for (int position = 0; position < keys.GetCount(); ++position) {
         const long key = keys.GetAt(position);
         if (!IsExportFieldKey(key)) {
-            row.AddCell(CReportCell(vdk::GetNutrientInfo(static_cast<int>(key)).GetAbbreviatedNameWithUnit(), 0));
+            row.AddCell(
+                CReportCell(vdk::GetNutrientInfo(static_cast<int>(key)).GetAbbreviatedNameWithUnit(), 0));
         } else {
             // An unknown key reads as "Undefined".
             const CEPFieldInfo info = vdk::GetFieldInfo(key);
@@ -122,8 +125,8 @@ void CSpreadsheetAdditionalReportDataXfer::TransferHeader(_ConnectionPtr connect
     rs->Close();
 }
 
-bool CAnalysisAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey, long ownerId,
-                                                 CExportInterface& provider, std::string&)
+bool CAnalysisAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey,
+                                                 long ownerId, CExportInterface& provider, std::string&)
 {
     DeleteReportRows(connection, reportKey, ownerId);
     TransferAnalysis(connection, reportKey, ownerId, provider);
@@ -141,7 +144,8 @@ bool CSingleNutrientAdditionalReportDataXfer::Transfer(_ConnectionPtr connection
 }
 
 bool CDairyDensityAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey,
-                                                     long ownerId, CExportInterface& provider, std::string& error)
+                                                     long ownerId, CExportInterface& provider,
+                                                     std::string& error)
 {
     DeleteReportRows(connection, reportKey, ownerId);
     if (!TransferDairyDensity(connection, reportKey, ownerId, provider, error))
@@ -196,7 +200,7 @@ void CProteinQualityAdditionalReportDataXfer::TransferAnalysis(_ConnectionPtr co
     struct Group
     {
         int key;
-        int addedKey; // 0: none
+        int addedKey;     // 0: none
         double reference; // mg per g of protein
     };
     static constexpr std::array<Group, 9> kGroups{{{99, 0, 18},
@@ -234,28 +238,32 @@ void CProteinQualityAdditionalReportDataXfer::TransferAnalysis(_ConnectionPtr co
         daxLayer::SetField(rs, L"NutrientType", static_cast<long>(first.Type));
         daxLayer::SetField(rs, L"DisplayValue", display);
         daxLayer::SetField(rs, L"LabelValue", Printed("%i", static_cast<long>(group.reference)));
-        daxLayer::SetField(rs, L"LabelPercent", Printed("%i", static_cast<long>(ratio / group.reference * 100.0)));
+        daxLayer::SetField(rs, L"LabelPercent",
+                           Printed("%i", static_cast<long>(ratio / group.reference * 100.0)));
         rs->Update();
     }
     rs->Close();
 }
 
 bool CMyPyramidRcmdAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey,
-                                                      long ownerId, CExportInterface& provider, std::string& error)
+                                                      long ownerId, CExportInterface& provider,
+                                                      std::string& error)
 {
     if (!m_personPass) {
         DeleteReportRows(connection, reportKey, ownerId);
         if (!TransferRecommendations(connection, reportKey, ownerId, provider, error))
             return false;
     }
-    daxLayer::DeleteFromTable(connection, reportKey, ownerId, L"ReportKey", L"OwnerId", L"ReportDocumentPerson");
+    daxLayer::DeleteFromTable(connection, reportKey, ownerId, L"ReportKey", L"OwnerId",
+                              L"ReportDocumentPerson");
     daxLayer::DeleteFromTable(connection, reportKey, ownerId, L"ReportKey", L"OwnerId", L"ReportAnalysis");
     Document().TransferDocument(connection, reportKey, ownerId, provider);
     return true;
 }
 
-bool CMyPyramidRcmdAdditionalReportDataXfer::TransferRecommendations(_ConnectionPtr connection, long reportKey,
-                                                                     long ownerId, CExportInterface& provider,
+bool CMyPyramidRcmdAdditionalReportDataXfer::TransferRecommendations(_ConnectionPtr connection,
+                                                                     long reportKey, long ownerId,
+                                                                     CExportInterface& provider,
                                                                      std::string& error)
 {
     struct Group
@@ -282,7 +290,8 @@ bool CMyPyramidRcmdAdditionalReportDataXfer::TransferRecommendations(_Connection
         double maximum = 0;
         for (std::size_t g = 0; g < kGroups.size(); ++g) {
             const CAnalysisValueRecord record = AnalysisValues(provider, kGroups[g].nutrientKey);
-            intakes[g] = (record.DisplayValue.empty() ? std::string("0") : record.DisplayValue) + kGroups[g].unit;
+            intakes[g] =
+                (record.DisplayValue.empty() ? std::string("0") : record.DisplayValue) + kGroups[g].unit;
             const std::string name = record.Nutrient.GetName();
             names[g] = name.size() > 10 ? name.substr(10) : std::string();
             recommended[g] = CMyPyramidInfo::GetPatternAmount(kGroups[g].groupId, pattern);
@@ -331,14 +340,23 @@ std::unique_ptr<CAdditionalReportDataXfer> CreateAdditionalReportDataXfer(long d
                                                                           CDocReportDataXfer& document)
 {
     switch (dataType) {
-    case 1: return std::make_unique<CSpreadsheetAdditionalReportDataXfer>(document);
-    case 2: return std::make_unique<CAnalysisAdditionalReportDataXfer>(document);
-    case 3: return std::make_unique<CSingleNutrientAdditionalReportDataXfer>(document);
-    case 4: return std::make_unique<CRecipeCardAdditionalReportDataXfer>(document);
-    case 5: return std::make_unique<CBarGraphAdditionalReportDataXfer>(document);
-    case 6: return std::make_unique<CDairyDensityAdditionalReportDataXfer>(document);
-    case 7: return std::make_unique<CMyPyramidRcmdAdditionalReportDataXfer>(document, false);
-    case 8: return std::make_unique<CProteinQualityAdditionalReportDataXfer>(document);
-    default: return nullptr;
+    case 1:
+        return std::make_unique<CSpreadsheetAdditionalReportDataXfer>(document);
+    case 2:
+        return std::make_unique<CAnalysisAdditionalReportDataXfer>(document);
+    case 3:
+        return std::make_unique<CSingleNutrientAdditionalReportDataXfer>(document);
+    case 4:
+        return std::make_unique<CRecipeCardAdditionalReportDataXfer>(document);
+    case 5:
+        return std::make_unique<CBarGraphAdditionalReportDataXfer>(document);
+    case 6:
+        return std::make_unique<CDairyDensityAdditionalReportDataXfer>(document);
+    case 7:
+        return std::make_unique<CMyPyramidRcmdAdditionalReportDataXfer>(document, false);
+    case 8:
+        return std::make_unique<CProteinQualityAdditionalReportDataXfer>(document);
+    default:
+        return nullptr;
     }
 }

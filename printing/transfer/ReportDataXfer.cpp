@@ -57,9 +57,7 @@ _RecordsetPtr OpenReportRows(_ConnectionPtr connection, const wchar_t* table, lo
                                      ado::adLockOptimistic);
 }
 
-void CDocReportDataXfer::Transfer(_ConnectionPtr, long, long, CExportInterface&)
-{
-}
+void CDocReportDataXfer::Transfer(_ConnectionPtr, long, long, CExportInterface&) {}
 
 void CRecipeReportDataXfer::Transfer(_ConnectionPtr connection, long reportKey, long ownerId,
                                      CExportInterface& provider)

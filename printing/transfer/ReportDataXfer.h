@@ -70,7 +70,8 @@ class CDocReportDataXfer
 public:
     virtual ~CDocReportDataXfer() = default;
     // The document's label row; a document without a label writes nothing.
-    virtual void Transfer(_ConnectionPtr connection, long reportKey, long ownerId, CExportInterface& provider);
+    virtual void Transfer(_ConnectionPtr connection, long reportKey, long ownerId,
+                          CExportInterface& provider);
     // True when every detail row is stored; else false with the reason.
     virtual bool TransferDetails(_ConnectionPtr connection, long dataType, long reportKey, long ownerId,
                                  CExportInterface& provider, std::string& error) = 0;
@@ -82,7 +83,8 @@ public:
 class CRecipeReportDataXfer : public CDocReportDataXfer
 {
 public:
-    void Transfer(_ConnectionPtr connection, long reportKey, long ownerId, CExportInterface& provider) override;
+    void Transfer(_ConnectionPtr connection, long reportKey, long ownerId,
+                  CExportInterface& provider) override;
     bool TransferDetails(_ConnectionPtr connection, long dataType, long reportKey, long ownerId,
                          CExportInterface& provider, std::string& error) override;
     void TransferDocument(_ConnectionPtr connection, long reportKey, long ownerId,
