@@ -21,7 +21,15 @@ int CReportRuntime::CreateApplication()
 
 _ConnectionPtr CReportRuntime::GetConnection() const
 {
-    return m_connection ? m_connection : daxLayer::GetConnection(0);
+    if (m_connection)
+        return m_connection;
+    // Without the program's connection the report's tables stay unbound and
+    // reading them reports it.
+    try {
+        return daxLayer::GetConnection(0);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 int CReportRuntime::OpenReport(const std::string& path)
