@@ -175,7 +175,8 @@ void CAdditionalReportView::RefreshReport()
 void CAdditionalReportView::SetupPageHeader(CReportArea& area)
 {
     std::string error;
-    CReportObject* header = CReport::FindReportObject(&area, reportengine::kSubreportObject, "PageHeader", error);
+    CReportObject* header =
+        CReport::FindReportObject(&area, reportengine::kSubreportObject, "PageHeader", error);
     if (header == nullptr) {
         Warn("Report is missing page header subreport section. ");
         return;
@@ -203,7 +204,8 @@ void CAdditionalReportView::SetupHeaderText(CReportArea* area)
     const bool show = settings.AdditionalRptsHdrShowText == 1;
     if (text != nullptr && show) {
         text->Suppress = false;
-        SetObjectPosition(*text, settings.AdditionalRptsHdrTextInchLeft, settings.AdditionalRptsHdrTextInchTop);
+        SetObjectPosition(*text, settings.AdditionalRptsHdrTextInchLeft,
+                          settings.AdditionalRptsHdrTextInchTop);
         text->Width = Twips(settings.AdditionalRptsHdrTextInchWidth);
         text->Height = Twips(settings.AdditionalRptsHdrTextInchHeight);
         text->SetText(settings.AdditionalRptsHdrText);
@@ -219,7 +221,8 @@ void CAdditionalReportView::SetupHeaderBitmap(CReportArea* area)
     const CPreferences defaults;
     const CPreferences& settings = m_preferences != nullptr ? *m_preferences : defaults;
     std::string error;
-    CReportObject* picture = CReport::FindReportObject(area, reportengine::kBlobFieldObject, "HeaderBitmap", error);
+    CReportObject* picture =
+        CReport::FindReportObject(area, reportengine::kBlobFieldObject, "HeaderBitmap", error);
     const bool show = settings.AdditionalRptsHdrShowBitmap == 1;
     if (picture != nullptr && show && m_data.HeaderPictureWidth > 0 && m_data.HeaderPictureHeight > 0) {
         picture->Suppress = false;
@@ -245,19 +248,19 @@ void CAdditionalReportView::SetupNutritionFacts()
     for (int kind : kAreas) {
         CReportArea* area = report.FindArea(kind);
         std::string error;
-        CReportObject* holder =
-            area != nullptr
-                ? CReport::FindReportObject(area, reportengine::kSubreportObject, "NutritionFactsSubreport", error)
-                : nullptr;
+        CReportObject* holder = area != nullptr
+                                    ? CReport::FindReportObject(area, reportengine::kSubreportObject,
+                                                                "NutritionFactsSubreport", error)
+                                    : nullptr;
         if (holder == nullptr)
             continue;
         CReport* subreport = holder->OpenSubreport();
         for (int inner : kAreas) {
             CReportArea* subArea = subreport != nullptr ? subreport->FindArea(inner) : nullptr;
-            CReportObject* blob =
-                subArea != nullptr
-                    ? CReport::FindReportObject(subArea, reportengine::kBlobFieldObject, "NutritionFactsBlob", error)
-                    : nullptr;
+            CReportObject* blob = subArea != nullptr
+                                      ? CReport::FindReportObject(subArea, reportengine::kBlobFieldObject,
+                                                                  "NutritionFactsBlob", error)
+                                      : nullptr;
             if (blob != nullptr) {
                 blob->Width = m_data.PanelWidth;
                 blob->Height = m_data.PanelHeight;

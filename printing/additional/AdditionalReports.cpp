@@ -66,9 +66,10 @@ int GetReportDataType(reportengine::CReport& report)
     reportengine::CReportObject* object =
         reportengine::CReport::FindReportObject(header, reportengine::kTextObject, "UlvoDataType", error);
     if (object == nullptr) {
-        mfc::AfxMessageBox("Report is not in correct format. Could not find \"UlvoDataType\" text object in report "
-                           "header.",
-                           mfc::MB_OK | mfc::MB_ICONERROR);
+        mfc::AfxMessageBox(
+            "Report is not in correct format. Could not find \"UlvoDataType\" text object in report "
+            "header.",
+            mfc::MB_OK | mfc::MB_ICONERROR);
         return 0;
     }
     return std::atoi(object->GetText().c_str());
@@ -88,10 +89,11 @@ bool SetParameter(reportengine::CReport& report, const std::string& name, const 
 
 std::vector<std::string> FindAdditionalReports(int documentType)
 {
-    const QString kind = documentType == kRecipeDocument ? QStringLiteral("Recipe") : QStringLiteral("Person");
-    const QStringList folders = {
-        QDir(QString::fromStdString(GetApplicationFolder())).filePath(QStringLiteral("AdditionalReports/") + kind),
-        QStringLiteral(":/reports/AdditionalReports/") + kind};
+    const QString kind =
+        documentType == kRecipeDocument ? QStringLiteral("Recipe") : QStringLiteral("Person");
+    const QStringList folders = {QDir(QString::fromStdString(GetApplicationFolder()))
+                                     .filePath(QStringLiteral("AdditionalReports/") + kind),
+                                 QStringLiteral(":/reports/AdditionalReports/") + kind};
     std::vector<std::string> paths;
     std::set<QString> names;
     for (const QString& folder : folders) {
@@ -203,7 +205,8 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
 
 int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& data)
 {
-    if (!request.Connection || request.Recipe == nullptr || !data.Report || data.Report->GetReport() == nullptr)
+    if (!request.Connection || request.Recipe == nullptr || !data.Report ||
+        data.Report->GetReport() == nullptr)
         return 0;
     reportengine::CReport& report = *data.Report->GetReport();
     const CPreferences& settings = Settings(request.Preferences);
@@ -225,7 +228,8 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     options.DisplayOption.NumberOfDecimals = settings.NumberOfDecimals;
     options.DisplayOption.StandardOfMeasure = settings.StandardOfMeasure;
     options.DisplayOption.AllergenStmtForceUpperCase = settings.AllergenStmtForceUpperCase == 1;
-    options.DisplayOption.AdditionalAllergenStmtForceUpperCase = settings.AdditionalAllergenStmtForceUpperCase == 1;
+    options.DisplayOption.AdditionalAllergenStmtForceUpperCase =
+        settings.AdditionalAllergenStmtForceUpperCase == 1;
     options.StatementUpperCase = settings.IngredientStmtForceUpperCase == 1;
     options.StatementLessThan2Percent = settings.IngredientStmtLessThan2Pct == 1;
     const int nameKind = settings.UseCommonName != 0 ? 1 : 0;
@@ -242,10 +246,11 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     try {
         CExportRecipeAnalysis analysis(*recipe, options, nullptr, nameKind);
         CRecipeReportDataXfer document;
-        std::unique_ptr<CAdditionalReportDataXfer> transfer = CreateAdditionalReportDataXfer(data.DataType, document);
+        std::unique_ptr<CAdditionalReportDataXfer> transfer =
+            CreateAdditionalReportDataXfer(data.DataType, document);
         std::string error;
-        if (transfer && !transfer->Transfer(request.Connection, data.DataType, reportKey, request.OwnerId, analysis,
-                                            error)) {
+        if (transfer && !transfer->Transfer(request.Connection, data.DataType, reportKey, request.OwnerId,
+                                            analysis, error)) {
             ReportFailure(data.DataType == 7
                               ? "Update MyPlate report data. The MyPlate report may not have all groups."
                               : "Update doreviv UDID data",
@@ -259,7 +264,8 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
         data.HasPanel = UpdateLabelReportData(request.Connection, *recipe, reportKey, request.OwnerId,
                                               data.PanelWidth, data.PanelHeight, error);
         if (!data.HasPanel)
-            failure += (failure.empty() ? "" : " ") + std::string("Failed to update label data for reason: ") + error;
+            failure += (failure.empty() ? "" : " ") +
+                       std::string("Failed to update label data for reason: ") + error;
     }
     if (!failure.empty()) {
         mfc::AfxMessageBox(failure);
@@ -267,14 +273,14 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     }
     if (settings.AdditionalRptsHdrShowBitmap == 1) {
         std::string error;
-        UpdateReportHeaderImage(request.Connection, settings, reportKey, request.OwnerId, data.HeaderPictureWidth,
-                                data.HeaderPictureHeight, error);
+        UpdateReportHeaderImage(request.Connection, settings, reportKey, request.OwnerId,
+                                data.HeaderPictureWidth, data.HeaderPictureHeight, error);
     }
     return 1;
 }
 
-std::unique_ptr<CAdditionalReportView> OpenAdditionalReport(const std::string& path,
-                                                            CAdditionalReportRequest& request, QWidget* parent)
+std::unique_ptr<CAdditionalReportView>
+OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request, QWidget* parent)
 {
     if (!request.Connection || request.Recipe == nullptr)
         return nullptr;
@@ -290,8 +296,8 @@ std::unique_ptr<CAdditionalReportView> OpenAdditionalReport(const std::string& p
     data.DataType = GetReportDataType(*data.Report->GetReport());
     if (data.DataType < 1 || data.DataType > 8) {
         if (data.DataType != 0)
-            mfc::AfxMessageBox("Report is not in correct format. Its data type " + std::to_string(data.DataType) +
-                                   " is unknown.",
+            mfc::AfxMessageBox("Report is not in correct format. Its data type " +
+                                   std::to_string(data.DataType) + " is unknown.",
                                mfc::MB_OK | mfc::MB_ICONERROR);
         return nullptr;
     }

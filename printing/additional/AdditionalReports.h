@@ -69,6 +69,5 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
 
 // The whole road; null when the report could not be opened (the reason was
 // shown).
-std::unique_ptr<CAdditionalReportView> OpenAdditionalReport(const std::string& path,
-                                                            CAdditionalReportRequest& request,
-                                                            QWidget* parent = nullptr);
+std::unique_ptr<CAdditionalReportView>
+OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request, QWidget* parent = nullptr);

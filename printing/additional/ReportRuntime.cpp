@@ -92,9 +92,9 @@ int CReportRuntime::GetDataType() const
     reportengine::CReportArea* header = m_report->FindArea(reportengine::kReportHeaderArea);
     std::string error;
     const reportengine::CReportObject* object =
-        header != nullptr
-            ? reportengine::CReport::FindReportObject(header, reportengine::kTextObject, "UlvoDataType", error)
-            : nullptr;
+        header != nullptr ? reportengine::CReport::FindReportObject(header, reportengine::kTextObject,
+                                                                    "UlvoDataType", error)
+                          : nullptr;
     if (object == nullptr)
         return 0;
     try {

@@ -25,8 +25,8 @@ namespace {
 constexpr int kTwipDpi = 1440;
 
 // The data type each shipped definition declares.
-const std::map<std::string, int> kShipped = {{"Spreadsheet", 1}, {"Analysis", 2},     {"SingleNutrient", 3},
-                                             {"RecipeCard", 4},  {"BarGraph", 5},     {"DairyDensity", 6},
+const std::map<std::string, int> kShipped = {{"Spreadsheet", 1}, {"Analysis", 2},      {"SingleNutrient", 3},
+                                             {"RecipeCard", 4},  {"BarGraph", 5},      {"DairyDensity", 6},
                                              {"MyPlate", 7},     {"ProteinQuality", 8}};
 
 std::string BaseName(const std::string& path)
@@ -67,12 +67,15 @@ TEST(AdditionalReportDefinitions, EveryShippedReportIsFoundAndCarriesWhatTheView
         found[BaseName(path)] = runtime.GetDataType();
         CReport& report = *runtime.GetReport();
         std::string error;
-        reportengine::CReportObject* header = CReport::FindReportObject(
-            report.FindArea(reportengine::kPageHeaderArea), reportengine::kSubreportObject, "PageHeader", error);
+        reportengine::CReportObject* header =
+            CReport::FindReportObject(report.FindArea(reportengine::kPageHeaderArea),
+                                      reportengine::kSubreportObject, "PageHeader", error);
         ASSERT_NE(header, nullptr) << path << error;
         reportengine::CReportArea* body = header->OpenSubreport()->FindArea(reportengine::kDetailArea);
-        EXPECT_NE(CReport::FindReportObject(body, reportengine::kTextObject, "HeaderText", error), nullptr) << path;
-        EXPECT_NE(CReport::FindReportObject(body, reportengine::kBlobFieldObject, "HeaderBitmap", error), nullptr)
+        EXPECT_NE(CReport::FindReportObject(body, reportengine::kTextObject, "HeaderText", error), nullptr)
+            << path;
+        EXPECT_NE(CReport::FindReportObject(body, reportengine::kBlobFieldObject, "HeaderBitmap", error),
+                  nullptr)
             << path;
         for (const char* name : {"DataDate", "DataTime", "PageNofM"}) {
             EXPECT_NE(CReport::FindReportObject(report.FindArea(reportengine::kPageFooterArea),
@@ -191,8 +194,9 @@ TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
         GTEST_SKIP();
     CAdditionalReportData data;
     EXPECT_FALSE(Prepare("RecipeCard", data));
-    EXPECT_EQ(messages_.texts, std::vector<std::string>{
-                                   "Failed to update label data for reason: The recipe has no label options."});
+    EXPECT_EQ(
+        messages_.texts,
+        std::vector<std::string>{"Failed to update label data for reason: The recipe has no label options."});
 }
 
 // A picture file of the size and resolution (pixels per metre; 0 for none).
@@ -229,10 +233,10 @@ TEST(AdditionalReportHeader, PictureIsMeasuredInTwips)
 {
     QTemporaryDir folder;
     const std::vector<PictureCase> cases = {
-        {"plain.bmp", 96, 48, 3780, false, 1440, 720},   // 96 dots per inch
-        {"bare.bmp", 72, 36, 0, false, 1440, 720},       // no resolution: 72 dots per inch
+        {"plain.bmp", 96, 48, 3780, false, 1440, 720},    // 96 dots per inch
+        {"bare.bmp", 72, 36, 0, false, 1440, 720},        // no resolution: 72 dots per inch
         {"override.bmp", 96, 48, 3780, true, 3600, 1080}, // the settings' 2.5 by 0.75 inches
-        {"logo.png", 192, 96, 3780, false, 2880, 1440},  // stored as a BMP
+        {"logo.png", 192, 96, 3780, false, 2880, 1440},   // stored as a BMP
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,8 +255,8 @@ TEST(AdditionalReportHeader, PictureIsMeasuredInTwips)
     }
     ado::ByteArray bytes;
     int width = -1, height = -1;
-    EXPECT_FALSE(ReadReportHeaderBitmap(folder.filePath("missing.bmp").toStdString(), CPreferences(), bytes, width,
-                                        height));
+    EXPECT_FALSE(ReadReportHeaderBitmap(folder.filePath("missing.bmp").toStdString(), CPreferences(), bytes,
+                                        width, height));
     EXPECT_EQ(width, 0);
 }
 
@@ -268,7 +272,8 @@ TEST_P(AdditionalReportTest, HeaderPictureIsStoredWithTheReport)
     EXPECT_EQ(data.HeaderPictureWidth, 1440);
     EXPECT_EQ(data.HeaderPictureHeight, 720);
     EXPECT_EQ(Count(L"ReportImage", kRecipeKey + 2), 1);
-    EXPECT_EQ(Rows(L"ReportImage", kRecipeKey + 2, {L"ImageEnum"}, L"ImageEnum"), std::vector<std::string>{"1"});
+    EXPECT_EQ(Rows(L"ReportImage", kRecipeKey + 2, {L"ImageEnum"}, L"ImageEnum"),
+              std::vector<std::string>{"1"});
 }
 
 KORVANA_ON_BOTH_BACKENDS(AdditionalReportTest);

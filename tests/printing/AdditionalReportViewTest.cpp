@@ -78,8 +78,9 @@ protected:
         if (CReportObject* object = report.FindObjectByName(name))
             return object;
         std::string error;
-        CReportObject* header = CReport::FindReportObject(report.FindArea(reportengine::kPageHeaderArea),
-                                                          reportengine::kSubreportObject, "PageHeader", error);
+        CReportObject* header =
+            CReport::FindReportObject(report.FindArea(reportengine::kPageHeaderArea),
+                                      reportengine::kSubreportObject, "PageHeader", error);
         return header != nullptr ? header->OpenSubreport()->FindObjectByName(name) : nullptr;
     }
 
@@ -185,7 +186,8 @@ TEST_P(AdditionalReportViewTest, MissingObjectsAreReportedOnceOrAtEveryUpdate)
     ASSERT_TRUE(view);
     const std::vector<std::string> initial = {
         "Report is missing page header subreport section. ",
-        "The object \"DataTime\" is not the expected kind of object. The object was Text Object kind.  Expected "
+        "The object \"DataTime\" is not the expected kind of object. The object was Text Object kind.  "
+        "Expected "
         "Field Object kind. ",
         " The object \"PageNofM\" was not found.",
     };

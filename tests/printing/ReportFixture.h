@@ -27,8 +27,6 @@ namespace report_test {
 using namespace foodlist_test;
 using korvana::test::SchemaTest;
 
-
-
 constexpr long kOwner = 7;
 constexpr long kOtherOwner = 8;
 constexpr int kRecipeKey = 2'100'000;
@@ -75,7 +73,7 @@ inline const std::array<const wchar_t*, 7> kTables = {
     L"ReportAnalysis", L"ReportLabel",   L"ReportImage"};
 
 inline CNutrientInfo Nutrient(int key, const std::string& name, const std::string& abbreviation,
-                       const std::string& unit)
+                              const std::string& unit)
 {
     CNutrientInfo info;
     info.SetNutrientKey(key);

@@ -1,0 +1,91 @@
+// The recipe card of a stored recipe with label options: its preparation
+// draws the nutrition-facts panel of the recipe's label, stores it with the
+// report, and the view sizes the card's picture to the panel.
+
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/reportengine/RecordingDevice.h"
+#include "platform/reportengine/ReportRenderer.h"
+#include "printing/additional/AdditionalReports.h"
+#include "settings/Preferences.h"
+#include "tests/printing/StoredRecipeFixture.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr long kOwner = 5;
+
+class RecipeCardTest : public StoredRecipeDatabase
+{
+};
+
+TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    std::unique_ptr<CRecipe> recipe = StoreButterRecipe("Butter Card");
+    ASSERT_NE(recipe, nullptr);
+    CPreferences prefs;
+    prefs.AdditionalRptsHdrShowBitmap = 0;
+    CAdditionalReportRequest request;
+    request.Connection = conn_;
+    request.Recipe = recipe.get();
+    request.OwnerId = kOwner;
+    request.Preferences = &prefs;
+    request.DocumentTitle = recipe->GetName();
+    {
+        std::unique_ptr<CAdditionalReportView> view =
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+        ASSERT_NE(view, nullptr);
+
+        // The stored panel, a BMP, and the card's picture of its size.
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            conn_, L"SELECT ImageData FROM ReportImage WHERE ReportKey=? AND OwnerId=? AND ImageEnum=2",
+            ado::adLockReadOnly,
+            {ado::Variant::FromI4(recipe->GetKey() + 4), ado::Variant::FromI4(static_cast<int>(kOwner))});
+        ASSERT_FALSE(rs->GetEndOfFile());
+        const ado::ByteArray bytes = rs->GetValue(L"ImageData").Bytes();
+        QImage panel;
+        ASSERT_TRUE(panel.loadFromData(bytes.data(), static_cast<int>(bytes.size()), "BMP"));
+        reportengine::CReport& report = *view->GetRuntime()->GetReport();
+        std::string error;
+        reportengine::CReportObject* holder = report.FindObjectByName("NutritionFactsSubreport");
+        ASSERT_NE(holder, nullptr);
+        reportengine::CReportObject* blob = holder->OpenSubreport()->FindObjectByName("NutritionFactsBlob");
+        ASSERT_NE(blob, nullptr);
+        EXPECT_EQ(blob->Width, panel.width() * 15);
+        EXPECT_EQ(blob->Height, panel.height() * 15);
+
+        // The first page draws the panel and names the recipe.
+        reportengine::CReportRenderer renderer(report);
+        renderer.Paginate();
+        reportengine::CRecordingPaintDevice device(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()),
+                                                   1440);
+        QPainter painter(&device);
+        renderer.RenderPage(painter, 0, 1440);
+        painter.end();
+        const auto& shapes = device.GetShapes();
+        EXPECT_TRUE(std::any_of(shapes.begin(), shapes.end(), [](const reportengine::RecordedShape& shape) {
+            return shape.kind == reportengine::RecordedShape::Image;
+        }));
+        const auto texts = device.TextsOnPage(0);
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const reportengine::RecordedText& text) {
+            return text.text == QStringLiteral("Butter Card");
+        }));
+    }
+    mfc::SetMessageBoxHandler({});
+    request.Connection.reset();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeCardTest);
+
+} // namespace
