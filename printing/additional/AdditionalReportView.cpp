@@ -7,12 +7,14 @@
 #include "settings/Preferences.h"
 
 #include <QCheckBox>
+
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using reportengine::CReport;
 using reportengine::CReportArea;
@@ -43,6 +45,13 @@ reportengine::CReportSection* SectionOf(CReportArea& area, const CReportObject& 
         }
     }
     return nullptr;
+}
+
+// The section of the area that holds the object grows to hold it whole.
+void Enclose(CReportArea& area, const CReportObject& object)
+{
+    if (reportengine::CReportSection* section = SectionOf(area, object))
+        section->Height = std::max(section->Height, object.Top + object.Height);
 }
 
 } // namespace
@@ -264,6 +273,12 @@ void CAdditionalReportView::SetupNutritionFacts()
             if (blob != nullptr) {
                 blob->Width = m_data.PanelWidth;
                 blob->Height = m_data.PanelHeight;
+                // The subreport and the sections that hold the picture grow
+                // with it, so that no part of the panel is cut off.
+                Enclose(*subArea, *blob);
+                holder->Width = std::max(holder->Width, blob->Left + blob->Width);
+                holder->Height = std::max(holder->Height, blob->Top + blob->Height);
+                Enclose(*area, *holder);
                 return;
             }
         }

@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kRecipeDocument = 2;
 constexpr int kTwipsPerInch = 1440;
-// The screen the panel picture is measured on.
-constexpr int kPanelDotsPerInch = 96;
 
 const CPreferences& Settings(const CPreferences* preferences)
 {
@@ -196,8 +194,9 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
         error = "Failed to draw the nutrition facts panel.";
         return false;
     }
-    widthTwips = picture.width() * kTwipsPerInch / kPanelDotsPerInch;
-    heightTwips = picture.height() * kTwipsPerInch / kPanelDotsPerInch;
+    // The panel is laid out in twips.
+    widthTwips = panel.GetExtentWidth();
+    heightTwips = panel.GetExtentHeight();
     return CPersist::SaveReportImage(connection, reportKey, ownerId, CPersist::kReportImageLabelPanel,
                                      ado::Variant::FromBytes(ado::ByteArray(data.begin(), data.end())),
                                      error) != 0;

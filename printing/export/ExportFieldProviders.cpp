@@ -31,6 +31,14 @@ std::string DateText(const SYSTEMTIME& date)
     return date.wYear == 0 ? std::string() : FormatDate(date, kDefaultDateFormat);
 }
 
+// The description names a nutrient only for a key of the nutrient ranges (an
+// unknown key's description carries key 0, which would read as energy).
+bool NamesNutrient(long key, const CEPFieldInfo& info, long& nutrientKey)
+{
+    const bool nutrientRange = IsNutrientFieldKey(key) || (key >= kVariant1Base && key < kVariantEnd);
+    return nutrientRange && info.GetNutrientKey(nutrientKey);
+}
+
 bool IsStatementField(long key)
 {
     return (key >= 10074 && key <= 10078) || (key >= 10085 && key <= 10087);
@@ -62,7 +70,7 @@ bool CExportBaseFood::GetFieldValue(long key, std::string& text, CEPFieldInfo& i
         return true;
     info = GetEPFieldInfo(key);
     long nutrientKey = -1;
-    if (info.GetNutrientKey(nutrientKey)) {
+    if (NamesNutrient(key, info, nutrientKey)) {
         text = Number(m_item->GetDefaultNutrientValue(static_cast<int>(nutrientKey), 1, nullptr, nullptr));
         return true;
     }
@@ -157,7 +165,7 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
         return true;
     info = GetEPFieldInfo(key);
     long nutrientKey = -1;
-    if (info.GetNutrientKey(nutrientKey)) {
+    if (NamesNutrient(key, info, nutrientKey)) {
         CAnalysisValueRecord record(vdk::GetNutrientInfo(static_cast<int>(nutrientKey)));
         switch (info.GetClassType()) {
         case CEPFieldInfo::kNutrientClass:
@@ -197,8 +205,9 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
     }
     const int type = recipe.GetServingSizeType();
     auto allergens = [&](int language) {
+        // Without the recipe's name in front: the report names the recipe itself.
         recipe.GetAllergenStatementText(text, language, m_options->DisplayOption.AllergenStmtForceUpperCase,
-                                        true);
+                                        false);
     };
     auto claims = [&](int language) {
         // The claims are kept in the recipe's label language; the other
@@ -402,7 +411,7 @@ bool CExportFoodlistItem::GetFieldValue(long key, std::string& text, CEPFieldInf
     info = GetEPFieldInfo(key);
     CFoodlistItem& item = *m_item;
     long nutrientKey = -1;
-    if (info.GetNutrientKey(nutrientKey) && info.GetClassType() == CEPFieldInfo::kNutrientClass) {
+    if (NamesNutrient(key, info, nutrientKey) && info.GetClassType() == CEPFieldInfo::kNutrientClass) {
         CNutrientFormatOption request(item.GetAmount(), kAnalysedFlags, 1);
         FormatNumber(text, item.GetNutrientValue(static_cast<int>(nutrientKey), request),
                      m_options->GetPrecision(), m_options->GetNoDataText());

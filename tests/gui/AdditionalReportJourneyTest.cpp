@@ -45,6 +45,7 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
     request.OwnerId = 3;
     request.Preferences = &prefs;
     request.DocumentTitle = recipe->GetName();
+    request.NutrientKeys = {0, 17, 1, 60}; // calories, total fat, protein, sodium
     QTemporaryDir folder;
     {
         std::unique_ptr<CAdditionalReportView> view =
@@ -69,10 +70,13 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
         text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(30000));
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
-        for (const char* expected : {"Recipe Card", "Butter Shortbread", "Test Kitchen", "Chill the dough"})
+        for (const char* expected : {"Recipe Card", "Butter Shortbread", "Test Kitchen", "Chill the dough",
+                                     "Total Fat (g)", "Sodium (mg)"})
             EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
-        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            QFile::remove(QDir(shots).filePath(QStringLiteral("recipe-card.pdf")));
             QFile::copy(QString::fromStdString(pdf), QDir(shots).filePath(QStringLiteral("recipe-card.pdf")));
+        }
     }
     mfc::SetMessageBoxHandler({});
     request.Connection.reset();

@@ -61,8 +61,12 @@ TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
         ASSERT_NE(holder, nullptr);
         reportengine::CReportObject* blob = holder->OpenSubreport()->FindObjectByName("NutritionFactsBlob");
         ASSERT_NE(blob, nullptr);
-        EXPECT_EQ(blob->Width, panel.width() * 15);
-        EXPECT_EQ(blob->Height, panel.height() * 15);
+        // The picture keeps the panel's proportions, and its subreport holds it whole.
+        ASSERT_GT(blob->Width, 0);
+        EXPECT_NEAR(static_cast<double>(blob->Height) / blob->Width,
+                    static_cast<double>(panel.height()) / panel.width(), 0.02);
+        EXPECT_GE(holder->Width, blob->Width);
+        EXPECT_GE(holder->Height, blob->Height);
 
         // The first page draws the panel and names the recipe.
         reportengine::CReportRenderer renderer(report);

@@ -13,6 +13,9 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/statements/IngredientStatement.h"
+#include "refdata/lookups/FieldInfoList.h"
+#include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
@@ -35,13 +38,17 @@ protected:
         conn_ = Connect();
         korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
-        measures_.Install(conn_);
         std::string error;
+        // The measures and field descriptions as the program loads them at start-up.
+        ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;
+        vdk::InstallMeasureServices();
+        ASSERT_TRUE(vdk::LoadFieldInfoList(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
         previousMaker_ = InstallLabelOptionMaker();
         previousItemKinds_ = CLabelItemInterface::RegisterKinds();
+        previousBuilder_ = InstallIngredientStatementBuilder();
     }
     void TearDown() override
     {
@@ -49,10 +56,13 @@ protected:
             for (const auto& [kind, constructor] : previousItemKinds_)
                 CBaseFoodInterfaceFactory::RegisterKind(kind, constructor);
             CLabelOption::InstallMaker(previousMaker_);
+            CRecipe::InstallIngredientStatementBuilder(previousBuilder_);
             GetAllDisplayRules().Clear();
             vdk::GetApplicationTexts().RemoveAll();
             vdk::ClearNutrientInfoList();
             StoredMeasures::Uninstall();
+            vdk::ClearMeasureInfoList();
+            vdk::ClearFieldInfoList();
         }
         conn_.reset();
         BackendTest::TearDown();
@@ -93,7 +103,7 @@ protected:
     _ConnectionPtr conn_;
 
 private:
-    StoredMeasures measures_;
     CLabelOption::Maker previousMaker_;
     std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previousItemKinds_;
+    CRecipe::IngredientStatementBuilder previousBuilder_;
 };
