@@ -10,6 +10,7 @@
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/export/ExportFieldProviders.h"
+#include "printing/export/LabelExportSource.h"
 #include "printing/transfer/AdditionalReportDataXfer.h"
 #include "settings/Preferences.h"
 
@@ -243,7 +244,14 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     }
     std::string failure;
     try {
-        CExportRecipeAnalysis analysis(*recipe, options, nullptr, nameKind);
+        // The label values come from the recipe seen as a label, when it has label options.
+        std::unique_ptr<CLabelProxy> label;
+        std::unique_ptr<CLabelExportSource> labelSource;
+        if (recipe->GetLabelOption() != nullptr) {
+            label = std::make_unique<CLabelProxy>(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe);
+            labelSource = std::make_unique<CLabelExportSource>(*label);
+        }
+        CExportRecipeAnalysis analysis(*recipe, options, labelSource.get(), nameKind);
         CRecipeReportDataXfer document;
         std::unique_ptr<CAdditionalReportDataXfer> transfer =
             CreateAdditionalReportDataXfer(data.DataType, document);

@@ -71,7 +71,7 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
         ASSERT_TRUE(text.waitForFinished(30000));
         const QString content = QString::fromUtf8(text.readAllStandardOutput());
         for (const char* expected : {"Recipe Card", "Butter Shortbread", "Test Kitchen", "Chill the dough",
-                                     "Total Fat (g)", "Sodium (mg)"})
+                                     "Total Fat (g)", "Sodium (mg)", "% DV", "Label"})
             EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
         if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
             QFile::remove(QDir(shots).filePath(QStringLiteral("recipe-card.pdf")));

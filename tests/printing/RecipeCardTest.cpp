@@ -41,6 +41,7 @@ TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
     request.OwnerId = kOwner;
     request.Preferences = &prefs;
     request.DocumentTitle = recipe->GetName();
+    request.NutrientKeys = {0, 17}; // calories, total fat
     {
         std::unique_ptr<CAdditionalReportView> view =
             OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
@@ -67,6 +68,26 @@ TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
                     static_cast<double>(panel.height()) / panel.width(), 0.02);
         EXPECT_GE(holder->Width, blob->Width);
         EXPECT_GE(holder->Height, blob->Height);
+
+        // The label's values of the nutrients, as the panel prints them.
+        _RecordsetPtr values = daxLayer::GetRecordsetPtr(
+            conn_,
+            L"SELECT NutrientKey, NutrientType, LabelValue, LabelPercent FROM ReportAnalysis WHERE "
+            L"ReportKey=? AND "
+            L"OwnerId=? ORDER BY RowId",
+            ado::adLockReadOnly,
+            {ado::Variant::FromI4(recipe->GetKey() + 4), ado::Variant::FromI4(static_cast<int>(kOwner))});
+        std::vector<std::string> rows;
+        for (; !values->GetEndOfFile(); values->MoveNext()) {
+            long key = -1, type = -1;
+            std::string value, percent;
+            daxLayer::GetField(values, L"NutrientKey", key, -1L);
+            daxLayer::GetField(values, L"NutrientType", type, -1L);
+            daxLayer::GetField(values, L"LabelValue", value, std::string());
+            daxLayer::GetField(values, L"LabelPercent", percent, std::string());
+            rows.push_back(std::to_string(key) + "|" + std::to_string(type) + "|" + value + "|" + percent);
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"0|2|100|", "17|2|11|17"}));
 
         // The first page draws the panel and names the recipe.
         reportengine::CReportRenderer renderer(report);
