@@ -8,10 +8,13 @@
 #include "foundation/util/SystemHelpers.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/export/ExportFieldProviders.h"
 #include "printing/export/LabelExportSource.h"
+#include "printing/export/PersonFieldProvider.h"
 #include "printing/transfer/AdditionalReportDataXfer.h"
+#include "printing/transfer/PersonReportDataXfer.h"
 #include "settings/Preferences.h"
 
 #include <QBuffer>
@@ -262,6 +265,17 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
                               ? "Update MyPlate report data. The MyPlate report may not have all groups."
                               : "Update doreviv UDID data",
                           error);
+        }
+        // The MyPlate report of a recipe also shows the person it is compared with.
+        if (auto* person = dynamic_cast<CPerson*>(recipe->GetComparePerson());
+            person != nullptr && data.DataType == 7) {
+            CExportPersonAnalysis personAnalysis(*person, options, nameKind);
+            CPersonReportDataXfer personDocument;
+            CMyPyramidRcmdAdditionalReportDataXfer personPass(personDocument, true);
+            if (!personPass.Transfer(request.Connection, data.DataType, reportKey, request.OwnerId,
+                                     personAnalysis, error))
+                ReportFailure("Update MyPlate report data. The MyPlate report may not have all groups.",
+                              error);
         }
     } catch (const daxLayer::CAPIException& exception) {
         failure = exception.GetAPIExceptionText();
