@@ -144,6 +144,22 @@ TEST_P(ReportTransferTest, RunningAgainKeepsOnlyTheSecondRunAndOtherOwners)
     EXPECT_EQ(Count(L"ReportDetails", kRecipeKey + 1, kOtherOwner), 2);
 }
 
+TEST_P(ReportTransferTest, SpreadsheetOfMoreThan160FieldsKeepsTheFirst160)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    // 165 fat columns: the header counts them all, rows and headings stop at 160.
+    options_.FieldKeys.RemoveAll();
+    for (int column = 0; column < 165; ++column)
+        options_.FieldKeys.Add(kFat);
+    std::string error;
+    ASSERT_TRUE(Run(1, *recipe_, kOwner, error)) << error;
+    EXPECT_EQ(Rows(L"ReportHeader", kRecipeKey + 1, {L"ColumnCount", L"Col160", L"Col160_type"}),
+              std::vector<std::string>{"165|Fat (g)|0"});
+    EXPECT_EQ(Rows(L"ReportDetails", kRecipeKey + 1, {L"Component", L"Col1", L"Col160"}, L"RowOrder"),
+              (std::vector<std::string>{"Flour|2.0|2.0", "Butter|40.0|40.0"}));
+}
+
 KORVANA_ON_BOTH_BACKENDS(ReportTransferTest);
 
 } // namespace
