@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kRecipeDocument = 2;
+constexpr int kPersonDocument = 3;
 constexpr int kTwipsPerInch = 1440;
 
 const CPreferences& Settings(const CPreferences* preferences)
@@ -206,20 +207,10 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
                                      error) != 0;
 }
 
-int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& data)
+// The report's fields: the amount and its measure, then the nutrients to
+// view; numbers and statements as the user's settings write them.
+static CExportOptions MakeExportOptions(const CAdditionalReportRequest& request, const CPreferences& settings)
 {
-    if (!request.Connection || request.Recipe == nullptr || !data.Report ||
-        data.Report->GetReport() == nullptr)
-        return 0;
-    reportengine::CReport& report = *data.Report->GetReport();
-    const CPreferences& settings = Settings(request.Preferences);
-    const long reportKey = request.Recipe->GetKey() + data.DataType;
-    report.DiscardSavedData();
-    SetParameter(report, "ReportKey", QVariant::fromValue(static_cast<int>(reportKey)));
-    SetParameter(report, "DocumentType", QVariant::fromValue(kRecipeDocument));
-    SetParameter(report, "NumberOfDays", QStringLiteral("1"));
-    SetParameter(report, "OwnerId", QVariant::fromValue(static_cast<int>(request.OwnerId)));
-
     CExportOptions options;
     options.FieldKeys.Add(12002);
     options.FieldKeys.Add(12003);
@@ -235,6 +226,72 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
         settings.AdditionalAllergenStmtForceUpperCase == 1;
     options.StatementUpperCase = settings.IngredientStmtForceUpperCase == 1;
     options.StatementLessThan2Percent = settings.IngredientStmtLessThan2Pct == 1;
+    return options;
+}
+
+// The rows of a person's report: the person's document row and the rows of
+// its data type; a person has no label, so the recipe card cannot be made.
+static int UpdatePersonReportData(CAdditionalReportRequest& request, CAdditionalReportData& data)
+{
+    reportengine::CReport& report = *data.Report->GetReport();
+    const CPreferences& settings = Settings(request.Preferences);
+    CPerson& person = *request.Person;
+    const long reportKey = person.GetKey() + data.DataType;
+    int days = 0;
+    for (int d = 0; person.GetDietLog() != nullptr && d < person.GetDietLog()->GetFoodlistItemCount(); ++d)
+        days += person.GetDietLog()->GetFoodlistItem(d)->IsIncludedInAnalysis() ? 1 : 0;
+    report.DiscardSavedData();
+    SetParameter(report, "ReportKey", QVariant::fromValue(static_cast<int>(reportKey)));
+    SetParameter(report, "DocumentType", QVariant::fromValue(kPersonDocument));
+    SetParameter(report, "NumberOfDays", QString::number(days));
+    SetParameter(report, "OwnerId", QVariant::fromValue(static_cast<int>(request.OwnerId)));
+    if (data.DataType == 4) {
+        mfc::AfxMessageBox("Failed to update label data for reason: a person has no label.");
+        return 0;
+    }
+    CExportOptions options = MakeExportOptions(request, settings);
+    try {
+        CExportPersonAnalysis analysis(person, options, settings.UseCommonName != 0 ? 1 : 0);
+        CPersonReportDataXfer document;
+        std::unique_ptr<CAdditionalReportDataXfer> transfer =
+            CreateAdditionalReportDataXfer(data.DataType, document);
+        std::string error;
+        if (transfer && !transfer->Transfer(request.Connection, data.DataType, reportKey, request.OwnerId,
+                                            analysis, error)) {
+            ReportFailure(data.DataType == 7
+                              ? "Update MyPlate report data. The MyPlate report may not have all groups."
+                              : "Update doreviv UDID data",
+                          error);
+        }
+    } catch (const daxLayer::CAPIException& exception) {
+        mfc::AfxMessageBox(exception.GetAPIExceptionText());
+        return 0;
+    }
+    if (settings.AdditionalRptsHdrShowBitmap == 1) {
+        std::string error;
+        UpdateReportHeaderImage(request.Connection, settings, reportKey, request.OwnerId,
+                                data.HeaderPictureWidth, data.HeaderPictureHeight, error);
+    }
+    return 1;
+}
+
+int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& data)
+{
+    if (!request.Connection || (request.Recipe == nullptr && request.Person == nullptr) || !data.Report ||
+        data.Report->GetReport() == nullptr)
+        return 0;
+    if (request.Recipe == nullptr)
+        return UpdatePersonReportData(request, data);
+    reportengine::CReport& report = *data.Report->GetReport();
+    const CPreferences& settings = Settings(request.Preferences);
+    const long reportKey = request.Recipe->GetKey() + data.DataType;
+    report.DiscardSavedData();
+    SetParameter(report, "ReportKey", QVariant::fromValue(static_cast<int>(reportKey)));
+    SetParameter(report, "DocumentType", QVariant::fromValue(kRecipeDocument));
+    SetParameter(report, "NumberOfDays", QStringLiteral("1"));
+    SetParameter(report, "OwnerId", QVariant::fromValue(static_cast<int>(request.OwnerId)));
+
+    CExportOptions options = MakeExportOptions(request, settings);
     const int nameKind = settings.UseCommonName != 0 ? 1 : 0;
 
     // The rows are written from a copy, so that nothing the analysis does
@@ -303,7 +360,7 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
 std::unique_ptr<CAdditionalReportView>
 OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request, QWidget* parent)
 {
-    if (!request.Connection || request.Recipe == nullptr)
+    if (!request.Connection || (request.Recipe == nullptr && request.Person == nullptr))
         return nullptr;
     CAdditionalReportData data;
     data.ReportPath = path;

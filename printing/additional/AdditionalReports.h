@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CPerson;
 class CRecipe;
 class CPreferences;
 
@@ -30,12 +31,14 @@ class CPreferences;
 // once; sorted by name within each source.
 std::vector<std::string> FindAdditionalReports(int documentType);
 
-// What opening a report for a recipe needs. The recipe is the document's and
-// is not changed.
+// What opening a report for a recipe (or a person) needs. The recipe is the
+// document's and is not changed.
 struct CAdditionalReportRequest
 {
     _ConnectionPtr Connection;
     CRecipe* Recipe = nullptr;
+    // Or the person of a person document (when no recipe is given).
+    CPerson* Person = nullptr;
     long OwnerId = 0;
     // The user's settings; the defaults when null.
     const CPreferences* Preferences = nullptr;

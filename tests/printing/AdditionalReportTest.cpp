@@ -3,6 +3,7 @@
 // shows the rows its preparation writes for a sample recipe; the header
 // picture is measured and stored.
 
+#include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/reportengine/RecordingDevice.h"
 #include "platform/reportengine/ReportRenderer.h"
@@ -87,6 +88,10 @@ TEST(AdditionalReportDefinitions, EveryShippedReportIsFoundAndCarriesWhatTheView
             EXPECT_NE(report.GetParameterByName(parameter), nullptr) << path << " " << parameter;
     }
     EXPECT_EQ(found, kShipped);
+    std::vector<std::string> person;
+    for (const std::string& path : FindAdditionalReports(3))
+        person.push_back(BaseName(path));
+    EXPECT_EQ(person, std::vector<std::string>{"MyPyramid"});
 }
 
 class AdditionalReportTest : public ReportTablesTest
@@ -274,6 +279,31 @@ TEST_P(AdditionalReportTest, HeaderPictureIsStoredWithTheReport)
     EXPECT_EQ(Count(L"ReportImage", kRecipeKey + 2), 1);
     EXPECT_EQ(Rows(L"ReportImage", kRecipeKey + 2, {L"ImageEnum"}, L"ImageEnum"),
               std::vector<std::string>{"1"});
+}
+
+TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    CPerson anna(CItemKey(2'000'300, 1, CPerson::kDataType));
+    ASSERT_TRUE(anna.CreateLists());
+    anna.MakeUserItem();
+    anna.SetFirstName("Anna");
+    anna.GetProfile().Set(-1, 30.7, 170, 62.5, 1, 2, 0);
+    request_.Recipe = nullptr;
+    request_.Person = &anna;
+    std::unique_ptr<CAdditionalReportView> view =
+        OpenAdditionalReport(":/reports/AdditionalReports/Person/MyPyramid.xml", request_);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Rows(L"ReportDocumentPerson", 2'000'307, {L"Name", L"Age", L"Height"}),
+              std::vector<std::string>{"Anna | All Days|30 yrs.|5 ft. 6 in."});
+    EXPECT_EQ(Count(L"ReportDetails", 2'000'307), 5);
+    const std::vector<std::string> texts = Texts(*view->GetRuntime()->GetReport());
+    for (const char* text : {"Anna | All Days", "Grains Intake", "0 oz equivalent", "30 yrs."})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{});
+    view.reset();
+    request_.Person = nullptr;
 }
 
 KORVANA_ON_BOTH_BACKENDS(AdditionalReportTest);
