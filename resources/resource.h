@@ -450,3 +450,14 @@ constexpr int IDC_MODIFY_MEAL_PROMPT = 1303;
 constexpr int IDC_MODIFY_MEAL_DAY_LABEL = 1292;
 constexpr int IDC_MODIFY_MEAL_DAY = 1291;
 constexpr int IDC_MODIFY_MEAL_KEY = 1297;
+
+// printing: the additional-report view and its bar.
+constexpr int IDD_ADDITIONAL_REPORT_BAR = 458;
+constexpr int IDC_ADDITIONAL_REPORT_CONTAINER = 815;
+constexpr int IDC_ADDITIONAL_REPORT_VIEWER = 100;
+constexpr int IDC_ADDITIONAL_REPORT_MANUAL_UPDATE = 2013;
+constexpr int IDC_ADDITIONAL_REPORT_CURRENT = 2014;
+constexpr int IDC_ADDITIONAL_REPORT_MODIFIED = 2015;
+constexpr int IDC_ADDITIONAL_REPORT_UPDATE = 1936;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int IDS_ADDITIONAL_REPORTS_TITLE = 59394;

@@ -1,0 +1,370 @@
+#include "printing/additional/AdditionalReportView.h"
+
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QCheckBox>
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using reportengine::CReport;
+using reportengine::CReportArea;
+using reportengine::CReportObject;
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+
+int Twips(double inches)
+{
+    return static_cast<int>(inches * kTwipsPerInch);
+}
+
+void SetObjectPosition(CReportObject& object, double left, double top)
+{
+    object.Left = Twips(left);
+    object.Top = Twips(top);
+}
+
+// The section of the area that holds the object.
+reportengine::CReportSection* SectionOf(CReportArea& area, const CReportObject& object)
+{
+    for (auto& section : area.Sections) {
+        for (auto& candidate : section->ReportObjects) {
+            if (candidate.get() == &object)
+                return section.get();
+        }
+    }
+    return nullptr;
+}
+
+// The section of the area that holds the object grows to hold it whole.
+void Enclose(CReportArea& area, const CReportObject& object)
+{
+    if (reportengine::CReportSection* section = SectionOf(area, object))
+        section->Height = std::max(section->Height, object.Top + object.Height);
+}
+
+} // namespace
+
+CAdditionalReportView::CAdditionalReportView(const CPreferences* preferences, QWidget* parent)
+    : m_preferences(preferences)
+{
+    setParent(parent);
+    // The dialog bar below the report: manual update, its two indicator
+    // pictures and the "Update" button.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_container = new QWidget(this);
+    KORVANA_SET_ID(m_container, IDC_ADDITIONAL_REPORT_CONTAINER);
+    auto* containerLayout = new QVBoxLayout(m_container);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_container, 1);
+    m_bar = new QWidget(this);
+    KORVANA_SET_ID(m_bar, IDD_ADDITIONAL_REPORT_BAR);
+    auto* barLayout = new QHBoxLayout(m_bar);
+    barLayout->setContentsMargins(6, 2, 6, 2);
+    m_manualBox = new QCheckBox(QStringLiteral("Manual Update"), m_bar);
+    KORVANA_SET_ID(m_manualBox, IDC_ADDITIONAL_REPORT_MANUAL_UPDATE);
+    m_currentPicture = new QLabel(m_bar);
+    KORVANA_SET_ID(m_currentPicture, IDC_ADDITIONAL_REPORT_CURRENT);
+    m_currentPicture->setPixmap(QIcon::fromTheme(QStringLiteral("emblem-checked")).pixmap(16, 16));
+    m_currentPicture->setToolTip(QStringLiteral("The report shows the document as it stands."));
+    m_modifiedPicture = new QLabel(m_bar);
+    KORVANA_SET_ID(m_modifiedPicture, IDC_ADDITIONAL_REPORT_MODIFIED);
+    m_modifiedPicture->setPixmap(QIcon::fromTheme(QStringLiteral("emblem-important")).pixmap(16, 16));
+    m_modifiedPicture->setToolTip(QStringLiteral("The document changed since the report was updated."));
+    m_updateButton = new QPushButton(QStringLiteral("Update"), m_bar);
+    KORVANA_SET_ID(m_updateButton, IDC_ADDITIONAL_REPORT_UPDATE);
+    barLayout->addWidget(m_manualBox);
+    barLayout->addWidget(m_currentPicture);
+    barLayout->addWidget(m_modifiedPicture);
+    barLayout->addWidget(m_updateButton);
+    barLayout->addStretch(1);
+    layout->addWidget(m_bar);
+    QObject::connect(m_manualBox, &QCheckBox::toggled, [this] { OnManualUpdate(); });
+    QObject::connect(m_updateButton, &QPushButton::clicked, [this] { OnUpdateButton(); });
+
+    BeginMessageMap();
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    UpdateManualIndicators();
+}
+
+CAdditionalReportView::~CAdditionalReportView()
+{
+    // The viewer lives in the container; it goes before the report it shows.
+    if (m_data.Report)
+        m_data.Report->ReleaseRuntime();
+}
+
+void CAdditionalReportView::SetReportData(CAdditionalReportData& data)
+{
+    m_data.ReportPath = data.ReportPath;
+    m_data.DataType = data.DataType;
+    m_data.Report = std::move(data.Report);
+    m_data.HeaderPictureWidth = data.HeaderPictureWidth;
+    m_data.HeaderPictureHeight = data.HeaderPictureHeight;
+    m_data.HasPanel = data.DataType == 4 && data.HasPanel;
+    m_data.PanelWidth = data.PanelWidth;
+    m_data.PanelHeight = data.PanelHeight;
+    m_data.ItemName = data.ItemName;
+    m_data.TransferReportData = data.TransferReportData;
+}
+
+void CAdditionalReportView::OnInitialUpdate()
+{
+    m_reportTitle = QFileInfo(QString::fromStdString(m_data.ReportPath)).completeBaseName().toStdString();
+    UpdateFrameTitle();
+    if (m_data.Report) {
+        m_data.Report->CreateViewer(m_container);
+        if (auto* viewer = m_data.Report->GetViewer()) {
+            KORVANA_SET_ID(viewer, IDC_ADDITIONAL_REPORT_VIEWER);
+            m_container->layout()->addWidget(viewer);
+        }
+    }
+    m_placed = true;
+    m_initialUpdate = 1;
+    mfc::CView::OnInitialUpdate();
+    m_initialUpdate = 0;
+    UpdateManualIndicators();
+}
+
+void CAdditionalReportView::OnUpdate(mfc::CView*, long, mfc::CObject*)
+{
+    if (!m_placed || !m_data.Report || m_data.Report->GetReport() == nullptr)
+        return;
+    mfc::CWaitCursor wait;
+    if (m_manualUpdate == 0 && m_initialUpdate == 0 && m_data.TransferReportData &&
+        !m_data.TransferReportData(m_data))
+        return;
+    UpdateManualIndicators();
+    UpdateFrameTitle();
+    CReport& report = *m_data.Report->GetReport();
+    if (CReportArea* area = report.FindArea(reportengine::kPageHeaderArea)) {
+        SetupPageHeader(*area);
+        if (m_data.DataType == 4)
+            SetupNutritionFacts();
+    } else if (m_initialUpdate == 1) {
+        Warn("Report is missing page header section. ");
+    }
+    const CPreferences defaults;
+    const CPreferences& settings = m_preferences != nullptr ? *m_preferences : defaults;
+    if (CReportArea* area = report.FindArea(reportengine::kPageFooterArea)) {
+        ShowFieldObject(area, "DataDate", settings.AdditionalRptsFooterShowDate);
+        ShowFieldObject(area, "DataTime", settings.AdditionalRptsFooterShowTime);
+        ShowFieldObject(area, "PageNofM", settings.AdditionalRptsFooterShowPageNum);
+    } else if (m_initialUpdate == 1) {
+        Warn("Report is missing page footer section. ");
+    }
+    RefreshReport();
+}
+
+void CAdditionalReportView::RefreshReport()
+{
+    CReport& report = *m_data.Report->GetReport();
+    report.DiscardSavedData();
+    std::string error;
+    if (!report.ReadData(error))
+        Warn(error);
+    if (auto* viewer = m_data.Report->GetViewer())
+        viewer->Refresh();
+}
+
+void CAdditionalReportView::SetupPageHeader(CReportArea& area)
+{
+    std::string error;
+    CReportObject* header =
+        CReport::FindReportObject(&area, reportengine::kSubreportObject, "PageHeader", error);
+    if (header == nullptr) {
+        Warn("Report is missing page header subreport section. ");
+        return;
+    }
+    const CPreferences defaults;
+    const CPreferences& settings = m_preferences != nullptr ? *m_preferences : defaults;
+    reportengine::CReportSection* section = SectionOf(area, *header);
+    if (settings.AdditionalRptsHdrShowText == 0 && settings.AdditionalRptsHdrShowBitmap == 0) {
+        section->Suppress = true;
+        return;
+    }
+    section->Suppress = false;
+    CReport* subreport = header->OpenSubreport();
+    CReportArea* body = subreport != nullptr ? subreport->FindArea(reportengine::kDetailArea) : nullptr;
+    SetupHeaderText(body);
+    SetupHeaderBitmap(body);
+}
+
+void CAdditionalReportView::SetupHeaderText(CReportArea* area)
+{
+    const CPreferences defaults;
+    const CPreferences& settings = m_preferences != nullptr ? *m_preferences : defaults;
+    std::string error;
+    CReportObject* text = CReport::FindReportObject(area, reportengine::kTextObject, "HeaderText", error);
+    const bool show = settings.AdditionalRptsHdrShowText == 1;
+    if (text != nullptr && show) {
+        text->Suppress = false;
+        SetObjectPosition(*text, settings.AdditionalRptsHdrTextInchLeft,
+                          settings.AdditionalRptsHdrTextInchTop);
+        text->Width = Twips(settings.AdditionalRptsHdrTextInchWidth);
+        text->Height = Twips(settings.AdditionalRptsHdrTextInchHeight);
+        text->SetText(settings.AdditionalRptsHdrText);
+    } else if (text != nullptr) {
+        text->Suppress = true;
+    } else if (show && m_initialUpdate == 1) {
+        Warn(error);
+    }
+}
+
+void CAdditionalReportView::SetupHeaderBitmap(CReportArea* area)
+{
+    const CPreferences defaults;
+    const CPreferences& settings = m_preferences != nullptr ? *m_preferences : defaults;
+    std::string error;
+    CReportObject* picture =
+        CReport::FindReportObject(area, reportengine::kBlobFieldObject, "HeaderBitmap", error);
+    const bool show = settings.AdditionalRptsHdrShowBitmap == 1;
+    if (picture != nullptr && show && m_data.HeaderPictureWidth > 0 && m_data.HeaderPictureHeight > 0) {
+        picture->Suppress = false;
+        SetObjectPosition(*picture, settings.AdditionalRptsHdrBitmapInchLeft,
+                          settings.AdditionalRptsHdrBitmapInchTop);
+        picture->Width = m_data.HeaderPictureWidth;
+        picture->Height = m_data.HeaderPictureHeight;
+    } else if (picture != nullptr) {
+        picture->Suppress = true;
+    } else if (show && m_initialUpdate == 1) {
+        Warn(error);
+    }
+}
+
+void CAdditionalReportView::SetupNutritionFacts()
+{
+    if (!m_data.HasPanel) {
+        Warn("Nutrition facts panel is not allocated.");
+        return;
+    }
+    static constexpr int kAreas[] = {1, 2, 3, 4, 5, 7, 8};
+    CReport& report = *m_data.Report->GetReport();
+    for (int kind : kAreas) {
+        CReportArea* area = report.FindArea(kind);
+        std::string error;
+        CReportObject* holder = area != nullptr
+                                    ? CReport::FindReportObject(area, reportengine::kSubreportObject,
+                                                                "NutritionFactsSubreport", error)
+                                    : nullptr;
+        if (holder == nullptr)
+            continue;
+        CReport* subreport = holder->OpenSubreport();
+        for (int inner : kAreas) {
+            CReportArea* subArea = subreport != nullptr ? subreport->FindArea(inner) : nullptr;
+            CReportObject* blob = subArea != nullptr
+                                      ? CReport::FindReportObject(subArea, reportengine::kBlobFieldObject,
+                                                                  "NutritionFactsBlob", error)
+                                      : nullptr;
+            if (blob != nullptr) {
+                blob->Width = m_data.PanelWidth;
+                blob->Height = m_data.PanelHeight;
+                // The subreport and the sections that hold the picture grow
+                // with it, so that no part of the panel is cut off.
+                Enclose(*subArea, *blob);
+                holder->Width = std::max(holder->Width, blob->Left + blob->Width);
+                holder->Height = std::max(holder->Height, blob->Top + blob->Height);
+                Enclose(*area, *holder);
+                return;
+            }
+        }
+        Warn("NutritionFactsSubreport is missing \"NutritionFactsBlob\" field.");
+        return;
+    }
+    Warn("Report is missing \"NutritionFactsSubreport\" section.");
+}
+
+void CAdditionalReportView::ShowFieldObject(CReportArea* area, const std::string& name, int setting)
+{
+    std::string error;
+    CReportObject* field = CReport::FindReportObject(area, reportengine::kFieldObject, name, error);
+    if (field != nullptr)
+        field->Suppress = setting != 1;
+    else if (setting == 1 && m_initialUpdate == 1)
+        Warn(error);
+}
+
+bool CAdditionalReportView::IsDocumentModified() const
+{
+    return GetDocument() != nullptr && GetDocument()->IsModified();
+}
+
+void CAdditionalReportView::UpdateManualIndicators()
+{
+    if (m_manualUpdate == 0) {
+        m_currentPicture->hide();
+        m_modifiedPicture->hide();
+        m_updateButton->hide();
+        return;
+    }
+    const bool modified = IsDocumentModified();
+    m_modifiedPicture->setVisible(modified);
+    m_currentPicture->setVisible(!modified);
+    m_updateButton->show();
+}
+
+void CAdditionalReportView::OnManualUpdate()
+{
+    m_manualUpdate = m_manualBox->isChecked() ? 1 : 0;
+    UpdateManualIndicators();
+    m_updateButton->update();
+}
+
+void CAdditionalReportView::OnUpdateButton()
+{
+    m_updateButton->setEnabled(false);
+    if (m_data.TransferReportData)
+        m_data.TransferReportData(m_data);
+    // The rows are written: refresh the objects without writing them again.
+    const int manual = m_manualUpdate;
+    m_manualUpdate = 1;
+    OnUpdate(nullptr, 0, nullptr);
+    m_manualUpdate = manual;
+    m_updateButton->setEnabled(true);
+}
+
+void CAdditionalReportView::UpdateFrameTitle()
+{
+    m_frameCaption = m_reportTitle + ": " + m_data.ItemName + (IsDocumentModified() ? " *" : "");
+    setWindowTitle(QString::fromStdString(m_frameCaption));
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(QString::fromStdString(m_frameCaption));
+}
+
+void CAdditionalReportView::OnFilePrint()
+{
+    if (!m_data.Report || m_data.Report->GetReport() == nullptr || m_data.Report->GetViewer() == nullptr)
+        return;
+    // The spreadsheet is wide: it always prints landscape.
+    m_data.Report->GetReport()->PaperOrientation = m_data.DataType == 1 ? 2 : 1;
+    m_data.Report->GetViewer()->Refresh();
+    m_data.Report->GetViewer()->PrintReport();
+}
+
+bool CAdditionalReportView::ExportPdf(const std::string& path, std::string& error)
+{
+    if (!m_data.Report || m_data.Report->GetViewer() == nullptr) {
+        error = "No report is shown.";
+        return false;
+    }
+    return m_data.Report->GetViewer()->ExportPdf(path, error);
+}
+
+void CAdditionalReportView::Warn(const std::string& text)
+{
+    mfc::MessageBox(this, text, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Opening an additional report for a recipe: the report's definition is read
+// and logged on, its data type taken from the report, the recipe's analysis
+// written into the report tables under (item key + data type, owner id), the
+// report's parameters set to select exactly those rows, the pictures of the
+// report header and, for the recipe card, of the nutrition-facts panel
+// stored, and the report view made over the report.
+//
+// Entry point for the task panel and the Reports menu:
+//   std::unique_ptr<CAdditionalReportView> OpenAdditionalReport(
+//       const std::string& path, CAdditionalReportRequest& request, QWidget* parent);
+// with the paths listed by FindAdditionalReports(2).
+
+#include "printing/additional/AdditionalReportView.h"
+#include "printing/export/ExportOptions.h"
+
+#include "platform/ado/Ado.h"
+#include "platform/ado/Variant.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPerson;
+class CRecipe;
+class CPreferences;
+
+// The definitions of the additional reports of a document type (2 recipe,
+// 3 person): those of the program folder's "AdditionalReports/Recipe" (or
+// "/Person") first, then the reports that come with the program, each name
+// once; sorted by name within each source.
+std::vector<std::string> FindAdditionalReports(int documentType);
+
+// What opening a report for a recipe (or a person) needs. The recipe is the
+// document's and is not changed.
+struct CAdditionalReportRequest
+{
+    _ConnectionPtr Connection;
+    CRecipe* Recipe = nullptr;
+    // Or the person of a person document (when no recipe is given).
+    CPerson* Person = nullptr;
+    long OwnerId = 0;
+    // The user's settings; the defaults when null.
+    const CPreferences* Preferences = nullptr;
+    // The nutrients to view, in order; the report's fields are 12002 and
+    // 12003 followed by these.
+    std::vector<long> NutrientKeys;
+    // The text after the report's name in the view's title.
+    std::string DocumentTitle;
+};
+
+// The header picture as stored: the bytes of a BMP file and its size in
+// twips (from the file's resolution, 72 dots per inch when it gives none,
+// or the override sizes of the settings). False when the file cannot be read.
+bool ReadReportHeaderBitmap(const std::string& path, const CPreferences& settings, ado::ByteArray& bytes,
+                            int& widthTwips, int& heightTwips);
+
+// Stores the header picture of the settings (the program folder's
+// "UlvoHeader.bmp" when none is set; other picture kinds are turned into a
+// BMP first) as report image 1. False when it cannot be read or stored.
+bool UpdateReportHeaderImage(_ConnectionPtr connection, const CPreferences& settings, long reportKey,
+                             long ownerId, int& widthTwips, int& heightTwips, std::string& error);
+
+// Draws the nutrition-facts panel of the recipe's label and stores it as
+// report image 2; its drawn size in twips. False with the reason.
+bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long reportKey, long ownerId,
+                           int& widthTwips, int& heightTwips, std::string& error);
+
+// Sets the parameters and writes every row and picture of the report for
+// the recipe; 1 when every step succeeded, else 0 after the failure was shown.
+int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& data);
+
+// The whole road; null when the report could not be opened (the reason was
+// shown).
+std::unique_ptr<CAdditionalReportView>
+OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request, QWidget* parent = nullptr);

@@ -1,0 +1,77 @@
+#pragma once
+// Plain-text blocks of the report sections of ingredient, recipe and person
+// documents, as "Export Report Sections" and the export of a report view
+// write them: the section's title and a line break (carriage return + line
+// feed), the section's lines, values on a line separated by the caller's
+// separator (a tab in the report views), then an empty line (two line
+// breaks after the body unless a section says otherwise). Numbers are written
+// with the user's number of decimals; missing ones are empty.
+
+#include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+class CPerson;
+class CPreferences;
+class CRecipe;
+
+class CExportIngredientRecipeReport
+{
+public:
+    // The settings are the defaults when null; the item is borrowed.
+    CExportIngredientRecipeReport(CBaseFoodInterface& item, const CPreferences* preferences);
+    virtual ~CExportIngredientRecipeReport() = default;
+
+    std::string GetIngredientInfoText() const;
+    // Empty for an item that is not a recipe.
+    std::string GetRecipeInfoText() const;
+    // One line per nutrient of the list: name, value, unit.
+    std::string GetNutrientsText(const std::vector<int>& nutrientKeys, char separator) const;
+    std::string GetPreparationMethodText() const;
+    std::string GetNotesText() const;
+    std::string GetIngredientStatementText() const;
+    virtual std::string GetAllergenStatementText() const;
+    std::string GetNutrientContentClaimsSectionText() const;
+    // The thirteen exchange groups.
+    std::string GetExchangesText(char separator) const;
+
+protected:
+    std::string Number(double value) const;
+    const CPreferences& Settings() const;
+
+    CBaseFoodInterface& m_item;
+    const CPreferences* m_preferences;
+};
+
+class CExportIngredientReport : public CExportIngredientRecipeReport
+{
+public:
+    using CExportIngredientRecipeReport::CExportIngredientRecipeReport;
+};
+
+class CExportRecipeReport : public CExportIngredientRecipeReport
+{
+public:
+    using CExportIngredientRecipeReport::CExportIngredientRecipeReport;
+};
+
+class CExportPersonReport
+{
+public:
+    CExportPersonReport(CPerson& person, const CPreferences* preferences);
+    virtual ~CExportPersonReport() = default;
+
+    std::string GetPersonalText(char separator) const;
+    std::string GetClientText(char separator) const;
+    std::string GetMedicalText(char separator) const;
+    std::string GetWeightGainLossText(char separator) const;
+    std::string GetNotesText() const;
+    std::string GetAuditText() const;
+
+private:
+    std::string Number(double value) const;
+    const CPreferences& Settings() const;
+
+    CPerson& m_person;
+    const CPreferences* m_preferences;
+};

@@ -1,0 +1,311 @@
+// The additional reports that come with the program: every definition is
+// found and names its data type and the objects the report view fills; each
+// shows the rows its preparation writes for a sample recipe; the header
+// picture is measured and stored.
+
+#include "persons/Person.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/reportengine/RecordingDevice.h"
+#include "platform/reportengine/ReportRenderer.h"
+#include "printing/additional/AdditionalReports.h"
+#include "settings/Preferences.h"
+#include "tests/printing/ReportFixture.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace report_test;
+using reportengine::CReport;
+
+namespace {
+
+constexpr int kTwipDpi = 1440;
+
+// The data type each shipped definition declares.
+const std::map<std::string, int> kShipped = {{"Spreadsheet", 1}, {"Analysis", 2},      {"SingleNutrient", 3},
+                                             {"RecipeCard", 4},  {"BarGraph", 5},      {"DairyDensity", 6},
+                                             {"MyPlate", 7},     {"ProteinQuality", 8}};
+
+std::string BaseName(const std::string& path)
+{
+    return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString();
+}
+
+std::string ShippedPath(const std::string& name)
+{
+    return ":/reports/AdditionalReports/Recipe/" + name + ".xml";
+}
+
+// Answers every message box, keeping its text.
+class MessageRecorder
+{
+public:
+    MessageRecorder()
+    {
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            texts.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    ~MessageRecorder() { mfc::SetMessageBoxHandler({}); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<std::string> texts;
+};
+
+TEST(AdditionalReportDefinitions, EveryShippedReportIsFoundAndCarriesWhatTheViewFills)
+{
+    std::map<std::string, int> found;
+    for (const std::string& path : FindAdditionalReports(2)) {
+        CReportRuntime runtime;
+        MessageRecorder messages;
+        ASSERT_EQ(runtime.OpenReport(path), 1) << path << (messages.texts.empty() ? "" : messages.texts[0]);
+        found[BaseName(path)] = runtime.GetDataType();
+        CReport& report = *runtime.GetReport();
+        std::string error;
+        reportengine::CReportObject* header =
+            CReport::FindReportObject(report.FindArea(reportengine::kPageHeaderArea),
+                                      reportengine::kSubreportObject, "PageHeader", error);
+        ASSERT_NE(header, nullptr) << path << error;
+        reportengine::CReportArea* body = header->OpenSubreport()->FindArea(reportengine::kDetailArea);
+        EXPECT_NE(CReport::FindReportObject(body, reportengine::kTextObject, "HeaderText", error), nullptr)
+            << path;
+        EXPECT_NE(CReport::FindReportObject(body, reportengine::kBlobFieldObject, "HeaderBitmap", error),
+                  nullptr)
+            << path;
+        for (const char* name : {"DataDate", "DataTime", "PageNofM"}) {
+            EXPECT_NE(CReport::FindReportObject(report.FindArea(reportengine::kPageFooterArea),
+                                                reportengine::kFieldObject, name, error),
+                      nullptr)
+                << path << " " << name;
+        }
+        for (const char* parameter : {"ReportKey", "OwnerId", "DocumentType", "NumberOfDays"})
+            EXPECT_NE(report.GetParameterByName(parameter), nullptr) << path << " " << parameter;
+    }
+    EXPECT_EQ(found, kShipped);
+    std::vector<std::string> person;
+    for (const std::string& path : FindAdditionalReports(3))
+        person.push_back(BaseName(path));
+    EXPECT_EQ(person, std::vector<std::string>{"MyPyramid"});
+}
+
+class AdditionalReportTest : public ReportTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTablesTest::SetUp();
+        prefs_.NumberOfDecimals = 1;
+        prefs_.AdditionalRptsHdrShowBitmap = 0;
+        request_.Connection = conn_;
+        request_.Recipe = recipe_.get();
+        request_.OwnerId = kOwner;
+        request_.Preferences = &prefs_;
+        request_.NutrientKeys = {kFat, kProtein};
+        request_.DocumentTitle = "Shortbread";
+    }
+
+    void TearDown() override
+    {
+        // The connection goes before the database is dropped.
+        request_.Connection.reset();
+        request_.Recipe = nullptr;
+        ReportTablesTest::TearDown();
+    }
+
+    // Opens the shipped report, writes its rows and reads them back.
+    bool Prepare(const std::string& name, CAdditionalReportData& data)
+    {
+        data.ReportPath = ShippedPath(name);
+        data.Report = std::make_unique<CReportRuntime>();
+        data.Report->SetConnection(conn_);
+        if (data.Report->OpenReport(data.ReportPath) != 1)
+            return false;
+        data.DataType = data.Report->GetDataType();
+        if (UpdateReportData(request_, data) != 1)
+            return false;
+        std::string error;
+        const bool read = data.Report->GetReport()->ReadData(error);
+        EXPECT_TRUE(read) << error;
+        return read;
+    }
+
+    // Every text of every page.
+    static std::vector<std::string> Texts(CReport& report)
+    {
+        reportengine::CReportRenderer renderer(report);
+        renderer.Paginate();
+        reportengine::CRecordingPaintDevice device(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()),
+                                                   kTwipDpi);
+        std::vector<std::string> texts;
+        for (int page = 0; page < renderer.GetPageCount(); ++page) {
+            QPainter painter(&device);
+            renderer.RenderPage(painter, page, kTwipDpi);
+            painter.end();
+            for (const auto& text : device.TextsOnPage(page))
+                texts.push_back(text.text.toStdString());
+            device.NewPage();
+        }
+        return texts;
+    }
+
+    CPreferences prefs_;
+    CAdditionalReportRequest request_;
+    MessageRecorder messages_;
+};
+
+struct ShownCase
+{
+    const char* report;
+    std::vector<std::string> texts;
+};
+
+TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    const std::vector<ShownCase> cases = {
+        {"Spreadsheet", {"Recipe Spreadsheet", "Flour", "Butter", "Fat (g)", "Prot (g)", "200", "40.0"}},
+        {"Analysis", {"Nutrient Analysis", "Fat (g)", "42.0", "16.8", "Protein (g)", "Chill before baking"}},
+        {"SingleNutrient", {"Recipe Summary"}},
+        {"BarGraph", {"Profile Comparison", "Protein (g)", "20.5"}},
+        {"DairyDensity", {"Dairy Density Values", "42.0", "32.0", "250.0"}},
+        {"MyPlate", {"Grains Intake", "7.0 oz equivalent", "3 oz equivalent", "Dairy Intake"}},
+        {"ProteinQuality", {"Histidine", "24.4", "Methionine + Cystine", "156"}},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.report);
+        CAdditionalReportData data;
+        ASSERT_TRUE(Prepare(c.report, data));
+        const std::vector<std::string> texts = Texts(*data.Report->GetReport());
+        std::vector<std::string> expected = c.texts;
+        expected.push_back("Shortbread");
+        for (const std::string& text : expected)
+            EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+        // The rows are those of (recipe key + data type, owner).
+        EXPECT_EQ(Count(L"ReportDocumentRecipe", kRecipeKey + data.DataType), 1);
+    }
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{});
+}
+
+TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    CAdditionalReportData data;
+    EXPECT_FALSE(Prepare("RecipeCard", data));
+    EXPECT_EQ(
+        messages_.texts,
+        std::vector<std::string>{"Failed to update label data for reason: The recipe has no label options."});
+}
+
+// A picture file of the size and resolution (pixels per metre; 0 for none).
+std::string WritePicture(const QTemporaryDir& folder, const char* name, int width, int height, int perMetre)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    picture.setDotsPerMeterX(perMetre > 0 ? perMetre : 1);
+    picture.setDotsPerMeterY(perMetre > 0 ? perMetre : 1);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(picture.save(path));
+    if (perMetre == 0) {
+        // A BMP whose header gives no resolution.
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        for (int at : {14 + 24, 14 + 28})
+            std::fill_n(bytes.begin() + at, 4, '\0');
+        file.seek(0);
+        file.write(bytes);
+    }
+    return path.toStdString();
+}
+
+struct PictureCase
+{
+    const char* name;
+    int width, height, perMetre;
+    bool overrideSize;
+    int widthTwips, heightTwips;
+};
+
+TEST(AdditionalReportHeader, PictureIsMeasuredInTwips)
+{
+    QTemporaryDir folder;
+    const std::vector<PictureCase> cases = {
+        {"plain.bmp", 96, 48, 3780, false, 1440, 720},    // 96 dots per inch
+        {"bare.bmp", 72, 36, 0, false, 1440, 720},        // no resolution: 72 dots per inch
+        {"override.bmp", 96, 48, 3780, true, 3600, 1080}, // the settings' 2.5 by 0.75 inches
+        {"logo.png", 192, 96, 3780, false, 2880, 1440},   // stored as a BMP
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPreferences prefs;
+        prefs.AdditionalRptsOverrideHeaderBitmapSize = c.overrideSize ? 1 : 0;
+        prefs.AdditionalRptsOverrideHeaderBitmapInchWidth = 2.5;
+        prefs.AdditionalRptsOverrideHeaderBitmapInchHeight = 0.75;
+        ado::ByteArray bytes;
+        int width = -1, height = -1;
+        ASSERT_TRUE(ReadReportHeaderBitmap(WritePicture(folder, c.name, c.width, c.height, c.perMetre), prefs,
+                                           bytes, width, height));
+        EXPECT_EQ(width, c.widthTwips);
+        EXPECT_EQ(height, c.heightTwips);
+        ASSERT_GT(bytes.size(), 2u);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), "BM");
+    }
+    ado::ByteArray bytes;
+    int width = -1, height = -1;
+    EXPECT_FALSE(ReadReportHeaderBitmap(folder.filePath("missing.bmp").toStdString(), CPreferences(), bytes,
+                                        width, height));
+    EXPECT_EQ(width, 0);
+}
+
+TEST_P(AdditionalReportTest, HeaderPictureIsStoredWithTheReport)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    QTemporaryDir folder;
+    prefs_.AdditionalRptsHdrShowBitmap = 1;
+    prefs_.AdditionalRptsHdrBmpFilepath = WritePicture(folder, "header.bmp", 96, 48, 3780);
+    CAdditionalReportData data;
+    ASSERT_TRUE(Prepare("Analysis", data));
+    EXPECT_EQ(data.HeaderPictureWidth, 1440);
+    EXPECT_EQ(data.HeaderPictureHeight, 720);
+    EXPECT_EQ(Count(L"ReportImage", kRecipeKey + 2), 1);
+    EXPECT_EQ(Rows(L"ReportImage", kRecipeKey + 2, {L"ImageEnum"}, L"ImageEnum"),
+              std::vector<std::string>{"1"});
+}
+
+TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    CPerson anna(CItemKey(2'000'300, 1, CPerson::kDataType));
+    ASSERT_TRUE(anna.CreateLists());
+    anna.MakeUserItem();
+    anna.SetFirstName("Anna");
+    anna.GetProfile().Set(-1, 30.7, 170, 62.5, 1, 2, 0);
+    request_.Recipe = nullptr;
+    request_.Person = &anna;
+    std::unique_ptr<CAdditionalReportView> view =
+        OpenAdditionalReport(":/reports/AdditionalReports/Person/MyPyramid.xml", request_);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Rows(L"ReportDocumentPerson", 2'000'307, {L"Name", L"Age", L"Height"}),
+              std::vector<std::string>{"Anna | All Days|30 yrs.|5 ft. 6 in."});
+    EXPECT_EQ(Count(L"ReportDetails", 2'000'307), 5);
+    const std::vector<std::string> texts = Texts(*view->GetRuntime()->GetReport());
+    for (const char* text : {"Anna | All Days", "Grains Intake", "0 oz equivalent", "30 yrs."})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{});
+    view.reset();
+    request_.Person = nullptr;
+}
+
+KORVANA_ON_BOTH_BACKENDS(AdditionalReportTest);
+
+} // namespace
