@@ -14,6 +14,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "resources/resource.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -163,6 +164,12 @@ CItemSummaryView::CItemSummaryView()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_tree, 1);
+}
+
+QSize CItemSummaryView::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return {metrics.averageCharWidth() * 72, metrics.height() * 24};
 }
 
 void CItemSummaryView::OnInitialUpdate()

@@ -8,6 +8,7 @@
 #include "app/UlvoDialog.h"
 #include "app/UlvoDocument.h"
 
+#include <QSize>
 #include <QString>
 
 class CLabelProxy;
@@ -93,6 +94,8 @@ public:
     void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
 
     QTreeWidget* GetTree() const { return m_tree; }
+    // Room for a food's name, its amount and measure side by side.
+    QSize sizeHint() const override;
 
 private:
     QLabel* m_heading;
