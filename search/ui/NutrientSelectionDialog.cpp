@@ -18,11 +18,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kHeaderColor(190, 220, 255);
 
 } // namespace
+
+CSelectedNutrientsListBox::CSelectedNutrientsListBox(CNutrientSelectionDialog* dialog,
+                                                     CNutrientListItemOleDropTarget* target, QWidget* parent)
+    : CReorderableListBox(nullptr, target, parent), m_dialog(dialog)
+{
+}
+
+void CSelectedNutrientsListBox::OnItemDropped(int newRow)
+{
+    m_dialog->OnItemDropped(newRow);
+}
+
+CNutrientListItemOleDropTarget* CNutrientSelectionDialog::MakeSelectedDropTarget()
+{
+    return new CNutrientListItemOleDropTarget;
+}
 
 CNutrientSelectionDialog::CNutrientSelectionDialog(const CNutrientSelection& selection, int showCategories,
                                                    int allowReorder, QWidget* parent)
@@ -41,7 +59,7 @@ void CNutrientSelectionDialog::CreateControls()
     m_available = new QListWidget(this);
     m_available->setSelectionMode(QAbstractItemView::ExtendedSelection);
     KORVANA_SET_ID(m_available, IDC_NUTSEL_AVAILABLE);
-    m_chosen = new QListWidget(this);
+    m_chosen = new CSelectedNutrientsListBox(this, MakeSelectedDropTarget(), this);
     m_chosen->setSelectionMode(QAbstractItemView::SingleSelection);
     KORVANA_SET_ID(m_chosen, IDC_NUTSEL_SELECTED);
     const QRect listSize = mfc::MapDialogRect(this, 0, 0, 120, 160);
@@ -128,6 +146,7 @@ bool CNutrientSelectionDialog::OnInitDialog()
     UpdateData(false);
     FillAvailableList();
     FillSelectedList();
+    m_chosen->SetDragEnabled(m_allowReorder != 0);
     if (m_allowReorder == 0) {
         m_up->setEnabled(false);
         m_down->setEnabled(false);
@@ -202,12 +221,34 @@ void CNutrientSelectionDialog::UpdateButtons()
     m_remove->setEnabled(current >= 0 && !IsHeader(m_chosen, current));
     m_add->setEnabled(!m_available->selectedItems().isEmpty());
     m_removeAll->setEnabled(m_selection.GetCount() > 0);
+    UpdateMoveButtons(current, m_chosen->count());
+}
+
+void CNutrientSelectionDialog::UpdateMoveButtons(int current, int count)
+{
     bool up = false;
     bool down = false;
-    const int n = m_chosen->count();
-    if (m_allowReorder != 0 && current >= 0 && !IsHeader(m_chosen, current)) {
-        if (current == n - 1) {
-            up = n > 1 && !IsHeader(m_chosen, current - 1);
+    const bool nutrientRow = current >= 0 && !IsHeader(m_chosen, current);
+    if (m_selection.HasPrimarySection()) {
+        // A nutrient may move up into the primary section from the top of
+        // its category and down out of it from the section's last row.
+        const int primary = m_selection.GetPrimaryCount();
+        const bool lastPrimary = primary > 0 && current == primary - 1;
+        if (nutrientRow && current == count - 1) {
+            down = lastPrimary;
+            up = lastPrimary ? current != 0 : count > 1;
+        } else if (nutrientRow && current == 0) {
+            down = true;
+        } else if (nutrientRow && IsHeader(m_chosen, current + 1)) {
+            up = true;
+            down = current < primary;
+        } else if (nutrientRow) {
+            up = true;
+            down = true;
+        }
+    } else if (m_allowReorder != 0 && nutrientRow) {
+        if (current == count - 1) {
+            up = count > 1 && !IsHeader(m_chosen, current - 1);
         } else {
             down = !IsHeader(m_chosen, current + 1);
             up = current > 0 && !IsHeader(m_chosen, current - 1);
@@ -215,6 +256,22 @@ void CNutrientSelectionDialog::UpdateButtons()
     }
     m_up->setEnabled(up);
     m_down->setEnabled(down);
+}
+
+int CNutrientSelectionDialog::PrimaryGroup(int key) const
+{
+    return m_selection.GetNutrientInfo(key).GetPrimaryGroup();
+}
+
+int CNutrientSelectionDialog::NextPositionInGroup(int key) const
+{
+    const int position = m_selection.IndexOf(key);
+    const int group = PrimaryGroup(key);
+    for (int i = position + 1; i < m_selection.GetCount(); ++i) {
+        if (PrimaryGroup(m_selection.GetNutrientKey(i)) == group)
+            return i;
+    }
+    return position + 1;
 }
 
 void CNutrientSelectionDialog::AddSelectedNutrients()
@@ -271,27 +328,113 @@ void CNutrientSelectionDialog::RemoveAll()
 void CNutrientSelectionDialog::MoveUp()
 {
     const int row = m_chosen->currentRow();
-    if (row <= 0 || IsHeader(m_chosen, row - 1))
+    if (row <= 0 || IsHeader(m_chosen, row))
         return;
-    const int key = RowKey(m_chosen, row);
-    const int above = RowKey(m_chosen, row - 1);
-    const int target = m_selection.IndexOf(above);
-    m_selection.RemoveNutrient(key);
-    m_selection.InsertNutrient(target, key);
-    FillSelectedList();
-    m_chosen->setCurrentRow(FindSelectedRow(key));
+    const int newRow = MoveUpRow(row, RowKey(m_chosen, row));
+    if (newRow == -1)
+        return;
+    m_chosen->setCurrentRow(newRow);
     UpdateButtons();
+}
+
+int CNutrientSelectionDialog::MoveUpRow(int row, int key)
+{
+    if (IsHeader(m_chosen, row - 1)) {
+        // The first nutrient of its category: it joins the end of the
+        // primary section, where there is one.
+        if (!m_selection.HasPrimarySection())
+            return -1;
+        const int primary = m_selection.GetPrimaryCount();
+        m_selection.RemoveNutrient(key);
+        m_selection.InsertNutrient(std::min(primary, m_selection.GetCount()), key);
+        m_selection.SetPrimaryCount(primary + 1);
+        FillSelectedList();
+        return FindSelectedRow(key);
+    }
+    // Grouped, the row above is the nearest earlier nutrient of the category
+    // outside the primary section; within the section rows are positions.
+    int target = row - 1;
+    if (m_showCategories == 1) {
+        const int group = PrimaryGroup(key);
+        for (int i = m_selection.IndexOf(key) - 1; i >= GetFixedCount(); --i) {
+            if (PrimaryGroup(m_selection.GetNutrientKey(i)) == group) {
+                target = i;
+                break;
+            }
+        }
+    }
+    m_selection.RemoveNutrient(key);
+    m_selection.InsertNutrient(std::min(target, m_selection.GetCount()), key);
+    FillSelectedList();
+    return FindSelectedRow(key);
 }
 
 void CNutrientSelectionDialog::MoveDown()
 {
     const int row = m_chosen->currentRow();
-    if (row < 0 || row + 1 >= m_chosen->count() || IsHeader(m_chosen, row + 1))
+    if (row < 0 || IsHeader(m_chosen, row))
+        return;
+    if (m_showCategories != 1 && row == m_chosen->count() - 1)
         return;
     const int key = RowKey(m_chosen, row);
-    const int below = RowKey(m_chosen, row + 1);
+    MoveDownRow(row, key);
+    FillSelectedList();
+    m_chosen->setCurrentRow(FindSelectedRow(key));
+    UpdateButtons();
+}
+
+void CNutrientSelectionDialog::MoveDownRow(int row, int key)
+{
+    const int primary = m_selection.GetPrimaryCount();
+    int target;
+    if (m_showCategories == 1 && primary > 0 && row <= primary) {
+        if (row == primary - 1) {
+            // The section's last nutrient goes back to the top of its category.
+            target = NextPositionInGroup(key) - 1;
+            m_selection.SetPrimaryCount(primary - 1);
+        } else {
+            target = primary > 1 ? row + 1 : row;
+        }
+    } else {
+        // Counted before the key is taken out, so it lands after the next one.
+        target = m_showCategories == 1 ? NextPositionInGroup(key) : row + 1;
+    }
     m_selection.RemoveNutrient(key);
-    m_selection.InsertNutrient(m_selection.IndexOf(below) + 1, key);
+    m_selection.InsertNutrient(std::min(target, m_selection.GetCount()), key);
+}
+
+void CNutrientSelectionDialog::OnItemDropped(int newRow)
+{
+    const int key = RowKey(m_chosen, newRow);
+    if (key < 0 || IsNutrientCategoryKey(key)) {
+        FillSelectedList();
+        UpdateButtons();
+        return;
+    }
+    const int primary = m_selection.GetPrimaryCount();
+    const int oldPosition = m_selection.IndexOf(key);
+    // The section loses the key when it came from there, and gains it when
+    // it lands before one of the section's keys.
+    int newPrimary = oldPosition >= 0 && oldPosition < primary ? primary - 1 : primary;
+    m_selection.RemoveNutrient(key);
+    int target = -1;
+    if (newRow + 1 < m_chosen->count() && !IsHeader(m_chosen, newRow + 1)) {
+        target = m_selection.IndexOf(RowKey(m_chosen, newRow + 1));
+        if (target >= 0 && target < newPrimary)
+            ++newPrimary;
+    } else {
+        // Dropped on the last row of its category: after the category's last
+        // nutrient outside the section, or last when there is none.
+        const int group = PrimaryGroup(key);
+        for (int i = m_selection.GetCount() - 1; i >= newPrimary && target < 0; --i) {
+            if (PrimaryGroup(m_selection.GetNutrientKey(i)) == group)
+                target = i + 1;
+        }
+    }
+    if (target < 0)
+        target = m_selection.GetCount();
+    m_selection.InsertNutrient(target, key);
+    m_selection.SetPrimaryCount(newPrimary);
     FillSelectedList();
     m_chosen->setCurrentRow(FindSelectedRow(key));
     UpdateButtons();

@@ -7,6 +7,7 @@
 #include "app/MainMenus.h"
 #include "foundation/persist/RecordLocks.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/ui/MoreSearchDialog.h"
@@ -24,6 +25,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -384,6 +388,53 @@ TEST_P(DeleteAndRefine, SelectGroupsReturnsTheTickedGroups)
     CSelectGroupsDialog dialog(kKindIngredient, ticked, nullptr);
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
     EXPECT_TRUE(dialog.GetSelectedGroups().HasKey(2500001));
+}
+
+// Ticks made in the tree itself: a click ticks or unticks a group, Space
+// ticks the current one; OK takes what the tree shows.
+TEST_P(DeleteAndRefine, SelectGroupsTakesTheGroupsTickedInTheTree)
+{
+    for (const auto& [key, name] : {std::pair{2500001, L"Test soups"}, std::pair{2500002, L"Test sauces"},
+                                    std::pair{2500003, L"Test breads"}}) {
+        Exec(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (?, ?, ?, 2)",
+             {Int(key), ado::Variant::FromString(name), ado::Variant::FromBool(false)});
+        Exec(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (-1, ?)", {Int(key)});
+    }
+    // The group tree is kept between dialogs: this one reads the new groups,
+    // and none is left behind.
+    vdk::ClearPrimaryBasefoodGroup(true);
+    struct Forget
+    {
+        ~Forget() { vdk::ClearPrimaryBasefoodGroup(true); }
+    } forget;
+    CLongVector ticked;
+    ticked.Add(2500001);
+    actions[IDD_SELECT_GROUPS] = [&](mfc::CDialog& d) {
+        CSelectGroupsTreeCtrl* tree = static_cast<CSelectGroupsDialog&>(d).GetTree();
+        auto click = [tree](int key) {
+            QTreeWidgetItem* item = tree->FindItemByKey(key);
+            ASSERT_NE(item, nullptr) << key;
+            tree->scrollToItem(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        };
+        click(2500002);
+        click(2500001);
+        EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree->FindItemByKey(2500001)), 1) << "a click unticks";
+        EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree->FindItemByKey(2500002)), 2);
+        QTreeWidgetItem* breads = tree->FindItemByKey(2500003);
+        ASSERT_NE(breads, nullptr);
+        tree->setCurrentItem(breads);
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(breads), 2);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    CSelectGroupsDialog dialog(kKindIngredient, ticked, nullptr);
+    ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
+    std::vector<int> chosen;
+    for (int i = 0; i < dialog.GetSelectedGroups().GetCount(); ++i)
+        chosen.push_back(dialog.GetSelectedGroups().GetAt(i));
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<int>{2500002, 2500003}));
 }
 
 TEST_P(DeleteAndRefine, DatabaseDeleteCommandsOpenTheirDialogs)
