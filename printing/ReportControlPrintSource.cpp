@@ -74,7 +74,13 @@ void CReportControlPrintSource::DrawBox(gdi::CDC& dc, const RECT& rect, const st
         heavy.CreateFontIndirect(&logFont);
         dc.SelectObject(&heavy);
     }
+    // A mirrored cell: alignment and the tree indent change sides.
     RECT inner{rect.left + 2 + indent, rect.top, rect.right - 2, rect.bottom};
+    if (IsLayoutRightToLeft()) {
+        inner = RECT{rect.left + 2, rect.top, rect.right - 2 - indent, rect.bottom};
+        if ((align & gdi::DT_CENTER) == 0)
+            align = (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
+    }
     dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
     if (bold && current != nullptr)
         dc.SelectObject(current);
@@ -105,6 +111,11 @@ void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, cons
                            ? displayed->GetTreeDepth() * 20 * 100 / std::max(1, m_screenDpi)
                            : 0;
     DrawBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, indent);
+}
+
+bool CReportControlPrintSource::IsLayoutRightToLeft() const
+{
+    return m_control.layoutDirection() == Qt::RightToLeft;
 }
 
 std::string CReportControlPrintSource::GetTitle() const

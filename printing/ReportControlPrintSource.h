@@ -28,6 +28,8 @@ public:
     int GetRowHeight(gdi::CDC& dc, int row, int width) const override;
     void DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank) override;
     void DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank) override;
+    // As the control is laid out on the screen.
+    bool IsLayoutRightToLeft() const override;
     std::string GetTitle() const override;
 
 private:

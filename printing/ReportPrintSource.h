@@ -29,6 +29,11 @@ public:
     // the column's cell with no text.
     virtual void DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank) = 0;
     virtual void DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank) = 0;
+    // A report laid out right to left prints mirrored: its first column at
+    // the right edge, the columns running leftwards, and the page's texts and
+    // picture on the opposite side. Its cells are drawn mirrored too: the
+    // source turns left and right alignment and indents about.
+    virtual bool IsLayoutRightToLeft() const { return false; }
     // The title of the printed report.
     virtual std::string GetTitle() const { return {}; }
 };

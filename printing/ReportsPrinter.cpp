@@ -50,6 +50,21 @@ const CPreferences& CReportsPrinter::Preferences() const
     return m_preferences != nullptr ? *m_preferences : defaults;
 }
 
+RECT CReportsPrinter::Mirrored(const RECT& rect, const RECT& frame) const
+{
+    if (!m_layoutRightToLeft)
+        return rect;
+    return RECT{frame.left + frame.right - rect.right, rect.top, frame.left + frame.right - rect.left,
+                rect.bottom};
+}
+
+UINT CReportsPrinter::MirroredAlignment(UINT align) const
+{
+    if (!m_layoutRightToLeft || (align & gdi::DT_CENTER) != 0)
+        return align;
+    return (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
+}
+
 double CReportsPrinter::ScaleFromPreferences(const CPreferences& preferences)
 {
     return (std::clamp(preferences.PrintScale, 0, 7) + 1) * 0.25;
@@ -144,6 +159,7 @@ int CReportsPrinter::DrawHeaderBitmap(gdi::CDC& dc, const RECT& rect, bool measu
             left += (rect.right - rect.left - size.cx) / 2;
         else if (prefs.BitmapPosCode == 2)
             left = rect.right - size.cx;
+        left = Mirrored(RECT{left, rect.top, left + size.cx, rect.top + size.cy}, rect).left;
         gdi::CBitmap bitmap;
         bitmap.CreateBitmap(picture.width(), picture.height(), 1, 32);
         bitmap.GetImage() = picture.convertToFormat(bitmap.GetImage().format());
@@ -183,12 +199,14 @@ void CReportsPrinter::DrawPageHeaderFooter(gdi::CDC& dc, const RECT& page, const
         int h = 0;
         if (prefs.PrintDate && IsTop(prefs.DatePos)) {
             RECT line{page.left, top, page.right, bottom};
-            h = dc.DrawText(dateText, &line, Alignment(prefs.DatePos, gdi::DT_LEFT) | gdi::DT_NOPREFIX);
+            h = dc.DrawText(dateText, &line,
+                            MirroredAlignment(Alignment(prefs.DatePos, gdi::DT_LEFT)) | gdi::DT_NOPREFIX);
         }
         if (prefs.PrintPageNumbers && IsTop(prefs.PageNumbersPos)) {
             RECT line{page.left, top, page.right, bottom};
             h = dc.DrawText(pageText, &line,
-                            Alignment(prefs.PageNumbersPos, gdi::DT_RIGHT) | gdi::DT_NOPREFIX);
+                            MirroredAlignment(Alignment(prefs.PageNumbersPos, gdi::DT_RIGHT)) |
+                                gdi::DT_NOPREFIX);
         }
         top += h;
         topReserve += h;
@@ -205,7 +223,8 @@ void CReportsPrinter::DrawPageHeaderFooter(gdi::CDC& dc, const RECT& page, const
             gdi::CFont* old = dc.SelectObject(&font);
             const COLORREF oldColour = dc.SetTextColor(colour(prefs.HeaderColor));
             RECT line{page.left, top, page.right, bottom};
-            text = dc.DrawText(prefs.HeaderText, &line, TextPos(prefs.HeaderTextPos) | gdi::DT_NOPREFIX);
+            text = dc.DrawText(prefs.HeaderText, &line,
+                               MirroredAlignment(TextPos(prefs.HeaderTextPos)) | gdi::DT_NOPREFIX);
             dc.SetTextColor(oldColour);
             dc.SelectObject(old);
         }
@@ -235,7 +254,7 @@ void CReportsPrinter::DrawPageHeaderFooter(gdi::CDC& dc, const RECT& page, const
             RECT measure{page.left, 0, page.right, 0};
             const int height = dc.DrawText(lineText, &measure, gdi::DT_CALCRECT | gdi::DT_NOPREFIX);
             RECT line{page.left, bottom - height, page.right, bottom};
-            dc.DrawText(lineText, &line, align | gdi::DT_NOPREFIX);
+            dc.DrawText(lineText, &line, MirroredAlignment(align) | gdi::DT_NOPREFIX);
             return height;
         };
         if (prefs.PrintDate && !IsTop(prefs.DatePos))
@@ -556,11 +575,11 @@ int CReportsPrinter::DrawBand(IReportPrintSource& source, gdi::CDC& dc, const Pr
     if (m_drawHeader && hh > 0) {
         int x = left;
         for (const auto& [column, width] : columns) {
-            source.DrawHeaderCell(dc, column, RECT{x, y, x + width, y + hh}, false);
+            source.DrawHeaderCell(dc, column, Mirrored(RECT{x, y, x + width, y + hh}, rect), false);
             x += width;
         }
         if (band.ColumnCut && !columns.empty() && right > x)
-            source.DrawHeaderCell(dc, columns.back().first, RECT{x, y, right, y + hh}, true);
+            source.DrawHeaderCell(dc, columns.back().first, Mirrored(RECT{x, y, right, y + hh}, rect), true);
         y += hh;
     }
     for (int row = band.FirstRow; row <= band.LastRow && row < m_rowCount; ++row) {
@@ -569,11 +588,11 @@ int CReportsPrinter::DrawBand(IReportPrintSource& source, gdi::CDC& dc, const Pr
         const int h = source.GetRowHeight(dc, row, right - left);
         int x = left;
         for (const auto& [column, width] : columns) {
-            source.DrawCell(dc, row, column, RECT{x, y, x + width, y + h}, false);
+            source.DrawCell(dc, row, column, Mirrored(RECT{x, y, x + width, y + h}, rect), false);
             x += width;
         }
         if (band.ColumnCut && m_blankCutColumn && !columns.empty() && right > x)
-            source.DrawCell(dc, row, columns.back().first, RECT{x, y, right, y + h}, true);
+            source.DrawCell(dc, row, columns.back().first, Mirrored(RECT{x, y, right, y + h}, rect), true);
         y += h;
     }
     return y;
@@ -583,6 +602,7 @@ int CReportsPrinter::PrintRowsOnPage(IReportPrintSource& source, gdi::CDC& dc, i
                                      RECT& rect, bool& finished)
 {
     finished = false;
+    m_layoutRightToLeft = source.IsLayoutRightToLeft();
     m_rowCount = source.GetRowCount();
     m_columnCount = source.GetColumnCount();
     const int pageIndex = currentPage - m_startPage;
@@ -698,6 +718,7 @@ int CReportsPrinter::PrintPage(IReportPrintSource& source, gdi::CDC& dc, const R
 {
     int top = 0;
     int bottom = 0;
+    m_layoutRightToLeft = source.IsLayoutRightToLeft();
     DrawPageHeaderFooter(dc, page, source.GetTitle(), currentPage, top, bottom);
     RECT rows{page.left, page.top + 2 + top, page.right, page.bottom - (bottom + 2)};
     const int savedDC = dc.SaveDC();

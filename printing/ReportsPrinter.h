@@ -64,6 +64,12 @@ public:
         m_blackAndWhite = blackAndWhite;
         m_contrast = contrast;
     }
+    // A mirrored page, as for a report laid out right to left: everything
+    // placed from the left edge stands at the same distance from the right
+    // one. Printing a page or its rows takes the setting from the report;
+    // owners that draw only the page header and footer set it here.
+    void SetLayoutRightToLeft(bool rightToLeft) { m_layoutRightToLeft = rightToLeft; }
+    bool IsLayoutRightToLeft() const { return m_layoutRightToLeft; }
     double GetScale() const { return m_scale; }
     int GetStartPage() const { return m_startPage; }
     // The preferred scale: (PrintScale + 1) x 0.25.
@@ -119,6 +125,11 @@ public:
 
 private:
     const CPreferences& Preferences() const;
+    // rect mirrored about the vertical centre line of frame on a mirrored
+    // page; rect itself otherwise.
+    RECT Mirrored(const RECT& rect, const RECT& frame) const;
+    // Left and right alignment swapped on a mirrored page.
+    UINT MirroredAlignment(UINT align) const;
     void EnsureWidths(IReportPrintSource& source, gdi::CDC& dc, int width);
     void ShrinkRepeatedColumns(IReportPrintSource& source, int testColumn, int width);
     int FirstOwnColumn(IReportPrintSource& source, int from) const;
@@ -144,6 +155,7 @@ private:
     double m_scale = 1.0;
     bool m_printSelection = false;
     bool m_monochrome = false;
+    bool m_layoutRightToLeft = false;
     bool m_blackAndWhite = false;
     int m_contrast = 128;
     // Kept from page to page while the page size stays the same.

@@ -68,6 +68,9 @@ void CTableReportSource::DrawBox(gdi::CDC& dc, const RECT& rect, const std::stri
         heavy.CreateFontIndirect(&logFont);
         dc.SelectObject(&heavy);
     }
+    // A mirrored cell: what stands at the left stands at the right.
+    if (m_rightToLeft && (align & gdi::DT_CENTER) == 0)
+        align = (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
     RECT inner{rect.left + 2, rect.top, rect.right - 2, rect.bottom};
     dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
     if (bold && current != nullptr)

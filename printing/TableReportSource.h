@@ -26,6 +26,7 @@ public:
     void AddColumn(const Column& column) { m_columns.push_back(column); }
     void AddRow(std::vector<std::string> cells) { m_rows.push_back(std::move(cells)); }
     void SelectRow(int row, bool selected);
+    void SetLayoutRightToLeft(bool rightToLeft) { m_rightToLeft = rightToLeft; }
     Column& GetColumn(int column) { return m_columns[static_cast<std::size_t>(column)]; }
 
     int GetColumnCount() const override { return static_cast<int>(m_columns.size()); }
@@ -39,6 +40,7 @@ public:
     int GetRowHeight(gdi::CDC& dc, int row, int width) const override;
     void DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank) override;
     void DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank) override;
+    bool IsLayoutRightToLeft() const override { return m_rightToLeft; }
     std::string GetTitle() const override { return m_title; }
 
 private:
@@ -49,4 +51,5 @@ private:
     std::vector<Column> m_columns;
     std::vector<std::vector<std::string>> m_rows;
     std::vector<int> m_selected;
+    bool m_rightToLeft = false;
 };

@@ -70,4 +70,53 @@ TEST(ReportControlPrint, PrintsVisibleColumnsAndChosenRows)
     gdi::SetScreenDpi(savedDpi);
 }
 
+// A control laid out right to left prints mirrored: its first column at the
+// right, its cells' texts at their right.
+TEST(ReportControlPrint, RightToLeftControlPrintsItsFirstColumnAtTheRight)
+{
+    const int savedDpi = gdi::SetScreenDpi(96);
+    CXTPReportControl control;
+    control.AddColumn(new CXTPReportColumn(0, "Name", 192, false));
+    control.AddColumn(new CXTPReportColumn(1, "Code", 96, false));
+    control.GetReportHeader()->SetAutoColumnSizing(false);
+    auto* record = new CXTPReportRecord;
+    record->AddItem(new CXTPReportRecordItemText(QStringLiteral("Food")));
+    record->AddItem(new CXTPReportRecordItemText(QStringLiteral("K1")));
+    control.AddRecord(record);
+    control.Populate();
+    CPreferences prefs;
+    double nameX[2] = {-1, -1}, codeX[2] = {-1, -1}, foodX[2] = {-1, -1};
+    RECT page{};
+    for (int rtl : {0, 1}) {
+        control.setLayoutDirection(rtl == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+        CReportControlPrintSource source(control);
+        EXPECT_EQ(source.IsLayoutRightToLeft(), rtl == 1);
+        CReportsPrinter printer(&prefs);
+        printer.BeginPrintJob(0, 1.0, true, true, 1);
+        CRecordingDC dc(8.5, 11, 100);
+        printer.OnPrepareDC(dc);
+        page = printer.GetPrintRect(dc);
+        bool finished = false;
+        printer.PrintPage(source, dc, page, 1, finished);
+        EXPECT_TRUE(finished);
+        for (const RecordedText& text : dc.GetDevice().GetTexts()) {
+            if (text.text == "Name")
+                nameX[rtl] = text.origin.x();
+            if (text.text == "Code")
+                codeX[rtl] = text.origin.x();
+            if (text.text == "Food")
+                foodX[rtl] = text.origin.x();
+        }
+    }
+    const double centre = (page.left + page.right) / 2.0;
+    EXPECT_LT(nameX[0], codeX[0]);
+    EXPECT_LT(foodX[0], centre);
+    EXPECT_GT(nameX[1], codeX[1]);
+    // The two-inch first column ends at the right edge; its text stands at
+    // the column's right.
+    EXPECT_GT(foodX[1], page.right - 60);
+    EXPECT_LT(foodX[1], page.right);
+    gdi::SetScreenDpi(savedDpi);
+}
+
 } // namespace

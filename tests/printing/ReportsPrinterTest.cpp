@@ -4,6 +4,7 @@
 #include "printing/TableReportSource.h"
 #include "settings/Preferences.h"
 
+#include <QImage>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 using reportengine::RecordedText;
 
@@ -267,6 +269,195 @@ TEST_F(ReportsPrinterTest, HeaderAndFooterFollowThePreferences)
     printer.DrawPageHeaderFooter(dc, printer.GetPrintRect(dc), "Title", 1, top, bottom);
     EXPECT_EQ(top, 0);
     EXPECT_GT(bottom, 0);
+}
+
+TEST_F(ReportsPrinterTest, RightToLeftLayoutMirrorsTheBandsAboutThePage)
+{
+    struct Case
+    {
+        const char* name;
+        int columns, rows, repeated;
+    };
+    // A narrow report ends each line with a blank filler cell; a wide one
+    // is cut into bands that each start with the repeated columns.
+    const Case cases[] = {{"narrow", 4, 10, 0}, {"wide with repeated columns", 10, 70, 2}};
+    static const QRegularExpression cellText(QStringLiteral("^r\\d+c\\d+$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<reportengine::RecordedShape> shapes[2];
+        std::vector<RecordedText> texts[2];
+        int pages[2] = {0, 0};
+        RECT page{};
+        for (int rtl : {0, 1}) {
+            CTableReportSource source = MakeTable(c.columns, c.rows);
+            source.SetLayoutRightToLeft(rtl == 1);
+            CReportsPrinter printer(&prefs_);
+            printer.BeginPrintJob(c.repeated, 1.0, true, true, 1);
+            CRecordingDC dc(8.5, 11, 100);
+            pages[rtl] = PrintAll(printer, source, dc);
+            page = printer.GetPrintRect(dc);
+            shapes[rtl] = dc.GetDevice().GetShapes();
+            for (const RecordedText& text : dc.GetDevice().GetTexts()) {
+                if (cellText.match(text.text).hasMatch())
+                    texts[rtl].push_back(text);
+            }
+            if (rtl == 1) {
+                // The first header line of every page reads from the right:
+                // the repeated columns, then the band's own.
+                for (int p = 0; p < pages[rtl]; ++p) {
+                    auto cells = HeaderCells(dc, p);
+                    ASSERT_FALSE(cells.empty());
+                    const double firstLine =
+                        std::min_element(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+                            return a.origin.y() < b.origin.y();
+                        })->origin.y();
+                    std::erase_if(cells,
+                                  [&](const RecordedText& text) { return text.origin.y() != firstLine; });
+                    std::sort(cells.begin(), cells.end(), [](const RecordedText& a, const RecordedText& b) {
+                        return a.origin.x() > b.origin.x();
+                    });
+                    ASSERT_GE(cells.size(), 2u);
+                    EXPECT_EQ(cells[0].text, "C0");
+                    if (c.repeated > 1) {
+                        EXPECT_EQ(cells[1].text, "C1");
+                    }
+                    EXPECT_GT(cells[0].origin.x(), (page.left + page.right) / 2.0);
+                }
+            }
+        }
+        ASSERT_EQ(pages[0], pages[1]);
+        if (c.repeated > 0) {
+            EXPECT_GT(pages[1], 1);
+        }
+
+        // Every box (cells, filler cells, frame) stands where the mirror
+        // image of its left-to-right place is; at 100 dots per inch and full
+        // scale a logical unit is one pixel.
+        const double axis = page.left + page.right;
+        const auto key = [](const reportengine::RecordedShape& shape) {
+            return std::make_tuple(shape.page, shape.bounds.top(), shape.bounds.left(), shape.bounds.width(),
+                                   shape.bounds.height());
+        };
+        std::vector<std::tuple<int, double, double, double, double>> expected, drawn;
+        for (const auto& shape : shapes[0]) {
+            if (shape.kind == reportengine::RecordedShape::Rect) {
+                auto mirrored = shape;
+                mirrored.bounds.moveLeft(axis - shape.bounds.right());
+                expected.push_back(key(mirrored));
+            }
+        }
+        for (const auto& shape : shapes[1]) {
+            if (shape.kind == reportengine::RecordedShape::Rect)
+                drawn.push_back(key(shape));
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(drawn.begin(), drawn.end());
+        ASSERT_GT(expected.size(), static_cast<std::size_t>(c.columns));
+        EXPECT_EQ(drawn, expected);
+
+        // Cell texts stand in the mirrored cell at its right (their cells are
+        // 100 units wide, the texts far narrower).
+        std::map<std::pair<int, QString>, double> leftToRight;
+        for (const RecordedText& text : texts[0])
+            leftToRight[{text.page, text.text}] = text.origin.x();
+        int checked = 0;
+        for (const RecordedText& text : texts[1]) {
+            const auto found = leftToRight.find({text.page, text.text});
+            if (found == leftToRight.end())
+                continue;
+            const double cellLeft = found->second - 2; // the text's inset
+            const double mirroredRight = axis - cellLeft;
+            EXPECT_LT(text.origin.x(), mirroredRight) << text.text.toStdString();
+            EXPECT_GT(text.origin.x(), mirroredRight - 50) << text.text.toStdString();
+            ++checked;
+        }
+        // Repeated columns print once in every band.
+        EXPECT_GE(checked, c.columns * c.rows);
+    }
+}
+
+TEST_F(ReportsPrinterTest, RightToLeftLayoutPutsHeaderAndFooterOnTheOtherSide)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picturePath = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(96, 48, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    picture.setDotsPerMeterX(static_cast<int>(96 / 0.0254 + 0.5));
+    picture.setDotsPerMeterY(static_cast<int>(96 / 0.0254 + 0.5));
+    ASSERT_TRUE(picture.save(picturePath));
+
+    prefs_.PrintDate = 1;
+    prefs_.PrintPageNumbers = 1;
+    prefs_.PrintTitle = 1;
+    prefs_.DatePos = "Top Left";
+    prefs_.PageNumbersPos = "Bottom Right";
+    prefs_.HeaderText = "Header Line";
+    prefs_.HeaderTextPos = 0;
+    prefs_.FooterText = "Footer Line";
+    prefs_.FooterTextPos = 2;
+    prefs_.BitmapFilepath = picturePath.toStdString();
+    prefs_.BitmapPosCode = 0;
+    static const QRegularExpression dateText(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+
+    struct Placed
+    {
+        double date, page, header, footer, title, pictureLeft, pictureRight;
+    };
+    Placed placed[2]{};
+    RECT page{};
+    for (bool rtl : {false, true}) {
+        CReportsPrinter printer(&prefs_);
+        printer.SetLayoutRightToLeft(rtl);
+        printer.BeginPrintJob(0, 1.0, true, true, 1);
+        CRecordingDC dc(8.5, 11, 100);
+        printer.OnPrepareDC(dc);
+        page = printer.GetPrintRect(dc);
+        int top = 0, bottom = 0;
+        printer.DrawPageHeaderFooter(dc, page, "Title", 3, top, bottom);
+        Placed& p = placed[rtl ? 1 : 0];
+        p = Placed{-1, -1, -1, -1, -1, -1, -1};
+        for (const RecordedText& text : dc.GetDevice().GetTexts()) {
+            if (dateText.match(text.text).hasMatch())
+                p.date = text.origin.x();
+            else if (text.text == "Page 3")
+                p.page = text.origin.x();
+            else if (text.text == "Header Line")
+                p.header = text.origin.x();
+            else if (text.text == "Footer Line")
+                p.footer = text.origin.x();
+            else if (text.text == "Title")
+                p.title = text.origin.x();
+        }
+        for (const auto& shape : dc.GetDevice().GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Image) {
+                p.pictureLeft = shape.bounds.left();
+                p.pictureRight = shape.bounds.right();
+            }
+        }
+        EXPECT_GT(top, 0);
+        EXPECT_GT(bottom, 0);
+    }
+    const double centre = (page.left + page.right) / 2.0;
+    // Left to right: date, header text and picture at the left edge, page
+    // number and footer text in the right half.
+    const Placed& ltr = placed[0];
+    EXPECT_NEAR(ltr.date, page.left, 2);
+    EXPECT_NEAR(ltr.header, page.left, 2);
+    EXPECT_NEAR(ltr.pictureLeft, page.left, 1);
+    EXPECT_GT(ltr.page, centre);
+    EXPECT_GT(ltr.footer, centre);
+    // Mirrored: each on the other side; the picture (one inch wide) ends at
+    // the right edge; the centred title stays where it was.
+    const Placed& rtl = placed[1];
+    EXPECT_GT(rtl.date, centre);
+    EXPECT_GT(rtl.header, centre);
+    EXPECT_NEAR(rtl.pictureRight, page.right, 1);
+    EXPECT_NEAR(rtl.pictureRight - rtl.pictureLeft, 100, 1);
+    EXPECT_NEAR(rtl.page, page.left, 2);
+    EXPECT_NEAR(rtl.footer, page.left, 2);
+    EXPECT_EQ(rtl.title, ltr.title);
+    EXPECT_GT(ltr.title, page.left + 100);
 }
 
 TEST_F(ReportsPrinterTest, LayoutsThatCouldNeverEndDoEnd)
