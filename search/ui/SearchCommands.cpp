@@ -3,8 +3,10 @@
 #include "app/MainMenus.h"
 #include "app/NutrientFile.h"
 #include "app/UlvoApp.h"
+#include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "search/ui/NutrientsToViewDialog.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 #include "search/ui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
@@ -53,6 +55,13 @@ CSearchCommands::CSearchCommands()
             ui->Enable(GetUlvoApp() != nullptr && GetUlvoApp()->IsConnected());
         });
     }
+    // New in a selection dialog ends the dialog; the New command of its kind
+    // runs next, as if chosen from the menu.
+    CSelectBaseFoodDialog::SetNewFunction([](int command) {
+        CUlvoApp* app = GetUlvoApp();
+        if (app != nullptr && app->GetMainWindow() != nullptr)
+            mfc::PostCommand(app->GetMainWindow(), app->GetMainWindow(), command);
+    });
     OnCommand(shell::ID_NUTRIENTS_TO_VIEW, []() {
         CUlvoApp* app = GetUlvoApp();
         if (app == nullptr)

@@ -286,6 +286,29 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
     EXPECT_EQ(frame->GetChildFrames().size(), 2u);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Ingredient: Butter, salted"));
     SaveShot(frame, QStringLiteral("opened-from-the-open-dialogs"));
+
+    // New in the open dialog: the dialog closes and a new recipe is made.
+    env.dialogs.clear();
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        if (auto* open = dynamic_cast<CSelectBaseFoodDialog*>(&dialog)) {
+            QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("IDC_SELECT_NEW")),
+                              Qt::LeftButton);
+            return;
+        }
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_NEW_ITEM_NAME"));
+        ASSERT_NE(name, nullptr);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Pear butter"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    openRecipe->trigger();
+    QTest::qWait(300);
+    ASSERT_EQ(env.dialogs.size(), 2u);
+    EXPECT_EQ(env.dialogs[1], IDD_NEW_ITEM_NAME);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Recipe: Pear butter *"));
+    EXPECT_EQ(frame->GetChildFrames().size(), 3u);
+    // Closing without saving: the new recipe stays unstored.
+    env.messageAnswer = mfc::IDNO;
 }
 
 } // namespace
