@@ -101,6 +101,10 @@ protected:
                         ado::Variant::FromString(L"orchard blend"), ado::Variant::FromBool(true)});
         conn_->Execute(L"UPDATE BaseFoodName SET IngStmtKey = ? WHERE PrimaryKey IN (?, ?)",
                        {Int(kSharedStatement), Int(kApple), Int(kSugar)});
+        // Without a maker's code the two foods are not shipped items, whose
+        // statement links no user may change.
+        conn_->Execute(L"UPDATE BaseFoodName SET UlvoCode = NULL WHERE PrimaryKey IN (?, ?)",
+                       {Int(kApple), Int(kSugar)});
         preferences_.ShowFrench = 1;
         preferences_.ShowSpanish = 1;
         services_.preferences = &preferences_;
