@@ -101,10 +101,6 @@ protected:
                         ado::Variant::FromString(L"orchard blend"), ado::Variant::FromBool(true)});
         conn_->Execute(L"UPDATE BaseFoodName SET IngStmtKey = ? WHERE PrimaryKey IN (?, ?)",
                        {Int(kSharedStatement), Int(kApple), Int(kSugar)});
-        // Without a maker's code the two foods are not shipped items, whose
-        // statement links no user may change.
-        conn_->Execute(L"UPDATE BaseFoodName SET UlvoCode = NULL WHERE PrimaryKey IN (?, ?)",
-                       {Int(kApple), Int(kSugar)});
         preferences_.ShowFrench = 1;
         preferences_.ShowSpanish = 1;
         services_.preferences = &preferences_;
@@ -174,6 +170,10 @@ TEST_F(StatementJourney, UpdateOneGivesTheEditedFoodItsOwnStatementAndTheOtherKe
     std::unique_ptr<CBaseFoodInterface> apple = Load(kApple);
     ASSERT_NE(apple, nullptr);
     ASSERT_EQ(apple->GetIngredientStatementKey(), kSharedStatement);
+    // The label tool finds foods by their maker's code, so the database keeps
+    // it; the apple edited here stands for a user's own food, since a shipped
+    // item's statement link is never changed.
+    apple->SetUlvoCode(-1);
     const std::string before = LabelStatements();
     EXPECT_NE(before.find("orchard blend"), std::string::npos) << before;
 
