@@ -291,6 +291,13 @@ void CAllergenDialog::UpdateAllergenView()
 void CAllergenDialog::OnTreeToggled(int allergenKey, bool ticked)
 {
     if (ticked) {
+        // The recipe's stored membership of the group first; the tick then
+        // decides. A failed read is told and the tick still holds.
+        if (_ConnectionPtr connection = m_services.Connect()) {
+            std::string error;
+            if (m_recipe.LoadGroupsOne(connection, allergenKey, error) != 0)
+                mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, this);
+        }
         m_recipe.SetGroupFlag(allergenKey, true);
     } else if (AskYesNoWithStopShow(kClearQuestion, this)) {
         m_recipe.SetGroupFlag(allergenKey, false);

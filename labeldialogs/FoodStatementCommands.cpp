@@ -1,9 +1,60 @@
 #include "labeldialogs/FoodStatementCommands.h"
 
 #include "foodmodel/BaseFood.h"
+#include "foundation/persist/SecurityGroups.h"
 #include "labeldialogs/ISEdit.h"
 #include "labeldialogs/ISSelectDialog.h"
 #include "platform/mfc/MessageBox.h"
+
+namespace {
+
+constexpr long kFullAccess = 2;
+
+} // namespace
+
+bool MayRelinkFoodIngredientStatement(const CBaseFoodInterface& food, const CStatementServices& services,
+                                      QWidget* parent)
+{
+    const auto* stored = dynamic_cast<const CBaseFood*>(&food);
+    if (stored == nullptr)
+        return false;
+    if (!stored->CanSaveUserData()) {
+        mfc::AfxMessageBox("The ingredient statement of " + food.GetName() +
+                               " cannot be changed: it is one of the shipped items, which every user shares.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION, parent);
+        return false;
+    }
+    _ConnectionPtr connection = services.Connect();
+    if (connection == nullptr) {
+        mfc::AfxMessageBox("No database connection: the ingredient statement was not changed.", mfc::MB_OK,
+                           parent);
+        return false;
+    }
+    // Security off (also no settings stored) leaves every item open, as when
+    // a document opens.
+    bool enabled = false;
+    long defaultLevel = 0;
+    std::string error;
+    CPersist::GetSecuritySettings(connection, enabled, defaultLevel, error);
+    if (!enabled)
+        return true;
+    long permission = -1;
+    error.clear();
+    if (services.itemPermission) {
+        permission = services.itemPermission(connection, food.GetKey());
+    } else if (CPersist::GetItemPermission(connection, food.GetKey(), std::string(), permission, error) !=
+               0) {
+        // A question the database could not answer grants nothing.
+        mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, parent);
+        return false;
+    }
+    if (permission < kFullAccess) {
+        mfc::AfxMessageBox("You do not have access to modify this item.", mfc::MB_OK | mfc::MB_ICONERROR,
+                           parent);
+        return false;
+    }
+    return true;
+}
 
 bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
                                  const CStatementServices& services, QWidget* parent)
@@ -28,6 +79,8 @@ bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
 bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
                                  QWidget* parent, IStatementKeyChooser* chooser)
 {
+    if (!MayRelinkFoodIngredientStatement(food, services, parent))
+        return false;
     CISEditIngredient dialog(food.GetIngredientStatementInfo(), food.GetKey(), 0, services, parent, chooser);
     if (dialog.DoModal() != mfc::IDOK)
         return false;
@@ -42,6 +95,8 @@ bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServi
 bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
                                    QWidget* parent)
 {
+    if (!MayRelinkFoodIngredientStatement(food, services, parent))
+        return false;
     CISSelectDialog dialog(CLongVector(), food.GetIngredientStatementKey(), services, parent);
     if (dialog.DoModal() != mfc::IDOK)
         return false;
@@ -59,6 +114,8 @@ bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementSer
 bool ClearFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
                                   QWidget* parent)
 {
+    if (!MayRelinkFoodIngredientStatement(food, services, parent))
+        return false;
     CIngredientStatementInfo none;
     none.Reset();
     food.SetIngredientStatementInfo(none);

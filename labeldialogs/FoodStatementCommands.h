@@ -14,6 +14,12 @@ class CBaseFoodInterface;
 class IStatementKeyChooser;
 class QWidget;
 
+// Whether the user may change which statement the food's row links to: never
+// for the maker's shipped items (every user shares them), and with security
+// on only with full access to the item. Each command below asks first, before
+// any dialog opens or any statement row is written; a refusal is told.
+bool MayRelinkFoodIngredientStatement(const CBaseFoodInterface& food, const CStatementServices& services,
+                                      QWidget* parent);
 // The statement editor on a copy of the food's statement; after OK the food
 // takes the saved statement and its link. True when the food changed.
 bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
@@ -26,6 +32,7 @@ bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementSer
 bool ClearFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
                                   QWidget* parent);
 // Links the food to the key and reloads its statement; false (the user told)
-// when that failed.
+// when that failed. It writes whatever the caller asks: the caller has asked
+// MayRelinkFoodIngredientStatement.
 bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
                                  const CStatementServices& services, QWidget* parent);

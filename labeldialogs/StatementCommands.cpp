@@ -8,6 +8,9 @@
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
 
+#include <string>
+#include <utility>
+
 namespace {
 
 CStatementServices ApplicationServices()
@@ -20,6 +23,10 @@ CStatementServices ApplicationServices()
     services.statementsChanged = [] {
         if (CUlvoApp* current = GetUlvoApp())
             current->UpdateAllDocuments(0);
+    };
+    services.itemPermission = [](_ConnectionPtr connection, long itemKey) {
+        CUlvoApp* app = GetUlvoApp();
+        return app != nullptr ? app->GetItemPermission(std::move(connection), itemKey, std::string()) : -1;
     };
     return services;
 }

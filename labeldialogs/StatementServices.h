@@ -21,6 +21,11 @@ struct CStatementServices
     // Runs after a statement shared by several foods was saved, so that open
     // documents show it (the program updates every document's views).
     std::function<void()> statementsChanged;
+    // The current user's level on a stored item (0 none, 1 read-only, 2 full
+    // access; below 0 when the question failed, the user already told). The
+    // program asks with the user's domain groups as well; left empty, the
+    // database is asked for the connection's user alone.
+    std::function<int(_ConnectionPtr, long)> itemPermission;
 
     _ConnectionPtr Connect() const { return openConnection ? openConnection() : nullptr; }
     bool ShowFrench() const;

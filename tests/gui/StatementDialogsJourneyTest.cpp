@@ -170,6 +170,10 @@ TEST_F(StatementJourney, UpdateOneGivesTheEditedFoodItsOwnStatementAndTheOtherKe
     std::unique_ptr<CBaseFoodInterface> apple = Load(kApple);
     ASSERT_NE(apple, nullptr);
     ASSERT_EQ(apple->GetIngredientStatementKey(), kSharedStatement);
+    // The label tool finds foods by their maker's code, so the database keeps
+    // it; the apple edited here stands for a user's own food, since a shipped
+    // item's statement link is never changed.
+    apple->SetUlvoCode(-1);
     const std::string before = LabelStatements();
     EXPECT_NE(before.find("orchard blend"), std::string::npos) << before;
 

@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "tests/labeldialogs/DialogDriving.h"
 #include "tests/labeldialogs/StatementFixture.h"
+#include "tests/support/ScopedProcedure.h"
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,109 @@ TEST_P(StatementDialogs, SelectAndClearLinkTheFood)
     ASSERT_TRUE(ClearFoodIngredientStatement(*soup, services_, nullptr));
     EXPECT_EQ(LinkOf(kSoup), -1);
     EXPECT_EQ(soup->GetIngredientStatementKey(), -1);
+}
+
+TEST_P(StatementDialogs, OnlyAnItemTheUserMayChangeIsRelinked)
+{
+    // One of the maker's shipped items shares statement 10 with the users' sauces.
+    constexpr long kShipped = 1500;
+    Food(kShipped, kShared, L"Shipped sauce");
+    const ado::ProcedureDefinition* real =
+        ado::ProcedureCatalogue::Instance().Find(L"sp_Security_GetItemPermission");
+    ASSERT_NE(real, nullptr);
+    constexpr long kFailed = -2; // the permission question fails
+    struct Case
+    {
+        const char* name;
+        long food;
+        bool securityOn;
+        long permission;   // what the database answers for the item
+        int programAnswer; // the program's own answer; 0: none installed
+        bool relinks;
+        const char* message;
+    };
+    // The food as a recipe holds it; the shipped one carries the maker's code.
+    auto ShippedOrNot = [this](long key) {
+        std::unique_ptr<CIngredient> food = FoodOf(key, kShared);
+        food->SetName(key == kShipped ? "Shipped sauce" : "Sauce A");
+        food->SetUlvoCode(key == kShipped ? 1 : 0);
+        return food;
+    };
+    const Case cases[] = {
+        {"shipped item", kShipped, false, 2, 0, false,
+         "The ingredient statement of Shipped sauce cannot be changed: it is one of the shipped items, which "
+         "every user shares."},
+        {"security off", kSauceA, false, 0, 0, true, nullptr},
+        {"no access", kSauceA, true, 0, 0, false, "You do not have access to modify this item."},
+        {"read-only", kSauceA, true, 1, 0, false, "You do not have access to modify this item."},
+        {"full access", kSauceA, true, 2, 0, true, nullptr},
+        {"question failed", kSauceA, true, kFailed, 0, false, nullptr},
+        {"program says read-only", kSauceA, true, 2, 1, false, "You do not have access to modify this item."},
+        {"program says full access", kSauceA, true, 0, 2, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn_->Execute(L"DELETE FROM USecurity");
+        if (c.securityOn)
+            conn_->Execute(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+                           {ado::Variant::FromBool(true), ado::Variant::FromI2(0)});
+        conn_->Execute(L"UPDATE BaseFoodName SET IngStmtKey = ? WHERE PrimaryKey = ?",
+                       {Int(kShared), Int(c.food)});
+        ado::ProcedureDefinition stand = *real;
+        stand.body = [level = c.permission](ado::ProcedureCall& call) {
+            // A procedure that gives no number is a failed question.
+            call.SetOut(L"@intPermission", level == kFailed
+                                               ? ado::Variant()
+                                               : ado::Variant::FromI4(static_cast<std::int32_t>(level)));
+            return std::shared_ptr<ado::Recordset>();
+        };
+        const korvana::test::ScopedProcedure scoped(stand);
+        std::vector<long> asked;
+        if (c.programAnswer != 0)
+            services_.itemPermission = [&asked, answer = c.programAnswer](_ConnectionPtr, long key) {
+                asked.push_back(key);
+                return answer;
+            };
+        std::unique_ptr<CIngredient> food = ShippedOrNot(c.food);
+        const long statements = StatementCount();
+
+        // Edit: a refused item opens no editor and writes no statement.
+        DialogScript script({[](mfc::CDialog& edit) {
+                                 Type(edit, "IDC_IS_TEXT", QStringLiteral("Tomatoes only"));
+                                 Click(edit, "IDOK");
+                             },
+                             [](mfc::CDialog& shared) { Click(shared, "IDC_IS_UPDATE_ONE"); }});
+        messages_.clear();
+        EXPECT_EQ(EditFoodIngredientStatement(*food, services_, nullptr), c.relinks);
+        EXPECT_EQ(script.titles.empty(), !c.relinks);
+        EXPECT_EQ(StatementCount(), statements + (c.relinks ? 1 : 0));
+        EXPECT_EQ(LinkOf(c.food) != kShared, c.relinks);
+        EXPECT_EQ(food->GetIngredientStatementKey(), LinkOf(c.food)) << "the food and its row agree";
+        if (c.relinks) {
+            EXPECT_TRUE(messages_.empty()) << messages_.front();
+        } else {
+            ASSERT_EQ(messages_.size(), 1u);
+            if (c.message != nullptr) {
+                EXPECT_EQ(messages_.front(), c.message);
+            }
+        }
+
+        // Clear: a refused item keeps its link and its statement.
+        conn_->Execute(L"UPDATE BaseFoodName SET IngStmtKey = ? WHERE PrimaryKey = ?",
+                       {Int(kShared), Int(c.food)});
+        food = ShippedOrNot(c.food);
+        messages_.clear();
+        EXPECT_EQ(ClearFoodIngredientStatement(*food, services_, nullptr), c.relinks);
+        EXPECT_EQ(LinkOf(c.food), c.relinks ? -1 : kShared);
+        EXPECT_EQ(food->GetIngredientStatementKey(), c.relinks ? -1 : kShared);
+        EXPECT_EQ(messages_.size(), c.relinks ? 0u : 1u);
+        if (c.programAnswer != 0) {
+            EXPECT_EQ(asked, (std::vector<long>{c.food, c.food})) << "the program is asked about the item";
+        }
+        services_.itemPermission = {};
+    }
+    conn_->Execute(L"DELETE FROM USecurity");
+    EXPECT_EQ(LinkOf(kSauceB), kShared) << "the other user of the statement is never touched";
 }
 
 TEST_P(StatementDialogs, ExportChoiceStartsFromTheCallersTarget)
