@@ -210,7 +210,7 @@ bool CSelectBaseFoodDialog::OnInitDialog()
         m_multipleSelection = 1;
     }
     m_newButton->setVisible(ShowNewButton() != 0);
-    m_previewButton->setEnabled(IsPreviewEnabled() != 0);
+    m_previewButton->setEnabled(CanPreview());
 
     const CPreferences& prefs = searchui::Preferences();
     m_tree->SetColumnFlags(prefs.ShowUlvoCodeChecked, prefs.ShowUSDACodeChecked, prefs.ShowProductChecked,
@@ -473,7 +473,7 @@ int CSelectBaseFoodDialog::UpdateControls()
     } else {
         m_openButton->setEnabled(true);
         SetDefaultId(mfc::IDOK);
-        m_previewButton->setEnabled(IsPreviewEnabled() != 0);
+        m_previewButton->setEnabled(CanPreview());
     }
     m_printList->setEnabled(rows > 0);
     m_exportList->setEnabled(rows > 0);
@@ -583,9 +583,16 @@ void CSelectBaseFoodDialog::RefillAndSelectFirst()
     RefillTree();
 }
 
+bool CSelectBaseFoodDialog::CanPreview()
+{
+    // The item is shown in its editor sheets, which the program hands in;
+    // until it does, Preview stays greyed rather than doing nothing.
+    return IsPreviewEnabled() != 0 && static_cast<bool>(PreviewHook());
+}
+
 void CSelectBaseFoodDialog::OnPreview()
 {
-    if (IsPreviewEnabled() == 0 || m_tree->GetSelectedCount() == 0)
+    if (!CanPreview() || m_tree->GetSelectedCount() == 0)
         return;
     auto* data = dynamic_cast<CBaseFoodItemData*>(m_tree->GetSelectedItemData(0));
     if (data == nullptr || !data->GetItemKey().IsValid())

@@ -92,6 +92,9 @@ public:
     void OnMoreSearchKey();
     void OnNutrientSearch();
     void OnPreview();
+    // Preview shows the item only when the dialog offers it and the program
+    // has installed the item preview.
+    bool CanPreview();
     void OnNew();
     void OnPrintList();
     void OnExportList();

@@ -85,6 +85,35 @@ TEST_P(SelectDialogs, OpenIngredientWaitsThenSearchesAndReturnsTheChosenItems)
     EXPECT_TRUE(messages.empty());
 }
 
+// Preview shows the chosen item through the preview the program installs;
+// without one the button stays greyed rather than doing nothing.
+TEST_P(SelectDialogs, PreviewIsOfferedOnlyWhenTheProgramCanShowTheItem)
+{
+    std::vector<bool> enabled;
+    std::vector<int> previewed;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken breast"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        dialog.GetTreeControl()->SelectRow(0);
+        auto* preview = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_PREVIEW"));
+        ASSERT_NE(preview, nullptr);
+        enabled.push_back(preview->isEnabled());
+        if (preview->isEnabled())
+            Click(dialog, "IDC_SELECT_PREVIEW");
+        Click(dialog, "IDCANCEL");
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    CSelectBaseFoodDialog::SetPreviewFunction(
+        [&previewed](const CItemKey& item, QWidget*) { previewed.push_back(item.GetKey()); });
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    CSelectBaseFoodDialog::SetPreviewFunction({});
+    EXPECT_EQ(enabled, (std::vector<bool>{false, true}));
+    ASSERT_EQ(previewed.size(), 1u);
+    EXPECT_NE(std::find(kChickenBreastKeys.begin(), kChickenBreastKeys.end(), previewed[0]),
+              kChickenBreastKeys.end());
+}
+
 // The same words find the same items on both engines: every backend must
 // give this table's answers.
 TEST_P(SelectDialogs, SearchWordsFindTheSameItems)
