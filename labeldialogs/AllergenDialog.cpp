@@ -6,6 +6,7 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/util/DialogValues.h"
 #include "labeldialogs/ASEditRecipe.h"
+#include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/ISEdit.h"
 #include "platform/mfc/Controls.h"
@@ -89,13 +90,7 @@ private:
     CAllergenDialog& m_dialog;
 };
 
-QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
-    button->setAutoDefault(false);
-    mfc::SetDlgCtrlID(button, id, name);
-    return button;
-}
+using labeldialogs::Button;
 
 } // namespace
 

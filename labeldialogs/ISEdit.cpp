@@ -2,6 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ISSharedDialogs.h"
 #include "labeldialogs/StatementKeyResolution.h"
 #include "platform/mfc/Controls.h"
@@ -25,13 +26,7 @@ namespace {
 constexpr int kMaxAltName = 60;
 constexpr int kMaxStatementText = 8000;
 
-QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
-    button->setAutoDefault(false);
-    mfc::SetDlgCtrlID(button, id, name);
-    return button;
-}
+using labeldialogs::Button;
 
 // A typed or pasted text longer than the limit is cut back to it.
 void LimitPlainText(QPlainTextEdit* edit, int limit)

@@ -2,6 +2,7 @@
 
 #include "foundation/persist/IngredientStatements.h"
 #include "foundation/persist/ItemDeletes.h"
+#include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ISEdit.h"
 
 #include "labeldialogs/StatementList.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
-    button->setAutoDefault(false);
-    mfc::SetDlgCtrlID(button, id, name);
-    return button;
-}
+using labeldialogs::Button;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "labeldialogs/ISSharedDialogs.h"
 
 #include "foundation/persist/BaseFoodInfo.h"
+#include "labeldialogs/DialogButton.h"
 #include "labeldialogs/StatementList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
@@ -15,13 +16,7 @@
 
 namespace {
 
-QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
-    button->setAutoDefault(false);
-    mfc::SetDlgCtrlID(button, id, name);
-    return button;
-}
+using labeldialogs::Button;
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 {

@@ -2,6 +2,7 @@
 
 #include "app/ExportFileDialog.h"
 #include "foodmodel/Recipe.h"
+#include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/FoodStatementCommands.h"
 #include "labeldialogs/ISEdit.h"
@@ -69,13 +70,7 @@ QString StyleName(int style)
     }
 }
 
-QPushButton* Button(QWidget* dialog, const char* text, int id, const char* name)
-{
-    auto* button = new QPushButton(QString::fromUtf8(text), dialog);
-    button->setAutoDefault(false);
-    mfc::SetDlgCtrlID(button, id, name);
-    return button;
-}
+using labeldialogs::Button;
 
 std::vector<long> Languages(const CStatementServices& services)
 {

@@ -1,5 +1,6 @@
 #include "printing/PrintObject.h"
 
+#include "printing/PagePositions.h"
 #include "printing/ReportsPrinter.h"
 #include "settings/Preferences.h"
 
@@ -9,27 +10,9 @@
 
 namespace {
 
-bool IsTop(const std::string& position)
-{
-    return position.rfind("Top", 0) == 0;
-}
-
-UINT Alignment(const std::string& position, UINT fallback)
-{
-    const std::string rest = position.substr(std::min(position.size(), IsTop(position) ? std::size_t{4} : 7));
-    if (rest == "Left")
-        return gdi::DT_LEFT;
-    if (rest == "Center")
-        return gdi::DT_CENTER;
-    if (rest == "Right")
-        return gdi::DT_RIGHT;
-    return fallback;
-}
-
-UINT TextPos(int position)
-{
-    return position == 1 ? gdi::DT_CENTER : position == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT;
-}
+using printpos::Alignment;
+using printpos::IsTop;
+using printpos::TextPos;
 
 void MakeFont(gdi::CDC& dc, gdi::CFont& font, const CFontSetting& setting, bool dateFont)
 {

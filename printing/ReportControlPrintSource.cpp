@@ -52,45 +52,11 @@ int CReportControlPrintSource::GetRowHeight(gdi::CDC& dc, int, int) const
     return dc.GetTextExtent("My").cy + 4;
 }
 
-void CReportControlPrintSource::DrawBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align,
-                                        bool bold, int indent)
-{
-    gdi::CPen grid(gdi::PS_SOLID, 1, RGB(160, 160, 160));
-    gdi::CBrush hollow;
-    hollow.CreateStockObject(gdi::NULL_BRUSH);
-    gdi::CPen* oldPen = dc.SelectObject(&grid);
-    gdi::CBrush* oldBrush = dc.SelectObject(&hollow);
-    dc.Rectangle(rect);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
-    if (text.empty())
-        return;
-    gdi::CFont* current = dc.GetCurrentFont();
-    gdi::CFont heavy;
-    if (bold && current != nullptr) {
-        LOGFONT logFont;
-        current->GetLogFont(&logFont);
-        logFont.lfWeight = gdi::FW_BOLD;
-        heavy.CreateFontIndirect(&logFont);
-        dc.SelectObject(&heavy);
-    }
-    // A mirrored cell: alignment and the tree indent change sides.
-    RECT inner{rect.left + 2 + indent, rect.top, rect.right - 2, rect.bottom};
-    if (IsLayoutRightToLeft()) {
-        inner = RECT{rect.left + 2, rect.top, rect.right - 2 - indent, rect.bottom};
-        if ((align & gdi::DT_CENTER) == 0)
-            align = (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
-    }
-    dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
-    if (bold && current != nullptr)
-        dc.SelectObject(current);
-}
-
 void CReportControlPrintSource::DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank)
 {
     const CXTPReportColumn* info = m_columns[static_cast<std::size_t>(column)];
-    DrawBox(dc, rect, blank ? std::string() : info->GetCaption().toStdString(),
-            static_cast<UINT>(info->GetHeaderAlignment() & 0x3), true, 0);
+    DrawReportCellBox(dc, rect, blank ? std::string() : info->GetCaption().toStdString(),
+                      static_cast<UINT>(info->GetHeaderAlignment() & 0x3), true, 0, IsLayoutRightToLeft());
 }
 
 void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank)
@@ -110,7 +76,8 @@ void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, cons
     const int indent = (column == 0 && displayed != nullptr)
                            ? displayed->GetTreeDepth() * 20 * 100 / std::max(1, m_screenDpi)
                            : 0;
-    DrawBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, indent);
+    DrawReportCellBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, indent,
+                      IsLayoutRightToLeft());
 }
 
 bool CReportControlPrintSource::IsLayoutRightToLeft() const

@@ -33,8 +33,6 @@ public:
     std::string GetTitle() const override;
 
 private:
-    void DrawBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold, int indent);
-
     CXTPReportControl& m_control;
     std::vector<CXTPReportColumn*> m_columns;
     int m_screenDpi;

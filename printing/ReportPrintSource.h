@@ -37,3 +37,10 @@ public:
     // The title of the printed report.
     virtual std::string GetTitle() const { return {}; }
 };
+
+// A report cell as the sources print it: a grey frame, and the text in one
+// line inside it, bold for header cells, after an indent (a tree's). A cell of
+// a report laid out right to left is mirrored: its left and right alignment
+// and its indent change sides.
+void DrawReportCellBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold,
+                       int indent, bool rightToLeft);

@@ -2,6 +2,7 @@
 
 #include "foundation/services/ProgressDisplay.h"
 #include "platform/gdi/PrintDC.h"
+#include "printing/PagePositions.h"
 #include "settings/Preferences.h"
 
 #include <QDateTime>
@@ -13,32 +14,9 @@
 #include <cstdio>
 #include <map>
 
-namespace {
-
-bool IsTop(const std::string& position)
-{
-    return position.rfind("Top", 0) == 0;
-}
-
-// The alignment word after "Top " or "Bottom ".
-UINT Alignment(const std::string& position, UINT fallback)
-{
-    const std::string rest = position.substr(std::min(position.size(), IsTop(position) ? std::size_t{4} : 7));
-    if (rest == "Left")
-        return gdi::DT_LEFT;
-    if (rest == "Center")
-        return gdi::DT_CENTER;
-    if (rest == "Right")
-        return gdi::DT_RIGHT;
-    return fallback;
-}
-
-UINT TextPos(int position)
-{
-    return position == 1 ? gdi::DT_CENTER : position == 2 ? gdi::DT_RIGHT : gdi::DT_LEFT;
-}
-
-} // namespace
+using printpos::Alignment;
+using printpos::IsTop;
+using printpos::TextPos;
 
 CReportsPrinter::CReportsPrinter(const CPreferences* preferences) : m_preferences(preferences) {}
 

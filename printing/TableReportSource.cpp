@@ -46,41 +46,10 @@ int CTableReportSource::GetRowHeight(gdi::CDC& dc, int, int) const
     return LineHeight(dc);
 }
 
-void CTableReportSource::DrawBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align,
-                                 bool bold)
-{
-    gdi::CPen grid(gdi::PS_SOLID, 1, RGB(160, 160, 160));
-    gdi::CBrush hollow;
-    hollow.CreateStockObject(gdi::NULL_BRUSH);
-    gdi::CPen* oldPen = dc.SelectObject(&grid);
-    gdi::CBrush* oldBrush = dc.SelectObject(&hollow);
-    dc.Rectangle(rect);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
-    if (text.empty())
-        return;
-    gdi::CFont* current = dc.GetCurrentFont();
-    gdi::CFont heavy;
-    if (bold && current != nullptr) {
-        LOGFONT logFont;
-        current->GetLogFont(&logFont);
-        logFont.lfWeight = gdi::FW_BOLD;
-        heavy.CreateFontIndirect(&logFont);
-        dc.SelectObject(&heavy);
-    }
-    // A mirrored cell: what stands at the left stands at the right.
-    if (m_rightToLeft && (align & gdi::DT_CENTER) == 0)
-        align = (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
-    RECT inner{rect.left + 2, rect.top, rect.right - 2, rect.bottom};
-    dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
-    if (bold && current != nullptr)
-        dc.SelectObject(current);
-}
-
 void CTableReportSource::DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank)
 {
     const Column& info = m_columns[static_cast<std::size_t>(column)];
-    DrawBox(dc, rect, blank ? std::string() : info.Caption, info.Align, true);
+    DrawReportCellBox(dc, rect, blank ? std::string() : info.Caption, info.Align, true, 0, m_rightToLeft);
 }
 
 void CTableReportSource::DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank)
@@ -89,5 +58,6 @@ void CTableReportSource::DrawCell(gdi::CDC& dc, int row, int column, const RECT&
     const std::string text = (blank || column >= static_cast<int>(cells.size()))
                                  ? std::string()
                                  : cells[static_cast<std::size_t>(column)];
-    DrawBox(dc, rect, text, m_columns[static_cast<std::size_t>(column)].Align, false);
+    DrawReportCellBox(dc, rect, text, m_columns[static_cast<std::size_t>(column)].Align, false, 0,
+                      m_rightToLeft);
 }

@@ -45,7 +45,6 @@ public:
 
 private:
     int LineHeight(gdi::CDC& dc) const;
-    void DrawBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold);
 
     std::string m_title;
     std::vector<Column> m_columns;
