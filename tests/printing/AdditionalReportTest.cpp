@@ -94,30 +94,9 @@ TEST(AdditionalReportDefinitions, EveryShippedReportIsFoundAndCarriesWhatTheView
     EXPECT_EQ(person, std::vector<std::string>{"MyPyramid"});
 }
 
-class AdditionalReportTest : public ReportTablesTest
+class AdditionalReportTest : public AdditionalReportRequestTest
 {
 protected:
-    void SetUp() override
-    {
-        ReportTablesTest::SetUp();
-        prefs_.NumberOfDecimals = 1;
-        prefs_.AdditionalRptsHdrShowBitmap = 0;
-        request_.Connection = conn_;
-        request_.Recipe = recipe_.get();
-        request_.OwnerId = kOwner;
-        request_.Preferences = &prefs_;
-        request_.NutrientKeys = {kFat, kProtein};
-        request_.DocumentTitle = "Shortbread";
-    }
-
-    void TearDown() override
-    {
-        // The connection goes before the database is dropped.
-        request_.Connection.reset();
-        request_.Recipe = nullptr;
-        ReportTablesTest::TearDown();
-    }
-
     // Opens the shipped report, writes its rows and reads them back.
     bool Prepare(const std::string& name, CAdditionalReportData& data)
     {
@@ -154,8 +133,6 @@ protected:
         return texts;
     }
 
-    CPreferences prefs_;
-    CAdditionalReportRequest request_;
     MessageRecorder messages_;
 };
 

@@ -41,27 +41,9 @@ public:
     std::vector<std::string> texts;
 };
 
-class AdditionalReportViewTest : public ReportTablesTest
+class AdditionalReportViewTest : public AdditionalReportRequestTest
 {
 protected:
-    void SetUp() override
-    {
-        ReportTablesTest::SetUp();
-        prefs_.NumberOfDecimals = 1;
-        prefs_.AdditionalRptsHdrShowBitmap = 0;
-        request_.Connection = conn_;
-        request_.Recipe = recipe_.get();
-        request_.OwnerId = kOwner;
-        request_.Preferences = &prefs_;
-        request_.NutrientKeys = {kFat, kProtein};
-        request_.DocumentTitle = "Shortbread";
-    }
-    void TearDown() override
-    {
-        request_.Connection.reset();
-        ReportTablesTest::TearDown();
-    }
-
     std::unique_ptr<CAdditionalReportView> Open(const std::string& path = kAnalysis)
     {
         auto view = OpenAdditionalReport(path, request_, nullptr);
@@ -90,8 +72,6 @@ protected:
         return report.FindArea(reportengine::kPageHeaderArea)->Sections.front().get();
     }
 
-    CPreferences prefs_;
-    CAdditionalReportRequest request_;
     MessageRecorder messages_;
 };
 

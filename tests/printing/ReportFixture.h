@@ -7,10 +7,12 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/services/ApplicationServices.h"
+#include "printing/additional/AdditionalReports.h"
 #include "printing/export/ExportFieldProviders.h"
 #include "printing/transfer/AdditionalReportDataXfer.h"
 #include "refdata/lookups/FieldInfoList.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "settings/Preferences.h"
 #include "tests/foodmodel/FoodlistFixture.h"
 #include "tests/support/TestDatabase.h"
 
@@ -213,6 +215,36 @@ protected:
     ShippedMeasuresScope measures_;
     CExportOptions options_;
     std::unique_ptr<CRecipe> recipe_;
+};
+
+// The request of an additional report for the fixture's recipe, with the
+// settings the reports are checked under.
+class AdditionalReportRequestTest : public ReportTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTablesTest::SetUp();
+        prefs_.NumberOfDecimals = 1;
+        prefs_.AdditionalRptsHdrShowBitmap = 0;
+        request_.Connection = conn_;
+        request_.Recipe = recipe_.get();
+        request_.OwnerId = kOwner;
+        request_.Preferences = &prefs_;
+        request_.NutrientKeys = {kFat, kProtein};
+        request_.DocumentTitle = "Shortbread";
+    }
+
+    void TearDown() override
+    {
+        // The connection goes before the database is dropped.
+        request_.Connection.reset();
+        request_.Recipe = nullptr;
+        ReportTablesTest::TearDown();
+    }
+
+    CPreferences prefs_;
+    CAdditionalReportRequest request_;
 };
 
 } // namespace report_test
