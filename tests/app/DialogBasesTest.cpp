@@ -6,6 +6,9 @@
 #include "app/ShellAccelerators.h"
 #include "app/UlvoDialog.h"
 #include "app/UlvoPropertyPages.h"
+#include "app/UlvoPropertySheetXTP.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/types/MeasuredQuantity.h"
 #include "platform/mfc/Accelerators.h"
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"
@@ -205,6 +208,54 @@ TEST_F(DialogBasesTest, InvalidEditingPageCannotBeLeft)
     EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
     EXPECT_EQ(messages,
               (std::vector<std::string>{"The amount must be a number.", "The amount must be a number."}));
+}
+
+// ---- Toolkit sheet bases -------------------------------------------------------
+
+TEST_F(DialogBasesTest, ToolkitSheetFindsPagesByTheLowBitsOfTheirTemplateAndStopsAt640By480)
+{
+    CUlvoPropertySheetXTP sheet("Preferences", nullptr);
+    AmountPage general(13105), colors(1595);
+    sheet.AddPage(&general);
+    sheet.AddPage(&colors);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        EXPECT_EQ(sheet.SetActivePageById(4242), 0) << "no page has that template";
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_NE(sheet.SetActivePageById(0x10000 + 1595), 0) << "flags above the low 16 bits are ignored";
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        sheet.resize(300, 200);
+        EXPECT_GE(sheet.width(), CUlvoPropertySheetXTP::kMinimumWidth);
+        EXPECT_GE(sheet.height(), CUlvoPropertySheetXTP::kMinimumHeight);
+        EXPECT_EQ(sheet.minimumSize(), QSize(640, 480)) << "small pages do not raise the floor";
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), mfc::IDCANCEL);
+}
+
+class RecipeLikeSheet : public CBaseFoodPropertySheetXTP
+{
+public:
+    RecipeLikeSheet() : CBaseFoodPropertySheetXTP(0, 7, nullptr, nullptr) {}
+    void GetDefaultQuantity(CMeasuredQuantity& quantity) const override { quantity.Set(100.0, 1); }
+};
+
+TEST_F(DialogBasesTest, ItemSheetsStartNewEntriesWithTheWholeItemUnlessTheyOverride)
+{
+    // The shell fixture loads no measure table; a small one lets the keys show.
+    GetApplicationServices().SetMeasureLookup(
+        [](int key) { return CMeasureInfo(key, key == 1 ? CMeasureInfo::kWeight : 0, 1.0, "m", "m"); });
+    CBaseFoodPropertySheetXTP plain(0, 0, nullptr, nullptr);
+    CMeasuredQuantity quantity(3.0, 1);
+    plain.GetDefaultQuantity(quantity);
+    EXPECT_DOUBLE_EQ(quantity.GetQuantityValue(), 1.0);
+    EXPECT_EQ(quantity.GetMeasureKey(), 99);
+
+    RecipeLikeSheet recipe;
+    const CBaseFoodPropertySheetXTP& asBase = recipe;
+    asBase.GetDefaultQuantity(quantity);
+    EXPECT_DOUBLE_EQ(quantity.GetQuantityValue(), 100.0);
+    EXPECT_EQ(quantity.GetMeasureKey(), 1);
+    GetApplicationServices().SetMeasureLookup({});
 }
 
 // ---- Wizard sheet --------------------------------------------------------------
