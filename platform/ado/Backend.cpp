@@ -18,8 +18,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cwctype>
 #include <limits>
 #include <span>
+#include <string_view>
 
 namespace ado::detail {
 
@@ -558,6 +560,7 @@ Physical::~Physical()
 {
     SettleLevel(0, false);
     statements_.clear();
+    control_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         if (db.isOpen() && depth_ > 0) {
@@ -633,11 +636,52 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
     return ComError(HResultForKind(kind), description, kind, state.toStdString());
 }
 
+namespace {
+
+// A statement that creates, alters or drops something: the kept statements
+// and table descriptions no longer hold after it. Read on the text as given,
+// without a copy, since every statement asks.
+bool ChangesSchema(const std::wstring& sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::iswspace(sql[i]))
+        ++i;
+    const auto startsWith = [&](std::wstring_view word) {
+        if (sql.size() - i < word.size())
+            return false;
+        for (std::size_t k = 0; k < word.size(); ++k) {
+            if (std::towupper(sql[i + k]) != static_cast<std::wint_t>(word[k]))
+                return false;
+        }
+        return true;
+    };
+    return startsWith(L"CREATE") || startsWith(L"ALTER") || startsWith(L"DROP");
+}
+
+} // namespace
+
 void Physical::Exec(const QString& sql)
 {
-    QSqlQuery q(Database());
-    if (!q.exec(sql))
-        throw MakeError(q.lastError());
+    if (provider_ != Provider::SQLite) {
+        QSqlQuery q(Database());
+        if (!q.exec(sql))
+            throw MakeError(q.lastError());
+        return;
+    }
+    auto found = control_.find(sql);
+    if (found == control_.end()) {
+        auto query = std::make_unique<QSqlQuery>(Database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql))
+            throw MakeError(query->lastError());
+        found = control_.emplace(sql, std::move(query)).first;
+    }
+    QSqlQuery& q = *found->second;
+    const bool ok = q.exec();
+    const QSqlError error = ok ? QSqlError() : q.lastError();
+    q.finish();
+    if (!ok)
+        throw MakeError(error);
 }
 
 void Physical::ApplyTimeout(long seconds)
@@ -663,12 +707,14 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     try {
         QSqlQuery local(db);
         QSqlQuery* current = &local;
+        KeptStatement* kept = nullptr;
         bool ok = false;
         if (params.empty()) {
             local.setForwardOnly(true);
             ok = local.exec(Q(sql));
         } else {
-            current = &Prepared(sql);
+            kept = &Prepared(sql);
+            current = kept->query.get();
             for (std::size_t i = 0; i < params.size(); ++i)
                 current->bindValue(static_cast<int>(i), ToQt(params[i], provider_));
             ok = current->exec();
@@ -690,22 +736,32 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         if (q.isSelect()) {
             result.returnsRows = true;
             const QSqlRecord rec = q.record();
-            sqlite3_stmt* stmt = provider_ == Provider::SQLite ? SqliteStatement(q) : nullptr;
-            result.snapshot.columns.resize(static_cast<std::size_t>(rec.count()));
-            for (int i = 0; i < rec.count(); ++i) {
-                ColumnInfo& col = result.snapshot.columns[static_cast<std::size_t>(i)];
-                col.name = W(rec.fieldName(i));
-                if (provider_ == Provider::SQLite) {
-                    const char* decl = stmt != nullptr ? sqlite3_column_decltype(stmt, i) : nullptr;
-                    col.type = decl != nullptr ? TypeFromDeclaration(QString::fromUtf8(decl))
-                                               : std::uint16_t{VT_EMPTY};
-                } else {
-                    col.type = TypeFromPostgresOid(rec.field(i).typeID());
-                    if (col.type == VT_I8)
-                        col.type = VT_EMPTY; // counts and sums: 32-bit when they fit
+            const int n = rec.count();
+            // A kept statement's columns are read once; a count that differs
+            // (a table altered by another connection) reads them again.
+            if (kept != nullptr && kept->columnsKnown && static_cast<int>(kept->columns.size()) == n) {
+                result.snapshot.columns = kept->columns;
+            } else {
+                sqlite3_stmt* stmt = provider_ == Provider::SQLite ? SqliteStatement(q) : nullptr;
+                result.snapshot.columns.resize(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    ColumnInfo& col = result.snapshot.columns[static_cast<std::size_t>(i)];
+                    col.name = W(rec.fieldName(i));
+                    if (provider_ == Provider::SQLite) {
+                        const char* decl = stmt != nullptr ? sqlite3_column_decltype(stmt, i) : nullptr;
+                        col.type = decl != nullptr ? TypeFromDeclaration(QString::fromUtf8(decl))
+                                                   : std::uint16_t{VT_EMPTY};
+                    } else {
+                        col.type = TypeFromPostgresOid(rec.field(i).typeID());
+                        if (col.type == VT_I8)
+                            col.type = VT_EMPTY; // counts and sums: 32-bit when they fit
+                    }
+                }
+                if (kept != nullptr) {
+                    kept->columns = result.snapshot.columns;
+                    kept->columnsKnown = true;
                 }
             }
-            const int n = rec.count();
             while (q.next()) {
                 std::vector<Variant> row;
                 row.reserve(static_cast<std::size_t>(n));
@@ -720,8 +776,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         } else {
             result.rowsAffected = q.numRowsAffected();
         }
-        const QString head = Q(sql).trimmed().left(8).toUpper();
-        if (head.startsWith(u"CREATE") || head.startsWith(u"ALTER") || head.startsWith(u"DROP"))
+        if (ChangesSchema(sql))
             InvalidateSchema();
     } catch (const ComError&) {
         if (guard) {
@@ -736,18 +791,19 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     return result;
 }
 
-QSqlQuery& Physical::Prepared(const std::wstring& sql)
+Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
 {
     const auto found = statements_.find(sql);
     if (found != statements_.end())
-        return *found->second;
+        return found->second;
     if (statements_.size() >= 128)
         statements_.clear();
-    auto query = std::make_unique<QSqlQuery>(Database());
-    query->setForwardOnly(true);
-    if (!query->prepare(Q(sql)))
-        throw MakeError(query->lastError());
-    return *statements_.emplace(sql, std::move(query)).first->second;
+    KeptStatement kept;
+    kept.query = std::make_unique<QSqlQuery>(Database());
+    kept.query->setForwardOnly(true);
+    if (!kept.query->prepare(Q(sql)))
+        throw MakeError(kept.query->lastError());
+    return statements_.emplace(sql, std::move(kept)).first->second;
 }
 
 void Physical::Begin()

@@ -76,6 +76,10 @@ public:
     // when the level it was given in rolls back or the connection closes first.
     void WhenCommitted(std::function<void(bool committed)> action);
 
+    // Prepares the statement into the kept ones (throws on a statement the
+    // database refuses); Run with parameters uses it from then on.
+    void Keep(const std::wstring& sql) { Prepared(sql); }
+
     const TableInfo& Table(const std::wstring& name);
     void InvalidateSchema()
     {
@@ -101,8 +105,21 @@ private:
     std::map<std::wstring, TableInfo> tables_;
     // Statements with parameters, prepared once per connection: PostgreSQL
     // would otherwise prepare, run and drop each one in three round trips.
-    std::map<std::wstring, std::unique_ptr<QSqlQuery>> statements_;
-    QSqlQuery& Prepared(const std::wstring& sql);
+    // Their result columns are kept with them once read, since reading the
+    // names and declared types again for every run cost as much as the run.
+    struct KeptStatement
+    {
+        std::unique_ptr<QSqlQuery> query;
+        std::vector<ColumnInfo> columns;
+        bool columnsKnown = false;
+    };
+    std::map<std::wstring, KeptStatement> statements_;
+    // On SQLite the transaction statements (BEGIN, COMMIT, SAVEPOINT ...) are
+    // kept prepared too: preparing them again cost more than running them,
+    // six times for every item an import writes. PostgreSQL cannot prepare
+    // them, and there a statement is a round trip anyway.
+    std::map<QString, std::unique_ptr<QSqlQuery>> control_;
+    KeptStatement& Prepared(const std::wstring& sql);
 };
 
 // The shared physical connection for a connection string on this thread.

@@ -163,20 +163,25 @@ void Connection::WhenCommitted(std::function<void(bool committed)> action)
     PhysicalConnection().WhenCommitted(std::move(action));
 }
 
+// The statement itself is kept by the physical connection with the others
+// it runs, so preparing the same insert again for every item costs a look-up.
 struct PreparedStatement::Impl
 {
     std::shared_ptr<Connection> connection;
-    std::unique_ptr<QSqlQuery> query;
+    std::wstring text;
 };
 
 PreparedStatement::PreparedStatement(std::shared_ptr<Connection> connection, const std::wstring& text)
     : impl_(std::make_unique<Impl>())
 {
     impl_->connection = std::move(connection);
+    impl_->text = text;
     detail::Physical& p = impl_->connection->PhysicalConnection();
-    impl_->query = std::make_unique<QSqlQuery>(p.Database());
-    if (!impl_->query->prepare(QString::fromStdWString(text)))
-        impl_->connection->Fail(p.MakeError(impl_->query->lastError()));
+    try {
+        p.Keep(text);
+    } catch (const ComError& e) {
+        impl_->connection->Fail(e);
+    }
 }
 
 PreparedStatement::~PreparedStatement() = default;
@@ -184,12 +189,13 @@ PreparedStatement::~PreparedStatement() = default;
 long PreparedStatement::Execute(const std::vector<Variant>& params)
 {
     detail::Physical& p = impl_->connection->PhysicalConnection();
-    QSqlQuery& q = *impl_->query;
-    for (std::size_t i = 0; i < params.size(); ++i)
-        q.bindValue(static_cast<int>(i), detail::ToQt(params[i], p.GetProvider()));
-    if (!q.exec())
-        impl_->connection->Fail(p.MakeError(q.lastError()));
-    return q.numRowsAffected();
+    try {
+        // As before: a failing insert is not rolled back alone; the caller's
+        // transaction decides.
+        return p.Run(impl_->text, params, impl_->connection->GetCommandTimeout(), false).rowsAffected;
+    } catch (const ComError& e) {
+        impl_->connection->Fail(e);
+    }
 }
 
 std::shared_ptr<PreparedStatement> Connection::Prepare(const std::wstring& text)

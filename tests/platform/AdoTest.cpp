@@ -528,6 +528,32 @@ TEST_P(AdoTest, PreparedStatementInsertsManyRows)
     EXPECT_EQ(conn_->Query(L"SELECT * FROM Note WHERE ItemKey = 2")->GetRecordCount(), 167);
 }
 
+TEST_P(AdoTest, KeptStatementsFollowTheSchemaAndBadInsertsFailAtOnce)
+{
+    const std::wstring select = L"SELECT * FROM Item WHERE ItemKey = ?";
+    _RecordsetPtr before = conn_->Query(select, {Variant::FromI4(3)});
+    ASSERT_EQ(before->GetRecordCount(), 1);
+    EXPECT_DOUBLE_EQ(before->GetValue(L"Weight").R8(), 4.0);
+    // Written as a user might: leading blanks, lower case.
+    conn_->Execute(L"  alter table Item add column Extra INTEGER");
+    conn_->Execute(L"UPDATE Item SET Extra = 7 WHERE ItemKey = 3");
+    _RecordsetPtr after = conn_->Query(select, {Variant::FromI4(3)});
+    ASSERT_EQ(after->GetRecordCount(), 1);
+    EXPECT_EQ(after->GetValue(L"Extra").I4(), 7)
+        << "the statement kept from before the change sees the new column";
+    EXPECT_DOUBLE_EQ(after->GetValue(L"Weight").R8(), 4.0);
+
+    EXPECT_THROW(conn_->Prepare(L"INSERT INTO NoSuchTable (A) VALUES (?)"), ComError);
+    auto insert = conn_->Prepare(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)");
+    conn_->BeginTrans();
+    EXPECT_EQ(insert->Execute({Variant::FromI4(10), Variant::FromString(L"Salt")}), 1);
+    EXPECT_THROW(insert->Execute({Variant::FromI4(11), Variant::FromString(L"Salt")}), ComError)
+        << "unique name";
+    conn_->RollbackTrans();
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= ?", {Variant::FromI4(10)}),
+              std::vector<std::wstring>{});
+}
+
 TEST_P(AdoTest, RowChangedByAnotherUserIsReported)
 {
     _RecordsetPtr rs = Open(L"SELECT * FROM Item WHERE ItemKey = 3");
