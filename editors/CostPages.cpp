@@ -297,8 +297,9 @@ void CBaseFoodCostPageXTP::OnEdit()
     CCost cost;
     GetCost(*yield, cost);
     CEditCostDialog dialog(GetCostMeasures(*yield), &cost, this, food->GetDataType() == kRecipeDataType);
-    dialog.SetYieldName(yield->GetYieldKey() == kPrimaryYield ? "Primary Item"
-                                                              : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
+    dialog.SetYieldName(yield->GetYieldKey() == kPrimaryYield
+                            ? "Primary Item"
+                            : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
     if (dialog.DoModal() != mfc::IDOK)
         return;
     yield->SetCost(cost);
