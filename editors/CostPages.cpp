@@ -9,7 +9,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/LookupLists.h"
-#include "refdata/lookups/MeasureMap.h"
+#include "foundation/services/ApplicationServices.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -46,7 +46,7 @@ CMeasureList GetCostMeasures(const CBaseFoodProperty& yield)
         const CBaseFoodMeasure measure = yield.GetMeasureAt(i);
         const int type = measure.GetMeasureType();
         if (type != CMeasureInfo::kWeight && type != CMeasureInfo::kVolume)
-            AddMeasureToList(list, vdk::GetMeasureInfo(measure.GetMeasureKey()));
+            AddMeasureToList(list, GetApplicationServices().GetMeasureInfo(measure.GetMeasureKey()));
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const CMeasureInfo& a, const CMeasureInfo& b) { return a.GetKey() < b.GetKey(); });

@@ -10,7 +10,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/LookupLists.h"
-#include "refdata/lookups/MeasureMap.h"
+#include "foundation/services/ApplicationServices.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -205,7 +205,7 @@ bool CEditMeasuresAndYieldsDialog::SelectedMeasure(CBaseFoodMeasure& measure) co
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return false;
-    const CMeasureInfo record = vdk::GetMeasureInfo(selected.front()->data(Qt::UserRole).toInt());
+    const CMeasureInfo record = GetApplicationServices().GetMeasureInfo(selected.front()->data(Qt::UserRole).toInt());
     return m_yield->GetMeasure(record, measure);
 }
 
