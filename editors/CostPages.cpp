@@ -5,11 +5,11 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/util/DialogValues.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/LookupLists.h"
-#include "foundation/services/ApplicationServices.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -324,9 +324,12 @@ bool CIngredientCostPageXTP::OnInitDialog()
     CBaseFoodCostPageXTP::OnInitDialog();
     m_remove->setText(QStringLiteral("Clear"));
     m_remove->setEnabled(false);
-    if (m_list->topLevelItemCount() > 0)
+    // The first row is selected as the page opens; "Clear" waits for the
+    // user's own choice of a row.
+    if (m_list->topLevelItemCount() > 0) {
+        const QSignalBlocker block(m_list);
         m_list->setCurrentItem(m_list->topLevelItem(0));
-    UpdateButtons();
+    }
     return false;
 }
 

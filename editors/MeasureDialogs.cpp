@@ -5,12 +5,12 @@
 #include "app/UlvoApp.h"
 #include "editors/FoodPageServices.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/util/DialogValues.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/LookupLists.h"
-#include "foundation/services/ApplicationServices.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -205,7 +205,8 @@ bool CEditMeasuresAndYieldsDialog::SelectedMeasure(CBaseFoodMeasure& measure) co
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return false;
-    const CMeasureInfo record = GetApplicationServices().GetMeasureInfo(selected.front()->data(Qt::UserRole).toInt());
+    const CMeasureInfo record =
+        GetApplicationServices().GetMeasureInfo(selected.front()->data(Qt::UserRole).toInt());
     return m_yield->GetMeasure(record, measure);
 }
 

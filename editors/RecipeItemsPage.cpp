@@ -27,10 +27,11 @@ public:
     {
         if (m_recipe == nullptr)
             return;
-        RebuildColumns(*this, control,
-                       MakeFoodlistColumns({kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure},
-                                           {}, m_recipe),
-                       true);
+        RebuildColumns(
+            *this, control,
+            MakeFoodlistColumns({kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure},
+                                {}, m_recipe),
+            true);
     }
     void UpdateRecords(CXTPReportControl* control) override
     {
@@ -139,8 +140,9 @@ bool CRecipeItemsPage::OnInitDialog()
         m_name->setText(QString::fromStdString(recipe->GetNameOfKind(0)));
         m_servings->setText(QString::fromStdString(GetRecipeServingsText(summary)));
         m_weight->setText(QString::fromStdString(GetRecipeWeightText(summary)));
-        m_cost->setText(GetFoodPageServices().GetShowCost() ? QString::fromStdString(GetRecipeCostText(summary))
-                                                            : QString());
+        m_cost->setText(GetFoodPageServices().GetShowCost()
+                            ? QString::fromStdString(GetRecipeCostText(summary))
+                            : QString());
     }
     m_tree->SetRecipe(recipe);
     m_tree->SetupReportControl();

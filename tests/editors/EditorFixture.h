@@ -117,5 +117,5 @@ protected:
 
 // Suites whose windows touch no SQL of their own run on SQLite only.
 #define KORVANA_ON_SQLITE(Suite)                                                                             \
-    INSTANTIATE_TEST_SUITE_P(SQLite, Suite, ::testing::Values(::korvana::test::Backend::SQLite),              \
+    INSTANTIATE_TEST_SUITE_P(SQLite, Suite, ::testing::Values(::korvana::test::Backend::SQLite),             \
                              ::korvana::test::BackendParamName)

@@ -44,11 +44,8 @@ TEST_P(MeasureDialogs, PercentagesGiveTheTotalYieldOrEmptyItAndDisableOk)
         bool ok;
     };
     const Case cases[] = {
-        {"80", "25", "60", true},
-        {"50", "0", "50", true},
-        {"80", "101", "", false},
-        {"-10", "0", "", false},
-        {"", "10", "", false},
+        {"80", "25", "60", true}, {"50", "0", "50", true}, {"80", "101", "", false},
+        {"-10", "0", "", false},  {"", "10", "", false},
     };
     for (const Case& c : cases) {
         CBaseFoodProperty yield = CookedYield();
