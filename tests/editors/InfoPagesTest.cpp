@@ -317,6 +317,26 @@ TEST_P(InfoPages, ThePickerPutsTheNoneRecordFirstAndStartsOnTheSecondLine)
     EXPECT_EQ(picker.GetSelectedData(), 2000007);
 }
 
+TEST_P(InfoPages, AMakersRecipeShowsNoDates)
+{
+    std::unique_ptr<CRecipe> recipe = Recipe();
+    recipe->SetKey(1500);
+    recipe->SetUlvoCode(1500);
+    ASSERT_TRUE(recipe->IsUlvoItem());
+    CRecipeInfoPageXTP page(false);
+    CRecipeYieldsPageXTP next(false);
+    Host({&page, &next}, recipe.get());
+    for (const char* name : {"IDC_INFO_CREATED_LABEL", "IDC_INFO_CREATED", "IDC_RECIPE_INFO_MODIFIED_LABEL",
+                             "IDC_INFO_MODIFIED"})
+        EXPECT_TRUE(Find<QWidget>(&page, name)->isHidden()) << name;
+    std::unique_ptr<CRecipe> own = Recipe();
+    CRecipeInfoPageXTP userPage(false);
+    CRecipeYieldsPageXTP userNext(false);
+    sheet.reset();
+    Host({&userPage, &userNext}, own.get());
+    EXPECT_FALSE(Find<QWidget>(&userPage, "IDC_INFO_CREATED")->isHidden());
+}
+
 KORVANA_ON_BOTH_BACKENDS(InfoPages);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 
 #include "editors/CostPages.h"
+#include "editors/SelectListItemDialog.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "platform/mfc/PropertySheet.h"
@@ -246,6 +247,31 @@ TEST_P(YieldsAndCostPages, AnIngredientYieldWithoutCostShowsItsNameAndClearStart
     EXPECT_DOUBLE_EQ(cost.GetQuantity(), 0.5);
     EXPECT_EQ(cost.GetMeasureKey(), 7);
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("pound"));
+}
+
+TEST_P(YieldsAndCostPages, AFoodWithEveryYieldIsOfferedNoneAndOkAddsNothing)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    for (int i = 0; i < vdk::GetYieldInfoCount(); ++i) {
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(vdk::GetYieldInfoAt(i).GetKey());
+        apples->AddProperty(yield);
+    }
+    const int yields = apples->GetPropertyCount();
+    CIngredientYieldsPageXTP page(false);
+    Host(page, apples.get());
+    int offered = -1;
+    int chosen = 0;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        offered = Find<QListWidget>(&dialog, "IDC_SELECT_LIST_ITEMS")->count();
+        dialog.OnOK();
+        chosen = dynamic_cast<CSelectListItemDialog&>(dialog).GetSelectedData();
+    }});
+    Click(&page, "IDC_YIELDS_ADD");
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(chosen, -1);
+    EXPECT_EQ(apples->GetPropertyCount(), yields);
+    EXPECT_EQ(script.titles, std::vector<std::string>{"Add Available Yields"});
 }
 
 KORVANA_ON_SQLITE(YieldsAndCostPages);
