@@ -1,5 +1,6 @@
 // The food editor pages on a real display: a new recipe of four USDA foods
-// (three found by name and weighed, one given as "1 cup"), named and given
+// (three found by name in the Open Ingredient dialog and weighed, one given
+// as "1 cup"), named and given
 // its serving on the "Recipe" page, its measures and a price on the
 // "Measures" and "Cost" pages with their dialogs, previewed on "Items" and
 // saved. Its per-serving values are checked against the USDA files
@@ -15,11 +16,16 @@
 #include "editors/RecipeItemsPage.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/dataaccess/Connections.h"
 #include "platform/mfc/PropertySheet.h"
+#include "search/SearchParameters.h"
+#include "search/ui/BaseFoodTree.h"
+#include "search/ui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -83,6 +90,33 @@ long KeyByName(const _ConnectionPtr& connection, const std::wstring& name)
     return static_cast<long>(key);
 }
 
+// The food the Open Ingredient dialog finds for the text (the first row of
+// its search); -1 when it finds none.
+long FindByName(const QString& text)
+{
+    long found = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        CSelectBaseFoodDialog* open = nullptr;
+        for (int i = 0; i < 100 && open == nullptr; ++i) {
+            open = dynamic_cast<CSelectBaseFoodDialog*>(QApplication::activeModalWidget());
+            if (open == nullptr)
+                QTest::qWait(20);
+        }
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
+        QTest::keyClicks(open->findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT")), text);
+        QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("IDC_SELECT_SEARCH")), Qt::LeftButton);
+        CSelectBaseFoodTreeReportControl* tree = open->GetTreeControl();
+        ASSERT_GT(tree->GetRowCount(), 0);
+        tree->SelectRow(0);
+        QTest::mouseClick(open->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    });
+    const std::vector<CItemKey> chosen = RunOpenDocumentDialog(kKindIngredient, nullptr);
+    if (chosen.size() == 1)
+        found = chosen[0].GetKey();
+    return found;
+}
+
 // Shows the page in the sheet, looks at it and keeps its picture.
 void LookAt(mfc::CPropertySheet& sheet, int index, const QString& shot)
 {
@@ -107,6 +141,9 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         stored.Open(database.Connect());
+        search::RegisterSearchProcedures();
+        savedConnection = daxLayer::GetConnectionString(0);
+        daxLayer::SetConnectionString(0, database.ConnectionString());
         std::string error;
         ASSERT_TRUE(vdk::LoadProductList(stored.conn, error)) << error;
         ASSERT_TRUE(vdk::LoadSupplierList(stored.conn, error)) << error;
@@ -126,6 +163,7 @@ protected:
         ResetFoodPageServices();
         vdk::ClearProductList();
         vdk::ClearSupplierList();
+        daxLayer::SetConnectionString(0, savedConnection);
         stored.Close();
     }
     // Runs the steps on the dialogs that open, one each, in order.
@@ -145,6 +183,7 @@ protected:
     std::vector<std::string> messages;
     std::vector<std::function<void(mfc::CDialog&)>> script;
     std::size_t next = 0;
+    std::wstring savedConnection;
 };
 
 TEST_F(FoodEditorsJourney, ANewRecipeOfFourFoodsKeepsTheUsdaValuesPerServing)
@@ -152,22 +191,24 @@ TEST_F(FoodEditorsJourney, ANewRecipeOfFourFoodsKeepsTheUsdaValuesPerServing)
     // Three foods found by their names and weighed, milk by the cup.
     struct Food
     {
+        const char* search;
         const wchar_t* name;
         const char* ndb;
         double quantity;
         int measure;
     };
     const Food foods[] = {
-        {L"Apples, raw, with skin", "09003", 300, kGram},
-        {L"Butter, salted", "01001", 60, kGram},
-        {L"Nuts, almonds", "12061", 45, kGram},
-        {L"Milk, whole, 3.25% milkfat, with added vitamin D", "01077", 1, kCup},
+        {"apples", L"Apples, raw, with skin", "09003", 300, kGram},
+        {"butter", L"Butter, salted", "01001", 60, kGram},
+        {"almonds", L"Nuts, almonds", "12061", 45, kGram},
+        {"milk", L"Milk, whole, 3.25% milkfat, with added vitamin D", "01077", 1, kCup},
     };
     std::unique_ptr<CRecipe> recipe = stored.Make("New Recipe", {}, 100);
     ASSERT_NE(recipe, nullptr);
     for (const Food& food : foods) {
-        const long key = KeyByName(stored.conn, food.name);
-        ASSERT_GT(key, 0);
+        const long key = FindByName(QString::fromLatin1(food.search));
+        ASSERT_GT(key, 0) << food.search;
+        EXPECT_EQ(key, KeyByName(stored.conn, food.name)) << food.search;
         std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(stored.Load(key, 1));
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->SetAmount(CMeasuredQuantity(food.quantity, food.measure)));
