@@ -196,6 +196,19 @@ TEST_P(InfoPages, ARenameInLetterCaseOnlyAsksNoDatabaseAndAReadOnlyPageWritesNot
         EXPECT_EQ(recipe->GetName(), "TEA CAKE");
         sheet.reset();
     }
+    {
+        // Without a database a new name cannot be checked, and says so.
+        CRecipeInfoPageXTP page(false);
+        CRecipeYieldsPageXTP next(false);
+        Host({&page, &next}, recipe.get());
+        Type(&page, "IDC_INFO_NAME", QStringLiteral("Seed cake"));
+        messages.clear();
+        EXPECT_FALSE(Leave());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("The name could not be checked", 0), 0u) << messages[0];
+        EXPECT_EQ(recipe->GetName(), "TEA CAKE");
+        sheet.reset();
+    }
     CRecipeInfoPageXTP page(true);
     CRecipeYieldsPageXTP next(false);
     Host({&page, &next}, recipe.get());
@@ -229,7 +242,7 @@ TEST_P(InfoPages, TheIngredientReferenceWeightIsStoredInGrams)
               FormatNumberText(grams, -2, true));
     EXPECT_EQ(measure->currentData().toInt(), 8);
 
-    for (const char* quantity : {"1/2", "123456789012", "abc", ""}) {
+    for (const char* quantity : {"1/2", "123456789012", "abc", "", "0"}) {
         ASSERT_TRUE(sheet->SetActivePage(0));
         messages.clear();
         Type(&page, "IDC_INFO_QUANTITY", QString::fromLatin1(quantity));
