@@ -1,0 +1,279 @@
+// The yields and cost pages in a sheet of their own over the fixture's
+// foods: the yields tree with its measures, adding, editing and removing
+// yields (the primary item and the maker's items protected), and the cost
+// rows of ingredients and recipes before and after a price is entered.
+
+#include "EditorFixture.h"
+
+#include "editors/CostPages.h"
+#include "editors/SelectListItemDialog.h"
+#include "editors/YieldsPages.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "platform/mfc/PropertySheet.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace editors_test;
+
+namespace {
+
+constexpr int kCup = 3;
+constexpr int kCookedYield = 2;
+
+QStringList Row(QTreeWidgetItem* row)
+{
+    QStringList cells;
+    for (int i = 0; i < row->treeWidget()->columnCount(); ++i)
+        cells << row->text(i);
+    return cells;
+}
+
+class YieldsAndCostPages : public EditorDatabase
+{
+protected:
+    // A user's copy of the apples: an ingredient that is not the maker's.
+    std::unique_ptr<CBaseFoodInterface> UserApples()
+    {
+        std::unique_ptr<CBaseFoodInterface> apples = stored.Load(kApple, 1);
+        apples->MakeUserItem();
+        return apples;
+    }
+    void Host(CBaseFoodPageXTP& page, CBaseFoodInterface* food)
+    {
+        page.SetBaseFood(food);
+        sheet = std::make_unique<mfc::CPropertySheet>("Edit");
+        sheet->AddPage(&page);
+        ASSERT_TRUE(sheet->Create());
+    }
+    void TearDown() override
+    {
+        sheet.reset();
+        EditorDatabase::TearDown();
+    }
+    std::unique_ptr<mfc::CPropertySheet> sheet;
+};
+
+TEST_P(YieldsAndCostPages, TheTreeListsYieldsWithTheirMeasuresAndProtectsThePrimaryItem)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    auto cooked = std::make_unique<CBaseFoodProperty>();
+    cooked->Initialize(kCookedYield);
+    cooked->SetCookedYield(CCookedYield(-1, 10));
+    cooked->AddMeasure(1, kCup, 200, true, false);
+    cooked->AddMeasure(1, 40, -1, true, false);
+    ASSERT_TRUE(apples->AddProperty(cooked));
+    CIngredientYieldsPageXTP page(false);
+    Host(page, apples.get());
+    auto* tree = Find<QTreeWidget>(&page, "IDC_YIELDS_TREE");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->headerItem()->text(0), QStringLiteral("Name: Apples, raw, with skin"));
+    EXPECT_EQ(Row(tree->topLevelItem(0)), (QStringList{QStringLiteral("Apples, raw, with skin"),
+                                                       QStringLiteral("100"), QStringLiteral("0")}));
+    EXPECT_GT(tree->topLevelItem(0)->childCount(), 3);
+    // A cooked yield of -1 shows empty; the bar without a weight gets no row.
+    EXPECT_EQ(tree->topLevelItem(1)->text(1), QString());
+    EXPECT_EQ(tree->topLevelItem(1)->text(2), QStringLiteral("10"));
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0).toStdString(), GetMeasureText(1, "cup", 200));
+    // The primary item cannot be removed; the cooked yield can.
+    auto* remove = Find<QPushButton>(&page, "IDC_YIELDS_REMOVE");
+    EXPECT_FALSE(remove->isEnabled());
+    tree->setCurrentItem(tree->topLevelItem(1)->child(0));
+    EXPECT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(apples->GetPropertyCount(), 1);
+    EXPECT_EQ(tree->topLevelItemCount(), 1);
+}
+
+TEST_P(YieldsAndCostPages, AddingAYieldRunsItsDialogAndCancelAddsNothing)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    CIngredientYieldsPageXTP page(false);
+    Host(page, apples.get());
+    int modified = 0;
+    page.m_onModified = [&modified] { ++modified; };
+    std::string offered;
+    {
+        DialogScript script({[&offered](mfc::CDialog& choose) {
+                                 auto* list = Find<QListWidget>(&choose, "IDC_SELECT_LIST_ITEMS");
+                                 offered = list->item(0)->text().toStdString();
+                                 choose.OnOK();
+                             },
+                             [](mfc::CDialog&) {}});
+        Click(&page, "IDC_YIELDS_ADD");
+    }
+    EXPECT_EQ(offered, vdk::GetYieldInfoAt(1).GetName());
+    EXPECT_EQ(apples->GetPropertyCount(), 1);
+    EXPECT_EQ(modified, 0);
+
+    DialogScript script({[](mfc::CDialog& choose) { choose.OnOK(); },
+                         [](mfc::CDialog& edit) {
+                             Type(&edit, "IDC_MEASURES_COOKED_YIELD", QStringLiteral("80"));
+                             Type(&edit, "IDC_MEASURES_REFUSE", QStringLiteral("25"));
+                             edit.OnOK();
+                         }});
+    Click(&page, "IDC_YIELDS_ADD");
+    ASSERT_EQ(apples->GetPropertyCount(), 2);
+    EXPECT_DOUBLE_EQ(apples->GetPropertyAt(1)->GetCookedYield().GetEffectiveYieldPercent(), 60);
+    EXPECT_GT(modified, 0);
+    auto* tree = Find<QTreeWidget>(&page, "IDC_YIELDS_TREE");
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+}
+
+TEST_P(YieldsAndCostPages, EditingWorksOnACopyThatOnlyOkGivesBack)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    const int measures = apples->GetPropertyAt(0)->GetMeasureCount();
+    CIngredientYieldsPageXTP page(false);
+    Host(page, apples.get());
+    {
+        DialogScript script({[](mfc::CDialog& edit) {
+            Find<QListWidget>(&edit, "IDC_MEASURES_LIST")->setCurrentRow(0);
+            Click(&edit, "IDC_MEASURES_REMOVE");
+        }});
+        Click(&page, "IDC_YIELDS_EDIT");
+    }
+    EXPECT_EQ(apples->GetPropertyAt(0)->GetMeasureCount(), measures);
+    DialogScript script({[](mfc::CDialog& edit) {
+        Find<QListWidget>(&edit, "IDC_MEASURES_LIST")->setCurrentRow(0);
+        Click(&edit, "IDC_MEASURES_REMOVE");
+        edit.OnOK();
+    }});
+    Click(&page, "IDC_YIELDS_EDIT");
+    EXPECT_EQ(apples->GetPropertyAt(0)->GetMeasureCount(), measures - 1);
+}
+
+TEST_P(YieldsAndCostPages, MakersItemsAndRecipesOfferOnlyTheirMeasures)
+{
+    std::unique_ptr<CBaseFoodInterface> butter = stored.Load(kButter, 1);
+    CIngredientYieldsPageXTP makers(false);
+    Host(makers, butter.get());
+    EXPECT_TRUE(Find<QPushButton>(&makers, "IDC_YIELDS_ADD")->isHidden());
+    EXPECT_TRUE(Find<QPushButton>(&makers, "IDC_YIELDS_REMOVE")->isHidden());
+    EXPECT_FALSE(Find<QPushButton>(&makers, "IDC_YIELDS_EDIT")->isHidden());
+    sheet.reset();
+
+    std::unique_ptr<CRecipe> recipe = stored.Make("Tea cake", {{kFlour, 200}, {kSugar, 100}}, 50);
+    CRecipeYieldsPageXTP measures(false);
+    Host(measures, recipe.get());
+    EXPECT_EQ(measures.GetCaption(), "Measures");
+    EXPECT_TRUE(Find<QPushButton>(&measures, "IDC_YIELDS_ADD")->isHidden());
+    EXPECT_TRUE(Find<QPushButton>(&measures, "IDC_YIELDS_REMOVE")->isHidden());
+    EXPECT_EQ(Find<QLabel>(&measures, "IDC_YIELDS_SERVING")->text().toStdString().rfind("1 Serving = ", 0),
+              0u);
+    sheet.reset();
+
+    CIngredientYieldsPageXTP preview(true);
+    Host(preview, butter.get());
+    EXPECT_TRUE(Find<QPushButton>(&preview, "IDC_YIELDS_EDIT")->isHidden());
+}
+
+TEST_P(YieldsAndCostPages, ARecipeShowsItsCalculatedCostUntilAPriceOverridesIt)
+{
+    std::unique_ptr<CRecipe> recipe = stored.Make("Tea cake", {{kFlour, 200}, {kSugar, 100}}, 50);
+    // Flour at 2.00 per kilogram, sugar at 1.50 per pound: priced items.
+    for (auto [index, price, quantity, measure] : {std::tuple{0, 2.0, 1.0, 9}, std::tuple{1, 1.5, 1.0, 7}}) {
+        CBaseFoodInterface* food = recipe->GetFoodlistItem(index)->GetFood();
+        CCost cost;
+        cost.Set(quantity, measure, price);
+        food->GetPropertyAt(0)->SetCost(cost);
+    }
+    CRecipeCostPageXTP page(false);
+    Host(page, recipe.get());
+    auto* list = Find<QTreeWidget>(&page, "IDC_COST_LIST");
+    EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Status"));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const double perServing = recipe->GetCostPerServing();
+    ASSERT_GT(perServing, 0);
+    EXPECT_EQ(Row(list->topLevelItem(0)),
+              (QStringList{QStringLiteral("Calculated: Active"),
+                           QString::fromStdString(FormatNumberText(perServing, 2, false)),
+                           QStringLiteral("1.00"), QStringLiteral("serving")}));
+    EXPECT_EQ(Find<QLabel>(&page, "IDC_COST_LABEL")->text(), QStringLiteral("Tea cake"));
+
+    DialogScript script({[](mfc::CDialog& edit) {
+        EXPECT_EQ(Find<QLabel>(&edit, "IDC_EDIT_COST_YIELD_NAME")->text(), QStringLiteral("Primary Item"));
+        Type(&edit, "IDC_EDIT_COST_PRICE", QStringLiteral("-5"));
+        EXPECT_FALSE(Find<QPushButton>(&edit, "IDOK")->isEnabled());
+        Type(&edit, "IDC_EDIT_COST_PRICE", QStringLiteral("0.75"));
+        edit.OnOK();
+    }});
+    Click(&page, "IDC_COST_EDIT");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(list->topLevelItem(0)),
+              (QStringList{QStringLiteral("Overridden: Active"), QStringLiteral("0.75"),
+                           QStringLiteral("1.00"), QStringLiteral("serving")}));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Calculated: Inactive"));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QString::fromStdString(FormatNumberText(perServing, 2, false)));
+    // Only the active cost can be edited or removed.
+    list->setCurrentItem(list->topLevelItem(1));
+    EXPECT_FALSE(Find<QPushButton>(&page, "IDC_COST_EDIT")->isEnabled());
+    list->setCurrentItem(list->topLevelItem(0));
+    EXPECT_TRUE(Find<QPushButton>(&page, "IDC_COST_REMOVE")->isEnabled());
+    Click(&page, "IDC_COST_REMOVE");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Calculated: Active"));
+}
+
+TEST_P(YieldsAndCostPages, AnIngredientYieldWithoutCostShowsItsNameAndClearStartsDisabled)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    apples->GetPropertyAt(0)->SetCost(CCost());
+    CIngredientCostPageXTP page(false);
+    Host(page, apples.get());
+    auto* list = Find<QTreeWidget>(&page, "IDC_COST_LIST");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(list->topLevelItem(0)),
+              (QStringList{QStringLiteral("Apples, raw, with skin"), QString(), QString(), QString()}));
+    auto* clear = Find<QPushButton>(&page, "IDC_COST_REMOVE");
+    EXPECT_EQ(clear->text(), QStringLiteral("Clear"));
+    EXPECT_FALSE(clear->isEnabled());
+    DialogScript script({[](mfc::CDialog& edit) {
+        auto* measure = Find<QComboBox>(&edit, "IDC_EDIT_COST_MEASURE");
+        measure->setCurrentIndex(measure->findData(7));
+        Type(&edit, "IDC_EDIT_COST_PRICE", QStringLiteral("1.20"));
+        Type(&edit, "IDC_EDIT_COST_AMOUNT", QStringLiteral("1/2"));
+        edit.OnOK();
+    }});
+    Click(&page, "IDC_COST_EDIT");
+    const CCost cost = apples->GetPropertyAt(0)->GetCost();
+    EXPECT_DOUBLE_EQ(cost.GetCost(), 1.2);
+    EXPECT_DOUBLE_EQ(cost.GetQuantity(), 0.5);
+    EXPECT_EQ(cost.GetMeasureKey(), 7);
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("pound"));
+}
+
+TEST_P(YieldsAndCostPages, AFoodWithEveryYieldIsOfferedNoneAndOkAddsNothing)
+{
+    std::unique_ptr<CBaseFoodInterface> apples = UserApples();
+    for (int i = 0; i < vdk::GetYieldInfoCount(); ++i) {
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(vdk::GetYieldInfoAt(i).GetKey());
+        apples->AddProperty(yield);
+    }
+    const int yields = apples->GetPropertyCount();
+    CIngredientYieldsPageXTP page(false);
+    Host(page, apples.get());
+    int offered = -1;
+    int chosen = 0;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        offered = Find<QListWidget>(&dialog, "IDC_SELECT_LIST_ITEMS")->count();
+        dialog.OnOK();
+        chosen = dynamic_cast<CSelectListItemDialog&>(dialog).GetSelectedData();
+    }});
+    Click(&page, "IDC_YIELDS_ADD");
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(chosen, -1);
+    EXPECT_EQ(apples->GetPropertyCount(), yields);
+    EXPECT_EQ(script.titles, std::vector<std::string>{"Add Available Yields"});
+}
+
+KORVANA_ON_SQLITE(YieldsAndCostPages);
+
+} // namespace
