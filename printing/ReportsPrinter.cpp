@@ -697,6 +697,11 @@ int CReportsPrinter::PrintPage(IReportPrintSource& source, gdi::CDC& dc, const R
     int top = 0;
     int bottom = 0;
     m_layoutRightToLeft = source.IsLayoutRightToLeft();
+    // A report laid out right to left also reads right to left (a widget has
+    // one direction for both): every text of the page takes that order.
+    const int pageDC = dc.SaveDC();
+    if (m_layoutRightToLeft)
+        dc.SetTextAlign(dc.GetTextAlign() | gdi::TA_RTLREADING);
     DrawPageHeaderFooter(dc, page, source.GetTitle(), currentPage, top, bottom);
     RECT rows{page.left, page.top + 2 + top, page.right, page.bottom - (bottom + 2)};
     const int savedDC = dc.SaveDC();
@@ -706,6 +711,7 @@ int CReportsPrinter::PrintPage(IReportPrintSource& source, gdi::CDC& dc, const R
     dc.SetBkMode(gdi::TRANSPARENT);
     const int next = PrintRowsOnPage(source, dc, currentPage, rows.top, rows, finished);
     dc.RestoreDC(savedDC);
+    dc.RestoreDC(pageDC);
     return next;
 }
 

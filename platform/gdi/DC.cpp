@@ -800,14 +800,40 @@ void CDC::DrawLine(QPainter& painter, double x, double y, const QString& line, b
 
 void CDC::DrawRun(QPainter& painter, const QPointF& origin, const QString& text) const
 {
+    if ((m_state.textAlign & TA_RTLREADING) != 0 && !text.isEmpty()) {
+        // A right-to-left embedding gives the run its reading order on every
+        // path alike (cached pictures, outlines, printers); the marks have no
+        // width, so measuring and placing stay as they are.
+        const QString embedded = QChar(0x202B) + text + QChar(0x202C);
+        if (!DrawCachedRun(painter, origin, embedded, Font()))
+            painter.drawText(origin, embedded);
+        return;
+    }
     if (!DrawCachedRun(painter, origin, text, Font()))
         painter.drawText(origin, text);
+}
+
+UINT CDC::SetTextAlign(UINT flags)
+{
+    const UINT previous = m_state.textAlign;
+    m_state.textAlign = flags;
+    return previous;
 }
 
 int CDC::DrawText(const std::string& text, RECT* rect, UINT format)
 {
     if (rect == nullptr) {
         return 0;
+    }
+    // DT_RTLREADING reads this text right to left whatever the context says.
+    struct ReadingOrder
+    {
+        UINT& align;
+        UINT saved;
+        ~ReadingOrder() { align = saved; }
+    } readingOrder{m_state.textAlign, m_state.textAlign};
+    if ((format & DT_RTLREADING) != 0) {
+        m_state.textAlign |= TA_RTLREADING;
     }
     QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     if ((format & DT_NOPREFIX) == 0) {

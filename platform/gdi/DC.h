@@ -100,6 +100,11 @@ public:
     // solid brushes do not depend on it.
     POINT SetBrushOrg(int x, int y);
     POINT GetBrushOrg() const { return m_state.brushOrg; }
+    // With TA_RTLREADING every text drawn (TextOut and DrawText) reads right
+    // to left: its neutral characters and runs of other directions take the
+    // order a right-to-left reader expects. Saved and restored with the state.
+    UINT SetTextAlign(UINT flags);
+    UINT GetTextAlign() const { return m_state.textAlign; }
 
     // Text in the selected font and text colour.
     // DrawText lays out and draws text in rect: lines end at line feeds (and
@@ -176,6 +181,7 @@ private:
         COLORREF bkColor = RGB(255, 255, 255);
         int bkMode = OPAQUE;
         int stretchMode = BLACKONWHITE;
+        UINT textAlign = 0;
         POINT brushOrg;
         POINT position;
     };

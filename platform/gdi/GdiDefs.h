@@ -25,6 +25,11 @@ constexpr UINT DT_NOCLIP = 0x100;
 constexpr UINT DT_CALCRECT = 0x400;
 constexpr UINT DT_NOPREFIX = 0x800;
 constexpr UINT DT_END_ELLIPSIS = 0x8000;
+constexpr UINT DT_RTLREADING = 0x20000; // the text reads right to left (see CDC::SetTextAlign)
+
+// Text alignment flags of a device context. Only the reading order is
+// honoured: texts are always placed by their top-left corner.
+constexpr UINT TA_RTLREADING = 0x100;
 
 // Device capabilities (CDC::GetDeviceCaps).
 constexpr int HORZRES = 8;  // printable width, device pixels

@@ -376,6 +376,37 @@ TEST_F(ReportsPrinterTest, RightToLeftLayoutMirrorsTheBandsAboutThePage)
     }
 }
 
+TEST_F(ReportsPrinterTest, RightToLeftReportsReadRightToLeftAndLeaveTheContextAsItWas)
+{
+    for (const bool rtl : {false, true}) {
+        SCOPED_TRACE(rtl);
+        CTableReportSource source = MakeTable(1, 0);
+        source.AddRow({"ab!"});
+        source.SetLayoutRightToLeft(rtl);
+        CReportsPrinter printer(&prefs_);
+        printer.BeginPrintJob(0, 1.0, true, true, 1);
+        CRecordingDC dc(8.5, 11, 100);
+        ASSERT_EQ(PrintAll(printer, source, dc), 1);
+        EXPECT_EQ(dc.GetTextAlign(), 0u);
+        // A right-to-left reader's "ab!" ends at the left: the "!" is drawn
+        // before (left of) the letters.
+        double bang = -1;
+        double letters = -1;
+        for (const RecordedText& text : dc.GetDevice().GetTexts()) {
+            if (text.text.contains(u'!'))
+                bang = text.origin.x() + (text.text.startsWith(u'!') ? 0 : 1000);
+            if (text.text.contains(QStringLiteral("ab")))
+                letters = text.origin.x();
+        }
+        ASSERT_GE(bang, 0);
+        ASSERT_GE(letters, 0);
+        if (rtl)
+            EXPECT_LT(bang, letters);
+        else
+            EXPECT_GE(bang, letters) << "one run, read left to right";
+    }
+}
+
 TEST_F(ReportsPrinterTest, RightToLeftLayoutPutsHeaderAndFooterOnTheOtherSide)
 {
     QTemporaryDir dir;

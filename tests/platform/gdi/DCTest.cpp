@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace gdi;
 
@@ -372,6 +373,42 @@ TEST_F(GdiTest, DrawTextAlignsWithinTheRectangle)
         EXPECT_NEAR(ink.bottom, c.bottom, 2) << c.format;
         EXPECT_EQ(r, box) << "drawing leaves the rectangle";
     }
+}
+
+TEST_F(GdiTest, RightToLeftReadingOrdersNeutralsOnBothTextPaths)
+{
+    MakeCanvas(300, 60);
+    CFont font;
+    LOGFONT lf = Arial(0);
+    lf.lfHeight = -30; // MM_TEXT: pixels
+    font.CreateFontIndirect(&lf);
+    m_dc.SelectObject(&font);
+    const auto picture = [&](const std::function<void()>& draw) {
+        m_dc.FillSolidRect(RECT{0, 0, 300, 60}, RGB(255, 255, 255));
+        draw();
+        return m_bitmap.GetImage().copy();
+    };
+    // A right-to-left reader sees the closing "!" of "ab!" at the left end.
+    const QImage expected = picture([&] { m_dc.TextOut(10, 10, "!ab"); });
+    const QImage leftToRight = picture([&] { m_dc.TextOut(10, 10, "ab!"); });
+    ASSERT_NE(expected, leftToRight);
+
+    const int saved = m_dc.SaveDC();
+    EXPECT_EQ(m_dc.SetTextAlign(TA_RTLREADING), 0u);
+    EXPECT_EQ(picture([&] { m_dc.TextOut(10, 10, "ab!"); }), expected) << "TextOut";
+    RECT box{10, 10, 290, 50};
+    EXPECT_EQ(picture([&] { m_dc.DrawText("ab!", &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX); }), expected)
+        << "DrawText with the context's reading order";
+    m_dc.RestoreDC(saved);
+    EXPECT_EQ(m_dc.GetTextAlign(), 0u) << "the reading order is part of the saved state";
+
+    box = RECT{10, 10, 290, 50};
+    EXPECT_EQ(
+        picture([&] { m_dc.DrawText("ab!", &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX | DT_RTLREADING); }),
+        expected)
+        << "DrawText's own flag";
+    EXPECT_EQ(m_dc.GetTextAlign(), 0u) << "the flag lasts one call";
+    EXPECT_EQ(picture([&] { m_dc.TextOut(10, 10, "ab!"); }), leftToRight);
 }
 
 TEST_F(GdiTest, DrawTextClipsBackgroundAndEllipsis)
