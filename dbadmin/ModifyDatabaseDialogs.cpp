@@ -65,8 +65,10 @@ void CModifyTreeItemDialog::CreateControls()
     outer->addWidget(Hint(this, m_texts.hint));
     auto* right = new QVBoxLayout;
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("&Name:"), this), 0, 0);
+    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    grid->addWidget(nameLabel, 0, 0);
     m_nameEdit = new QLineEdit(this);
+    nameLabel->setBuddy(m_nameEdit);
     mfc::SetDlgCtrlID(m_nameEdit, m_texts.nameId,
                       m_texts.nameId == IDC_MDB_NAME ? "IDC_MDB_NAME" : "IDC_MDB_ALLERGEN_NAME");
     m_nameEdit->setMaxLength(m_texts.nameLimit);
@@ -217,6 +219,8 @@ void CModifyDatabaseAllergensDialog::AddExtraControls(QGridLayout* grid)
     m_languages->header()->resizeSection(0, 80);
     m_languages->header()->resizeSection(1, 200);
     m_languages->setMinimumHeight(mfc::MapDialogRect(this, 0, 0, 0, 50).height());
+    m_languages->setMinimumWidth(80 + 200 + 2 * m_languages->frameWidth() + 4);
+    m_languages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_languages);
     m_editButton = new QPushButton(QStringLiteral("&Edit"), box);
     KORVANA_SET_ID(m_editButton, IDC_MDB_LANGUAGE_EDIT);
@@ -338,8 +342,10 @@ void CModifyNameDialog::CreateControls()
     outer->addWidget(Hint(this, m_hint));
     auto* right = new QVBoxLayout;
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("&Name:"), this));
+    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), this);
+    row->addWidget(nameLabel);
     m_nameEdit = new QLineEdit(this);
+    nameLabel->setBuddy(m_nameEdit);
     KORVANA_SET_ID(m_nameEdit, IDC_MDB_NAME);
     m_nameEdit->setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 150, 0).width());
     row->addWidget(m_nameEdit, 1);
