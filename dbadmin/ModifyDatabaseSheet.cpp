@@ -821,7 +821,9 @@ void CModifyDatabaseHACCPPage::UpdateButtons()
     const int key = CCheckBoxTreeCtrl::ItemKey(item);
     CHACCPInfo record;
     const bool found = key != 0 && vdk::FindHACCPInfo(key, vdk::GetHACCPTree(), record);
-    m_new->setEnabled(item != nullptr && found && record.IsHeading());
+    // The root takes new top-level items too: a database may come without
+    // any HACCP folder to put them in.
+    m_new->setEnabled(item != nullptr && (key == 0 || (found && record.IsHeading())));
     m_edit->setEnabled(dbadmin::IsUserKey(key));
     m_remove->setEnabled(dbadmin::IsUserKey(key));
 }
@@ -850,7 +852,7 @@ void CModifyDatabaseHACCPPage::OnNewHACCP()
 {
     QTreeWidgetItem* parentItem = m_tree->currentItem();
     const int parentKey = CCheckBoxTreeCtrl::ItemKey(parentItem);
-    CModifyHACCPDialog dialog(parentKey != 0, nullptr, this);
+    CModifyHACCPDialog dialog(true, nullptr, this);
     if (dialog.DoModal() != mfc::IDOK) {
         return;
     }

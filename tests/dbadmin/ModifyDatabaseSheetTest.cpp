@@ -64,7 +64,8 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        Exec(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, 2)", {Variant::FromBool(false)});
+        Exec(L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, 2)",
+             {Variant::FromBool(false)});
         // Shipped rows: a group folder 1000 (type 2), a HACCP folder 10, the
         // allergen root 600000 with Milk, a supplier and a product, Energy.
         Exec(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (1000, 'Bakery', "
@@ -286,6 +287,37 @@ TEST_P(ModifyDatabaseSheet, GroupsAreAddedRenamedAndRemovedUnderTheirFolders)
     EXPECT_EQ(errors.size(), 1U);
 }
 
+TEST_P(ModifyDatabaseSheet, WithSecurityOnlyFullPermissionChangesSharedGroups)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    // A user folder of type 2 below the shipped one, on which the roles hold
+    // read-only permission at most.
+    Exec(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (2000100, 'Ours', ?, "
+         L"2)",
+         {Variant::FromBool(true)});
+    Exec(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (1000, 2000100)");
+    Exec(L"UPDATE USecurity SET IsEnabled = ?", {Variant::FromBool(true)});
+    Permit(2000100, Name("users"), 1);
+    const struct
+    {
+        int permission;
+        std::vector<bool> buttons;
+    } cases[] = {{1, {false, false, false}}, {2, {true, true, true}}};
+    for (const auto& c : cases) {
+        Exec(L"UPDATE GroupPermissions SET Permission = ?", {Variant::FromI4(c.permission)});
+        RunSheet(4, [&](CModifyDatabasePropertySheet& sheet) {
+            Select(sheet.GroupsPage().GetTree(), 2000100);
+            EXPECT_EQ(Buttons(sheet.GroupsPage()), c.buttons) << "permission " << c.permission;
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+        });
+    }
+    for (const CErrorMessage& error : errors) {
+        ADD_FAILURE() << error.headline << " / " << error.details;
+    }
+}
+
 TEST_P(ModifyDatabaseSheet, HACCPItemsAreAddedRenamedAndRemoved)
 {
     if (IsSkipped()) {
@@ -295,7 +327,7 @@ TEST_P(ModifyDatabaseSheet, HACCPItemsAreAddedRenamedAndRemoved)
         CModifyDatabaseHACCPPage& page = sheet.HACCPPage();
         QTreeWidget* tree = page.GetTree();
         Select(tree, 0);
-        EXPECT_EQ(Buttons(page), (std::vector<bool>{false, false, false}));
+        EXPECT_EQ(Buttons(page), (std::vector<bool>{true, false, false})) << "the root takes top-level items";
         Select(tree, 10);
         EXPECT_EQ(Buttons(page), (std::vector<bool>{true, false, false}));
         AnswerName(IDD_MDB_HACCP_DIALOG, "IDC_MDB_NAME", "Probe the soup");
@@ -321,6 +353,13 @@ TEST_P(ModifyDatabaseSheet, HACCPItemsAreAddedRenamedAndRemoved)
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM URecipeHACCPInfo"), 1);
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodHACCP"), 0);
         EXPECT_EQ(CCheckBoxTreeCtrl::ItemKey(tree->currentItem()), 10);
+
+        Select(tree, 0);
+        AnswerName(IDD_MDB_HACCP_DIALOG, "IDC_MDB_NAME", "Our own checks", true);
+        page.OnNewHACCP();
+        EXPECT_EQ(tree->currentItem()->parent(), tree->topLevelItem(0));
+        ASSERT_TRUE(page.ReloadHACCPTree());
+        EXPECT_EQ(vdk::GetHACCPTree().size(), 2U) << "a top-level folder beside the shipped one";
         sheet.PressButton(mfc::PSBTN_CANCEL);
     });
 }

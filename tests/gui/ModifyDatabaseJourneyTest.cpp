@@ -134,6 +134,7 @@ TEST(ModifyDatabaseJourney, UserNutrientFromTheSheetToAnIngredientsNutrientList)
         L"INSERT INTO BaseFoodNutrientData (NutrientRefNum, NutrientKey, NutrientValue) VALUES (?, ?, 12.5)",
         {ado::Variant::FromI4(static_cast<std::int32_t>(refNum)), ado::Variant::FromI4(nutrientKey)});
     CBasicNutrientList values;
+    ASSERT_TRUE(values.CreateEntries());
     std::string error;
     ASSERT_EQ(CPersist::LoadNutrients(connection, error, values, static_cast<int>(refNum), true), 0) << error;
     ASSERT_TRUE(values.HasKey(nutrientKey));
