@@ -378,6 +378,7 @@ TEST_P(ModifyDatabaseSheet, AllergensKeepTheirLanguageTexts)
         EXPECT_EQ(Buttons(page), (std::vector<bool>{true, false, false}));
         actions[IDD_MDB_ALLERGEN_TEXT_DIALOG] = [](mfc::CDialog& dialog) {
             Child<QLineEdit>(&dialog, "IDC_MDB_ALLERGEN_TEXT")->setText("Lupin (fr)");
+            Shot(&dialog, "dialog-allergen-text");
             dialog.OnOK();
         };
         actions[IDD_MDB_ALLERGEN_DIALOG] = [](mfc::CDialog& dialog) {
