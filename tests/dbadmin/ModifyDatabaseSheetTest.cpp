@@ -282,6 +282,22 @@ TEST_P(ModifyDatabaseSheet, GroupsAreAddedRenamedAndRemovedUnderTheirFolders)
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodGroup"), 0);
         EXPECT_EQ(static_cast<CCheckBoxTreeCtrl*>(tree)->FindItemByKey(folder), nullptr);
         EXPECT_EQ(CCheckBoxTreeCtrl::ItemKey(tree->currentItem()), 1000);
+
+        // Coming back to the page reloads the groups but keeps the tree as it is.
+        QTreeWidgetItem* bakery = static_cast<CCheckBoxTreeCtrl*>(tree)->FindItemByKey(1000);
+        bakery->setExpanded(true);
+        Exec(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (2000200, "
+             L"'Elsewhere', "
+             L"?, 2)",
+             {Variant::FromBool(false)});
+        Exec(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (1000, 2000200)");
+        sheet.SetActivePage(0);
+        sheet.SetActivePage(4);
+        EXPECT_NE(vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), 2000200), nullptr) << "reloaded";
+        EXPECT_EQ(static_cast<CCheckBoxTreeCtrl*>(tree)->FindItemByKey(1000), bakery);
+        EXPECT_TRUE(bakery->isExpanded());
+        EXPECT_EQ(static_cast<CCheckBoxTreeCtrl*>(tree)->FindItemByKey(2000200), nullptr)
+            << "items not rebuilt";
         sheet.PressButton(mfc::PSBTN_CANCEL);
     });
     EXPECT_EQ(errors.size(), 1U);
