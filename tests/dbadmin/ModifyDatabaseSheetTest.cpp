@@ -641,6 +641,66 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceChangesExactlyTheRecipesThatUseTheFo
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 3"), 2) << "the other rows stay";
 }
 
+TEST_P(ModifyDatabaseSheet, SearchAndReplaceRefusesCyclesAndStopsOnNo)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    // Recipe 10 holds flour (1); recipe 11 holds flour and recipe 10.
+    Exec(L"INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type) VALUES (1, 'flour', 101, 4), "
+         L"(10, "
+         L"'bread', 0, 2), (11, 'sandwich', 0, 2)");
+    Exec(L"INSERT INTO Recipe (RecipeKey) VALUES (10), (11)");
+    Exec(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, ItemDataType, "
+         L"ItemYieldKey, "
+         L"ItemKey) VALUES (1, 10, 'flour', 101, 1, 1, 1), (2, 11, 'flour', 101, 1, 1, 1), (3, 11, 'bread', "
+         L"0, 2, 1, "
+         L"10)");
+    const struct
+    {
+        int replacement;
+        int secondAnswer;
+        std::vector<std::string> said;
+    } cases[] = {
+        // Bread holds flour: its own row is not counted, and the cycle is refused.
+        {10,
+         mfc::IDYES,
+         {"This will replace \"flour\" with \"bread\" in 1 documents, continue?",
+          "These changes are irreversible. Are you sure you wish to make these changes?",
+          "This search and replace function would create a circular reference."}},
+        // No to the second question: closed without a change (the sandwich's own row is
+        // not counted either).
+        {11,
+         mfc::IDNO,
+         {"This will replace \"flour\" with \"sandwich\" in 1 documents, continue?",
+          "These changes are irreversible. Are you sure you wish to make these changes?"}},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        CSearchAndReplaceDialog dialog(nullptr, conn_);
+        dialog.SetSelector(
+            [&](const std::string& text, const CSelectionCriteria&, int& key, int& yieldKey, int& dataType) {
+                key = text == "with" ? c.replacement : 1;
+                yieldKey = 1;
+                dataType = key == 1 ? 1 : 2;
+                return true;
+            });
+        actions[IDD_SEARCH_AND_REPLACE] = [&](mfc::CDialog&) {
+            dialog.OnSearchFor();
+            Child<QLineEdit>(&dialog, "IDC_SNR_REPLACE_TEXT")->setText("with");
+            dialog.OnSearchReplaceWith();
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                messages.push_back(request.text);
+                return messages.size() == 2 ? c.secondAnswer : mfc::IDYES;
+            });
+            dialog.OnOK();
+        };
+        EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
+        EXPECT_EQ(messages, c.said) << c.replacement;
+        EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 1"), 2) << "nothing replaced";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ModifyDatabaseSheet,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          korvana::test::BackendParamName);
