@@ -1,8 +1,8 @@
 // A user's way through Database > Modify... on the program's own database: a
 // new user nutrient made on the Nutrients page, stored and shown there; an
 // ingredient then holds a value for it, and the ingredient's nutrient list
-// carries it under the new nutrient's name. Every page of the sheet and the
-// nutrient dialog are pictured.
+// carries it under the new nutrient's name. Every page of the sheet, the
+// nutrient dialog and Search and Replace are pictured.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -139,6 +139,26 @@ TEST(ModifyDatabaseJourney, UserNutrientFromTheSheetToAnIngredientsNutrientList)
     ASSERT_EQ(CPersist::LoadNutrients(connection, error, values, static_cast<int>(refNum), true), 0) << error;
     ASSERT_TRUE(values.HasKey(nutrientKey));
     EXPECT_DOUBLE_EQ(values.GetValue(nutrientKey), 12.5);
+
+    // Database > Search and Replace... opens beside it, and Cancel closes it.
+    steps.push_back([](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Search and Replace"));
+        Show(&dialog, QStringLiteral("search-and-replace"));
+        QTest::mouseClick(Control<QPushButton>(&dialog, "IDCANCEL"), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetModalResult(), mfc::IDCANCEL);
+    });
+    QAction* searchAndReplace = nullptr;
+    for (QAction* action : database->actions()) {
+        if (action->text() == QStringLiteral("&Search and Replace..."))
+            searchAndReplace = action;
+    }
+    ASSERT_NE(searchAndReplace, nullptr);
+    database->popup(frame->mapToGlobal(QPoint(60, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(database));
+    EXPECT_TRUE(searchAndReplace->isEnabled());
+    database->close();
+    searchAndReplace->trigger();
+    EXPECT_TRUE(steps.empty());
 
     connection.reset();
     QWidget* window = app.GetMainWidget();
