@@ -2,6 +2,8 @@
 
 #include "app/MainMenus.h"
 #include "dbadmin/DatabaseSecurityDialog.h"
+#include "dbadmin/ModifyDatabaseSheet.h"
+#include "dbadmin/SearchAndReplaceDialog.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/mfc/WinApp.h"
 
@@ -14,6 +16,22 @@ CDatabaseAdminCommands::CDatabaseAdminCommands()
     // The program's own database: the window needs its connection.
     OnUpdateCommandUI(shell::ID_DATABASE_USERS_AND_ROLES,
                       [](mfc::CCmdUI* ui) { ui->Enable(!daxLayer::GetConnectionString(0).empty()); });
+    for (int id : {shell::ID_DATABASE_MODIFY, shell::ID_SEARCH_AND_REPLACE}) {
+        OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(!daxLayer::GetConnectionString(0).empty()); });
+    }
+    OnCommand(shell::ID_DATABASE_MODIFY, [this] { OnModifyDatabase(); });
+    OnCommand(shell::ID_SEARCH_AND_REPLACE, [this] { OnSearchAndReplace(); });
+}
+
+void CDatabaseAdminCommands::OnModifyDatabase()
+{
+    RunModifyDatabaseSheet(nullptr);
+}
+
+void CDatabaseAdminCommands::OnSearchAndReplace()
+{
+    CSearchAndReplaceDialog dialog(nullptr);
+    dialog.DoModal();
 }
 
 void CDatabaseAdminCommands::OnUsersAndRoles()

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the database administration windows, added to the
-// application's command targets: Database > Users and Roles.
+// application's command targets: Database > Users and Roles, Database >
+// Modify... and Search and Replace...
 
 #include "platform/mfc/CmdTarget.h"
 
@@ -10,4 +11,6 @@ public:
     CDatabaseAdminCommands();
 
     void OnUsersAndRoles();
+    void OnModifyDatabase();
+    void OnSearchAndReplace();
 };

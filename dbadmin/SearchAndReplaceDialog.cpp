@@ -1,0 +1,333 @@
+#include "dbadmin/SearchAndReplaceDialog.h"
+
+#include "app/UlvoApp.h"
+#include "dbadmin/ModifyDatabaseSheet.h"
+#include "foundation/dataaccess/APIException.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/types/SearchText.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
+#include "resources/resource.h"
+#include "search/ui/SelectDocumentDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::string Format(const char* pattern, const std::string& first, const std::string& second)
+{
+    std::string text = pattern;
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, first);
+        const std::size_t next = text.find("%s", at + first.size());
+        if (next != std::string::npos) {
+            text.replace(next, 2, second);
+        }
+    }
+    return text;
+}
+
+// The program's own selection dialog for recipes and ingredients.
+bool RunSelection(const std::string& text, const CSelectionCriteria& criteria, int& key, int& yieldKey,
+                  int& dataType)
+{
+    CSelectRecipeOrIngredientDialog dialog("Select Recipe or Ingredient", text, criteria, 0, 0);
+    if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1) {
+        return false;
+    }
+    const CItemKey chosen = dialog.GetSelectedItemKey(0);
+    key = chosen.GetKey();
+    yieldKey = chosen.GetYieldKey();
+    dataType = chosen.GetDataType();
+    return key > 0;
+}
+
+} // namespace
+
+CSearchAndReplaceDialog::CSearchAndReplaceDialog(QWidget* parent, _ConnectionPtr connection)
+    : CUlvoDialog(IDD_SEARCH_AND_REPLACE, parent), m_connection(std::move(connection)),
+      m_selector(RunSelection)
+{
+    m_search.m_key = 0;
+    m_replace.m_key = 0;
+}
+
+_ConnectionPtr CSearchAndReplaceDialog::Connection() const
+{
+    return dbadmin::ModifyConnection(m_connection);
+}
+
+void CSearchAndReplaceDialog::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Search and Replace"));
+    auto* column = new QVBoxLayout(this);
+    auto addSearchBox = [&](const char* title, int editId, const char* editName, int buttonId,
+                            const char* buttonName, QLineEdit*& edit) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), this);
+        auto* row = new QHBoxLayout(box);
+        edit = new QLineEdit(box);
+        mfc::SetDlgCtrlID(edit, editId, editName);
+        edit->setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 200, 0).width());
+        edit->installEventFilter(this);
+        auto* button = new QPushButton(QStringLiteral("S&earch..."), box);
+        mfc::SetDlgCtrlID(button, buttonId, buttonName);
+        button->setAutoDefault(false);
+        row->addWidget(edit, 1);
+        row->addWidget(button);
+        column->addWidget(box);
+        return button;
+    };
+    QPushButton* searchFor = addSearchBox("Search For", IDC_SNR_SEARCH_TEXT, "IDC_SNR_SEARCH_TEXT",
+                                          IDC_SNR_SEARCH, "IDC_SNR_SEARCH", m_searchEdit);
+    QPushButton* replaceWith = addSearchBox("Replace With", IDC_SNR_REPLACE_TEXT, "IDC_SNR_REPLACE_TEXT",
+                                            IDC_SNR_REPLACE_SEARCH, "IDC_SNR_REPLACE_SEARCH", m_replaceEdit);
+    m_replaceInBox = new QGroupBox(QStringLiteral("Replace In"), this);
+    KORVANA_SET_ID(m_replaceInBox, IDC_SNR_REPLACE_IN_BOX);
+    auto* row = new QHBoxLayout(m_replaceInBox);
+    m_replaceIn = new QComboBox(m_replaceInBox);
+    KORVANA_SET_ID(m_replaceIn, IDC_SNR_REPLACE_IN);
+    m_replaceIn->addItems({QStringLiteral("Recipe"), QStringLiteral("Person"), QStringLiteral("Both")});
+    m_replaceIn->setCurrentIndex(-1);
+    m_replaceInText =
+        new QLabel(QStringLiteral("Replace items in Recipes, Persons, or Both."), m_replaceInBox);
+    KORVANA_SET_ID(m_replaceInText, IDC_SNR_REPLACE_IN_TEXT);
+    row->addWidget(m_replaceIn);
+    row->addWidget(m_replaceInText, 1);
+    column->addWidget(m_replaceInBox);
+    column->addStretch(1);
+    column->addLayout(mfc::MakeOkCancelRow(this));
+    connect(searchFor, &QPushButton::clicked, this, [this] { OnSearchFor(); });
+    connect(replaceWith, &QPushButton::clicked, this, [this] { OnSearchReplaceWith(); });
+}
+
+bool CSearchAndReplaceDialog::OnInitDialog()
+{
+    CUlvoDialog::OnInitDialog();
+    const CUlvoApp* app = GetUlvoApp();
+    const int type = app != nullptr ? app->GetApplicationType() : 1;
+    if (type == 1) {
+        // This program keeps no persons' meals to replace in.
+        m_replaceIn->setCurrentIndex(0);
+        m_replaceIn->hide();
+        m_replaceInText->hide();
+        m_replaceInBox->hide();
+    } else if (type == 2) {
+        m_replaceIn->setCurrentIndex(2);
+    }
+    m_searchEdit->setText(QString::fromStdString(m_search.m_name));
+    m_replaceEdit->setText(QString::fromStdString(m_replace.m_name));
+    return true;
+}
+
+int CSearchAndReplaceDialog::GetReplaceIn() const
+{
+    return m_replaceIn->currentIndex();
+}
+
+void CSearchAndReplaceDialog::SetReplaceIn(int choice)
+{
+    m_replaceIn->setCurrentIndex(choice);
+}
+
+bool CSearchAndReplaceDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_searchEdit || watched == m_replaceEdit) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool search = watched == m_searchEdit;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            search ? OnSearchFor() : OnSearchReplaceWith();
+            return true;
+        }
+        if (key->key() == Qt::Key_F6) {
+            search ? OnSearchForByUserCode() : OnSearchReplaceWithByUserCode();
+            return true;
+        }
+        // Copy, paste and cut stay with the edit, whatever the dialog's
+        // shortcuts say.
+    }
+    return CUlvoDialog::eventFilter(watched, event);
+}
+
+int CSearchAndReplaceDialog::SearchModeOf(const std::string& text)
+{
+    if (IsValidUPCSearchText(text)) {
+        return 8;
+    }
+    if (IsNumericText(text) && text.find('.') == std::string::npos) {
+        return 2;
+    }
+    return 0;
+}
+
+bool CSearchAndReplaceDialog::CreateItemForKey(int key, int yieldKey, int dataType,
+                                               CSearchAndReplaceItem& item)
+{
+    _ConnectionPtr connection = Connection();
+    if (!connection) {
+        return false;
+    }
+    try {
+        _RecordsetPtr rs =
+            connection->Query(L"SELECT Description, UlvoCode FROM BaseFoodName WHERE PrimaryKey = ?",
+                              {ado::Variant::FromI4(key)});
+        if (rs->GetEndOfFile()) {
+            return false;
+        }
+        item.m_name = QString::fromStdWString(rs->GetValue(L"Description").IsEmptyOrNull()
+                                                  ? std::wstring()
+                                                  : rs->GetValue(L"Description").String())
+                          .toStdString();
+        std::int64_t code = 0;
+        rs->GetValue(L"UlvoCode").ToInt64(code);
+        item.m_ulvoCode = static_cast<long>(code);
+        item.m_key = key;
+        item.m_yieldKey = yieldKey;
+        item.m_dataType = dataType;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CSearchAndReplaceDialog::SelectItem(const std::string& text, int mode, CSearchAndReplaceItem& item)
+{
+    CSelectionCriteria criteria;
+    InitSelectionCriteria(criteria, mode, kSearchRecipes | kSearchIngredients);
+    int key = 0;
+    int yieldKey = 0;
+    int dataType = 0;
+    if (!m_selector || !m_selector(text, criteria, key, yieldKey, dataType)) {
+        return false;
+    }
+    return CreateItemForKey(key, yieldKey, dataType, item);
+}
+
+void CSearchAndReplaceDialog::SetSearchItem(const CSearchAndReplaceItem& item)
+{
+    m_search.m_key = item.m_key;
+    m_search.m_yieldKey = item.m_yieldKey;
+    m_search.m_name = item.m_name;
+    m_searchEdit->setText(QString::fromStdString(item.m_name));
+}
+
+void CSearchAndReplaceDialog::SetReplaceItem(const CSearchAndReplaceItem& item)
+{
+    m_replace = item;
+    m_replaceEdit->setText(QString::fromStdString(item.m_name));
+}
+
+void CSearchAndReplaceDialog::OnSearchFor()
+{
+    const std::string text = m_searchEdit->text().toStdString();
+    CSearchAndReplaceItem item;
+    if (SelectItem(text, SearchModeOf(text), item)) {
+        SetSearchItem(item);
+    }
+}
+
+void CSearchAndReplaceDialog::OnSearchReplaceWith()
+{
+    const std::string text = m_replaceEdit->text().toStdString();
+    CSearchAndReplaceItem item;
+    if (SelectItem(text, SearchModeOf(text), item)) {
+        SetReplaceItem(item);
+    }
+}
+
+void CSearchAndReplaceDialog::OnSearchForByUserCode()
+{
+    CSearchAndReplaceItem item;
+    if (SelectItem(m_searchEdit->text().toStdString(), 4, item)) {
+        SetSearchItem(item);
+    }
+}
+
+void CSearchAndReplaceDialog::OnSearchReplaceWithByUserCode()
+{
+    CSearchAndReplaceItem item;
+    if (SelectItem(m_replaceEdit->text().toStdString(), 4, item)) {
+        SetReplaceItem(item);
+    }
+}
+
+std::vector<long> CSearchAndReplaceDialog::Kinds() const
+{
+    switch (GetReplaceIn()) {
+    case 1:
+        return {CPersist::kMealContainer};
+    case 2:
+        return {CPersist::kMealContainer, CPersist::kRecipeContainer};
+    default:
+        return {CPersist::kRecipeContainer};
+    }
+}
+
+bool CSearchAndReplaceDialog::ConfirmReplacement()
+{
+    if (m_search.m_key < 1 || m_replace.m_key < 1) {
+        mfc::MessageBox(this, "You must select both an original and replacement item before continuing",
+                        "Invalid");
+        return false;
+    }
+    _ConnectionPtr connection = Connection();
+    long total = 0;
+    for (long kind : Kinds()) {
+        long count = 0;
+        std::string error;
+        if (!connection ||
+            CPersist::GetReplacementCount(connection, m_search, m_replace, error, count, kind) != 0) {
+            break;
+        }
+        total += count;
+    }
+    if (total >= 1) {
+        std::string text =
+            Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
+            std::to_string(total) + " documents, continue?";
+        return mfc::MessageBox(this, WrapText(text, 80), "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
+    }
+    mfc::MessageBox(this,
+                    WrapText(Format("\"%s\" is not found in any documents where \"%s\" can replace it",
+                                    m_search.m_name, m_replace.m_name),
+                             80),
+                    "Search and Replace");
+    return false;
+}
+
+void CSearchAndReplaceDialog::OnOK()
+{
+    if (!ConfirmReplacement()) {
+        return;
+    }
+    if (mfc::MessageBox(this, "These changes are irreversible. Are you sure you wish to make these changes?",
+                        "Substitute?", mfc::MB_YESNO) == mfc::IDYES) {
+        _ConnectionPtr connection = Connection();
+        std::string error;
+        int result = 1;
+        for (long kind : Kinds()) {
+            error.clear();
+            result =
+                connection ? CPersist::SearchAndReplace(connection, m_search, m_replace, error, kind, 0) : 1;
+            if (result != 0) {
+                break;
+            }
+        }
+        if (result != 0) {
+            mfc::MessageBox(this, error, "Error");
+        } else {
+            mfc::AfxMessageBox("Search and Replace successful!", mfc::MB_OK, this);
+        }
+    }
+    EndDialog(mfc::IDOK);
+}
