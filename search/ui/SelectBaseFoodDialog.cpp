@@ -640,7 +640,17 @@ void CSelectBaseFoodDialog::OnPrintList()
     if (dialog.exec() != QDialog::Accepted)
         return;
     mfc::CWaitCursor wait;
-    QPainter painter(&printer);
+    if (!PrintList(printer))
+        mfc::AfxMessageBox("The list could not be printed.", mfc::MB_OK | mfc::MB_ICONWARNING, this);
+}
+
+bool CSelectBaseFoodDialog::PrintList(QPrinter& printer)
+{
+    if (m_tree->GetRowCount() == 0)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
     const QRect page = painter.viewport();
     std::vector<int> widths;
     const std::vector<CXTPReportColumn*> columns = m_tree->GetVisibleColumns();
@@ -653,7 +663,9 @@ void CSelectBaseFoodDialog::OnPrintList()
     for (int i = 0; i < m_tree->GetRows()->GetCount(); ++i) {
         CXTPReportRow* row = m_tree->GetRows()->GetAt(i);
         const int height = m_tree->GetRowHeight(&painter, row, widths);
-        if (y + height > page.height()) {
+        // A row never starts a page it cannot fit on below the captions, so a
+        // page holds at least one row.
+        if (y + height > page.height() && y > headerHeight) {
             printer.newPage();
             y = 0;
             m_tree->DrawHeader(&painter, QRect(0, y, page.width(), headerHeight), widths);
@@ -662,6 +674,7 @@ void CSelectBaseFoodDialog::OnPrintList()
         m_tree->DrawRow(&painter, row, QRect(0, y, page.width(), height), widths);
         y += height;
     }
+    return painter.end();
 }
 
 bool CSelectBaseFoodDialog::ExportList(const std::string& path)

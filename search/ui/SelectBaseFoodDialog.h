@@ -18,6 +18,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 
 // The document kinds of the selection dialogs.
@@ -101,6 +102,10 @@ public:
     // Writes the tree's columns and rows to the file, tab-separated; false
     // when the file cannot be written.
     bool ExportList(const std::string& path);
+    // Prints the tree's visible columns and rows on the printer, the column
+    // captions at the top of every page; false when there is nothing to print
+    // or the printer cannot be drawn on.
+    bool PrintList(QPrinter& printer);
     void RunCriteriaSearch(const CSelectionCriteria& criteria);
     bool SearchChecked(const std::string& text, const CSelectionCriteria& criteria,
                        const CNutrientSearchCriterionList* nutrients, bool* limitReached);

@@ -12,7 +12,12 @@
 #include "settings/Preferences.h"
 
 #include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -112,6 +117,63 @@ TEST_P(SelectDialogs, PreviewIsOfferedOnlyWhenTheProgramCanShowTheItem)
     ASSERT_EQ(previewed.size(), 1u);
     EXPECT_NE(std::find(kChickenBreastKeys.begin(), kChickenBreastKeys.end(), previewed[0]),
               kChickenBreastKeys.end());
+}
+
+// Print List puts the shown columns and rows on paper; a list longer than a
+// page repeats the captions on every page.
+TEST_P(SelectDialogs, PrintListPrintsTheShownRowsWithTheCaptionsOnEveryPage)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QString> names;
+    QString text;
+    bool printed = false;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        QPrinter empty(QPrinter::HighResolution);
+        empty.setOutputFormat(QPrinter::PdfFormat);
+        empty.setOutputFileName(dir.filePath(QStringLiteral("empty.pdf")));
+        EXPECT_FALSE(dialog.PrintList(empty)) << "nothing found yet";
+        Type(dialog, QStringLiteral("chicken breast"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        for (int i = 0; i < tree->GetRowCount(); ++i) {
+            CXTPReportRow* row = tree->GetRows()->GetAt(i);
+            if (row->GetTreeDepth() == 0)
+                names.push_back(row->GetRecord()->GetItem(0)->GetCaption(nullptr));
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+        // A short page, so the list runs over several.
+        printer.setPageSize(QPageSize(QSizeF(120, 40), QPageSize::Millimeter));
+        printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        printed = dialog.PrintList(printer);
+        Click(dialog, "IDCANCEL");
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    ASSERT_TRUE(printed);
+    ASSERT_GE(names.size(), 2u);
+    QProcess process;
+    process.start(pdftotext,
+                  {QStringLiteral("-raw"), dir.filePath(QStringLiteral("list.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    text = QString::fromUtf8(process.readAllStandardOutput());
+    const QStringList pages = text.split(QChar(u'\f'), Qt::SkipEmptyParts);
+    EXPECT_GE(pages.size(), 2) << text.toStdString();
+    for (const QString& page : pages) {
+        if (!page.trimmed().isEmpty())
+            EXPECT_TRUE(page.contains(QStringLiteral("Item Name"))) << page.toStdString();
+    }
+    // Names may wrap on the narrow page: compare their words.
+    const QString words = text.simplified();
+    for (const QString& name : names) {
+        for (const QString& word : name.simplified().split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString();
+    }
 }
 
 // The same words find the same items on both engines: every backend must
