@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -193,10 +194,18 @@ void CCheckComponentsDialog::InsertColumns(const std::vector<std::pair<const cha
         captions << QString::fromUtf8(entry.first);
     m_list->setColumnCount(static_cast<int>(columns.size()));
     m_list->setHeaderLabels(captions);
+    // Each column at least as wide as its heading, so that no heading is cut.
+    const QFontMetrics metrics(m_list->header()->font());
+    int total = 0;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        m_list->setColumnWidth(i, columns[static_cast<std::size_t>(i)].second);
+        const int width =
+            std::max(columns[static_cast<std::size_t>(i)].second,
+                     metrics.horizontalAdvance(captions[i]) + 2 * metrics.averageCharWidth() + 12);
+        m_list->setColumnWidth(i, width);
         m_list->headerItem()->setTextAlignment(i, i == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        total += width;
     }
+    m_list->setMinimumWidth(std::min(total + m_list->frameWidth() * 2 + 4, 1000));
     m_list->header()->setSortIndicator(m_sortColumn, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 

@@ -116,6 +116,8 @@ TEST_P(CheckMyDataTest, WeightCheckListsTheFoodsThatDoNotPassAndSortsThem)
         EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"50.0", "7.0"}));
         EXPECT_EQ(Column(list, 2), (std::vector<std::string>{"150.0", "107.0"}));
         EXPECT_TRUE(exportButton->isEnabled());
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty())
+            dialog.grab().save(folder + QStringLiteral("/check-components.png"));
         EXPECT_EQ(shown_.size(), 3u) << "every food of the user's was shown on the progress";
         dialog.OnHeaderClicked(0);
         EXPECT_EQ(Column(list, 0), (std::vector<std::string>{"Marginal bar", "Failing bar"}))

@@ -129,6 +129,11 @@ TEST_P(NutrientsPageTest, ValuesTypedPerServingAreStoredAndReloadPer100g)
         EXPECT_EQ(CellText(page, kEnergy, value), QStringLiteral("100.00"));
         EXPECT_EQ(CellText(page, kSodium, dv), QStringLiteral("50.00"));
         EXPECT_TRUE(page.IsModified());
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+            page.window()->grab().save(folder + QStringLiteral("/nutrients-page.png"));
+            page.OnCheckData();
+            page.GetCalculator()->grab().save(folder + QStringLiteral("/food-calculator.png"));
+        }
         // The weight itself and calculated nutrients take no typing.
         CXTPReportRow* weight = page.GetList()->FindRow(kGramWeight);
         if (weight != nullptr) {
