@@ -8,6 +8,8 @@
 #include "editors/FoodCalculatorDialog.h"
 #include "tests/editors2/EditorsFixture.h"
 
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/PropertySheet.h"
@@ -271,6 +273,115 @@ TEST_P(NutrientsPageTest, StoplightShowsTheCalculatorsGrades)
     }
 }
 
+TEST_P(NutrientsPageTest, FocusMovesToTheNextEditableRowAndWrapsToTheSecond)
+{
+    auto food = NewIngredient("Muesli", 30);
+    CIngredientNutrientsPageXTP page(false, 0, food.get());
+    InSheet(page, [&] {
+        CNutrientsListReportCtrlXTP* list = page.GetList();
+        const int value = list->GetValueColumn();
+        const int protein = list->FindRow(kProtein)->GetIndex();
+        Enter(page, kProtein, value, QStringLiteral("2"), false);
+        const QModelIndex next = list->currentIndex();
+        EXPECT_EQ(next.column(), value);
+        EXPECT_GT(next.row(), protein);
+        for (int i = protein + 1; i < next.row(); ++i)
+            EXPECT_FALSE(list->GetRows()->GetAt(i)->GetRecord()->GetItem(value)->IsEditable()) << i;
+        EXPECT_TRUE(list->GetRows()->GetAt(next.row())->GetRecord()->GetItem(value)->IsEditable());
+
+        int last = list->GetRows()->GetCount() - 1;
+        while (!list->GetRows()->GetAt(last)->GetRecord()->GetItem(value)->IsEditable())
+            --last;
+        const int lastKey =
+            page.GetNutrientKeys().GetAt(list->GetRows()->GetAt(last)->GetRecord()->GetIndex());
+        Enter(page, lastKey, value, QStringLiteral("1"), false);
+        EXPECT_EQ(list->currentIndex().row(), 1) << "past the end the second row takes the focus";
+    });
+}
+
+TEST_P(NutrientsPageTest, MakersFoodsHaveNoCheckDataButton)
+{
+    auto apple = Load(9003);
+    ASSERT_NE(apple, nullptr);
+    ASSERT_TRUE(apple->IsUlvoItem());
+    CIngredientNutrientsPageXTP page(false, 0, apple.get());
+    InSheet(page, [&] { EXPECT_FALSE(page.GetStoplight()->isVisible()); });
+}
+
+class RecipeNutrientsPageTest : public NutrientsPageTest
+{
+protected:
+    // A recipe of the grams of an ingredient with 10 g of protein per 100 g
+    // (nothing for 0); one serving of the given weight.
+    std::unique_ptr<CRecipe> Recipe(double servingGrams, double grams = 60)
+    {
+        CBaseFoodInterfaceFactory factory;
+        std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+        auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+        recipe->SetName("Oat bake");
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe->AddProperty(yield);
+        if (servingGrams > 0)
+            recipe->AddMeasure(CBaseFoodMeasure(1, 31, servingGrams, true, true));
+        if (grams > 0) {
+            auto oats = NewIngredient("Oats", 100);
+            oats->SetNutrientValue(kProtein, 10);
+            std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(oats));
+            item->SetAmount(CMeasuredQuantity(grams, kGrams));
+            EXPECT_TRUE(recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        }
+        return recipe;
+    }
+    static double PerServing(CRecipe& recipe, int key)
+    {
+        CNutrientFormatOption request(1.0, 31, 6, CNutrientFormatOption::kStoredElseComputed);
+        return recipe.GetNutrientValue(key, request);
+    }
+};
+
+TEST_P(RecipeNutrientsPageTest, OverridesAreStoredAndRemovedWithinTheTolerance)
+{
+    preferences_.ShowAnalysisOverrideCol = 1;
+    preferences_.PercentOverrideTolerance = 0.05;
+    auto recipe = Recipe(60);
+    CRecipeNutrientsPageXTP page(false, 0, recipe.get(), 1);
+    InSheet(page, [&] {
+        CNutrientsListReportCtrlXTP* list = page.GetList();
+        ASSERT_GE(list->GetOverrideColumn(), 0);
+        EXPECT_EQ(CellText(page, kProtein, list->GetValueColumn()), QStringLiteral("6.00"));
+        EXPECT_FALSE(list->FindRow(kProtein)->GetRecord()->GetItem(list->GetValueColumn())->IsEditable());
+        const int override = list->GetOverrideColumn();
+        Enter(page, kProtein, override, QStringLiteral("8"), false);
+        EXPECT_TRUE(recipe->HasStoredNutrientValue(kProtein));
+        EXPECT_NEAR(recipe->GetStoredNutrientValue(kProtein), 8.0 * 100 / 60, 1e-9) << "kept per 100 g";
+        EXPECT_NEAR(PerServing(*recipe, kProtein), 8, 1e-9);
+        EXPECT_EQ(CellText(page, kProtein, list->GetValueColumn()), QStringLiteral("6.00"))
+            << "the value column keeps the analysis";
+        // Within 0.05 % of the override: the override goes.
+        Enter(page, kProtein, override, QStringLiteral("8.003"), false);
+        EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+        // 20 % of the daily value of 50 g.
+        Enter(page, kProtein, list->GetPercentDVColumn(), QStringLiteral("20"), false);
+        EXPECT_NEAR(PerServing(*recipe, kProtein), 10, 1e-9);
+        Enter(page, kProtein, override, QString(), true);
+        EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+        EXPECT_NEAR(PerServing(*recipe, kProtein), 6, 1e-9);
+    });
+    EXPECT_TRUE(messages_.empty());
+
+    // A serving without weight takes no override.
+    auto weightless = Recipe(0, 0);
+    CRecipeNutrientsPageXTP refused(false, 0, weightless.get(), 1);
+    InSheet(refused, [&] {
+        EXPECT_FALSE(refused.SetOverrideValue(kProtein, -1, 5));
+        EXPECT_FALSE(weightless->HasStoredNutrientValue(kProtein));
+    });
+    EXPECT_EQ(messages_,
+              (std::vector<std::string>{"No nutrient data can be added until this item has a gram weight."}));
+}
+
 KORVANA_ON_BOTH_BACKENDS(NutrientsPageTest);
+KORVANA_ON_BOTH_BACKENDS(RecipeNutrientsPageTest);
 
 } // namespace
