@@ -162,9 +162,9 @@ void CEditAllergenDescriptionDialog::CreateControls()
     column->addWidget(m_edit);
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(QDialogButtonBox::Ok);
-    KORVANA_SET_ID(ok, mfc::IDOK);
+    mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
     auto* cancel = buttons->addButton(QDialogButtonBox::Cancel);
-    KORVANA_SET_ID(cancel, mfc::IDCANCEL);
+    mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
     column->addWidget(buttons);
 }
 

@@ -132,13 +132,13 @@ void CCheckComponentsDialog::CreateControls()
     m_recipesBox = new QCheckBox(QStringLiteral("&Include Recipes"), this);
     KORVANA_SET_ID(m_recipesBox, IDC_CHECK_INCLUDE_RECIPES);
     auto* run = new QPushButton(QStringLiteral("&Run Check"), this);
-    KORVANA_SET_ID(run, mfc::IDOK);
+    mfc::SetDlgCtrlID(run, mfc::IDOK, "IDOK");
     run->setDefault(true);
     m_exportButton = new QPushButton(QStringLiteral("&Export..."), this);
     KORVANA_SET_ID(m_exportButton, IDC_CHECK_EXPORT);
     m_exportButton->setAutoDefault(false);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    KORVANA_SET_ID(close, mfc::IDCANCEL);
+    mfc::SetDlgCtrlID(close, mfc::IDCANCEL, "IDCANCEL");
     close->setAutoDefault(false);
     auto* toleranceRow = new QHBoxLayout();
     toleranceRow->addWidget(toleranceLabel);
