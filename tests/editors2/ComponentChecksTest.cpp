@@ -4,7 +4,10 @@
 #include "editors/ComponentChecks.h"
 
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
 #include "tests/foodmodel/FoodModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +223,29 @@ TEST(ComponentChecks, IngredientsAreCheckedForTheirWholeStoredAmount)
     EXPECT_EQ(CheckWeightComponents(*food, 0.05, false, &result), 1);
     EXPECT_NEAR(result.actualWeight, 30, 1e-9);
     EXPECT_NEAR(result.estimatedWeight, 30, 1e-9);
+}
+
+TEST(ComponentChecks, RecipesAreCheckedPerServing)
+{
+    MeasureTableScope measures;
+    // 60 g of a food of 10 % protein and 90 % water, in servings of 30 g.
+    CBaseFoodInterfaceFactory factory;
+    std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+    auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
+    ASSERT_NE(recipe, nullptr);
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    recipe->AddProperty(yield);
+    recipe->AddMeasure(CBaseFoodMeasure(1, 31, 30, true, true));
+    std::unique_ptr<CFoodlistItem> item =
+        recipe->CreateFoodlistItem(Food(100, {{1, 10}, {23, 90}, {17, 0}, {2, 0}, {111, 0}, {24, 0}}));
+    item->SetAmount(CMeasuredQuantity(60, 6));
+    ASSERT_TRUE(recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    CWeightCheckResult result;
+    EXPECT_EQ(CheckWeightComponents(*recipe, 0.05, false, &result), kCheckPassed);
+    EXPECT_NEAR(result.actualWeight, 30, 1e-9);
+    EXPECT_NEAR(result.protein, 3, 1e-9);
+    EXPECT_NEAR(result.water, 27, 1e-9);
 }
 
 } // namespace
