@@ -1,6 +1,7 @@
 #include "editors/CheckComponentsDialog.h"
 
 #include "app/FileDialog.h"
+#include "app/FramePlacement.h"
 #include "app/ProgressDlg.h"
 #include "app/UlvoApp.h"
 #include "editors/ComponentChecks.h"
@@ -33,6 +34,8 @@
 namespace {
 
 constexpr int kSearchLimit = 2'000'000;
+constexpr const char* kPlacementSection = "Check Components";
+constexpr const char* kPlacementEntry = "Window Placement";
 
 // Rows sort as text in the name column and as numbers elsewhere (an empty
 // cell below every number).
@@ -164,7 +167,15 @@ bool CCheckComponentsDialog::OnInitDialog()
     m_tolerance = preferences.CheckDataTolerence;
     m_missingAsZero = MissingSetting(preferences);
     m_exportButton->setEnabled(false);
-    return mfc::CDialog::OnInitDialog();
+    const bool result = mfc::CDialog::OnInitDialog();
+    // The three kinds share one remembered placement.
+    if (CUlvoApp* app = GetUlvoApp()) {
+        const std::string placement =
+            app->GetProfileString(kPlacementSection, kPlacementEntry, std::string());
+        if (!placement.empty())
+            SetPlacementFromText(this, placement);
+    }
+    return result;
 }
 
 void CCheckComponentsDialog::DoDataExchange(mfc::CDataExchange* exchange)
@@ -327,6 +338,8 @@ void CCheckComponentsDialog::hideEvent(QHideEvent* event)
         MissingSetting(preferences) = m_missingBox->isChecked() ? 1 : 0;
         preferences.CheckDataTolerence = m_tolerance;
         preferences.CheckRecipeData = m_recipesBox->isChecked() ? 1 : 0;
+        if (CUlvoApp* app = GetUlvoApp())
+            app->WriteProfileString(kPlacementSection, kPlacementEntry, GetPlacementText(this));
     }
     mfc::CDialog::hideEvent(event);
 }

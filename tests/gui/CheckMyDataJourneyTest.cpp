@@ -136,6 +136,8 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
     EXPECT_LT(foundBeforeCancel, kFailingFoods) << "the cancelled run stopped early";
     EXPECT_NE(std::find(env.messages.begin(), env.messages.end(), kConfirmCancelText), env.messages.end());
     EXPECT_EQ(app.GetPreferences()->CheckDataTolerence, 8);
+    EXPECT_FALSE(app.GetProfileString("Check Components", "Window Placement", "").empty())
+        << "the placement is kept for the next opening";
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
 
     connection.reset();
