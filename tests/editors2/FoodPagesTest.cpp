@@ -11,6 +11,7 @@
 
 #include "app/AllergenTreeCtrls.h"
 #include "foundation/types/IngredientStatementInfo.h"
+#include "labeldialogs/StatementList.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidget>
 
 using editors_test::EditorsDatabase;
 using label_test::CTestLabel;
@@ -266,6 +268,48 @@ TEST_P(StatementPageTest, TabsShowTheStoredLanguagesAndClearAsksFirst)
             EXPECT_FALSE(readOnly.findChild<QPushButton*>(name)->isEnabled()) << name;
         readOnly.findChild<QTabBar*>("IDC_STATEMENT_PAGE_TABS")->setCurrentIndex(1);
     });
+}
+
+TEST_P(StatementPageTest, SelectLinksTheChosenStatementAndShowsIt)
+{
+    conn_->Execute(L"INSERT INTO BaseFoodIngredientStatement (IngStmtKey, LanguageEnum, IngStmtAltName, "
+                   L"IngStmtText, UserAdded) VALUES (?, 1, ?, ?, ?)",
+                   {ado::Variant::FromI4(60), ado::Variant::FromString(L"Muesli"),
+                    ado::Variant::FromString(L"Oats, nuts"), ado::Variant::FromBool(true)});
+    CIngredientIngrStmtPage page(false, 0, food_.get(), services_);
+    mfc::CPropertySheet sheet("Edit Ingredient");
+    sheet.AddPage(&page);
+    std::vector<std::string> opened;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        opened.push_back(dialog.windowTitle().toStdString());
+        if (&dialog == &sheet) {
+            page.findChild<QPushButton*>("IDC_STATEMENT_PAGE_SELECT")->click();
+            EXPECT_EQ(page.findChild<QPlainTextEdit*>("IDC_STATEMENT_PAGE_TEXT")->toPlainText(),
+                      QStringLiteral("Oats, nuts"));
+            EXPECT_TRUE(page.IsModified());
+            sheet.PressButton(mfc::PSBTN_OK);
+            return;
+        }
+        // The selection dialog: the statement of key 60, chosen by a double click.
+        auto* list = dialog.findChild<QTreeWidget*>("IDC_IS_LIST");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            if (StatementRowKey(list->topLevelItem(i)) == 60) {
+                const QPoint at = list->visualItemRect(list->topLevelItem(i)).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
+        }
+    });
+    sheet.DoModal();
+    mfc::SetDialogRunner({});
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(food_->GetIngredientStatementKey(), 60);
+    _RecordsetPtr rs = conn_->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE PrimaryKey = ?",
+                                    {ado::Variant::FromI4(food_->GetKey())});
+    std::int64_t linked = -1;
+    rs->GetValue(L"IngStmtKey").ToInt64(linked);
+    EXPECT_EQ(linked, 60) << "the food's stored row links the chosen statement";
 }
 
 KORVANA_ON_BOTH_BACKENDS(FoodPagesTest);

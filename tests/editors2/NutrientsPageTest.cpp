@@ -269,6 +269,11 @@ TEST_P(NutrientsPageTest, StoplightShowsTheCalculatorsGrades)
         InSheet(page, [&] {
             EXPECT_TRUE(page.GetStoplight()->isVisible());
             EXPECT_EQ(page.GetStoplight()->GetColor(), c.light);
+            EXPECT_FALSE(page.GetCalculator()->isVisible()) << "hidden until asked for";
+            page.GetStoplight()->click();
+            EXPECT_TRUE(page.GetCalculator()->isVisible());
+            page.OnKillActive();
+            EXPECT_FALSE(page.GetCalculator()->isVisible()) << "leaving the page hides it";
         });
     }
 }
