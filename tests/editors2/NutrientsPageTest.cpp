@@ -15,6 +15,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -372,6 +373,12 @@ TEST_P(RecipeNutrientsPageTest, OverridesAreStoredAndRemovedWithinTheTolerance)
         Enter(page, kProtein, override, QString(), true);
         EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
         EXPECT_NEAR(PerServing(*recipe, kProtein), 6, 1e-9);
+        // Without the override columns the page shows the analysis alone.
+        page.findChild<QCheckBox*>("IDC_NUTRIENTS_SHOW_OVERRIDE")->click();
+        EXPECT_EQ(list->GetOverrideColumn(), -1);
+        EXPECT_EQ(list->GetPercentDVColumn(), -1);
+        EXPECT_EQ(list->GetColumns()->GetCount(), 2);
+        EXPECT_EQ(preferences_.ShowAnalysisOverrideCol, 0);
     });
     EXPECT_TRUE(messages_.empty());
 
