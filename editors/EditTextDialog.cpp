@@ -5,8 +5,10 @@
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
 
+#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 CEditTextDialog::CEditTextDialog(QWidget* parent, CXTPPropertyGridItem* item)
     : mfc::CDialog(IDD_EDIT_TEXT, parent), m_item(item)
@@ -15,19 +17,23 @@ CEditTextDialog::CEditTextDialog(QWidget* parent, CXTPPropertyGridItem* item)
 
 void CEditTextDialog::CreateControls()
 {
+    // The edit grows with the dialog; the buttons keep to the bottom right.
+    auto* column = new QVBoxLayout(this);
     m_edit = new QPlainTextEdit(this);
     mfc::SetDlgCtrlID(m_edit, IDC_EDIT_TEXT, "IDC_EDIT_TEXT");
-    m_edit->setGeometry(mfc::MapDialogRect(this, 7, 7, 246, 120));
+    m_edit->setMinimumSize(mfc::MapDialogRect(this, 0, 0, 246, 120).size());
+    column->addWidget(m_edit, 1);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
     mfc::SetDlgCtrlID(ok, mfc::IDOK, "IDOK");
-    ok->setGeometry(mfc::MapDialogRect(this, 149, 133, 50, 14));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setAutoDefault(false);
     mfc::SetDlgCtrlID(cancel, mfc::IDCANCEL, "IDCANCEL");
-    cancel->setGeometry(mfc::MapDialogRect(this, 203, 133, 50, 14));
-    const QRect frame = mfc::MapDialogRect(this, 0, 0, 260, 154);
-    setFixedSize(frame.size());
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    column->addLayout(buttons);
     // A typed or pasted text longer than the limit is cut back to it.
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] { LimitText(); });
 }

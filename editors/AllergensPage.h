@@ -1,0 +1,74 @@
+#pragma once
+// The "Allergens" page of the food editors: the program's allergens as a
+// check-box tree; each tick is written into the food's allergen flags at
+// once, and "Clear All Allergens" clears them all without asking. And the
+// small dialog that edits an allergen's description in one language.
+
+#include "app/UlvoDialog.h"
+#include "app/UlvoPropertyPages.h"
+#include "platform/ado/Ado.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+class CSelectAllergensTreeCtrl;
+class QLineEdit;
+class QPushButton;
+
+class CAllergensGroupsPageXTP : public CUlvoPropertyPageXTP
+{
+public:
+    // The connection the allergen groups are read with; the application's by default.
+    CAllergensGroupsPageXTP(bool readOnly, CBaseFoodInterface* food,
+                            std::function<_ConnectionPtr()> openConnection = {});
+    ~CAllergensGroupsPageXTP() override;
+
+    virtual CBaseFoodInterface* GetFood() const { return m_food; }
+    void SetFood(CBaseFoodInterface* food) { m_food = food; }
+    // Marks the editing document modified when the sheet sits in one.
+    void SetModifiedHandler(std::function<void()> handler) { m_modified = std::move(handler); }
+
+    bool OnInitDialog() override;
+    bool ValidatePageData(CValidationError& error) override;
+    void OnPageModified() override;
+    void OnTreeToggled(int key, bool ticked);
+    void OnClearAllAllergens();
+
+    const std::vector<int>& GetAllergenKeys() const { return m_keys; }
+    CSelectAllergensTreeCtrl* GetTree() const { return m_tree; }
+
+protected:
+    void CreateControls() override;
+
+private:
+    int m_readOnly;
+    CBaseFoodInterface* m_food;
+    std::function<_ConnectionPtr()> m_openConnection;
+    std::function<void()> m_modified;
+    std::vector<int> m_keys;
+    CSelectAllergensTreeCtrl* m_tree = nullptr;
+    QPushButton* m_clear = nullptr;
+};
+
+class CEditAllergenDescriptionDialog : public CUlvoDialog
+{
+public:
+    CEditAllergenDescriptionDialog(const std::string& languageName, const std::string& description,
+                                   QWidget* parent);
+    // The description after OK (as typed: not trimmed).
+    std::string GetDescription() const { return m_description; }
+
+    bool OnInitDialog() override;
+    void DoDataExchange(mfc::CDataExchange* exchange) override;
+    void OnOK() override;
+
+protected:
+    void CreateControls() override;
+
+private:
+    std::string m_languageName;
+    std::string m_description;
+    QLineEdit* m_edit = nullptr;
+};
