@@ -9,6 +9,7 @@
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
+#include "editors/FoodEditorSheets.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/StatementCommands.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    InstallItemEditors(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);
