@@ -144,6 +144,8 @@ QTreeWidgetItem* CCheckBoxTreeCtrl::InsertNode(QTreeWidgetItem* parent, const CT
         InsertNodes(item, node.GetChildren());
     } else {
         SetCheckState(item, IsKeyChecked(node.GetKey()) ? 2 : 1);
+        // A leaf shows the first picture unless its tree gives another.
+        SetItemImage(item, m_firstImage);
         GetLeafImages(node, item);
     }
     return item;
@@ -256,25 +258,32 @@ void CCheckBoxTreeCtrl::ToggleItem(QTreeWidgetItem* item)
     SetCheckState(item, tick ? 2 : 1);
     SetChildrenCheck(item, true, !tick);
     const int key = ItemKey(item);
+    QTreeWidgetItem* marked = item->parent();
     if (!tick) {
         RemoveCheckedKey(key);
-        for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
+        for (; marked != nullptr; marked = marked->parent()) {
             const CTreeItemInfo* node = nullptr;
-            if (!FindNode(ItemKey(ancestor), GetNodeTree(), node) || SubtreeHasChecked(node->GetChildren())) {
+            if (!FindNode(ItemKey(marked), GetNodeTree(), node) || SubtreeHasChecked(node->GetChildren())) {
                 break;
             }
-            SetItemImage(ancestor, OpenFolder());
+            SetItemImage(marked, OpenFolder());
         }
     } else {
         AddCheckedKey(key);
-        for (QTreeWidgetItem* ancestor = item->parent(); ancestor != nullptr; ancestor = ancestor->parent()) {
-            SetItemImage(ancestor, OpenMarkedFolder());
-        }
+    }
+    // The folder that still holds a ticked item, and every folder above it,
+    // show the mark.
+    for (; marked != nullptr; marked = marked->parent()) {
+        SetItemImage(marked, OpenMarkedFolder());
     }
 }
 
 void CCheckBoxTreeCtrl::OnItemExpanded(QTreeWidgetItem* item, bool expanded)
 {
+    // Expanding everything reports leaves too; only folders change picture.
+    if (item == nullptr || item->childCount() == 0) {
+        return;
+    }
     const int image = ItemImage(item);
     int next;
     if (expanded && image == ClosedFolder()) {

@@ -13,17 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const CTreeItemArray& CSelectGroupsTreeCtrl::GetNodeTree()
-{
-    return vdk::GetBaseFoodGroupTree();
-}
-
-void CSelectGroupsTreeCtrl::OnItemClicked(QTreeWidgetItem* item, QPoint)
-{
-    ToggleCheck(item);
-    setCurrentItem(item);
-}
-
 CSelectGroupsDialog::CSelectGroupsDialog(int kindBits, const CLongVector& checked, QWidget* parent)
     : CUlvoDialog(IDD_SELECT_GROUPS, parent), m_kindBits(kindBits), m_groups(checked)
 {
@@ -35,7 +24,9 @@ void CSelectGroupsDialog::CreateControls()
     auto* outer = new QVBoxLayout(this);
     auto* text = new QLabel(QStringLiteral("Select the groups to include when searching."), this);
     outer->addWidget(text);
-    m_tree = new CSelectGroupsTreeCtrl(this);
+    // The search limits itself to groups the user picks; what the user may
+    // open is checked when an item is opened.
+    m_tree = new CSelectGroupsTreeCtrl(false, m_kindBits, false, this);
     KORVANA_SET_ID(m_tree, IDC_SELECT_GROUPS_TREE);
     const QRect size = mfc::MapDialogRect(this, 0, 0, 250, 180);
     m_tree->setMinimumSize(size.size());

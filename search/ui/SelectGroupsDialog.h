@@ -3,18 +3,9 @@
 // (or an export takes): the base-food group tree of the kinds' group types
 // with check boxes. After OK the caller takes the ticked keys.
 
-#include "app/CheckBoxTreeCtrl.h"
+#include "app/GroupTreeCtrls.h"
 #include "app/UlvoDialog.h"
 #include "foundation/types/LongVector.h"
-
-class CSelectGroupsTreeCtrl : public CCheckBoxTreeCtrl
-{
-public:
-    explicit CSelectGroupsTreeCtrl(QWidget* parent = nullptr) : CCheckBoxTreeCtrl(false, parent) {}
-    const CTreeItemArray& GetNodeTree() override;
-    // A press on an item ticks or unticks it.
-    void OnItemClicked(QTreeWidgetItem* item, QPoint point) override;
-};
 
 class CSelectGroupsDialog : public CUlvoDialog
 {
