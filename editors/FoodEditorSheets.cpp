@@ -6,6 +6,7 @@
 #include "editors/BaseFoodNotesPageXTP.h"
 #include "editors/EditorServices.h"
 #include "editors/RecipeCompareToProfilePageXTP.h"
+#include "editors/RecipeHACCPPageXTP.h"
 #include "editors/RecipeMethodPageXTP.h"
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/Recipe.h"
@@ -98,7 +99,7 @@ void CRecipePropertySheetXTP::AddPages(CLabelInterface* label, bool started,
     }
     AddOwnedPage<CRecipeMethodPageXTP>(m_preview, false);
     AddOwnedPage<CRecipeNotesPageXTP>(m_preview, false);
-    // "HACCP": AddOwnedPage<CRecipeHACCPPageXTP>(m_preview, false);
+    AddOwnedPage<CRecipeHACCPPageXTP>(m_preview, false);
     if (options.auditTrail)
         AddOwnedPage<CBaseDocAuditsPageXTP>(m_preview, false);
 }

@@ -52,11 +52,18 @@ inline CAuditItem AuditEntry(const std::string& date, const std::string& owner, 
 }
 
 // Runs the dialog (a sheet is one) modally through the step, which drives it
-// while it is shown; answers the dialog's result.
+// while it is shown; dialogs it opens in turn go to others. Answers the
+// dialog's result.
 template <class Dialog>
-int RunModal(Dialog& dialog, const std::function<void(Dialog&)>& step)
+int RunModal(Dialog& dialog, const std::function<void(Dialog&)>& step,
+             const std::function<void(mfc::CDialog&)>& others = {})
 {
-    mfc::SetDialogRunner([&dialog, &step](mfc::CDialog&) {
+    mfc::SetDialogRunner([&dialog, &step, &others](mfc::CDialog& shown) {
+        if (&shown != &dialog) {
+            if (others)
+                others(shown);
+            return;
+        }
         QApplication::setActiveWindow(&dialog);
         step(dialog);
     });
