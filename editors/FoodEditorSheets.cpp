@@ -19,6 +19,7 @@
 #include "platform/mfc/Dialog.h"
 #include "resources/resource.h"
 
+#include <QLayout>
 #include <QPushButton>
 
 #include <map>
@@ -69,6 +70,8 @@ bool CFoodEditorSheet::OnInitDialog()
     if (layout() != nullptr)
         least = least.expandedTo(layout()->minimumSize());
     setMinimumSize(least);
+    // They open at the size of the other sheets, so the pages have room.
+    resize(size().expandedTo(QSize(kMinimumWidth, kMinimumHeight)).expandedTo(least));
     return result;
 }
 
