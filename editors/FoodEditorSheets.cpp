@@ -9,6 +9,7 @@
 #include "editors/RecipeHACCPPageXTP.h"
 #include "editors/RecipeMethodPageXTP.h"
 #include "foodmodel/BaseFoodMeasure.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "persons/Person.h"
@@ -18,6 +19,7 @@
 #include "persons/ui/PersonWeightGainLossPage.h"
 #include "platform/mfc/Dialog.h"
 #include "resources/resource.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 
 #include <QLayout>
 #include <QPushButton>
@@ -301,8 +303,41 @@ bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
     return true;
 }
 
+void PreviewItemInSheet(const CItemKey& key, QWidget* parent)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        app->GetErrorHandler().DisplayError(1);
+        return;
+    }
+    int status = 0;
+    std::unique_ptr<CBaseFoodInterface> item =
+        app->CreateAndLoadItem(connection, key, false, true, status, nullptr, false);
+    if (item == nullptr)
+        return;
+    std::unique_ptr<CFoodEditorSheet> sheet;
+    if (auto* recipe = dynamic_cast<CRecipe*>(item.get())) {
+        sheet = std::make_unique<CRecipePropertySheetXTP>(recipe, IDS_RECIPE_INFORMATION, nullptr, true, true,
+                                                          parent);
+        sheet->setWindowTitle(QStringLiteral("Recipe Information"));
+    } else if (SheetKind(*item) == kIngredientType) {
+        auto ingredient = std::make_unique<CIngredientFormPropertySheet>(
+            item.get(), IDS_INGREDIENT_INFORMATION, 0, true, parent);
+        ingredient->setWindowTitle(QStringLiteral("Ingredient Information"));
+        ingredient->AddPages();
+        sheet = std::move(ingredient);
+    } else {
+        return;
+    }
+    sheet->DoModal();
+}
+
 void InstallItemEditors(CUlvoApp& application)
 {
+    CSelectBaseFoodDialog::SetPreviewFunction(&PreviewItemInSheet);
     // Items without a sheet of their own (labels) keep the editor they had.
     CUlvoApp::ItemEditor previous = application.GetItemEditor();
     application.SetItemEditor([previous](CBaseFoodDocument& document, bool newItem) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBaseFoodDocument;
+class CItemKey;
 class CLabelInterface;
 class CPerson;
 class CRecipe;
@@ -137,6 +138,13 @@ public:
 // on the page of its kind that was active last, a new one on the first.
 bool EditItemInSheet(CBaseFoodDocument& document, bool newItem);
 
+// Shows the stored recipe or ingredient of the key read-only in its sheet
+// (the recipe's with its Items page, the ingredient's with Close only); a
+// key of another kind, or one that cannot be loaded, shows nothing more
+// than the load's own message.
+void PreviewItemInSheet(const CItemKey& key, QWidget* parent);
+
 // Makes the editor sheets the application's item editors (new and edited
-// recipes, ingredients and persons open their sheet).
+// recipes, ingredients and persons open their sheet) and the selection
+// dialogs' Preview.
 void InstallItemEditors(CUlvoApp& application);

@@ -280,7 +280,7 @@ TEST_F(RecipeSheetTest, CompareToSetsTheRecipesReferenceWhenLeftAndSetAsDefaultS
         EXPECT_EQ(recipe.GetCompareItemKey().GetKey(), 1400);
 
         ASSERT_TRUE(s.SetActivePage(compare));
-        QTest::mouseClick(box, Qt::LeftButton);
+        box->click();
         EXPECT_FALSE(profiles->isEnabled());
         QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_COMPARE_SET_DEFAULT)),
                           Qt::LeftButton);
@@ -290,7 +290,7 @@ TEST_F(RecipeSheetTest, CompareToSetsTheRecipesReferenceWhenLeftAndSetAsDefaultS
         EXPECT_FALSE(recipe.GetCompareType(kind));
         EXPECT_EQ(kind, 0);
 
-        QTest::mouseClick(box, Qt::LeftButton);
+        box->click();
         QTest::mouseClick(qobject_cast<QPushButton*>(page->GetDlgItem(IDC_COMPARE_SET_DEFAULT)),
                           Qt::LeftButton);
         EXPECT_EQ(env.preferences.CompareToProfileObjectKey.GetKey(), 1400);

@@ -14,6 +14,8 @@
 #include "database/DatabaseBuilder.h"
 #include "editors/EditHACCPDialog.h"
 #include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
 #include "foodmodel/Recipe.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
@@ -197,6 +199,41 @@ TEST_P(ItemEditors, IngredientsOpenTheirSheetAndLabelsKeepAskingForTheName)
     mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_INGREDIENT);
     mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_ADVANCED_LABEL);
     EXPECT_EQ(kinds, (std::vector<std::string>{"Edit Ingredient", std::to_string(IDD_NEW_ITEM_NAME)}));
+    EXPECT_TRUE(OpenDocuments().empty());
+}
+
+TEST_P(ItemEditors, PreviewShowsAStoredItemInItsSheetReadOnly)
+{
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+                               kImportReplace, true, nullptr));
+    env_->messages.clear();
+    const long recipe =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
+                  L"'Apple butter'");
+    const long butter =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    ASSERT_GT(recipe, 0);
+    ASSERT_GT(butter, 0);
+    std::vector<std::string> shown;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CFoodEditorSheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_TRUE(sheet->IsPreview());
+        shown.push_back(sheet->windowTitle().toStdString());
+        if (auto* recipeSheet = dynamic_cast<CRecipePropertySheetXTP*>(sheet)) {
+            EXPECT_EQ(recipeSheet->GetRecipe()->GetName(), "Apple butter");
+            ASSERT_TRUE(recipeSheet->SetActivePageById(IDD_RECIPE_METHOD_PAGE));
+            EXPECT_FALSE(recipeSheet->GetActivePage()->GetDlgItem(IDC_METHOD_INSTRUCTIONS)->isEnabled());
+        } else {
+            EXPECT_FALSE(sheet->GetButton(mfc::PSBTN_OK)->isVisible());
+            EXPECT_EQ(sheet->GetButton(mfc::PSBTN_CANCEL)->text(), QStringLiteral("Close"));
+        }
+        sheet->PressButton(mfc::PSBTN_CANCEL);
+    };
+    PreviewItemInSheet(CItemKey(static_cast<int>(recipe), 1, 2), nullptr);
+    PreviewItemInSheet(CItemKey(static_cast<int>(butter), 1, 1), nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Recipe Information", "Ingredient Information"}));
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
     EXPECT_TRUE(OpenDocuments().empty());
 }
 
