@@ -9,8 +9,8 @@
 #include "editors/RecipeHACCPPageXTP.h"
 #include "editors/RecipeMethodPageXTP.h"
 #include "foodmodel/BaseFoodMeasure.h"
-#include "foundation/errors/ErrorHandler.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "persons/Person.h"
 #include "persons/ui/PersonClientPage.h"
@@ -268,9 +268,9 @@ int SheetKind(const CBaseFoodInterface& item)
     return item.GetDataType() == kIngredientType ? kIngredientType : 0;
 }
 
-} // namespace
-
-bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
+// firstTemplateId: the page to open on (0: the remembered one); compare: the
+// Compare To page starts with comparing on.
+bool RunItemSheet(CBaseFoodDocument& document, bool newItem, int firstTemplateId, bool compare)
 {
     CBaseFoodInterface* item = document.GetBaseFood();
     if (item == nullptr)
@@ -290,6 +290,11 @@ bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
         MakeSheet(kind, *copy, newItem, app != nullptr ? app->GetMainWidget() : nullptr, firstPage);
     if (sheet == nullptr)
         return false;
+    if (firstTemplateId != 0)
+        sheet->SetActivePageById(firstTemplateId);
+    if (auto* recipeSheet = dynamic_cast<CRecipePropertySheetXTP*>(sheet.get());
+        recipeSheet != nullptr && compare)
+        recipeSheet->GetCompareToPage()->SetCompareRequested(true);
     const int result = sheet->DoModal();
     LastActivePages()[kind] = std::max(0, sheet->GetActiveIndex());
     sheet.reset();
@@ -301,6 +306,20 @@ bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
     document.SetModifiedFlag(true);
     document.UpdateAllViews(nullptr);
     return true;
+}
+
+} // namespace
+
+bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
+{
+    return RunItemSheet(document, newItem, 0, false);
+}
+
+bool EditRecipeComparison(CBaseFoodDocument& document)
+{
+    if (dynamic_cast<CRecipe*>(document.GetBaseFood()) == nullptr)
+        return false;
+    return RunItemSheet(document, false, IDD_COMPARE_TO_PAGE, true);
 }
 
 void PreviewItemInSheet(const CItemKey& key, QWidget* parent)

@@ -14,6 +14,7 @@
 #include "database/DatabaseBuilder.h"
 #include "editors/EditHACCPDialog.h"
 #include "editors/FoodEditorSheets.h"
+#include "editors/RecipeCompareToProfilePageXTP.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/Recipe.h"
@@ -21,6 +22,7 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -182,6 +184,21 @@ TEST_P(ItemEditors, ANewRecipeIsMadeInItsSheetAndStoredWithWhatThePagesWrote)
     EXPECT_FALSE(app_->GetItemEditor()(*document, false));
     EXPECT_EQ(recipe->GetCookTime(), "40 min");
     EXPECT_FALSE(document->IsModified());
+
+    // A report that needs a profile opens the sheet on Compare To, comparing.
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CRecipePropertySheetXTP*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->GetActivePage(), sheet->GetCompareToPage());
+        EXPECT_TRUE(
+            qobject_cast<QCheckBox*>(sheet->GetActivePage()->GetDlgItem(IDC_COMPARE_CHECK))->isChecked());
+        sheet->PressButton(mfc::PSBTN_OK);
+    };
+    EXPECT_TRUE(EditRecipeComparison(*document));
+    int kind = 0;
+    EXPECT_TRUE(recipe->GetCompareType(kind));
+    EXPECT_EQ(kind, 1);
+    EXPECT_TRUE(document->IsModified());
 }
 
 TEST_P(ItemEditors, IngredientsOpenTheirSheetAndLabelsKeepAskingForTheName)
