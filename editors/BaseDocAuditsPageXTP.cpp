@@ -35,9 +35,9 @@ bool CAuditItemsListReportCtrl::SetupColumns()
     GetPaintManager()->SetGridStyle(false, toolkit::kGridSolid);
     GetColumns()->Clear();
     int index = 0;
-    for (const AuditColumn& spec : kAuditColumns) {
-        auto* column = new (std::nothrow)
-            CXTPReportColumn(index++, QString::fromUtf8(spec.caption), spec.width, spec.autoSize, -1, false);
+    for (const AuditColumn& entry : kAuditColumns) {
+        auto* column = new (std::nothrow) CXTPReportColumn(index++, QString::fromUtf8(entry.caption),
+                                                           entry.width, entry.autoSize, -1, false);
         if (column == nullptr) {
             mfc::AfxMessageBox("Failed to update report columns because memory allocation failed.",
                                mfc::MB_ICONERROR);

@@ -87,7 +87,6 @@ TEST(RecipeMethodPage, TheLengthMessageNamesEveryTextThatIsTooLong)
          "The length for field  Cook Temperature is greater than 15  Pan Size is greater than 45 and the "
          "length for field Cook Method is greater than 30.",
          IDC_METHOD_COOK_TEMPERATURE},
-        // Characters count, not bytes.
         {{std::string(), std::string(), std::string(), std::string(), std::string(), std::string()}, "", -1},
     };
     for (const Case& c : cases) {
@@ -95,6 +94,7 @@ TEST(RecipeMethodPage, TheLengthMessageNamesEveryTextThatIsTooLong)
         EXPECT_EQ(CRecipeMethodPageXTP::BuildLengthMessage(c.texts, focus), c.message);
         EXPECT_EQ(focus, c.focus) << c.message;
     }
+    // Characters count, not bytes.
     std::string accents;
     for (int i = 0; i < 15; ++i)
         accents += "é";
