@@ -143,6 +143,7 @@ protected:
 TEST_F(EditorSheetsJourney, ANewRecipeGoesThroughItsSheetAndIsStoredWithItsMethodAndHACCPPoints)
 {
     bool auditCommentGiven = false;
+    int sheets = 0;
     env.dialogAction = [&](mfc::CDialog& dialog) {
         if (auto* haccp = dynamic_cast<CEditHACCPDialog*>(&dialog)) {
             Look(haccp, QStringLiteral("edit-haccp"));
@@ -167,7 +168,13 @@ TEST_F(EditorSheetsJourney, ANewRecipeGoesThroughItsSheetAndIsStoredWithItsMetho
             return;
         }
         auto* sheet = dynamic_cast<CRecipePropertySheetXTP*>(&dialog);
-        ASSERT_NE(sheet, nullptr) << dialog.GetDialogTemplateId();
+        if (sheet == nullptr) {
+            // The save's own questions (the name of a new item) keep what they propose.
+            Look(&dialog, QStringLiteral("save-dialog-") + QString::number(dialog.GetDialogTemplateId()));
+            dialog.OnOK();
+            return;
+        }
+        ++sheets;
         EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Edit Recipe"));
         EXPECT_EQ(sheet->GetActiveIndex(), 0);
         // Every page once, in the order of the list beside them.
@@ -196,6 +203,7 @@ TEST_F(EditorSheetsJourney, ANewRecipeGoesThroughItsSheetAndIsStoredWithItsMetho
         QTest::mouseClick(sheet->GetButton(mfc::PSBTN_OK), Qt::LeftButton);
     };
     mfc::RouteCommand(frame, shell::ID_NEW_RECIPE);
+    EXPECT_EQ(sheets, 1);
     ASSERT_EQ(OpenDocuments().size(), 1u);
     CBaseFoodDocument* document = OpenDocuments().front();
     EXPECT_EQ(document->GetItemName(), "New Recipe");
