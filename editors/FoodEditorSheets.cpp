@@ -315,6 +315,11 @@ bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
     return RunItemSheet(document, newItem, 0, false);
 }
 
+void ForgetLastActivePages()
+{
+    LastActivePages().clear();
+}
+
 bool EditRecipeComparison(CBaseFoodDocument& document)
 {
     if (dynamic_cast<CRecipe*>(document.GetBaseFood()) == nullptr)

@@ -137,6 +137,9 @@ public:
 // user confirms, copies it back; true when confirmed. An existing item opens
 // on the page of its kind that was active last, a new one on the first.
 bool EditItemInSheet(CBaseFoodDocument& document, bool newItem);
+// Forgets the pages the sheets had forward last (each kind opens on its
+// first page again).
+void ForgetLastActivePages();
 // A report that needs a profile: the recipe's sheet opens on Compare To with
 // comparing on; true when the user confirmed.
 bool EditRecipeComparison(CBaseFoodDocument& document);

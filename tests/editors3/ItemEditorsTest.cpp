@@ -20,6 +20,7 @@
 #include "foodmodel/Recipe.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +81,9 @@ protected:
             app_->ExitInstance();
             app_.reset();
         }
+        // What the editors installed and remembered goes with the program.
+        CSelectBaseFoodDialog::SetPreviewFunction({});
+        ForgetLastActivePages();
         env_.reset();
         conn_.reset();
         BackendTest::TearDown();

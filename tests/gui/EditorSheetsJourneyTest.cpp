@@ -27,6 +27,7 @@
 #include "persons/Person.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 #include "settings/Preferences.h"
 
 #include <QLineEdit>
@@ -121,6 +122,9 @@ protected:
             app.m_pMainWnd = nullptr;
         }
         app.ExitInstance();
+        // What the editors installed and remembered goes with the program.
+        CSelectBaseFoodDialog::SetPreviewFunction({});
+        ForgetLastActivePages();
     }
 
     std::vector<CBaseFoodDocument*> OpenDocuments() const
