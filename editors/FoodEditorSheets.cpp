@@ -94,13 +94,14 @@ void CRecipePropertySheetXTP::AddPages(CLabelInterface* label, bool started,
     (void)started;
     // "Recipe": AddOwnedPage<CRecipeInfoPageXTP>(m_preview);
     // "Items", in preview only: if (m_preview) AddOwnedPage<CRecipeItemsPage>(m_preview, false);
-    // "Nutrients": AddOwnedPage<CRecipeNutrientsPageXTP>(m_preview, 0, started, <override option>);
+    // "Nutrients": AddOwnedPage<CRecipeNutrientsPageXTP>(m_preview, 0, GetItem(), <override option>);
     // "Measures" (caption IDS_RECIPE_MEASURES_TAB): AddOwnedPage<CRecipeYieldsPageXTP>(m_preview, false);
     // "Cost": AddOwnedPage<CRecipeCostPageXTP>(m_preview, false);
     // "Groups": AddOwnedPage<CRecipeGroupsPageXTP>(m_preview, false);
     m_compareTo = AddOwnedPage<CRecipeCompareToProfilePageXTP>(m_preview, false);
     if (label != nullptr) {
-        // "Label Serving Information": AddOwnedPage<CRecipeLabelServingInfoPageXTP>(m_preview, label);
+        // "Label Serving Information":
+        // AddOwnedPage<CRecipeLabelServingInfoPageXTP>(<template 1576>, 0, label, m_preview);
     }
     AddOwnedPage<CRecipeMethodPageXTP>(m_preview, false);
     AddOwnedPage<CRecipeNotesPageXTP>(m_preview, false);
@@ -135,14 +136,14 @@ void CIngredientFormPropertySheet::AddPages()
         return;
     m_pagesAdded = true;
     // "Ingredient": AddOwnedPage<CIngredientInfoPage>(m_preview, false);
-    // "Nutrients": AddOwnedPage<CIngredientNutrientsPageXTP>(m_preview, m_mode);
+    // "Nutrients": AddOwnedPage<CIngredientNutrientsPageXTP>(m_preview, m_mode, GetItem());
     // "Yields/Measures": AddOwnedPage<CIngredientYieldsPageXTP>(m_preview, false);
     // "Cost": AddOwnedPage<CIngredientCostPageXTP>(m_preview, false);
     // "Groups": AddOwnedPage<CIngredientGroupsPageXTP>(m_preview, false);
     AddOwnedPage<CIngredientNotesPageXTP>(m_preview, false);
     if (m_options.ingredientLabelPages) {
-        // "Ingredient Statement": AddOwnedPage<CIngredientIngrStmtPage>(m_preview, false);
-        // "Allergens": AddOwnedPage<CAllergensGroupsPageXTP>(m_preview, false);
+        // "Ingredient Statement": AddOwnedPage<CIngredientIngrStmtPage>(m_preview, m_mode, GetItem());
+        // "Allergens": AddOwnedPage<CAllergensGroupsPageXTP>(m_preview, GetItem());
     }
     if (m_options.auditTrail)
         AddOwnedPage<CBaseDocAuditsPageXTP>(m_preview, false);
