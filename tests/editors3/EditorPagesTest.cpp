@@ -13,6 +13,7 @@
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/StandardProfile.h"
+#include "persons/Person.h"
 #include "resources/resource.h"
 
 #include <QCheckBox>
@@ -312,4 +313,41 @@ TEST_F(RecipeSheetTest, ARequestedComparisonStartsWithTheBoxTickedAndPreviewLock
                 EXPECT_EQ(page->GetDlgItem(id)->isEnabled(), !preview) << id;
         });
     }
+}
+
+TEST_F(RecipeSheetTest, ComparingWithAPersonAsksForOneAndStaysWithoutIt)
+{
+    std::unique_ptr<CBaseFoodInterface> offered;
+    int asked = 0;
+    CRecipeCompareToProfilePageXTP::SetPersonChooser([&](QWidget*) {
+        ++asked;
+        return std::move(offered);
+    });
+    struct ChooserReset
+    {
+        ~ChooserReset() { CRecipeCompareToProfilePageXTP::SetPersonChooser({}); }
+    } reset;
+    CRecipePropertySheetXTP sheet(&recipe, IDS_RECIPE_INFORMATION, nullptr, true, false, nullptr, 0,
+                                  Options(false));
+    sheet.GetCompareToPage()->SetCompareRequested(true);
+    RunModal<CRecipePropertySheetXTP>(sheet, [&](CRecipePropertySheetXTP& s) {
+        const int compare = PageIndex(s, "Compare To");
+        ASSERT_TRUE(s.SetActivePage(compare));
+        qobject_cast<QRadioButton*>(s.GetActivePage()->GetDlgItem(IDC_COMPARE_PERSON))->setChecked(true);
+        // No person chosen: the page stays.
+        EXPECT_FALSE(s.SetActivePage(PageIndex(s, "Notes")));
+        ASSERT_EQ(env.messages.size(), 1u);
+        EXPECT_EQ(env.messages.front(), "You must specify the Person that will be compared with this Recipe");
+        auto person = std::make_unique<CPerson>(CItemKey(2000040, 1, 3));
+        person->SetFirstName("Ann");
+        person->SetLastName("Lee");
+        offered = std::move(person);
+        EXPECT_TRUE(s.SetActivePage(PageIndex(s, "Notes")));
+    });
+    EXPECT_EQ(asked, 2);
+    int kind = 0;
+    EXPECT_TRUE(recipe.GetCompareType(kind));
+    EXPECT_EQ(kind, 2);
+    ASSERT_NE(recipe.GetComparePerson(), nullptr);
+    EXPECT_EQ(recipe.GetCompareItemKey().GetKey(), 2000040);
 }
