@@ -240,6 +240,8 @@ public:
     // it a new item asks for its name only.
     using ItemEditor = std::function<bool(CBaseFoodDocument& document, bool newItem)>;
     void SetItemEditor(ItemEditor editor) { m_itemEditor = std::move(editor); }
+    // 1 when the recipe editor offers the analysis override column.
+    int GetAnalysisOverrideOption() const { return m_analysisOverrideOption; }
     const ItemEditor& GetItemEditor() const { return m_itemEditor; }
 
     // --- Item loaders ---------------------------------------------------------------

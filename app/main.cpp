@@ -10,6 +10,7 @@
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "editors/CheckDataCommands.h"
+#include "editors/FoodEditorSheets.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/StatementCommands.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
+    InstallItemEditors(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);

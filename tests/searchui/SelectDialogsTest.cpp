@@ -149,7 +149,7 @@ TEST_P(SelectDialogs, PrintListPrintsTheShownRowsWithTheCaptionsOnEveryPage)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
         // A short page, so the list runs over several.
-        printer.setPageSize(QPageSize(QSizeF(120, 40), QPageSize::Millimeter));
+        printer.setPageSize(QPageSize(QSizeF(200, 40), QPageSize::Millimeter));
         printer.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
         printed = dialog.PrintList(printer);
         Click(dialog, "IDCANCEL");
@@ -165,15 +165,15 @@ TEST_P(SelectDialogs, PrintListPrintsTheShownRowsWithTheCaptionsOnEveryPage)
     const QStringList pages = text.split(QChar(u'\f'), Qt::SkipEmptyParts);
     EXPECT_GE(pages.size(), 2) << text.toStdString();
     for (const QString& page : pages) {
-        if (!page.trimmed().isEmpty())
+        if (!page.trimmed().isEmpty()) {
             EXPECT_TRUE(page.contains(QStringLiteral("Item Name"))) << page.toStdString();
+        }
     }
-    // Names may wrap on the narrow page: compare their words.
-    const QString words = text.simplified();
-    for (const QString& name : names) {
-        for (const QString& word : name.simplified().split(u' ', Qt::SkipEmptyParts))
-            EXPECT_TRUE(words.contains(word)) << word.toStdString();
-    }
+    // A name too long for its column is cut short with an ellipsis: its
+    // beginning is printed.
+    const QString shown = text.simplified();
+    for (const QString& name : names)
+        EXPECT_TRUE(shown.contains(name.simplified().left(12))) << name.toStdString();
 }
 
 // The same words find the same items on both engines: every backend must

@@ -1,0 +1,160 @@
+// The Save As dialogs against a database on both backends: the name of the
+// new item is checked before the dialog closes, a name the database already
+// holds is refused with the dialog left open, and the name is handed back
+// without the blanks around it.
+
+#include "EditorsFixture.h"
+
+#include "editors/SaveAsDialogs.h"
+#include "resources/resource.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace editors_test;
+
+namespace {
+
+class SaveAsDialogs : public EditorDatabase
+{
+protected:
+    void SetUp() override
+    {
+        EditorDatabase::SetUp();
+        if (IsSkipped())
+            return;
+        Item(2000001, L"Lemon Cake", 2);
+        Item(2000002, L"Lemon Tart", 2, 7, 9);
+        Item(2000003, L"O'Brien", 3);
+        conn_->Execute(L"INSERT INTO Person (PrimaryKey, FirstName, LastName) VALUES (2000003, ?, ?)",
+                       {ado::Variant::FromString(L"Pat"), ado::Variant::FromString(L"O'Brien")});
+    }
+
+    static QLineEdit* Edit(mfc::CDialog& dialog, int id)
+    {
+        return qobject_cast<QLineEdit*>(dialog.GetDlgItem(id));
+    }
+    static QPushButton* Save(mfc::CDialog& dialog)
+    {
+        return qobject_cast<QPushButton*>(dialog.GetDlgItem(mfc::IDOK));
+    }
+};
+
+} // namespace
+
+TEST_P(SaveAsDialogs, ANameTheSameSupplierAndProductHoldIsRefusedAndTheDialogStaysOpen)
+{
+    struct Case
+    {
+        const char* typed;
+        int supplier;
+        int product;
+        int result;
+        const char* handedBack;
+    };
+    const Case cases[] = {
+        {"Lemon Cake", -1, -1, -1, ""},
+        {"lemon cake", -1, -1, -1, ""},
+        // Another supplier's and product's item of that name is no obstacle.
+        {"Lemon Tart", -1, -1, mfc::IDOK, "Lemon Tart"},
+        {"Lemon Tart", 7, 9, -1, ""},
+        {"  Lemon Pie  ", -1, -1, mfc::IDOK, "Lemon Pie"},
+        // Wildcards are letters like any other.
+        {"Lemon%", -1, -1, mfc::IDOK, "Lemon%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        env_->messages.clear();
+        CBaseFoodSaveAsDialog dialog("Lemon Cake", c.supplier, c.product, IDD_SAVE_AS_NAME, nullptr);
+        const int result = RunModal<CBaseFoodSaveAsDialog>(dialog, [&](CBaseFoodSaveAsDialog& d) {
+            Edit(d, IDC_SAVE_AS_NAME)->setText(QString::fromUtf8(c.typed));
+            QTest::mouseClick(Save(d), Qt::LeftButton);
+        });
+        // A dialog the step leaves open ends as cancelled.
+        EXPECT_EQ(result, c.result == -1 ? mfc::IDCANCEL : c.result);
+        if (c.result == -1) {
+            ASSERT_EQ(env_->messages.size(), 1u);
+            EXPECT_EQ(env_->messages.front(), "There is already a document with the same name.");
+            EXPECT_EQ(env_->styles.front() & 0xF0u, static_cast<unsigned>(mfc::MB_ICONWARNING));
+        } else {
+            EXPECT_TRUE(env_->messages.empty());
+            EXPECT_EQ(dialog.GetNewName(), c.handedBack);
+            EXPECT_EQ(dialog.GetExistingItemKey(), -1);
+        }
+    }
+}
+
+TEST_P(SaveAsDialogs, SaveWaitsForANameAndTheEditTakesSixtyCharacters)
+{
+    CBaseFoodSaveAsDialog dialog("", -1, -1, IDD_SAVE_AS_NAME, nullptr);
+    RunModal<CBaseFoodSaveAsDialog>(dialog, [&](CBaseFoodSaveAsDialog& d) {
+        QLineEdit* name = Edit(d, IDC_SAVE_AS_NAME);
+        EXPECT_FALSE(Save(d)->isEnabled());
+        QTest::keyClicks(name, QStringLiteral("   "));
+        EXPECT_FALSE(Save(d)->isEnabled());
+        QTest::keyClicks(name, QStringLiteral("x"));
+        EXPECT_TRUE(Save(d)->isEnabled());
+        name->clear();
+        QTest::keyClicks(name, QString(61, QLatin1Char('a')));
+        EXPECT_EQ(name->text().size(), 60);
+        // Cancel runs no check, even on a duplicate.
+        name->setText(QStringLiteral("Lemon Cake"));
+        d.OnCancel();
+    });
+    EXPECT_EQ(dialog.GetModalResult(), mfc::IDCANCEL);
+    EXPECT_TRUE(env_->messages.empty());
+}
+
+TEST_P(SaveAsDialogs, APersonIsComparedByBothNamesAsTyped)
+{
+    struct Case
+    {
+        const char* first;
+        const char* last;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "Enter a first and/or last name"},
+        {"  ", " ", "Enter a first and/or last name"},
+        {"pat", "o'brien", "There is already a person with the same name."},
+        {"Pat", "O%", nullptr},
+        {"", "O'Brien", nullptr},
+        {"Pat", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "|" + c.last);
+        env_->messages.clear();
+        CPersonSaveAsDialog dialog("Pat", "O'Brien", -1, -1, nullptr);
+        const int result = RunModal<CPersonSaveAsDialog>(dialog, [&](CPersonSaveAsDialog& d) {
+            Edit(d, IDC_SAVE_AS_FIRST_NAME)->setText(QString::fromUtf8(c.first));
+            Edit(d, IDC_SAVE_AS_LAST_NAME)->setText(QString::fromUtf8(c.last));
+            QTest::mouseClick(Save(d), Qt::LeftButton);
+        });
+        if (c.message != nullptr) {
+            EXPECT_EQ(result, mfc::IDCANCEL);
+            ASSERT_EQ(env_->messages.size(), 1u);
+            EXPECT_EQ(env_->messages.front(), c.message);
+        } else {
+            EXPECT_EQ(result, mfc::IDOK);
+            EXPECT_TRUE(env_->messages.empty());
+            EXPECT_EQ(dialog.GetFirstName(), c.first);
+            EXPECT_EQ(dialog.GetLastName(), c.last);
+        }
+    }
+}
+
+TEST_P(SaveAsDialogs, ACheckThatCannotRunIsSaidAsSuchAndNeverTakenForADuplicate)
+{
+    conn_->Execute(L"DROP TABLE Person", {});
+    CPersonSaveAsDialog dialog("Ann", "Lee", -1, -1, nullptr);
+    const int result = RunModal<CPersonSaveAsDialog>(
+        dialog, [&](CPersonSaveAsDialog& d) { QTest::mouseClick(Save(d), Qt::LeftButton); });
+    EXPECT_EQ(result, mfc::IDCANCEL);
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages.front().rfind("The name could not be checked against the database.", 0), 0u)
+        << env_->messages.front();
+    EXPECT_EQ(env_->styles.front() & 0xF0u, static_cast<unsigned>(mfc::MB_ICONERROR));
+}
+
+KORVANA_ON_BOTH_BACKENDS(SaveAsDialogs);
