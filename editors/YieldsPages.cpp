@@ -280,7 +280,8 @@ void CBaseFoodYieldsPageXTP::OnRemoveYield()
 
 bool CBaseFoodYieldsPageXTP::ValidatePageData(CValidationError&)
 {
-    if (!IsInitialized())
+    // A preview changes nothing, so it never keeps the user on the page.
+    if (!IsInitialized() || IsPreview())
         return true;
     const CBaseFoodProperty* yield = m_tree->GetSelectedYield();
     return yield != nullptr && yield->IsValid();

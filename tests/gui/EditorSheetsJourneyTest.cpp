@@ -269,7 +269,7 @@ TEST_F(EditorSheetsJourney, TheOtherEditorWindowsFitTheirControls)
     ingredientSheet.AddPages();
     env.dialogAction = [&](mfc::CDialog&) {
         for (int i = 0; i < ingredientSheet.GetPageCount(); ++i) {
-            ASSERT_TRUE(ingredientSheet.SetActivePage(i));
+            ASSERT_TRUE(ingredientSheet.SetActivePage(i)) << ingredientSheet.GetActivePage()->GetCaption();
             Look(&ingredientSheet,
                  QStringLiteral("ingredient-preview-") + ShotName(ingredientSheet.GetPage(i)->GetCaption()));
         }
