@@ -334,7 +334,7 @@ void CBarcodeDialog::OnProductTypeEdited(const QString& text)
     m_productTypeBox->setEditText(QString::fromStdString(m_productType));
     m_refreshing = false;
     if (QLineEdit* line = m_productTypeBox->lineEdit())
-        line->setSelection(1, 0);
+        line->setCursorPosition(static_cast<int>(line->text().size()));
 }
 
 void CBarcodeDialog::OnProductTypeChosen(int index)
