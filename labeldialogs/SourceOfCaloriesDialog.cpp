@@ -29,7 +29,7 @@ constexpr int kPercentIds[] = {IDC_SOC_PROTEIN, IDC_SOC_CARBOHYDRATE, IDC_SOC_SA
 
 CSourceOfCaloriesDialog::CSourceOfCaloriesDialog(CPerson* person, bool readOnly, CPreferences* preferences,
                                                  QWidget* parent)
-    : CUlvoDialog(IDD_SOURCE_OF_CALORIES, 1247, parent), m_person(person), m_readOnly(readOnly),
+    : CUlvoDialog(IDD_SOURCE_OF_CALORIES, parent), m_person(person), m_readOnly(readOnly),
       m_preferences(preferences)
 {
     m_proteinByWeight = preferences != nullptr ? preferences->CalcProteinByWeight : 1;

@@ -34,7 +34,7 @@ constexpr const char* kTwoTargetsText = "A recipe can only have one target adjus
 
 CYieldAdjustmentsDialog::CYieldAdjustmentsDialog(CRecipe& recipe, const CPreferences* preferences,
                                                  QWidget* parent)
-    : CUlvoDialog(IDD_YIELD_ADJUSTMENTS, 3, parent), m_recipe(recipe),
+    : CUlvoDialog(IDD_YIELD_ADJUSTMENTS, parent), m_recipe(recipe),
       m_preferences(preferences), m_yields{CMoistureYield(), CFatYield(), CProcessingYield()},
       m_rows{Row{IDC_YA_MOISTURE_AMOUNT, IDC_YA_MOISTURE_UNITS, IDC_YA_MOISTURE_LOSS, {}, 0, nullptr},
              Row{IDC_YA_FAT_AMOUNT, IDC_YA_FAT_UNITS, IDC_YA_FAT_LOSS, {}, 0, nullptr},
