@@ -270,6 +270,14 @@ void CNutrientContentDialog::OnShowToggled(int row)
     const mfc::CWaitCursor wait;
     CNutrientContentClaimItem item;
     m_recipe.GetClaimItem(key, item);
+    if (item.GetContentClaimId() == 0) {
+        // A nutrient without a claim has nothing to show, and a shown claim
+        // without one could not be stored: the box goes back.
+        m_filling = true;
+        m_list->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+        m_filling = false;
+        return;
+    }
     m_recipe.GetNutrientContentClaims().SetShowClaim(key, !item.GetShowClaim());
     UpdateData(true);
     RebuildStatement();

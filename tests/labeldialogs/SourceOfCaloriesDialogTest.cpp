@@ -22,8 +22,9 @@ using statement_test::Click;
 using statement_test::DialogScript;
 using statement_test::Type;
 
-constexpr const char* kInvalid = "Protein, Carbohydrate and Fat percentages must total 100 % and Saturated, Mono "
-                                 "and Poly Fat must total the Fat percentage total.";
+constexpr const char* kInvalid =
+    "Protein, Carbohydrate and Fat percentages must total 100 % and Saturated, Mono "
+    "and Poly Fat must total the Fat percentage total.";
 
 class SourceOfCaloriesDialogTest : public ::testing::Test
 {
@@ -67,7 +68,8 @@ TEST_F(SourceOfCaloriesDialogTest, OkTakesOnlyADistributionThatAddsUp)
         {0, 100, 0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.protein) + "/" + std::to_string(c.carbohydrate) + "/" + std::to_string(c.fat));
+        SCOPED_TRACE(std::to_string(c.protein) + "/" + std::to_string(c.carbohydrate) + "/" +
+                     std::to_string(c.fat));
         CPerson person(CItemKey(-1, -1, CPerson::kDataType));
         DialogScript script({[&](mfc::CDialog& dialog) {
             Click(dialog, "IDC_SOC_PROTEIN_BY_WEIGHT");
@@ -98,8 +100,8 @@ TEST_F(SourceOfCaloriesDialogTest, RestoreDefaultGivesTheProgramsSplitWithProtei
     }});
     CSourceOfCaloriesDialog dialog(&person, false, &preferences_);
     ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
-    EXPECT_EQ(messages_,
-              std::vector<std::string>{"The program settings have been reset to their original configuration."});
+    EXPECT_EQ(messages_, std::vector<std::string>{
+                             "The program settings have been reset to their original configuration."});
     EXPECT_FALSE(proteinEnabled);
     EXPECT_EQ(std::vector<int>({dialog.m_carbohydrate, dialog.m_fat, dialog.m_mono, dialog.m_poly,
                                 dialog.m_saturated, dialog.m_protein, dialog.m_proteinByWeight}),
@@ -143,8 +145,9 @@ TEST_F(SourceOfCaloriesDialogTest, ReadOnlyShowsThePersonsValuesWithEveryEntryGr
     DialogScript script({[&](mfc::CDialog& dialog) {
         EXPECT_EQ(dialog.GetDlgItemText(IDC_SOC_PROTEIN), "20");
         EXPECT_EQ(dialog.GetDlgItemText(IDC_SOC_FAT), "30");
-        for (int id : {IDC_SOC_PROTEIN, IDC_SOC_CARBOHYDRATE, IDC_SOC_FAT, IDC_SOC_SATURATED, IDC_SOC_MONO,
-                       IDC_SOC_POLY, IDC_SOC_PROTEIN_BY_WEIGHT, IDC_SOC_SET_AS_DEFAULT, IDC_SOC_RESTORE_DEFAULT})
+        for (int id :
+             {IDC_SOC_PROTEIN, IDC_SOC_CARBOHYDRATE, IDC_SOC_FAT, IDC_SOC_SATURATED, IDC_SOC_MONO,
+              IDC_SOC_POLY, IDC_SOC_PROTEIN_BY_WEIGHT, IDC_SOC_SET_AS_DEFAULT, IDC_SOC_RESTORE_DEFAULT})
             EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
         EXPECT_TRUE(dialog.GetDlgItem(mfc::IDOK)->isEnabled());
         EXPECT_FALSE(dialog.GetDlgItem(IDC_SOC_METHOD)->isVisibleTo(&dialog));
