@@ -228,7 +228,9 @@ TEST_P(ScaleAndExport, ExportedIngredientImportsWithTheRecipesValuesPer100Grams)
         CNutrientFormatOption same = per100;
         const double expected = recipe.GetNutrientValue(nutrient, per100);
         ASSERT_GT(expected, 0) << nutrient;
-        EXPECT_NEAR(ingredient->GetNutrientValue(nutrient, same), expected, 1e-6 * expected) << nutrient;
+        // The file carries six decimals.
+        EXPECT_NEAR(ingredient->GetNutrientValue(nutrient, same), expected, 1e-5 * expected + 5e-6)
+            << nutrient;
     }
     other.reset();
 }
