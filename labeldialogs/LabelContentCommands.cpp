@@ -54,6 +54,30 @@ void Accept(const CActiveRecipe& active, const CRecipe& edited)
         active.modified();
 }
 
+// The claims as the recipe would store them: the flag, the reference and
+// each claim nutrient's item unless it merely repeats what the evaluation
+// gives (such items are never stored).
+bool SameStoredClaims(CRecipe& left, CRecipe& right)
+{
+    if (left.GetHasSpecialProcessing() != right.GetHasSpecialProcessing() ||
+        left.GetReferenceAmtRecipeKey() != right.GetReferenceAmtRecipeKey())
+        return false;
+    const auto stored = [](CRecipe& recipe, int key) {
+        CNutrientContentClaimItem item;
+        if (recipe.GetClaimItem(key, item) && recipe.GetNutrientContentClaims().IsDefault(recipe, item))
+            item.Reset();
+        else if (item.GetNutrientKey() == -1)
+            item.Reset();
+        return item;
+    };
+    for (int index = 0; index < kClaimNutrientCount; ++index) {
+        const int key = GetClaimNutrientKey(index);
+        if (!(stored(left, key) == stored(right, key)))
+            return false;
+    }
+    return true;
+}
+
 std::string Format(const char* pattern, const std::string& text)
 {
     std::string result = pattern;
@@ -153,7 +177,9 @@ void CLabelContentCommands::OnNutrientContentClaims()
     if (clone == nullptr)
         return;
     CNutrientContentDialog dialog(*clone, Services(), active.parent);
-    if (dialog.DoModal() == mfc::IDOK)
+    // Opening the dialog enters the claims the recipe earns; that alone is no
+    // change the user has to save.
+    if (dialog.DoModal() == mfc::IDOK && !SameStoredClaims(*active.recipe, *clone))
         Accept(active, *clone);
 }
 

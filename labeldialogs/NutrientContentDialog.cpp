@@ -1,5 +1,6 @@
 #include "labeldialogs/NutrientContentDialog.h"
 
+#include "app/ControlHelpers.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/claims/NutrientContentClaimGroups.h"
 #include "foundation/text/DisplayText.h"
@@ -22,11 +23,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -136,8 +139,10 @@ void CNutrientContentDialog::CreateControls()
     auto* referenceRow = new QHBoxLayout;
     auto* reference = new QLineEdit(this);
     KORVANA_SET_ID(reference, IDC_NCC_REFERENCE);
+    m_referenceEdit = reference;
     referenceRow->addWidget(reference, 1);
-    referenceRow->addWidget(labeldialogs::Button(this, "Search...", IDC_NCC_SEARCH, "IDC_NCC_SEARCH"));
+    m_search = labeldialogs::Button(this, "Search...", IDC_NCC_SEARCH, "IDC_NCC_SEARCH");
+    referenceRow->addWidget(m_search);
     layout->addLayout(referenceRow);
 
     m_list = new QTreeWidget(this);
@@ -160,10 +165,20 @@ void CNutrientContentDialog::CreateControls()
     statement->setMaximumHeight(mfc::MapDialogRect(this, 0, 0, 0, 50).height());
     layout->addWidget(statement);
 
-    auto* buttons = mfc::MakeOkCancelRow(this);
+    auto* buttons = mfc::MakeOkCancelRow(this, QStringLiteral("OK"), &m_ok);
     auto* edit = labeldialogs::Button(this, "Edit...", IDC_NCC_EDIT, "IDC_NCC_EDIT");
+    m_edit = edit;
     buttons->insertWidget(0, edit);
     layout->addLayout(buttons);
+    m_cancel = findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    if (m_cancel != nullptr)
+        m_cancel->setAutoDefault(false);
+    m_ok->setAutoDefault(false);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{reference, m_search, m_list, statement, m_edit, m_ok, m_cancel}) {
+        if (control != nullptr)
+            control->installEventFilter(this);
+    }
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             [this, edit] { edit->setEnabled(!m_list->selectedItems().isEmpty()); });
@@ -253,6 +268,34 @@ void CNutrientContentDialog::FillClaimsList()
     if (current >= 0 && current < m_list->topLevelItemCount())
         m_list->setCurrentItem(m_list->topLevelItem(current));
     m_filling = false;
+}
+
+bool CNutrientContentDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const bool searching = m_referenceEdit->hasFocus() || m_search->hasFocus();
+        SetDefaultButton(m_search, searching);
+        SetDefaultButton(m_ok, !searching);
+        if (event->type() == QEvent::FocusIn && watched == m_referenceEdit)
+            QTimer::singleShot(0, m_referenceEdit, [edit = m_referenceEdit] { edit->selectAll(); });
+        return CUlvoDialog::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress)
+        return CUlvoDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return CUlvoDialog::eventFilter(watched, event);
+    if (watched == m_ok)
+        OnOK();
+    else if (watched == m_cancel)
+        OnCancel();
+    else if (watched == m_edit)
+        OnCmdMsg(IDC_NCC_EDIT, mfc::CmdMsg::Execute, nullptr);
+    else if (watched == m_referenceEdit || watched == m_search)
+        Search();
+    else
+        focusNextChild();
+    return true;
 }
 
 void CNutrientContentDialog::RebuildStatement()

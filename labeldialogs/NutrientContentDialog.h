@@ -25,6 +25,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 
@@ -69,6 +70,10 @@ public:
 
 protected:
     void CreateControls() override;
+    // Enter acts on the control that has the focus: the buttons press, the
+    // reference edit searches, any other control hands the focus on. While
+    // the reference edit has the focus, Search is the default button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnShowToggled(int row);
@@ -78,6 +83,11 @@ private:
     CRecipe& m_recipe;
     CStatementServices m_services;
     QTreeWidget* m_list = nullptr;
+    QLineEdit* m_referenceEdit = nullptr;
+    QPushButton* m_search = nullptr;
+    QPushButton* m_edit = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
     std::string m_reference;
     std::string m_statement;
     bool m_filling = false;

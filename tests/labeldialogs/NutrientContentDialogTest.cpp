@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -285,6 +286,41 @@ TEST_P(NutrientContentDialogTest, CommandKeepsTheShownClaimOnlyOnOkAndTheRecipeS
     ASSERT_TRUE(stored->GetClaimItem(17, storedFat));
     EXPECT_TRUE(storedFat.GetShowClaim());
     EXPECT_EQ(storedFat.GetContentClaimId(), fat.GetContentClaimId());
+}
+
+TEST_P(NutrientContentDialogTest, OkWithoutAChangeLeavesTheDocumentUnmodified)
+{
+    OpenOf("Still water", {{kWater, 240}});
+    CLabelContentCommands commands(services_);
+    DialogScript script({[](mfc::CDialog& dialog) { Click(dialog, "IDOK"); }});
+    ASSERT_TRUE(Run(commands, ID_NUTRIENT_CONTENT_CLAIMS));
+    EXPECT_EQ(script.titles, std::vector<std::string>{"Nutrient Content Claims"});
+    EXPECT_EQ(modifiedCount_, 0);
+}
+
+TEST_P(NutrientContentDialogTest, EnterSearchesFromTheReferenceAndMovesOnFromTheList)
+{
+    CRecipe& recipe = OpenOf("Still water", {{kWater, 240}});
+    int searches = 0;
+    CNutrientContentDialog::InstallRecipeChooser([&](QWidget*, const std::string& text) {
+        ++searches;
+        EXPECT_EQ(text, "butter");
+        return -1L;
+    });
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        auto* reference = Find<QLineEdit>(dialog, "IDC_NCC_REFERENCE");
+        QTest::keyClicks(reference, QStringLiteral("butter"));
+        QTest::keyClick(reference, Qt::Key_Return);
+        EXPECT_EQ(searches, 1);
+        QTest::keyClick(Find<QTreeWidget>(dialog, "IDC_NCC_LIST"), Qt::Key_Return);
+        EXPECT_EQ(dialog.GetModalResult(), -1);
+        QTest::keyClick(Find<QPushButton>(dialog, "IDOK"), Qt::Key_Return);
+        EXPECT_EQ(dialog.GetModalResult(), mfc::IDOK);
+    }});
+    CNutrientContentDialog dialog(recipe, services_);
+    EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
+    // A cancelled search leaves the reference as it was.
+    EXPECT_EQ(recipe.GetReferenceAmtRecipeKey(), -1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(NutrientContentDialogTest);
