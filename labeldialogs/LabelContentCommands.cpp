@@ -1,6 +1,7 @@
 #include "labeldialogs/LabelContentCommands.h"
 
 #include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/ItemHelpers.h"
@@ -14,6 +15,7 @@
 #include "labeldialogs/ScaleRecipeIngredientsDialog.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labeldialogs/YieldAdjustmentsDialog.h"
+#include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "resources/resource.h"
@@ -34,6 +36,30 @@ CStatementServices ApplicationServices()
         return app != nullptr ? app->OpenDatabaseConnection(0) : _ConnectionPtr();
     };
     return services;
+}
+
+CLabelContentCommands::ActiveLabelSource& LabelSource()
+{
+    static CLabelContentCommands::ActiveLabelSource source;
+    return source;
+}
+
+CActiveFood ActiveLabelDocument()
+{
+    CActiveFood active;
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    auto* document = frame != nullptr ? dynamic_cast<CLabelDoc*>(frame->GetActiveDocument()) : nullptr;
+    if (document == nullptr || document->IsReadOnly())
+        return active;
+    active.food = document->GetBaseFood();
+    // The dialog ends before anything could close the document.
+    active.modified = [document] {
+        document->SetModifiedFlag(true);
+        document->UpdateAllViews(nullptr);
+    };
+    active.parent = app->GetMainWidget();
+    return active;
 }
 
 std::unique_ptr<CRecipe> CloneRecipe(const CRecipe& recipe)
@@ -105,14 +131,30 @@ CLabelContentCommands::CLabelContentCommands(CStatementServices services) : m_se
     const auto enable = [this](mfc::CCmdUI* ui) {
         ui->Enable(CStatementCommands::ActiveRecipe().recipe != nullptr && Services().preferences != nullptr);
     };
-    for (int id : {ID_SCALE_INGREDIENTS, ID_NUTRIENT_CONTENT_CLAIMS, ID_BARCODE, ID_EXPORT_AS_INGREDIENT})
+    for (int id : {ID_SCALE_INGREDIENTS, ID_NUTRIENT_CONTENT_CLAIMS, ID_EXPORT_AS_INGREDIENT})
         OnUpdateCommandUI(id, enable);
+    OnUpdateCommandUI(ID_BARCODE, [this](mfc::CCmdUI* ui) {
+        ui->Enable(ActiveFood().food != nullptr && Services().preferences != nullptr);
+    });
     // Adjustments need a recipe whose servings weigh something.
     OnUpdateCommandUI(ID_YIELD_ADJUSTMENTS, [this](mfc::CCmdUI* ui) {
         CRecipe* recipe = CStatementCommands::ActiveRecipe().recipe;
         ui->Enable(recipe != nullptr && Services().preferences != nullptr &&
                    recipe->GetServingWeight(CNutrientFormatOption::kPlain) > 0);
     });
+}
+
+void CLabelContentCommands::SetActiveLabelSource(ActiveLabelSource source)
+{
+    LabelSource() = std::move(source);
+}
+
+CActiveFood CLabelContentCommands::ActiveFood()
+{
+    const CActiveRecipe recipe = CStatementCommands::ActiveRecipe();
+    if (recipe.recipe != nullptr)
+        return CActiveFood{recipe.recipe, recipe.modified, recipe.parent};
+    return LabelSource() ? LabelSource()() : ActiveLabelDocument();
 }
 
 CStatementServices& CLabelContentCommands::Services()
@@ -185,14 +227,14 @@ void CLabelContentCommands::OnNutrientContentClaims()
 
 void CLabelContentCommands::OnBarcode()
 {
-    const CActiveRecipe active = CStatementCommands::ActiveRecipe();
-    if (active.recipe == nullptr)
+    const CActiveFood active = ActiveFood();
+    if (active.food == nullptr)
         return;
-    CBarcodeData data = active.recipe->GetBarcodeData();
+    CBarcodeData data = active.food->GetBarcodeData();
     CBarcodeDialog dialog(data, Services().preferences, active.parent);
     if (dialog.DoModal() != mfc::IDOK)
         return;
-    active.recipe->SetBarcodeData(data);
+    active.food->SetBarcodeData(data);
     if (active.modified)
         active.modified();
 }

@@ -9,17 +9,34 @@
 #include "labeldialogs/StatementServices.h"
 #include "platform/mfc/CmdTarget.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CBaseFoodInterface;
 class CPreferences;
 class CRecipe;
+class QWidget;
 struct CActiveRecipe;
+
+// The item whose bar code "Barcode..." edits: the active recipe, else the
+// label of the label document in front.
+struct CActiveFood
+{
+    CBaseFoodInterface* food = nullptr;
+    std::function<void()> modified;
+    QWidget* parent = nullptr;
+};
 
 class CLabelContentCommands : public mfc::CCmdTarget
 {
 public:
+    using ActiveLabelSource = std::function<CActiveFood()>;
+    // Where the label comes from when no recipe is active; an empty source
+    // restores the program's: the label document in front, unless it is
+    // read-only.
+    static void SetActiveLabelSource(ActiveLabelSource source);
+
     // The application's connection and settings.
     CLabelContentCommands();
     explicit CLabelContentCommands(CStatementServices services);
@@ -38,6 +55,7 @@ private:
     void OnBarcode();
     void OnExportAsIngredient();
     CStatementServices& Services();
+    static CActiveFood ActiveFood();
 
     CStatementServices m_services;
     bool m_applicationSettings = false;

@@ -6,6 +6,7 @@
 #include "LabelContentFixture.h"
 
 #include "labeldialogs/BarcodeDialog.h"
+#include "labelmodel/label/Label.h"
 #include "labelview/UPCABarcodeHandler.h"
 #include "resources/resource.h"
 
@@ -233,6 +234,35 @@ TEST_P(BarcodeDialogTest, CommandStoresTheCodeOnOkAndCancelLeavesTheRecipe)
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->GetBarcodeData().GetBarcodeText(), "012345678905");
     EXPECT_EQ(CUPCABarcodeHandler::GetRefusal(stored->GetBarcodeData()), "");
+}
+
+TEST_P(BarcodeDialogTest, WithoutARecipeTheCommandEditsTheLabelInFront)
+{
+    CLabelContentCommands commands(services_);
+    const auto enabled = [&commands] {
+        mfc::CCmdUI ui(ID_BARCODE);
+        commands.OnCmdMsg(ID_BARCODE, mfc::CmdMsg::Update, &ui);
+        return ui.IsEnabled();
+    };
+    CLabelContentCommands::SetActiveLabelSource([] { return CActiveFood(); });
+    EXPECT_FALSE(enabled());
+    auto label = std::make_unique<CLabel>(-1, -1, CLabel::kDataType);
+    CLabelContentCommands::SetActiveLabelSource([&] {
+        CActiveFood active;
+        active.food = label.get();
+        active.modified = [this] { ++modifiedCount_; };
+        return active;
+    });
+    EXPECT_TRUE(enabled());
+    DialogScript script({[](mfc::CDialog& dialog) {
+        Type(dialog, "IDC_BC_MANUFACTURER_CODE", QStringLiteral("36000"));
+        Type(dialog, "IDC_BC_PRODUCT_CODE", QStringLiteral("29145"));
+        Click(dialog, "IDOK");
+    }});
+    ASSERT_TRUE(Run(commands, ID_BARCODE));
+    CLabelContentCommands::SetActiveLabelSource({});
+    EXPECT_EQ(modifiedCount_, 1);
+    EXPECT_EQ(label->GetBarcodeData().GetBarcodeText(), "036000291452");
 }
 
 KORVANA_ON_BOTH_BACKENDS(BarcodeDialogTest);

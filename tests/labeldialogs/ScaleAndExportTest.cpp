@@ -235,6 +235,31 @@ TEST_P(ScaleAndExport, ExportedIngredientImportsWithTheRecipesValuesPer100Grams)
     other.reset();
 }
 
+TEST_P(ScaleAndExport, RecipeCommandsAreGreyedWithoutARecipeAndAdjustmentsWithoutAServingWeight)
+{
+    CLabelContentCommands commands(services_);
+    CLabelContentCommands::SetActiveLabelSource([] { return CActiveFood(); });
+    const int ids[] = {ID_SCALE_INGREDIENTS, ID_YIELD_ADJUSTMENTS, ID_NUTRIENT_CONTENT_CLAIMS, ID_BARCODE,
+                       ID_EXPORT_AS_INGREDIENT};
+    const auto states = [&] {
+        std::vector<bool> enabled;
+        for (int id : ids) {
+            mfc::CCmdUI ui(id);
+            EXPECT_TRUE(commands.OnCmdMsg(id, mfc::CmdMsg::Update, &ui));
+            enabled.push_back(ui.IsEnabled());
+        }
+        return enabled;
+    };
+    EXPECT_EQ(states(), std::vector<bool>(5, false));
+    std::unique_ptr<CBaseFoodInterface> empty = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    document_.reset(dynamic_cast<CRecipe*>(empty.release()));
+    ASSERT_NE(document_, nullptr);
+    EXPECT_EQ(states(), std::vector<bool>({true, false, true, true, true}));
+    OpenDocument();
+    EXPECT_EQ(states(), std::vector<bool>(5, true));
+    CLabelContentCommands::SetActiveLabelSource({});
+}
+
 KORVANA_ON_BOTH_BACKENDS(ScaleAndExport);
 
 } // namespace
