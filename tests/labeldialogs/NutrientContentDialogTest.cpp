@@ -288,6 +288,49 @@ TEST_P(NutrientContentDialogTest, CommandKeepsTheShownClaimOnlyOnOkAndTheRecipeS
     EXPECT_EQ(storedFat.GetContentClaimId(), fat.GetContentClaimId());
 }
 
+TEST_P(NutrientContentDialogTest, OverrideOfTheReferenceAmountIsANumberAndAnOverriddenAmountShowsRed)
+{
+    std::unique_ptr<CRecipe> reference = StoreRecipe("Buttered water", {{kButter, 20}, {kWater, 200}}, 1);
+    ASSERT_NE(reference, nullptr);
+    CRecipe& recipe = OpenOf("Still water", {{kWater, 240}});
+    CNutrientContentClaims& claims = recipe.GetNutrientContentClaims();
+    claims.SetReferenceRecipeKey(reference->GetKey());
+    std::string error;
+    ASSERT_TRUE(claims.LoadReferenceRecipe(conn_, error, nullptr)) << error;
+    claims.RefreshReferenceAmounts();
+    const double fat = recipe.GetClaimReferenceValue(17);
+    ASSERT_GT(fat, 0);
+    DialogScript editor({[&](mfc::CDialog& dialog) {
+        auto* edit = Find<QLineEdit>(dialog, "IDC_ENCC_OVERRIDE");
+        EXPECT_TRUE(edit->isVisibleTo(&dialog));
+        EXPECT_TRUE(dialog.GetDlgItem(IDC_ENCC_REFERENCE_VALUE)->isVisibleTo(&dialog));
+        EXPECT_EQ(edit->text(), QString());
+        Type(dialog, "IDC_ENCC_OVERRIDE", QStringLiteral("5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(claims.GetReferenceAmount(17), 5);
+        Type(dialog, "IDC_ENCC_OVERRIDE", QStringLiteral("lots"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(edit->text(), QStringLiteral("5"));
+        EXPECT_DOUBLE_EQ(claims.GetReferenceAmount(17), 5);
+        Type(dialog, "IDC_ENCC_OVERRIDE", QString());
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(claims.GetReferenceAmount(17), fat);
+        Type(dialog, "IDC_ENCC_OVERRIDE", QStringLiteral("5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        Click(dialog, "IDOK");
+    }});
+    CEditNutrientContentClaimsDialog edit(recipe, 17, services_);
+    ASSERT_EQ(edit.DoModal(), mfc::IDOK);
+    DialogScript list({[&](mfc::CDialog& dialog) {
+        auto* rows = Find<QTreeWidget>(dialog, "IDC_NCC_LIST");
+        EXPECT_EQ(rows->topLevelItem(1)->text(2), QStringLiteral("5"));
+        EXPECT_EQ(rows->topLevelItem(1)->foreground(2).color(), QColor(198, 12, 33));
+        EXPECT_NE(rows->topLevelItem(2)->foreground(2).color(), QColor(198, 12, 33));
+    }});
+    CNutrientContentDialog dialog(recipe, services_);
+    dialog.DoModal();
+}
+
 TEST_P(NutrientContentDialogTest, OkWithoutAChangeLeavesTheDocumentUnmodified)
 {
     OpenOf("Still water", {{kWater, 240}});
