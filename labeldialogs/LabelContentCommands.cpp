@@ -179,16 +179,9 @@ void CLabelContentCommands::OnScaleIngredients()
         return;
     recipe.ScaleBy(dialog.GetNewTotalWeight() / oldWeight);
     const CPreferences* preferences = Services().preferences;
-    if (preferences != nullptr && preferences->RoundWhenResizing != 0) {
-        for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
-            CFoodlistItem* item = recipe.GetFoodlistItem(i);
-            if (item == nullptr)
-                continue;
-            CMeasuredQuantity amount = item->GetAmount();
-            if (amount.NormalizeQuantityText())
-                item->SetAmount(amount);
-        }
-    }
+    // The amounts in the measures and wording a cook would use.
+    if (preferences != nullptr && preferences->RoundWhenResizing != 0)
+        recipe.NormalizeItemQuantityTexts();
     if (active.modified)
         active.modified();
 }
