@@ -7,6 +7,7 @@
 #include "DialogDriving.h"
 #include "LabelContentFixture.h"
 
+#include "foodmodel/claims/NutrientContentClaimGroups.h"
 #include "labeldialogs/NutrientContentDialog.h"
 #include "resources/resource.h"
 
@@ -212,6 +213,33 @@ TEST_P(NutrientContentDialogTest, EditorShowsTheRowsOfTheNutrientAndSpecialProce
         EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
     }
     EXPECT_EQ(recipe.GetNutrientContentClaims().GetContentClaimId(0), recipe.EvaluateClaim(0));
+}
+
+TEST_P(NutrientContentDialogTest, AStoredClaimNoLongerMetGivesWayToTheFirstLevelMet)
+{
+    CRecipe& recipe = OpenOf("Still water", {{kWater, 240}});
+    CNutrientContentClaims& claims = recipe.GetNutrientContentClaims();
+    // A reduced-calories claim needs a reference recipe, which there is not.
+    CLongVector reduced;
+    ASSERT_TRUE(CNutrientContentClaimGroups::GetClaimCodes(recipe, claims, 3, 0, reduced));
+    claims.SetContentClaimId(0, reduced.GetAt(0));
+    ASSERT_FALSE(claims.IsClaimStillMet(recipe, 0));
+    int freeCode = 0;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_ENCC_ROW1")->isChecked());
+        auto* free = Find<QComboBox>(dialog, "IDC_ENCC_LIST1");
+        EXPECT_EQ(free->currentIndex(), 0);
+        freeCode = free->currentData().toInt();
+        // The reduced row holds the stored wording, out of reach.
+        auto* reducedList = Find<QComboBox>(dialog, "IDC_ENCC_LIST3");
+        EXPECT_EQ(reducedList->currentData().toInt(), reduced.GetAt(0));
+        EXPECT_FALSE(reducedList->isEnabled());
+        Click(dialog, "IDOK");
+    }});
+    CEditNutrientContentClaimsDialog dialog(recipe, 0, services_);
+    ASSERT_EQ(dialog.DoModal(), mfc::IDOK);
+    EXPECT_NE(freeCode, 0);
+    EXPECT_EQ(claims.GetContentClaimId(0), freeCode);
 }
 
 TEST_P(NutrientContentDialogTest, DisclosureNamesEachNutrientOverItsLevel)
