@@ -284,22 +284,28 @@ void CLabelContentCommands::OnExportAsIngredient()
                            mfc::MB_OK | mfc::MB_ICONERROR, active.parent);
         return;
     }
+    // The file's content first: a failure is told before the user picks a file.
+    CXMLImportExport writer;
+    std::string error;
+    bool built = false;
+    {
+        const mfc::CWaitCursor wait;
+        built = writer.AppendItem(*ingredient, connection, error);
+    }
+    if (!built) {
+        mfc::AfxMessageBox(Format("Error exporting item: %s", error), mfc::MB_OK | mfc::MB_ICONERROR,
+                           active.parent);
+        return;
+    }
     const std::string extension = GetDefaultFileExtension(kFileTypeData);
     CFileDialog file(false, extension, MakeValidFileName(ingredient->GetNameOfKind(0), '_') + "." + extension,
                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, GetFileFilter(kFileTypeXml | kFileTypeData, 1),
                      active.parent);
     if (file.DoModal() != mfc::IDOK)
         return;
-    CXMLImportExport writer;
-    std::string error;
-    bool written = false;
-    {
-        const mfc::CWaitCursor wait;
-        written = writer.ExportItem(*ingredient, connection, file.GetPathName(), error);
-    }
-    if (!written) {
-        mfc::AfxMessageBox(Format("Error exporting item: %s", error), mfc::MB_OK | mfc::MB_ICONERROR,
-                           active.parent);
+    if (!writer.WriteFile(file.GetPathName())) {
+        mfc::AfxMessageBox(Format("Error exporting item: %s", writer.GetLastError()),
+                           mfc::MB_OK | mfc::MB_ICONERROR, active.parent);
         return;
     }
     mfc::AfxMessageBox(Format("Item %s exported successfully as ingredient.", ingredient->GetNameOfKind(0)),

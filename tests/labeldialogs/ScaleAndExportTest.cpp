@@ -12,6 +12,7 @@
 #include "resources/resource.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -258,6 +259,40 @@ TEST_P(ScaleAndExport, RecipeCommandsAreGreyedWithoutARecipeAndAdjustmentsWithou
     OpenDocument();
     EXPECT_EQ(states(), std::vector<bool>(5, true));
     CLabelContentCommands::SetActiveLabelSource({});
+}
+
+TEST_P(ScaleAndExport, AFileThatCannotBeWrittenIsToldAndCancelWritesNothing)
+{
+    OpenDocument();
+    CLabelContentCommands commands(services_);
+    QTemporaryDir folder;
+    struct Case
+    {
+        QString path; // empty: the file dialog is cancelled
+        const char* message;
+    } const cases[] = {
+        {folder.filePath(QStringLiteral("missing/folder/crumble.qvx")), "Error exporting item: "},
+        {QString(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            if (c.path.isEmpty())
+                return mfc::IDCANCEL;
+            shown.selectFile(c.path);
+            return mfc::IDOK;
+        });
+        DialogScript script({[](mfc::CDialog& dialog) { Click(dialog, "IDOK"); }});
+        ASSERT_TRUE(Run(commands, ID_EXPORT_AS_INGREDIENT));
+        SetFileDialogRunner({});
+        if (c.message == nullptr) {
+            EXPECT_TRUE(messages_.empty());
+        } else {
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0].rfind(c.message, 0), 0u) << messages_[0];
+        }
+        messages_.clear();
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 KORVANA_ON_BOTH_BACKENDS(ScaleAndExport);
