@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -119,8 +120,9 @@ bool CBarcodeDialog::ChooseFont(const std::string& description, std::string& cho
     if (InstalledChooser())
         return InstalledChooser()(description, chosen);
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, FontOf(description), nullptr, QStringLiteral("Font"),
-                                            QFontDialog::DontUseNativeDialog);
+    // Over the bar-code dialog, which is the modal window while it runs.
+    const QFont font = QFontDialog::getFont(&ok, FontOf(description), QApplication::activeModalWidget(),
+                                            QStringLiteral("Font"), QFontDialog::DontUseNativeDialog);
     if (!ok)
         return false;
     chosen = DescriptionOf(font);

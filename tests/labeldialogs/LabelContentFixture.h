@@ -10,6 +10,7 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
 #include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelmodel/label/LabelItem.h"
@@ -96,6 +97,9 @@ protected:
             vdk::ClearFieldInfoList();
         }
         if (conn_) {
+            CApplicationServices& services = GetApplicationServices();
+            services.SetMeasureTable({});
+            services.SetMeasureLookup({});
             vdk::testing::ClearClaimLists();
             vdk::ClearNutrientInfoList();
             vdk::ClearMeasureInfoList();
