@@ -8,6 +8,7 @@
 #include "labeldialogs/BarcodeDialog.h"
 #include "labelmodel/label/Label.h"
 #include "labelview/UPCABarcodeHandler.h"
+#include "platform/gdi/DC.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -49,13 +50,14 @@ void TypeProductType(mfc::CDialog& dialog, const QString& text)
     QTest::keyClicks(box->lineEdit(), text);
 }
 
-// Whether the preview drew bars: columns with a dark run far taller than a
-// line of text.
-bool PreviewHasBars(CBarcodeDialog& dialog)
+// The width in inches from the first to the last bar the preview drew
+// (columns with a dark run far taller than a line of text); 0 without bars.
+double PreviewBarsWidth(CBarcodeDialog& dialog)
 {
     dialog.GetPreview()->resize(dialog.GetPreview()->minimumSize());
     const QImage image = dialog.GetPreview()->Render();
-    int barColumns = 0;
+    int first = -1;
+    int last = -1;
     for (int x = 0; x < image.width(); ++x) {
         int run = 0;
         int longest = 0;
@@ -63,9 +65,14 @@ bool PreviewHasBars(CBarcodeDialog& dialog)
             run = qGray(image.pixel(x, y)) < 64 ? run + 1 : 0;
             longest = std::max(longest, run);
         }
-        barColumns += longest > image.height() / 4 ? 1 : 0;
+        if (longest > image.height() / 4) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
     }
-    return barColumns > 10;
+    gdi::CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    return first < 0 ? 0 : static_cast<double>(last - first + 1) / screen.GetDeviceCaps(gdi::LOGPIXELSX);
 }
 
 TEST_P(BarcodeDialogTest, CheckDigitFollowsTheCodesAndOnlyWholeCodesReachTheSettings)
@@ -86,18 +93,25 @@ TEST_P(BarcodeDialogTest, CheckDigitFollowsTheCodesAndOnlyWholeCodesReachTheSett
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + "-" + c.manufacturer + "-" + c.product);
         CBarcodeData data;
-        bool bars = false;
+        double barsWidth = 0;
         DialogScript script({[&](mfc::CDialog& dialog) {
             TypeProductType(dialog, QString::fromLatin1(c.type));
             Type(dialog, "IDC_BC_MANUFACTURER_CODE", QString::fromLatin1(c.manufacturer));
             Type(dialog, "IDC_BC_PRODUCT_CODE", QString::fromLatin1(c.product));
             EXPECT_EQ(Text(dialog, "IDC_BC_CHECKSUM"), QString::fromLatin1(c.check));
-            bars = PreviewHasBars(static_cast<CBarcodeDialog&>(dialog));
+            barsWidth = PreviewBarsWidth(static_cast<CBarcodeDialog&>(dialog));
         }});
         CBarcodeDialog dialog(data, &preferences_);
         dialog.DoModal();
         const bool whole = std::string(c.check).size() == 1;
-        EXPECT_EQ(bars, whole);
+        // At printed size: 95 modules from the first guard bar to the last.
+        // The drawer makes a module a whole number of 1440ths of an inch, 18
+        // for the nominal 1.469-inch symbol (0.3175 mm, 96 % of 0.33 mm), so
+        // the bars span 1.1875 inches; the screen rounds to a pixel or two.
+        if (whole)
+            EXPECT_NEAR(barsWidth, 95.0 * 18 / 1440, 0.025);
+        else
+            EXPECT_EQ(barsWidth, 0);
         EXPECT_EQ(data.GetProductType(), c.type);
         EXPECT_EQ(data.GetManufacturerCode(), std::string(c.manufacturer).size() == 5 ? c.manufacturer : "");
         EXPECT_EQ(data.GetProductCode(), std::string(c.product).size() == 5 ? c.product : "");
