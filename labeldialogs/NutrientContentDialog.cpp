@@ -420,6 +420,15 @@ void CEditNutrientContentClaimsDialog::CreateControls()
         referenceRow->addWidget(w);
         w->hide();
     }
+    // The "% Fat Free" pair of the template, never shown.
+    auto* fatFree = new QLineEdit(this);
+    KORVANA_SET_ID(fatFree, IDC_ENCC_FAT_FREE);
+    auto* fatFreeLabel = new QLabel(QStringLiteral("% Fat Free"), this);
+    KORVANA_SET_ID(fatFreeLabel, IDC_ENCC_FAT_FREE_LABEL);
+    for (QWidget* w : std::initializer_list<QWidget*>{fatFree, fatFreeLabel}) {
+        referenceRow->addWidget(w);
+        w->hide();
+    }
     referenceRow->addStretch(1);
     layout->addLayout(referenceRow);
     connect(m_override, &QLineEdit::editingFinished, this, [this] { OnOverrideLeft(); });

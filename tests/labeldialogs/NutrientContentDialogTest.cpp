@@ -191,7 +191,9 @@ TEST_P(NutrientContentDialogTest, EditorShowsTheRowsOfTheNutrientAndSpecialProce
                 visible += Find<QRadioButton>(dialog, name)->isVisibleTo(&dialog) ? 1 : 0;
             EXPECT_EQ(visible, c.visibleRows);
             EXPECT_FALSE(Find<QRadioButton>(dialog, "IDC_ENCC_ROW5")->isVisibleTo(&dialog));
-            EXPECT_FALSE(dialog.GetDlgItem(IDC_ENCC_OVERRIDE)->isVisibleTo(&dialog));
+            for (int hidden :
+                 {IDC_ENCC_OVERRIDE, IDC_ENCC_REFERENCE_VALUE, IDC_ENCC_FAT_FREE, IDC_ENCC_FAT_FREE_LABEL})
+                EXPECT_FALSE(dialog.GetDlgItem(hidden)->isVisibleTo(&dialog)) << hidden;
             if (c.key == 6) {
                 // The statements row is always offered but never chosen for the user.
                 EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_ENCC_ROW3")->isEnabled());
