@@ -1,5 +1,7 @@
 #include "app/MainMenus.h"
 
+#include "resources/resource.h"
+
 #include <algorithm>
 
 namespace shell {
@@ -45,6 +47,17 @@ std::vector<MenuEntry> MainMenu()
           separator,
           {ID_APP_EXIT, QStringLiteral("E&xit")}}},
         {0, QStringLiteral("&Edit"), {{ID_EDIT_COPY, QStringLiteral("&Copy\tCtrl+C")}}},
+        // The active recipe's label-content dialogs (labeldialogs/).
+        {0,
+         QStringLiteral("&Recipe"),
+         {{ID_INGREDIENT_STATEMENT, QStringLiteral("&Ingredient Statement...")},
+          {ID_ALLERGEN_STATEMENT, QStringLiteral("&Allergen Statement...")},
+          {ID_NUTRIENT_CONTENT_CLAIMS, QStringLiteral("&Nutrient Content Claims...")},
+          {ID_YIELD_ADJUSTMENTS, QStringLiteral("&Yield Adjustments...")},
+          {ID_BARCODE, QStringLiteral("Barcode...")},
+          separator,
+          {ID_SCALE_INGREDIENTS, QStringLiteral("Scale &Ingredients")},
+          {ID_EXPORT_AS_INGREDIENT, QStringLiteral("Export As In&gredient")}}},
         {0,
          QStringLiteral("&Database"),
          {{ID_DATABASE_MODIFY, QStringLiteral("&Modify...")},

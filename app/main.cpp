@@ -13,6 +13,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/XMLImportInstructionsDlg.h"
+#include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
     application.AddCommandTarget(std::make_unique<CStatementCommands>());
     CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    application.AddCommandTarget(std::make_unique<CLabelContentCommands>());
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());

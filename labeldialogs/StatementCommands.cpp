@@ -71,6 +71,11 @@ void CStatementCommands::SetActiveRecipeSource(ActiveRecipeSource source)
     Source() = std::move(source);
 }
 
+CActiveRecipe CStatementCommands::ActiveRecipe()
+{
+    return Source() ? Source()() : CActiveRecipe();
+}
+
 CActiveRecipe CStatementCommands::ActiveRecipeDocument()
 {
     CActiveRecipe active;

@@ -39,6 +39,8 @@ public:
     // The program's source: the recipe document the main window shows in
     // front, unless it is read-only.
     static CActiveRecipe ActiveRecipeDocument();
+    // The active recipe as the installed source gives it; none without one.
+    static CActiveRecipe ActiveRecipe();
 
 private:
     void Run(bool ingredientStatement);

@@ -69,7 +69,7 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         QStringList titles;
         for (QAction* action : frame->menuBar()->actions())
             titles << action->text();
-        EXPECT_EQ(titles.size(), 7) << titles.join(u' ').toStdString();
+        EXPECT_EQ(titles.size(), 8) << titles.join(u' ').toStdString();
         const QList<QToolBar*> toolBars = frame->findChildren<QToolBar*>();
         ASSERT_EQ(toolBars.size(), 2);
         for (QToolBar* bar : toolBars) {
