@@ -12,6 +12,7 @@
 #include "exchange/ui/ExchangeCommands.h"
 #include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/StatementCommands.h"
+#include "labelview/LabelViewCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    InstallLabelView(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);

@@ -253,7 +253,8 @@ std::string AggregateText(CLabelInterface& label)
     while (label.GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
         text += NamePiece(label, row.nutrientKey) + "\t";
         for (int i = 0; i < columns; ++i)
-            text += (i > 0 ? "\t" : "") + AmountPiece(label, row, i, true) + "\t" + PercentPiece(label, row, i);
+            text +=
+                (i > 0 ? "\t" : "") + AmountPiece(label, row, i, true) + "\t" + PercentPiece(label, row, i);
         text += kLineEnd;
     }
     text += kLineEnd;
@@ -332,13 +333,15 @@ std::string CLabelNutritionFacts::BuildPanelText(CLabelInterface& label)
 
 std::string CLabelNutritionFacts::GetText()
 {
-    CLabelInterface* label = GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
+    CLabelInterface* label =
+        GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
     return label != nullptr ? BuildPanelText(*label) : std::string();
 }
 
 double CLabelNutritionFacts::GetWidth() const
 {
-    CLabelInterface* label = GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
+    CLabelInterface* label =
+        GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
     if (label == nullptr)
         return CLabelViewObject::GetWidth();
     if (label->GetProgramCalculatesLabelSize())
@@ -348,7 +351,8 @@ double CLabelNutritionFacts::GetWidth() const
 
 double CLabelNutritionFacts::GetHeight() const
 {
-    CLabelInterface* label = GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
+    CLabelInterface* label =
+        GetReportHandler() != nullptr ? GetReportHandler()->GetLabelInterface() : nullptr;
     if (label == nullptr)
         return CLabelViewObject::GetHeight();
     if (label->GetProgramCalculatesLabelSize())
@@ -379,7 +383,28 @@ void CLabelNutritionFacts::Draw(gdi::CDC& dc, RECT& rect)
 
 void CLabelNutritionFacts::DrawContents(gdi::CDC& dc, const RECT& rect, bool frameFlag)
 {
-    m_panel.DrawPanel(dc, rect, frameFlag);
+    const int width = m_panel.GetExtentWidth();
+    const int height = m_panel.GetExtentHeight();
+    if (!dc.IsPrinting() || m_panel.GetDirectDraw() == 1 || width <= 0 || height <= 0 ||
+        m_panel.GetRoot() == nullptr) {
+        m_panel.DrawPanel(dc, rect, frameFlag);
+        return;
+    }
+    // On paper the panel is drawn as vectors, scaled from its generated
+    // extent into the rectangle as the picture would be stretched: it prints
+    // sharp at the printer's resolution and its texts stay texts in a PDF.
+    RECT device = rect;
+    dc.LPtoDP(&device);
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(gdi::MM_ANISOTROPIC);
+    dc.SetWindowOrg(rect.left, rect.top);
+    dc.SetWindowExt(width, height);
+    dc.SetViewportOrg(device.left, device.top);
+    dc.SetViewportExt(device.right - device.left, device.bottom - device.top);
+    const RECT extent{rect.left, rect.top, rect.left + width, rect.top + height};
+    m_panel.Draw(dc, extent);
+    m_panel.DrawFrame(dc, extent.left, extent.top, extent.right, extent.bottom);
+    dc.RestoreDC(saved);
 }
 
 int CLabelNutritionFacts::UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom)

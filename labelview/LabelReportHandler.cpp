@@ -29,7 +29,9 @@ void ShowLabelMessage(const std::string& text, bool errorIcon)
     mfc::AfxMessageBox(text, errorIcon ? mfc::MB_ICONERROR : mfc::MB_OK);
 }
 
-CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences()) {}
+CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences())
+{
+}
 
 CLabelViewBaseReportHandler::~CLabelViewBaseReportHandler() = default;
 
@@ -345,8 +347,8 @@ void CLabelViewBaseReportHandler::GetMoveBounds(double width, double height, dou
         m_metrics->BoundsToPage(leftMin, leftMax, topMin, topMax);
 }
 
-void CLabelViewBaseReportHandler::DeviceRectToInches(const RECT& rect, double& left, double& top, double& width,
-                                                     double& height) const
+void CLabelViewBaseReportHandler::DeviceRectToInches(const RECT& rect, double& left, double& top,
+                                                     double& width, double& height) const
 {
     if (m_metrics)
         m_metrics->DeviceToInches(rect, left, top, width, height);

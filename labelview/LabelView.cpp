@@ -318,8 +318,8 @@ CLabelViewBase::CLabelViewBase()
     }
     OnCommand(ID_PRINT_TO_PDF, [this] {
         CFileDialog dialog(false, "pdf", MakeValidFileName(GetDisplayItemName(), '_') + ".pdf",
-                                OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                                "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
+                           OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                           "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
         if (dialog.DoModal() != mfc::IDOK)
             return;
         if (!PrintToPdf(dialog.GetPathName()))
@@ -441,8 +441,10 @@ void CLabelViewBase::ApplyZoom(double zoom)
     m_handler->SetupMapping(dc, zoom);
     QScrollBar* horizontal = m_scroll->horizontalScrollBar();
     QScrollBar* vertical = m_scroll->verticalScrollBar();
-    const double fx = horizontal->maximum() > 0 ? static_cast<double>(horizontal->value()) / horizontal->maximum() : 0;
-    const double fy = vertical->maximum() > 0 ? static_cast<double>(vertical->value()) / vertical->maximum() : 0;
+    const double fx =
+        horizontal->maximum() > 0 ? static_cast<double>(horizontal->value()) / horizontal->maximum() : 0;
+    const double fy =
+        vertical->maximum() > 0 ? static_cast<double>(vertical->value()) / vertical->maximum() : 0;
     const SIZE page = m_handler->GetPageSizeWithMargins();
     m_canvas->setFixedSize(std::max(1, static_cast<int>(page.cx)), std::max(1, static_cast<int>(page.cy)));
     horizontal->setValue(static_cast<int>(fx * horizontal->maximum()));
@@ -818,8 +820,7 @@ std::string CLabelViewBase::AskExportPath(bool text)
                                     : "Bitmap Files (*.bmp)|*.bmp|TIFF Files (*.tif, *.tiff)|*.tif;*.tiff|"
                                       "PNG Files (*.png)|*.png|All Files (*.*)|*.*||";
     CFileDialog dialog(false, text ? "txt" : "bmp", ProposedExportName(),
-                            OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter,
-                            this);
+                       OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter, this);
     return dialog.DoModal() == mfc::IDOK ? dialog.GetPathName() : std::string();
 }
 
@@ -864,7 +865,8 @@ QMenu* CLabelViewBase::CreateContextMenu()
     for (const auto& entry : zooms) {
         QAction* action = add(zoom, entry.id, QString::fromLatin1(entry.text));
         action->setCheckable(true);
-        action->setChecked(static_cast<int>(GetZoom() * 100) == QString::fromLatin1(entry.text).trimmed().chopped(1).toInt());
+        action->setChecked(static_cast<int>(GetZoom() * 100) ==
+                           QString::fromLatin1(entry.text).trimmed().chopped(1).toInt());
     }
     add(menu, ID_DEFAULT_LAYOUT, QStringLiteral("Default Layout"));
     add(menu, ID_RESET_BITMAP_SIZE, QStringLiteral("&Reset Bitmap Size"));

@@ -217,8 +217,9 @@ void CLabelViewObject::SetFrameHidden(int hide)
 
 bool CLabelViewObject::RenderToBitmap(gdi::CDC& dc, gdi::CBitmap& bitmap, const RECT& rect, bool forBitmap)
 {
-    gdi::CBitmap* previous = dc.SelectObject(&bitmap);
-    if (previous == nullptr)
+    gdi::CBitmap* previous = dc.GetCurrentBitmap();
+    dc.SelectObject(&bitmap);
+    if (dc.GetCurrentBitmap() != &bitmap)
         return false;
     // The rectangle is in logical units of dc's mapping: white first, so that
     // the picture has no black of a fresh bitmap around the content.
@@ -383,10 +384,12 @@ std::string CLabelAllergenInfo::GetText()
     if (label == nullptr)
         return {};
     const bool additional = GetObjectType() == kLabelObjectAdditionalAllergenStatement;
-    const bool upper = additional ? GetSettings().additionalAllergenUpperCase : GetSettings().allergenUpperCase;
+    const bool upper =
+        additional ? GetSettings().additionalAllergenUpperCase : GetSettings().allergenUpperCase;
     const CLabelOptionStore* options = label->GetLabelOption();
-    const bool lowerPrefix = options != nullptr && (additional ? options->GetAdditionalAllergenPrefixLowerCase()
-                                                               : options->GetAllergenPrefixLowerCase());
+    const bool lowerPrefix =
+        options != nullptr && (additional ? options->GetAdditionalAllergenPrefixLowerCase()
+                                          : options->GetAllergenPrefixLowerCase());
     const auto partOf = [&](CBaseFoodInterface& food, int language) {
         std::string text;
         food.GetAllergenStatementText(text, language, upper, lowerPrefix);
@@ -480,7 +483,10 @@ void CGenericLabelBitmap::DrawContents(gdi::CDC& dc, const RECT& rect, bool)
 
 // ---- bar code --------------------------------------------------------------
 
-CLabelBarcode::CLabelBarcode(CLabelViewBaseReportHandler* handler) : CLabelBitmap(handler, kLabelObjectBarcode) {}
+CLabelBarcode::CLabelBarcode(CLabelViewBaseReportHandler* handler)
+    : CLabelBitmap(handler, kLabelObjectBarcode)
+{
+}
 
 CLabelBarcode::~CLabelBarcode() = default;
 
@@ -553,7 +559,8 @@ void CLabelBarcode::DrawContents(gdi::CDC& dc, const RECT& rect, bool)
 
 bool CLabelBarcode::RenderToBitmap(gdi::CDC& dc, gdi::CBitmap& bitmap)
 {
-    return m_drawer && m_drawer->CreateExportBitmap(dc, bitmap, GetSettings().exportDpiX, GetSettings().exportDpiY);
+    return m_drawer &&
+           m_drawer->CreateExportBitmap(dc, bitmap, GetSettings().exportDpiX, GetSettings().exportDpiY);
 }
 
 // ---- factory and list ----------------------------------------------------------

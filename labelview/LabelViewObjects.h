@@ -155,7 +155,9 @@ public:
 class CLabelTitle : public CTextLabelObject
 {
 public:
-    explicit CLabelTitle(CLabelViewBaseReportHandler* handler) : CTextLabelObject(handler, kLabelObjectTitle) {}
+    explicit CLabelTitle(CLabelViewBaseReportHandler* handler) : CTextLabelObject(handler, kLabelObjectTitle)
+    {
+    }
     double GetMinimumHeight() const override { return 0.25; }
     std::string GetText() override;
 };
@@ -173,7 +175,9 @@ public:
 class CLabelNotes : public CTextLabelObject
 {
 public:
-    explicit CLabelNotes(CLabelViewBaseReportHandler* handler) : CTextLabelObject(handler, kLabelObjectNotes) {}
+    explicit CLabelNotes(CLabelViewBaseReportHandler* handler) : CTextLabelObject(handler, kLabelObjectNotes)
+    {
+    }
     std::string GetText() override;
 };
 
@@ -190,8 +194,8 @@ class CLabelAllergenInfo : public CTextLabelObject
 {
 public:
     explicit CLabelAllergenInfo(CLabelViewBaseReportHandler* handler, bool additional = false)
-        : CTextLabelObject(handler,
-                           additional ? kLabelObjectAdditionalAllergenStatement : kLabelObjectAllergenStatement)
+        : CTextLabelObject(handler, additional ? kLabelObjectAdditionalAllergenStatement
+                                               : kLabelObjectAllergenStatement)
     {
     }
     std::string GetText() override;
