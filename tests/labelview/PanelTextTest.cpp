@@ -27,15 +27,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The line that starts with the text; empty when none does.
-std::string LineStarting(const std::vector<std::string>& lines, const std::string& start)
-{
-    for (const std::string& line : lines)
-        if (line.rfind(start, 0) == 0)
-            return line;
-    return {};
-}
-
 // Each form by the lines a reader looks for: the heading lines, a nutrient
 // with amount, unit and percent, one without a percent, a vitamin without
 // an amount, and the item columns of the forms with two items (the second
