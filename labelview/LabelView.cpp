@@ -676,6 +676,9 @@ bool CLabelViewBase::MoveSelectedByKey(int key, int repeat, bool shift, bool con
             height -= step;
         }
     }
+    // The bounds reach just under 0; the entry keeps no negative place.
+    left = std::max(0.0, left);
+    top = std::max(0.0, top);
     if (left == oldLeft && top == oldTop && width == oldWidth && height == oldHeight)
         return false;
     object->SetPosition(left, top, width, height);

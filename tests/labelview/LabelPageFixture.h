@@ -107,6 +107,7 @@ protected:
             vdk::AddNutrientInfo(info);
         }
         m_label = std::make_unique<CLabel>(2'000'500, 0, CLabel::kDataType);
+        m_labelItem = m_label.get();
         m_label->CreateLists();
         m_label->SetName("Oat Bar");
         m_label->SetLabelOption(new CLabelOptionUSAdult);
@@ -161,9 +162,11 @@ protected:
         return *m_handler;
     }
 
-    CLabelPageLayout& Entry(int type) { return *m_label->GetPageLayoutList()->FindByType(type); }
+    CLabelPageLayout& Entry(int type) { return *m_labelItem->GetPageLayoutList()->FindByType(type); }
 
     std::unique_ptr<CLabel> m_label;
+    // The label, also once a document holds it.
+    CLabel* m_labelItem = nullptr;
     std::unique_ptr<CLabelOwner> m_owner;
     std::unique_ptr<CLabelViewBaseReportHandler> m_handler;
     foodlist_test::FoodlistKindsScope m_kinds;

@@ -1,0 +1,252 @@
+// The label view of a label document, driven as the user drives it: zoom,
+// selection, the tracker's handles with and without the aspect ratio, the
+// arrow keys, the status bar, the commands' enabling, text and PDF export.
+
+#include "tests/labelview/LabelPageFixture.h"
+
+#include "app/ItemDocuments.h"
+#include "labelview/LabelNutritionFacts.h"
+#include "labelview/LabelView.h"
+#include "platform/mfc/Clipboard.h"
+
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+using namespace labelview_test;
+using namespace labelview;
+
+class LabelViewTest : public LabelPageTest
+{
+protected:
+    void SetUp() override
+    {
+        LabelPageTest::SetUp();
+        label = m_label.get();
+        document = std::make_unique<CLabelDoc>();
+        document->SetBaseFood(std::move(m_label));
+        document->SetModifiedFlag(false);
+        view = new CLabelReportView;
+        document->AddView(view);
+        view->resize(1000, 800);
+        view->show();
+        view->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        // The document closes itself with its last view.
+        delete view;
+        (void)document.release();
+        LabelPageTest::TearDown();
+    }
+
+    CLabelViewObject& Panel() { return *view->GetReportHandler()->FindObject(kLabelObjectLabel); }
+    QWidget* Canvas() { return view->GetCanvas(); }
+    bool Enabled(int id)
+    {
+        mfc::CCmdUI ui(id);
+        mfc::UpdateCommandUI(view, ui);
+        return ui.IsEnabled();
+    }
+    void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(Canvas(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(Canvas(), (from + to) / 2);
+        QTest::mouseMove(Canvas(), to);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, modifiers, to);
+    }
+
+    CLabel* label = nullptr;
+    std::unique_ptr<CLabelDoc> document;
+    CLabelReportView* view = nullptr;
+};
+
+TEST_F(LabelViewTest, ThePanelIsSelectedAtFirstAndTheStatusBarShowsItsPlace)
+{
+    ASSERT_EQ(view->GetSelectedObject(), &Panel());
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  100%"));
+    const CLabelPageLayout& entry = Entry(kLabelObjectLabel);
+    EXPECT_EQ(view->GetPaneText(103), QStringLiteral("Horz Pos:  %1").arg(entry.GetLeft(), 0, 'f', 4));
+    EXPECT_EQ(view->GetPaneText(104), QStringLiteral("Vert Pos:  %1").arg(entry.GetTop(), 0, 'f', 4));
+    EXPECT_EQ(view->GetPaneText(105), QStringLiteral("Width:  %1").arg(Panel().GetWidth(), 0, 'f', 4));
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(LabelViewTest, ZoomScalesThePageAndChecksItsMenuItem)
+{
+    EXPECT_EQ(Canvas()->size(), QSize(816 + 12, 1056 + 12));
+    const QRect at100 = view->GetDeviceRect(Panel());
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_200));
+    EXPECT_EQ(Canvas()->size(), QSize(1632 + 24, 2112 + 24));
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  200%"));
+    const QRect at200 = view->GetDeviceRect(Panel());
+    EXPECT_NEAR(at200.width(), 2 * at100.width(), 2);
+    EXPECT_NEAR(at200.left(), 2 * at100.left(), 2);
+    mfc::CCmdUI checked(ID_ZOOM_200);
+    mfc::UpdateCommandUI(view, checked);
+    EXPECT_EQ(checked.GetCheck(), 1);
+    mfc::CCmdUI unchecked(ID_ZOOM_100);
+    mfc::UpdateCommandUI(view, unchecked);
+    EXPECT_EQ(unchecked.GetCheck(), 0);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_50));
+    EXPECT_EQ(Canvas()->size(), QSize(408 + 6, 528 + 6));
+}
+
+TEST_F(LabelViewTest, ArrowKeysMoveGrowAndShrinkBySteps)
+{
+    CLabelViewObject& panel = Panel();
+    panel.SetPosition(1.0, 1.0, 2.0, 4.0);
+    label->SetProgramCalculatesLabelSize(false);
+    const struct
+    {
+        double zoom;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double left, top, width, height;
+    } cases[] = {
+        {1.0, Qt::Key_Right, Qt::NoModifier, 1.03125, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Down, Qt::NoModifier, 1.0, 1.03125, 2.0, 4.0},
+        {2.0, Qt::Key_Left, Qt::NoModifier, 0.984375, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 1.03125, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Right, Qt::ShiftModifier, 1.0, 1.0, 2.03125, 4.0},
+        {1.0, Qt::Key_Left, Qt::ShiftModifier, 0.96875, 1.0, 2.03125, 4.0},
+        {1.0, Qt::Key_Up, Qt::ShiftModifier, 1.0, 0.96875, 2.0, 4.03125},
+        {1.0, Qt::Key_Left, Qt::ControlModifier, 1.0, 1.0, 1.96875, 4.0},
+        {1.0, Qt::Key_Right, Qt::ControlModifier, 1.03125, 1.0, 1.96875, 4.0},
+        {1.0, Qt::Key_Down, Qt::ControlModifier, 1.0, 1.03125, 2.0, 3.96875},
+    };
+    for (const auto& c : cases) {
+        panel.SetPosition(1.0, 1.0, 2.0, 4.0);
+        view->ApplyZoom(c.zoom);
+        document->SetModifiedFlag(false);
+        QTest::keyClick(Canvas(), c.key, c.modifiers);
+        double left = 0;
+        double top = 0;
+        double width = 0;
+        double height = 0;
+        panel.GetPosition(left, top, width, height);
+        const std::string name = std::to_string(c.key) + "/" + std::to_string(c.modifiers.toInt());
+        EXPECT_DOUBLE_EQ(left, c.left) << name;
+        EXPECT_DOUBLE_EQ(top, c.top) << name;
+        EXPECT_DOUBLE_EQ(width, c.width) << name;
+        EXPECT_DOUBLE_EQ(height, c.height) << name;
+        // A key that moved the object is a change that closing must not lose.
+        EXPECT_TRUE(document->IsModified()) << name;
+    }
+    // At the paper's top an object goes no higher, and nothing changes.
+    view->ApplyZoom(1.0);
+    panel.SetPosition(1.0, 0.0, 2.0, 4.0);
+    document->SetModifiedFlag(false);
+    EXPECT_FALSE(view->MoveSelectedByKey(Qt::Key_Up, 1, false, false));
+    EXPECT_EQ(panel.GetTop(), 0.0);
+    EXPECT_FALSE(document->IsModified());
+    // Nor beyond the printable width on the right.
+    panel.SetPosition(5.99, 1.0, 2.0, 4.0);
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    EXPECT_NEAR(panel.GetLeft(), 8.0 - 2.0, 1e-9);
+}
+
+TEST_F(LabelViewTest, DraggingMovesThePanelAndStoresItsPlaceInTheLabel)
+{
+    label->SetProgramCalculatesLabelSize(false);
+    Panel().SetPosition(1.0, 1.0, 2.0, 4.0);
+    view->ApplyZoom(1.0);
+    const double width = Panel().GetWidth();
+    const double height = Panel().GetHeight();
+    const QRect rect = view->GetDeviceRect(Panel());
+    Drag(rect.center(), rect.center() + QPoint(48, 24));
+    EXPECT_NEAR(Entry(kLabelObjectLabel).GetLeft(), 1.5, 1.0 / 96);
+    EXPECT_NEAR(Entry(kLabelObjectLabel).GetTop(), 1.25, 1.0 / 96);
+    EXPECT_NEAR(Panel().GetWidth(), width, 1e-9);
+    EXPECT_NEAR(Panel().GetHeight(), height, 1.0 / 96);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_FALSE(label->GetProgramCalculatesLabelSize());
+    EXPECT_EQ(view->GetPaneText(103), QStringLiteral("Horz Pos:  %1").arg(Panel().GetLeft(), 0, 'f', 4));
+}
+
+TEST_F(LabelViewTest, TheRightHandleSetsThePanelsLayoutWidthWithoutTheRatio)
+{
+    label->SetProgramCalculatesLabelSize(true);
+    const double height = Panel().GetHeight();
+    ASSERT_GT(height, 1.0);
+    CLabelTracker& tracker = view->GetTracker();
+    const QPoint handle = tracker.GetHandleRect(mfc::CRectTracker::hitRight).center();
+    const double width = Panel().GetWidth();
+    Drag(handle, handle + QPoint(48, 30));
+    EXPECT_FALSE(label->GetProgramCalculatesLabelSize());
+    EXPECT_NEAR(label->GetSpacingWidth(), width + 0.5, 1.0 / 48);
+    EXPECT_NEAR(Panel().GetWidth(), width + 0.5, 1.0 / 48);
+    // The panel was laid out again at the new width: its height is what the
+    // generator made of it, stored as the label's panel height.
+    auto& facts = dynamic_cast<CLabelNutritionFacts&>(Panel());
+    EXPECT_DOUBLE_EQ(label->GetPanelHeight(), facts.GetPanel().GetExtentHeight() / 1440.0);
+    EXPECT_DOUBLE_EQ(Panel().GetHeight(), label->GetPanelHeight());
+}
+
+TEST_F(LabelViewTest, CornerHandlesKeepTheAspectRatioUnlessCtrlIsHeld)
+{
+    label->SetProgramCalculatesLabelSize(false);
+    for (bool control : {false, true}) {
+        Panel().SetPosition(1.0, 1.0, 2.0, 4.0);
+        view->ApplyZoom(1.0);
+        CLabelTracker& tracker = view->GetTracker();
+        const QPoint corner = tracker.GetHandleRect(mfc::CRectTracker::hitBottomRight).center();
+        Drag(corner, corner + QPoint(96, 0), control ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_NEAR(Entry(kLabelObjectLabel).GetWidth(), 3.0, 1.0 / 48) << control;
+        EXPECT_NEAR(Entry(kLabelObjectLabel).GetHeight(), control ? 4.0 : 6.0, 1.0 / 48) << control;
+    }
+}
+
+TEST_F(LabelViewTest, CommandsFollowTheSelection)
+{
+    EXPECT_TRUE(Enabled(ID_DEFAULT_LAYOUT));
+    EXPECT_FALSE(Enabled(ID_RESET_BITMAP_SIZE));
+    EXPECT_TRUE(Enabled(ID_EXPORT_TEXT_CLIPBOARD));
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD));
+    EXPECT_EQ(mfc::GetClipboardText().rfind("Oat Bar\r\n\r\nNutrition Facts\r\n", 0), 0u);
+
+    // A click on bare paper selects nothing: nothing to export or copy.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(800, 1040));
+    EXPECT_EQ(view->GetSelectedObject(), nullptr);
+    EXPECT_EQ(view->GetPaneText(103), QString());
+    for (int id : {ID_EXPORT_IMAGE_FILE, ID_EXPORT_IMAGE_CLIPBOARD, ID_EDIT_COPY, ID_EXPORT_TEXT_FILE,
+                   ID_EXPORT_TEXT_CLIPBOARD, ID_DEFAULT_LAYOUT})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_PRINT_AS_VECTOR));
+    EXPECT_TRUE(Enabled(ID_ZOOM_75));
+
+    // Default Layout lets the program size the panel again.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, view->GetDeviceRect(Panel()).center());
+    EXPECT_EQ(view->GetSelectedObject(), &Panel());
+    label->SetProgramCalculatesLabelSize(false);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_DEFAULT_LAYOUT));
+    EXPECT_TRUE(label->GetProgramCalculatesLabelSize());
+    EXPECT_TRUE(document->IsModified());
+    mfc::SetClipboardText(std::string());
+}
+
+TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("oat bar.pdf"));
+    ASSERT_TRUE(view->PrintToPdf(path.toStdString()));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    for (const char* expected :
+         {"Nutrition Facts", "Total Fat 12g", "Oats, honey, almonds", "Contains: almonds"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected)))
+            << expected << " not in " << text.toStdString();
+    // The PDF page is the printer's paper.
+    process.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+}
+
+} // namespace
