@@ -365,6 +365,11 @@ void CLabelViewBase::OnInitialUpdate()
     gdi::CDC dc;
     dc.CreateCompatibleDC(nullptr);
     m_handler->Initialize(dc, this, GetLabelViewKind());
+    // The page shows from the start what it shows after any change: objects
+    // with nothing to show (a bar code without codes, empty notes) and hidden
+    // ones are left out, rather than drawn as empty frames until the first
+    // change removes them.
+    m_handler->RecreateObjects(&dc);
     m_initialised = true;
     ApplyZoom(1.0);
     m_selected = m_handler->FindObject(kLabelObjectLabel);
