@@ -7,6 +7,7 @@
 #include "labelview/LabelReportHandler.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -385,8 +386,11 @@ void CLabelNutritionFacts::DrawContents(gdi::CDC& dc, const RECT& rect, bool fra
 {
     const int width = m_panel.GetExtentWidth();
     const int height = m_panel.GetExtentHeight();
-    if (!dc.IsPrinting() || m_panel.GetDirectDraw() == 1 || width <= 0 || height <= 0 ||
-        m_panel.GetRoot() == nullptr) {
+    if (!dc.IsPrinting() && m_panel.GetDirectDraw() == 0) {
+        DrawScreenPicture(dc, rect);
+        return;
+    }
+    if (m_panel.GetDirectDraw() == 1 || width <= 0 || height <= 0 || m_panel.GetRoot() == nullptr) {
         m_panel.DrawPanel(dc, rect, frameFlag);
         return;
     }
@@ -405,6 +409,37 @@ void CLabelNutritionFacts::DrawContents(gdi::CDC& dc, const RECT& rect, bool fra
     m_panel.Draw(dc, extent);
     m_panel.DrawFrame(dc, extent.left, extent.top, extent.right, extent.bottom);
     dc.RestoreDC(saved);
+}
+
+void CLabelNutritionFacts::DrawScreenPicture(gdi::CDC& dc, const RECT& rect)
+{
+    const QImage& source = m_panel.GetBitmap().GetImage();
+    RECT device = rect;
+    dc.LPtoDP(&device);
+    const QSize size(std::abs(device.right - device.left), std::abs(device.bottom - device.top));
+    if (source.isNull() || size.isEmpty()) {
+        m_panel.DrawPanel(dc, rect, true);
+        return;
+    }
+    const QImage& cached = m_screenPicture.GetImage();
+    if (m_screenSource != source.cacheKey() || cached.size() != size) {
+        m_screenPicture.DeleteObject();
+        if (!m_screenPicture.CreateBitmap(size.width(), size.height(), 1, 32)) {
+            m_panel.DrawPanel(dc, rect, true);
+            return;
+        }
+        m_screenPicture.GetImage() = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                         .convertToFormat(QImage::Format_RGB32);
+        m_screenSource = source.cacheKey();
+    }
+    gdi::CDC picture;
+    picture.CreateCompatibleDC(&dc);
+    picture.SelectObject(&m_screenPicture);
+    const int mode = dc.SetStretchBltMode(gdi::COLORONCOLOR);
+    dc.StretchBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, &picture, 0, 0,
+                  size.width(), size.height(), gdi::SRCCOPY);
+    dc.SetStretchBltMode(mode);
+    picture.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
 }
 
 int CLabelNutritionFacts::UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom)

@@ -43,5 +43,12 @@ public:
     static std::string BuildPanelText(CLabelInterface& label);
 
 private:
+    // The panel's picture scaled once to the size it has on screen, so that
+    // redrawing the page (every step of a drag) copies it rather than scaling
+    // the 720-dpi picture again.
+    void DrawScreenPicture(gdi::CDC& dc, const RECT& rect);
+
     CNutritionFactsPanel m_panel;
+    gdi::CBitmap m_screenPicture;
+    qint64 m_screenSource = 0;
 };

@@ -283,15 +283,20 @@ TEST_F(LabelPageTest, ThePageDrawsOnScreenWithThePanelWhereItsEntrySaysAndBlackB
     // The paper is white inside its border, grey outside it.
     EXPECT_EQ(image.pixelColor(page.cx - 2, page.cy - 2), QColor(128, 128, 128));
     EXPECT_EQ(image.pixelColor(page.cx / 2, page.cy - 12), QColor(Qt::white));
-    // The panel's frame at its entry's corner.
+    // The panel's heading, bold black letters, just inside its entry's
+    // corner; the paper above the panel stays white.
     const CLabelPageLayout& panel = Entry(kLabelObjectLabel);
     const int x = 6 + static_cast<int>(panel.GetLeft() * 96);
     const int y = 6 + static_cast<int>(panel.GetTop() * 96);
-    int dark = 0;
-    for (int dx = -2; dx <= 2; ++dx)
-        for (int dy = 0; dy < 40; ++dy)
-            dark += qGray(image.pixel(x + dx, y + dy)) < 100 ? 1 : 0;
-    EXPECT_GT(dark, 30);
+    const auto darkIn = [&image](int left, int top, int width, int height) {
+        int dark = 0;
+        for (int dx = 0; dx < width; ++dx)
+            for (int dy = 0; dy < height; ++dy)
+                dark += qGray(image.pixel(left + dx, top + dy)) < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(darkIn(x + 4, y + 4, 150, 24), 300);
+    EXPECT_EQ(darkIn(x + 4, y - 10, 150, 8), 0);
 }
 
 TEST_F(LabelPageTest, ObjectsExportAsPicturesAtTheExportResolution)
