@@ -4,10 +4,16 @@
 
 #include "tests/labelview/LabelPageFixture.h"
 
+#include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
 #include "platform/mfc/Clipboard.h"
+#include "platform/mfc/PrintDialog.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QPrinter>
 
 #include <QProcess>
 #include <QScrollArea>
@@ -247,6 +253,58 @@ TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
     process.start(QStringLiteral("pdfinfo"), {path});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+}
+
+// The print dialog and the save dialogs answered as the user would: the
+// printer prints into a PDF file, the dialogs choose names in a folder.
+TEST_F(LabelViewTest, PrintPrintAsVectorAndExportsGoThroughTheirDialogs)
+{
+    QTemporaryDir folder;
+    int printed = 0;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder.filePath(QStringLiteral("printed%1.pdf").arg(++printed)));
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_FILE_PRINT_DIRECT));
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_PRINT_AS_VECTOR));
+    mfc::SetPrintDialogRunner({});
+    ASSERT_EQ(printed, 2);
+    for (const QString& name : {QStringLiteral("printed1.pdf"), QStringLiteral("printed2.pdf")}) {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {folder.filePath(name), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nutrition Facts"))) << name.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Oats, honey, almonds"))) << name.toStdString();
+    }
+    // After the vector job the panel is a picture on screen again.
+    EXPECT_EQ(dynamic_cast<CLabelNutritionFacts&>(Panel()).GetDrawingMode(), 0);
+
+    // The panel's picture and its text, each under the name the user types.
+    std::vector<std::string> proposed;
+    QString chosen;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        proposed.push_back(dialog.GetDefaultExt());
+        shown.selectFile(folder.filePath(chosen));
+        return mfc::IDOK;
+    });
+    chosen = QStringLiteral("panel.png");
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE));
+    chosen = QStringLiteral("panel.txt");
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_TEXT_FILE));
+    SetFileDialogRunner({});
+    EXPECT_EQ(proposed, (std::vector<std::string>{"bmp", "txt"}));
+    QImageReader picture(folder.filePath(QStringLiteral("panel.png")));
+    EXPECT_EQ(picture.format(), QByteArray("png"));
+    const QImage image = picture.read();
+    // The panel's size at 600 dots per inch, each side raised to the next
+    // multiple of 4.
+    EXPECT_NEAR(image.width(), Panel().GetWidth() * 600, 4);
+    EXPECT_NEAR(image.height(), Panel().GetHeight() * 600, 4);
+    QFile text(folder.filePath(QStringLiteral("panel.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("Oat Bar\r\n\r\nNutrition Facts\r\n"));
 }
 
 } // namespace
