@@ -15,7 +15,11 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
+#include "labelmodel/options/LabelOptionKinds.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
@@ -175,6 +179,80 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
         QueryDouble(connection, L"SELECT LabelObjectLeft AS N FROM LabelPageLayout WHERE PrimaryKey = " +
                                     std::to_wstring(recipe) + L" AND LabelObjectType = 2");
     EXPECT_NEAR(stored, movedLeft, 1e-6);
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// Advanced Labels: a label stored with the recipe on it opens in the label
+// view of label documents, with its panel selected and its page drawn.
+TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+    long labelKey = -1;
+    {
+        CBaseFoodInterfaceFactory factory;
+        auto label =
+            std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(factory.CreateNew(CLabel::kDataType).release()));
+        ASSERT_NE(label, nullptr);
+        label->SetName("Apple butter jar");
+        label->SetLabelOption(CreateLabelOption(0, 1).release());
+        int status = -1;
+        auto item = std::make_unique<CLabelItem>(
+            recipe, 1, 2,
+            factory.AllocAndLoadFromDB(CItemKey(recipe, 1, 2), false, connection, status, nullptr));
+        ASSERT_EQ(status, 0) << factory.GetErrorText();
+        item->CreateLists();
+        ASSERT_TRUE(label->AddLabelItem(std::move(item)));
+        std::string error;
+        ASSERT_EQ(label->SaveToDB(connection, error), 0) << error;
+        labelKey = label->GetKey();
+    }
+
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(labelKey, 1, CLabel::kDataType)}, CLabel::kDataType), 1);
+    QTest::qWait(200);
+    auto* view = dynamic_cast<CLabelReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter jar"));
+    CLabelViewObject* panel = view->GetSelectedObject();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetObjectType(), kLabelObjectLabel);
+    const std::string text = panel->GetText();
+    EXPECT_EQ(text.rfind("Apple butter jar\r\n\r\nNutrition Facts\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Total Fat\t"), std::string::npos) << text;
+    // The page on screen: the panel's heading in black where its entry is.
+    const QImage page = view->GetCanvas()->grab().toImage();
+    const QRect rect = view->GetDeviceRect(*panel);
+    int dark = 0;
+    for (int x = rect.left() + 4; x < rect.left() + 150; ++x)
+        for (int y = rect.top() + 4; y < rect.top() + 28; ++y)
+            dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 300);
+    SaveShot(frame, QStringLiteral("label-document"));
+    ExpectControlsInside(view);
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);
