@@ -2,7 +2,9 @@
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
+#include "exchange/XMLImportExport.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/util/FileHelpers.h"
@@ -14,6 +16,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "resources/resource.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
@@ -287,7 +290,7 @@ CLabelViewBase::CLabelViewBase()
             mfc::AfxMessageBox("Could not write data to " + path + ".", mfc::MB_ICONWARNING);
     });
     OnUpdateCommandUI(ID_EXPORT_IMAGE_FILE, whenSelected);
-    for (int id : {ID_EXPORT_IMAGE_CLIPBOARD, ID_EDIT_COPY, ID_COPY_LABEL}) {
+    for (int id : {ID_EXPORT_IMAGE_CLIPBOARD, labelview::ID_EDIT_COPY, ID_COPY_LABEL}) {
         OnCommand(id, [this] {
             if (!CopySelectedImage())
                 mfc::AfxMessageBox("Failed to copy to clipboard", mfc::MB_ICONERROR);
@@ -312,11 +315,11 @@ CLabelViewBase::CLabelViewBase()
     });
     OnUpdateCommandUI(ID_EXPORT_TEXT_CLIPBOARD, whenSelected);
     const auto always = [](mfc::CCmdUI* ui) { ui->Enable(true); };
-    for (int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
+    for (int id : {labelview::ID_FILE_PRINT, labelview::ID_FILE_PRINT_DIRECT}) {
         OnCommand(id, [this] { OnFilePrint(); });
         OnUpdateCommandUI(id, always);
     }
-    OnCommand(ID_PRINT_TO_PDF, [this] {
+    OnCommand(labelview::ID_PRINT_TO_PDF, [this] {
         CFileDialog dialog(false, "pdf", MakeValidFileName(GetDisplayItemName(), '_') + ".pdf",
                            OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                            "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
@@ -325,15 +328,22 @@ CLabelViewBase::CLabelViewBase()
         if (!PrintToPdf(dialog.GetPathName()))
             mfc::AfxMessageBox("Could not write data to " + dialog.GetPathName() + ".", mfc::MB_ICONWARNING);
     });
-    OnUpdateCommandUI(ID_PRINT_TO_PDF, always);
-    OnCommand(ID_FILE_PRINT_PREVIEW, [this] {
+    OnUpdateCommandUI(labelview::ID_PRINT_TO_PDF, always);
+    OnCommand(labelview::ID_FILE_PRINT_PREVIEW, [this] {
         QPrintPreviewDialog preview(this);
         preview.setObjectName(QStringLiteral("LabelPrintPreview"));
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
                 [this](QPrinter* printer) { PrintOnto(*printer, GetDisplayItemName()); });
         preview.exec();
     });
-    OnUpdateCommandUI(ID_FILE_PRINT_PREVIEW, always);
+    OnUpdateCommandUI(labelview::ID_FILE_PRINT_PREVIEW, always);
+    OnCommand(ID_EXPORT_ITEM, [this] {
+        CFileDialog dialog(false, "qvx", MakeValidFileName(GetDisplayItemName(), '_'), OFN_OVERWRITEPROMPT,
+                           "Ulvo Data Files (*.qvx)|*.qvx|All Files (*.*)|*.*||", this);
+        if (dialog.DoModal() == mfc::IDOK)
+            ExportItemToFile(dialog.GetPathName());
+    });
+    OnUpdateCommandUI(ID_EXPORT_ITEM, always);
     OnCommand(ID_PRINT_AS_VECTOR, [this] { PrintAsVector(); });
     OnUpdateCommandUI(ID_PRINT_AS_VECTOR, always);
 }
@@ -841,6 +851,25 @@ bool CLabelViewBase::ExportSelectedImage(const std::string& path)
     return m_handler->ExportObjectImage(dc, *m_selected, path);
 }
 
+bool CLabelViewBase::ExportItemToFile(const std::string& path)
+{
+    CBaseFoodInterface* item = GetDisplayItem();
+    CUlvoApp* app = GetUlvoApp();
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+    if (item == nullptr || connection == nullptr) {
+        mfc::AfxMessageBox("Export failed. Failed to open database connection.", mfc::MB_ICONERROR);
+        return false;
+    }
+    CXMLImportExport driver;
+    std::string error;
+    if (!driver.ExportItem(*item, connection, path, error)) {
+        mfc::AfxMessageBox("Export failed. The following error occurred: " + error, mfc::MB_ICONERROR);
+        return false;
+    }
+    mfc::AfxMessageBox("Export succeeded.", mfc::MB_ICONINFORMATION);
+    return true;
+}
+
 bool CLabelViewBase::CopySelectedImage()
 {
     if (m_selected == nullptr)
@@ -859,10 +888,11 @@ QMenu* CLabelViewBase::CreateContextMenu()
         action->setObjectName(QString::number(id));
         mfc::CCmdUI ui(id, action);
         ui.m_bForMenu = true;
-        mfc::UpdateCommandUI(this, ui);
-        connect(action, &QAction::triggered, this, [this, id] { mfc::RouteCommand(this, id); });
+        mfc::UpdateCommandUI(CommandRoute(), ui);
+        connect(action, &QAction::triggered, this, [this, id] { mfc::RouteCommand(CommandRoute(), id); });
         return action;
     };
+    add(menu, ID_LABEL_OBJECT_SETTINGS, QStringLiteral("&Settings..."));
     QMenu* zoom = menu->addMenu(QStringLiteral("&Zoom"));
     const struct
     {
@@ -879,6 +909,11 @@ QMenu* CLabelViewBase::CreateContextMenu()
     add(menu, ID_DEFAULT_LAYOUT, QStringLiteral("Default Layout"));
     add(menu, ID_RESET_BITMAP_SIZE, QStringLiteral("&Reset Bitmap Size"));
     menu->addSeparator();
+    add(menu, ID_LABEL_INGREDIENT_STATEMENT, QStringLiteral("Ingredient Statement..."));
+    add(menu, ID_LABEL_ALLERGEN_STATEMENT, QStringLiteral("Allergen Statement..."));
+    add(menu, ID_LABEL_NUTRIENT_CLAIMS, QStringLiteral("Nutrient Content Claims..."));
+    add(menu, ID_BARCODE, QStringLiteral("Barcode..."));
+    menu->addSeparator();
     QMenu* exportMenu = menu->addMenu(QStringLiteral("E&xport"));
     QMenu* image = exportMenu->addMenu(QStringLiteral("As &Image..."));
     add(image, ID_EXPORT_IMAGE_FILE, QStringLiteral("To &File..."));
@@ -887,7 +922,20 @@ QMenu* CLabelViewBase::CreateContextMenu()
     add(text, ID_EXPORT_TEXT_FILE, QStringLiteral("To &File..."));
     add(text, ID_EXPORT_TEXT_CLIPBOARD, QStringLiteral("To &Clipboard..."));
     add(menu, ID_PRINT_AS_VECTOR, QStringLiteral("&Print as Vector"));
+    add(menu, ID_EXPORT_ITEM, QStringLiteral("E&xport..."));
     return menu;
+}
+
+mfc::CCmdTarget* CLabelViewBase::CommandRoute()
+{
+    // The main window routes to the active view, its document and frame and
+    // then to the application's commands; a view outside the program's
+    // window has only its own and its document's.
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    if (frame != nullptr && frame->GetActiveView() == this)
+        return frame;
+    return this;
 }
 
 // ---- the two views -----------------------------------------------------------------
@@ -906,11 +954,23 @@ CLabelProxyView::CLabelProxyView()
 {
     m_handler = std::make_unique<CLabelViewBaseReportHandler>();
     BeginMessageMap();
-    OnCommand(ID_FILE_SAVE, [this] {
+    OnCommand(labelview::ID_FILE_SAVE, [this] {
         if (auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument()))
             document->SaveItem();
     });
-    OnUpdateCommandUI(ID_FILE_SAVE, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+    OnUpdateCommandUI(labelview::ID_FILE_SAVE, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+    // The statement dialogs of the recipe, as the program's own commands
+    // open them.
+    const std::pair<int, int> statements[] = {{ID_LABEL_INGREDIENT_STATEMENT, ::ID_INGREDIENT_STATEMENT},
+                                              {ID_LABEL_ALLERGEN_STATEMENT, ::ID_ALLERGEN_STATEMENT}};
+    for (const auto& [own, program] : statements) {
+        OnCommand(own, [this, program = program] { mfc::RouteCommand(CommandRoute(), program); });
+        OnUpdateCommandUI(own, [this, program = program](mfc::CCmdUI* ui) {
+            mfc::CCmdUI state(program);
+            mfc::UpdateCommandUI(CommandRoute(), state);
+            ui->Enable(state.IsEnabled());
+        });
+    }
 }
 
 CLabelInterface* CLabelProxyView::GetLabelInterface()

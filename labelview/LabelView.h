@@ -51,6 +51,11 @@ constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int ID_FILE_PRINT_PREVIEW = 57609;
 constexpr int ID_PRINT_TO_PDF = 32804;
 constexpr int ID_PRINT_AS_VECTOR = 33036;
+constexpr int ID_LABEL_INGREDIENT_STATEMENT = 33250;
+constexpr int ID_LABEL_ALLERGEN_STATEMENT = 33251;
+constexpr int ID_LABEL_NUTRIENT_CLAIMS = 33252;
+constexpr int ID_BARCODE = 45043;
+constexpr int ID_EXPORT_ITEM = 33000;
 // The status bar's panes: zoom, horizontal and vertical position, width,
 // height.
 constexpr int ID_PANE_ZOOM = 102;
@@ -166,9 +171,14 @@ public:
     // cannot hold.
     std::string ProposedExportName() const;
     bool ExportSelectedImage(const std::string& path);
+    // The document's item as an exchange file; tells the user the outcome.
+    bool ExportItemToFile(const std::string& path);
     bool CopySelectedImage();
     // The context menu's popup (359).
     QMenu* CreateContextMenu();
+    // Where the view's menu routes a command: the program's main window when
+    // this view is its active one, else the view.
+    mfc::CCmdTarget* CommandRoute();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -16,6 +16,7 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "labeldialogs/StatementCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelItem.h"
@@ -28,6 +29,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
@@ -74,6 +76,13 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     CAppEnvironment env;
     CKorvanaApp app;
+    // The program's statement commands, as it starts with them.
+    app.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    struct SourceReset
+    {
+        ~SourceReset() { CStatementCommands::SetActiveRecipeSource({}); }
+    } sourceReset;
     InstallLabelView(app);
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
@@ -139,6 +148,10 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     std::unique_ptr<QMenu> menu(view->CreateContextMenu());
     QAction* zoom = FindAction(menu.get(), QStringLiteral("200%"));
     ASSERT_NE(zoom, nullptr);
+    // The statement dialogs of the recipe are offered there too.
+    QAction* statementItem = FindAction(menu.get(), QStringLiteral("Ingredient Statement..."));
+    ASSERT_NE(statementItem, nullptr);
+    EXPECT_TRUE(statementItem->isEnabled());
     zoom->trigger();
     menu.reset();
     QTest::qWait(200);
@@ -168,6 +181,21 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
           QStringLiteral("Apple butter"), firstWords}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in " << text.toStdString();
     }
+
+    // The recipe as an exchange file, from the label window.
+    const QString qvx = folder.filePath(QStringLiteral("Apple butter.qvx"));
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_EQ(dialog.GetDefaultExt(), "qvx");
+        shown.selectFile(qvx);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_EXPORT_ITEM));
+    SetFileDialogRunner({});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Export succeeded."});
+    QFile exported(qvx);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("Apple butter"));
+    env.messages.clear();
 
     // Saved from the Standard toolbar's Save: the recipe's layout holds the
     // place.
