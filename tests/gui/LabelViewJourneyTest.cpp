@@ -116,6 +116,9 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     auto* view = dynamic_cast<CLabelProxyView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter"));
+    // An export of the panel is proposed under the window's title, the blank
+    // after its colon kept, and the object's kind.
+    EXPECT_EQ(view->ProposedExportName(), " Apple butter Label");
     frame->MDIGetActive()->showMaximized();
     QTest::qWait(300);
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;

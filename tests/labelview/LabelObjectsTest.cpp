@@ -332,6 +332,21 @@ TEST_F(LabelPageTest, ObjectsExportAsPicturesAtTheExportResolution)
     EXPECT_FALSE(
         handler.ExportObjectImage(dc, statement, folder.filePath(QStringLiteral("e.gif")).toStdString()));
 
+    // The bar code's picture is the symbol as drawn, margins and digits
+    // included, at the export resolution.
+    CBarcodeData code;
+    std::string message;
+    code.SetDefaults({});
+    ASSERT_TRUE(CUPCABarcodeHandler::SetCodeFromDigits("036000291452", code, message)) << message;
+    m_label->SetBarcodeData(code);
+    handler.UpdateBarcode(&dc);
+    CLabelViewObject& barcode = *handler.FindObject(kLabelObjectBarcode);
+    const QString barcodePath = folder.filePath(QStringLiteral("code.png"));
+    ASSERT_TRUE(handler.ExportObjectImage(dc, barcode, barcodePath.toStdString()));
+    const QImage symbol(barcodePath);
+    EXPECT_NEAR(symbol.width(), barcode.GetWidth() * 600, 8);
+    EXPECT_NEAR(symbol.height(), barcode.GetHeight() * 600, 8);
+
     ASSERT_TRUE(handler.CopyObjectImageToClipboard(dc, statement));
     const QImage copied = mfc::GetClipboardImage();
     EXPECT_EQ(copied.size(), QSize(1200, 300));
