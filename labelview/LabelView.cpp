@@ -791,16 +791,14 @@ bool CLabelViewBase::PrintToPdf(const std::string& path)
 
 void CLabelViewBase::PrintAsVector()
 {
-    CLabelInterface* label = GetLabelInterface();
-    CLabelNutritionFacts* panel = m_handler ? m_handler->FindPanel() : nullptr;
-    if (panel != nullptr)
+    // The panel is drawn from its layout for this one job; the view is updated
+    // (the panel generated again) before and after it.
+    if (CLabelNutritionFacts* panel = m_handler ? m_handler->FindPanel() : nullptr)
         panel->SetDrawingMode(1);
     OnUpdate(nullptr, 0, nullptr);
     OnFilePrint();
-    panel = m_handler ? m_handler->FindPanel() : nullptr;
-    if (panel != nullptr)
+    if (CLabelNutritionFacts* panel = m_handler ? m_handler->FindPanel() : nullptr)
         panel->SetDrawingMode(0);
-    (void)label;
     OnUpdate(nullptr, 0, nullptr);
 }
 

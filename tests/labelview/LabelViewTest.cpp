@@ -11,9 +11,13 @@
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/PrintDialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 
 #include <QProcess>
 #include <QScrollArea>
@@ -278,6 +282,19 @@ TEST_F(LabelViewTest, PrintPrintAsVectorAndExportsGoThroughTheirDialogs)
         EXPECT_TRUE(text.contains(QStringLiteral("Nutrition Facts"))) << name.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Oats, honey, almonds"))) << name.toStdString();
     }
+    // The preview shows the one page.
+    int previewPages = -1;
+    QTimer::singleShot(300, [&previewPages] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (preview == nullptr)
+            return;
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+            previewPages = pages->pageCount();
+        preview->reject();
+    });
+    ASSERT_TRUE(mfc::RouteCommand(view, labelview::ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(previewPages, 1);
+
     // After the vector job the panel is a picture on screen again.
     EXPECT_EQ(dynamic_cast<CLabelNutritionFacts&>(Panel()).GetDrawingMode(), 0);
 
