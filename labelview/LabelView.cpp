@@ -43,8 +43,6 @@ KORVANA_IMPLEMENT_DYNCREATE(CLabelProxyView, CLabelViewBase)
 
 namespace {
 
-constexpr int kUnitsPerInch = 1440;
-
 // A device context drawing onto a widget or picture during its painting.
 class CDeviceDC : public gdi::CDC
 {

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kUnitsPerInch = 1440.0;
-
 // A language's statement text of every displayed item, "\n\n" between items.
 template <typename TextOf>
 std::string JoinItemTexts(CLabelInterface& label, TextOf textOf)
