@@ -9,6 +9,7 @@
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
 #include "platform/mfc/Clipboard.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 
 #include <QApplication>
@@ -37,6 +38,12 @@ protected:
     void SetUp() override
     {
         LabelPageTest::SetUp();
+        // A message box would wait for a user who is not there: each is
+        // recorded, and none is expected.
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
         label = m_label.get();
         document = std::make_unique<CLabelDoc>();
         document->SetBaseFood(std::move(m_label));
@@ -52,6 +59,8 @@ protected:
         // The document closes itself with its last view.
         delete view;
         (void)document.release();
+        mfc::SetMessageBoxHandler({});
+        EXPECT_TRUE(messages.empty()) << messages.front();
         LabelPageTest::TearDown();
     }
 
@@ -74,6 +83,7 @@ protected:
     CLabel* label = nullptr;
     std::unique_ptr<CLabelDoc> document;
     CLabelReportView* view = nullptr;
+    std::vector<std::string> messages;
 };
 
 TEST_F(LabelViewTest, ThePanelIsSelectedAtFirstAndTheStatusBarShowsItsPlace)
