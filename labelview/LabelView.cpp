@@ -444,6 +444,19 @@ void CLabelViewBase::OnZoom(int id)
     ApplyZoom(zooms[id - ID_ZOOM_500]);
 }
 
+void CLabelViewBase::RefreshForPrinter()
+{
+    if (!m_initialised)
+        return;
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    m_handler->Initialize(dc, this, GetLabelViewKind());
+    ApplyZoom(1.0);
+    if (m_selected != nullptr)
+        SelectObject(m_selected);
+    SetHandlesForSelection();
+}
+
 void CLabelViewBase::ApplyZoom(double zoom)
 {
     if (!m_handler)

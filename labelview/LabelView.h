@@ -125,6 +125,9 @@ public:
     std::string GetReportText(char) override { return {}; }
     void UpdateView() override { OnUpdate(nullptr, 0, nullptr); }
 
+    // After the printer changed: the page measured again for the new printer,
+    // the zoom back to 100 %, the selection and its handles kept.
+    void RefreshForPrinter();
     // Zoom 1.0 is 100 %; the scroll position keeps its place.
     void ApplyZoom(double zoom);
     double GetZoom() const;

@@ -117,6 +117,23 @@ TEST_F(LabelViewTest, ZoomScalesThePageAndChecksItsMenuItem)
     EXPECT_EQ(Canvas()->size(), QSize(408 + 6, 528 + 6));
 }
 
+TEST_F(LabelViewTest, AnotherPrinterMeasuresThePageAgainAt100Percent)
+{
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_200));
+    // A legal-size printer: 8.5 by 14 inches.
+    const PrinterPageInfoSource letter = SetPrinterPageInfoSource([] {
+        PrinterPageInfo legal = LetterPrinter();
+        legal.physicalSize.cy = 8400;
+        legal.vertRes = 8100;
+        return legal;
+    });
+    view->RefreshForPrinter();
+    SetPrinterPageInfoSource(letter);
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  100%"));
+    EXPECT_EQ(Canvas()->size(), QSize(816 + 12, 1344 + 12));
+    EXPECT_EQ(view->GetSelectedObject(), &Panel());
+}
+
 TEST_F(LabelViewTest, ArrowKeysMoveGrowAndShrinkBySteps)
 {
     CLabelViewObject& panel = Panel();
