@@ -6,11 +6,13 @@
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "foundation/services/ApplicationServices.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "settings/Preferences.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -132,6 +134,50 @@ TEST_F(LabelViewTest, AnotherPrinterMeasuresThePageAgainAt100Percent)
     EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  100%"));
     EXPECT_EQ(Canvas()->size(), QSize(816 + 12, 1344 + 12));
     EXPECT_EQ(view->GetSelectedObject(), &Panel());
+}
+
+// The user's picture 1: a file of 192 by 96 pixels at 96 dots per inch is
+// two inches by one; Reset Bitmap Size gives the object that size back.
+TEST_F(LabelViewTest, APictureOfTheSettingsShowsAndTakesItsOwnSizeAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("logo.png"));
+    QImage logo(192, 96, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    logo.setDotsPerMeterX(3780);
+    logo.setDotsPerMeterY(3780);
+    ASSERT_TRUE(logo.save(path));
+    CPreferences preferences;
+    preferences.BitmaPath1 = path.toStdString();
+    IPreferences* previous = GetApplicationServices().GetPreferences();
+    GetApplicationServices().SetPreferences(&preferences);
+    view->GetReportHandler()->ReloadSettings();
+    Entry(kLabelObjectBitmap1).SetHideLabelObject(false);
+    Entry(kLabelObjectBitmap1).SetRect(CLabelObjectRect(5.0, 7.0, 1.0, 1.5));
+    view->OnUpdate(nullptr, 0, nullptr);
+    GetApplicationServices().SetPreferences(previous);
+
+    auto* picture =
+        dynamic_cast<CGenericLabelBitmap*>(view->GetReportHandler()->FindObject(kLabelObjectBitmap1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetLoadedPath(), path.toStdString());
+    // The picture to its rectangle, black on the white paper.
+    const QRect rect = view->GetDeviceRect(*picture);
+    EXPECT_EQ(rect.width(), 96);
+    EXPECT_EQ(rect.height(), 144);
+    const QImage page = Canvas()->grab().toImage();
+    EXPECT_EQ(qGray(page.pixel(rect.center())), 0);
+
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_EQ(view->GetSelectedObject(), picture);
+    EXPECT_TRUE(Enabled(ID_RESET_BITMAP_SIZE));
+    EXPECT_FALSE(Enabled(ID_DEFAULT_LAYOUT));
+    document->SetModifiedFlag(false);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_RESET_BITMAP_SIZE));
+    // 3780 dots per metre is 96.01 dots per inch.
+    EXPECT_NEAR(Entry(kLabelObjectBitmap1).GetWidth(), 2.0, 1e-3);
+    EXPECT_NEAR(Entry(kLabelObjectBitmap1).GetHeight(), 1.0, 1e-3);
+    EXPECT_TRUE(document->IsModified());
 }
 
 TEST_F(LabelViewTest, ArrowKeysMoveGrowAndShrinkBySteps)
