@@ -75,8 +75,8 @@ CLabelViewSettings CLabelViewSettings::FromPreferences()
     settings.bitmapPath2 = preferences->BitmaPath2;
     settings.dateFormat = preferences->GetDateFormat();
     settings.defaultBarcodeText = preferences->DefaultUPCABarcodeDataString;
-    for (const auto& [type, texts] : preferences->GetDefaultLabelLayout())
-        settings.defaultFonts[type] = texts.Font;
+    for (const auto& entry : preferences->GetDefaultLabelLayout())
+        settings.defaultFonts[entry.first] = preferences->GetLayoutObjectFont(entry.first);
     return settings;
 }
 
@@ -229,17 +229,22 @@ bool CLabelViewObject::RenderToBitmap(gdi::CDC& dc, gdi::CBitmap& bitmap, const 
 
 // ---- CTextLabelObject ----------------------------------------------------------
 
-std::string CTextLabelObject::GetFontText() const
+LOGFONT CTextLabelObject::GetFontDescription() const
 {
+    LOGFONT font;
     if (CLabelViewBaseReportHandler* handler = GetReportHandler()) {
         if (CLabelViewObject* own = handler->FindObject(GetObjectType())) {
-            if (const CLabelPageLayout* entry = own->GetPageLayout())
-                return entry->GetFont();
+            if (const CLabelPageLayout* entry = own->GetPageLayout();
+                entry != nullptr && LabelFontFromText(entry->GetFont(), font))
+                return font;
         }
     }
     const auto& fonts = GetSettings().defaultFonts;
     const auto found = fonts.find(GetObjectType());
-    return found != fonts.end() ? found->second : std::string(CLabelPageLayout::kDefaultFont);
+    if (found != fonts.end())
+        return found->second;
+    LabelFontFromText(CLabelPageLayout::kDefaultFont, font);
+    return font;
 }
 
 bool CTextLabelObject::CreateTextFont(gdi::CFont& font) const
@@ -247,9 +252,7 @@ bool CTextLabelObject::CreateTextFont(gdi::CFont& font) const
     // The height is the point size in logical units of 1/1440 inch, so a text
     // prints at its size whatever the screen's resolution; export pictures
     // are drawn in the same logical units (see the report handler).
-    LOGFONT logFont;
-    if (!LabelFontFromText(GetFontText(), logFont))
-        LabelFontFromText(CLabelPageLayout::kDefaultFont, logFont);
+    const LOGFONT logFont = GetFontDescription();
     return font.CreateFontIndirect(&logFont);
 }
 

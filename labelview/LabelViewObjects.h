@@ -46,8 +46,8 @@ struct CLabelViewSettings
     std::string bitmapPath2;
     std::string dateFormat = "%m/%d/%Y";
     std::string defaultBarcodeText;
-    // The default layout objects' font texts by object type.
-    std::map<int, std::string> defaultFonts;
+    // The fonts of the user's default layout objects by object type.
+    std::map<int, LOGFONT> defaultFonts;
 
     static CLabelViewSettings FromPreferences();
 };
@@ -141,9 +141,9 @@ public:
     void Draw(gdi::CDC& dc, RECT& rect) override;
     bool IsEmpty() override { return GetText().empty(); }
 
-    // The font text of the object's own entry, else the user's default
-    // object of the type.
-    std::string GetFontText() const;
+    // The font of the object's own entry, else the user's default object of
+    // the type, else Arial 12 points.
+    LOGFONT GetFontDescription() const;
     // The font in logical units of 1/1440 inch.
     bool CreateTextFont(gdi::CFont& font) const;
     // The outer rectangle (the object's rectangle, its bottom following the

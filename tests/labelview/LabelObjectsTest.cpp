@@ -183,6 +183,35 @@ TEST_F(LabelPageTest, AFramedAutoSizedTextFollowsItsTextDownwardsOnly)
     EXPECT_GT(drawn.bottom - drawn.top, 2 * 240);
 }
 
+TEST_F(LabelPageTest, TextIsSetInTheFontOfItsEntryAtItsSizeInPoints)
+{
+    CLabelViewBaseReportHandler& handler = Handler();
+    auto& title = dynamic_cast<CTextLabelObject&>(*handler.FindObject(kLabelObjectTitle));
+    title.SetPosition(0.5, 0.5, 6.0, 0.1);
+    Entry(kLabelObjectTitle).SetAutoSizeHeight(true);
+    Entry(kLabelObjectTitle).SetHideLabelObjectFrame(true);
+    const auto heightWith = [&](const std::string& font) {
+        Entry(kLabelObjectTitle).SetFont(font);
+        gdi::CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        handler.SetupMapping(dc, 1.0);
+        RECT rect{};
+        title.Draw(dc, rect);
+        return rect.bottom - rect.top;
+    };
+    // One line of 12 points is about 12 x 20 units high, of 24 points twice
+    // that; the weight and the slant come along.
+    const int twelve = heightWith("Arial,12");
+    const int twentyFour = heightWith("Arial,24,700,1");
+    EXPECT_GT(twelve, 240);
+    EXPECT_LT(twelve, 320);
+    EXPECT_NEAR(twentyFour, 2 * twelve, 20);
+    const LOGFONT font = title.GetFontDescription();
+    EXPECT_EQ(font.lfHeight, -480);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 1);
+}
+
 TEST_F(LabelPageTest, TheProgramSizedPanelTakesItsGeneratedSizeIntoTheLayout)
 {
     m_label->SetProgramCalculatesLabelSize(true);
