@@ -244,6 +244,8 @@ CLabelViewBase::CLabelViewBase()
     layout->addWidget(m_scroll, 1);
     layout->addWidget(statusBar);
     m_tracker.SetOwner(this);
+    // The arrow keys reach the page as soon as the view is active.
+    setFocusProxy(m_canvas);
 
     BeginMessageMap();
     OnCommandRange(ID_ZOOM_500, ID_ZOOM_25, [this](int id) { OnZoom(id); });
