@@ -64,9 +64,11 @@ bool CUlvoApp::RegisterDocumentTemplates()
     for (const TemplateDefinition& definition : definitions) {
         if ((m_documentKindMask & (1 << definition.kindBit)) == 0)
             continue;
+        const auto view = m_itemViewClasses.find(definition.dataType);
         auto* docTemplate = new mfc::CMultiDocTemplate(
             definition.resourceId, definition.docString, definition.documentClass,
-            KORVANA_RUNTIME_CLASS(CChildFrame), KORVANA_RUNTIME_CLASS(CItemSummaryView));
+            KORVANA_RUNTIME_CLASS(CChildFrame),
+            view != m_itemViewClasses.end() ? view->second : KORVANA_RUNTIME_CLASS(CItemSummaryView));
         AddDocTemplate(docTemplate);
         m_itemTemplates[definition.dataType] = docTemplate;
     }

@@ -193,6 +193,13 @@ public:
     CActivityLevelInfo GetActivityLevelInfo(int key) const;
 
     // --- Item documents: templates, opening and creating --------------------------
+    // The view class a kind's first template opens its documents with, set by
+    // the window folders above the application before start-up (the label
+    // view for labels); a kind without one opens with CItemSummaryView.
+    void SetItemViewClass(int dataType, const mfc::CRuntimeClass* viewClass)
+    {
+        m_itemViewClasses[dataType] = viewClass;
+    }
     // The template of an item data type: 1 ingredient, 2 recipe, 3 person,
     // 18 label; null for any other type or a kind not registered.
     mfc::CDocTemplate* GetDocumentTemplate(int dataType) const;
@@ -328,6 +335,7 @@ private:
     std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
     // Templates by data type (null: not registered).
     std::map<int, mfc::CDocTemplate*> m_itemTemplates;
+    std::map<int, const mfc::CRuntimeClass*> m_itemViewClasses;
 };
 
 // The application object as the program's own class; null when none exists.

@@ -15,6 +15,7 @@
 #include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
+#include "labelview/LabelViewCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
     InstallItemEditors(application);
+    InstallLabelView(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -528,6 +529,21 @@ void CPreferences::SetDefaultLabelLayout(int objectType, const CLabelLayoutTexts
         DefaultLabelLayout[objectType] = texts;
 }
 
+LOGFONT CPreferences::GetLayoutObjectFont(int objectType) const
+{
+    LOGFONT font;
+    const auto found = DefaultLabelLayout.find(objectType);
+    if (found == DefaultLabelLayout.end() || !LabelFontFromText(found->second.Font, font))
+        LabelFontFromText("Arial", font);
+    return font;
+}
+
+void CPreferences::SetLayoutObjectFont(int objectType, const LOGFONT& font)
+{
+    if (objectType >= 1 && objectType <= 11)
+        DefaultLabelLayout[objectType].Font = LabelFontToText(font);
+}
+
 int CPreferences::LoadDefaultLabelLayout(_ConnectionPtr connection, long ownerId, std::string& error)
 {
     int ok = 1;
@@ -614,4 +630,62 @@ std::uint32_t CPreferences::GetDefaultColor(const std::string& key)
         if (key == entry.key)
             return entry.color;
     return MakeColor(0, 0, 0);
+}
+
+namespace {
+
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A field's whole number (a decimal part is dropped); 0 for an empty field or
+// one that is no number.
+int FontField(const std::string& field)
+{
+    const std::string text = TrimBlanks(field);
+    if (text.empty())
+        return 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(value > 0) || value > 10000)
+        return 0;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+bool LabelFontFromText(const std::string& text, LOGFONT& font)
+{
+    constexpr int kDefaultPoints = 10;
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    font = LOGFONT();
+    const std::string face = TrimBlanks(fields[0]);
+    std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face.c_str());
+    const int points = fields.size() > 1 && FontField(fields[1]) > 0 ? FontField(fields[1]) : kDefaultPoints;
+    font.lfHeight = -points * 20;
+    const int weight = fields.size() > 2 ? FontField(fields[2]) : 0;
+    font.lfWeight = weight > 0 && weight <= 1000 ? weight : 400;
+    font.lfItalic = static_cast<BYTE>(fields.size() > 3 && FontField(fields[3]) != 0 ? 1 : 0);
+    return !face.empty();
+}
+
+std::string LabelFontToText(const LOGFONT& font)
+{
+    const long height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%s,%ld,%ld,%d", font.lfFaceName, (height + 10) / 20,
+                  static_cast<long>(font.lfWeight > 0 ? font.lfWeight : 400), font.lfItalic != 0 ? 1 : 0);
+    return buffer;
 }

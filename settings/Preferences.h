@@ -15,6 +15,7 @@
 #include "foundation/services/IPreferences.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/LongVector.h"
+#include "platform/win/WinTypes.h"
 #include "settings/DisplayColsInfo.h"
 #include "settings/PreferenceFile.h"
 
@@ -50,6 +51,16 @@ struct CLabelLayoutTexts
     std::string Font;
     bool operator==(const CLabelLayoutTexts&) const = default;
 };
+
+// A label object's font text, "face,points[,weight[,italic]]", read field by
+// field: a field that is empty, 0 or no number keeps that field's default
+// (10 points, normal weight, upright), so "Arial,12,0,1" stays italic. The
+// height is the character height in logical units of 1/1440 inch (20 per
+// point, negative), the same on every screen and printer. False (and the
+// font as the defaults give it) without a face name.
+bool LabelFontFromText(const std::string& text, LOGFONT& font);
+// The text form of a label object's font: "face,points,weight,italic".
+std::string LabelFontToText(const LOGFONT& font);
 
 // Whether a product whose feature flags are these offers the feature (0 to 11):
 // 0 and 7 need flag 2, 1 to 4, 6, 9 and 11 need flag 1, 5 and 8 are always
@@ -174,6 +185,12 @@ public:
     const std::map<int, CLabelLayoutTexts>& GetDefaultLabelLayout() const { return DefaultLabelLayout; }
     void SetDefaultLabelLayout(int objectType, const CLabelLayoutTexts& texts);
     int LoadDefaultLabelLayout(_ConnectionPtr connection, long ownerId, std::string& error);
+    // The font of the default label object of the type (its font text read by
+    // LabelFontFromText; Arial 10 points when the type has none).
+    LOGFONT GetLayoutObjectFont(int objectType) const;
+    // Writes the font as text into the default label object of the type (1 to
+    // 11; other types change nothing).
+    void SetLayoutObjectFont(int objectType, const LOGFONT& font);
     int SaveDefaultLabelLayout(_ConnectionPtr connection, long ownerId, std::string& error);
 
     // The comma text of every allergen group below node 600000 that is not a

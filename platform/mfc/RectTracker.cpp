@@ -127,7 +127,7 @@ unsigned CRectTracker::GetHandleMask() const
     if (rect.height() > 3 * m_nHandleSize) {
         mask |= (1u << hitLeft) | (1u << hitRight);
     }
-    return mask;
+    return mask & m_handleMaskAllowed;
 }
 
 QRect CRectTracker::GetTrueRect() const

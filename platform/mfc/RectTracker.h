@@ -53,9 +53,13 @@ public:
     int m_nHandleSize = 8;
     // Sizes below this are not made smaller by a drag.
     QSize m_sizeMin{0, 0};
+    // The handles the owner allows (bit n for handle n): a rectangle that may
+    // only grow sideways shows no top and bottom handles.
+    unsigned m_handleMaskAllowed = 0xFF;
 
-    // The handles shown: bit n for handle n (0-7). Corners always; an edge's
-    // middle handle only when the edge is longer than three handles.
+    // The handles shown: bit n for handle n (0-7), of those allowed. Corners
+    // always; an edge's middle handle only when the edge is longer than three
+    // handles.
     unsigned GetHandleMask() const;
     // The rectangle with its handles and border: grown by the handle size when
     // the handles sit outside.

@@ -45,6 +45,15 @@ TEST(RectTrackerTest, HitTestsFindHandlesInsideAndNothing)
     EXPECT_EQ(narrow.GetHandleMask() & (1u << CRectTracker::hitTop), 0u)
         << "edge too short for a middle handle";
     EXPECT_NE(narrow.GetHandleMask() & (1u << CRectTracker::hitLeft), 0u);
+
+    // A rectangle its owner lets grow only sideways has no top or bottom
+    // handle to grab: the inside is hit there instead.
+    CRectTracker sideways = LabelTracker();
+    sideways.m_handleMaskAllowed = 0x0F | (1u << CRectTracker::hitLeft) | (1u << CRectTracker::hitRight);
+    EXPECT_EQ(sideways.GetHandleMask() & (1u << CRectTracker::hitTop), 0u);
+    EXPECT_TRUE(sideways.GetHandleRect(CRectTracker::hitBottom).isEmpty());
+    EXPECT_EQ(sideways.HitTest(QPoint(99, 103)), CRectTracker::hitMiddle);
+    EXPECT_EQ(sideways.HitTest(QPoint(153, 70)), CRectTracker::hitRight);
 }
 
 TEST(RectTrackerTest, DragsMoveOrResizeAndCanBeCancelled)

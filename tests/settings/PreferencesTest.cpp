@@ -52,3 +52,62 @@ TEST(Preferences, TheFoundationReadsAndResetsTheInstalledSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Preferences, LabelObjectFontsReadTheirTextFieldByField)
+{
+    const struct
+    {
+        const char* text;
+        const char* face;
+        long height;
+        long weight;
+        int italic;
+        bool valid;
+    } cases[] = {
+        {"Arial,12", "Arial", -240, 400, 0, true},
+        {"Arial,12,700,1", "Arial", -240, 700, 1, true},
+        // A zero weight keeps the normal weight without shifting italic into it.
+        {"Arial,12,0,1", "Arial", -240, 400, 1, true},
+        // The stored default text of a new user: empty fields keep defaults.
+        {"Arial,10,,,,", "Arial", -200, 400, 0, true},
+        {" Liberation Serif , 9.5 , 600 ", "Liberation Serif", -180, 600, 0, true},
+        {"Arial,big,heavy,x", "Arial", -200, 400, 0, true},
+        {"Arial", "Arial", -200, 400, 0, true},
+        {",12,700", "", -240, 700, 0, false},
+    };
+    for (const auto& c : cases) {
+        LOGFONT font;
+        EXPECT_EQ(LabelFontFromText(c.text, font), c.valid) << c.text;
+        EXPECT_STREQ(font.lfFaceName, c.face) << c.text;
+        EXPECT_EQ(font.lfHeight, c.height) << c.text;
+        EXPECT_EQ(font.lfWeight, c.weight) << c.text;
+        EXPECT_EQ(font.lfItalic, c.italic) << c.text;
+    }
+}
+
+TEST(Preferences, TheDefaultLayoutObjectsKeepTheirFonts)
+{
+    CPreferences preferences;
+    // A type without a default object reads Arial at 10 points.
+    EXPECT_STREQ(preferences.GetLayoutObjectFont(3).lfFaceName, "Arial");
+    EXPECT_EQ(preferences.GetLayoutObjectFont(3).lfHeight, -200);
+
+    preferences.SetDefaultLabelLayout(3, CLabelLayoutTexts{"1,0,1,1,1,\"\"", "1,1,3,1", "Arial,10,,,,"});
+    LOGFONT font;
+    ASSERT_TRUE(LabelFontFromText("Liberation Sans,14,700,1", font));
+    preferences.SetLayoutObjectFont(3, font);
+    preferences.SetLayoutObjectFont(12, font);
+    EXPECT_EQ(preferences.GetDefaultLabelLayout().at(3).Font, "Liberation Sans,14,700,1");
+    // The layout and size texts stay as they were; no type 12 appears.
+    EXPECT_EQ(preferences.GetDefaultLabelLayout().at(3).Size, "1,1,3,1");
+    EXPECT_EQ(preferences.GetDefaultLabelLayout().count(12), 0u);
+    const LOGFONT read = preferences.GetLayoutObjectFont(3);
+    EXPECT_STREQ(read.lfFaceName, "Liberation Sans");
+    EXPECT_EQ(read.lfHeight, -280);
+    EXPECT_EQ(read.lfWeight, 700);
+    EXPECT_EQ(read.lfItalic, 1);
+}
+
+} // namespace

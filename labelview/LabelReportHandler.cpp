@@ -1,0 +1,357 @@
+#include "labelview/LabelReportHandler.h"
+
+#include "foodmodel/BaseFoodInterface.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelpage/LabelPageLayoutList.h"
+#include "labelview/LabelNutritionFacts.h"
+#include "platform/mfc/Clipboard.h"
+#include "platform/mfc/MessageBox.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kUnitsPerInch = 1440;
+
+void SetResolution(QImage& image, int dpiX, int dpiY)
+{
+    image.setDotsPerMeterX(static_cast<int>(std::floor(dpiX * 39.3700787 + 0.5)));
+    image.setDotsPerMeterY(static_cast<int>(std::floor(dpiY * 39.3700787 + 0.5)));
+}
+
+} // namespace
+
+void ShowLabelMessage(const std::string& text, bool errorIcon)
+{
+    mfc::AfxMessageBox(text, errorIcon ? mfc::MB_ICONERROR : mfc::MB_OK);
+}
+
+CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences())
+{
+}
+
+CLabelViewBaseReportHandler::~CLabelViewBaseReportHandler() = default;
+
+void CLabelViewBaseReportHandler::Initialize(gdi::CDC& dc, ILabelDisplayObj* owner, int viewKind)
+{
+    m_owner = owner;
+    m_viewKind = viewKind;
+    m_settings = CLabelViewSettings::FromPreferences();
+    if (!m_objects) {
+        m_objects = std::make_unique<CLabelViewObjectList>();
+        CreateObjects(&dc);
+    }
+    if (!m_metrics)
+        m_metrics = std::make_unique<CPrinterPageMetrics>();
+    m_zoom = 1.0;
+    m_metrics->InitForDevice(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
+    SetupMapping(dc, m_zoom);
+}
+
+void CLabelViewBaseReportHandler::CreateObjects(gdi::CDC* dc)
+{
+    if (!m_objects)
+        m_objects = std::make_unique<CLabelViewObjectList>();
+    m_objects->RemoveAll();
+    CLabelInterface* label = GetLabelInterface();
+    const CLabelPageLayoutList* list = label != nullptr ? label->GetPageLayoutList() : nullptr;
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CLabelPageLayout* entry = list->GetAt(i);
+        if (entry == nullptr)
+            continue;
+        auto object = CLabelObjectFactory::CreateLabelObject(dc, entry->GetObjectType(), this);
+        if (object)
+            m_objects->Add(std::move(object));
+    }
+}
+
+void CLabelViewBaseReportHandler::RecreateObjects(gdi::CDC* dc)
+{
+    CLabelInterface* label = GetLabelInterface();
+    const CLabelPageLayoutList* list = label != nullptr ? label->GetPageLayoutList() : nullptr;
+    if (list == nullptr || !m_objects)
+        return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const CLabelPageLayout* entry = list->GetAt(i);
+        if (entry == nullptr || entry->GetObjectType() == kLabelObjectLabel)
+            continue;
+        m_objects->RemoveByType(entry->GetObjectType());
+        auto object = CLabelObjectFactory::CreateLabelObject(dc, entry->GetObjectType(), this);
+        if (object && !object->IsEmpty() && !object->IsHidden())
+            m_objects->Add(std::move(object));
+    }
+}
+
+void CLabelViewBaseReportHandler::SetupMapping(gdi::CDC& dc, double zoom)
+{
+    dc.SetMapMode(gdi::MM_ANISOTROPIC);
+    dc.SetWindowExt(kUnitsPerInch, kUnitsPerInch);
+    dc.SetViewportExt(static_cast<int>(dc.GetDeviceCaps(gdi::LOGPIXELSX) * zoom),
+                      static_cast<int>(dc.GetDeviceCaps(gdi::LOGPIXELSY) * zoom));
+    if (m_metrics) {
+        m_metrics->ToLogical(dc);
+        m_metrics->ApplyZoom(dc, zoom);
+    }
+}
+
+void CLabelViewBaseReportHandler::DrawPage(gdi::CDC& dc)
+{
+    if (!m_metrics)
+        return;
+    const CPrinterPageMetrics::Values& page = m_metrics->GetZoomedLogical();
+    gdi::CBrush white(RGB(255, 255, 255));
+    gdi::CPen black(gdi::PS_SOLID, 0, RGB(0, 0, 0));
+    gdi::CBrush* oldBrush = dc.SelectObject(&white);
+    gdi::CPen* oldPen = dc.SelectObject(&black);
+    dc.Rectangle(page.pageMargin.cx, page.pageMargin.cy, page.pageMargin.cx + page.pageSize.cx,
+                 page.pageMargin.cy + page.pageSize.cy);
+    gdi::CPen grey(gdi::PS_SOLID, 0, RGB(192, 192, 192));
+    dc.SelectObject(&grey);
+    const RECT& printable = m_metrics->GetLogicalPrintableRect();
+    dc.MoveTo(printable.left, printable.top);
+    dc.LineTo(printable.right, printable.top);
+    dc.LineTo(printable.right, printable.bottom);
+    dc.LineTo(printable.left, printable.bottom);
+    dc.LineTo(printable.left, printable.top);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)
+{
+    RECT last{};
+    if (dc.IsPrinting()) {
+        SetupMapping(dc, 1.0);
+    } else {
+        SetupMapping(dc, m_zoom);
+        DrawPage(dc);
+    }
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        CLabelViewObject* object = GetObjectAt(i);
+        if (object == nullptr || object == skip || object->IsHidden())
+            continue;
+        object->Draw(dc, last);
+        object->DrawContents(dc, last, false);
+    }
+    return last;
+}
+
+void CLabelViewBaseReportHandler::PrintPage(gdi::CDC& dc)
+{
+    if (!m_metrics)
+        return;
+    // The metrics of the view stay as they are; the page is measured for the
+    // printer's resolution for this page only.
+    const CPrinterPageMetrics screen = *m_metrics;
+    m_metrics->InitForDevice(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
+    const COLORREF oldText = dc.SetTextColor(RGB(0, 0, 0));
+    const COLORREF oldBk = dc.SetBkColor(RGB(255, 255, 255));
+    DrawAll(dc, nullptr);
+    dc.SetTextColor(oldText);
+    dc.SetBkColor(oldBk);
+    *m_metrics = screen;
+}
+
+void CLabelViewBaseReportHandler::UpdatePanel(gdi::CDC* dc)
+{
+    CLabelNutritionFacts* panel = FindPanel();
+    CLabelInterface* label = GetLabelInterface();
+    if (panel == nullptr || label == nullptr) {
+        ShowLabelMessage(kFailedToCreateLabel);
+        return;
+    }
+    if (panel->UpdatePanel(dc, *label, m_zoom) == 0)
+        ShowLabelMessage(kFailedToUpdateLabel);
+}
+
+void CLabelViewBaseReportHandler::UpdateBarcode(gdi::CDC* dc)
+{
+    auto* barcode = dynamic_cast<CLabelBarcode*>(FindObject(kLabelObjectBarcode));
+    if (barcode != nullptr && barcode->UpdateBarcode(dc) == 0)
+        ShowLabelMessage(kFailedToUpdateBarcode);
+}
+
+void CLabelViewBaseReportHandler::UpdateAll(gdi::CDC* dc, int dragHit)
+{
+    CLabelInterface* label = GetLabelInterface();
+    if (CLabelNutritionFacts* panel = FindPanel(); panel != nullptr && label != nullptr) {
+        // The second run lays the panel out with what the first one learned
+        // (the footnote's box); one failure is reported once.
+        const int first = panel->UpdatePanel(dc, *label, m_zoom);
+        const int second = panel->UpdatePanel(dc, *label, m_zoom);
+        if (first == 0 || second == 0)
+            ShowLabelMessage(kFailedToCreateLabel);
+        const bool programSized = label->GetProgramCalculatesLabelSize();
+        if (programSized || dragHit == 5 || dragHit == 7) {
+            label->SetPanelHeight(programSized ? panel->GetHeight()
+                                               : panel->GetPanel().GetExtentHeight() /
+                                                     static_cast<double>(kUnitsPerInch));
+        }
+        panel->WriteBackPosition();
+    }
+    UpdateBarcode(dc);
+    for (int type : {kLabelObjectBitmap1, kLabelObjectBitmap2}) {
+        if (auto* picture = dynamic_cast<CGenericLabelBitmap*>(FindObject(type)))
+            picture->LoadPicture(dc);
+    }
+}
+
+bool CLabelViewBaseReportHandler::RenderObjectToBitmap(gdi::CDC& dc, CLabelViewObject& object,
+                                                       gdi::CBitmap& bitmap)
+{
+    if (object.GetObjectType() == kLabelObjectLabel) {
+        CLabelNutritionFacts* panel = FindPanel();
+        if (panel == nullptr) {
+            ShowLabelMessage("Error drawing label", false);
+            return false;
+        }
+        return panel->RenderPanelToBitmap(dc, bitmap);
+    }
+    if (object.GetObjectType() == kLabelObjectBarcode) {
+        auto* barcode = dynamic_cast<CLabelBarcode*>(FindObject(kLabelObjectBarcode));
+        if (barcode == nullptr) {
+            ShowLabelMessage("Error drawing bar code", false);
+            return false;
+        }
+        return barcode->RenderToBitmap(dc, bitmap);
+    }
+    const int width = static_cast<int>(object.GetWidth() * m_settings.exportDpiX);
+    const int height = static_cast<int>(object.GetHeight() * m_settings.exportDpiY);
+    if (width <= 0 || height <= 0 || !bitmap.CreateCompatibleBitmap(&dc, width, height))
+        return false;
+    gdi::CDC memory;
+    if (!memory.CreateCompatibleDC(&dc))
+        return false;
+    // The picture is drawn in the page's logical units mapped to the export
+    // resolution, so that fonts, insets and frames keep their sizes in inches.
+    memory.SetMapMode(gdi::MM_ANISOTROPIC);
+    memory.SetWindowExt(kUnitsPerInch, kUnitsPerInch);
+    memory.SetViewportExt(m_settings.exportDpiX, m_settings.exportDpiY);
+    const RECT rect{0, 0, static_cast<int>(object.GetWidth() * kUnitsPerInch),
+                    static_cast<int>(object.GetHeight() * kUnitsPerInch)};
+    const bool drawn = object.RenderToBitmap(memory, bitmap, rect, true);
+    memory.DeleteDC();
+    return drawn;
+}
+
+bool CLabelViewBaseReportHandler::ExportObjectImage(gdi::CDC& dc, CLabelViewObject& object,
+                                                    const std::string& path)
+{
+    gdi::CBitmap bitmap;
+    if (!RenderObjectToBitmap(dc, object, bitmap))
+        return false;
+    QImage image = bitmap.GetImage();
+    SetResolution(image, m_settings.exportDpiX, m_settings.exportDpiY);
+    QString file = QString::fromStdString(path);
+    QString format = QFileInfo(file).suffix().toLower();
+    // A name without an extension gets the dialog's default one rather than
+    // writing nothing.
+    if (format.isEmpty()) {
+        format = QStringLiteral("bmp");
+        file += QStringLiteral(".bmp");
+    }
+    if (format == QStringLiteral("tif"))
+        format = QStringLiteral("tiff");
+    if (format == QStringLiteral("jpg"))
+        format = QStringLiteral("jpeg");
+    QImageWriter writer(file, format.toLatin1());
+    return writer.canWrite() && writer.write(image);
+}
+
+bool CLabelViewBaseReportHandler::CopyObjectImageToClipboard(gdi::CDC& dc, CLabelViewObject& object)
+{
+    gdi::CBitmap bitmap;
+    if (!RenderObjectToBitmap(dc, object, bitmap))
+        return false;
+    QImage image = bitmap.GetImage();
+    SetResolution(image, m_settings.exportDpiX, m_settings.exportDpiY);
+    return mfc::SetClipboardImage(image, 0);
+}
+
+CLabelInterface* CLabelViewBaseReportHandler::GetLabelInterface() const
+{
+    return m_owner != nullptr ? m_owner->GetLabelInterface() : nullptr;
+}
+
+CBaseFoodInterface* CLabelViewBaseReportHandler::GetDocumentItem() const
+{
+    return m_owner != nullptr ? m_owner->GetDisplayItem() : nullptr;
+}
+
+std::string CLabelViewBaseReportHandler::GetDocumentItemName() const
+{
+    return m_owner != nullptr ? m_owner->GetDisplayItemName() : std::string();
+}
+
+mfc::CDocument* CLabelViewBaseReportHandler::GetDocument() const
+{
+    return m_owner != nullptr ? m_owner->GetDisplayOwner() : nullptr;
+}
+
+CLabelViewObject* CLabelViewBaseReportHandler::FindObject(int objectType) const
+{
+    return m_objects ? m_objects->FindByType(objectType) : nullptr;
+}
+
+CLabelNutritionFacts* CLabelViewBaseReportHandler::FindPanel() const
+{
+    return dynamic_cast<CLabelNutritionFacts*>(FindObject(kLabelObjectLabel));
+}
+
+SIZE CLabelViewBaseReportHandler::GetPageSizeWithMargins() const
+{
+    if (!m_metrics)
+        return SIZE{0, 0};
+    const CPrinterPageMetrics::Values& device = m_metrics->GetZoomedDevice();
+    return SIZE{device.pageSize.cx + 2 * device.pageMargin.cx, device.pageSize.cy + 2 * device.pageMargin.cy};
+}
+
+RECT CLabelViewBaseReportHandler::GetPrintableRect() const
+{
+    return m_metrics ? m_metrics->GetDevicePrintableRect() : RECT{};
+}
+
+double CLabelViewBaseReportHandler::GetPrintableWidthInches() const
+{
+    if (!m_metrics)
+        return 0;
+    const CPrinterPageMetrics::Values& logical = m_metrics->GetZoomedLogical();
+    return logical.resolution.cx > 0 ? static_cast<double>(logical.printableSize.cx) / logical.resolution.cx
+                                     : 0;
+}
+
+double CLabelViewBaseReportHandler::GetPrintableHeightInches() const
+{
+    if (!m_metrics)
+        return 0;
+    const CPrinterPageMetrics::Values& logical = m_metrics->GetZoomedLogical();
+    return logical.resolution.cy > 0 ? static_cast<double>(logical.printableSize.cy) / logical.resolution.cy
+                                     : 0;
+}
+
+void CLabelViewBaseReportHandler::GetMoveBounds(double width, double height, double& leftMin, double& leftMax,
+                                                double& topMin, double& topMax) const
+{
+    const double offsetX = m_metrics ? m_metrics->GetOffsetInchesX() : 0;
+    const double offsetY = m_metrics ? m_metrics->GetOffsetInchesY() : 0;
+    leftMin = offsetX - 0.00001;
+    topMin = offsetY - 0.00001;
+    leftMax = offsetX + GetPrintableWidthInches() - width;
+    topMax = offsetY + GetPrintableHeightInches() - height;
+    if (m_metrics)
+        m_metrics->BoundsToPage(leftMin, leftMax, topMin, topMax);
+}
+
+void CLabelViewBaseReportHandler::DeviceRectToInches(const RECT& rect, double& left, double& top,
+                                                     double& width, double& height) const
+{
+    if (m_metrics)
+        m_metrics->DeviceToInches(rect, left, top, width, height);
+    else
+        left = top = width = height = 0;
+}

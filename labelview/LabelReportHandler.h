@@ -1,0 +1,106 @@
+#pragma once
+// What a label view delegates: the layout objects of the label's page, the
+// page metrics of the current printer, the mapping of 1440 logical units per
+// inch at the zoom, drawing of the page and its objects on screen and on
+// printers, updates after the label changed, and pictures of single objects
+// for files and the clipboard.
+
+#include "labelpage/PrinterPageMetrics.h"
+#include "labelview/LabelViewObjects.h"
+
+#include <memory>
+#include <string>
+
+class CLabelNutritionFacts;
+
+// The label view's plain message boxes with their literal texts.
+void ShowLabelMessage(const std::string& text, bool errorIcon = true);
+
+class CLabelViewBaseReportHandler
+{
+public:
+    static constexpr const char* kFailedToUpdateLabel = "Failed to update label";
+    static constexpr const char* kFailedToCreateLabel = "Failed to create label";
+    static constexpr const char* kFailedToUpdateBarcode = "Failed to update barcode";
+
+    CLabelViewBaseReportHandler();
+    virtual ~CLabelViewBaseReportHandler();
+    CLabelViewBaseReportHandler(const CLabelViewBaseReportHandler&) = delete;
+    CLabelViewBaseReportHandler& operator=(const CLabelViewBaseReportHandler&) = delete;
+
+    // Owner and view kind (1 label document, 2 recipe document); the objects
+    // at the first call; the zoom back to 1 and the metrics for the current
+    // printer on dc.
+    void Initialize(gdi::CDC& dc, ILabelDisplayObj* owner, int viewKind);
+    // Every object of the item's page layout, hidden and empty ones included.
+    void CreateObjects(gdi::CDC* dc);
+    // After a change of the label: every object but the panel made again,
+    // kept only when neither empty nor hidden.
+    void RecreateObjects(gdi::CDC* dc);
+    void SetupMapping(gdi::CDC& dc, double zoom);
+    // The paper and its printable area (screen only).
+    void DrawPage(gdi::CDC& dc);
+    // The page (screen) and every shown object but skip; the last rectangle.
+    RECT DrawAll(gdi::CDC& dc, CLabelViewObject* skip);
+    // The page on a printer or PDF device context, at its resolution.
+    void PrintPage(gdi::CDC& dc);
+
+    void UpdatePanel(gdi::CDC* dc);
+    void UpdateBarcode(gdi::CDC* dc);
+    // After a change: the panel generated again (its height stored when the
+    // program sizes it or the user has just dragged a side), bar code and
+    // pictures. dragHit is the tracker hit of a drag that caused the change
+    // (-1 none).
+    void UpdateAll(gdi::CDC* dc, int dragHit);
+
+    bool RenderObjectToBitmap(gdi::CDC& dc, CLabelViewObject& object, gdi::CBitmap& bitmap);
+    // The object's picture into the file, in the format of its extension (the
+    // default BMP when it has none); false when it could not be written.
+    bool ExportObjectImage(gdi::CDC& dc, CLabelViewObject& object, const std::string& path);
+    // The object's picture on the clipboard, with the export resolution.
+    bool CopyObjectImageToClipboard(gdi::CDC& dc, CLabelViewObject& object);
+
+    CLabelInterface* GetLabelInterface() const;
+    CBaseFoodInterface* GetDocumentItem() const;
+    std::string GetDocumentItemName() const;
+    mfc::CDocument* GetDocument() const;
+    CLabelViewObject* FindObject(int objectType) const;
+    CLabelNutritionFacts* FindPanel() const;
+    int GetObjectCount() const { return m_objects ? m_objects->GetCount() : 0; }
+    CLabelViewObject* GetObjectAt(int index) const { return m_objects ? m_objects->GetAt(index) : nullptr; }
+    const CPrinterPageMetrics* GetPageMetrics() const { return m_metrics.get(); }
+    // Page plus the margin on both sides, zoomed device pixels.
+    SIZE GetPageSizeWithMargins() const;
+    RECT GetPrintableRect() const;
+    // Arrow-key bounds for an object of the size: left and top ranges in
+    // inches from the paper's corner.
+    void GetMoveBounds(double width, double height, double& leftMin, double& leftMax, double& topMin,
+                       double& topMax) const;
+    // Printable width and height in inches.
+    double GetPrintableWidthInches() const;
+    double GetPrintableHeightInches() const;
+    void DeviceRectToInches(const RECT& rect, double& left, double& top, double& width, double& height) const;
+
+    double GetZoom() const { return m_zoom; }
+    void SetZoom(double zoom) { m_zoom = zoom; }
+    int GetViewKind() const { return m_viewKind; }
+    const CLabelViewSettings& GetSettings() const { return m_settings; }
+    // Read again from the preferences (after the settings changed).
+    void ReloadSettings() { m_settings = CLabelViewSettings::FromPreferences(); }
+
+private:
+    std::unique_ptr<CLabelViewObjectList> m_objects;
+    std::unique_ptr<CPrinterPageMetrics> m_metrics;
+    double m_zoom = 1.0;
+    ILabelDisplayObj* m_owner = nullptr;
+    int m_viewKind = 0;
+    CLabelViewSettings m_settings;
+};
+
+// The handler of the label document's view.
+class CLabelReportHandler : public CLabelViewBaseReportHandler
+{
+public:
+    static constexpr int kDocumentType = 18;
+    int GetDocumentType() const { return kDocumentType; }
+};

@@ -1,0 +1,295 @@
+// The label view on a real display: the user opens a stored recipe, shows it
+// as its label, moves the nutrition-facts panel with the mouse and with the
+// arrow keys, zooms to 200 % from the view's context menu, prints the page to
+// a PDF file from the toolbar and saves the recipe. The PDF holds the
+// panel's texts and the statements; the moved place is stored with the
+// recipe's label layout.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "labeldialogs/StatementCommands.h"
+#include "labelgen/core/LabelProxy.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelpage/LabelPageLayoutList.h"
+#include "labelview/LabelNutritionFacts.h"
+#include "labelview/LabelView.h"
+#include "labelview/LabelViewCommands.h"
+#include "labelview/UPCABarcodeHandler.h"
+#include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
+{
+    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
+    std::int64_t key = -1;
+    if (rs != nullptr && !rs->GetEndOfFile())
+        rs->GetValue(L"N").ToInt64(key);
+    return static_cast<long>(key);
+}
+
+double QueryDouble(_ConnectionPtr connection, const std::wstring& sql)
+{
+    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
+    double value = -1;
+    if (rs != nullptr && !rs->GetEndOfFile())
+        rs->GetValue(L"N").ToDouble(value);
+    return value;
+}
+
+QAction* FindAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu() != nullptr) {
+            if (QAction* inner = FindAction(action->menu(), text))
+                return inner;
+        }
+    }
+    return nullptr;
+}
+
+TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    // The program's statement commands, as it starts with them.
+    app.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    struct SourceReset
+    {
+        ~SourceReset() { CStatementCommands::SetActiveRecipeSource({}); }
+    } sourceReset;
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+
+    // The recipe opens as the Open dialog opens it; "Label" shows it as its
+    // label in a window of its own.
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+    // The recipe carries its UPC-A code, as the bar code dialog sets it.
+    auto* opened = dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(opened, nullptr);
+    CBarcodeData code;
+    code.SetDefaults({});
+    std::string refusal;
+    ASSERT_TRUE(CUPCABarcodeHandler::SetCodeFromDigits("036000291452", code, refusal)) << refusal;
+    opened->GetBaseFood()->SetBarcodeData(code);
+    ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_VIEW_RECIPE_LABEL));
+    QTest::qWait(200);
+    auto* document = dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    auto* view = dynamic_cast<CLabelProxyView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter"));
+    // An export of the panel is proposed under the window's title, the blank
+    // after its colon kept, and the object's kind.
+    EXPECT_EQ(view->ProposedExportName(), " Apple butter Label");
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    SaveShot(frame, QStringLiteral("label-view-100"));
+    ExpectControlsInside(view);
+
+    // The panel is selected; the mouse moves it half an inch right and a
+    // quarter down, the arrow keys two steps of 1/32 inch further right.
+    CLabelViewObject* panel = view->GetSelectedObject();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->GetObjectType(), kLabelObjectLabel);
+    const double left = panel->GetLeft();
+    const double top = panel->GetTop();
+    QWidget* canvas = view->GetCanvas();
+    const QPoint start = view->GetDeviceRect(*panel).center();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(canvas, start + QPoint(24, 12));
+    QTest::mouseMove(canvas, start + QPoint(48, 24));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, start + QPoint(48, 24));
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Right);
+    panel = view->GetSelectedObject();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NEAR(panel->GetLeft(), left + 0.5 + 2.0 / 32, 1.0 / 96);
+    EXPECT_NEAR(panel->GetTop(), top + 0.25, 1.0 / 96);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter *"));
+
+    // 200 % from the context menu.
+    std::unique_ptr<QMenu> menu(view->CreateContextMenu());
+    QAction* zoom = FindAction(menu.get(), QStringLiteral("200%"));
+    ASSERT_NE(zoom, nullptr);
+    // The statement dialogs of the recipe are offered there too.
+    QAction* statementItem = FindAction(menu.get(), QStringLiteral("Ingredient Statement..."));
+    ASSERT_NE(statementItem, nullptr);
+    EXPECT_TRUE(statementItem->isEnabled());
+    zoom->trigger();
+    menu.reset();
+    QTest::qWait(200);
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  200%"));
+    SaveShot(frame, QStringLiteral("label-view-200"));
+
+    // Print to PDF from the Standard toolbar.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Apple butter.pdf"));
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_EQ(dialog.GetDefaultExt(), "pdf");
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    SetFileDialogRunner({});
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    std::string statement;
+    document->GetLabelProxy()->GetIngredientStatementText(statement, 1, false, false, false, true);
+    ASSERT_FALSE(statement.empty());
+    const QString firstWords = QString::fromStdString(statement).simplified().left(20);
+    for (const QString& expected :
+         {QStringLiteral("Nutrition Facts"), QStringLiteral("Calories"), QStringLiteral("Total Fat"),
+          QStringLiteral("Apple butter"), firstWords}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in " << text.toStdString();
+    }
+
+    // The recipe as an exchange file, from the label window.
+    const QString qvx = folder.filePath(QStringLiteral("Apple butter.qvx"));
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_EQ(dialog.GetDefaultExt(), "qvx");
+        shown.selectFile(qvx);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_EXPORT_ITEM));
+    SetFileDialogRunner({});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Export succeeded."});
+    QFile exported(qvx);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("Apple butter"));
+    env.messages.clear();
+
+    // Saved from the Standard toolbar's Save: the recipe's layout holds the
+    // place.
+    const double movedLeft = panel->GetLeft();
+    ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_FILE_SAVE));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter"));
+    const double stored =
+        QueryDouble(connection, L"SELECT LabelObjectLeft AS N FROM LabelPageLayout WHERE PrimaryKey = " +
+                                    std::to_wstring(recipe) + L" AND LabelObjectType = 2");
+    EXPECT_NEAR(stored, movedLeft, 1e-6);
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// Advanced Labels: a label stored with the recipe on it opens in the label
+// view of label documents, with its panel selected and its page drawn.
+TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    InstallLabelView(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+    long labelKey = -1;
+    {
+        CBaseFoodInterfaceFactory factory;
+        auto label =
+            std::unique_ptr<CLabel>(dynamic_cast<CLabel*>(factory.CreateNew(CLabel::kDataType).release()));
+        ASSERT_NE(label, nullptr);
+        label->SetName("Apple butter jar");
+        label->SetLabelOption(CreateLabelOption(0, 1).release());
+        int status = -1;
+        auto item = std::make_unique<CLabelItem>(
+            recipe, 1, 2,
+            factory.AllocAndLoadFromDB(CItemKey(recipe, 1, 2), false, connection, status, nullptr));
+        ASSERT_EQ(status, 0) << factory.GetErrorText();
+        item->CreateLists();
+        ASSERT_TRUE(label->AddLabelItem(std::move(item)));
+        std::string error;
+        ASSERT_EQ(label->SaveToDB(connection, error), 0) << error;
+        labelKey = label->GetKey();
+    }
+
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(labelKey, 1, CLabel::kDataType)}, CLabel::kDataType), 1);
+    QTest::qWait(200);
+    auto* view = dynamic_cast<CLabelReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Label: Apple butter jar"));
+    CLabelViewObject* panel = view->GetSelectedObject();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetObjectType(), kLabelObjectLabel);
+    const std::string text = panel->GetText();
+    EXPECT_EQ(text.rfind("Apple butter jar\r\n\r\nNutrition Facts\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("Total Fat\t"), std::string::npos) << text;
+    // The page on screen: the panel's heading in black where its entry is.
+    const QImage page = view->GetCanvas()->grab().toImage();
+    const QRect rect = view->GetDeviceRect(*panel);
+    int dark = 0;
+    for (int x = rect.left() + 4; x < rect.left() + 150; ++x)
+        for (int y = rect.top() + 4; y < rect.top() + 28; ++y)
+            dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 300);
+    SaveShot(frame, QStringLiteral("label-document"));
+    ExpectControlsInside(view);
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+// The label view of a label document, driven as the user drives it: zoom,
+// selection, the tracker's handles with and without the aspect ratio, the
+// arrow keys, the status bar, the commands' enabling, text and PDF export.
+
+#include "tests/labelview/LabelPageFixture.h"
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "foundation/services/ApplicationServices.h"
+#include "labelview/LabelNutritionFacts.h"
+#include "labelview/LabelView.h"
+#include "platform/mfc/Clipboard.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+
+#include <QProcess>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+using namespace labelview_test;
+using namespace labelview;
+
+class LabelViewTest : public LabelPageTest
+{
+protected:
+    void SetUp() override
+    {
+        LabelPageTest::SetUp();
+        // A message box would wait for a user who is not there: each is
+        // recorded, and none is expected.
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+        label = m_label.get();
+        document = std::make_unique<CLabelDoc>();
+        document->SetBaseFood(std::move(m_label));
+        document->SetModifiedFlag(false);
+        view = new CLabelReportView;
+        document->AddView(view);
+        view->resize(1000, 800);
+        view->show();
+        view->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        // The document closes itself with its last view.
+        delete view;
+        (void)document.release();
+        mfc::SetMessageBoxHandler({});
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        LabelPageTest::TearDown();
+    }
+
+    CLabelViewObject& Panel() { return *view->GetReportHandler()->FindObject(kLabelObjectLabel); }
+    QWidget* Canvas() { return view->GetCanvas(); }
+    bool Enabled(int id)
+    {
+        mfc::CCmdUI ui(id);
+        mfc::UpdateCommandUI(view, ui);
+        return ui.IsEnabled();
+    }
+    void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(Canvas(), Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(Canvas(), (from + to) / 2);
+        QTest::mouseMove(Canvas(), to);
+        QTest::mouseRelease(Canvas(), Qt::LeftButton, modifiers, to);
+    }
+
+    CLabel* label = nullptr;
+    std::unique_ptr<CLabelDoc> document;
+    CLabelReportView* view = nullptr;
+    std::vector<std::string> messages;
+};
+
+TEST_F(LabelViewTest, ThePanelIsSelectedAtFirstAndTheStatusBarShowsItsPlace)
+{
+    ASSERT_EQ(view->GetSelectedObject(), &Panel());
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  100%"));
+    const CLabelPageLayout& entry = Entry(kLabelObjectLabel);
+    EXPECT_EQ(view->GetPaneText(103), QStringLiteral("Horz Pos:  %1").arg(entry.GetLeft(), 0, 'f', 4));
+    EXPECT_EQ(view->GetPaneText(104), QStringLiteral("Vert Pos:  %1").arg(entry.GetTop(), 0, 'f', 4));
+    EXPECT_EQ(view->GetPaneText(105), QStringLiteral("Width:  %1").arg(Panel().GetWidth(), 0, 'f', 4));
+    EXPECT_FALSE(document->IsModified());
+}
+
+TEST_F(LabelViewTest, ZoomScalesThePageAndChecksItsMenuItem)
+{
+    EXPECT_EQ(Canvas()->size(), QSize(816 + 12, 1056 + 12));
+    const QRect at100 = view->GetDeviceRect(Panel());
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_200));
+    EXPECT_EQ(Canvas()->size(), QSize(1632 + 24, 2112 + 24));
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  200%"));
+    const QRect at200 = view->GetDeviceRect(Panel());
+    EXPECT_NEAR(at200.width(), 2 * at100.width(), 2);
+    EXPECT_NEAR(at200.left(), 2 * at100.left(), 2);
+    mfc::CCmdUI checked(ID_ZOOM_200);
+    mfc::UpdateCommandUI(view, checked);
+    EXPECT_EQ(checked.GetCheck(), 1);
+    mfc::CCmdUI unchecked(ID_ZOOM_100);
+    mfc::UpdateCommandUI(view, unchecked);
+    EXPECT_EQ(unchecked.GetCheck(), 0);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_50));
+    EXPECT_EQ(Canvas()->size(), QSize(408 + 6, 528 + 6));
+}
+
+TEST_F(LabelViewTest, AnotherPrinterMeasuresThePageAgainAt100Percent)
+{
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_ZOOM_200));
+    // A legal-size printer: 8.5 by 14 inches.
+    const PrinterPageInfoSource letter = SetPrinterPageInfoSource([] {
+        PrinterPageInfo legal = LetterPrinter();
+        legal.physicalSize.cy = 8400;
+        legal.vertRes = 8100;
+        return legal;
+    });
+    view->RefreshForPrinter();
+    SetPrinterPageInfoSource(letter);
+    EXPECT_EQ(view->GetPaneText(102), QStringLiteral("Zoom:  100%"));
+    EXPECT_EQ(Canvas()->size(), QSize(816 + 12, 1344 + 12));
+    EXPECT_EQ(view->GetSelectedObject(), &Panel());
+}
+
+// The user's picture 1: a file of 192 by 96 pixels at 96 dots per inch is
+// two inches by one; Reset Bitmap Size gives the object that size back.
+TEST_F(LabelViewTest, APictureOfTheSettingsShowsAndTakesItsOwnSizeAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("logo.png"));
+    QImage logo(192, 96, QImage::Format_RGB32);
+    logo.fill(Qt::black);
+    logo.setDotsPerMeterX(3780);
+    logo.setDotsPerMeterY(3780);
+    ASSERT_TRUE(logo.save(path));
+    CPreferences preferences;
+    preferences.BitmaPath1 = path.toStdString();
+    IPreferences* previous = GetApplicationServices().GetPreferences();
+    GetApplicationServices().SetPreferences(&preferences);
+    view->GetReportHandler()->ReloadSettings();
+    Entry(kLabelObjectBitmap1).SetHideLabelObject(false);
+    Entry(kLabelObjectBitmap1).SetRect(CLabelObjectRect(5.0, 7.0, 1.0, 1.5));
+    view->OnUpdate(nullptr, 0, nullptr);
+    GetApplicationServices().SetPreferences(previous);
+
+    auto* picture =
+        dynamic_cast<CGenericLabelBitmap*>(view->GetReportHandler()->FindObject(kLabelObjectBitmap1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetLoadedPath(), path.toStdString());
+    // The picture to its rectangle, black on the white paper.
+    const QRect rect = view->GetDeviceRect(*picture);
+    EXPECT_EQ(rect.width(), 96);
+    EXPECT_EQ(rect.height(), 144);
+    const QImage page = Canvas()->grab().toImage();
+    EXPECT_EQ(qGray(page.pixel(rect.center())), 0);
+
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_EQ(view->GetSelectedObject(), picture);
+    EXPECT_TRUE(Enabled(ID_RESET_BITMAP_SIZE));
+    EXPECT_FALSE(Enabled(ID_DEFAULT_LAYOUT));
+    document->SetModifiedFlag(false);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_RESET_BITMAP_SIZE));
+    // 3780 dots per metre is 96.01 dots per inch.
+    EXPECT_NEAR(Entry(kLabelObjectBitmap1).GetWidth(), 2.0, 1e-3);
+    EXPECT_NEAR(Entry(kLabelObjectBitmap1).GetHeight(), 1.0, 1e-3);
+    EXPECT_TRUE(document->IsModified());
+}
+
+TEST_F(LabelViewTest, ArrowKeysMoveGrowAndShrinkBySteps)
+{
+    CLabelViewObject& panel = Panel();
+    panel.SetPosition(1.0, 1.0, 2.0, 4.0);
+    label->SetProgramCalculatesLabelSize(false);
+    const struct
+    {
+        double zoom;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double left, top, width, height;
+    } cases[] = {
+        {1.0, Qt::Key_Right, Qt::NoModifier, 1.03125, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Down, Qt::NoModifier, 1.0, 1.03125, 2.0, 4.0},
+        {2.0, Qt::Key_Left, Qt::NoModifier, 0.984375, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 1.03125, 1.0, 2.0, 4.0},
+        {1.0, Qt::Key_Right, Qt::ShiftModifier, 1.0, 1.0, 2.03125, 4.0},
+        {1.0, Qt::Key_Left, Qt::ShiftModifier, 0.96875, 1.0, 2.03125, 4.0},
+        {1.0, Qt::Key_Up, Qt::ShiftModifier, 1.0, 0.96875, 2.0, 4.03125},
+        {1.0, Qt::Key_Left, Qt::ControlModifier, 1.0, 1.0, 1.96875, 4.0},
+        {1.0, Qt::Key_Right, Qt::ControlModifier, 1.03125, 1.0, 1.96875, 4.0},
+        {1.0, Qt::Key_Down, Qt::ControlModifier, 1.0, 1.03125, 2.0, 3.96875},
+    };
+    for (const auto& c : cases) {
+        panel.SetPosition(1.0, 1.0, 2.0, 4.0);
+        view->ApplyZoom(c.zoom);
+        document->SetModifiedFlag(false);
+        QTest::keyClick(Canvas(), c.key, c.modifiers);
+        double left = 0;
+        double top = 0;
+        double width = 0;
+        double height = 0;
+        panel.GetPosition(left, top, width, height);
+        const std::string name = std::to_string(c.key) + "/" + std::to_string(c.modifiers.toInt());
+        EXPECT_DOUBLE_EQ(left, c.left) << name;
+        EXPECT_DOUBLE_EQ(top, c.top) << name;
+        EXPECT_DOUBLE_EQ(width, c.width) << name;
+        EXPECT_DOUBLE_EQ(height, c.height) << name;
+        // A key that moved the object is a change that closing must not lose.
+        EXPECT_TRUE(document->IsModified()) << name;
+    }
+    // At the paper's top an object goes no higher, and nothing changes.
+    view->ApplyZoom(1.0);
+    panel.SetPosition(1.0, 0.0, 2.0, 4.0);
+    document->SetModifiedFlag(false);
+    EXPECT_FALSE(view->MoveSelectedByKey(Qt::Key_Up, 1, false, false));
+    EXPECT_EQ(panel.GetTop(), 0.0);
+    EXPECT_FALSE(document->IsModified());
+    // Nor beyond the printable width on the right.
+    panel.SetPosition(5.99, 1.0, 2.0, 4.0);
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    EXPECT_NEAR(panel.GetLeft(), 8.0 - 2.0, 1e-9);
+}
+
+TEST_F(LabelViewTest, DraggingMovesThePanelAndStoresItsPlaceInTheLabel)
+{
+    label->SetProgramCalculatesLabelSize(false);
+    Panel().SetPosition(1.0, 1.0, 2.0, 4.0);
+    view->ApplyZoom(1.0);
+    const double width = Panel().GetWidth();
+    const double height = Panel().GetHeight();
+    const QRect rect = view->GetDeviceRect(Panel());
+    Drag(rect.center(), rect.center() + QPoint(48, 24));
+    EXPECT_NEAR(Entry(kLabelObjectLabel).GetLeft(), 1.5, 1.0 / 96);
+    EXPECT_NEAR(Entry(kLabelObjectLabel).GetTop(), 1.25, 1.0 / 96);
+    EXPECT_NEAR(Panel().GetWidth(), width, 1e-9);
+    EXPECT_NEAR(Panel().GetHeight(), height, 1.0 / 96);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_FALSE(label->GetProgramCalculatesLabelSize());
+    EXPECT_EQ(view->GetPaneText(103), QStringLiteral("Horz Pos:  %1").arg(Panel().GetLeft(), 0, 'f', 4));
+}
+
+TEST_F(LabelViewTest, TheRightHandleSetsThePanelsLayoutWidthWithoutTheRatio)
+{
+    label->SetProgramCalculatesLabelSize(true);
+    const double height = Panel().GetHeight();
+    ASSERT_GT(height, 1.0);
+    CLabelTracker& tracker = view->GetTracker();
+    const QPoint handle = tracker.GetHandleRect(mfc::CRectTracker::hitRight).center();
+    const double width = Panel().GetWidth();
+    Drag(handle, handle + QPoint(48, 30));
+    EXPECT_FALSE(label->GetProgramCalculatesLabelSize());
+    EXPECT_NEAR(label->GetSpacingWidth(), width + 0.5, 1.0 / 48);
+    EXPECT_NEAR(Panel().GetWidth(), width + 0.5, 1.0 / 48);
+    // The panel was laid out again at the new width: its height is what the
+    // generator made of it, stored as the label's panel height.
+    auto& facts = dynamic_cast<CLabelNutritionFacts&>(Panel());
+    EXPECT_DOUBLE_EQ(label->GetPanelHeight(), facts.GetPanel().GetExtentHeight() / 1440.0);
+    EXPECT_DOUBLE_EQ(Panel().GetHeight(), label->GetPanelHeight());
+}
+
+TEST_F(LabelViewTest, CornerHandlesKeepTheAspectRatioUnlessCtrlIsHeld)
+{
+    label->SetProgramCalculatesLabelSize(false);
+    for (bool control : {false, true}) {
+        Panel().SetPosition(1.0, 1.0, 2.0, 4.0);
+        view->ApplyZoom(1.0);
+        CLabelTracker& tracker = view->GetTracker();
+        const QPoint corner = tracker.GetHandleRect(mfc::CRectTracker::hitBottomRight).center();
+        Drag(corner, corner + QPoint(96, 0), control ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_NEAR(Entry(kLabelObjectLabel).GetWidth(), 3.0, 1.0 / 48) << control;
+        EXPECT_NEAR(Entry(kLabelObjectLabel).GetHeight(), control ? 4.0 : 6.0, 1.0 / 48) << control;
+    }
+}
+
+TEST_F(LabelViewTest, CommandsFollowTheSelection)
+{
+    EXPECT_TRUE(Enabled(ID_DEFAULT_LAYOUT));
+    EXPECT_FALSE(Enabled(ID_RESET_BITMAP_SIZE));
+    EXPECT_TRUE(Enabled(ID_EXPORT_TEXT_CLIPBOARD));
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD));
+    EXPECT_EQ(mfc::GetClipboardText().rfind("Oat Bar\r\n\r\nNutrition Facts\r\n", 0), 0u);
+
+    // A click on bare paper selects nothing: nothing to export or copy.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(800, 1040));
+    EXPECT_EQ(view->GetSelectedObject(), nullptr);
+    EXPECT_EQ(view->GetPaneText(103), QString());
+    for (int id : {ID_EXPORT_IMAGE_FILE, ID_EXPORT_IMAGE_CLIPBOARD, ID_EDIT_COPY, ID_EXPORT_TEXT_FILE,
+                   ID_EXPORT_TEXT_CLIPBOARD, ID_DEFAULT_LAYOUT})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_TRUE(Enabled(ID_PRINT_AS_VECTOR));
+    EXPECT_TRUE(Enabled(ID_ZOOM_75));
+
+    // Default Layout lets the program size the panel again.
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, view->GetDeviceRect(Panel()).center());
+    EXPECT_EQ(view->GetSelectedObject(), &Panel());
+    label->SetProgramCalculatesLabelSize(false);
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_DEFAULT_LAYOUT));
+    EXPECT_TRUE(label->GetProgramCalculatesLabelSize());
+    EXPECT_TRUE(document->IsModified());
+    mfc::SetClipboardText(std::string());
+}
+
+TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("oat bar.pdf"));
+    ASSERT_TRUE(view->PrintToPdf(path.toStdString()));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    for (const char* expected :
+         {"Nutrition Facts", "Total Fat 12g", "Oats, honey, almonds", "Contains: almonds"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(expected)))
+            << expected << " not in " << text.toStdString();
+    // The PDF page is the printer's paper.
+    process.start(QStringLiteral("pdfinfo"), {path});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+}
+
+// The print dialog and the save dialogs answered as the user would: the
+// printer prints into a PDF file, the dialogs choose names in a folder.
+TEST_F(LabelViewTest, PrintPrintAsVectorAndExportsGoThroughTheirDialogs)
+{
+    QTemporaryDir folder;
+    int printed = 0;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder.filePath(QStringLiteral("printed%1.pdf").arg(++printed)));
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_FILE_PRINT_DIRECT));
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_PRINT_AS_VECTOR));
+    mfc::SetPrintDialogRunner({});
+    ASSERT_EQ(printed, 2);
+    for (const QString& name : {QStringLiteral("printed1.pdf"), QStringLiteral("printed2.pdf")}) {
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {folder.filePath(name), QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(text.contains(QStringLiteral("Nutrition Facts"))) << name.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Oats, honey, almonds"))) << name.toStdString();
+    }
+    // The preview shows the one page.
+    int previewPages = -1;
+    QTimer::singleShot(300, [&previewPages] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (preview == nullptr)
+            return;
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+            previewPages = pages->pageCount();
+        preview->reject();
+    });
+    ASSERT_TRUE(mfc::RouteCommand(view, labelview::ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(previewPages, 1);
+
+    // After the vector job the panel is a picture on screen again.
+    EXPECT_EQ(dynamic_cast<CLabelNutritionFacts&>(Panel()).GetDrawingMode(), 0);
+
+    // The panel's picture and its text, each under the name the user types.
+    std::vector<std::string> proposed;
+    QString chosen;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        proposed.push_back(dialog.GetDefaultExt());
+        shown.selectFile(folder.filePath(chosen));
+        return mfc::IDOK;
+    });
+    chosen = QStringLiteral("panel.png");
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE));
+    chosen = QStringLiteral("panel.txt");
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_TEXT_FILE));
+    SetFileDialogRunner({});
+    EXPECT_EQ(proposed, (std::vector<std::string>{"bmp", "txt"}));
+    QImageReader picture(folder.filePath(QStringLiteral("panel.png")));
+    EXPECT_EQ(picture.format(), QByteArray("png"));
+    const QImage image = picture.read();
+    // The panel's size at 600 dots per inch, each side raised to the next
+    // multiple of 4.
+    EXPECT_NEAR(image.width(), Panel().GetWidth() * 600, 4);
+    EXPECT_NEAR(image.height(), Panel().GetHeight() * 600, 4);
+    QFile text(folder.filePath(QStringLiteral("panel.txt")));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().startsWith("Oat Bar\r\n\r\nNutrition Facts\r\n"));
+}
+
+} // namespace
