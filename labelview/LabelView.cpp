@@ -923,7 +923,7 @@ QMenu* CLabelViewBase::CreateContextMenu()
     add(menu, ID_LABEL_INGREDIENT_STATEMENT, QStringLiteral("Ingredient Statement..."));
     add(menu, ID_LABEL_ALLERGEN_STATEMENT, QStringLiteral("Allergen Statement..."));
     add(menu, ID_LABEL_NUTRIENT_CLAIMS, QStringLiteral("Nutrient Content Claims..."));
-    add(menu, ID_BARCODE, QStringLiteral("Barcode..."));
+    add(menu, ::ID_BARCODE, QStringLiteral("Barcode..."));
     menu->addSeparator();
     QMenu* exportMenu = menu->addMenu(QStringLiteral("E&xport"));
     QMenu* image = exportMenu->addMenu(QStringLiteral("As &Image..."));

@@ -54,7 +54,6 @@ constexpr int ID_PRINT_AS_VECTOR = 33036;
 constexpr int ID_LABEL_INGREDIENT_STATEMENT = 33250;
 constexpr int ID_LABEL_ALLERGEN_STATEMENT = 33251;
 constexpr int ID_LABEL_NUTRIENT_CLAIMS = 33252;
-constexpr int ID_BARCODE = 45043;
 constexpr int ID_EXPORT_ITEM = 33000;
 // The status bar's panes: zoom, horizontal and vertical position, width,
 // height.
