@@ -391,6 +391,19 @@ bool CCheckWeightComponentDlg::CheckFood(CBaseFoodInterface& food)
     return true;
 }
 
+void CCheckComponentsDialog::AppendFourComponentRow(const CComponentCheckResult& result)
+{
+    const int decimals = Preferences().GetNumberOfDecimals();
+    const double difference = result.difference >= 0 ? result.difference * 100 : -1;
+    AppendRow(result.name, {{difference, 1},
+                            {result.actualValue, decimals},
+                            {result.estimatedValue, decimals},
+                            {result.components[0], decimals},
+                            {result.components[1], decimals},
+                            {result.components[2], decimals},
+                            {result.components[3], decimals}});
+}
+
 CCheckCalorieComponentDlg::CCheckCalorieComponentDlg(QWidget* parent, CCheckComponentsServices services)
     : CCheckComponentsDialog("Calorie", parent, std::move(services))
 {
@@ -421,15 +434,7 @@ bool CCheckCalorieComponentDlg::CheckFood(CBaseFoodInterface& food)
     CComponentCheckResult result;
     if (CheckCalorieComponents(food, ToleranceFraction(), MissingAsZero(), &result) == kCheckPassed)
         return false;
-    const int decimals = Preferences().GetNumberOfDecimals();
-    const double difference = result.difference >= 0 ? result.difference * 100 : -1;
-    AppendRow(result.name, {{difference, 1},
-                            {result.actualValue, decimals},
-                            {result.estimatedValue, decimals},
-                            {result.components[0], decimals},
-                            {result.components[1], decimals},
-                            {result.components[2], decimals},
-                            {result.components[3], decimals}});
+    AppendFourComponentRow(result);
     return true;
 }
 
@@ -462,14 +467,6 @@ bool CCheckFatComponentDlg::CheckFood(CBaseFoodInterface& food)
     CComponentCheckResult result;
     if (CheckFatComponents(food, ToleranceFraction(), MissingAsZero(), &result) == kCheckPassed)
         return false;
-    const int decimals = Preferences().GetNumberOfDecimals();
-    const double difference = result.difference >= 0 ? result.difference * 100 : -1;
-    AppendRow(result.name, {{difference, 1},
-                            {result.actualValue, decimals},
-                            {result.estimatedValue, decimals},
-                            {result.components[0], decimals},
-                            {result.components[1], decimals},
-                            {result.components[2], decimals},
-                            {result.components[3], decimals}});
+    AppendFourComponentRow(result);
     return true;
 }

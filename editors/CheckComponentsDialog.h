@@ -15,6 +15,7 @@
 #include <string>
 
 class CIProgressDisplay;
+struct CComponentCheckResult;
 class CItemKey;
 class CPreferences;
 class QCheckBox;
@@ -73,6 +74,9 @@ protected:
     void InsertColumns(const std::vector<std::pair<const char*, int>>& columns);
     // A row of the name and the values (empty for a negative value).
     void AppendRow(const std::string& name, const std::vector<std::pair<double, int>>& values);
+    // The row of a calorie or fat check: difference, actual, estimated and
+    // the four components.
+    void AppendFourComponentRow(const CComponentCheckResult& result);
     bool MissingAsZero() const;
     void SetMissingAsZero(bool on);
     // The kind's own setting of "Interpret missing values as 0".
