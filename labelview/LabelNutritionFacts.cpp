@@ -181,6 +181,22 @@ std::string NamePiece(CLabelInterface& label, int key)
     return label.GetNutrientRow(row, key) ? row.GetDisplayName(label.IsBilingual()) : std::string();
 }
 
+// The calorie rows of the multi-column forms: each item's amount after the
+// name, the items the given number of tabs apart.
+std::string CalorieRows(CLabelInterface& label, int columns, int tabsBetween)
+{
+    std::string text;
+    CLabelNutrientRow row;
+    label.ResetNutrientRowCursor();
+    while (label.GetNextCalorieRow(row, CLabelInterface::kShownRow)) {
+        text += NamePiece(label, row.nutrientKey) + Tabs(3);
+        for (int i = 0; i < columns; ++i)
+            text += (i > 0 ? Tabs(tabsBetween) : std::string()) + AmountPiece(label, row, i, false);
+        text += kLineEnd;
+    }
+    return text;
+}
+
 std::string DualText(CLabelInterface& label)
 {
     const bool abbreviated = label.GetUseAbbreviations();
@@ -194,14 +210,8 @@ std::string DualText(CLabelInterface& label)
     for (int i = 0; i < columns; ++i)
         text += Tabs(i == 0 ? 3 : 2) + ItemHeading(label, i);
     text += std::string(kLineEnd) + kLineEnd;
+    text += CalorieRows(label, columns, 2);
     CLabelNutrientRow row;
-    label.ResetNutrientRowCursor();
-    while (label.GetNextCalorieRow(row, CLabelInterface::kShownRow)) {
-        text += NamePiece(label, row.nutrientKey) + Tabs(3);
-        for (int i = 0; i < columns; ++i)
-            text += (i > 0 ? Tabs(2) : std::string()) + AmountPiece(label, row, i, false);
-        text += kLineEnd;
-    }
     text += kLineEnd + label.GetPercentDailyValueHeading(abbreviated) + kLineEnd;
     label.ResetNutrientRowCursor();
     while (label.GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
@@ -241,14 +251,8 @@ std::string AggregateText(CLabelInterface& label)
         text += kLineEnd;
     }
     text += kLineEnd + label.GetAmountPerServingHeading(abbreviated) + kLineEnd;
+    text += CalorieRows(label, columns, 4);
     CLabelNutrientRow row;
-    label.ResetNutrientRowCursor();
-    while (label.GetNextCalorieRow(row, CLabelInterface::kShownRow)) {
-        text += NamePiece(label, row.nutrientKey) + Tabs(3);
-        for (int i = 0; i < columns; ++i)
-            text += (i > 0 ? Tabs(4) : std::string()) + AmountPiece(label, row, i, false);
-        text += kLineEnd;
-    }
     text += kLineEnd + label.GetPercentDailyValueHeading(abbreviated) + kLineEnd;
     label.ResetNutrientRowCursor();
     while (label.GetNextNutrientRow(row, CLabelInterface::kShownRow)) {
