@@ -52,26 +52,11 @@ namespace {
 constexpr int kFat = 17;
 constexpr int kProtein = 203;
 
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    T* control = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
 void Click(QWidget* window, const char* name)
 {
     QAbstractButton* button = Control<QAbstractButton>(window, name);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
-}
-
-void Show(QWidget* window, const QString& shot)
-{
-    QTest::qWait(150);
-    ExpectControlsInside(window);
-    SaveShot(window, shot);
 }
 
 int SaveIngredient(const _ConnectionPtr& connection, const std::string& name, double fat, double protein)

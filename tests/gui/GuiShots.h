@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -49,4 +50,21 @@ inline int DarkPixels(const QImage& image, const QRect& area)
         }
     }
     return dark;
+}
+
+// A control of the window by its name; a missing one fails the test.
+template <typename T>
+T* Control(QWidget* window, const char* name)
+{
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+// Lets the window settle, checks its controls lie inside it and saves its picture.
+inline void Show(QWidget* window, const QString& shot)
+{
+    QTest::qWait(150);
+    ExpectControlsInside(window);
+    SaveShot(window, shot);
 }

@@ -31,21 +31,6 @@
 
 namespace {
 
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    T* control = window->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(control, nullptr) << name;
-    return control;
-}
-
-void Show(QWidget* window, const QString& shot)
-{
-    QTest::qWait(150);
-    ExpectControlsInside(window);
-    SaveShot(window, shot);
-}
-
 TEST(UsersAndRolesJourney, FromTheDatabaseMenuToWhatIsStored)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
