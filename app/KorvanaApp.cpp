@@ -1,5 +1,6 @@
 #include "app/KorvanaApp.h"
 
+#include "app/AuditTrailDialogs.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/SplashDialogs.h"
@@ -142,6 +143,8 @@ CKorvanaApp::CKorvanaApp()
         ui->Enable(frame != nullptr && frame->MDIGetActive() != nullptr);
     });
     SetItemEditor(NameNewItem);
+    // Items keep their audit entries, dated in the user's format.
+    SetAuditListMaker([] { return std::make_unique<CAppAuditList>(); });
     // The product's map.
     BeginMessageMap();
     OnCommand(shell::ID_APP_ABOUT, [this] { ShowAboutDialog(); });

@@ -242,6 +242,18 @@ public:
     void SetItemEditor(ItemEditor editor) { m_itemEditor = std::move(editor); }
     const ItemEditor& GetItemEditor() const { return m_itemEditor; }
 
+    // Installed by the editing windows: the Save As dialog of a document
+    // (name, product and supplier keys in and out, the new key out: -1 for a
+    // new key at save time); answers IDOK or IDCANCEL. Without it the name is
+    // asked for in a plain dialog that refuses a name another item has.
+    using SaveAsDialogRunner = std::function<int(CBaseFoodDocument& document, std::string& name,
+                                                 int& productKey, int& supplierKey, long& newKey)>;
+    void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsDialogRunner = std::move(runner); }
+    const SaveAsDialogRunner& GetSaveAsDialogRunner() const { return m_saveAsDialogRunner; }
+    // After a save: every other open item document without unsaved changes
+    // reloads its item and updates its views (withSaved: the saved one too).
+    void RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved);
+
     // --- Item loaders ---------------------------------------------------------------
     // Makes the audit list a loaded item keeps while the audit trail is on
     // (installed with the audit views); without it items load without one.
@@ -322,6 +334,7 @@ private:
     int m_recentFileMaximum = 0;
     std::unique_ptr<CBaseFoodInterface> m_pendingDiskItem;
     ItemEditor m_itemEditor;
+    SaveAsDialogRunner m_saveAsDialogRunner;
     AuditListMaker m_auditListMaker;
     std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
     // Templates by data type (null: not registered).

@@ -461,3 +461,12 @@ constexpr int IDC_ADDITIONAL_REPORT_MODIFIED = 2015;
 constexpr int IDC_ADDITIONAL_REPORT_UPDATE = 1936;
 constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int IDS_ADDITIONAL_REPORTS_TITLE = 59394;
+
+// app: saving and the audit trail.
+constexpr int IDD_AUDIT_TRAIL = 474;
+constexpr int IDC_AUDIT_TRAIL_HEADING = 2037;
+constexpr int IDC_AUDIT_TRAIL_COMMENT = 1004;
+constexpr int IDD_LABEL_AUDIT_TRAIL = 119;
+constexpr int IDC_LABEL_AUDIT_TRAIL_NAME = 2139;
+constexpr int IDC_LABEL_AUDIT_TRAIL_LIST = 2138;
+constexpr int ID_FILE_SAVE_TO_FILE = 56017;

@@ -44,8 +44,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -450,7 +454,7 @@ TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
     env_->messageAnswer = mfc::IDCANCEL;
     EXPECT_FALSE(CloseWindow(document));
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_EQ(env_->messages.front(), "Save changes to Apple butter?");
+    EXPECT_EQ(env_->messages.front(), "Save changes to Recipe: Apple butter");
     EXPECT_EQ(OpenDocuments().size(), 1u);
     document->GetBaseFood()->SetName("Apple butter, renamed");
     env_->messageAnswer = mfc::IDNO;
@@ -483,14 +487,17 @@ TEST_P(ItemDocuments, ANewRecipeIsNamedMarkedAndStoredOnlyWhenSaved)
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple Tart *"));
     EXPECT_EQ(CountRows(L"BaseFoodName"), before);
 
-    // Closing asks; Yes stores it, and the window closes.
+    // Closing asks; Yes stores it through Save As (its name kept), and the
+    // window closes.
     env_->messageAnswer = mfc::IDYES;
+    env_->dialogs.clear();
     EXPECT_TRUE(CloseWindow(document))
         << (env_->errors.empty() ? ""
                                  : env_->errors.front().headline + ": " + env_->errors.front().message + " " +
                                        env_->errors.front().details);
-    ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_EQ(env_->messages.front(), "Save changes to Apple Tart?");
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{"Save changes to Recipe: Apple Tart", "Recipe saved successfully."}));
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_NEW_ITEM_NAME});
     EXPECT_EQ(
         QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple Tart'"),
         1);
@@ -859,5 +866,269 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
+
+// ---- Saving ---------------------------------------------------------------------------------------
+
+// Every table's rows, each row as text, sorted: what a failed save must leave.
+std::map<std::string, std::vector<std::string>> SnapshotTables(const _ConnectionPtr& connection)
+{
+    std::map<std::string, std::vector<std::string>> tables;
+    QFile schema(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
+    EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(schema.readAll());
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    for (auto match = table.globalMatch(text); match.hasNext();) {
+        const std::string name = match.next().captured(1).toStdString();
+        std::vector<std::string>& rows = tables[name];
+        _RecordsetPtr rs = connection->Execute(
+            std::wstring(name.begin(), name.end()).insert(0, L"SELECT * FROM "), nullptr, 0);
+        for (; rs != nullptr && !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row;
+            for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
+                const ado::Variant value = rs->GetFields()->GetItem(i)->GetValue();
+                double number = 0;
+                if (value.Type() == ado::VT_BSTR)
+                    row += QString::fromStdWString(value.String()).toStdString();
+                else if (value.ToDouble(number))
+                    row += std::to_string(number);
+                else if (!value.IsEmptyOrNull())
+                    row += "#" + std::to_string(value.Type());
+                row += '|';
+            }
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    return tables;
+}
+
+class DocumentSaving : public ItemDocuments
+{
+protected:
+    // The stored recipe of the text fixture, open; the audit trail on.
+    CBaseFoodDocument* OpenRecipe(const std::wstring& name)
+    {
+        recipeKey_ = StoreFixtureRecipes(name);
+        EXPECT_GT(recipeKey_, 0);
+        app_->GetPreferences()->ShowAuditTrail = 1;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+        EXPECT_NE(document, nullptr);
+        if (document != nullptr) {
+            EXPECT_TRUE(document->GetBaseFood()->GetAuditHandler().HasAuditList());
+        }
+        return document;
+    }
+    // The audit dialog takes the comment; a name dialog (Save As) the name.
+    void AnswerDialogs(const std::string& comment, const std::string& name = {})
+    {
+        env_->dialogs.clear();
+        env_->dialogAction = [comment, name](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_AUDIT_TRAIL)
+                dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, comment);
+            else if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+            dialog.OnOK();
+        };
+    }
+    long AuditRows(long key, const std::string& comment)
+    {
+        return QueryLong(L"SELECT COUNT(*) AS N FROM DocumentAuditTrail WHERE PrimaryKey = " +
+                         std::to_wstring(key) + L" AND Comment = '" +
+                         QString::fromStdString(comment).toStdWString() + L"'");
+    }
+    // Inserting an audit row fails: the save fails after it wrote the item's name.
+    void FailAuditInserts(bool on)
+    {
+        const bool postgres = GetParam() == Backend::PostgreSQL;
+        if (on && postgres) {
+            conn_->Execute(L"CREATE FUNCTION forced_failure() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           L"'forced failure'; END $$ LANGUAGE plpgsql",
+                           nullptr, 0);
+            conn_->Execute(L"CREATE TRIGGER forced_failure BEFORE INSERT ON DocumentAuditTrail FOR EACH ROW "
+                           L"EXECUTE FUNCTION forced_failure()",
+                           nullptr, 0);
+        } else if (on) {
+            conn_->Execute(L"CREATE TRIGGER forced_failure BEFORE INSERT ON DocumentAuditTrail BEGIN SELECT "
+                           L"RAISE(ABORT, 'forced failure'); END",
+                           nullptr, 0);
+        } else if (postgres) {
+            conn_->Execute(L"DROP TRIGGER forced_failure ON DocumentAuditTrail", nullptr, 0);
+            conn_->Execute(L"DROP FUNCTION forced_failure()", nullptr, 0);
+        } else {
+            conn_->Execute(L"DROP TRIGGER forced_failure", nullptr, 0);
+        }
+    }
+
+    long recipeKey_ = 0;
+};
+
+TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetName("Apple butter, spiced");
+    document->SetModifiedFlag(true);
+    const auto before = SnapshotTables(conn_);
+    FailAuditInserts(true);
+    AnswerDialogs("Spiced it");
+    env_->errors.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    FailAuditInserts(false);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_AUDIT_TRAIL});
+    ASSERT_EQ(env_->errors.size(), 1u);
+    EXPECT_NE(env_->errors.front().headline.find("save document"), std::string::npos)
+        << env_->errors.front().headline;
+    EXPECT_NE(env_->errors.front().details.find("forced failure"), std::string::npos)
+        << env_->errors.front().details;
+    EXPECT_TRUE(before == SnapshotTables(conn_));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 0);
+
+    // The same save goes through once the database takes it: one entry, stored.
+    env_->messages.clear();
+    AnswerDialogs("Spiced it");
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, spiced'"),
+              1);
+    EXPECT_EQ(AuditRows(recipeKey_, "Spiced it"), 1);
+    EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 1);
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter, spiced"));
+}
+
+TEST_P(DocumentSaving, RefusedSavesWriteNothingAndKeepTheChanges)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    const CItemKey key = document->GetBaseFood()->GetItemKey();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        std::vector<std::string> messages;
+        std::vector<int> dialogs;
+    };
+    const Case cases[] = {
+        {"a user code another item has",
+         [&] { document->GetBaseFood()->SetUserCode("P1"); },
+         [&] { document->GetBaseFood()->SetUserCode("AB1"); },
+         {"The user code 'P1' is already in use.\n\nYou will need to remove or change the user code before "
+          "saving."},
+         {}},
+        {"the audit entry cancelled",
+         [&] { env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); }; },
+         [] {},
+         {},
+         {IDD_AUDIT_TRAIL}},
+        {"an item opened read-only",
+         [&] { document->SetReadOnly(true); },
+         [&] { document->SetReadOnly(false); },
+         {"This item was opened read-only, and cannot be changed as you do not have sufficient access "
+          "permissions.\nYou can save the record to a different name by using Save As."},
+         {}},
+    };
+    const auto before = SnapshotTables(conn_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->GetBaseFood()->SetName("Apple butter, unsaved");
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        AnswerDialogs("never stored");
+        c.arrange();
+        EXPECT_FALSE(document->SaveItem());
+        c.undo();
+        EXPECT_EQ(env_->messages, c.messages);
+        EXPECT_EQ(env_->dialogs, c.dialogs);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_TRUE(before == SnapshotTables(conn_));
+    }
+    EXPECT_EQ(document->GetBaseFood()->GetItemKey().GetKey(), key.GetKey());
+}
+
+TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const long oldKey = recipeKey_;
+    ASSERT_TRUE(IsLocked(oldKey));
+    const long rowsBefore = CountRows(L"BaseFoodName");
+    // Another item's name is refused; the copy cannot keep the user code its original holds.
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    int nameDialogs = 0;
+    env_->dialogAction = [&nameDialogs](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME,
+                                  nameDialogs++ == 0 ? "Pasta, Large" : "Apple butter, copy");
+        else
+            dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, "Copied");
+        dialog.OnOK();
+    };
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_AS);
+    EXPECT_EQ(nameDialogs, 2);
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{
+                  "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.",
+                  "There is already a document with the same name.", "Recipe saved successfully."}));
+    const long newKey = document->GetBaseFood()->GetKey();
+    EXPECT_GE(newKey, 2000000);
+    EXPECT_NE(newKey, oldKey);
+    EXPECT_EQ(CountRows(L"BaseFoodName"), rowsBefore + 1);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(oldKey) + L" AND Description = 'Apple butter'"),
+              1);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(newKey) + L" AND Description = 'Apple butter, copy'"),
+              1);
+    EXPECT_EQ(document->GetBaseFood()->GetUserCode(), "");
+    EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItemCount(), 3);
+    // The copy's trail starts with this save's entry; the original's is untouched.
+    EXPECT_EQ(AuditRows(newKey, "Copied"), 1);
+    EXPECT_EQ(AuditRows(oldKey, "Copied"), 0);
+    EXPECT_TRUE(IsLocked(newKey));
+    EXPECT_FALSE(IsLocked(oldKey));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->IsNewItem());
+    CItemKey pathKey;
+    ASSERT_TRUE(itempath::ReadItemKey(document->GetPathName(), pathKey));
+    EXPECT_EQ(pathKey.GetKey(), newKey);
+
+    // A cancelled Save As changes nothing.
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    EXPECT_EQ(document->SaveItemAs(), 0);
+    EXPECT_EQ(document->GetBaseFood()->GetKey(), newKey);
+    EXPECT_EQ(document->GetBaseFood()->GetName(), "Apple butter, copy");
+}
+
+TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    struct Case
+    {
+        bool modified;
+        bool readOnly;
+        bool save;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
+                         Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.modified << c.readOnly);
+        document->SetModifiedFlag(c.modified);
+        document->SetReadOnly(c.readOnly);
+        mfc::CCmdUI save(ID_FILE_SAVE);
+        mfc::CCmdUI saveAs(ID_FILE_SAVE_AS);
+        mfc::UpdateCommandUI(app_->GetMainWindow(), save);
+        mfc::UpdateCommandUI(app_->GetMainWindow(), saveAs);
+        EXPECT_EQ(save.IsEnabled(), c.save);
+        EXPECT_TRUE(saveAs.IsEnabled());
+    }
+    document->SetReadOnly(false);
+    document->SetModifiedFlag(false);
+}
+
+KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
 
 } // namespace
