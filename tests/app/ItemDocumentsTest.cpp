@@ -8,6 +8,7 @@
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/ItemPath.h"
 #include "app/KorvanaApp.h"
@@ -32,6 +33,7 @@
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
 #include "resources/resource.h"
@@ -41,6 +43,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -1127,6 +1130,120 @@ TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
     }
     document->SetReadOnly(false);
     document->SetModifiedFlag(false);
+}
+
+TEST_P(DocumentSaving, GroupsTheUserMayNotWriteComeOffTheItemAndNoWritableGroupRefusesTheSave)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    // Two security groups: one without a permission row (the default level
+    // applies), one the user's roles may only read.
+    for (const auto& [key, name] :
+         std::vector<std::pair<int, std::wstring>>{{900100, L"Open to all"}, {900101, L"Read only here"}}) {
+        conn_->Execute(
+            L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (?, ?, ?, ?)",
+            {ado::Variant::FromI4(key), ado::Variant::FromString(name), ado::Variant::FromBool(false),
+             ado::Variant::FromI2(4)});
+    }
+    conn_->Execute(
+        L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (?, ?, ?)",
+        {ado::Variant::FromI4(900101), ado::Variant::FromString(L"readers"), ado::Variant::FromI4(1)});
+    vdk::ClearPrimaryBasefoodGroup(true);
+    struct Case
+    {
+        int defaultLevel;
+        std::vector<int> groups;
+        bool saved;
+        std::vector<int> stored;
+    };
+    const Case cases[] = {
+        // Full access by default: the read-only group comes off, the other stays.
+        {2, {900100, 900101}, true, {900100}},
+        // Read-only by default: no group is left that the user may write, and
+        // the stored groups stay as the first save left them.
+        {1, {900101}, false, {900100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultLevel);
+        conn_->Execute(L"DELETE FROM USecurity");
+        conn_->Execute(
+            L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+            {ado::Variant::FromBool(true), ado::Variant::FromI2(static_cast<std::int16_t>(c.defaultLevel))});
+        CLongVector groups;
+        for (const int key : c.groups)
+            groups.Add(key);
+        document->GetBaseFood()->SetGroups(groups);
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        env_->errors.clear();
+        EXPECT_EQ(document->SaveItem(), c.saved);
+        if (c.saved) {
+            ASSERT_EQ(env_->messages.size(), 2u);
+            EXPECT_EQ(env_->messages.front(),
+                      "This item belongs to one or more groups that you do not have security permissions to "
+                      "access.  \n\nThe following groups were removed from the item:\nRead only here\n");
+        } else {
+            ASSERT_EQ(env_->errors.size(), 1u);
+            EXPECT_EQ(env_->errors.front().headline, "Failed to ValidateSecurityGroups");
+            EXPECT_NE(env_->errors.front().details.find("will not allow the document to save"),
+                      std::string::npos)
+                << env_->errors.front().details;
+            EXPECT_TRUE(document->IsModified());
+        }
+        for (const int key : {900100, 900101}) {
+            const bool expected = std::find(c.stored.begin(), c.stored.end(), key) != c.stored.end();
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = " +
+                                std::to_wstring(recipeKey_) + L" AND GroupKey = " + std::to_wstring(key)),
+                      expected ? 1 : 0)
+                << key;
+        }
+    }
+    conn_->Execute(L"DELETE FROM USecurity");
+    vdk::ClearPrimaryBasefoodGroup(true);
+}
+
+TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWritesTheExchangeFile)
+{
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetUserCode("BUT1");
+    document->SetModifiedFlag(true);
+    env_->messageAnswer = mfc::IDNO;
+    env_->messages.clear();
+    EXPECT_FALSE(document->SaveItem());
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(
+        env_->messages.front(),
+        "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be discarded.\n\n"
+        "User added data (e.g. User Code, Cost, Ingredient Statement, Allergens etc...) will be saved.\n\n"
+        "Do you want to proceed with the save?");
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(butter) + L" AND UlvoCode = 1001"),
+              1);
+    EXPECT_TRUE(document->IsModified());
+
+    // Save to File: the suggested name, the file written, the document saved.
+    const std::string path = env_->Path("butter.qvx");
+    std::string suggested;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        suggested = dialog.GetDefaultExt();
+        shown.selectFile(QString::fromStdString(path));
+        return mfc::IDOK;
+    });
+    env_->messageAnswer = mfc::IDOK;
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_TO_FILE);
+    SetFileDialogRunner({});
+    EXPECT_EQ(suggested, "qvx");
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{"Export succeeded.", "Ingredient saved successfully."}));
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Butter, salted"));
+    EXPECT_FALSE(document->IsModified());
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
