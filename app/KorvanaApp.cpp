@@ -37,7 +37,7 @@ const int kAvailableCommands[] = {
     shell::ID_APP_ABOUT,          shell::ID_CLOSE_ALL,      shell::ID_VISIT_WEBSITE,
     shell::ID_CHECK_FOR_UPDATES,  shell::ID_NEW_RECIPE,     shell::ID_NEW_INGREDIENT,
     shell::ID_NEW_ADVANCED_LABEL, shell::ID_OPEN_FROM_FILE, shell::ID_CLOSE_DOCUMENT,
-    shell::ID_FILE_MRU_FIRST,
+    shell::ID_FILE_MRU_FIRST,     shell::ID_HELP_TOPICS,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.
@@ -143,6 +143,7 @@ CKorvanaApp::CKorvanaApp()
         ui->Enable(frame != nullptr && frame->MDIGetActive() != nullptr);
     });
     SetItemEditor(NameNewItem);
+    InstallApplicationCommands();
     // Items keep their audit entries, dated in the user's format.
     SetAuditListMaker([] { return std::make_unique<CAppAuditList>(); });
     // The product's map.
@@ -303,6 +304,7 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
         return;
     bars->SetPopupHandler([this, &frame](CXTPCommandBar* bar) {
         CXTPControls* controls = bar->GetControls();
+        ApplyAdvancedLabelsRule(*controls);
         // The recent files in place of the "Recent File" entry.
         if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
             for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;

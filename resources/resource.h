@@ -470,3 +470,5 @@ constexpr int IDD_LABEL_AUDIT_TRAIL = 119;
 constexpr int IDC_LABEL_AUDIT_TRAIL_NAME = 2139;
 constexpr int IDC_LABEL_AUDIT_TRAIL_LIST = 2138;
 constexpr int ID_FILE_SAVE_TO_FILE = 56017;
+constexpr int ID_ADVANCED_LABELS_MODE = 45005;
+constexpr int ID_EDIT_RECIPE = 32815;

@@ -143,6 +143,7 @@ public:
     bool CheckSingleInstance() override { return false; }
     void ShowSplashScreen() override {}
     bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+    void SetConnected(int connected) { m_connected = connected; }
 };
 
 constexpr const char* kOtherUser = "otherhost\\other";
@@ -1244,6 +1245,142 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Butter, salted"));
     EXPECT_FALSE(document->IsModified());
+}
+
+// Every entry of the menu and its submenus, each submenu filled as it opens.
+std::vector<QString> MenuTexts(QMenu* menu)
+{
+    std::vector<QString> texts;
+    emit menu->aboutToShow();
+    QApplication::processEvents();
+    for (QAction* action : menu->actions()) {
+        texts.push_back(action->text());
+        if (action->menu() != nullptr) {
+            for (const QString& text : MenuTexts(action->menu()))
+                texts.push_back(action->text() + " > " + text);
+        }
+    }
+    return texts;
+}
+
+// A window folder's command target: handles Import, which needs the database.
+class CImportTarget : public mfc::CCmdTarget
+{
+public:
+    CImportTarget()
+    {
+        BeginMessageMap();
+        OnCommand(shell::ID_IMPORT, [this] { ++runs; });
+    }
+    int runs = 0;
+};
+
+TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
+{
+    auto target = std::make_unique<CImportTarget>();
+    CImportTarget* import = target.get();
+    app_->AddCommandTarget(std::move(target));
+    struct Case
+    {
+        int id;
+        bool connected;
+        bool disconnected;
+    };
+    const Case cases[] = {
+        {shell::ID_NEW_RECIPE, true, false},
+        {shell::ID_NEW_INGREDIENT, true, false},
+        {shell::ID_OPEN_FROM_FILE, true, false},
+        {shell::ID_IMPORT, true, false},
+        {ID_ADVANCED_LABELS_MODE, true, false},
+        {shell::ID_EXPORT_ALL, false, false}, // nobody handles it here
+        {shell::ID_CLOSE_ALL, true, true},
+        {shell::ID_APP_EXIT, true, true},
+        {shell::ID_APP_ABOUT, true, true},
+        {shell::ID_HELP_TOPICS, true, true},
+        {shell::ID_VISIT_WEBSITE, true, true},
+        {ID_FILE_SAVE, false, false}, // no document
+    };
+    for (const int connected : {1, 0}) {
+        app_->SetConnected(connected);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.id << (connected != 0 ? " connected" : " not connected"));
+            mfc::CCmdUI ui(c.id);
+            mfc::UpdateCommandUI(app_->GetMainWindow(), ui);
+            EXPECT_EQ(ui.IsEnabled(), connected != 0 ? c.connected : c.disconnected);
+        }
+        // A command greyed for want of the database does not run either.
+        import->runs = 0;
+        mfc::RouteCommand(app_->GetMainWindow(), shell::ID_IMPORT);
+        EXPECT_EQ(import->runs, connected);
+    }
+    app_->SetConnected(1);
+
+    // Advanced Labels mode: the setting decides whether New, Open and Delete offer labels.
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    auto entries = [frame] {
+        std::vector<QString> all;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->menu() != nullptr) {
+                for (const QString& text : MenuTexts(top->menu()))
+                    all.push_back(top->text() + " > " + text);
+            }
+        }
+        return all;
+    };
+    const std::vector<QString> labelEntries = {
+        QStringLiteral("&File > &New > Advanced &Labels...\tCtrl+Shift+L"),
+        QStringLiteral("&File > &Open > Advanced &Labels...\tCtrl+Shift+L"),
+        QStringLiteral("&Database > &Delete > Advanced &Labels...")};
+    CPreferences& preferences = *app_->GetPreferences();
+    const int saved = preferences.ShowAdvancedLabel;
+    preferences.ShowAdvancedLabel = 1;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        mfc::RouteCommand(frame, ID_ADVANCED_LABELS_MODE);
+        EXPECT_EQ(preferences.ShowAdvancedLabel, on ? 1 : 0);
+        mfc::CCmdUI mode(ID_ADVANCED_LABELS_MODE);
+        mfc::UpdateCommandUI(frame, mode);
+        EXPECT_EQ(mode.GetCheck(), on ? 1 : 0);
+        const std::vector<QString> shown = entries();
+        for (const QString& entry : labelEntries) {
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), entry), on ? 1 : 0) << entry.toStdString();
+        }
+    }
+    preferences.ShowAdvancedLabel = saved;
+}
+
+TEST_P(DocumentSaving, EditRecipeOpensOnThePageLastLeftAndCancelChangesNothing)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    std::vector<int> openedOn;
+    int endOn = 0;
+    bool confirm = false;
+    app_->SetEditSheetRunner(
+        [&](int dataType, CBaseFoodInterface& item, bool newItem, int pageId, int& position) {
+            EXPECT_EQ(dataType, 2);
+            EXPECT_FALSE(newItem);
+            EXPECT_EQ(pageId, -1);
+            openedOn.push_back(position);
+            position = endOn;
+            item.SetName("Apple butter, edited");
+            return confirm;
+        });
+    // Cancel: the sheet's page is remembered, the recipe is not touched.
+    endOn = 3;
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(document->GetItemName(), "Apple butter");
+    EXPECT_FALSE(document->IsModified());
+    // OK: the document takes the edited copy and is marked modified.
+    confirm = true;
+    endOn = 1;
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(document->GetItemName(), "Apple butter, edited");
+    EXPECT_TRUE(document->IsModified());
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(openedOn, (std::vector<int>{0, 3, 1}));
+    app_->SetEditSheetRunner({});
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
