@@ -73,6 +73,11 @@ constexpr CommandIcon kCommandIcons[] = {
 CUlvoMainFrame::CUlvoMainFrame()
 {
     BeginMessageMap();
+    for (const int more : {CTaskPanel::kReportsMoreCommand, CTaskPanel::kAdditionalMoreCommand})
+        OnCommand(more, [this, more] { ShowMorePopup(more); });
+    for (const int configure :
+         {CTaskPanel::kReportsConfigureCommand, CTaskPanel::kAdditionalConfigureCommand})
+        OnCommand(configure, [this, configure] { ConfigureReportGroup(configure); });
     setObjectName(QStringLiteral("CUlvoMainFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     MDIClient()->setObjectName(QStringLiteral("MDIClient"));
@@ -206,7 +211,8 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
             documents.push_back({document->GetTitle(), document->GetPathName(), -1});
         }
     }
-    m_taskPanel->Refresh(documents);
+    m_reportGroups = BuildReportGroups(documentType);
+    m_taskPanel->Refresh(documents, &m_reportGroups);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 //                        closed), and exits 0: a check that the program
 //                        starts and stops cleanly.
 
+#include "app/AdditionalReportsInstallation.h"
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);

@@ -5,14 +5,17 @@
 // application on a fixture database on both backends.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/app/ShellTestSupport.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/AdditionalReportsInstallation.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/ItemPath.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ReportViewCommands.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -33,6 +36,7 @@
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "printing/additional/AdditionalReportCommands.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
@@ -44,6 +48,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -1384,5 +1389,156 @@ TEST_P(DocumentSaving, EditRecipeOpensOnThePageLastLeftAndCancelChangesNothing)
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
+
+TEST(ReportViewPlacement, StoredPlacementsAreClampedIntoTheClientArea)
+{
+    struct Case
+    {
+        const char* stored;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        // Nothing stored, or nothing readable: half the area at its top left.
+        {"", 0, 0, 400, 300},
+        {"1 2 3", 0, 0, 400, 300},
+        // Inside: as stored.
+        {"0 44 -1 -1 -1 -1 10 20 310 220 1", 10, 20, 310, 220},
+        // Past the right and bottom edges: moved back in.
+        {"0 44 -1 -1 -1 -1 700 500 900 700 1", 600, 400, 800, 600},
+        // Wider and taller than the area: moved to 0 and cut to the area.
+        {"0 44 -1 -1 -1 -1 100 100 1000 900 1", 0, 0, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const mfc::WINDOWPLACEMENT placement = ClampedReportPlacement(c.stored, 800, 600);
+        EXPECT_EQ(placement.left, c.left);
+        EXPECT_EQ(placement.top, c.top);
+        EXPECT_EQ(placement.right, c.right);
+        EXPECT_EQ(placement.bottom, c.bottom);
+    }
+}
+
+class TaskPanelReports : public DocumentSaving
+{
+protected:
+    void TearDown() override
+    {
+        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetPopupRunner({});
+        DocumentSaving::TearDown();
+    }
+    std::vector<int> GroupIds() const
+    {
+        std::vector<int> ids;
+        CTaskPanel* panel = Frame()->GetTaskPanel();
+        for (int i = 0; i < panel->GetGroupCount(); ++i)
+            ids.push_back(panel->GetAt(i)->GetID());
+        return ids;
+    }
+    std::vector<std::string> Captions(int groupId) const
+    {
+        std::vector<std::string> captions;
+        if (CXTPTaskPanelGroup* group = Frame()->GetTaskPanel()->FindGroup(groupId)) {
+            for (int i = 0; i < group->GetItemCount(); ++i)
+                captions.push_back(group->GetAt(i)->GetCaption().toStdString());
+        }
+        return captions;
+    }
+    void Click(int groupId, const std::string& caption)
+    {
+        CXTPTaskPanelGroup* group = Frame()->GetTaskPanel()->FindGroup(groupId);
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->GetItemCount(); ++i) {
+            if (group->GetAt(i)->GetCaption().toStdString() == caption) {
+                Frame()->GetTaskPanel()->ClickItem(group->GetAt(i));
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << caption << " is not in group " << groupId;
+    }
+    CUlvoMainFrame* Frame() const { return dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow()); }
+};
+
+TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReportsOpenOnce)
+{
+    InstallAdditionalReports(*app_);
+    ASSERT_NE(Frame(), nullptr);
+    Frame()->UpdateTaskPanel(0, true);
+    EXPECT_EQ(GroupIds(), std::vector<int>{CTaskPanel::kOpenGroup});
+
+    const long butter = MakerFoodKey(1001);
+    CBaseFoodDocument* ingredient = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(ingredient, nullptr);
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kDocumentsGroup}));
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    // The program's analysis reports are not offered until their windows
+    // handle them; the additional reports are.
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kDocumentsGroup,
+                                            CTaskPanel::kUdidReportsGroup}));
+    std::vector<std::string> reports;
+    for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
+        reports.push_back(name);
+    ASSERT_FALSE(reports.empty());
+    std::vector<std::string> expected = reports;
+    expected.push_back("Configure...");
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+
+    // A report opens in a window of the recipe; a second click brings it
+    // forward and opens nothing more.
+    const std::size_t frames = app_->GetMainWindow()->GetChildFrames().size();
+    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    ASSERT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
+    mfc::CMDIChildWnd* report = app_->GetMainWindow()->MDIGetActive();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
+    EXPECT_EQ(report->GetActiveDocument(), recipe);
+    FrameOf(recipe)->ActivateFrame(true);
+    EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
+    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), report);
+
+    // A collapsed group stays collapsed across another document's panel.
+    Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup)->SetExpanded(false);
+    Frame()->UpdateTaskPanel(1, true);
+    EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+    Frame()->UpdateTaskPanel(2, true);
+    ASSERT_NE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+    EXPECT_FALSE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup)->IsExpanded());
+    EXPECT_TRUE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kOpenGroup)->IsExpanded());
+
+    // Configure: the first report is left out of the panel and kept under
+    // "More...", from where it still opens.
+    env_->dialogs.clear();
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        auto* list = Find<QListWidget>(&dialog, "IDC_SELECT_TASK_PANEL_ITEMS_LIST");
+        ASSERT_NE(list, nullptr);
+        list->item(0)->setCheckState(Qt::Unchecked);
+        dialog.OnOK();
+    };
+    Click(CTaskPanel::kUdidReportsGroup, "Configure...");
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
+    expected = std::vector<std::string>(reports.begin() + 1, reports.end());
+    expected.push_back("More...");
+    expected.push_back("Configure...");
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+    std::vector<QString> offered;
+    CUlvoMainFrame::SetPopupRunner([&offered](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            offered.push_back(action->text());
+        return menu.actions().isEmpty() ? nullptr : menu.actions().front();
+    });
+    Click(CTaskPanel::kUdidReportsGroup, "More...");
+    EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
+              QString::fromStdString("AdditionalReport:" + reports.front()));
+    // The choice is the user's setting: a new panel keeps it.
+    Frame()->UpdateTaskPanel(2, true);
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+}
+
+KORVANA_ON_BOTH_BACKENDS(TaskPanelReports);
 
 } // namespace
