@@ -1,6 +1,7 @@
 #include "app/KorvanaApp.h"
 
 #include "app/AuditTrailDialogs.h"
+#include "app/HelpTopics.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/SplashDialogs.h"
@@ -155,6 +156,8 @@ bool CKorvanaApp::InitInstance()
 {
     // Recipes, ingredients and labels; no person documents.
     m_documentKindMask = 14;
+    // F1 and Help Topics open the help window from the start.
+    InstallHelp();
     if (!CUlvoApp::InitInstance())
         return false;
     // Without a database there is nothing to load the product's tables from.

@@ -10,6 +10,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "app/AdditionalReportsInstallation.h"
+#include "app/AuditTrailDialogs.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/ItemPath.h"
@@ -34,6 +35,7 @@
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
+#include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
 #include "printing/additional/AdditionalReportCommands.h"
@@ -1386,6 +1388,34 @@ TEST_P(DocumentSaving, EditRecipeOpensOnThePageLastLeftAndCancelChangesNothing)
     mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
     EXPECT_EQ(openedOn, (std::vector<int>{0, 3, 1}));
     app_->SetEditSheetRunner({});
+}
+
+TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
+{
+    // Help Topics without a window of its own: the contents.
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_HELP_TOPICS);
+    help::CHelpWindow* window = help::GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetShownTopic(), 0);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("Contents")));
+    // F1 in a window: its own topic, naming it.
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    CAuditTrailDialog dialog(*document->GetBaseFood(), app_->GetMainWidget());
+    dialog.OnCmdMsg(ID_HELP_CONTEXT, mfc::CmdMsg::Execute, nullptr);
+    EXPECT_EQ(help::GetHelpWindow(), window);
+    EXPECT_EQ(window->GetShownTopic(), IDD_AUDIT_TRAIL);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("New Audit Entry")));
+    // A window without a topic of its own gets the contents, saying so.
+    window->ShowTopic(987654);
+    EXPECT_EQ(window->GetShownTopic(), 0);
+    EXPECT_TRUE(window->GetTopicText().contains(QStringLiteral("no help topic of its own")));
+    // Every topic names its window and says something about it.
+    for (const help::Topic& topic : help::GetTopics()) {
+        EXPECT_FALSE(topic.title.empty()) << topic.contextId;
+        EXPECT_GT(topic.text.size(), 30u) << topic.title;
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
