@@ -22,35 +22,15 @@
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
-
-#include <QApplication>
-#include <QGuiApplication>
 
 namespace {
 
 constexpr int kLabelDataType = 18;
 constexpr int kIngredientDataType = 1;
-
-// The wait cursor for the life of the object.
-class CWaitCursor
-{
-public:
-    CWaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CWaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CWaitCursor(const CWaitCursor&) = delete;
-    CWaitCursor& operator=(const CWaitCursor&) = delete;
-};
 
 QWidget* MainWidget()
 {
@@ -190,7 +170,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             mfc::MB_YESNO | mfc::MB_ICONINFORMATION) != mfc::IDYES)
         return 0;
 
-    const CWaitCursor wait;
+    const mfc::CWaitCursor wait;
     CErrorHandler& reporter = app->GetErrorHandler();
     reporter.ClearAll();
     reporter.SetFailedAction("save document");
@@ -452,7 +432,7 @@ int CBaseFoodDocument::SaveToFile(const std::string& path)
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
         return 0;
-    const CWaitCursor wait;
+    const mfc::CWaitCursor wait;
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
         mfc::AfxMessageBox("Save to disk file failed. Failed to open database connection.",

@@ -4,6 +4,7 @@
 #include "app/MainMenus.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
@@ -208,7 +209,14 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
     std::vector<CTaskPanel::DocumentEntry> documents;
     for (mfc::CMDIChildWnd* child : GetChildFrames()) {
         if (mfc::CDocument* document = child->GetActiveDocument()) {
-            documents.push_back({document->GetTitle(), document->GetPathName(), -1});
+            const auto* item = dynamic_cast<const CUlvoDocument*>(document);
+            const int type = item != nullptr ? item->GetDocumentType() : 0;
+            const int icon = type == 1    ? m_taskPanel->m_ingredientIconId
+                             : type == 2  ? m_taskPanel->m_recipeIconId
+                             : type == 3  ? m_taskPanel->m_personIconId
+                             : type == 18 ? m_taskPanel->m_labelIconId
+                                          : -1;
+            documents.push_back({document->GetTitle(), document->GetPathName(), icon});
         }
     }
     m_reportGroups = BuildReportGroups(documentType);

@@ -82,7 +82,11 @@ CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     splitter->setStretchFactor(1, 3);
     layout->addWidget(splitter);
     const QFontMetrics metrics = fontMetrics();
-    m_list->setMinimumWidth(metrics.averageCharWidth() * 28);
+    // Room for the longest title.
+    int widest = metrics.averageCharWidth() * 20;
+    for (const Topic& topic : GetTopics())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(topic.title)));
+    m_list->setMinimumWidth(widest + metrics.averageCharWidth() * 4);
     m_text->setMinimumSize(metrics.averageCharWidth() * 60, metrics.lineSpacing() * 20);
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item != nullptr && item->data(Qt::UserRole).toInt() != m_shown)
