@@ -3,6 +3,7 @@
 // started without one, Advanced Labels mode and its menu entries, editing the
 // active item in its sheet (on the page last left), and help.
 
+#include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -186,6 +187,10 @@ void CKorvanaApp::InstallApplicationCommands()
         ui->SetCheck(GetPreferences() != nullptr && GetPreferences()->GetShowAdvancedLabel() != 0 ? 1 : 0);
     });
     OnCommand(shell::ID_HELP_TOPICS, [this] { OnHelpTopics(); });
+    OnCommand(shell::ID_INFORMATION, [this] {
+        CInformationDialog dialog(GetMainWidget());
+        dialog.DoModal();
+    });
     OnUpdateCommandUI(shell::ID_HELP_TOPICS, [](mfc::CCmdUI* ui) { ui->Enable(true); });
     // Editing the active item in its sheet, on the page last left.
     OnCommand(ID_EDIT_RECIPE, [this] { EditActiveItem(2, -1); });

@@ -38,7 +38,7 @@ const int kAvailableCommands[] = {
     shell::ID_APP_ABOUT,          shell::ID_CLOSE_ALL,      shell::ID_VISIT_WEBSITE,
     shell::ID_CHECK_FOR_UPDATES,  shell::ID_NEW_RECIPE,     shell::ID_NEW_INGREDIENT,
     shell::ID_NEW_ADVANCED_LABEL, shell::ID_OPEN_FROM_FILE, shell::ID_CLOSE_DOCUMENT,
-    shell::ID_FILE_MRU_FIRST,     shell::ID_HELP_TOPICS,
+    shell::ID_FILE_MRU_FIRST,     shell::ID_HELP_TOPICS,    shell::ID_INFORMATION,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.

@@ -12,6 +12,7 @@
 #include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
 #include "app/FileDialog.h"
+#include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/ItemPath.h"
 #include "app/KorvanaApp.h"
@@ -50,6 +51,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -1416,6 +1418,82 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
         EXPECT_FALSE(topic.title.empty()) << topic.contextId;
         EXPECT_GT(topic.text.size(), 30u) << topic.title;
     }
+}
+
+TEST(InformationDialog, MemoryTexts)
+{
+    struct Case
+    {
+        std::uint64_t total;
+        std::uint64_t available;
+        const char* totalText;
+        const char* availableText;
+    };
+    const Case cases[] = {
+        {1024ull << 20, 256ull << 20, "Total Physical Memory: 1024 MBytes",
+         "Available Physical Memory: 256.00 MBytes  (25.0 %) "},
+        {8192ull << 20, 0, "Total Physical Memory: 8192 MBytes",
+         "Available Physical Memory: 0.00 MBytes  (0.0 %) "},
+        {3ull << 20, 1ull << 20, "Total Physical Memory: 3 MBytes",
+         "Available Physical Memory: 1.00 MBytes  (33.3 %) "},
+    };
+    for (const Case& c : cases) {
+        std::string total;
+        std::string available;
+        FormatMemoryTexts(c.total, c.available, total, available);
+        EXPECT_EQ(total, c.totalText);
+        EXPECT_EQ(available, c.availableText);
+    }
+}
+
+TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
+{
+    std::map<std::string, std::string> shown;
+    env_->dialogAction = [&shown](mfc::CDialog& dialog) {
+        for (const char* name : {"IDC_INFORMATION_PROGRAM_VERSION", "IDC_INFORMATION_STRUCTURE_VERSION",
+                                 "IDC_INFORMATION_CONTENT_VERSION", "IDC_INFORMATION_OPERATING_SYSTEM",
+                                 "IDC_INFORMATION_TOTAL_MEMORY", "IDC_INFORMATION_AVAILABLE_MEMORY"}) {
+            auto* label = Find<QLabel>(&dialog, name);
+            ASSERT_NE(label, nullptr) << name;
+            shown[name] = label->text().toStdString();
+        }
+        dialog.OnOK();
+    };
+    env_->dialogs.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_INFORMATION);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_INFORMATION});
+    EXPECT_EQ(std::count(shown["IDC_INFORMATION_PROGRAM_VERSION"].begin(),
+                         shown["IDC_INFORMATION_PROGRAM_VERSION"].end(), '.'),
+              2);
+    EXPECT_EQ(shown["IDC_INFORMATION_STRUCTURE_VERSION"].rfind("9.4", 0), 0u)
+        << shown["IDC_INFORMATION_STRUCTURE_VERSION"];
+    EXPECT_FALSE(shown["IDC_INFORMATION_OPERATING_SYSTEM"].empty());
+    EXPECT_EQ(shown["IDC_INFORMATION_TOTAL_MEMORY"].rfind("Total Physical Memory: ", 0), 0u);
+    EXPECT_EQ(shown["IDC_INFORMATION_AVAILABLE_MEMORY"].rfind("Available Physical Memory: ", 0), 0u);
+}
+
+TEST_P(DocumentSaving, ASaveReloadsTheOtherUnchangedDocuments)
+{
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const long butter = MakerFoodKey(1001);
+    CBaseFoodDocument* ingredient = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(ingredient, nullptr);
+    const long pastaKey = StoreFixtureRecipes(L"Pasta, Large");
+    CBaseFoodDocument* pasta = app_->OpenDocumentByKey(CItemKey(static_cast<int>(pastaKey), 1, 2));
+    ASSERT_NE(pasta, nullptr);
+    // What each window shows, as it is in memory: the butter unchanged (its
+    // name touched only in memory), the pasta changed by its user.
+    ingredient->GetBaseFood()->SetName("Butter, as shown before");
+    pasta->GetBaseFood()->SetName("Pasta, being edited");
+    pasta->SetModifiedFlag(true);
+    recipe->GetBaseFood()->SetName("Apple butter, reloaded");
+    recipe->SetModifiedFlag(true);
+    ASSERT_TRUE(recipe->SaveItem());
+    EXPECT_EQ(ingredient->GetItemName(), "Butter, salted");
+    EXPECT_EQ(pasta->GetItemName(), "Pasta, being edited");
+    EXPECT_TRUE(pasta->IsModified());
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);

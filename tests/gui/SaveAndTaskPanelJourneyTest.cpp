@@ -197,7 +197,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     EXPECT_EQ(frame->GetChildFrames().size(), 2u);
     EXPECT_EQ(frame->MDIGetActive(), card);
 
-    // The group's Configure window, and the help of the main window.
+    // The group's Configure window, Information, and the help of the main window.
     env.dialogs.clear();
     env.dialogAction = [](mfc::CDialog& dialog) {
         EXPECT_NE(dialog.findChild<QListWidget*>(QStringLiteral("IDC_SELECT_TASK_PANEL_ITEMS_LIST")),
@@ -207,6 +207,12 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     };
     ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("Configure..."));
     EXPECT_EQ(env.dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        Look(dialog, QStringLiteral("information"));
+        dialog.OnOK();
+    };
+    mfc::RouteCommand(frame, shell::ID_INFORMATION);
+    EXPECT_EQ(env.dialogs, (std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS, IDD_INFORMATION}));
     mfc::RouteCommand(frame, shell::ID_HELP_TOPICS);
     help::CHelpWindow* helpWindow = help::GetHelpWindow();
     ASSERT_NE(helpWindow, nullptr);
