@@ -3,6 +3,7 @@
 // started without one, Advanced Labels mode and its menu entries, editing the
 // active item in its sheet (on the page last left), and help.
 
+#include "app/AuditTrailDialogs.h"
 #include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -201,4 +202,18 @@ void CKorvanaApp::InstallApplicationCommands()
                    (view == nullptr || !view->IsInPrintPreview()));
     });
     OnUpdateCommandUI(kEditPersonCommand, [](mfc::CCmdUI* ui) { ui->Enable(false); });
+    // A label's audit trail in its list; the other kinds show theirs in
+    // their report views.
+    OnCommand(ID_AUDIT_TRAIL, [this] {
+        auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
+        if (document == nullptr || document->GetBaseFood() == nullptr || document->GetDocumentType() != 18)
+            return;
+        CLabelViewAuditTrailDialog dialog(*document->GetBaseFood(), GetMainWidget());
+        dialog.DoModal();
+    });
+    OnUpdateCommandUI(ID_AUDIT_TRAIL, [this](mfc::CCmdUI* ui) {
+        auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
+        ui->Enable(IsAuditTrailEnabled() && document != nullptr && document->GetBaseFood() != nullptr &&
+                   document->GetDocumentType() == 18);
+    });
 }

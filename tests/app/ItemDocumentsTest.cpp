@@ -23,6 +23,7 @@
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -1494,6 +1495,57 @@ TEST_P(DocumentSaving, ASaveReloadsTheOtherUnchangedDocuments)
     EXPECT_EQ(ingredient->GetItemName(), "Butter, salted");
     EXPECT_EQ(pasta->GetItemName(), "Pasta, being edited");
     EXPECT_TRUE(pasta->IsModified());
+}
+
+TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
+{
+    app_->GetPreferences()->ShowAuditTrail = 1;
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Oat Bar Label");
+        dialog.OnOK();
+    };
+    CBaseFoodDocument* label = app_->NewDocumentOfType(18);
+    ASSERT_NE(label, nullptr);
+    // Greyed until the label has a trail to show: the trail is off.
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    mfc::CCmdUI off(ID_AUDIT_TRAIL);
+    mfc::UpdateCommandUI(app_->GetMainWindow(), off);
+    EXPECT_FALSE(off.IsEnabled());
+    app_->GetPreferences()->ShowAuditTrail = 1;
+    // Two entries of the label's trail, as saves leave them.
+    CAuditHandler& audits = label->GetBaseFood()->GetAuditHandler();
+    ASSERT_TRUE(audits.HasAuditList());
+    for (const char* comment : {"First draft", "Checked the panel"}) {
+        CAuditTrailDialog entry(*label->GetBaseFood(), nullptr);
+        CAuditItem item = entry.GetAuditItem();
+        item.SetDateText("12/14/2026 10:00 AM");
+        item.SetComment(comment);
+        audits.AddAuditItem(item);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string name;
+    env_->dialogs.clear();
+    env_->dialogAction = [&rows, &name](mfc::CDialog& dialog) {
+        name = Find<QLabel>(&dialog, "IDC_LABEL_AUDIT_TRAIL_NAME")->text().toStdString();
+        auto* list = Find<QTreeWidget>(&dialog, "IDC_LABEL_AUDIT_TRAIL_LIST");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows.push_back({list->topLevelItem(i)->text(0).toStdString(),
+                            list->topLevelItem(i)->text(1).toStdString(),
+                            list->topLevelItem(i)->text(2).toStdString()});
+        dialog.OnOK();
+    };
+    mfc::CCmdUI on(ID_AUDIT_TRAIL);
+    mfc::UpdateCommandUI(app_->GetMainWindow(), on);
+    EXPECT_TRUE(on.IsEnabled());
+    mfc::RouteCommand(app_->GetMainWindow(), ID_AUDIT_TRAIL);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_LABEL_AUDIT_TRAIL});
+    EXPECT_EQ(name, "Oat Bar Label");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "First draft");
+    EXPECT_EQ(rows[1][2], "Checked the panel");
+    EXPECT_EQ(rows[0][1], app_->GetLogonUserName());
+    EXPECT_EQ(rows[0][0], "12/14/2026 10:00 AM");
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
