@@ -308,6 +308,7 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
     bars->SetPopupHandler([this, &frame](CXTPCommandBar* bar) {
         CXTPControls* controls = bar->GetControls();
         ApplyAdvancedLabelsRule(*controls);
+        frame.FillReportsMenu(*controls);
         // The recent files in place of the "Recent File" entry.
         if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
             for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;

@@ -59,6 +59,9 @@ constexpr int ID_SKINS_AND_STYLES = 45093;
 constexpr int ID_WINDOWS_DIALOG = 45097;
 constexpr int ID_HELP_TOPICS = 32974;
 constexpr int ID_INFORMATION = 56022;
+// The placeholder of a document window's Reports menu, in whose place the
+// active document's reports are listed as the menu opens.
+constexpr int ID_REPORTS_PLACEHOLDER = 45046;
 constexpr int ID_VISIT_WEBSITE = 32967;
 constexpr int ID_CHECK_FOR_UPDATES = 33015;
 constexpr int ID_MODIFY_ITEM = 32929;

@@ -2,11 +2,14 @@
 // offers, which of them the user chose to show (the rest are under
 // "More..."), and the "More..." and "Configure..." entries.
 
+#include "app/MainMenus.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDialog.h"
+#include "app/UlvoDocument.h"
 #include "app/UlvoMainFrame.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/toolkit/CommandBars.h"
 #include "resources/resource.h"
 
 #include <QCursor>
@@ -178,6 +181,60 @@ void CUlvoMainFrame::ShowMorePopup(int moreCommand)
     QAction* chosen = Runner() ? Runner()(menu) : menu.exec(QCursor::pos());
     if (chosen != nullptr)
         mfc::RouteCommand(this, chosen->data().toInt());
+}
+
+void CUlvoMainFrame::FillReportsMenu(CXTPControls& controls)
+{
+    CXTPControl* placeholder = controls.FindControl(shell::ID_REPORTS_PLACEHOLDER);
+    if (placeholder == nullptr)
+        return;
+    // What the menu listed the last time it opened goes first.
+    for (int i = controls.GetCount() - 1; i >= 0; --i) {
+        const int id = controls.GetAt(i)->GetID();
+        const bool report =
+            (id >= 10000 && id < 10100) || (id >= 33038 && id <= 33238) ||
+            (id >= CTaskPanel::kReportsMoreCommand && id <= CTaskPanel::kAdditionalConfigureCommand);
+        if (controls.GetAt(i)->IsTemporary() && report)
+            controls.Remove(i);
+    }
+    const auto* active = dynamic_cast<const CUlvoDocument*>(GetActiveDocument());
+    m_reportGroups = BuildReportGroups(active != nullptr ? active->GetDocumentType() : 0);
+    const bool any = !m_reportGroups.reports.IsEmpty() || !m_reportGroups.additional.IsEmpty();
+    placeholder->SetVisible(!any);
+    const int start = controls.IndexOf(placeholder) + 1;
+    int before = start;
+    auto addGroup = [&](const CTaskPanelReportGroup& group, int image, int moreCommand,
+                        int configureCommand) {
+        if (group.IsEmpty())
+            return;
+        // A group after another one begins with a separator.
+        const bool separate = before > start;
+        std::vector<CXTPControl*> added;
+        for (const CTaskPanelReport& entry : group.Shown()) {
+            added.push_back(controls.Add(toolkit::xtpControlButton, entry.commandId,
+                                         QString::fromStdString(entry.name), before, true));
+            added.back()->SetIconId(image);
+            ++before;
+        }
+        if (!group.More().empty()) {
+            CXTPControl* more =
+                controls.Add(toolkit::xtpControlPopup, moreCommand, QStringLiteral("More..."), before, true);
+            ++before;
+            added.push_back(more);
+            for (const CTaskPanelReport& entry : group.More()) {
+                more->GetCommandBar()->GetControls()->Add(toolkit::xtpControlButton, entry.commandId,
+                                                          QString::fromStdString(entry.name), -1, true);
+            }
+        }
+        added.push_back(controls.Add(toolkit::xtpControlButton, configureCommand,
+                                     QStringLiteral("Configure..."), before, true));
+        ++before;
+        added.front()->SetBeginGroup(separate);
+    };
+    addGroup(m_reportGroups.reports, CTaskPanel::kReportsImage, CTaskPanel::kReportsMoreCommand,
+             CTaskPanel::kReportsConfigureCommand);
+    addGroup(m_reportGroups.additional, CTaskPanel::kUdidReportsImage, CTaskPanel::kAdditionalMoreCommand,
+             CTaskPanel::kAdditionalConfigureCommand);
 }
 
 void CUlvoMainFrame::ConfigureReportGroup(int configureCommand)

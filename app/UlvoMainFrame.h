@@ -15,6 +15,7 @@
 class CPreferences;
 class CTaskPanel;
 class CXTPCommandBars;
+class CXTPControls;
 class QAction;
 class QDockWidget;
 class QMenu;
@@ -55,6 +56,10 @@ public:
     // "Configure..." (45048, 45050): the user chooses the group's reports to
     // show; kept in the settings per kind of document.
     void ConfigureReportGroup(int configureCommand);
+    // The Reports menu as it opens: in place of its placeholder the shown
+    // reports of the active document's groups, each group's "More..." popup
+    // and "Configure..."; the placeholder stays (greyed) when there are none.
+    void FillReportsMenu(CXTPControls& controls);
     // Tests choose from a popup without showing it: the runner answers the
     // chosen action (null: none).
     using PopupRunner = std::function<QAction*(QMenu& menu)>;

@@ -1699,6 +1699,55 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
 }
 
+TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
+{
+    InstallAdditionalReports(*app_);
+    // A Reports menu as the document windows' menus hold it: its placeholder
+    // (here in the Window menu of the main menu).
+    CXTPControl* windows = Frame()->GetCommandBars()->FindControl(0, shell::ID_WINDOWS_DIALOG);
+    ASSERT_NE(windows, nullptr);
+    windows->GetControls()->Add(toolkit::xtpControlButton, shell::ID_REPORTS_PLACEHOLDER,
+                                QStringLiteral("No Reports"), 0);
+    windows->GetControls()->Remove(windows);
+    QMenu* reportsMenu = nullptr;
+    for (QAction* top : Frame()->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("&Window"))
+            reportsMenu = top->menu();
+    }
+    ASSERT_NE(reportsMenu, nullptr);
+    auto visible = [reportsMenu] {
+        std::vector<std::pair<QString, bool>> entries;
+        emit reportsMenu->aboutToShow();
+        QApplication::processEvents();
+        for (QAction* action : reportsMenu->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+                entries.emplace_back(action->text(), action->isEnabled());
+        }
+        return entries;
+    };
+    // No document: nothing to list.
+    EXPECT_EQ(visible(), (std::vector<std::pair<QString, bool>>{{QStringLiteral("No Reports"), false}}));
+
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    std::vector<std::pair<QString, bool>> expected;
+    for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
+        expected.emplace_back(QString::fromStdString(name), true);
+    expected.emplace_back(QStringLiteral("Configure..."), true);
+    // Opened twice: listed once.
+    visible();
+    EXPECT_EQ(visible(), expected);
+    // An entry opens its report for the recipe.
+    for (QAction* action : reportsMenu->actions()) {
+        if (action->text() == QStringLiteral("Spreadsheet"))
+            action->trigger();
+    }
+    QApplication::processEvents();
+    ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
+              QStringLiteral("AdditionalReport:Spreadsheet"));
+}
+
 KORVANA_ON_BOTH_BACKENDS(TaskPanelReports);
 
 } // namespace
