@@ -347,6 +347,9 @@ bool CBaseFoodDocument::CanCloseFrame(mfc::CFrameWnd* frame)
     }
     if (ulvoView != nullptr && !ulvoView->IsMainView())
         return true;
+    // Another kind of view (a report's) of the document closes on its own.
+    if (ulvoView == nullptr && view != nullptr && !GetViews().empty() && view != GetViews().front())
+        return true;
     m_closing = 1;
     if (!SaveModified()) {
         m_closing = 0;

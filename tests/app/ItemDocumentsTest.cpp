@@ -1660,6 +1660,17 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), report);
 
+    // Closing the report's window closes only that window, without a question.
+    recipe->SetModifiedFlag(true);
+    env_->messages.clear();
+    EXPECT_TRUE(report->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames);
+    EXPECT_EQ(recipe->GetViews().size(), 1u);
+    recipe->SetModifiedFlag(false);
+    FrameOf(recipe)->ActivateFrame(true);
+
     // A collapsed group stays collapsed across another document's panel.
     Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup)->SetExpanded(false);
     Frame()->UpdateTaskPanel(1, true);
