@@ -34,11 +34,14 @@ const char* const kWebSite = "https://www.ulvoresearch.com/";
 
 // The commands this product handles now.
 const int kAvailableCommands[] = {
-    shell::ID_FILE_NEW,           shell::ID_FILE_OPEN,      shell::ID_APP_EXIT,
-    shell::ID_APP_ABOUT,          shell::ID_CLOSE_ALL,      shell::ID_VISIT_WEBSITE,
-    shell::ID_CHECK_FOR_UPDATES,  shell::ID_NEW_RECIPE,     shell::ID_NEW_INGREDIENT,
-    shell::ID_NEW_ADVANCED_LABEL, shell::ID_OPEN_FROM_FILE, shell::ID_CLOSE_DOCUMENT,
-    shell::ID_FILE_MRU_FIRST,     shell::ID_HELP_TOPICS,    shell::ID_INFORMATION,
+    shell::ID_FILE_NEW,          shell::ID_FILE_OPEN,
+    shell::ID_APP_EXIT,          shell::ID_APP_ABOUT,
+    shell::ID_CLOSE_ALL,         shell::ID_VISIT_WEBSITE,
+    shell::ID_CHECK_FOR_UPDATES, shell::ID_NEW_RECIPE,
+    shell::ID_NEW_INGREDIENT,    shell::ID_NEW_ADVANCED_LABEL,
+    shell::ID_OPEN_FROM_FILE,    shell::ID_CLOSE_DOCUMENT,
+    shell::ID_FILE_MRU_FIRST,    shell::ID_HELP_TOPICS,
+    shell::ID_INFORMATION,       shell::ID_ADVANCED_LABELS_MODE,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.

@@ -75,6 +75,7 @@ std::vector<MenuEntry> MainMenu()
         {0,
          QStringLiteral("&Tools"),
          {{ID_FAT_FORMULATOR, QStringLiteral("&Fat Formulator...")},
+          {ID_ADVANCED_LABELS_MODE, QStringLiteral("Advanced &Labels")},
           separator,
           {ID_PREFERENCES, QStringLiteral("&Preferences...")},
           {ID_SKINS_AND_STYLES, QStringLiteral("S&kins and Styles")}}},

@@ -54,6 +54,8 @@ constexpr int ID_CHECK_FAT = 45109;
 constexpr int ID_NUTRIENTS_TO_VIEW = 32797;
 constexpr int ID_NUTRIENT_FILES_LIST = 56232;
 constexpr int ID_FAT_FORMULATOR = 45038;
+// Advanced Labels mode on or off (checked while on).
+constexpr int ID_ADVANCED_LABELS_MODE = 45005;
 constexpr int ID_PREFERENCES = 45078;
 constexpr int ID_SKINS_AND_STYLES = 45093;
 constexpr int ID_WINDOWS_DIALOG = 45097;
