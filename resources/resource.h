@@ -462,7 +462,8 @@ constexpr int IDC_ADDITIONAL_REPORT_UPDATE = 1936;
 constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int IDS_ADDITIONAL_REPORTS_TITLE = 59394;
 
-// app: saving and the audit trail.
+// app: saving and the audit trail, application commands, the task panel's
+// report groups, the Information window.
 constexpr int IDD_AUDIT_TRAIL = 474;
 constexpr int IDC_AUDIT_TRAIL_HEADING = 2037;
 constexpr int IDC_AUDIT_TRAIL_COMMENT = 1004;
