@@ -103,7 +103,9 @@ void CLabelViewAuditTrailDialog::CreateControls()
     m_list->setHeaderLabels(
         {QStringLiteral("Date Time"), QStringLiteral("Owner"), QStringLiteral("Comment")});
     const int character = fontMetrics().averageCharWidth();
-    m_list->setColumnWidth(0, character * 20);
+    // Room for a whole date and time.
+    m_list->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("12/31/2026 12:00 PM")) +
+                                  character * 4);
     m_list->setColumnWidth(1, character * 20);
     m_list->setMinimumSize(character * 90, fontMetrics().lineSpacing() * 12);
     m_list->header()->setStretchLastSection(true);

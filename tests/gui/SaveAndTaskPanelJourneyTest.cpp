@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,18 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     audits.GetAuditItem(entry, 0);
     EXPECT_EQ(entry.GetComment(), "Spiced for the autumn menu");
     EXPECT_EQ(entry.GetOwnerName(), app.GetLogonUserName());
+    // The list a label's audit command shows, here over the recipe's entries.
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        Look(dialog, QStringLiteral("advanced-label-audits"));
+        dialog.OnOK();
+    };
+    {
+        CLabelViewAuditTrailDialog list(*document->GetBaseFood(), frame);
+        list.DoModal();
+        ASSERT_EQ(list.GetList()->topLevelItemCount(), 1);
+        EXPECT_EQ(list.GetList()->topLevelItem(0)->text(2), QStringLiteral("Spiced for the autumn menu"));
+    }
+    env.dialogs.clear();
 
     // The task panel offers the recipe's additional reports: the recipe card
     // opens in a window of the recipe, and a second click brings it forward.
