@@ -1,5 +1,7 @@
 #include "app/KorvanaApp.h"
 
+#include "app/AuditTrailDialogs.h"
+#include "app/HelpTopics.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/SplashDialogs.h"
@@ -32,11 +34,14 @@ const char* const kWebSite = "https://www.ulvoresearch.com/";
 
 // The commands this product handles now.
 const int kAvailableCommands[] = {
-    shell::ID_FILE_NEW,           shell::ID_FILE_OPEN,      shell::ID_APP_EXIT,
-    shell::ID_APP_ABOUT,          shell::ID_CLOSE_ALL,      shell::ID_VISIT_WEBSITE,
-    shell::ID_CHECK_FOR_UPDATES,  shell::ID_NEW_RECIPE,     shell::ID_NEW_INGREDIENT,
-    shell::ID_NEW_ADVANCED_LABEL, shell::ID_OPEN_FROM_FILE, shell::ID_CLOSE_DOCUMENT,
-    shell::ID_FILE_MRU_FIRST,
+    shell::ID_FILE_NEW,          shell::ID_FILE_OPEN,
+    shell::ID_APP_EXIT,          shell::ID_APP_ABOUT,
+    shell::ID_CLOSE_ALL,         shell::ID_VISIT_WEBSITE,
+    shell::ID_CHECK_FOR_UPDATES, shell::ID_NEW_RECIPE,
+    shell::ID_NEW_INGREDIENT,    shell::ID_NEW_ADVANCED_LABEL,
+    shell::ID_OPEN_FROM_FILE,    shell::ID_CLOSE_DOCUMENT,
+    shell::ID_FILE_MRU_FIRST,    shell::ID_HELP_TOPICS,
+    shell::ID_INFORMATION,       shell::ID_ADVANCED_LABELS_MODE,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.
@@ -142,6 +147,9 @@ CKorvanaApp::CKorvanaApp()
         ui->Enable(frame != nullptr && frame->MDIGetActive() != nullptr);
     });
     SetItemEditor(NameNewItem);
+    InstallApplicationCommands();
+    // Items keep their audit entries, dated in the user's format.
+    SetAuditListMaker([] { return std::make_unique<CAppAuditList>(); });
     // The product's map.
     BeginMessageMap();
     OnCommand(shell::ID_APP_ABOUT, [this] { ShowAboutDialog(); });
@@ -151,6 +159,8 @@ bool CKorvanaApp::InitInstance()
 {
     // Recipes, ingredients and labels; no person documents.
     m_documentKindMask = 14;
+    // F1 and Help Topics open the help window from the start.
+    InstallHelp();
     if (!CUlvoApp::InitInstance())
         return false;
     // Without a database there is nothing to load the product's tables from.
@@ -300,6 +310,8 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
         return;
     bars->SetPopupHandler([this, &frame](CXTPCommandBar* bar) {
         CXTPControls* controls = bar->GetControls();
+        ApplyAdvancedLabelsRule(*controls);
+        frame.FillReportsMenu(*controls);
         // The recent files in place of the "Recent File" entry.
         if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
             for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;

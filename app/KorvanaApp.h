@@ -6,6 +6,7 @@
 #include "app/UlvoApp.h"
 
 class CUlvoMainFrame;
+class CXTPControls;
 
 class CKorvanaApp : public CUlvoApp
 {
@@ -44,6 +45,19 @@ public:
     // Every open document window closes (each may refuse).
     void OnCloseAll();
     void OnAppExit();
+
+    // The commands the database connection enables: greyed (and not run)
+    // when the program started without one.
+    static const std::vector<int>& ConnectedCommands();
+    bool OnCmdMsg(int id, mfc::CmdMsg kind, mfc::CCmdUI* ui) override;
+    // Advanced Labels mode on or off (the user's setting), and the menus'
+    // Advanced Labels entries following it.
+    void OnAdvancedLabelsMode();
+    void ApplyAdvancedLabelsRule(CXTPControls& controls) const;
+    // F1 and Help Topics: the active window's topic, else the contents.
+    void OnHelpTopics();
+    // The map entries of the commands above.
+    void InstallApplicationCommands();
 
     // The commands the main window offers whose work comes with later parts
     // of the program: present in the menus and bars, greyed.

@@ -20,6 +20,8 @@ namespace shell {
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_SAVE_TO_FILE = 56017;
 constexpr int ID_FILE_PRINT_SETUP = 57606;
 constexpr int ID_FILE_PRINT_DIRECT = 57608;
 constexpr int ID_FILE_PRINT_PREVIEW = 57609;
@@ -52,11 +54,16 @@ constexpr int ID_CHECK_FAT = 45109;
 constexpr int ID_NUTRIENTS_TO_VIEW = 32797;
 constexpr int ID_NUTRIENT_FILES_LIST = 56232;
 constexpr int ID_FAT_FORMULATOR = 45038;
+// Advanced Labels mode on or off (checked while on).
+constexpr int ID_ADVANCED_LABELS_MODE = 45005;
 constexpr int ID_PREFERENCES = 45078;
 constexpr int ID_SKINS_AND_STYLES = 45093;
 constexpr int ID_WINDOWS_DIALOG = 45097;
 constexpr int ID_HELP_TOPICS = 32974;
 constexpr int ID_INFORMATION = 56022;
+// The placeholder of a document window's Reports menu, in whose place the
+// active document's reports are listed as the menu opens.
+constexpr int ID_REPORTS_PLACEHOLDER = 45046;
 constexpr int ID_VISIT_WEBSITE = 32967;
 constexpr int ID_CHECK_FOR_UPDATES = 33015;
 constexpr int ID_MODIFY_ITEM = 32929;

@@ -10,8 +10,6 @@ constexpr int kPersonImage = 56655;
 constexpr int kRecipeImage = 56656;
 constexpr int kIngredientImage = 56657;
 constexpr int kLabelImage = 56658;
-constexpr int kReportsImage = 56659;
-constexpr int kUdidReportsImage = 56660;
 constexpr int kOpenPerson = 32777;
 
 } // namespace
@@ -47,17 +45,24 @@ void CTaskPanel::BuildImages()
     m_ingredientIconId = add(kIngredientImage, "package-x-generic");
     m_labelIconId = m_labelFeatures ? add(kLabelImage, "tag") : -1;
     add(kReportsImage, "view-list-details");
-    add(kUdidReportsImage, "view-list-text");
+    add(kUdidReportsImage, "x-office-document");
 }
 
-void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents)
+void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents, const CTaskPanelReportGroups* groups)
 {
     SetLockRedraw(true);
+    // The groups shown now keep their state under their id.
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        const CXTPTaskPanelGroup* group = GetAt(i);
+        if (group->GetID() >= 0 && group->GetID() < 5)
+            m_expanded[group->GetID()] = group->IsExpanded() ? 1 : 0;
+    }
     RemoveAllGroups();
     m_documents.clear();
 
     CXTPTaskPanelGroup* open = AddGroup(kOpenGroup);
     open->SetCaption(QStringLiteral("Open"));
+    open->SetExpanded(m_expanded[kOpenGroup] != 0);
     if (m_personFeatures)
         open->AddLinkItem(kOpenPerson, m_personIconId)->SetCaption(QStringLiteral("Person"));
     open->AddLinkItem(shell::ID_OPEN_RECIPE, m_recipeIconId)
@@ -73,10 +78,57 @@ void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents)
     if (!m_documents.empty()) {
         CXTPTaskPanelGroup* group = AddGroup(kDocumentsGroup);
         group->SetCaption(QStringLiteral("Documents"));
+        group->SetExpanded(m_expanded[kDocumentsGroup] != 0);
         for (std::size_t i = 0; i < m_documents.size(); ++i) {
             group->AddLinkItem(kFirstDocumentCommand + static_cast<int>(i), m_documents[i].iconId)
                 ->SetCaption(QString::fromStdString(m_documents[i].name));
         }
     }
+    if (groups != nullptr) {
+        AddReportGroup(kReportsGroup, "Reports", groups->reports, kReportsImage, kReportsMoreCommand,
+                       kReportsConfigureCommand);
+        AddReportGroup(kUdidReportsGroup, "Doreviv UDID", groups->additional, kUdidReportsImage,
+                       kAdditionalMoreCommand, kAdditionalConfigureCommand);
+    }
     SetLockRedraw(false);
+}
+
+void CTaskPanel::AddReportGroup(int groupId, const char* caption, const CTaskPanelReportGroup& reports,
+                                int imageId, int moreCommand, int configureCommand)
+{
+    if (reports.IsEmpty())
+        return;
+    CXTPTaskPanelGroup* group = AddGroup(groupId);
+    group->SetCaption(QString::fromLatin1(caption));
+    for (const CTaskPanelReport& entry : reports.Shown())
+        group->AddLinkItem(entry.commandId, imageId)->SetCaption(QString::fromStdString(entry.name));
+    if (!reports.More().empty())
+        group->AddLinkItem(moreCommand)->SetCaption(QStringLiteral("More..."));
+    group->AddLinkItem(configureCommand)->SetCaption(QStringLiteral("Configure..."));
+    group->SetExpanded(m_expanded[groupId] != 0);
+}
+
+bool CTaskPanel::GetExpandedState(int groupId) const
+{
+    if (const CXTPTaskPanelGroup* group = FindGroup(groupId))
+        return group->IsExpanded();
+    return groupId >= 0 && groupId < 5 && m_expanded[groupId] != 0;
+}
+
+std::vector<CTaskPanelReport> CTaskPanelReportGroup::Shown() const
+{
+    std::vector<CTaskPanelReport> shown;
+    for (const CTaskPanelReport& entry : entries)
+        if (entry.selected)
+            shown.push_back(entry);
+    return shown;
+}
+
+std::vector<CTaskPanelReport> CTaskPanelReportGroup::More() const
+{
+    std::vector<CTaskPanelReport> more;
+    for (const CTaskPanelReport& entry : entries)
+        if (!entry.selected)
+            more.push_back(entry);
+    return more;
 }

@@ -1,15 +1,42 @@
 #pragma once
 // The task panel in the main window's "Task Panel" bar: the "Open" group (a
-// link per kind of item) and, while documents are open, the "Documents"
-// group that brings one to the front. A click runs the link's command along
-// the main window's route. Each group keeps its expanded state by group id
-// from one rebuild to the next.
+// link per kind of item), while documents are open the "Documents" group that
+// brings one to the front, and for a document with reports the "Reports" and
+// "Doreviv UDID" groups (the reports the user chose to show, "More..." for
+// the others, "Configure..." to choose). A click runs the link's command
+// along the main window's route. Each group keeps its expanded state by group
+// id from one rebuild to the next.
 
 #include "platform/toolkit/TaskPanel.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+// One report of a group: its command, its name and whether the user chose to
+// show it in the panel (the others are under "More...").
+struct CTaskPanelReport
+{
+    int commandId = 0;
+    std::string name;
+    bool selected = true;
+};
+
+struct CTaskPanelReportGroup
+{
+    std::vector<CTaskPanelReport> entries;
+
+    std::vector<CTaskPanelReport> Shown() const;
+    std::vector<CTaskPanelReport> More() const;
+    bool IsEmpty() const { return entries.empty(); }
+};
+
+// The report groups of a kind of document.
+struct CTaskPanelReportGroups
+{
+    CTaskPanelReportGroup reports;
+    CTaskPanelReportGroup additional;
+};
 
 class CTaskPanel : public CXTPTaskPanel
 {
@@ -19,6 +46,13 @@ public:
     static constexpr int kReportsGroup = 3;
     static constexpr int kUdidReportsGroup = 4;
     static constexpr int kFirstDocumentCommand = 56450;
+    static constexpr int kAdditionalGroupCommand = 45046;
+    static constexpr int kReportsMoreCommand = 45047;
+    static constexpr int kReportsConfigureCommand = 45048;
+    static constexpr int kAdditionalMoreCommand = 45049;
+    static constexpr int kAdditionalConfigureCommand = 45050;
+    static constexpr int kReportsImage = 56659;
+    static constexpr int kUdidReportsImage = 56660;
 
     struct DocumentEntry
     {
@@ -33,9 +67,12 @@ public:
     bool Create(std::function<void(int commandId)> runCommand, bool personFeatures, bool labelFeatures);
     // The icons of the item kinds and report groups, by image id.
     void BuildImages();
-    // Rebuilds the groups for the open documents.
-    void Refresh(const std::vector<DocumentEntry>& documents);
+    // Rebuilds the groups for the open documents and the active document's
+    // report groups (none: no report group).
+    void Refresh(const std::vector<DocumentEntry>& documents, const CTaskPanelReportGroups* groups = nullptr);
     const std::vector<DocumentEntry>& GetDocuments() const { return m_documents; }
+    // Whether the group of the id was expanded when last shown (1 at first).
+    bool GetExpandedState(int groupId) const;
 
     int m_personIconId = -1;
     int m_recipeIconId = -1;
@@ -43,7 +80,11 @@ public:
     int m_labelIconId = -1;
 
 private:
+    void AddReportGroup(int groupId, const char* caption, const CTaskPanelReportGroup& group, int imageId,
+                        int moreCommand, int configureCommand);
+
     std::vector<DocumentEntry> m_documents;
+    int m_expanded[5] = {1, 1, 1, 1, 1};
     bool m_personFeatures = false;
     bool m_labelFeatures = true;
 };

@@ -2,6 +2,7 @@
 
 #include "app/ConnectionFile.h"
 #include "app/DBVersion.h"
+#include "app/HelpTopics.h"
 #include "app/NutrientFile.h"
 #include "app/ProgressDlg.h"
 #include "app/SQLDMOUtility.h"
@@ -270,6 +271,7 @@ bool CUlvoApp::LoadNutrientContentClaimTables(_ConnectionPtr connection, std::st
 
 int CUlvoApp::ExitInstance()
 {
+    RemoveHelp();
     if (m_preferences != nullptr) {
         m_preferences->WriteMachineSettings();
         if (m_connected) {

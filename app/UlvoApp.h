@@ -251,6 +251,45 @@ public:
     int GetAnalysisOverrideOption() const { return m_analysisOverrideOption; }
     const ItemEditor& GetItemEditor() const { return m_itemEditor; }
 
+    // Installed by the editing windows: the edit sheet of an item kind (1
+    // ingredient, 2 recipe, 3 person) run on a copy of the item. pageId is the
+    // dialog template of the page to open on (-1: none asked); position holds
+    // the page's position to open on and, after the sheet, the one it ended
+    // on. True for OK or Finish.
+    using EditSheetRunner =
+        std::function<bool(int dataType, CBaseFoodInterface& item, bool newItem, int pageId, int& position)>;
+    void SetEditSheetRunner(EditSheetRunner runner) { m_editSheetRunner = std::move(runner); }
+    bool HasEditSheetRunner() const { return static_cast<bool>(m_editSheetRunner); }
+    // The kind's edit sheet on the item: a page of -1 opens a new item on its
+    // first page and any other item on the page last left in this kind of
+    // sheet; another page is a page's template id. 1 for OK or Finish.
+    int RunEditSheet(int dataType, CBaseFoodInterface& item, bool newItem, int page);
+    // The active recipe (ingredient) document's item edited in its sheet on a
+    // copy, which the document takes over on OK (marked modified, views
+    // updated); 1 when taken over.
+    int EditActiveItem(int dataType, int page);
+    // The document of the active child window's active view; null when none.
+    mfc::CDocument* GetActiveDocument() const;
+    mfc::CView* GetActiveView() const;
+    // The help topic of the context id (0: the contents) in the help window.
+    void ShowHelp(int contextId);
+    // The page each kind of edit sheet was last left on (ingredient, recipe, person).
+    int m_lastIngredientPage = 0;
+    int m_lastRecipePage = 0;
+    int m_lastPersonPage = 0;
+
+    // Installed by the editing windows: the Save As dialog of a document
+    // (name, product and supplier keys in and out, the new key out: -1 for a
+    // new key at save time); answers IDOK or IDCANCEL. Without it the name is
+    // asked for in a plain dialog that refuses a name another item has.
+    using SaveAsDialogRunner = std::function<int(CBaseFoodDocument& document, std::string& name,
+                                                 int& productKey, int& supplierKey, long& newKey)>;
+    void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsDialogRunner = std::move(runner); }
+    const SaveAsDialogRunner& GetSaveAsDialogRunner() const { return m_saveAsDialogRunner; }
+    // After a save: every other open item document without unsaved changes
+    // reloads its item and updates its views (withSaved: the saved one too).
+    void RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved);
+
     // --- Item loaders ---------------------------------------------------------------
     // Makes the audit list a loaded item keeps while the audit trail is on
     // (installed with the audit views); without it items load without one.
@@ -331,6 +370,8 @@ private:
     int m_recentFileMaximum = 0;
     std::unique_ptr<CBaseFoodInterface> m_pendingDiskItem;
     ItemEditor m_itemEditor;
+    SaveAsDialogRunner m_saveAsDialogRunner;
+    EditSheetRunner m_editSheetRunner;
     AuditListMaker m_auditListMaker;
     std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
     // Templates by data type (null: not registered).

@@ -10,6 +10,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/win/WinTypes.h"
+#include "resources/resource.h"
 
 #include <QDateTime>
 
@@ -47,7 +48,16 @@ SYSTEMTIME NowUtc()
 
 } // namespace
 
-CBaseFoodDocument::CBaseFoodDocument() = default;
+CBaseFoodDocument::CBaseFoodDocument()
+{
+    BeginMessageMap();
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnUpdateCommandUI(ID_FILE_SAVE, [this](mfc::CCmdUI* ui) { ui->Enable(CanSave()); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    OnUpdateCommandUI(ID_FILE_SAVE_AS, [this](mfc::CCmdUI* ui) { ui->Enable(m_item != nullptr); });
+    OnCommand(ID_FILE_SAVE_TO_FILE, [this] { OnFileSaveToFile(); });
+    OnUpdateCommandUI(ID_FILE_SAVE_TO_FILE, [this](mfc::CCmdUI* ui) { ui->Enable(m_item != nullptr); });
+}
 
 CBaseFoodDocument::~CBaseFoodDocument()
 {
@@ -337,6 +347,9 @@ bool CBaseFoodDocument::CanCloseFrame(mfc::CFrameWnd* frame)
     }
     if (ulvoView != nullptr && !ulvoView->IsMainView())
         return true;
+    // Another kind of view (a report's) of the document closes on its own.
+    if (ulvoView == nullptr && view != nullptr && !GetViews().empty() && view != GetViews().front())
+        return true;
     m_closing = 1;
     if (!SaveModified()) {
         m_closing = 0;
@@ -353,56 +366,5 @@ bool CBaseFoodDocument::CanCloseFrame(mfc::CFrameWnd* frame)
             child->deleteLater();
         }
     }
-    return true;
-}
-
-bool CBaseFoodDocument::SaveModified()
-{
-    if (!IsModified())
-        return true;
-    const std::string name = GetItemName().empty() ? GetTitle() : GetItemName();
-    const int answer =
-        mfc::AfxMessageBox("Save changes to " + name + "?", mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
-    if (answer == mfc::IDCANCEL)
-        return false;
-    if (answer == mfc::IDNO)
-        return true;
-    return SaveItem();
-}
-
-bool CBaseFoodDocument::SaveItem()
-{
-    CUlvoApp* app = GetUlvoApp();
-    if (app == nullptr || m_item == nullptr)
-        return false;
-    if (m_readOnly != 0) {
-        mfc::AfxMessageBox(m_lockHolder.empty() ? "You do not have access to modify this item."
-                                                : "This record is in use by another user (" + m_lockHolder +
-                                                      "); your changes cannot be saved.",
-                           mfc::MB_ICONWARNING);
-        return false;
-    }
-    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr)
-        return false;
-    std::string error;
-    connection->BeginTrans();
-    if (m_item->SaveToDB(connection, error) != 0) {
-        connection->RollbackTrans();
-        app->ReportError("save document.", "The item could not be saved.", error, 1);
-        return false;
-    }
-    connection->CommitTrans();
-    const bool wasNew = m_newItem != 0;
-    m_newItem = 0;
-    m_diskDocument = 0;
-    m_diskFile.clear();
-    CUlvoDocument::SetModifiedFlag(false);
-    // The stored item is now a database item, locked by this document.
-    const CItemKey key = m_item->GetItemKey();
-    if (wasNew || !m_holdsLock)
-        CheckRecordLock(true, &key);
-    SetPathName(app->BuildDocumentPath(key), true);
-    RefreshTitles(*this);
     return true;
 }

@@ -94,9 +94,36 @@ public:
     void UpdateFrameTitles();
     // The main frame's task panel shows this document's kind.
     void NotifyMainFrame();
-    // The item saved to the database (the plain save; a failure is shown and
-    // answers false).
+    // The item saved as a close or the Save command saves it: a disk
+    // document to its file, a new item through Save As, any other to the
+    // database; false when it was not saved (the reason shown).
     virtual bool SaveItem();
+
+    // --- Saving (DocumentSave.cpp) ------------------------------------------------
+    // Save (57603), Save As (57604) and Save to File (56017).
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileSaveToFile();
+    // Save is offered while the document is changed and not read-only.
+    bool CanSave() const { return m_readOnly == 0 && IsModified(); }
+    // The item saved under its key (asNew: the end of a Save As), in one
+    // transaction with its audit entry; 1 when saved, 0 when not (the reason
+    // shown, the database as it was and the document still modified).
+    int SaveToDatabase(int asNew);
+    // The item saved as a new item with the name the Save As dialog gives;
+    // 1 when saved. A failure puts the item's key, name, codes, owner, groups
+    // and lock back as they were.
+    virtual int SaveItemAs();
+    // The Save As dialog (the application's when installed); IDOK with the
+    // new name and key (-1: a new key at save time).
+    virtual int RunSaveAsDialog(std::string& name, int& productKey, int& supplierKey, long& newKey);
+    // 1 when another item than key holds the user code (the message shown:
+    // while clearing, that the copy is saved without it).
+    int CheckUserCode(_ConnectionPtr connection, const std::string& userCode, long key, bool clearing);
+    // The common end of a successful save.
+    int OnItemSaved(int asNew);
+    // The item written to the exchange file; 1 on success.
+    int SaveToFile(const std::string& path);
 
 private:
     std::unique_ptr<CBaseFoodInterface> m_item;

@@ -4,6 +4,7 @@
 #include "app/MainMenus.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
@@ -73,6 +74,11 @@ constexpr CommandIcon kCommandIcons[] = {
 CUlvoMainFrame::CUlvoMainFrame()
 {
     BeginMessageMap();
+    for (const int more : {CTaskPanel::kReportsMoreCommand, CTaskPanel::kAdditionalMoreCommand})
+        OnCommand(more, [this, more] { ShowMorePopup(more); });
+    for (const int configure :
+         {CTaskPanel::kReportsConfigureCommand, CTaskPanel::kAdditionalConfigureCommand})
+        OnCommand(configure, [this, configure] { ConfigureReportGroup(configure); });
     setObjectName(QStringLiteral("CUlvoMainFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     MDIClient()->setObjectName(QStringLiteral("MDIClient"));
@@ -203,10 +209,18 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
     std::vector<CTaskPanel::DocumentEntry> documents;
     for (mfc::CMDIChildWnd* child : GetChildFrames()) {
         if (mfc::CDocument* document = child->GetActiveDocument()) {
-            documents.push_back({document->GetTitle(), document->GetPathName(), -1});
+            const auto* item = dynamic_cast<const CUlvoDocument*>(document);
+            const int type = item != nullptr ? item->GetDocumentType() : 0;
+            const int icon = type == 1    ? m_taskPanel->m_ingredientIconId
+                             : type == 2  ? m_taskPanel->m_recipeIconId
+                             : type == 3  ? m_taskPanel->m_personIconId
+                             : type == 18 ? m_taskPanel->m_labelIconId
+                                          : -1;
+            documents.push_back({document->GetTitle(), document->GetPathName(), icon});
         }
     }
-    m_taskPanel->Refresh(documents);
+    m_reportGroups = BuildReportGroups(documentType);
+    m_taskPanel->Refresh(documents, &m_reportGroups);
 }
 
 namespace {

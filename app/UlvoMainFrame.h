@@ -5,15 +5,20 @@
 // the user's settings when it is created and stores them when it closes.
 // CChildFrame is the plain document window: Ctrl+W closes its document.
 
+#include "app/TaskPanel.h"
 #include "platform/mfc/Frames.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CPreferences;
 class CTaskPanel;
 class CXTPCommandBars;
+class CXTPControls;
+class QAction;
 class QDockWidget;
+class QMenu;
 class QLabel;
 class QStatusBar;
 struct XTP_COMMANDBARS_CREATECONTROL;
@@ -37,6 +42,28 @@ public:
     // Rebuilds the task panel for the active document (0 none); only when the
     // document's kind changed, unless forced.
     void UpdateTaskPanel(int documentType, bool force);
+    // The report groups of a kind of document: the program's reports whose
+    // commands a window folder handles, then what each installed source adds
+    // (the composition root installs the additional reports).
+    using ReportGroupsSource = std::function<void(int documentType, CTaskPanelReportGroups& groups)>;
+    static void AddReportGroupsSource(ReportGroupsSource source);
+    static void ClearReportGroupsSources();
+    CTaskPanelReportGroups BuildReportGroups(int documentType);
+    const CTaskPanelReportGroups& GetCurrentReportGroups() const { return m_reportGroups; }
+    // "More..." of a group (45047 Reports, 45049 Doreviv UDID): the group's
+    // other reports in a popup at the cursor; the chosen one runs.
+    void ShowMorePopup(int moreCommand);
+    // "Configure..." (45048, 45050): the user chooses the group's reports to
+    // show; kept in the settings per kind of document.
+    void ConfigureReportGroup(int configureCommand);
+    // The Reports menu as it opens: in place of its placeholder the shown
+    // reports of the active document's groups, each group's "More..." popup
+    // and "Configure..."; the placeholder stays (greyed) when there are none.
+    void FillReportsMenu(CXTPControls& controls);
+    // Tests choose from a popup without showing it: the runner answers the
+    // chosen action (null: none).
+    using PopupRunner = std::function<QAction*(QMenu& menu)>;
+    static void SetPopupRunner(PopupRunner runner);
     void SetCommandIcons();
     bool OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request);
     void DropDownNewButton();
@@ -88,6 +115,7 @@ private:
     int m_applyColors = 1;
     int m_theme = -1;
     int m_lastDocumentType = 23;
+    CTaskPanelReportGroups m_reportGroups;
 };
 
 class CChildFrame : public mfc::CMDIChildWnd

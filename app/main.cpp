@@ -5,6 +5,7 @@
 //                        closed), and exits 0: a check that the program
 //                        starts and stops cleanly.
 
+#include "app/AdditionalReportsInstallation.h"
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
+    InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
         CSelectGroupsDialog dialog(typeBits, groups, parent);

@@ -15,6 +15,7 @@
 #include "editors/RecipeInfoPageXTP.h"
 #include "editors/RecipeItemsPage.h"
 #include "editors/RecipeMethodPageXTP.h"
+#include "editors/SaveAsDialogs.h"
 #include "editors/ServingInfoPages.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodMeasure.h"
@@ -33,6 +34,7 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -375,6 +377,25 @@ void PreviewItemInSheet(const CItemKey& key, QWidget* parent)
 void InstallItemEditors(CUlvoApp& application)
 {
     CSelectBaseFoodDialog::SetPreviewFunction(&PreviewItemInSheet);
+    // Save As asks for the name in the item's own dialog.
+    application.SetSaveAsDialogRunner(&RunItemSaveAsDialog);
+    // Edit Recipe (and its kin) run the kind's sheet on the copy the
+    // application hands over, on the page asked for or the one last left.
+    application.SetEditSheetRunner([](int dataType, CBaseFoodInterface& item, bool newItem, int pageId,
+                                      int& position) {
+        if (SheetKind(item) != dataType)
+            return false;
+        CUlvoApp* app = GetUlvoApp();
+        std::unique_ptr<CFoodEditorSheet> sheet = MakeSheet(
+            dataType, item, newItem, app != nullptr ? app->GetMainWidget() : nullptr, std::max(0, position));
+        if (sheet == nullptr)
+            return false;
+        if (pageId > 0)
+            sheet->SetActivePageById(pageId);
+        const int result = sheet->DoModal();
+        position = std::max(0, sheet->GetActiveIndex());
+        return result == mfc::IDOK || result == mfc::ID_WIZFINISH;
+    });
     // Items without a sheet of their own (labels) keep the editor they had.
     CUlvoApp::ItemEditor previous = application.GetItemEditor();
     application.SetItemEditor([previous](CBaseFoodDocument& document, bool newItem) {

@@ -5,18 +5,25 @@
 // application on a fixture database on both backends.
 
 #include "tests/app/AppEnvironment.h"
+#include "tests/app/ShellTestSupport.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/AdditionalReportsInstallation.h"
+#include "app/AuditTrailDialogs.h"
+#include "app/FileDialog.h"
+#include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/ItemPath.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ReportViewCommands.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -30,8 +37,11 @@
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
+#include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "printing/additional/AdditionalReportCommands.h"
+#include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
 #include "resources/resource.h"
@@ -41,11 +51,18 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -136,6 +153,7 @@ public:
     bool CheckSingleInstance() override { return false; }
     void ShowSplashScreen() override {}
     bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+    void SetConnected(int connected) { m_connected = connected; }
 };
 
 constexpr const char* kOtherUser = "otherhost\\other";
@@ -450,7 +468,7 @@ TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
     env_->messageAnswer = mfc::IDCANCEL;
     EXPECT_FALSE(CloseWindow(document));
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_EQ(env_->messages.front(), "Save changes to Apple butter?");
+    EXPECT_EQ(env_->messages.front(), "Save changes to Recipe: Apple butter");
     EXPECT_EQ(OpenDocuments().size(), 1u);
     document->GetBaseFood()->SetName("Apple butter, renamed");
     env_->messageAnswer = mfc::IDNO;
@@ -483,14 +501,17 @@ TEST_P(ItemDocuments, ANewRecipeIsNamedMarkedAndStoredOnlyWhenSaved)
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple Tart *"));
     EXPECT_EQ(CountRows(L"BaseFoodName"), before);
 
-    // Closing asks; Yes stores it, and the window closes.
+    // Closing asks; Yes stores it through Save As (its name kept), and the
+    // window closes.
     env_->messageAnswer = mfc::IDYES;
+    env_->dialogs.clear();
     EXPECT_TRUE(CloseWindow(document))
         << (env_->errors.empty() ? ""
                                  : env_->errors.front().headline + ": " + env_->errors.front().message + " " +
                                        env_->errors.front().details);
-    ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_EQ(env_->messages.front(), "Save changes to Apple Tart?");
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{"Save changes to Recipe: Apple Tart", "Recipe saved successfully."}));
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_NEW_ITEM_NAME});
     EXPECT_EQ(
         QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple Tart'"),
         1);
@@ -859,5 +880,885 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
+
+// ---- Saving ---------------------------------------------------------------------------------------
+
+// Every table's rows, each row as text, sorted: what a failed save must leave.
+std::map<std::string, std::vector<std::string>> SnapshotTables(const _ConnectionPtr& connection)
+{
+    std::map<std::string, std::vector<std::string>> tables;
+    QFile schema(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
+    EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(schema.readAll());
+    static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));
+    for (auto match = table.globalMatch(text); match.hasNext();) {
+        const std::string name = match.next().captured(1).toStdString();
+        std::vector<std::string>& rows = tables[name];
+        _RecordsetPtr rs = connection->Execute(
+            std::wstring(name.begin(), name.end()).insert(0, L"SELECT * FROM "), nullptr, 0);
+        for (; rs != nullptr && !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::string row;
+            for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
+                const ado::Variant value = rs->GetFields()->GetItem(i)->GetValue();
+                double number = 0;
+                if (value.Type() == ado::VT_BSTR)
+                    row += QString::fromStdWString(value.String()).toStdString();
+                else if (value.ToDouble(number))
+                    row += std::to_string(number);
+                else if (!value.IsEmptyOrNull())
+                    row += "#" + std::to_string(value.Type());
+                row += '|';
+            }
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+    }
+    return tables;
+}
+
+class DocumentSaving : public ItemDocuments
+{
+protected:
+    // The stored recipe of the text fixture, open; the audit trail on.
+    CBaseFoodDocument* OpenRecipe(const std::wstring& name)
+    {
+        recipeKey_ = StoreFixtureRecipes(name);
+        EXPECT_GT(recipeKey_, 0);
+        app_->GetPreferences()->ShowAuditTrail = 1;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+        EXPECT_NE(document, nullptr);
+        if (document != nullptr) {
+            EXPECT_TRUE(document->GetBaseFood()->GetAuditHandler().HasAuditList());
+        }
+        return document;
+    }
+    // The audit dialog takes the comment; a name dialog (Save As) the name.
+    void AnswerDialogs(const std::string& comment, const std::string& name = {})
+    {
+        env_->dialogs.clear();
+        env_->dialogAction = [comment, name](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_AUDIT_TRAIL)
+                dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, comment);
+            else if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+            dialog.OnOK();
+        };
+    }
+    long AuditRows(long key, const std::string& comment)
+    {
+        return QueryLong(L"SELECT COUNT(*) AS N FROM DocumentAuditTrail WHERE PrimaryKey = " +
+                         std::to_wstring(key) + L" AND Comment = '" +
+                         QString::fromStdString(comment).toStdWString() + L"'");
+    }
+    // Inserting an audit row fails: the save fails after it wrote the item's name.
+    void FailAuditInserts(bool on)
+    {
+        const bool postgres = GetParam() == Backend::PostgreSQL;
+        if (on && postgres) {
+            conn_->Execute(L"CREATE FUNCTION forced_failure() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                           L"'forced failure'; END $$ LANGUAGE plpgsql",
+                           nullptr, 0);
+            conn_->Execute(L"CREATE TRIGGER forced_failure BEFORE INSERT ON DocumentAuditTrail FOR EACH ROW "
+                           L"EXECUTE FUNCTION forced_failure()",
+                           nullptr, 0);
+        } else if (on) {
+            conn_->Execute(L"CREATE TRIGGER forced_failure BEFORE INSERT ON DocumentAuditTrail BEGIN SELECT "
+                           L"RAISE(ABORT, 'forced failure'); END",
+                           nullptr, 0);
+        } else if (postgres) {
+            conn_->Execute(L"DROP TRIGGER forced_failure ON DocumentAuditTrail", nullptr, 0);
+            conn_->Execute(L"DROP FUNCTION forced_failure()", nullptr, 0);
+        } else {
+            conn_->Execute(L"DROP TRIGGER forced_failure", nullptr, 0);
+        }
+    }
+
+    long recipeKey_ = 0;
+};
+
+TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetName("Apple butter, spiced");
+    document->SetModifiedFlag(true);
+    const auto before = SnapshotTables(conn_);
+    FailAuditInserts(true);
+    AnswerDialogs("Spiced it");
+    env_->errors.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    FailAuditInserts(false);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_AUDIT_TRAIL});
+    ASSERT_EQ(env_->errors.size(), 1u);
+    EXPECT_NE(env_->errors.front().headline.find("save document"), std::string::npos)
+        << env_->errors.front().headline;
+    EXPECT_NE(env_->errors.front().details.find("forced failure"), std::string::npos)
+        << env_->errors.front().details;
+    EXPECT_TRUE(before == SnapshotTables(conn_));
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 0);
+
+    // The same save goes through once the database takes it: one entry, stored.
+    env_->messages.clear();
+    AnswerDialogs("Spiced it");
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, spiced'"),
+              1);
+    EXPECT_EQ(AuditRows(recipeKey_, "Spiced it"), 1);
+    EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 1);
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+    EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter, spiced"));
+}
+
+TEST_P(DocumentSaving, RefusedSavesWriteNothingAndKeepTheChanges)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    const CItemKey key = document->GetBaseFood()->GetItemKey();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+        std::vector<std::string> messages;
+        std::vector<int> dialogs;
+    };
+    const Case cases[] = {
+        {"a user code another item has",
+         [&] { document->GetBaseFood()->SetUserCode("P1"); },
+         [&] { document->GetBaseFood()->SetUserCode("AB1"); },
+         {"The user code 'P1' is already in use.\n\nYou will need to remove or change the user code before "
+          "saving."},
+         {}},
+        {"the audit entry cancelled",
+         [&] { env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); }; },
+         [] {},
+         {},
+         {IDD_AUDIT_TRAIL}},
+        {"an item opened read-only",
+         [&] { document->SetReadOnly(true); },
+         [&] { document->SetReadOnly(false); },
+         {"This item was opened read-only, and cannot be changed as you do not have sufficient access "
+          "permissions.\nYou can save the record to a different name by using Save As."},
+         {}},
+    };
+    const auto before = SnapshotTables(conn_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->GetBaseFood()->SetName("Apple butter, unsaved");
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        AnswerDialogs("never stored");
+        c.arrange();
+        EXPECT_FALSE(document->SaveItem());
+        c.undo();
+        EXPECT_EQ(env_->messages, c.messages);
+        EXPECT_EQ(env_->dialogs, c.dialogs);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_TRUE(before == SnapshotTables(conn_));
+    }
+    EXPECT_EQ(document->GetBaseFood()->GetItemKey().GetKey(), key.GetKey());
+}
+
+TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const long oldKey = recipeKey_;
+    ASSERT_TRUE(IsLocked(oldKey));
+    const long rowsBefore = CountRows(L"BaseFoodName");
+    // Another item's name is refused; the copy cannot keep the user code its original holds.
+    ASSERT_GT(StoreFixtureRecipes(L"Pasta, Large"), 0);
+    int nameDialogs = 0;
+    env_->dialogAction = [&nameDialogs](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME,
+                                  nameDialogs++ == 0 ? "Pasta, Large" : "Apple butter, copy");
+        else
+            dialog.SetDlgItemText(IDC_AUDIT_TRAIL_COMMENT, "Copied");
+        dialog.OnOK();
+    };
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_AS);
+    EXPECT_EQ(nameDialogs, 2);
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{
+                  "The user code 'AB1' is already in use.\n\nClearing user code to continue save as.",
+                  "There is already a document with the same name.", "Recipe saved successfully."}));
+    const long newKey = document->GetBaseFood()->GetKey();
+    EXPECT_GE(newKey, 2000000);
+    EXPECT_NE(newKey, oldKey);
+    EXPECT_EQ(CountRows(L"BaseFoodName"), rowsBefore + 1);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(oldKey) + L" AND Description = 'Apple butter'"),
+              1);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(newKey) + L" AND Description = 'Apple butter, copy'"),
+              1);
+    EXPECT_EQ(document->GetBaseFood()->GetUserCode(), "");
+    EXPECT_EQ(document->GetBaseFood()->GetFoodlist()->GetFoodlistItemCount(), 3);
+    // The copy's trail starts with this save's entry; the original's is untouched.
+    EXPECT_EQ(AuditRows(newKey, "Copied"), 1);
+    EXPECT_EQ(AuditRows(oldKey, "Copied"), 0);
+    EXPECT_TRUE(IsLocked(newKey));
+    EXPECT_FALSE(IsLocked(oldKey));
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(document->IsNewItem());
+    CItemKey pathKey;
+    ASSERT_TRUE(itempath::ReadItemKey(document->GetPathName(), pathKey));
+    EXPECT_EQ(pathKey.GetKey(), newKey);
+
+    // A cancelled Save As changes nothing.
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    EXPECT_EQ(document->SaveItemAs(), 0);
+    EXPECT_EQ(document->GetBaseFood()->GetKey(), newKey);
+    EXPECT_EQ(document->GetBaseFood()->GetName(), "Apple butter, copy");
+}
+
+TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    struct Case
+    {
+        bool modified;
+        bool readOnly;
+        bool save;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false},
+                         Case{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.modified << c.readOnly);
+        document->SetModifiedFlag(c.modified);
+        document->SetReadOnly(c.readOnly);
+        mfc::CCmdUI save(ID_FILE_SAVE);
+        mfc::CCmdUI saveAs(ID_FILE_SAVE_AS);
+        mfc::UpdateCommandUI(app_->GetMainWindow(), save);
+        mfc::UpdateCommandUI(app_->GetMainWindow(), saveAs);
+        EXPECT_EQ(save.IsEnabled(), c.save);
+        EXPECT_TRUE(saveAs.IsEnabled());
+    }
+    document->SetReadOnly(false);
+    document->SetModifiedFlag(false);
+}
+
+TEST_P(DocumentSaving, GroupsTheUserMayNotWriteComeOffTheItemAndNoWritableGroupRefusesTheSave)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    // Two security groups: one without a permission row (the default level
+    // applies), one the user's roles may only read.
+    for (const auto& [key, name] :
+         std::vector<std::pair<int, std::wstring>>{{900100, L"Open to all"}, {900101, L"Read only here"}}) {
+        conn_->Execute(
+            L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (?, ?, ?, ?)",
+            {ado::Variant::FromI4(key), ado::Variant::FromString(name), ado::Variant::FromBool(false),
+             ado::Variant::FromI2(4)});
+    }
+    conn_->Execute(
+        L"INSERT INTO GroupPermissions (GroupID, RoleName, Permission) VALUES (?, ?, ?)",
+        {ado::Variant::FromI4(900101), ado::Variant::FromString(L"readers"), ado::Variant::FromI4(1)});
+    vdk::ClearPrimaryBasefoodGroup(true);
+    struct Case
+    {
+        int defaultLevel;
+        std::vector<int> groups;
+        bool saved;
+        std::vector<int> stored;
+    };
+    const Case cases[] = {
+        // Full access by default: the read-only group comes off, the other stays.
+        {2, {900100, 900101}, true, {900100}},
+        // Read-only by default: no group is left that the user may write, and
+        // the stored groups stay as the first save left them.
+        {1, {900101}, false, {900100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultLevel);
+        conn_->Execute(L"DELETE FROM USecurity");
+        conn_->Execute(
+            L"INSERT INTO USecurity (IsEnabled, DefaultAccessLevel) VALUES (?, ?)",
+            {ado::Variant::FromBool(true), ado::Variant::FromI2(static_cast<std::int16_t>(c.defaultLevel))});
+        CLongVector groups;
+        for (const int key : c.groups)
+            groups.Add(key);
+        document->GetBaseFood()->SetGroups(groups);
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        env_->errors.clear();
+        EXPECT_EQ(document->SaveItem(), c.saved);
+        if (c.saved) {
+            ASSERT_EQ(env_->messages.size(), 2u);
+            EXPECT_EQ(env_->messages.front(),
+                      "This item belongs to one or more groups that you do not have security permissions to "
+                      "access.  \n\nThe following groups were removed from the item:\nRead only here\n");
+        } else {
+            ASSERT_EQ(env_->errors.size(), 1u);
+            EXPECT_EQ(env_->errors.front().headline, "Failed to ValidateSecurityGroups");
+            EXPECT_NE(env_->errors.front().details.find("will not allow the document to save"),
+                      std::string::npos)
+                << env_->errors.front().details;
+            EXPECT_TRUE(document->IsModified());
+        }
+        for (const int key : {900100, 900101}) {
+            const bool expected = std::find(c.stored.begin(), c.stored.end(), key) != c.stored.end();
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = " +
+                                std::to_wstring(recipeKey_) + L" AND GroupKey = " + std::to_wstring(key)),
+                      expected ? 1 : 0)
+                << key;
+        }
+    }
+    conn_->Execute(L"DELETE FROM USecurity");
+    vdk::ClearPrimaryBasefoodGroup(true);
+}
+
+TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWritesTheExchangeFile)
+{
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetUserCode("BUT1");
+    document->SetModifiedFlag(true);
+    env_->messageAnswer = mfc::IDNO;
+    env_->messages.clear();
+    EXPECT_FALSE(document->SaveItem());
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(
+        env_->messages.front(),
+        "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be discarded.\n\n"
+        "User added data (e.g. User Code, Cost, Ingredient Statement, Allergens etc...) will be saved.\n\n"
+        "Do you want to proceed with the save?");
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                        std::to_wstring(butter) + L" AND UlvoCode = 1001"),
+              1);
+    EXPECT_TRUE(document->IsModified());
+
+    // Save to File: the suggested name, the file written, the document saved.
+    const std::string path = env_->Path("butter.qvx");
+    std::string suggested;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        suggested = dialog.GetDefaultExt();
+        shown.selectFile(QString::fromStdString(path));
+        return mfc::IDOK;
+    });
+    env_->messageAnswer = mfc::IDOK;
+    env_->messages.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_TO_FILE);
+    SetFileDialogRunner({});
+    EXPECT_EQ(suggested, "qvx");
+    EXPECT_EQ(env_->messages,
+              (std::vector<std::string>{"Export succeeded.", "Ingredient saved successfully."}));
+    QFile written(QString::fromStdString(path));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Butter, salted"));
+    EXPECT_FALSE(document->IsModified());
+}
+
+// Every entry of the menu and its submenus, each submenu filled as it opens.
+std::vector<QString> MenuTexts(QMenu* menu)
+{
+    std::vector<QString> texts;
+    emit menu->aboutToShow();
+    QApplication::processEvents();
+    for (QAction* action : menu->actions()) {
+        texts.push_back(action->text());
+        if (action->menu() != nullptr) {
+            for (const QString& text : MenuTexts(action->menu()))
+                texts.push_back(action->text() + " > " + text);
+        }
+    }
+    return texts;
+}
+
+// A window folder's command target: handles Import, which needs the database.
+class CImportTarget : public mfc::CCmdTarget
+{
+public:
+    CImportTarget()
+    {
+        BeginMessageMap();
+        OnCommand(shell::ID_IMPORT, [this] { ++runs; });
+    }
+    int runs = 0;
+};
+
+TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
+{
+    auto target = std::make_unique<CImportTarget>();
+    CImportTarget* import = target.get();
+    app_->AddCommandTarget(std::move(target));
+    struct Case
+    {
+        int id;
+        bool connected;
+        bool disconnected;
+    };
+    const Case cases[] = {
+        {shell::ID_NEW_RECIPE, true, false},
+        {shell::ID_NEW_INGREDIENT, true, false},
+        {shell::ID_OPEN_FROM_FILE, true, false},
+        {shell::ID_IMPORT, true, false},
+        {ID_ADVANCED_LABELS_MODE, true, false},
+        {shell::ID_EXPORT_ALL, false, false}, // nobody handles it here
+        {shell::ID_CLOSE_ALL, true, true},
+        {shell::ID_APP_EXIT, true, true},
+        {shell::ID_APP_ABOUT, true, true},
+        {shell::ID_HELP_TOPICS, true, true},
+        {shell::ID_VISIT_WEBSITE, true, true},
+        {ID_FILE_SAVE, false, false}, // no document
+    };
+    for (const int connected : {1, 0}) {
+        app_->SetConnected(connected);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.id << (connected != 0 ? " connected" : " not connected"));
+            mfc::CCmdUI ui(c.id);
+            mfc::UpdateCommandUI(app_->GetMainWindow(), ui);
+            EXPECT_EQ(ui.IsEnabled(), connected != 0 ? c.connected : c.disconnected);
+        }
+        // A command greyed for want of the database does not run either.
+        import->runs = 0;
+        mfc::RouteCommand(app_->GetMainWindow(), shell::ID_IMPORT);
+        EXPECT_EQ(import->runs, connected);
+    }
+    app_->SetConnected(1);
+
+    // Advanced Labels mode: the setting decides whether New, Open and Delete offer labels.
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    auto entries = [frame] {
+        std::vector<QString> all;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->menu() != nullptr) {
+                for (const QString& text : MenuTexts(top->menu()))
+                    all.push_back(top->text() + " > " + text);
+            }
+        }
+        return all;
+    };
+    const std::vector<QString> labelEntries = {
+        QStringLiteral("&File > &New > Advanced &Labels...\tCtrl+Shift+L"),
+        QStringLiteral("&File > &Open > Advanced &Labels...\tCtrl+Shift+L"),
+        QStringLiteral("&Database > &Delete > Advanced &Labels...")};
+    CPreferences& preferences = *app_->GetPreferences();
+    const int saved = preferences.ShowAdvancedLabel;
+    preferences.ShowAdvancedLabel = 1;
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        mfc::RouteCommand(frame, ID_ADVANCED_LABELS_MODE);
+        EXPECT_EQ(preferences.ShowAdvancedLabel, on ? 1 : 0);
+        mfc::CCmdUI mode(ID_ADVANCED_LABELS_MODE);
+        mfc::UpdateCommandUI(frame, mode);
+        EXPECT_EQ(mode.GetCheck(), on ? 1 : 0);
+        const std::vector<QString> shown = entries();
+        for (const QString& entry : labelEntries) {
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), entry), on ? 1 : 0) << entry.toStdString();
+        }
+    }
+    preferences.ShowAdvancedLabel = saved;
+}
+
+TEST_P(DocumentSaving, EditRecipeOpensOnThePageLastLeftAndCancelChangesNothing)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    std::vector<int> openedOn;
+    int endOn = 0;
+    bool confirm = false;
+    app_->SetEditSheetRunner(
+        [&](int dataType, CBaseFoodInterface& item, bool newItem, int pageId, int& position) {
+            EXPECT_EQ(dataType, 2);
+            EXPECT_FALSE(newItem);
+            EXPECT_EQ(pageId, -1);
+            openedOn.push_back(position);
+            position = endOn;
+            item.SetName("Apple butter, edited");
+            return confirm;
+        });
+    // Cancel: the sheet's page is remembered, the recipe is not touched.
+    endOn = 3;
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(document->GetItemName(), "Apple butter");
+    EXPECT_FALSE(document->IsModified());
+    // OK: the document takes the edited copy and is marked modified.
+    confirm = true;
+    endOn = 1;
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(document->GetItemName(), "Apple butter, edited");
+    EXPECT_TRUE(document->IsModified());
+    mfc::RouteCommand(app_->GetMainWindow(), ID_EDIT_RECIPE);
+    EXPECT_EQ(openedOn, (std::vector<int>{0, 3, 1}));
+    app_->SetEditSheetRunner({});
+}
+
+TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
+{
+    // Help Topics without a window of its own: the contents.
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_HELP_TOPICS);
+    help::CHelpWindow* window = help::GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->GetShownTopic(), 0);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("Contents")));
+    // F1 in a window: its own topic, naming it.
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    CAuditTrailDialog dialog(*document->GetBaseFood(), app_->GetMainWidget());
+    dialog.OnCmdMsg(ID_HELP_CONTEXT, mfc::CmdMsg::Execute, nullptr);
+    EXPECT_EQ(help::GetHelpWindow(), window);
+    EXPECT_EQ(window->GetShownTopic(), IDD_AUDIT_TRAIL);
+    EXPECT_TRUE(window->GetTopicText().startsWith(QStringLiteral("New Audit Entry")));
+    // A window without a topic of its own gets the contents, saying so.
+    window->ShowTopic(987654);
+    EXPECT_EQ(window->GetShownTopic(), 0);
+    EXPECT_TRUE(window->GetTopicText().contains(QStringLiteral("no help topic of its own")));
+    // Every topic names its window and says something about it.
+    for (const help::Topic& topic : help::GetTopics()) {
+        EXPECT_FALSE(topic.title.empty()) << topic.contextId;
+        EXPECT_GT(topic.text.size(), 30u) << topic.title;
+    }
+}
+
+TEST(InformationDialog, MemoryTexts)
+{
+    struct Case
+    {
+        std::uint64_t total;
+        std::uint64_t available;
+        const char* totalText;
+        const char* availableText;
+    };
+    const Case cases[] = {
+        {1024ull << 20, 256ull << 20, "Total Physical Memory: 1024 MBytes",
+         "Available Physical Memory: 256.00 MBytes  (25.0 %) "},
+        {8192ull << 20, 0, "Total Physical Memory: 8192 MBytes",
+         "Available Physical Memory: 0.00 MBytes  (0.0 %) "},
+        {3ull << 20, 1ull << 20, "Total Physical Memory: 3 MBytes",
+         "Available Physical Memory: 1.00 MBytes  (33.3 %) "},
+    };
+    for (const Case& c : cases) {
+        std::string total;
+        std::string available;
+        FormatMemoryTexts(c.total, c.available, total, available);
+        EXPECT_EQ(total, c.totalText);
+        EXPECT_EQ(available, c.availableText);
+    }
+}
+
+TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
+{
+    std::map<std::string, std::string> shown;
+    env_->dialogAction = [&shown](mfc::CDialog& dialog) {
+        for (const char* name : {"IDC_INFORMATION_PROGRAM_VERSION", "IDC_INFORMATION_STRUCTURE_VERSION",
+                                 "IDC_INFORMATION_CONTENT_VERSION", "IDC_INFORMATION_OPERATING_SYSTEM",
+                                 "IDC_INFORMATION_TOTAL_MEMORY", "IDC_INFORMATION_AVAILABLE_MEMORY"}) {
+            auto* label = Find<QLabel>(&dialog, name);
+            ASSERT_NE(label, nullptr) << name;
+            shown[name] = label->text().toStdString();
+        }
+        dialog.OnOK();
+    };
+    env_->dialogs.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_INFORMATION);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_INFORMATION});
+    EXPECT_EQ(std::count(shown["IDC_INFORMATION_PROGRAM_VERSION"].begin(),
+                         shown["IDC_INFORMATION_PROGRAM_VERSION"].end(), '.'),
+              2);
+    EXPECT_EQ(shown["IDC_INFORMATION_STRUCTURE_VERSION"].rfind("9.4", 0), 0u)
+        << shown["IDC_INFORMATION_STRUCTURE_VERSION"];
+    EXPECT_FALSE(shown["IDC_INFORMATION_OPERATING_SYSTEM"].empty());
+    EXPECT_EQ(shown["IDC_INFORMATION_TOTAL_MEMORY"].rfind("Total Physical Memory: ", 0), 0u);
+    EXPECT_EQ(shown["IDC_INFORMATION_AVAILABLE_MEMORY"].rfind("Available Physical Memory: ", 0), 0u);
+}
+
+TEST_P(DocumentSaving, ASaveReloadsTheOtherUnchangedDocuments)
+{
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const long butter = MakerFoodKey(1001);
+    CBaseFoodDocument* ingredient = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(ingredient, nullptr);
+    const long pastaKey = StoreFixtureRecipes(L"Pasta, Large");
+    CBaseFoodDocument* pasta = app_->OpenDocumentByKey(CItemKey(static_cast<int>(pastaKey), 1, 2));
+    ASSERT_NE(pasta, nullptr);
+    // What each window shows, as it is in memory: the butter unchanged (its
+    // name touched only in memory), the pasta changed by its user.
+    ingredient->GetBaseFood()->SetName("Butter, as shown before");
+    pasta->GetBaseFood()->SetName("Pasta, being edited");
+    pasta->SetModifiedFlag(true);
+    recipe->GetBaseFood()->SetName("Apple butter, reloaded");
+    recipe->SetModifiedFlag(true);
+    ASSERT_TRUE(recipe->SaveItem());
+    EXPECT_EQ(ingredient->GetItemName(), "Butter, salted");
+    EXPECT_EQ(pasta->GetItemName(), "Pasta, being edited");
+    EXPECT_TRUE(pasta->IsModified());
+}
+
+TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
+{
+    app_->GetPreferences()->ShowAuditTrail = 1;
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+            dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Oat Bar Label");
+        dialog.OnOK();
+    };
+    CBaseFoodDocument* label = app_->NewDocumentOfType(18);
+    ASSERT_NE(label, nullptr);
+    // Greyed until the label has a trail to show: the trail is off.
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    mfc::CCmdUI off(ID_AUDIT_TRAIL);
+    mfc::UpdateCommandUI(app_->GetMainWindow(), off);
+    EXPECT_FALSE(off.IsEnabled());
+    app_->GetPreferences()->ShowAuditTrail = 1;
+    // Two entries of the label's trail, as saves leave them.
+    CAuditHandler& audits = label->GetBaseFood()->GetAuditHandler();
+    ASSERT_TRUE(audits.HasAuditList());
+    for (const char* comment : {"First draft", "Checked the panel"}) {
+        CAuditTrailDialog entry(*label->GetBaseFood(), nullptr);
+        CAuditItem item = entry.GetAuditItem();
+        item.SetDateText("12/14/2026 10:00 AM");
+        item.SetComment(comment);
+        audits.AddAuditItem(item);
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::string name;
+    env_->dialogs.clear();
+    env_->dialogAction = [&rows, &name](mfc::CDialog& dialog) {
+        name = Find<QLabel>(&dialog, "IDC_LABEL_AUDIT_TRAIL_NAME")->text().toStdString();
+        auto* list = Find<QTreeWidget>(&dialog, "IDC_LABEL_AUDIT_TRAIL_LIST");
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            rows.push_back({list->topLevelItem(i)->text(0).toStdString(),
+                            list->topLevelItem(i)->text(1).toStdString(),
+                            list->topLevelItem(i)->text(2).toStdString()});
+        dialog.OnOK();
+    };
+    mfc::CCmdUI on(ID_AUDIT_TRAIL);
+    mfc::UpdateCommandUI(app_->GetMainWindow(), on);
+    EXPECT_TRUE(on.IsEnabled());
+    mfc::RouteCommand(app_->GetMainWindow(), ID_AUDIT_TRAIL);
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_LABEL_AUDIT_TRAIL});
+    EXPECT_EQ(name, "Oat Bar Label");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][2], "First draft");
+    EXPECT_EQ(rows[1][2], "Checked the panel");
+    EXPECT_EQ(rows[0][1], app_->GetLogonUserName());
+    EXPECT_EQ(rows[0][0], "12/14/2026 10:00 AM");
+}
+
+KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
+
+TEST(ReportViewPlacement, StoredPlacementsAreClampedIntoTheClientArea)
+{
+    struct Case
+    {
+        const char* stored;
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {
+        // Nothing stored, or nothing readable: half the area at its top left.
+        {"", 0, 0, 400, 300},
+        {"1 2 3", 0, 0, 400, 300},
+        // Inside: as stored.
+        {"0 44 -1 -1 -1 -1 10 20 310 220 1", 10, 20, 310, 220},
+        // Past the right and bottom edges: moved back in.
+        {"0 44 -1 -1 -1 -1 700 500 900 700 1", 600, 400, 800, 600},
+        // Wider and taller than the area: moved to 0 and cut to the area.
+        {"0 44 -1 -1 -1 -1 100 100 1000 900 1", 0, 0, 800, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const mfc::WINDOWPLACEMENT placement = ClampedReportPlacement(c.stored, 800, 600);
+        EXPECT_EQ(placement.left, c.left);
+        EXPECT_EQ(placement.top, c.top);
+        EXPECT_EQ(placement.right, c.right);
+        EXPECT_EQ(placement.bottom, c.bottom);
+    }
+}
+
+class TaskPanelReports : public DocumentSaving
+{
+protected:
+    void TearDown() override
+    {
+        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetPopupRunner({});
+        DocumentSaving::TearDown();
+    }
+    std::vector<int> GroupIds() const
+    {
+        std::vector<int> ids;
+        CTaskPanel* panel = Frame()->GetTaskPanel();
+        for (int i = 0; i < panel->GetGroupCount(); ++i)
+            ids.push_back(panel->GetAt(i)->GetID());
+        return ids;
+    }
+    std::vector<std::string> Captions(int groupId) const
+    {
+        std::vector<std::string> captions;
+        if (CXTPTaskPanelGroup* group = Frame()->GetTaskPanel()->FindGroup(groupId)) {
+            for (int i = 0; i < group->GetItemCount(); ++i)
+                captions.push_back(group->GetAt(i)->GetCaption().toStdString());
+        }
+        return captions;
+    }
+    void Click(int groupId, const std::string& caption)
+    {
+        CXTPTaskPanelGroup* group = Frame()->GetTaskPanel()->FindGroup(groupId);
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->GetItemCount(); ++i) {
+            if (group->GetAt(i)->GetCaption().toStdString() == caption) {
+                Frame()->GetTaskPanel()->ClickItem(group->GetAt(i));
+                QApplication::processEvents();
+                return;
+            }
+        }
+        ADD_FAILURE() << caption << " is not in group " << groupId;
+    }
+    CUlvoMainFrame* Frame() const { return dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow()); }
+};
+
+TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReportsOpenOnce)
+{
+    InstallAdditionalReports(*app_);
+    ASSERT_NE(Frame(), nullptr);
+    Frame()->UpdateTaskPanel(0, true);
+    EXPECT_EQ(GroupIds(), std::vector<int>{CTaskPanel::kOpenGroup});
+
+    const long butter = MakerFoodKey(1001);
+    CBaseFoodDocument* ingredient = app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1));
+    ASSERT_NE(ingredient, nullptr);
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kDocumentsGroup}));
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    // The program's analysis reports are not offered until their windows
+    // handle them; the additional reports are.
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kDocumentsGroup,
+                                            CTaskPanel::kUdidReportsGroup}));
+    std::vector<std::string> reports;
+    for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
+        reports.push_back(name);
+    ASSERT_FALSE(reports.empty());
+    std::vector<std::string> expected = reports;
+    expected.push_back("Configure...");
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+
+    // A report opens in a window of the recipe; a second click brings it
+    // forward and opens nothing more.
+    const std::size_t frames = app_->GetMainWindow()->GetChildFrames().size();
+    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    ASSERT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
+    mfc::CMDIChildWnd* report = app_->GetMainWindow()->MDIGetActive();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
+    EXPECT_EQ(report->GetActiveDocument(), recipe);
+    FrameOf(recipe)->ActivateFrame(true);
+    EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
+    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), report);
+
+    // Closing the report's window closes only that window, without a question.
+    recipe->SetModifiedFlag(true);
+    env_->messages.clear();
+    EXPECT_TRUE(report->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames);
+    EXPECT_EQ(recipe->GetViews().size(), 1u);
+    recipe->SetModifiedFlag(false);
+    FrameOf(recipe)->ActivateFrame(true);
+
+    // A collapsed group stays collapsed across another document's panel.
+    Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup)->SetExpanded(false);
+    Frame()->UpdateTaskPanel(1, true);
+    EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+    Frame()->UpdateTaskPanel(2, true);
+    ASSERT_NE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+    EXPECT_FALSE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup)->IsExpanded());
+    EXPECT_TRUE(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kOpenGroup)->IsExpanded());
+
+    // Configure: the first report is left out of the panel and kept under
+    // "More...", from where it still opens.
+    env_->dialogs.clear();
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        auto* list = Find<QListWidget>(&dialog, "IDC_SELECT_TASK_PANEL_ITEMS_LIST");
+        ASSERT_NE(list, nullptr);
+        list->item(0)->setCheckState(Qt::Unchecked);
+        dialog.OnOK();
+    };
+    Click(CTaskPanel::kUdidReportsGroup, "Configure...");
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
+    expected = std::vector<std::string>(reports.begin() + 1, reports.end());
+    expected.push_back("More...");
+    expected.push_back("Configure...");
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+    std::vector<QString> offered;
+    CUlvoMainFrame::SetPopupRunner([&offered](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions())
+            offered.push_back(action->text());
+        return menu.actions().isEmpty() ? nullptr : menu.actions().front();
+    });
+    Click(CTaskPanel::kUdidReportsGroup, "More...");
+    EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
+              QString::fromStdString("AdditionalReport:" + reports.front()));
+    // The choice is the user's setting: a new panel keeps it.
+    Frame()->UpdateTaskPanel(2, true);
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+}
+
+TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
+{
+    InstallAdditionalReports(*app_);
+    // A Reports menu as the document windows' menus hold it: its placeholder
+    // (here in the Window menu of the main menu).
+    CXTPControl* windows = Frame()->GetCommandBars()->FindControl(0, shell::ID_WINDOWS_DIALOG);
+    ASSERT_NE(windows, nullptr);
+    windows->GetControls()->Add(toolkit::xtpControlButton, shell::ID_REPORTS_PLACEHOLDER,
+                                QStringLiteral("No Reports"), 0);
+    windows->GetControls()->Remove(windows);
+    QMenu* reportsMenu = nullptr;
+    for (QAction* top : Frame()->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("&Window"))
+            reportsMenu = top->menu();
+    }
+    ASSERT_NE(reportsMenu, nullptr);
+    auto visible = [reportsMenu] {
+        std::vector<std::pair<QString, bool>> entries;
+        emit reportsMenu->aboutToShow();
+        QApplication::processEvents();
+        for (QAction* action : reportsMenu->actions()) {
+            if (action->isVisible() && !action->isSeparator())
+                entries.emplace_back(action->text(), action->isEnabled());
+        }
+        return entries;
+    };
+    // No document: nothing to list.
+    EXPECT_EQ(visible(), (std::vector<std::pair<QString, bool>>{{QStringLiteral("No Reports"), false}}));
+
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    std::vector<std::pair<QString, bool>> expected;
+    for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
+        expected.emplace_back(QString::fromStdString(name), true);
+    expected.emplace_back(QStringLiteral("Configure..."), true);
+    // Opened twice: listed once.
+    visible();
+    EXPECT_EQ(visible(), expected);
+    // An entry opens its report for the recipe.
+    for (QAction* action : reportsMenu->actions()) {
+        if (action->text() == QStringLiteral("Spreadsheet"))
+            action->trigger();
+    }
+    QApplication::processEvents();
+    ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
+              QStringLiteral("AdditionalReport:Spreadsheet"));
+}
+
+KORVANA_ON_BOTH_BACKENDS(TaskPanelReports);
 
 } // namespace

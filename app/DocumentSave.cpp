@@ -1,0 +1,478 @@
+// Saving an item document: Save, Save As, Save to File and the close-time
+// question. A database save checks the document's access, the maker's items,
+// the user code and the item's security groups, takes the audit entry, and
+// writes the item in one transaction: a failure rolls everything back and
+// leaves the document modified, with the reason shown.
+
+#include "app/AuditTrailDialogs.h"
+#include "app/ControlHelpers.h"
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/ItemPath.h"
+#include "app/ItemSecurityGroups.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
+#include "app/UlvoMainFrame.h"
+#include "exchange/XMLImportExport.h"
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/types/LockedRecordInfo.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WaitCursor.h"
+#include "platform/win/WinTypes.h"
+#include "refdata/lookups/GroupTrees.h"
+#include "resources/resource.h"
+
+namespace {
+
+constexpr int kLabelDataType = 18;
+constexpr int kIngredientDataType = 1;
+
+QWidget* MainWidget()
+{
+    CUlvoApp* app = GetUlvoApp();
+    return app != nullptr ? app->GetMainWidget() : nullptr;
+}
+
+// The item's values a failed Save As puts back.
+struct SavedItemValues
+{
+    CItemKey key;
+    std::string name;
+    int makerCode = 0;
+    int usdaCode = 0;
+    int productKey = 0;
+    int supplierKey = 0;
+    std::string userCode;
+    CBarcodeData barcode;
+    int ownerId = 0;
+    CLongVector groups;
+};
+
+} // namespace
+
+// ---- the commands -----------------------------------------------------------------------------
+
+void CBaseFoodDocument::OnFileSave()
+{
+    if (m_readOnly != 0)
+        return;
+    SaveItem();
+}
+
+void CBaseFoodDocument::OnFileSaveAs()
+{
+    for (mfc::CView* view : GetViews()) {
+        auto* ulvoView = dynamic_cast<CUlvoView*>(view);
+        if (ulvoView != nullptr && !ulvoView->IsViewValid())
+            return;
+        break;
+    }
+    SaveItemAs();
+}
+
+void CBaseFoodDocument::OnFileSaveToFile()
+{
+    if (m_item == nullptr)
+        return;
+    const std::string suggested = itempath::MakeItemPathName(GetItemName()) + ".qvx";
+    CFileDialog dialog(false, "qvx", suggested, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Ulvo Data Files (*.qvx)|*.qvx|XML Files(*.xml)|*.xml||", MainWidget());
+    if (dialog.DoModal() != mfc::IDOK)
+        return;
+    SaveToFile(dialog.GetPathName());
+}
+
+bool CBaseFoodDocument::SaveItem()
+{
+    if (m_item == nullptr)
+        return false;
+    if (m_diskDocument != 0 && !m_diskFile.empty())
+        return SaveToFile(m_diskFile) == 1;
+    if (m_newItem != 0)
+        return SaveItemAs() == 1;
+    return SaveToDatabase(0) == 1;
+}
+
+bool CBaseFoodDocument::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    const std::string title = GetFrameTitle();
+    if (m_readOnly != 0) {
+        const int answer = mfc::AfxMessageBox(
+            title + " was opened read-only, and cannot be saved as you do not have sufficient access "
+                    "permissions to this item.\nClick Yes to save under a different name, or No to close the "
+                    "item discarding your changes.",
+            mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
+        if (answer == mfc::IDCANCEL)
+            return false;
+        if (answer == mfc::IDNO)
+            return true;
+        return SaveItemAs() == 1;
+    }
+    const int answer =
+        mfc::AfxMessageBox("Save changes to " + title, mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
+    if (answer == mfc::IDCANCEL)
+        return false;
+    if (answer == mfc::IDNO)
+        return true;
+    // A disk document whose file cannot be written stays open, so that the
+    // changes are not lost.
+    return SaveItem();
+}
+
+// ---- the database save -----------------------------------------------------------------------
+
+int CBaseFoodDocument::CheckUserCode(_ConnectionPtr connection, const std::string& userCode, long key,
+                                     bool clearing)
+{
+    if (userCode.empty() || connection == nullptr)
+        return 0;
+    std::string error;
+    if (CPersist::CheckDuplicateUserCode(connection, key, userCode, error) != 2)
+        return 0;
+    const std::string text =
+        clearing
+            ? "The user code '" + userCode + "' is already in use.\n\nClearing user code to continue save as."
+            : "The user code '" + userCode +
+                  "' is already in use.\n\nYou will need to remove or change the user code before saving.";
+    mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
+    return 1;
+}
+
+int CBaseFoodDocument::SaveToDatabase(int asNew)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || m_item == nullptr)
+        return 0;
+    if (m_readOnly != 0) {
+        mfc::AfxMessageBox(
+            m_lockHolder.empty()
+                ? "This item was opened read-only, and cannot be changed as you do not have "
+                  "sufficient access permissions.\nYou can save the record to a different name "
+                  "by using Save As."
+                : "This record is in use by another user (" + m_lockHolder +
+                      "), and cannot be saved.\nYou can save the record to a different name by "
+                      "using Save As.",
+            mfc::MB_ICONINFORMATION);
+        return 0;
+    }
+    if (m_item->IsUlvoItem() &&
+        mfc::AfxMessageBox(
+            "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
+            "discarded.\n\nUser added data (e.g. User Code, Cost, Ingredient Statement, "
+            "Allergens etc...) will be saved.\n\nDo you want to proceed with the save?",
+            mfc::MB_YESNO | mfc::MB_ICONINFORMATION) != mfc::IDYES)
+        return 0;
+
+    const mfc::CWaitCursor wait;
+    CErrorHandler& reporter = app->GetErrorHandler();
+    reporter.ClearAll();
+    reporter.SetFailedAction("save document");
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        reporter.AddText("Failed to open the database connection.");
+        reporter.DisplayError(1);
+        return 0;
+    }
+    if (CheckUserCode(connection, m_item->GetUserCode(), m_item->GetKey(), false) != 0)
+        return 0;
+
+    // The groups the user may keep. Every save keeps only those, so that an
+    // item never keeps a group its user may not write.
+    CLongVector groups;
+    m_item->GetGroups(groups);
+    const int dataType = m_item->GetItemDataType();
+    if (dataType != kLabelDataType) {
+        if (!m_item->IsUlvoItem())
+            StripReservedGroups(groups);
+        CLongVector removed;
+        std::string error;
+        if (!CheckItemSecurityGroups(connection, dataType, app->GetCurrentUserName(connection), groups,
+                                     removed, error)) {
+            app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
+            return 0;
+        }
+        if (removed.GetCount() > 0) {
+            std::string text =
+                "This item belongs to one or more groups that you do not have security "
+                "permissions to access.  \n\nThe following groups were removed from the item:\n";
+            for (int i = 0; i < removed.GetCount(); ++i) {
+                const CTreeItemInfo* group = vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), removed.GetAt(i));
+                text += (group != nullptr ? group->GetName() : std::to_string(removed.GetAt(i))) + "\n";
+            }
+            mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
+        }
+    }
+    CLongVector keptGroups;
+    m_item->GetGroups(keptGroups);
+
+    // The audit entry, when the user's settings ask for one.
+    CAuditHandler& audits = m_item->GetAuditHandler();
+    bool entryAdded = false;
+    if (app->IsAuditTrailEnabled()) {
+        if (!audits.HasAuditList()) {
+            audits.SetAuditList(new CAppAuditList);
+            std::string error;
+            if (m_item->GetKey() > 0)
+                audits.LoadAudits(connection, m_item->GetKey(), error);
+        }
+        CAuditTrailDialog dialog(*m_item, MainWidget());
+        if (dialog.DoModal() != mfc::IDOK)
+            return 0;
+        CAuditItem entry = dialog.GetAuditItem();
+        entry.SetComment(dialog.GetComment());
+        entry.SetStored(false);
+        audits.AddAuditItem(entry);
+        entryAdded = true;
+    }
+    if (dataType != kLabelDataType)
+        m_item->SetGroups(groups);
+
+    // Everything the item writes, in one transaction.
+    std::string error;
+    int result = 1;
+    connection->BeginTrans();
+    try {
+        result = m_item->SaveToDB(connection, error);
+    } catch (const std::exception& failure) {
+        error += failure.what();
+        result = 1;
+    }
+    bool committed = false;
+    if (result == 0) {
+        try {
+            connection->CommitTrans();
+            committed = true;
+        } catch (const std::exception& failure) {
+            error += failure.what();
+        }
+    }
+    if (!committed) {
+        try {
+            connection->RollbackTrans();
+        } catch (const std::exception&) {
+            // The transaction is gone with the failure already.
+        }
+        // The item as it was: its groups, and without the entry of this save.
+        if (dataType != kLabelDataType)
+            m_item->SetGroups(keptGroups);
+        if (entryAdded && audits.GetAuditCount() > 0)
+            audits.RemoveAuditItem(audits.GetAuditCount() - 1);
+        if (result != 0) {
+            if (result == 2)
+                reporter.AddText(" A document with that name already exists.");
+            reporter.AddDetails(" ");
+            reporter.AddDetails(error);
+            reporter.AddDetails(TraceADOErrors(connection));
+            reporter.DisplayError(result);
+        } else {
+            reporter.AddDetails("Failed to commit save transaction.");
+            reporter.AddDetails(error);
+            reporter.AddDetails(TraceADOErrors(connection));
+            reporter.DisplayError(1);
+        }
+        return 0;
+    }
+
+    // A document read from a file is a database document from now on.
+    m_diskDocument = 0;
+    m_diskFile.clear();
+    OnItemSaved(asNew);
+    if (audits.HasAuditList()) {
+        std::string auditError;
+        audits.LoadAudits(connection, m_item->GetKey(), auditError);
+    }
+    app->RefreshOtherDocuments(this, dataType == kIngredientDataType);
+    return 1;
+}
+
+int CBaseFoodDocument::OnItemSaved(int asNew)
+{
+    CUlvoDocument::SetModifiedFlag(false);
+    CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr && m_item != nullptr)
+        SetPathName(
+            app->BuildDocumentPath(m_item->GetItemKey(), m_diskDocument != 0 ? m_diskFile : std::string()),
+            true);
+    if (asNew != 0 && !GetViews().empty()) {
+        if (auto* view = dynamic_cast<CUlvoView*>(GetViews().front()))
+            view->UpdateView();
+    }
+    UpdateFrameTitles();
+    ShowStopShowInfoMessage(GetTypeName() + " saved successfully.");
+    m_newItem = 0;
+    return 1;
+}
+
+// ---- Save As ---------------------------------------------------------------------------------
+
+int CBaseFoodDocument::RunSaveAsDialog(std::string& name, int& productKey, int& supplierKey, long& newKey)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr && app->GetSaveAsDialogRunner())
+        return app->GetSaveAsDialogRunner()(*this, name, productKey, supplierKey, newKey);
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+    for (;;) {
+        CNewItemNameDialog dialog(GetTypeName(), MainWidget());
+        dialog.setWindowTitle(QStringLiteral("Save As"));
+        dialog.SetName(QString::fromStdString(name));
+        if (dialog.DoModal() != mfc::IDOK)
+            return mfc::IDCANCEL;
+        const std::string entered = dialog.GetName().toStdString();
+        std::string message;
+        if (connection != nullptr &&
+            CPersist::CheckDuplicateName(connection, entered, supplierKey, productKey, message) == 2) {
+            mfc::AfxMessageBox("There is already a document with the same name.", mfc::MB_ICONWARNING);
+            continue;
+        }
+        name = entered;
+        newKey = -1;
+        return mfc::IDOK;
+    }
+}
+
+int CBaseFoodDocument::SaveItemAs()
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || m_item == nullptr)
+        return 0;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return 0;
+    const bool clearUserCode = CheckUserCode(connection, m_item->GetUserCode(), -1, true) != 0;
+
+    SavedItemValues kept;
+    kept.key = m_item->GetItemKey();
+    kept.name = m_item->GetName();
+    kept.makerCode = m_item->GetUlvoCode();
+    kept.usdaCode = m_item->GetUSDACode();
+    kept.productKey = m_item->GetProductKey();
+    kept.supplierKey = m_item->GetSupplierKey();
+    kept.userCode = m_item->GetUserCode();
+    kept.barcode = m_item->GetBarcodeData();
+    kept.ownerId = m_item->GetOwnerId();
+    m_item->GetGroups(kept.groups);
+    const int keptReadOnly = m_readOnly;
+    const bool keptNew = m_newItem != 0;
+
+    std::string name = kept.name;
+    int productKey = kept.productKey;
+    int supplierKey = kept.supplierKey;
+    long newKey = -1;
+    if (RunSaveAsDialog(name, productKey, supplierKey, newKey) != mfc::IDOK)
+        return 0;
+
+    CLongVector groups;
+    m_item->GetGroups(groups);
+    StripReservedGroups(groups);
+    m_item->SetGroups(groups);
+    m_readOnly = 0;
+    m_item->SetKey(static_cast<int>(newKey));
+    m_item->SetName(name);
+    m_item->SetProductKey(productKey);
+    m_item->SetSupplierKey(supplierKey);
+    m_item->SetUlvoCode(0);
+    m_item->SetUSDACode(0);
+    m_item->SetOwnerId(static_cast<int>(app->GetOwnerId(connection, true)));
+    m_item->GetAuditHandler().ClearAudits();
+    if (clearUserCode)
+        m_item->SetUserCode(std::string());
+
+    if (SaveToDatabase(1) == 1) {
+        // The copy's lock is taken before the old one is given up, so that no
+        // other user can slip in between.
+        const CItemKey oldKey = m_lockedKey;
+        const bool heldOld = m_holdsLock && !keptNew;
+        const CItemKey newItemKey = m_item->GetItemKey();
+        m_lockHolder.clear();
+        m_holdsLock = false;
+        CheckRecordLock(true, &newItemKey);
+        if (heldOld && oldKey.GetKey() != newItemKey.GetKey()) {
+            _ConnectionPtr lockConnection = app->OpenDatabaseConnection(0);
+            CLockedRecordInfo request;
+            request.Key = oldKey.GetKey();
+            request.DataType = oldKey.GetDataType();
+            request.UserName = app->GetLogonUserName();
+            if (lockConnection != nullptr)
+                CPersist::LockItem(lockConnection, request, false);
+        }
+        NotifyMainFrame();
+        return 1;
+    }
+
+    // The item as it was before the dialog.
+    m_item->SetItemKey(kept.key.GetKey(), kept.key.GetYieldKey(), kept.key.GetDataType());
+    m_item->SetName(kept.name);
+    m_item->SetUlvoCode(kept.makerCode);
+    m_item->SetUSDACode(kept.usdaCode);
+    m_item->SetProductKey(kept.productKey);
+    m_item->SetSupplierKey(kept.supplierKey);
+    m_item->SetUserCode(kept.userCode);
+    m_item->SetOwnerId(kept.ownerId);
+    m_item->SetGroups(kept.groups);
+    m_item->SetBarcodeData(kept.barcode);
+    if (!keptNew && kept.key.GetKey() > 0) {
+        std::string error;
+        m_item->GetAuditHandler().LoadAudits(connection, kept.key.GetKey(), error);
+    }
+    m_readOnly = keptReadOnly;
+    return 0;
+}
+
+// ---- Save to File -----------------------------------------------------------------------------
+
+int CBaseFoodDocument::SaveToFile(const std::string& path)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr || m_item == nullptr)
+        return 0;
+    const mfc::CWaitCursor wait;
+    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        mfc::AfxMessageBox("Save to disk file failed. Failed to open database connection.",
+                           mfc::MB_ICONERROR);
+        return 0;
+    }
+    CXMLImportExport writer;
+    std::string error;
+    bool written = false;
+    try {
+        written = writer.ExportItem(*m_item, connection, path, error);
+    } catch (const std::exception& failure) {
+        error += failure.what();
+    }
+    if (!written) {
+        mfc::AfxMessageBox("Save to disk file failed. The following error occurred: " + error,
+                           mfc::MB_ICONERROR);
+        return 0;
+    }
+    mfc::AfxMessageBox("Export succeeded.", mfc::MB_ICONINFORMATION);
+    m_diskFile = path;
+    OnItemSaved(0);
+    if (CUlvoApp* ulvoApp = GetUlvoApp()) {
+        if (auto* frame = dynamic_cast<CUlvoMainFrame*>(ulvoApp->GetMainWindow()))
+            frame->UpdateTaskPanel(GetDocumentType(), false);
+    }
+    return 1;
+}
+
+// ---- the other documents ---------------------------------------------------------------------
+
+void CUlvoApp::RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved)
+{
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        if (document == saved && !withSaved)
+            continue;
+        auto* item = dynamic_cast<CBaseFoodDocument*>(document);
+        if (item == nullptr || (document != saved && item->IsModified()))
+            continue;
+        if (item->RefreshItem())
+            item->UpdateAllViews(nullptr, 0, nullptr);
+    }
+}

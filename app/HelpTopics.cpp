@@ -1,0 +1,100 @@
+#include "app/HelpTopics.h"
+
+#include "app/UlvoApp.h"
+#include "app/UlvoDialogHandler.h"
+#include "platform/help/Help.h"
+#include "resources/resource.h"
+
+namespace {
+
+const std::vector<help::Topic>& ProgramTopics()
+{
+    static const std::vector<help::Topic> topics = {
+        {0, "Contents",
+         "Korvana keeps a database of foods and recipes and makes nutrition-facts labels from them.\n\n"
+         "The main window holds the menus, the Standard and Document toolbars, the task panel on the left "
+         "and the windows of the open items. Open an item with File > Open or the task panel's Open group; "
+         "a changed item is saved with File > Save.\n\n"
+         "Choose a topic on the left, or press F1 in any window to read about that window."},
+        {IDD_ABOUTBOX, "About Korvana",
+         "The About window shows the program's name, version and copyright. Close it with OK."},
+        {IDD_ERROR_MESSAGE, "Error message",
+         "The error window says what the program tried to do, why it failed and, under Details, the "
+         "technical text to give to your database administrator."},
+        {IDD_BUSY_MESSAGE, "Please wait", "Shown while the program finishes a long piece of work."},
+        {IDD_STOPSHOW_OK, "Information",
+         "A message you may choose not to see again: tick the box to stop it from showing."},
+        {IDD_STOPSHOW_YESNO, "Question",
+         "A question you may choose not to be asked again: tick the box and your answer is taken as Yes "
+         "from then on."},
+        {IDD_PROGRESS, "Progress", "Shows how far a long piece of work has come; Cancel stops it."},
+        {IDD_SPLASH, "Starting", "Shown while the program connects to its database and loads its tables."},
+        {IDD_NEW_ITEM_NAME, "Name of a new item or Save As",
+         "Type the name of the new item, or the name under which Save As stores a copy of the item. A name "
+         "another item of the same supplier and product already has is refused."},
+        {IDD_AUDIT_TRAIL, "New Audit Entry",
+         "Shown when you save an item while the audit trail is on (Preferences). Say what you changed, in "
+         "at most 400 characters; the entry is stored with the item, with your name and the time. Cancel "
+         "saves nothing."},
+        {IDD_LABEL_AUDIT_TRAIL, "Advanced Label Audits",
+         "Lists the audit entries of a label: when it was saved, by whom, and the comment given."},
+        {IDD_SELECT_TASK_PANEL_ITEMS, "Configure the task panel's reports",
+         "Tick the reports the task panel shows for this kind of item; the others stay under More...."},
+        {IDD_DOC_PROPERTY_SHEET_VIEW, "Item window",
+         "Shows the item's pages with Save, Save As, Print, Export and Close buttons below them."},
+        {IDD_EXPORT_OPTIONS, "Export options",
+         "Chooses how a report is written to a file: the separator and the parts of the report to include."},
+        {IDD_EDIT_TEXT, "Edit text", "Edits a longer text, such as notes or a method."},
+        {IDD_INCORRECT_DATABASE_VERSION, "Database version",
+         "The database was made for another version of the program. Ask your administrator to update it."},
+        {IDD_UDL_USER_PASSWORD, "Database login",
+         "Asks for the login and password of the database named by the connection file."},
+        {IDD_DATABASE_SECURITY, "Users and Roles",
+         "Database administrators manage the database's users, their roles and the roles' rights on groups "
+         "here."},
+        {IDD_IS_EDIT, "Ingredient statement", "Edits an ingredient's ingredient statement."},
+        {IDD_IS_EDIT_RECIPE, "Recipe ingredient statement",
+         "Builds and edits the ingredient statement of a recipe from its ingredients."},
+        {IDD_IS_SELECT, "Select ingredient statement", "Chooses a stored ingredient statement to use."},
+        {IDD_IS_DUPLICATE, "Similar ingredient statement",
+         "Another stored statement reads like the new one: use it, or keep a new statement of your own."},
+        {IDD_IS_SHARED, "Shared ingredient statement",
+         "Other items use this statement: change it for all of them, or give this item its own copy."},
+        {IDD_ALLERGEN_STATEMENT, "Allergen statement", "Edits the allergens an item declares."},
+        {IDD_SELECT_BASE_FOOD, "Open",
+         "Finds recipes, ingredients or labels by name, code or group to open."},
+        {IDD_MORE_SEARCH, "More search", "Narrows a search by groups, codes, suppliers and dates."},
+        {IDD_NUTRIENT_SEARCH, "Nutrient search", "Finds foods by the amounts of nutrients they contain."},
+        {IDD_NUTRIENT_SELECTION, "Nutrient selection", "Chooses nutrients and their order."},
+        {IDD_SELECT_GROUPS, "Select groups", "Ticks the groups to search in or to give an item."},
+        {IDD_NUTRIENTS_TO_VIEW, "Nutrients to View",
+         "Chooses the nutrients the reports and analyses show, in their order."},
+        {IDD_XML_IMPORT_INSTRUCTIONS, "Import",
+         "Imports recipes, ingredients and labels from an exchange file."},
+        {IDD_XML_IMPORT_SUMMARY, "Import summary",
+         "Lists what the import added, updated, skipped or failed."},
+        {IDD_XML_REPLACE_ITEM, "Replace item",
+         "An imported item matches a stored one: replace it or keep it."},
+        {IDD_ADDITIONAL_REPORT_BAR, "Additional report",
+         "Shows an additional report of the item; Update writes the report again after changes."},
+    };
+    return topics;
+}
+
+} // namespace
+
+void InstallHelp()
+{
+    help::RegisterTopics(ProgramTopics());
+    CUlvoDialogHandler::SetHelpDisplay([](int contextId) {
+        CUlvoApp* app = GetUlvoApp();
+        help::ShowHelp(contextId, app != nullptr ? app->GetMainWidget() : nullptr);
+    });
+}
+
+void RemoveHelp()
+{
+    CUlvoDialogHandler::SetHelpDisplay({});
+    if (help::CHelpWindow* window = help::GetHelpWindow())
+        window->close();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The checks a document runs on an item's groups before it is saved: the
+// maker's reserved groups come off a user's item, and the groups the user
+// may not change (security groups without full access) come off any item,
+// while the user's default security groups are added.
+
+#include "foundation/types/LongVector.h"
+#include "platform/ado/Ado.h"
+
+#include <string>
+
+// Removes the maker's reserved group keys (1 to 9, 11, 14 to 199).
+void StripReservedGroups(CLongVector& groups);
+bool IsReservedGroup(int groupKey);
+
+// With security on: removes from groups every group of type 2 or 4 the user
+// has no full access to (listed in removed), adds the user's default
+// security groups, and answers whether the item keeps a group with full
+// access (or the database's default level is full). With security off: true,
+// nothing changes. False with the reason in error when the check cannot run
+// or the item would be left without a group the user may write.
+bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std::string& userName,
+                             CLongVector& groups, CLongVector& removed, std::string& error);

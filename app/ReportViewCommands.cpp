@@ -1,0 +1,121 @@
+#include "app/ReportViewCommands.h"
+
+#include "app/FramePlacement.h"
+#include "app/UlvoMainFrame.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/WinApp.h"
+#include "settings/PreferenceFile.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QPointer>
+
+namespace {
+
+constexpr const char* kPlacementEntry = "Placement";
+
+// Writes the frame's placement when the user moves or resizes it.
+class CPlacementTracker : public QObject
+{
+public:
+    CPlacementTracker(QWidget* frame, std::string key) : QObject(frame), m_frame(frame), m_key(std::move(key))
+    {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_frame && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+            m_frame->isVisible()) {
+            if (mfc::CWinApp* app = mfc::AfxGetApp())
+                app->WriteProfileString(m_key, kPlacementEntry, GetPlacementText(m_frame));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_frame;
+    std::string m_key;
+};
+
+} // namespace
+
+mfc::WINDOWPLACEMENT ClampedReportPlacement(const std::string& stored, int width, int height)
+{
+    CWindowPlacement read;
+    mfc::WINDOWPLACEMENT placement;
+    if (stored.empty() || !PlacementFromText(stored, read)) {
+        placement.length = 44;
+        placement.flags = 0;
+        placement.showCmd = mfc::SW_SHOWNORMAL;
+        placement.left = 0;
+        placement.top = 0;
+        placement.right = width / 2;
+        placement.bottom = height / 2;
+        return placement;
+    }
+    placement = FromStoredPlacement(read);
+    // A window that would reach past the area moves back into it, and
+    // shrinks when it is wider (taller) than the area.
+    if (placement.right > width) {
+        placement.left -= placement.right - width;
+        placement.right = width;
+        if (placement.left < 0)
+            placement.left = 0;
+    }
+    if (placement.bottom > height) {
+        placement.top -= placement.bottom - height;
+        placement.bottom = height;
+        if (placement.top < 0)
+            placement.top = 0;
+    }
+    return placement;
+}
+
+void TrackReportPlacement(QWidget* frame, const std::string& placementKey)
+{
+    if (frame != nullptr)
+        new CPlacementTracker(frame, placementKey);
+}
+
+mfc::CView* OpenOrActivateReportView(const CReportViewRequest& request, bool& opened)
+{
+    opened = false;
+    if (request.document == nullptr)
+        return nullptr;
+    for (mfc::CView* view : request.document->GetViews()) {
+        if (request.matches && request.matches(view)) {
+            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame())) {
+                if (frame->isMinimized())
+                    frame->showNormal();
+                frame->ActivateFrame(true);
+            }
+            return view;
+        }
+    }
+    mfc::CWinApp* app = mfc::AfxGetApp();
+    mfc::CMDIFrameWnd* main = app != nullptr ? app->m_pMainWnd : nullptr;
+    mfc::CView* view = request.make ? request.make() : nullptr;
+    if (view == nullptr || main == nullptr) {
+        delete view;
+        return nullptr;
+    }
+    auto* frame = new CChildFrame;
+    mfc::CCreateContext context;
+    frame->LoadFrame(request.resourceId, &context);
+    frame->setWidget(view);
+    request.document->AddView(view);
+    frame->SetActiveView(view);
+    main->AddChildFrame(frame);
+    const QSize area = main->MDIClient()->viewport()->size();
+    mfc::SetWindowPlacement(
+        frame, ClampedReportPlacement(app->GetProfileString(request.placementKey, kPlacementEntry),
+                                      area.width(), area.height()));
+    view->OnInitialUpdate();
+    frame->ActivateFrame(true);
+    TrackReportPlacement(frame, request.placementKey);
+    opened = true;
+    return view;
+}

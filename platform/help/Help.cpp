@@ -1,0 +1,152 @@
+#include "platform/help/Help.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPointer>
+#include <QSplitter>
+#include <QTextBrowser>
+
+#include <algorithm>
+#include <map>
+
+namespace help {
+
+namespace {
+
+std::map<int, Topic>& Topics()
+{
+    static std::map<int, Topic> topics;
+    return topics;
+}
+
+QPointer<CHelpWindow>& Window()
+{
+    static QPointer<CHelpWindow> window;
+    return window;
+}
+
+QString Html(const Topic& topic, const QString& note)
+{
+    QString html = QStringLiteral("<h2>%1</h2>").arg(QString::fromStdString(topic.title).toHtmlEscaped());
+    if (!note.isEmpty())
+        html += QStringLiteral("<p><i>%1</i></p>").arg(note.toHtmlEscaped());
+    for (const QString& paragraph : QString::fromStdString(topic.text).split(QStringLiteral("\n\n")))
+        html += QStringLiteral("<p>%1</p>").arg(paragraph.toHtmlEscaped());
+    return html;
+}
+
+} // namespace
+
+void RegisterTopics(const std::vector<Topic>& topics)
+{
+    for (const Topic& topic : topics)
+        Topics()[topic.contextId] = topic;
+}
+
+void ClearTopics()
+{
+    Topics().clear();
+}
+
+const Topic* FindTopic(int contextId)
+{
+    const auto found = Topics().find(contextId);
+    return found != Topics().end() ? &found->second : nullptr;
+}
+
+std::vector<Topic> GetTopics()
+{
+    std::vector<Topic> topics;
+    for (const auto& [id, topic] : Topics())
+        topics.push_back(topic);
+    std::stable_sort(topics.begin(), topics.end(), [](const Topic& a, const Topic& b) {
+        if ((a.contextId == 0) != (b.contextId == 0))
+            return a.contextId == 0;
+        return a.title < b.title;
+    });
+    return topics;
+}
+
+CHelpWindow::CHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Help"));
+    auto* layout = new QHBoxLayout(this);
+    auto* splitter = new QSplitter(this);
+    m_list = new QListWidget(splitter);
+    m_list->setObjectName(QStringLiteral("HelpTopics"));
+    m_text = new QTextBrowser(splitter);
+    m_text->setObjectName(QStringLiteral("HelpText"));
+    splitter->addWidget(m_list);
+    splitter->addWidget(m_text);
+    splitter->setStretchFactor(1, 3);
+    layout->addWidget(splitter);
+    const QFontMetrics metrics = fontMetrics();
+    // Room for the longest title.
+    int widest = metrics.averageCharWidth() * 20;
+    for (const Topic& topic : GetTopics())
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(topic.title)));
+    m_list->setMinimumWidth(widest + metrics.averageCharWidth() * 4);
+    m_text->setMinimumSize(metrics.averageCharWidth() * 60, metrics.lineSpacing() * 20);
+    connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item != nullptr && item->data(Qt::UserRole).toInt() != m_shown)
+            ShowTopic(item->data(Qt::UserRole).toInt());
+    });
+    Fill();
+}
+
+void CHelpWindow::Fill()
+{
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    for (const Topic& topic : GetTopics()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(topic.title), m_list);
+        item->setData(Qt::UserRole, topic.contextId);
+    }
+}
+
+void CHelpWindow::ShowTopic(int contextId)
+{
+    if (m_list->count() != static_cast<int>(Topics().size()))
+        Fill();
+    const Topic* topic = FindTopic(contextId);
+    QString note;
+    if (topic == nullptr) {
+        note = QStringLiteral("This window has no help topic of its own; the contents follow.");
+        topic = FindTopic(0);
+    }
+    static const Topic empty{0, "Help", "No help topics are installed."};
+    const Topic& shown = topic != nullptr ? *topic : empty;
+    m_shown = shown.contextId;
+    m_text->setHtml(Html(shown, note));
+    const QSignalBlocker block(m_list);
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (m_list->item(i)->data(Qt::UserRole).toInt() == shown.contextId)
+            m_list->setCurrentRow(i);
+    }
+}
+
+QString CHelpWindow::GetTopicText() const
+{
+    return m_text->toPlainText();
+}
+
+CHelpWindow* ShowHelp(int contextId, QWidget* parent)
+{
+    if (Window() == nullptr) {
+        Window() = new CHelpWindow(parent);
+        Window()->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    Window()->ShowTopic(contextId);
+    Window()->show();
+    Window()->raise();
+    Window()->activateWindow();
+    return Window();
+}
+
+CHelpWindow* GetHelpWindow()
+{
+    return Window();
+}
+
+} // namespace help
