@@ -15,6 +15,7 @@
 #include "editors/EditHACCPDialog.h"
 #include "editors/FoodEditorSheets.h"
 #include "editors/RecipeCompareToProfilePageXTP.h"
+#include "editors/SaveAsDialogs.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/Recipe.h"
@@ -163,10 +164,17 @@ TEST_P(ItemEditors, ANewRecipeIsMadeInItsSheetAndStoredWithWhatThePagesWrote)
     EXPECT_TRUE(recipe->GetSelectedHACCPsList().HasKey(2100011));
     EXPECT_TRUE(document->IsModified());
 
-    // Saved, it is stored with them.
+    // Saved (a new item through its Save As dialog, under the name it has),
+    // it is stored with them.
     env_->messageAnswer = mfc::IDYES;
-    env_->dialogAction = {};
+    int saveAsDialogs = 0;
+    env_->dialogAction = [&saveAsDialogs](mfc::CDialog& dialog) {
+        ASSERT_NE(dynamic_cast<CBaseFoodSaveAsDialog*>(&dialog), nullptr);
+        ++saveAsDialogs;
+        dialog.OnOK();
+    };
     ASSERT_TRUE(document->SaveItem());
+    EXPECT_EQ(saveAsDialogs, 1);
     const long key = recipe->GetKey();
     ASSERT_GE(key, 2000000);
     EXPECT_EQ(QueryText(L"SELECT CookTime AS T FROM Recipe WHERE RecipeKey = " + std::to_wstring(key)),

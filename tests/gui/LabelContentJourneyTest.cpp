@@ -251,8 +251,10 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
                                                                      "Apple butter (Ingr.)");
                                                            Press(dialog, "IDOK");
                                                        }}});
+    // The two saves before (scaled, bar code) each said so.
     EXPECT_EQ(env.messages,
-              std::vector<std::string>{"Item Apple butter (Ingr.) exported successfully as ingredient."});
+              (std::vector<std::string>{"Recipe saved successfully.", "Recipe saved successfully.",
+                                        "Item Apple butter (Ingr.) exported successfully as ingredient."}));
     env.messages.clear();
     korvana::test::TestDatabase second(korvana::test::Backend::SQLite);
     _ConnectionPtr other = second.Connect();
