@@ -1,5 +1,6 @@
 #include "editors/SupplementFactsPages.h"
 
+#include "editors/BlendDialog.h"
 #include "editors/BlendLinearOverrideDialog.h"
 #include "editors/EditorServices.h"
 #include "editors/SupplementDescriptionDialogs.h"
@@ -712,8 +713,7 @@ void CSupplementFactsOtherNutrientsPageXTP::CreateControls()
     connect(nutrients, &QPushButton::clicked, this, [this] { OnNutrients(); });
     connect(m_up, &QPushButton::clicked, this, [this] { OnMoveUp(); });
     connect(m_down, &QPushButton::clicked, this, [this] { OnMoveDown(); });
-    // The blend choice comes with the blend dialog.
-    blends->setEnabled(false);
+    connect(blends, &QPushButton::clicked, this, [this] { OnBlends(); });
 }
 
 void CSupplementFactsOtherNutrientsPageXTP::OnGridRefreshed()
@@ -858,4 +858,15 @@ void CSupplementFactsOtherNutrientsPageXTP::MoveItem(int direction)
     GetGrid()->SetCurSel(index + direction + 1);
     UpdateItemButtons(GetGrid()->GetSelectedItem());
     GetGrid()->setFocus();
+}
+
+void CSupplementFactsOtherNutrientsPageXTP::OnBlends()
+{
+    if (GetLabel() == nullptr)
+        return;
+    CBlendDialog dialog(*GetLabel(), this);
+    if (dialog.DoModal() != mfc::IDOK)
+        return;
+    ApplyBlendSelection(*GetLabel(), dialog.GetHandler().GetCandidates());
+    RefreshGrid();
 }

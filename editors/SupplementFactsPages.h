@@ -163,6 +163,8 @@ public:
     void ApplyNutrientSelection(CLabelOptionStore& options, const CNutrientSelection& selection) override;
     void UpdateItemButtons(CXTPPropertyGridItem* selected) override;
 
+    // "&Blends...": the foods of the label's recipes shown as blends.
+    void OnBlends();
     void OnMoveUp() { MoveItem(-1); }
     void OnMoveDown() { MoveItem(+1); }
     void MoveItem(int direction);

@@ -805,3 +805,5 @@ constexpr int IDC_SDL_LIST = 1441;
 constexpr int IDC_SDL_NEW = 1514;
 constexpr int IDC_SDL_EDIT = 1197;
 constexpr int IDC_SDL_DELETE = 1154;
+constexpr int IDD_BLEND_DIALOG = 52;
+constexpr int IDC_BLEND_REPORT = 1468;

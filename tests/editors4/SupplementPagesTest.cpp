@@ -6,6 +6,7 @@
 
 #include "tests/editors3/EditorsFixture.h"
 
+#include "editors/BlendDialog.h"
 #include "editors/BlendLinearOverrideDialog.h"
 #include "editors/SupplementDescriptionDialogs.h"
 #include "editors/SupplementFactsPages.h"
@@ -18,6 +19,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/PropertyGrid.h"
+#include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "resources/resource.h"
 #include "search/ui/NutrientSelectionDialog.h"
@@ -483,6 +485,126 @@ TEST_P(SupplementPages, TheDescriptionListAddsRenamesAndDeletesShared)
     long n = -1;
     daxLayer::GetField(bridges, L"N", n, -1L);
     EXPECT_EQ(n, 0) << "the links went with the text";
+}
+
+// The records below a record, by their names.
+QStringList RecordNames(CXTPReportRecords* records)
+{
+    QStringList names;
+    for (int i = 0; i < records->GetCount(); ++i)
+        names << records->GetAt(i)->GetItem(1)->GetCaption(nullptr);
+    return names;
+}
+
+TEST_P(SupplementPages, BlendsAreChosenFromTheRecipesFoods)
+{
+    auto* recipe = dynamic_cast<CRecipe*>(label_->GetLabelItem(0)->GetFood());
+    ASSERT_NE(recipe, nullptr);
+    AddItem(*recipe, 601, Ingredient(2'000'303, "Maltodextrin"), 5);
+    Add(CreateSupplementElement(kSupplementOther, kGinseng, -1));
+    {
+        CBlendDialog dialog(*label_, nullptr);
+        const int result = RunModal<CBlendDialog>(dialog, [&](CBlendDialog& d) {
+            CXTPReportControl* report = d.GetReport();
+            ASSERT_EQ(report->GetColumns()->GetCount(), 2);
+            EXPECT_EQ(report->GetColumns()->GetAt(1)->GetWidth(), 560);
+            ASSERT_EQ(report->GetRecords()->GetCount(), 1);
+            CXTPReportRecord* top = report->GetRecords()->GetAt(0);
+            EXPECT_FALSE(top->GetItem(0)->HasCheckbox());
+            EXPECT_EQ(RecordNames(top->GetChilds()), (QStringList{"Herbal Blend", "Maltodextrin"}));
+            CXTPReportRecord* herbal = top->GetChilds()->GetAt(0);
+            EXPECT_TRUE(herbal->GetItem(0)->HasCheckbox());
+            EXPECT_FALSE(herbal->GetItem(0)->IsChecked()) << "no blend yet";
+            // The sub-recipe's items are shown without check boxes.
+            EXPECT_EQ(RecordNames(herbal->GetChilds()), (QStringList{"Ginseng root", "Ginger"}));
+            EXPECT_FALSE(herbal->GetChilds()->GetAt(0)->GetItem(0)->HasCheckbox());
+            d.OnItemChecked(herbal);
+            EXPECT_TRUE(herbal->GetItem(0)->IsChecked());
+            if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+                report->ExpandAll();
+                d.grab().save(folder + "/blend-items.png");
+            }
+            d.OnOK();
+        });
+        ASSERT_EQ(result, mfc::IDOK);
+        EXPECT_EQ(dialog.GetHandler().GetCandidateCount(), 2);
+        ApplyBlendSelection(*label_, dialog.GetHandler().GetCandidates());
+    }
+    ASSERT_EQ(Items().GetCount(), 2);
+    EXPECT_EQ(Items().GetAt(0)->GetItemKey().GetNutrientKey(), kGinseng) << "the others stay in place";
+    auto* blend = dynamic_cast<CSupplementBlend*>(Items().GetAt(1));
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->GetBlendFoodKey(), kBlendRecipe);
+    ASSERT_EQ(blend->GetItemCount(), 2) << "one item per ingredient of its recipe";
+    EXPECT_EQ(blend->GetItemAt(0)->GetItemKey(), CSupplementItemKey(kSupplementBlendItem, 501, kRootFood));
+    EXPECT_EQ(blend->GetItemAt(0)->GetBlendKey(), kBlendRecipe);
+    // Opened again, the blend starts ticked; unticking removes it.
+    CBlendDialog again(*label_, nullptr);
+    RunModal<CBlendDialog>(again, [](CBlendDialog& d) {
+        CXTPReportRecord* herbal = d.GetReport()->GetRecords()->GetAt(0)->GetChilds()->GetAt(0);
+        EXPECT_TRUE(herbal->GetItem(0)->IsChecked());
+        d.OnItemChecked(herbal);
+        d.OnOK();
+    });
+    ApplyBlendSelection(*label_, again.GetHandler().GetCandidates());
+    ASSERT_EQ(Items().GetCount(), 1);
+    EXPECT_EQ(Items().GetAt(0)->GetItemKey().GetNutrientKey(), kGinseng);
+}
+
+TEST_P(SupplementPages, AFoodOfTwoRecipesIsOneCandidateMarkedForBoth)
+{
+    label_->SetCountryAndLabelType(0, 6); // a dual panel shows two recipes
+    auto* first = dynamic_cast<CRecipe*>(label_->GetLabelItem(0)->GetFood());
+    AddItem(*first, 601, Ingredient(2'000'303, "Maltodextrin"), 5);
+    auto second = MakeRecipe(2'100'002, "Night Blend");
+    AddItem(*second, 701, Ingredient(2'000'303, "Maltodextrin"), 8);
+    auto item = std::make_unique<CLabelItem>(2'100'002, 0, 2, std::move(second));
+    item->CreateLists();
+    label_->AddLabelItem(std::move(item));
+    CBlendDialog dialog(*label_, nullptr);
+    RunModal<CBlendDialog>(dialog, [](CBlendDialog& d) {
+        CXTPReportControl* report = d.GetReport();
+        ASSERT_EQ(report->GetColumns()->GetCount(), 4);
+        EXPECT_EQ(report->GetColumns()->GetAt(1)->GetWidth(), 187);
+        EXPECT_EQ(report->GetColumns()->GetAt(2)->GetCaption(), QStringLiteral("Energy Blend"));
+        EXPECT_EQ(report->GetColumns()->GetAt(3)->GetCaption(), QStringLiteral("Night Blend"));
+        ASSERT_EQ(report->GetRecords()->GetCount(), 2);
+        CXTPReportRecord* inFirst = report->GetRecords()->GetAt(0)->GetChilds()->GetAt(1);
+        CXTPReportRecord* inSecond = report->GetRecords()->GetAt(1)->GetChilds()->GetAt(0);
+        // Both marks on each of its rows; the blend only in the first.
+        EXPECT_EQ(inFirst->GetItem(2)->GetIconIndex(), 0);
+        EXPECT_EQ(inSecond->GetItem(3)->GetIconIndex(), 0);
+        CXTPReportRecord* herbal = report->GetRecords()->GetAt(0)->GetChilds()->GetAt(0);
+        EXPECT_EQ(herbal->GetItem(2)->GetIconIndex(), 0);
+        EXPECT_EQ(herbal->GetItem(3)->GetIconIndex(), -1);
+        // One click on either row ticks both.
+        d.OnItemChecked(inSecond);
+        EXPECT_TRUE(inFirst->GetItem(0)->IsChecked());
+        EXPECT_TRUE(inSecond->GetItem(0)->IsChecked());
+        d.OnCancel();
+    });
+    EXPECT_EQ(dialog.GetHandler().GetCandidateCount(), 2);
+    EXPECT_EQ(dialog.GetHandler().GetCandidate(dialog.GetHandler().FindCandidate(2'000'303)).isBlend, 1);
+}
+
+TEST_P(SupplementPages, TheBlendsButtonAddsTheBlendRows)
+{
+    CSupplementFactsOtherNutrientsPageXTP page(label_.get(), nullptr);
+    others_ = [](mfc::CDialog& shown) {
+        auto* dialog = dynamic_cast<CBlendDialog*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnItemChecked(dialog->GetReport()->GetRecords()->GetAt(0)->GetChilds()->GetAt(0));
+        dialog->OnOK();
+    };
+    InSheet(page, [&] {
+        EXPECT_TRUE(Rows(page).empty());
+        page.findChild<QPushButton*>("IDC_SUPPLEMENT_BLENDS")->click();
+        const auto rows = Rows(page);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0]->GetCaption(), QStringLiteral("* Herbal Blend"));
+    });
+    ASSERT_EQ(Items().GetCount(), 1);
+    EXPECT_EQ(Items().GetAt(0)->GetSupplementTypeFlag(), kSupplementBlend);
 }
 
 KORVANA_ON_BOTH_BACKENDS(SupplementPages);
