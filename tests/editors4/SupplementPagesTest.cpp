@@ -607,6 +607,63 @@ TEST_P(SupplementPages, TheBlendsButtonAddsTheBlendRows)
     EXPECT_EQ(Items().GetAt(0)->GetSupplementTypeFlag(), kSupplementBlend);
 }
 
+// The "..." button of a row.
+CXTPPropertyGridInplaceButton* ExpandButton(CXTPPropertyGridItem* row)
+{
+    for (int i = 0; row != nullptr && i < row->GetInplaceButtons()->GetCount(); ++i) {
+        if (row->GetInplaceButtons()->GetAt(i)->GetID() == toolkit::kGridButtonExpand)
+            return row->GetInplaceButtons()->GetAt(i);
+    }
+    return nullptr;
+}
+
+TEST_P(SupplementPages, TheRowButtonsOpenTheDescriptionListAndTheLinearOverride)
+{
+    Description(2'000'701, kSupplementOther, kGinseng, -1, "standardised extract");
+    Add(CreateSupplementElement(kSupplementOther, kGinseng, -1));
+    Add(std::make_unique<CSupplementBlend>(kBlendRecipe));
+    CSupplementFactsOtherNutrientsPageXTP page(label_.get(), nullptr);
+    others_ = [](mfc::CDialog& shown) {
+        if (auto* list = dynamic_cast<CSupplementDescriptionListDialog*>(&shown)) {
+            list->SetTextEditor([](CSupplementDescription& d, QWidget*) {
+                d.SetText("root powder");
+                return true;
+            });
+            list->findChild<QPushButton*>("IDC_SDL_NEW")->click();
+            list->OnOK();
+        } else if (auto* linear = dynamic_cast<CBlendLinearOverrideDialog*>(&shown)) {
+            linear->findChild<QPlainTextEdit*>("IDC_BLO_OVERRIDE")->setPlainText("Ginseng, Ginger root");
+            linear->OnOK();
+        }
+    };
+    InSheet(page, [&] {
+        const auto rows = Rows(page);
+        ASSERT_EQ(rows.size(), 2u);
+        CXTPPropertyGridItem* description = Child(rows[0], "Description");
+        ASSERT_NE(ExpandButton(description), nullptr);
+        description->OnInplaceButtonDown(ExpandButton(description));
+        EXPECT_EQ(description->GetValue(), QStringLiteral("root powder"));
+        EXPECT_EQ(description->GetConstraints()->GetCount(), 3) << "the list was read again";
+        int at = -1;
+        CSupplementLanguageDescription linked;
+        ASSERT_TRUE(Items().FindElement(kSupplementOther, kGinseng, at)->GetDescription(1, linked));
+        EXPECT_EQ(linked.GetText(), "root powder");
+        EXPECT_EQ(
+            Count(L"SupplementLabelDescriptionKey = ?", {ado::Variant::FromI4(linked.GetDescriptionKey())}),
+            1);
+
+        CXTPPropertyGridItem* linear =
+            Child(Child(Child(rows[1], "Blend Items"), "Display as Linear"), "Linear Override");
+        ASSERT_NE(ExpandButton(linear), nullptr);
+        linear->OnInplaceButtonDown(ExpandButton(linear));
+        EXPECT_EQ(linear->GetValue(), QStringLiteral("Ginseng, Ginger root"));
+        auto* blend =
+            dynamic_cast<CSupplementBlend*>(Items().FindElement(kSupplementBlend, kBlendRecipe, at));
+        ASSERT_NE(blend, nullptr);
+        EXPECT_EQ(blend->GetLinearTextOverride(), "Ginseng, Ginger root");
+    });
+}
+
 KORVANA_ON_BOTH_BACKENDS(SupplementPages);
 
 } // namespace
