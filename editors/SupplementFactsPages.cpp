@@ -181,9 +181,18 @@ void CSupplementFactsNutrientsPageXTP::PopulateGrid(const std::string& caption)
         CSupplementElementArray listed;
         Items(*options).CopyElements(listed, GetListedTypeMask());
         // Keys the nutrient table lacks are refused here, so leaving the page
-        // takes their items off the label.
-        for (int i = 0; i < listed.GetCount(); ++i)
-            m_selection.AddNutrient(listed.GetAt(i)->GetItemKey().GetNutrientKey());
+        // takes their items off the label: the user is told, not surprised.
+        int unknown = 0;
+        for (int i = 0; i < listed.GetCount(); ++i) {
+            if (!m_selection.AddNutrient(listed.GetAt(i)->GetItemKey().GetNutrientKey()))
+                ++unknown;
+        }
+        if (unknown > 0)
+            mfc::AfxMessageBox(
+                std::to_string(unknown) +
+                    " item(s) whose nutrient is no longer in the nutrient table will be removed "
+                    "from the label.",
+                mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
     }
     m_category = GetGrid()->AddCategory(Q(caption));
     AddItemRows();

@@ -198,6 +198,7 @@ TEST_P(SupplementPages, StandardNutrientsAreListedWithTheirDescriptions)
     Add(CreateSupplementElement(kSupplementStandard, kIron, -1))
         ->SetDescription(CSupplementLanguageDescription(1, 2'000'701, "as ferrous bisglycinate"));
     Add(CreateSupplementElement(kSupplementOther, kGinseng, -1));
+    Add(CreateSupplementElement(kSupplementStandard, 9'999, -1)); // gone from the nutrient table
     CSupplementFactsStandardNutrientsPageXTP page(label_.get(), nullptr);
     InSheet(
         page,
@@ -205,7 +206,7 @@ TEST_P(SupplementPages, StandardNutrientsAreListedWithTheirDescriptions)
             ASSERT_NE(page.GetCategoryRow(), nullptr);
             EXPECT_EQ(page.GetCategoryRow()->GetCaption(), QStringLiteral("Standard Nutrients"));
             const auto rows = Rows(page);
-            ASSERT_EQ(rows.size(), 2u) << "only the standard items";
+            ASSERT_EQ(rows.size(), 3u) << "only the standard items";
             EXPECT_EQ(rows[0]->GetCaption(), QStringLiteral("Calcium"));
             EXPECT_EQ(rows[0]->GetID(), 2000);
             EXPECT_EQ(rows[1]->GetCaption(), QStringLiteral("Iron"));
@@ -225,6 +226,12 @@ TEST_P(SupplementPages, StandardNutrientsAreListedWithTheirDescriptions)
             EXPECT_TRUE(rows[1]->GetValue().contains("as ferrous bisglycinate")) << "the summary";
         },
         "supplement-nutrients-page.png");
+    // The item of the vanished nutrient was named to the user and left the
+    // label with the page.
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_NE(env_->messages[0].find("1 item(s) whose nutrient is no longer"), std::string::npos);
+    ASSERT_EQ(Items().GetCount(), 3);
+    EXPECT_EQ(Items().GetAt(2)->GetItemKey().GetNutrientKey(), kGinseng);
 }
 
 TEST_P(SupplementPages, DescriptionsAreChosenTypedAndStored)
