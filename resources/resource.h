@@ -812,3 +812,23 @@ constexpr int IDC_INFORMATION_OPERATING_SYSTEM = 1557;
 constexpr int IDC_INFORMATION_TOTAL_MEMORY = 1558;
 constexpr int IDC_INFORMATION_AVAILABLE_MEMORY = 1559;
 constexpr int ID_AUDIT_TRAIL = 45039;
+
+// ---- editors/: supplement-facts pages and their dialogs -------------------------------------------
+constexpr int IDD_SUPPLEMENT_STANDARD_PAGE = 2103;
+constexpr int IDD_SUPPLEMENT_OTHER_PAGE = 2104;
+constexpr int IDC_SUPPLEMENT_NUTRIENTS = 1462;
+constexpr int IDC_SUPPLEMENT_BLENDS = 1463;
+constexpr int IDC_SUPPLEMENT_MOVE_UP = 2101;
+constexpr int IDC_SUPPLEMENT_MOVE_DOWN = 2102;
+constexpr int IDD_BLEND_LINEAR_OVERRIDE = 2114;
+constexpr int IDC_BLO_OVERRIDE = 1464;
+constexpr int IDC_BLO_RESET = 1922;
+constexpr int IDD_SUPPLEMENT_DESCRIPTION = 42;
+constexpr int IDC_SD_DESCRIPTION = 1447;
+constexpr int IDD_SUPPLEMENT_DESCRIPTION_LIST = 2109;
+constexpr int IDC_SDL_LIST = 1441;
+constexpr int IDC_SDL_NEW = 1514;
+constexpr int IDC_SDL_EDIT = 1197;
+constexpr int IDC_SDL_DELETE = 1154;
+constexpr int IDD_BLEND_DIALOG = 52;
+constexpr int IDC_BLEND_REPORT = 1468;
