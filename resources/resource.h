@@ -491,6 +491,14 @@ constexpr int IDC_CLINICAL_AST = 1450;
 constexpr int IDC_CLINICAL_ALT = 1452;
 constexpr int IDC_CLINICAL_BUN = 1454;
 constexpr int IDC_CLINICAL_CREATININE = 1456;
+constexpr int IDD_SELECT_ACTIVITY = 1590;
+constexpr int IDC_ACTIVITY_SEARCH_TEXT = 1235;
+constexpr int IDC_ACTIVITY_SEARCH = 1009;
+constexpr int IDC_ACTIVITY_COUNT = 1220;
+constexpr int IDC_ACTIVITY_LIST = 2130;
+constexpr int IDC_ACTIVITY_PRINT_LIST = 1216;
+constexpr int IDC_ACTIVITY_EXPORT_LIST = 1234;
+constexpr int IDC_ACTIVITY_NEW = 1514;
 
 // printing: the additional-report view and its bar.
 constexpr int IDD_ADDITIONAL_REPORT_BAR = 458;
