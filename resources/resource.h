@@ -499,6 +499,14 @@ constexpr int IDC_ACTIVITY_LIST = 2130;
 constexpr int IDC_ACTIVITY_PRINT_LIST = 1216;
 constexpr int IDC_ACTIVITY_EXPORT_LIST = 1234;
 constexpr int IDC_ACTIVITY_NEW = 1514;
+constexpr int IDD_MODIFY_EXERCISE_ITEM = 1593;
+constexpr int IDC_EXERCISE_SEARCH_TEXT = 1235;
+constexpr int IDC_EXERCISE_SEARCH = 1009;
+constexpr int IDC_EXERCISE_HOURS = 1240;
+constexpr int IDC_EXERCISE_MINUTES = 1239;
+constexpr int IDC_EXERCISE_DAY_LABEL = 1292;
+constexpr int IDC_EXERCISE_DAY = 1291;
+constexpr int IDC_EXERCISE_CALORIES = 1298;
 
 // printing: the additional-report view and its bar.
 constexpr int IDD_ADDITIONAL_REPORT_BAR = 458;
