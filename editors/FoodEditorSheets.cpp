@@ -26,6 +26,7 @@
 #include "persons/ui/PersonClientPage.h"
 #include "persons/ui/PersonInfoPageXTP.h"
 #include "persons/ui/PersonMedicalPage.h"
+#include "persons/ui/PersonRecommendationsPage.h"
 #include "persons/ui/PersonWeightGainLossPage.h"
 #include "platform/mfc/Dialog.h"
 #include "resources/resource.h"
@@ -213,7 +214,7 @@ CPersonFormPropertySheetXTP::CPersonFormPropertySheetXTP(CBaseFoodInterface* per
         AddOwnedPage<CPersonInfoPageXTP>(m_preview, owner, OpenEditorConnection(), EditorPreferences());
         AddOwnedPage<CPersonClientPage>(m_preview, owner);
         AddOwnedPage<CPersonMedicalPage>(m_preview, owner);
-        // "Recommendations": AddOwnedPage<CPersonRecommendationsPage>(m_preview, owner);
+        AddOwnedPage<CPersonRecommendationsPage>(m_preview, owner, EditorPreferences());
         AddOwnedPage<CPersonWeightGainLossPage>(m_preview, owner, EditorPreferences());
     }
     // "Groups": AddOwnedPage<CPersonGroupsPageXTP>(m_preview, IsNewPerson());

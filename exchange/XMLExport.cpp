@@ -138,6 +138,9 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         Show("There were no items of the specified type(s) to export.");
         return false;
     }
+    // One step per item, so the bar fills as the items are written.
+    if (progress != nullptr)
+        progress->SetRange(0, items.GetCount(), 1);
     CXMLImportExport driver;
     driver.WriteNutrientTable();
     int lastCode = 0;

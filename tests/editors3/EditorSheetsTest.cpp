@@ -136,7 +136,8 @@ TEST(EditorSheets, ANewPersonNeverShowsTheAudits)
                                           Options(true));
         const std::vector<std::string> captions = Captions(sheet);
         ExpectInOrder(captions, kPersonOrder);
-        for (const char* always : {"Personal", "Client", "Medical", "Weight Gain/Loss", "Notes"})
+        for (const char* always :
+             {"Personal", "Client", "Medical", "Recommendations", "Weight Gain/Loss", "Notes"})
             EXPECT_TRUE(Has(captions, always)) << always;
         EXPECT_EQ(Has(captions, "Audits"), mode == CPersonPropertySheetXTP::kEditMode);
         EXPECT_EQ(sheet.GetPerson(), &person);

@@ -14,6 +14,7 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/LogonUserName.h"
+#include "foundation/services/ProgressDisplay.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/SelectionCriteria.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -571,8 +573,22 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
     CSelectionCriteria criteria;
     for (int type : {2, 1, 18})
         criteria.AddItemType(type);
-    ASSERT_TRUE(ExportUserItems(path, criteria, conn, nullptr));
+    // The bar gets its range before the first item: one step per item.
+    struct BarProgress : CIProgressDisplay
+    {
+        void SetText(std::string) override {}
+        bool ConfirmCancel(std::string) override { return false; }
+        void SetRange(int low, int high, int step) override { ranges.push_back({low, high, step, steps}); }
+        void Step() override { ++steps; }
+        std::vector<std::array<int, 4>> ranges;
+        int steps = 0;
+    } bar;
+    ASSERT_TRUE(ExportUserItems(path, criteria, conn, &bar));
     EXPECT_EQ(messages.back(), "Export completed successfully.");
+    ASSERT_EQ(bar.ranges.size(), 1u);
+    EXPECT_GT(bar.steps, 0);
+    EXPECT_EQ(bar.ranges.front(), (std::array<int, 4>{0, bar.steps, 1, 0}))
+        << "low, high, step, steps before";
 
     korvana::test::TestDatabase empty(GetParam());
     _ConnectionPtr target = empty.Connect();
