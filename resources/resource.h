@@ -787,3 +787,9 @@ constexpr int IDC_SOC_METHOD_LABEL = 2133;
 constexpr int IDC_SOC_METHOD = 1144;
 constexpr int IDC_SOC_SET_AS_DEFAULT = 1334;
 constexpr int IDC_SOC_RESTORE_DEFAULT = 1405;
+
+// app/: the group-selection pages and the information dialog.
+constexpr int IDD_ITEM_GROUPS_PAGE = 1564;
+constexpr int IDC_ITEM_GROUPS_TREE = 1250;
+constexpr int IDC_ITEM_GROUPS_EDIT = 1197;
+constexpr int IDS_PERSON_GROUPS_DESCRIPTION = 58652;
