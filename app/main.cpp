@@ -7,6 +7,7 @@
 
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/ShellToolsCommands.h"
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "editors/CheckDataCommands.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
+    application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
     // The export's "Select..." is the group choice of the search windows.

@@ -1,0 +1,10 @@
+#pragma once
+// The shell's own dialogs reached from the menus: Help > Information.
+
+#include "platform/mfc/CmdTarget.h"
+
+class CShellToolsCommands : public mfc::CCmdTarget
+{
+public:
+    CShellToolsCommands();
+};
