@@ -1,5 +1,6 @@
 #pragma once
-// The shell's own dialogs reached from the menus: Help > Information.
+// The shell's own dialogs reached from the menus: Help > Information and
+// Window > Windows....
 
 #include "platform/mfc/CmdTarget.h"
 

@@ -805,3 +805,6 @@ constexpr int IDC_INFO_CONTENT_DATE = 1562;
 constexpr int IDC_INFO_OPERATING_SYSTEM = 1557;
 constexpr int IDC_INFO_TOTAL_MEMORY = 1558;
 constexpr int IDC_INFO_AVAILABLE_MEMORY = 1559;
+constexpr int IDD_WINDOW_WINDOWS = 527;
+constexpr int IDC_WINDOWS_LIST = 1156;
+constexpr int IDC_WINDOWS_CLOSE_WINDOWS = 1346;
