@@ -1,6 +1,6 @@
 #pragma once
-// The shell's own dialogs reached from the menus: Help > Information and
-// Window > Windows....
+// The shell's own dialogs reached from the menus: Help > Information,
+// Window > Windows... and the Skins and Styles dialog.
 
 #include "platform/mfc/CmdTarget.h"
 
