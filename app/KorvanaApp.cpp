@@ -2,6 +2,7 @@
 
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
+#include "app/NutrientFileList.h"
 #include "app/SplashDialogs.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
@@ -300,6 +301,7 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
         return;
     bars->SetPopupHandler([this, &frame](CXTPCommandBar* bar) {
         CXTPControls* controls = bar->GetControls();
+        FillNutrientFilesMenu(*controls, GetPreferences());
         // The recent files in place of the "Recent File" entry.
         if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
             for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;

@@ -2,12 +2,21 @@
 
 #include "app/InformationDialog.h"
 #include "app/MainMenus.h"
+#include "app/NutrientFileList.h"
 #include "app/SkinSelectionDialog.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "app/WindowWindowsDialog.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/WaitCursor.h"
+#include "settings/Preferences.h"
+
+namespace {
+
+// The update hint with which documents show the new nutrients to view.
+constexpr long kNutrientsToViewHint = 0x10000000;
+
+} // namespace
 
 CShellToolsCommands::CShellToolsCommands()
 {
@@ -47,4 +56,24 @@ CShellToolsCommands::CShellToolsCommands()
         ui->Enable(app != nullptr && app->GetMainWindow() != nullptr &&
                    !app->GetMainWindow()->GetChildFrames().empty());
     });
+    // Nutrients to View > Files List: the file picked becomes the nutrients
+    // to view, and every open document shows them.
+    for (int id = CNutrientFileList::kFirstCommand; id <= CNutrientFileList::kLastCommand; ++id) {
+        OnCommand(id, [id] {
+            CUlvoApp* app = GetUlvoApp();
+            const CNutrientFileList::Entry* entry = GetNutrientFileList().FindByCommand(id);
+            if (app == nullptr || app->GetPreferences() == nullptr || entry == nullptr)
+                return;
+            app->GetPreferences()->SelectedNutrientsToViewFileName = entry->path;
+            if (app->CreateDefaultActiveNutrientsFile())
+                app->UpdateAllDocuments(kNutrientsToViewHint);
+        });
+        OnUpdateCommandUI(id, [id](mfc::CCmdUI* ui) {
+            const CNutrientFileList::Entry* entry = GetNutrientFileList().FindByCommand(id);
+            CUlvoApp* app = GetUlvoApp();
+            ui->Enable(entry != nullptr);
+            ui->SetCheck(entry != nullptr && app != nullptr && app->GetPreferences() != nullptr &&
+                         app->GetPreferences()->SelectedNutrientsToViewFileName == entry->path);
+        });
+    }
 }

@@ -74,7 +74,9 @@ const std::vector<BuiltInSkin>& BuiltInSkins()
           {"NormalDark.ini",
            "[Palette]\nWindow=#353535\nWindowText=#f0f0f0\nBase=#2a2a2a\nAlternateBase=#424242\n"
            "Button=#353535\nButtonText=#f0f0f0\nHighlight=#2a82da\nHighlightedText=#ffffff\n"
-           "ToolTipBase=#202020\nToolTipText=#f0f0f0\nText=#f0f0f0\n[Metrics]\nStyle=Fusion\n"}}},
+           "ToolTipBase=#202020\nToolTipText=#f0f0f0\nText=#f0f0f0\nLight=#4a4a4a\n"
+           "Midlight=#3c3c3c\nMid=#2c2c2c\nDark=#232323\nShadow=#141414\nBrightText=#ff5050\n"
+           "PlaceholderText=#9a9a9a\nLink=#56a0e8\n[Metrics]\nStyle=Fusion\n"}}},
     };
     return skins;
 }

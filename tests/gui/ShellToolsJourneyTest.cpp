@@ -2,7 +2,8 @@
 // display. The user makes a new recipe, puts it in the "Recipes" group on the
 // sheet's Groups page and saves it: the stored recipe is in that group. With
 // two windows open, Window > Windows... closes one and brings the other
-// forward; Help > Information shows the database's version record.
+// forward; Help > Information shows the database's version record; the
+// Skins and Style dialog turns the program dark at once and OK keeps it.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -14,15 +15,19 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ShellToolsCommands.h"
+#include "app/SkinSelectionDialog.h"
 #include "app/UlvoMainFrame.h"
 #include "app/WindowWindowsDialog.h"
 #include "editors/FoodEditorSheets.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
 #include "search/ui/SelectBaseFoodDialog.h"
+#include "settings/Preferences.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -75,6 +80,7 @@ protected:
             app.m_pMainWnd = nullptr;
         }
         app.ExitInstance();
+        XTPSkinManager()->UnloadSkin();
         CSelectBaseFoodDialog::SetPreviewFunction({});
         ForgetLastActivePages();
     }
@@ -178,4 +184,45 @@ TEST_F(ShellToolsJourney, ARecipeIsGroupedOnItsSheetAndTheWindowsAndInformationD
     };
     mfc::RouteCommand(frame, shell::ID_INFORMATION);
     EXPECT_EQ(structure.rfind("9.4.", 0), 0u) << structure;
+}
+
+TEST_F(ShellToolsJourney, TheProgramTurnsDarkAsSoonAsTheSchemeIsChosenAndOKKeepsIt)
+{
+    const QColor before = frame->palette().color(QPalette::Window);
+    bool shown = false;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        auto* skins = dynamic_cast<CSkinSelectionPropertyPage*>(&dialog);
+        ASSERT_NE(skins, nullptr);
+        shown = true;
+        Look(skins, QStringLiteral("skins-and-style"));
+        const QList<QListWidgetItem*> fusion =
+            skins->GetList()->findItems(QStringLiteral("Fusion"), Qt::MatchExactly);
+        ASSERT_EQ(fusion.size(), 1);
+        skins->GetList()->setCurrentItem(fusion.front());
+        QComboBox* colors = skins->GetColorCombo();
+        const int dark = colors->findText(QStringLiteral("Dark"));
+        ASSERT_GE(dark, 0);
+        colors->setCurrentIndex(dark);
+        emit colors->activated(dark);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->palette().color(QPalette::Window), QColor("#353535"))
+            << "applied while the dialog is open";
+        Look(skins, QStringLiteral("skins-and-style-dark"));
+        QTest::mouseClick(skins->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+    };
+    mfc::RouteCommand(frame, shell::ID_SKINS_AND_STYLES);
+    ASSERT_TRUE(shown);
+    Look(frame, QStringLiteral("main-window-dark"));
+    const QImage picture = GrabFromScreen(frame);
+    ASSERT_FALSE(picture.isNull());
+    // The menu bar turned dark on the screen (right of its last menu).
+    QWidget* menus = frame->menuBar();
+    const QPoint empty = menus->mapTo(frame, QPoint(menus->width() - 20, menus->height() / 2));
+    EXPECT_LT(qGray(picture.pixel(empty)), 128);
+    EXPECT_NE(before, QColor("#353535"));
+    CPreferences* preferences = app.GetPreferences();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(QString::fromStdString(preferences->SkinResourcePath).endsWith("Fusion.cjstyles"))
+        << preferences->SkinResourcePath;
+    EXPECT_EQ(preferences->SkinIniFilePath, "NormalDark.ini");
 }
