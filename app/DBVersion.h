@@ -23,7 +23,7 @@ public:
 
     std::string GetStructureVersion() const { return m_structureVersion; }
     std::string GetNutrientVersion() const { return m_nutrientVersion; }
-    SYSTEMTIME GetNutrientDate() const { return m_nutrientDate; }
+    const SYSTEMTIME& GetNutrientDate() const { return m_nutrientDate; }
     std::uint32_t GetStructureVersionNumber() const;
     std::uint32_t GetNutrientVersionNumber() const;
     // Whether the structure version is later than the text's version.

@@ -2,159 +2,237 @@
 
 #include "app/DBVersion.h"
 #include "app/UlvoApp.h"
-#include "foundation/text/DateText.h"
 #include "foundation/util/SystemHelpers.h"
+#include "platform/mfc/BitmapResources.h"
 #include "platform/mfc/Controls.h"
-#include "platform/mfc/Dialog.h"
+#include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
-void FormatMemoryTexts(std::uint64_t totalBytes, std::uint64_t availableBytes, std::string& total,
-                       std::string& available)
+namespace {
+
+constexpr double kMegabyte = 1048576.0;
+
+// The picture at the left: the program's colours with a large "i".
+QImage InformationPicture()
 {
-    constexpr double kMegabyte = 1048576.0;
-    char text[160];
-    std::snprintf(text, sizeof(text), "Total Physical Memory: %.0f MBytes",
-                  static_cast<double>(totalBytes) / kMegabyte);
-    total = text;
-    const double share = availableBytes == 0 || totalBytes == 0
-                             ? 0.0
-                             : 100.0 * static_cast<double>(availableBytes) / static_cast<double>(totalBytes);
-    std::snprintf(text, sizeof(text), "Available Physical Memory: %.2f MBytes  (%.1f %%) ",
-                  static_cast<double>(availableBytes) / kMegabyte, share);
-    available = text;
+    QImage image(170, 185, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fill(0, 0, 0, image.height());
+    fill.setColorAt(0, QColor(147, 30, 49));
+    fill.setColorAt(1, QColor(60, 10, 20));
+    painter.fillRect(image.rect(), fill);
+    const QRectF circle(35, 42, 100, 100);
+    painter.setPen(QPen(Qt::white, 6));
+    painter.drawEllipse(circle);
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(72);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(circle, Qt::AlignCenter, QStringLiteral("i"));
+    return image;
 }
 
-bool ReadMemoryStatus(std::uint64_t& totalBytes, std::uint64_t& availableBytes)
+// A value label whose text the dialog fills.
+QLabel* AddValue(QWidget* parent, QFormLayout* form, const QString& caption, int id, const char* name)
 {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    totalBytes = 0;
-    availableBytes = 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
+    auto* value = new QLabel(parent);
+    mfc::SetDlgCtrlID(value, id, name);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (caption.isEmpty())
+        form->addRow(value);
+    else
+        form->addRow(caption, value);
+    return value;
+}
+
+// The value of a /proc/meminfo line in bytes ("MemTotal:  16314104 kB").
+bool MemInfoValue(const QByteArray& text, const char* key, double& bytes)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith(key))
             continue;
-        const std::uint64_t kilobytes = fields[1].toULongLong();
-        if (fields[0] == "MemTotal:")
-            totalBytes = kilobytes * 1024;
-        else if (fields[0] == "MemAvailable:")
-            availableBytes = kilobytes * 1024;
+        const QList<QByteArray> parts = line.mid(static_cast<int>(qstrlen(key))).simplified().split(' ');
+        bool ok = false;
+        const double value = parts.value(0).toDouble(&ok);
+        if (!ok)
+            return false;
+        bytes = parts.value(1) == "kB" ? value * 1024.0 : value;
+        return true;
     }
-    return totalBytes > 0;
+    return false;
 }
 
-CInformationDialog::CInformationDialog(QWidget* parent) : CUlvoDialog(IDD_INFORMATION, parent) {}
+} // namespace
+
+CInformationDialog::CInformationDialog(QWidget* parent)
+    : CUlvoDialog(IDD_INFORMATION, IDB_INFORMATION, parent)
+{
+    mfc::RegisterBitmapResource(IDB_INFORMATION, InformationPicture);
+    setWindowTitle(QStringLiteral("Information"));
+}
+
+void CInformationDialog::SetDatabase(std::function<_ConnectionPtr()> open, std::string databaseName,
+                                     std::string serverName)
+{
+    m_openConnection = std::move(open);
+    m_databaseGiven = true;
+    m_givenDatabaseName = std::move(databaseName);
+    m_givenServerName = std::move(serverName);
+}
 
 void CInformationDialog::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Information"));
-    auto* layout = new QVBoxLayout(this);
-    auto* columns = new QHBoxLayout;
+    auto* outer = new QHBoxLayout(this);
+    // The left column: the dialog base paints the picture at the top.
     auto* left = new QVBoxLayout;
-    auto* picture = new QLabel(this);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("help-about")).pixmap(64, 64));
-    picture->setAlignment(Qt::AlignHCenter);
-    auto* explanation = new QLabel(
-        QStringLiteral("Give these details when you ask for support: they say which program, database and "
-                       "system you work with."),
-        this);
-    mfc::SetDlgCtrlID(explanation, IDC_INFORMATION_TEXT, "IDC_INFORMATION_TEXT");
+    const QRect picture = GetPictureRect();
+    left->addSpacing(picture.bottom());
+    auto* explanation = new QLabel(QStringLiteral("Please have these details at hand when you contact "
+                                                  "support: they tell which program, database and system "
+                                                  "you work with."),
+                                   this);
+    KORVANA_SET_ID(explanation, IDC_INFO_EXPLANATION);
     explanation->setWordWrap(true);
-    explanation->setMaximumWidth(fontMetrics().averageCharWidth() * 30);
-    left->addWidget(picture);
+    explanation->setFixedWidth(picture.width());
     left->addWidget(explanation);
     left->addStretch(1);
-    columns->addLayout(left);
+    outer->addSpacing(picture.left() - outer->contentsMargins().left());
+    outer->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto group = [this, right](const char* title) {
-        auto* box = new QGroupBox(QString::fromLatin1(title), this);
-        auto* form = new QFormLayout(box);
-        right->addWidget(box);
-        return form;
-    };
-    auto value = [this](QFormLayout* form, const char* label, int id, const char* name) {
-        auto* text = new QLabel(this);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        mfc::SetDlgCtrlID(text, id, name);
-        if (label != nullptr)
-            form->addRow(QString::fromLatin1(label), text);
-        else
-            form->addRow(text);
-    };
-    QFormLayout* program = group("Program:");
-    value(program, "Program Version:", IDC_INFORMATION_PROGRAM_VERSION, "IDC_INFORMATION_PROGRAM_VERSION");
-    QFormLayout* database = group("Database:");
-    value(database, "Name:", IDC_INFORMATION_DATABASE_NAME, "IDC_INFORMATION_DATABASE_NAME");
-    value(database, "Server Name:", IDC_INFORMATION_SERVER_NAME, "IDC_INFORMATION_SERVER_NAME");
-    value(database, "Structure Version:", IDC_INFORMATION_STRUCTURE_VERSION,
-          "IDC_INFORMATION_STRUCTURE_VERSION");
-    value(database, "Content Version:", IDC_INFORMATION_CONTENT_VERSION, "IDC_INFORMATION_CONTENT_VERSION");
-    value(database, "Content Date:", IDC_INFORMATION_CONTENT_DATE, "IDC_INFORMATION_CONTENT_DATE");
-    QFormLayout* system = group("System:");
-    value(system, "Operating System:", IDC_INFORMATION_OPERATING_SYSTEM, "IDC_INFORMATION_OPERATING_SYSTEM");
-    value(system, nullptr, IDC_INFORMATION_TOTAL_MEMORY, "IDC_INFORMATION_TOTAL_MEMORY");
-    value(system, nullptr, IDC_INFORMATION_AVAILABLE_MEMORY, "IDC_INFORMATION_AVAILABLE_MEMORY");
-    columns->addLayout(right, 1);
-    layout->addLayout(columns);
-
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
+    auto* program = new QGroupBox(QStringLiteral("Program:"), this);
+    auto* programForm = new QFormLayout(program);
+    AddValue(this, programForm, QStringLiteral("Program Version:"), IDC_INFO_PROGRAM_VERSION,
+             "IDC_INFO_PROGRAM_VERSION");
+    right->addWidget(program);
+    auto* database = new QGroupBox(QStringLiteral("Database:"), this);
+    auto* databaseForm = new QFormLayout(database);
+    AddValue(this, databaseForm, QStringLiteral("Name:"), IDC_INFO_DATABASE_NAME, "IDC_INFO_DATABASE_NAME");
+    AddValue(this, databaseForm, QStringLiteral("Server Name:"), IDC_INFO_SERVER_NAME,
+             "IDC_INFO_SERVER_NAME");
+    AddValue(this, databaseForm, QStringLiteral("Structure Version:"), IDC_INFO_STRUCTURE_VERSION,
+             "IDC_INFO_STRUCTURE_VERSION");
+    AddValue(this, databaseForm, QStringLiteral("Content Version:"), IDC_INFO_CONTENT_VERSION,
+             "IDC_INFO_CONTENT_VERSION");
+    AddValue(this, databaseForm, QStringLiteral("Content Date:"), IDC_INFO_CONTENT_DATE,
+             "IDC_INFO_CONTENT_DATE");
+    right->addWidget(database);
+    auto* system = new QGroupBox(QStringLiteral("System:"), this);
+    auto* systemForm = new QFormLayout(system);
+    AddValue(this, systemForm, QStringLiteral("Operating System:"), IDC_INFO_OPERATING_SYSTEM,
+             "IDC_INFO_OPERATING_SYSTEM");
+    AddValue(this, systemForm, QString(), IDC_INFO_TOTAL_MEMORY, "IDC_INFO_TOTAL_MEMORY");
+    AddValue(this, systemForm, QString(), IDC_INFO_AVAILABLE_MEMORY, "IDC_INFO_AVAILABLE_MEMORY");
+    right->addWidget(system);
+    right->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    mfc::SetDlgCtrlID(close, mfc::IDOK, "IDOK");
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { OnOK(); });
-    row->addWidget(close);
-    layout->addLayout(row);
+    mfc::SetDlgCtrlID(close, mfc::IDOK, "IDOK");
+    buttons->addWidget(close);
+    right->addLayout(buttons);
+    outer->addLayout(right, 1);
+    setMinimumSize(mfc::MapDialogRect(this, 0, 0, 346, 207).size());
+}
+
+void CInformationDialog::DoDataExchange(mfc::CDataExchange* exchange)
+{
+    CUlvoDialog::DoDataExchange(exchange);
+    mfc::DDX_Text(exchange, IDC_INFO_PROGRAM_VERSION, m_programVersion);
+    mfc::DDX_Text(exchange, IDC_INFO_DATABASE_NAME, m_databaseName);
+    mfc::DDX_Text(exchange, IDC_INFO_SERVER_NAME, m_serverName);
+    mfc::DDX_Text(exchange, IDC_INFO_STRUCTURE_VERSION, m_structureVersion);
+    mfc::DDX_Text(exchange, IDC_INFO_CONTENT_VERSION, m_contentVersion);
+    mfc::DDX_Text(exchange, IDC_INFO_CONTENT_DATE, m_contentDate);
+    mfc::DDX_Text(exchange, IDC_INFO_OPERATING_SYSTEM, m_operatingSystem);
+    mfc::DDX_Text(exchange, IDC_INFO_TOTAL_MEMORY, m_totalMemory);
+    mfc::DDX_Text(exchange, IDC_INFO_AVAILABLE_MEMORY, m_availableMemory);
 }
 
 bool CInformationDialog::OnInitDialog()
 {
     CUlvoDialog::OnInitDialog();
     CUlvoApp* app = GetUlvoApp();
-    if (app != nullptr) {
-        if (_ConnectionPtr connection = app->OpenDatabaseConnection(0)) {
-            CDBVersion version;
-            if (version.LoadFromDB(connection) != 0)
-                mfc::AfxMessageBox("Failed to read database version information", mfc::MB_OK, this);
-            m_structureVersion = version.GetStructureVersion();
-            m_contentVersion = version.GetNutrientVersion();
-            // A date the record does not hold shows as nothing.
-            const SYSTEMTIME date = version.GetNutrientDate();
-            m_contentDate = date.wYear >= 1900 ? FormatDate(date, "%m/%d/%Y") : std::string();
-        }
+    _ConnectionPtr connection;
+    if (m_openConnection)
+        connection = m_openConnection();
+    else if (!m_databaseGiven && app != nullptr)
+        connection = app->OpenDatabaseConnection();
+    if (connection) {
+        CDBVersion version;
+        if (version.LoadFromDB(connection) != 0)
+            mfc::AfxMessageBox("Failed to read database version information", mfc::MB_OK, this);
+        m_structureVersion = version.GetStructureVersion();
+        m_contentVersion = version.GetNutrientVersion();
+        m_contentDate = ContentDateText(version.GetNutrientDate());
+    }
+    if (m_databaseGiven) {
+        m_databaseName = m_givenDatabaseName;
+        m_serverName = m_givenServerName;
+    } else if (app != nullptr) {
         m_databaseName = app->GetDatabaseName();
         m_serverName = app->GetServerName();
     }
-    // Three parts of the file version: major, minor, patch.
     m_programVersion = GetAppVersionString(2);
-    m_operatingSystem = QSysInfo::prettyProductName().toStdString();
-    std::uint64_t total = 0;
-    std::uint64_t available = 0;
-    if (ReadMemoryStatus(total, available))
-        FormatMemoryTexts(total, available, m_totalMemory, m_availableMemory);
-    SetDlgItemText(IDC_INFORMATION_PROGRAM_VERSION, m_programVersion);
-    SetDlgItemText(IDC_INFORMATION_DATABASE_NAME, m_databaseName);
-    SetDlgItemText(IDC_INFORMATION_SERVER_NAME, m_serverName);
-    SetDlgItemText(IDC_INFORMATION_STRUCTURE_VERSION, m_structureVersion);
-    SetDlgItemText(IDC_INFORMATION_CONTENT_VERSION, m_contentVersion);
-    SetDlgItemText(IDC_INFORMATION_CONTENT_DATE, m_contentDate);
-    SetDlgItemText(IDC_INFORMATION_OPERATING_SYSTEM, m_operatingSystem);
-    SetDlgItemText(IDC_INFORMATION_TOTAL_MEMORY, m_totalMemory);
-    SetDlgItemText(IDC_INFORMATION_AVAILABLE_MEMORY, m_availableMemory);
+    GetOSName(m_operatingSystem);
+    double total = 0;
+    double available = 0;
+    if (ReadMemoryStatus(total, available)) {
+        m_totalMemory = TotalMemoryText(total);
+        m_availableMemory = AvailableMemoryText(available, total);
+    }
+    UpdateData(false);
     return false;
+}
+
+std::string CInformationDialog::TotalMemoryText(double totalBytes)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "Total Physical Memory: %.0f MBytes", totalBytes / kMegabyte);
+    return text;
+}
+
+std::string CInformationDialog::AvailableMemoryText(double availableBytes, double totalBytes)
+{
+    char text[128];
+    const double share = availableBytes > 0 && totalBytes > 0 ? 100.0 * availableBytes / totalBytes : 0.0;
+    std::snprintf(text, sizeof text, "Available Physical Memory: %.2f MBytes  (%.1f %%) ",
+                  availableBytes / kMegabyte, share);
+    return text;
+}
+
+std::string CInformationDialog::ContentDateText(const SYSTEMTIME& date)
+{
+    if (date.wYear < 1900)
+        return {};
+    const QDate day(date.wYear, date.wMonth, date.wDay);
+    if (!day.isValid())
+        return {};
+    return day.toString(QStringLiteral("MM/dd/yyyy")).toStdString();
+}
+
+bool CInformationDialog::ReadMemoryStatus(double& totalBytes, double& availableBytes)
+{
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    return MemInfoValue(text, "MemTotal:", totalBytes) && MemInfoValue(text, "MemAvailable:", availableBytes);
 }

@@ -1,28 +1,38 @@
 #pragma once
-// The Information window (Help > Information...): the program's version, the
-// database it is connected to (name, server, structure and content versions,
-// content date) and the system it runs on (operating system, memory).
+// "Information": the program's version, the database the program works with
+// (name, server, structure version, content version and date) and the system
+// it runs on (operating system, physical memory), for the user to pass on when
+// asking for support.
 
 #include "app/UlvoDialog.h"
+#include "platform/ado/Ado.h"
+#include "platform/win/WinTypes.h"
 
-#include <cstdint>
+#include <functional>
 #include <string>
-
-class QLabel;
-
-// The memory lines: "Total Physical Memory: 1024 MBytes" and "Available
-// Physical Memory: 256.00 MBytes  (25.0 %) ".
-void FormatMemoryTexts(std::uint64_t totalBytes, std::uint64_t availableBytes, std::string& total,
-                       std::string& available);
-// The machine's physical memory and what is available now; false when the
-// system does not say.
-bool ReadMemoryStatus(std::uint64_t& totalBytes, std::uint64_t& availableBytes);
 
 class CInformationDialog : public CUlvoDialog
 {
 public:
-    explicit CInformationDialog(QWidget* parent);
+    explicit CInformationDialog(QWidget* parent = nullptr);
+
     bool OnInitDialog() override;
+    void DoDataExchange(mfc::CDataExchange* exchange) override;
+
+    // The connection the version record is read with, and the names shown for
+    // it; the application's by default.
+    void SetDatabase(std::function<_ConnectionPtr()> open, std::string databaseName, std::string serverName);
+
+    // "Total Physical Memory: 1024 MBytes" for the bytes.
+    static std::string TotalMemoryText(double totalBytes);
+    // "Available Physical Memory: 256.00 MBytes  (25.0 %) ".
+    static std::string AvailableMemoryText(double availableBytes, double totalBytes);
+    // The date as "%m/%d/%Y"; empty for no date (before 1900) or one whose
+    // fields are out of range.
+    static std::string ContentDateText(const SYSTEMTIME& date);
+    // The machine's physical memory and what of it is available, in bytes;
+    // false when the system does not tell.
+    static bool ReadMemoryStatus(double& totalBytes, double& availableBytes);
 
     std::string m_programVersion;
     std::string m_databaseName;
@@ -36,4 +46,10 @@ public:
 
 protected:
     void CreateControls() override;
+
+private:
+    std::function<_ConnectionPtr()> m_openConnection;
+    bool m_databaseGiven = false;
+    std::string m_givenDatabaseName;
+    std::string m_givenServerName;
 };

@@ -4,6 +4,7 @@
 #include "app/HelpTopics.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
+#include "app/NutrientFileList.h"
 #include "app/SplashDialogs.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
@@ -312,6 +313,7 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
         CXTPControls* controls = bar->GetControls();
         ApplyAdvancedLabelsRule(*controls);
         frame.FillReportsMenu(*controls);
+        FillNutrientFilesMenu(*controls, GetPreferences());
         // The recent files in place of the "Recent File" entry.
         if (CXTPControl* first = controls->FindControl(shell::ID_FILE_MRU_FIRST)) {
             for (int id = shell::ID_FILE_MRU_FIRST + 1; id < shell::ID_FILE_MRU_FIRST + kRecentFileCount;

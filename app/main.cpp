@@ -8,6 +8,7 @@
 #include "app/AdditionalReportsInstallation.h"
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/ShellToolsCommands.h"
 #include "app/StopShowDialogs.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "editors/CheckDataCommands.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
+    application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallAdditionalReports(application);

@@ -1,5 +1,6 @@
 #include "editors/FoodEditorSheets.h"
 
+#include "app/BaseFoodGroupsPageXTP.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "editors/AllergensPage.h"
@@ -112,7 +113,7 @@ void CRecipePropertySheetXTP::AddPages(CLabelInterface* label, bool started,
     AddOwnedPage<CRecipeNutrientsPageXTP>(m_preview, 0, GetItem(), options.analysisOverride);
     AddOwnedPage<CRecipeYieldsPageXTP>(m_preview)->SetBaseFood(GetItem());
     AddOwnedPage<CRecipeCostPageXTP>(m_preview)->SetBaseFood(GetItem());
-    // "Groups": the group-selection pages come with the shell's group pages.
+    AddOwnedPage<CRecipeGroupsPageXTP>(m_preview);
     m_compareTo = AddOwnedPage<CRecipeCompareToProfilePageXTP>(m_preview, false);
     if (label != nullptr) {
         AddOwnedPage<CRecipeLabelServingInfoPageXTP>(IDD_LABEL_SERVING_INFO_PAGE, 0, label, m_preview);
@@ -154,7 +155,7 @@ void CIngredientFormPropertySheet::AddPages()
     AddOwnedPage<CIngredientNutrientsPageXTP>(m_preview, m_mode, GetItem());
     AddOwnedPage<CIngredientYieldsPageXTP>(m_preview)->SetBaseFood(GetItem());
     AddOwnedPage<CIngredientCostPageXTP>(m_preview)->SetBaseFood(GetItem());
-    // "Groups": the group-selection pages come with the shell's group pages.
+    AddOwnedPage<CIngredientGroupsPageXTP>(m_preview)->SetModifiedHandler(modified);
     AddOwnedPage<CIngredientNotesPageXTP>(m_preview, false);
     if (m_options.ingredientLabelPages) {
         AddOwnedPage<CIngredientIngrStmtPage>(m_preview, m_mode, GetItem())->SetModifiedHandler(modified);
@@ -217,7 +218,7 @@ CPersonFormPropertySheetXTP::CPersonFormPropertySheetXTP(CBaseFoodInterface* per
         AddOwnedPage<CPersonRecommendationsPage>(m_preview, owner, EditorPreferences());
         AddOwnedPage<CPersonWeightGainLossPage>(m_preview, owner, EditorPreferences());
     }
-    // "Groups": AddOwnedPage<CPersonGroupsPageXTP>(m_preview, IsNewPerson());
+    AddOwnedPage<CPersonGroupsPageXTP>(m_preview, IsNewPerson());
     AddOwnedPage<CPersonNotesPageXTP>(m_preview, IsNewPerson());
     if (options.auditTrail && !IsNewPerson())
         AddOwnedPage<CBaseDocAuditsPageXTP>(m_preview, IsNewPerson());

@@ -62,6 +62,21 @@ const std::vector<BuiltInSkin>& BuiltInSkins()
          {{"NormalBlack.ini", "[Palette]\nWindow=#f0f0f0\nWindowText=#000000\nBase=#ffffff\nButton=#e9ecee\n"
                               "ButtonText=#000000\nHighlight=#3399ff\nHighlightedText=#ffffff\nText=#000000\n"
                               "ToolTipBase=#ffffff\nToolTipText=#575757\n[Metrics]\nStyle=Fusion\n"}}},
+        // Qt's own look, in light and in dark colours.
+        {"Fusion.cjstyles",
+         "Fusion",
+         "[File.NormalLight]\nColorSchemes=Light\nSizes=Normal\n"
+         "[File.NormalDark]\nColorSchemes=Dark\nSizes=Normal\n",
+         {{"NormalLight.ini",
+           "[Palette]\nWindow=#efefef\nWindowText=#000000\nBase=#ffffff\nAlternateBase=#f7f7f7\n"
+           "Button=#efefef\nButtonText=#000000\nHighlight=#308cc6\nHighlightedText=#ffffff\n"
+           "ToolTipBase=#ffffdc\nToolTipText=#000000\nText=#000000\n[Metrics]\nStyle=Fusion\n"},
+          {"NormalDark.ini",
+           "[Palette]\nWindow=#353535\nWindowText=#f0f0f0\nBase=#2a2a2a\nAlternateBase=#424242\n"
+           "Button=#353535\nButtonText=#f0f0f0\nHighlight=#2a82da\nHighlightedText=#ffffff\n"
+           "ToolTipBase=#202020\nToolTipText=#f0f0f0\nText=#f0f0f0\nLight=#4a4a4a\n"
+           "Midlight=#3c3c3c\nMid=#2c2c2c\nDark=#232323\nShadow=#141414\nBrightText=#ff5050\n"
+           "PlaceholderText=#9a9a9a\nLink=#56a0e8\n[Metrics]\nStyle=Fusion\n"}}},
     };
     return skins;
 }

@@ -1439,11 +1439,10 @@ TEST(InformationDialog, MemoryTexts)
          "Available Physical Memory: 1.00 MBytes  (33.3 %) "},
     };
     for (const Case& c : cases) {
-        std::string total;
-        std::string available;
-        FormatMemoryTexts(c.total, c.available, total, available);
-        EXPECT_EQ(total, c.totalText);
-        EXPECT_EQ(available, c.availableText);
+        EXPECT_EQ(CInformationDialog::TotalMemoryText(static_cast<double>(c.total)), c.totalText);
+        EXPECT_EQ(CInformationDialog::AvailableMemoryText(static_cast<double>(c.available),
+                                                          static_cast<double>(c.total)),
+                  c.availableText);
     }
 }
 
@@ -1451,9 +1450,9 @@ TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
 {
     std::map<std::string, std::string> shown;
     env_->dialogAction = [&shown](mfc::CDialog& dialog) {
-        for (const char* name : {"IDC_INFORMATION_PROGRAM_VERSION", "IDC_INFORMATION_STRUCTURE_VERSION",
-                                 "IDC_INFORMATION_CONTENT_VERSION", "IDC_INFORMATION_OPERATING_SYSTEM",
-                                 "IDC_INFORMATION_TOTAL_MEMORY", "IDC_INFORMATION_AVAILABLE_MEMORY"}) {
+        for (const char* name : {"IDC_INFO_PROGRAM_VERSION", "IDC_INFO_STRUCTURE_VERSION",
+                                 "IDC_INFO_CONTENT_VERSION", "IDC_INFO_OPERATING_SYSTEM",
+                                 "IDC_INFO_TOTAL_MEMORY", "IDC_INFO_AVAILABLE_MEMORY"}) {
             auto* label = Find<QLabel>(&dialog, name);
             ASSERT_NE(label, nullptr) << name;
             shown[name] = label->text().toStdString();
@@ -1463,14 +1462,14 @@ TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
     env_->dialogs.clear();
     mfc::RouteCommand(app_->GetMainWindow(), shell::ID_INFORMATION);
     EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_INFORMATION});
-    EXPECT_EQ(std::count(shown["IDC_INFORMATION_PROGRAM_VERSION"].begin(),
-                         shown["IDC_INFORMATION_PROGRAM_VERSION"].end(), '.'),
+    EXPECT_EQ(std::count(shown["IDC_INFO_PROGRAM_VERSION"].begin(),
+                         shown["IDC_INFO_PROGRAM_VERSION"].end(), '.'),
               2);
-    EXPECT_EQ(shown["IDC_INFORMATION_STRUCTURE_VERSION"].rfind("9.4", 0), 0u)
-        << shown["IDC_INFORMATION_STRUCTURE_VERSION"];
-    EXPECT_FALSE(shown["IDC_INFORMATION_OPERATING_SYSTEM"].empty());
-    EXPECT_EQ(shown["IDC_INFORMATION_TOTAL_MEMORY"].rfind("Total Physical Memory: ", 0), 0u);
-    EXPECT_EQ(shown["IDC_INFORMATION_AVAILABLE_MEMORY"].rfind("Available Physical Memory: ", 0), 0u);
+    EXPECT_EQ(shown["IDC_INFO_STRUCTURE_VERSION"].rfind("9.4", 0), 0u)
+        << shown["IDC_INFO_STRUCTURE_VERSION"];
+    EXPECT_FALSE(shown["IDC_INFO_OPERATING_SYSTEM"].empty());
+    EXPECT_EQ(shown["IDC_INFO_TOTAL_MEMORY"].rfind("Total Physical Memory: ", 0), 0u);
+    EXPECT_EQ(shown["IDC_INFO_AVAILABLE_MEMORY"].rfind("Available Physical Memory: ", 0), 0u);
 }
 
 TEST_P(DocumentSaving, ASaveReloadsTheOtherUnchangedDocuments)

@@ -1,0 +1,154 @@
+// The Skins and Style dialog: the skins of the program's styles folder and
+// the built-in ones, their colour schemes and sizes from Themes.ini, and the
+// look applied the moment it is chosen. Each test unloads the skin it loaded.
+
+#include "ShellTestSupport.h"
+
+#include "app/SkinSelectionDialog.h"
+#include "settings/PreferenceFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class SkinSelectionTest : public ShellTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        SetProgramFolderOverride(folder.path().toStdString() + "/");
+        const QString package = folder.filePath(QStringLiteral("Styles/Test.cjstyles"));
+        ASSERT_TRUE(QDir().mkpath(package));
+        Write(package + "/Strings.ini", "[Strings]\n5000=Test skin\n");
+        Write(package + "/Themes.ini", "; the test skin\n"
+                                       "[File.Normal]\n"
+                                       "  ColorSchemes = Blue\n"
+                                       "Sizes = Normal\n"
+                                       "ColorSchemes = Green\n"
+                                       "[Documentation]\n"
+                                       "ColorSchemes = Red\n"
+                                       "Sizes = Huge\n"
+                                       "[file.Large]\n"
+                                       "ColorSchemes=Blue\n"
+                                       "Sizes=Large\n");
+        Write(package + "/Normal.ini", "[Palette]\nWindow=#102030\n");
+        Write(package + "/Large.ini", "[Palette]\nWindow=#405060\n");
+        // A package without themes is left out.
+        const QString empty = folder.filePath(QStringLiteral("Styles/Empty.cjstyles"));
+        ASSERT_TRUE(QDir().mkpath(empty));
+        Write(empty + "/Strings.ini", "[Strings]\n5000=Empty skin\n");
+        Write(empty + "/Themes.ini", "[Documentation]\nColorSchemes=Blue\nSizes=Normal\n");
+    }
+    void TearDown() override
+    {
+        XTPSkinManager()->UnloadSkin();
+        XTPColorManager()->SetLunaTheme(6);
+        SetProgramFolderOverride("");
+        ShellTest::TearDown();
+    }
+    static void Write(const QString& path, const char* text)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QStringList Texts(const QListWidget& list)
+    {
+        QStringList texts;
+        for (int row = 0; row < list.count(); ++row)
+            texts << list.item(row)->text();
+        return texts;
+    }
+    static QStringList Texts(const QComboBox& combo)
+    {
+        QStringList texts;
+        for (int i = 0; i < combo.count(); ++i)
+            texts << combo.itemText(i);
+        return texts;
+    }
+    static void Select(QListWidget& list, const QString& text)
+    {
+        const QList<QListWidgetItem*> found = list.findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list.setCurrentItem(found.front());
+    }
+    static void Choose(QComboBox& combo, const QString& text)
+    {
+        const int index = combo.findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        combo.setCurrentIndex(index);
+        emit combo.activated(index);
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(SkinSelectionTest, ThemesOfTheChosenSkinAreAppliedAtOnce)
+{
+    CSkinSelectionPropertyPage dialog(nullptr);
+    mfc::SetDialogRunner([](mfc::CDialog& shown) {
+        auto& skins = dynamic_cast<CSkinSelectionPropertyPage&>(shown);
+        QListWidget& list = *skins.GetList();
+        QComboBox& colors = *skins.GetColorCombo();
+        QComboBox& sizes = *skins.GetSizeCombo();
+        EXPECT_EQ(Texts(list), (QStringList{"Fusion", "Office 2007", "Test skin", "Vista", "Windows XP Luna",
+                                            "Windows XP Royale"}))
+            << "sorted, the themeless package left out";
+        EXPECT_TRUE(list.selectedItems().isEmpty());
+        EXPECT_FALSE(colors.isEnabled());
+        EXPECT_TRUE(shown.findChild<QRadioButton*>("IDC_SKINS_VISTA")->isChecked());
+        EXPECT_TRUE(shown.findChild<QRadioButton*>("IDC_SKINS_THEME_NATIVE")->isChecked());
+
+        // One entry per file section; the second scheme line and the lines
+        // outside a section make none.
+        Select(list, "Test skin");
+        EXPECT_EQ(Texts(colors), QStringList{"Blue"});
+        EXPECT_EQ(Texts(sizes), (QStringList{"Normal", "Large"}));
+        EXPECT_TRUE(colors.isEnabled());
+        EXPECT_EQ(XTPSkinManager()->GetIniFileName(), "Normal.ini");
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#102030"));
+        Choose(sizes, "Large");
+        EXPECT_EQ(XTPSkinManager()->GetIniFileName(), "Large.ini");
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#405060"));
+        // Without metrics the size is not matched: the first Blue theme.
+        shown.findChild<QCheckBox*>("IDC_SKINS_APPLY_METRICS")->click();
+        EXPECT_FALSE(sizes.isEnabled());
+        Choose(colors, "Blue");
+        EXPECT_EQ(XTPSkinManager()->GetIniFileName(), "Normal.ini");
+
+        // Fusion in dark colours, then back to the program's own look.
+        Select(list, "Fusion");
+        EXPECT_EQ(Texts(colors), (QStringList{"Light", "Dark"}));
+        Choose(colors, "Dark");
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#353535"));
+        EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#f0f0f0"));
+        shown.findChild<QRadioButton*>("IDC_SKINS_DEFAULT")->click();
+        EXPECT_FALSE(XTPSkinManager()->IsLoaded());
+        shown.findChild<QRadioButton*>("IDC_SKINS_LUNA")->click();
+        EXPECT_TRUE(XTPSkinManager()->GetResourcePath().endsWith("WinXP.Luna.cjstyles"));
+
+        // The command bars' colours: Olive is system theme 2.
+        shown.findChild<QRadioButton*>("IDC_SKINS_THEME_OLIVE")->click();
+        EXPECT_EQ(XTPColorManager()->GetCurrentSystemTheme(), 2);
+        shown.findChild<QRadioButton*>("IDC_SKINS_THEME_OFFICE2003")->click();
+        EXPECT_EQ(XTPColorManager()->GetCurrentSystemTheme(), 6);
+
+        // Qt's own styles in place of the folder's skins.
+        shown.findChild<QRadioButton*>("IDC_SKINS_SYSTEM_STYLES")->click();
+        EXPECT_TRUE(Texts(list).contains("Fusion"));
+        EXPECT_FALSE(Texts(list).contains("Test skin"));
+        EXPECT_EQ(colors.count(), 0);
+    });
+    dialog.DoModal();
+}
+
+} // namespace
