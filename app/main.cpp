@@ -18,6 +18,7 @@
 #include "labelview/LabelViewCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
+#include "settingsui/LabelSettingsCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CSearchCommands>());
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
+    application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
     // The export's "Select..." is the group choice of the search windows.

@@ -787,3 +787,21 @@ constexpr int IDC_SOC_METHOD_LABEL = 2133;
 constexpr int IDC_SOC_METHOD = 1144;
 constexpr int IDC_SOC_SET_AS_DEFAULT = 1334;
 constexpr int IDC_SOC_RESTORE_DEFAULT = 1405;
+
+// settingsui: the label settings sheets and their pages.
+constexpr int IDD_LABEL_SETTINGS_GENERAL = 35;
+constexpr int IDD_LABEL_SETTINGS_ADVANCED = 2111;
+constexpr int IDD_LABEL_SETTINGS_FORMAT = 2110;
+constexpr int IDD_LABEL_SETTINGS_NUTRIENT = 2108;
+constexpr int IDD_LABEL_SETTINGS_VOLUNTARY = 34;
+constexpr int IDC_LS_GRID_FRAME = 1436;
+constexpr int IDC_LS_GRID_FRAME_GENERAL = 2078;
+constexpr int IDC_LS_GRID = 116;
+constexpr int IDC_LS_GRID_NUTRIENT = 2078;
+constexpr int IDC_LS_EXPAND_ALL = 2111;
+constexpr int IDC_LS_ADD_RECIPE = 2080;
+constexpr int IDC_LS_REMOVE_RECIPE = 1343;
+constexpr int IDC_LS_EDIT_RECIPE = 1439;
+constexpr int IDC_LS_RECIPE_LIST = 2206;
+constexpr int IDC_LS_RECIPE_LIST_LABEL = 1467;
+constexpr int ID_LABEL_SETTINGS = 33243;
