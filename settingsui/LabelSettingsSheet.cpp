@@ -10,6 +10,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
 #include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelOptionPages.h"
 #include "settingsui/PropertyGridItems.h"
 
 #include <QHBoxLayout>
@@ -50,8 +51,8 @@ void CLabelSettingsSheetXTP::AddOwnedPage(std::unique_ptr<mfc::CPropertyPage> pa
 
 void CLabelSettingsSheetXTP::AddPages(bool /*groupsPage*/)
 {
-    // Format Options (CLabelSettingsFormatOptionXTP) and Nutrient Options
-    // (CLabelSettingsNutrientOptionsXTP) come first.
+    AddOwnedPage(std::make_unique<CLabelSettingsFormatOptionXTP>());
+    AddOwnedPage(std::make_unique<CLabelSettingsNutrientOptionsXTP>());
     AddOwnedPage(std::make_unique<CLabelSettingsVoluntaryXTP>());
     // Object Properties (CLabelSettingsObjectPropertiesLabelXTP); with
     // groupsPage the label's groups (CAdvancedLabelGroupsPageXTP); Supplement

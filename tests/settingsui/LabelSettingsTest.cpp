@@ -3,6 +3,7 @@
 // their general and voluntary pages, OK and Cancel against stored options.
 
 #include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelOptionPages.h"
 #include "settingsui/LabelSettingsSheet.h"
 
 #include "database/DatabaseBuilder.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -382,7 +384,7 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
     {
         CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
         sheet.AddPages(false);
-        ASSERT_EQ(sheet.GetPageCount(), 2);
+        ASSERT_EQ(sheet.GetPageCount(), 4);
         mfc::SetDialogRunner([&](mfc::CDialog&) {
             auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
             ASSERT_NE(general, nullptr);
@@ -390,8 +392,8 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
                 ->FindItem(kRowCountry)
                 ->OnValueChanged(
                     general->GetGrid()->FindItem(kRowCountry)->GetConstraints()->GetAt(1)->GetText());
-            ASSERT_TRUE(sheet.SetActivePage(1));
-            auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(1));
+            ASSERT_TRUE(sheet.SetActivePage(3));
+            auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(3));
             FindCheck(*page->GetGrid(), voluntary)->SetBool(true);
             ASSERT_TRUE(sheet.SetActivePage(0));
             EXPECT_TRUE(label_->IsVoluntaryNutrient(voluntary));
@@ -418,13 +420,13 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
             EXPECT_EQ(Entries(general->GetGrid()->FindItem(kRowCategory)), (std::vector<std::intptr_t>{0}));
             EXPECT_EQ(Entries(general->GetGrid()->FindItem(kRowLabelType)), (std::vector<std::intptr_t>{1}));
             EXPECT_TRUE(general->GetGrid()->FindItem(kRowFootnote)->GetReadOnly());
-            ASSERT_TRUE(sheet.SetActivePage(1));
-            auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(1));
+            ASSERT_TRUE(sheet.SetActivePage(3));
+            auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(3));
             FindCheck(*page->GetGrid(), voluntary)->SetBool(true);
             sheet.PressButton(mfc::PSBTN_OK);
         });
         EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
-        EXPECT_EQ(sheet.GetActivePageAtOK(), 1);
+        EXPECT_EQ(sheet.GetActivePageAtOK(), 3);
     }
     EXPECT_EQ(label_->GetCountry(), 1);
     EXPECT_TRUE(label_->IsBilingual());
@@ -437,8 +439,8 @@ TEST_P(LabelSettingsDatabase, VoluntaryPageListsEachCandidateOnceInItsCountriesC
     CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
     sheet.AddPages(false);
     mfc::SetDialogRunner([&](mfc::CDialog&) {
-        ASSERT_TRUE(sheet.SetActivePage(1));
-        auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(1));
+        ASSERT_TRUE(sheet.SetActivePage(3));
+        auto* page = dynamic_cast<CLabelSettingsVoluntaryXTP*>(sheet.GetPage(3));
         CXTPPropertyGrid& grid = *page->GetGrid();
         EXPECT_EQ(grid.GetPropertySort(), toolkit::PropertySort::Alphabetical);
         ASSERT_EQ(grid.GetCategories()->GetCount(), 4);
@@ -522,6 +524,76 @@ TEST_P(LabelSettingsDatabase, AdvancedPageRefusesAnEmptyNameOrRecipeList)
     });
     sheet.DoModal();
     EXPECT_EQ(label_->GetName(), "Granola");
+}
+
+TEST_P(LabelSettingsDatabase, OptionPagesFollowTheDisplayRulesAndSaveByDataType)
+{
+    label_->SetDoubleOption(3000, 0.5);
+    const auto runPages = [this](const std::function<void(CLabelSettingsFormatOptionXTP&,
+                                                          CLabelSettingsNutrientOptionsXTP&)>& step) {
+        CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+        sheet.AddPages(false);
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            auto* format = dynamic_cast<CLabelSettingsFormatOptionXTP*>(sheet.GetPage(1));
+            auto* nutrient = dynamic_cast<CLabelSettingsNutrientOptionsXTP*>(sheet.GetPage(2));
+            ASSERT_NE(format, nullptr);
+            ASSERT_NE(nutrient, nullptr);
+            step(*format, *nutrient);
+            // Leaving the nutrient page saves it; OK saves the format page.
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            sheet.PressButton(mfc::PSBTN_OK);
+        });
+        EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
+    };
+    bool flag = false;
+    runPages([&](CLabelSettingsFormatOptionXTP& format, CLabelSettingsNutrientOptionsXTP& nutrient) {
+        CXTPPropertyGrid& grid = *format.GetGrid();
+        // The shared set first as "Format Options", open with the label's
+        // own country; option 506 never has a row, 1024 always.
+        ASSERT_GE(grid.GetCategories()->GetCount(), 2);
+        EXPECT_EQ(grid.GetCategories()->GetAt(0)->GetCaption(), QStringLiteral("Format Options"));
+        for (int i = 0; i < grid.GetCategories()->GetCount(); ++i) {
+            CXTPPropertyGridItem* category = grid.GetCategories()->GetAt(i);
+            EXPECT_EQ(category->IsExpanded(), category->GetID() == kRuleKeyCommon || category->GetID() == 0)
+                << category->GetID();
+        }
+        EXPECT_EQ(grid.FindItem(506), nullptr);
+        EXPECT_NE(grid.FindItem(1024), nullptr);
+        EXPECT_EQ(grid.FindItem(3009), nullptr);
+        auto* check = dynamic_cast<CXTPPropertyGridItemBool*>(grid.FindItem(502));
+        ASSERT_NE(check, nullptr);
+        flag = !check->GetBool();
+        check->SetBool(flag);
+        // The nutrient page: "Vitamins and Minerals" in the United States
+        // category alone; protein quality as a text of two decimals.
+        CXTPPropertyGrid& options = *nutrient.GetGrid();
+        int vitaminGroups = 0;
+        for (int i = 0; i < options.GetCategories()->GetCount(); ++i) {
+            CXTPPropertyGridItems* groups = options.GetCategories()->GetAt(i)->GetChilds();
+            for (int g = 0; g < groups->GetCount(); ++g)
+                if (groups->GetAt(g)->GetCaption() == QStringLiteral("Vitamins and Minerals")) {
+                    ++vitaminGroups;
+                    EXPECT_EQ(options.GetCategories()->GetAt(i)->GetID(), 0);
+                }
+        }
+        EXPECT_EQ(vitaminGroups, 1);
+        CXTPPropertyGridItem* quality = options.FindItem(3000);
+        ASSERT_NE(quality, nullptr);
+        EXPECT_EQ(quality->GetValue(), QStringLiteral("0.50"));
+        quality->SetValue(QStringLiteral("1.255"));
+    });
+    EXPECT_EQ(label_->GetBooleanOption(502), flag);
+    EXPECT_NEAR(label_->GetDoubleOption(3000), 1.255, 1e-9);
+    runPages([&](CLabelSettingsFormatOptionXTP&, CLabelSettingsNutrientOptionsXTP& nutrient) {
+        CXTPPropertyGridItem* quality = nutrient.GetGrid()->FindItem(3000);
+        ASSERT_NE(quality, nullptr);
+        EXPECT_EQ(quality->GetValue(), QStringLiteral("1.26"));
+        // An empty text is "not set".
+        quality->SetValue(QString());
+    });
+    EXPECT_EQ(label_->GetDoubleOption(3000), -1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LabelSettingsDatabase,
