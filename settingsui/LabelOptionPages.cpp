@@ -1,13 +1,17 @@
 #include "settingsui/LabelOptionPages.h"
 
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 #include "settingsui/PreferenceGridItems.h"
 #include "settingsui/PropertyGridItems.h"
 
@@ -364,5 +368,240 @@ bool CLabelSettingsNutrientOptionsXTP::OnKillActive()
 bool CLabelSettingsNutrientOptionsXTP::OnWizardFinish()
 {
     SavePage();
+    return CLabelGridPageXTP::OnWizardFinish();
+}
+
+// ---- supplement facts ------------------------------------------------------------------
+
+namespace {
+
+bool IsSupplementKey(int key)
+{
+    return (key >= 1018 && key <= 1023) || key == 3009 || key == 3010 || key == 3017 || key == 3018 ||
+           (key >= 3025 && key <= 3035);
+}
+
+} // namespace
+
+CLabelSettingsSupplementFactsXTP::CLabelSettingsSupplementFactsXTP()
+    : CLabelGridPageXTP(IDD_LABEL_SETTINGS_SUPPLEMENT, "Supplement Facts", IDC_LS_GRID_FRAME, IDC_LS_GRID,
+                        true)
+{
+}
+
+CXTPPropertyGridItem* CLabelSettingsSupplementFactsXTP::AddSupplementRows(const CLabelDisplayRules& rules)
+{
+    CLabelInterface* label = GetLabel();
+    if (label == nullptr || label->GetLabelOption() == nullptr || !HasBooleanOption(rules))
+        return nullptr;
+    const CLabelOptionStore& options = *label->GetLabelOption();
+    CXTPPropertyGridItem* category = GetGrid()->AddCategory(QStringLiteral("Supplement Facts"));
+    category->SetID(rules.GetRuleKey());
+    CXTPPropertyGridItem* dualGroup = nullptr;
+    CXTPPropertyGridItem* aggregateGroup = nullptr;
+    CXTPPropertyGridItem* amounts = nullptr; // the row of 3009
+    const auto group = [&](const CLabelDisplayOption& option) {
+        auto* item = new CXTPPropertyGridItem(Text(option.GetDescription()));
+        item->SetID(option.GetOptionKey());
+        item->SetFlags(0);
+        item->SetReadOnly(true);
+        item->SetDescription(Text(option.GetExtendedDescription()));
+        category->AddChildItem(item);
+        return item;
+    };
+    for (int i = 0; i < rules.GetOptionCount(); ++i) {
+        const CLabelDisplayOption& option = *rules.GetOptionAt(i);
+        const int key = option.GetOptionKey();
+        if (!IsSupplementKey(key))
+            continue;
+        switch (option.GetDataType()) {
+        case 4: {
+            CXTPPropertyGridItem* parent = category;
+            if (key == 3034 || key == 3035) {
+                if (aggregateGroup == nullptr)
+                    break;
+                parent = aggregateGroup;
+            }
+            auto* row =
+                static_cast<CXTPPropertyGridItemBool*>(CheckRow(option, label->GetBooleanOption(key)));
+            parent->AddChildItem(row);
+            if (key == 3009)
+                amounts = row;
+            if (key == 3010 && amounts != nullptr &&
+                !static_cast<CXTPPropertyGridItemBool*>(amounts)->GetBool()) {
+                row->SetBool(false);
+                row->SetReadOnly(true);
+            }
+            break;
+        }
+        case 5:
+            if (key == 3017) {
+                auto* row = new CCustomPropertyGridItemNumber(Text(option.GetDescription()),
+                                                              options.GetSupplementDecimalPlaces());
+                for (int places = 0; places <= 3; ++places)
+                    row->GetConstraints()->AddConstraint(QString::number(places), places);
+                row->SetFlags(toolkit::kGridItemHasComboButton);
+                row->SetConstraintEdit(false);
+                row->SetID(key);
+                row->SetDescription(Text(option.GetExtendedDescription()));
+                category->AddChildItem(row);
+            }
+            break;
+        case 1:
+            if (key == 1019) {
+                dualGroup = group(option);
+            } else if (key == 1022) {
+                if (label->IsLabel())
+                    aggregateGroup = group(option);
+            } else if (key == 1020 || key == 1021) {
+                if (dualGroup != nullptr)
+                    if (CCustomPropertyGridItemEnum* row = CreateLabelOptionEnumItem(options, key, ""))
+                        dualGroup->AddChildItem(row);
+            } else if (CCustomPropertyGridItemEnum* row = CreateLabelOptionEnumItem(options, key, "")) {
+                category->AddChildItem(row);
+                if (key == 1023) {
+                    auto* overrideText = new CXTPPropertyGridItem(
+                        QStringLiteral("Override"),
+                        Text(CLabelOptionUSSupplement::GetSecondaryFootnoteOverride()));
+                    overrideText->SetID(500);
+                    overrideText->SetFlags(toolkit::kGridItemHasEdit);
+                    row->AddChildItem(overrideText);
+                }
+            }
+            break;
+        case 6:
+            if ((key == 3025 || key == 3026) && dualGroup != nullptr) {
+                if (CCustomItemEditTextItem* row =
+                        CreateDisplayOptionTextItem(label->GetHeadingText(key), key, "")) {
+                    dualGroup->AddChildItem(row);
+                    (key == 3025 ? m_firstHeading : m_secondHeading) = row;
+                }
+            } else if (key == 3033) {
+                if (CCustomItemEditTextItem* row = CreateLabelOptionTextItem(options, key, ""))
+                    category->AddChildItem(row);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return category;
+}
+
+void CLabelSettingsSupplementFactsXTP::FillGrid()
+{
+    GetGrid()->SetViewDivider(0.75);
+    GetGrid()->ShowInplaceButtonsAlways(true);
+    const CLabelDisplayRules* rules = GetAllDisplayRules().FindRules(kRuleKeyUS);
+    if (rules == nullptr)
+        return;
+    if (CXTPPropertyGridItem* category = AddSupplementRows(*rules)) {
+        if (GetLabel()->GetCountry() == 0)
+            category->Expand();
+        else
+            category->Collapse();
+    }
+}
+
+long CLabelSettingsSupplementFactsXTP::OnGridNotify(GridNotification code, CXTPPropertyGridItem* item)
+{
+    CLabelInterface* label = GetLabel();
+    if (code != GridNotification::ValueChanged || item == nullptr || label == nullptr)
+        return 0;
+    item->SetTooltip(Text(WrapText(item->GetDescription().toStdString(), 80)));
+    const auto resetOverride = [](CXTPPropertyGridItem& overrideRow) {
+        overrideRow.SetValue(QStringLiteral("**"));
+        mfc::AfxMessageBox(kOverrideEmptyWarning, mfc::MB_ICONWARNING);
+    };
+    switch (item->GetID()) {
+    case 3009: {
+        const bool on = static_cast<CXTPPropertyGridItemBool*>(item)->GetBool();
+        label->SetBooleanOption(3009, on);
+        // The amount heading only stands over amounts in a column.
+        if (auto* heading = dynamic_cast<CXTPPropertyGridItemBool*>(GetGrid()->FindItem(3010))) {
+            heading->SetBool(label->GetBooleanOption(3010) && on);
+            heading->SetReadOnly(!on);
+        }
+        break;
+    }
+    case 3010:
+        if (auto* check = dynamic_cast<CXTPPropertyGridItemBool*>(item))
+            label->SetBooleanOption(3010, check->GetBool());
+        break;
+    case 1020:
+    case 1021: {
+        const auto value = static_cast<std::int32_t>(static_cast<CXTPPropertyGridItemEnum*>(item)->GetEnum());
+        label->SetEnumOption(item->GetID(), value);
+        CXTPPropertyGridItem* heading = item->GetID() == 1020 ? m_firstHeading : m_secondHeading;
+        const auto* preferences =
+            dynamic_cast<const CPreferences*>(GetApplicationServices().GetPreferences());
+        if (heading != nullptr && preferences != nullptr)
+            heading->SetValue(Text(preferences->GetSupplementDualRecommendationsHeading(value)));
+        break;
+    }
+    case 1023:
+        if (item->GetValue() == QStringLiteral("Override") && item->HasChilds() &&
+            item->GetChilds()->GetAt(0)->GetValue().isEmpty())
+            resetOverride(*item->GetChilds()->GetAt(0));
+        break;
+    case 500:
+        if (item->GetParentItem() != nullptr &&
+            item->GetParentItem()->GetValue() == QStringLiteral("Override") && item->GetValue().isEmpty())
+            resetOverride(*item);
+        break;
+    default:
+        break;
+    }
+    GetGrid()->Refresh();
+    return 1;
+}
+
+bool CLabelSettingsSupplementFactsXTP::ApplyRows(CLabelInterface& label, CXTPPropertyGridItems& items)
+{
+    for (int i = 0; i < items.GetCount(); ++i) {
+        CXTPPropertyGridItem* row = items.GetAt(i);
+        if (row->GetID() == 1023) {
+            if (auto* list = dynamic_cast<CXTPPropertyGridItemEnum*>(row))
+                label.SetEnumOption(1023, static_cast<std::int32_t>(list->GetEnum()));
+            if (row->HasChilds())
+                CLabelOptionUSSupplement::SetSecondaryFootnoteOverride(
+                    row->GetChilds()->GetAt(0)->GetValue().toStdString());
+        } else if (row->HasChilds()) {
+            ApplyRows(label, *row->GetChilds());
+        } else {
+            const int dataType = GetAllDisplayRules().GetOptionDataType(row->GetID());
+            if (dataType != 2 && dataType != 3)
+                WriteRow(label, *row, dataType, false);
+        }
+    }
+    return true;
+}
+
+bool CLabelSettingsSupplementFactsXTP::SaveProperties()
+{
+    CLabelInterface* label = GetLabel();
+    if (label == nullptr || GetGrid() == nullptr)
+        return true;
+    bool result = true;
+    CXTPPropertyGridItems* categories = GetGrid()->GetCategories();
+    for (int i = 0; i < categories->GetCount(); ++i)
+        result = ApplyRows(*label, *categories->GetAt(i)->GetChilds());
+    return result;
+}
+
+bool CLabelSettingsSupplementFactsXTP::OnKillActive()
+{
+    SaveProperties();
+    return CLabelGridPageXTP::OnKillActive();
+}
+
+void CLabelSettingsSupplementFactsXTP::OnOK()
+{
+    SaveProperties();
+}
+
+bool CLabelSettingsSupplementFactsXTP::OnWizardFinish()
+{
+    SaveProperties();
     return CLabelGridPageXTP::OnWizardFinish();
 }

@@ -54,17 +54,23 @@ void CLabelSettingsSheetXTP::AddPages(bool /*groupsPage*/)
     AddOwnedPage(std::make_unique<CLabelSettingsFormatOptionXTP>());
     AddOwnedPage(std::make_unique<CLabelSettingsNutrientOptionsXTP>());
     AddOwnedPage(std::make_unique<CLabelSettingsVoluntaryXTP>());
-    // Object Properties (CLabelSettingsObjectPropertiesLabelXTP); with
-    // groupsPage the label's groups (CAdvancedLabelGroupsPageXTP); Supplement
-    // Facts (CLabelSettingsSupplementFactsXTP); Supplement Nutrients
-    // (CSupplementFactsStandardNutrientsPageXTP); Supplement Dietary
-    // Ingredients (CSupplementFactsOtherNutrientsPageXTP).
+    // Object Properties (CLabelSettingsObjectPropertiesLabelXTP) and, with
+    // groupsPage, the label's groups (CAdvancedLabelGroupsPageXTP) go here.
+    AddOwnedPage(std::make_unique<CLabelSettingsSupplementFactsXTP>());
+    // Supplement Nutrients (CSupplementFactsStandardNutrientsPageXTP) and
+    // Supplement Dietary Ingredients (CSupplementFactsOtherNutrientsPageXTP).
 }
 
 bool CLabelSettingsSheetXTP::OnInitDialog()
 {
     TakeSnapshot();
-    return mfc::CPropertySheet::OnInitDialog();
+    const bool result = mfc::CPropertySheet::OnInitDialog();
+    // Room for the captions of the grids; the user may make it smaller, to
+    // the minimum.
+    const QSize font =
+        fontMetrics().averageCharWidth() * QSize(110, 0) + QSize(0, fontMetrics().height() * 32);
+    resize(std::max(width(), font.width()), std::max(height(), font.height()));
+    return result;
 }
 
 void CLabelSettingsSheetXTP::OnOK()

@@ -194,6 +194,15 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     ASSERT_FALSE(stored.empty());
     RunSettings(view, [&](CLabelSettingsSheetXTP& sheet) {
         ChooseCountry(sheet, 3);
+        // Every page on the way, as the user sees it.
+        const char* shots[] = {"", "label-settings-format", "label-settings-nutrient", "",
+                               "label-settings-supplement"};
+        for (int page : {1, 2, 4}) {
+            ASSERT_TRUE(sheet.SetActivePage(page));
+            QTest::qWait(100);
+            SaveShot(&sheet, QString::fromLatin1(shots[page]));
+            ExpectControlsInside(&sheet);
+        }
         ASSERT_TRUE(sheet.SetActivePage(3));
         sheet.PressButton(mfc::PSBTN_CANCEL);
     });

@@ -384,7 +384,7 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
     {
         CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
         sheet.AddPages(false);
-        ASSERT_EQ(sheet.GetPageCount(), 4);
+        ASSERT_EQ(sheet.GetPageCount(), 5);
         mfc::SetDialogRunner([&](mfc::CDialog&) {
             auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
             ASSERT_NE(general, nullptr);
@@ -594,6 +594,75 @@ TEST_P(LabelSettingsDatabase, OptionPagesFollowTheDisplayRulesAndSaveByDataType)
         quality->SetValue(QString());
     });
     EXPECT_EQ(label_->GetDoubleOption(3000), -1.0);
+}
+
+TEST_P(LabelSettingsDatabase, SupplementPageCouplesItsRowsAndKeepsTheOverrideFilled)
+{
+    label_->SetCountryAndLabelType(0, 8);
+    label_->SetBooleanOption(3009, true);
+    label_->SetBooleanOption(3010, true);
+    preferences_.SupplementDualRecommendationsToddlersHeading = "Children 1-3 yrs";
+    const std::string previousOverride = CLabelOptionUSSupplement::GetSecondaryFootnoteOverride();
+    CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        ASSERT_TRUE(sheet.SetActivePage(4));
+        auto* page = dynamic_cast<CLabelSettingsSupplementFactsXTP*>(sheet.GetPage(4));
+        ASSERT_NE(page, nullptr);
+        CXTPPropertyGrid& grid = *page->GetGrid();
+        ASSERT_EQ(grid.GetCategories()->GetCount(), 1);
+        EXPECT_EQ(grid.GetCategories()->GetAt(0)->GetCaption(), QStringLiteral("Supplement Facts"));
+        EXPECT_TRUE(grid.GetCategories()->GetAt(0)->IsExpanded());
+        // A label has the aggregate group with its two rows.
+        ASSERT_NE(grid.FindItem(1022), nullptr);
+        ASSERT_NE(grid.FindItem(3034), nullptr);
+        EXPECT_EQ(grid.FindItem(3034)->GetParentItem(), grid.FindItem(1022));
+        // Decimal places: a choice of 0 to 3.
+        EXPECT_EQ(Entries(grid.FindItem(3017)), (std::vector<std::intptr_t>{0, 1, 2, 3}));
+        // Clearing 3009 clears and locks 3010 and stores both at once;
+        // setting it again brings 3010's stored value back.
+        auto* amounts = dynamic_cast<CXTPPropertyGridItemBool*>(grid.FindItem(3009));
+        auto* heading = dynamic_cast<CXTPPropertyGridItemBool*>(grid.FindItem(3010));
+        ASSERT_NE(amounts, nullptr);
+        ASSERT_NE(heading, nullptr);
+        amounts->OnValueChanged(amounts->GetValueText(false));
+        EXPECT_FALSE(label_->GetBooleanOption(3009));
+        EXPECT_FALSE(heading->GetBool());
+        EXPECT_TRUE(heading->GetReadOnly());
+        amounts->OnValueChanged(amounts->GetValueText(true));
+        EXPECT_TRUE(heading->GetBool());
+        EXPECT_FALSE(heading->GetReadOnly());
+        // Toddlers in the left column: stored at once, with the user's heading.
+        auto* left = dynamic_cast<CXTPPropertyGridItemEnum*>(grid.FindItem(1020));
+        ASSERT_NE(left, nullptr);
+        const int toddlers = left->GetConstraints()->FindConstraintByData(2);
+        ASSERT_GE(toddlers, 0);
+        left->OnValueChanged(left->GetConstraints()->GetAt(toddlers)->GetText());
+        EXPECT_EQ(label_->GetEnumOption(1020), 2);
+        ASSERT_NE(page->GetFirstHeadingRow(), nullptr);
+        EXPECT_EQ(page->GetFirstHeadingRow()->GetValue(), QStringLiteral("Children 1-3 yrs"));
+        // An emptied override text is reset with a warning.
+        CXTPPropertyGridItem* overrideRow = grid.FindItem(500);
+        ASSERT_NE(overrideRow, nullptr);
+        auto* symbol = dynamic_cast<CXTPPropertyGridItemEnum*>(grid.FindItem(1023));
+        ASSERT_NE(symbol, nullptr);
+        // (The symbol's wordings are data; the page goes by the text.)
+        overrideRow->SetValue(QString());
+        symbol->OnValueChanged(QStringLiteral("Override"));
+        EXPECT_EQ(overrideRow->GetValue(), QStringLiteral("**"));
+        overrideRow->OnValueChanged(QString());
+        EXPECT_EQ(overrideRow->GetValue(), QStringLiteral("**"));
+        const std::string warning = CLabelSettingsSupplementFactsXTP::kOverrideEmptyWarning;
+        EXPECT_EQ(messages_, (std::vector<std::string>{warning, warning}));
+        symbol->SetEnum(0);
+        overrideRow->SetValue(QStringLiteral("#"));
+        page->GetFirstHeadingRow()->SetValue(QStringLiteral("Toddlers"));
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
+    EXPECT_EQ(label_->GetStringOption(3025), "Toddlers");
+    EXPECT_EQ(CLabelOptionUSSupplement::GetSecondaryFootnoteOverride(), "#");
+    CLabelOptionUSSupplement::SetSecondaryFootnoteOverride(previousOverride);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LabelSettingsDatabase,
