@@ -10,6 +10,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
 #include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"
 #include "settingsui/PropertyGridItems.h"
 
@@ -319,9 +320,10 @@ void CLabelSettingsAdvancedXTP::CreateControls()
     GetButtonRow()->insertWidget(0, m_remove);
     GetButtonRow()->insertWidget(0, m_add);
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
-    // Adding a recipe and the item properties dialog are not built yet.
+    connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    // Adding a recipe (the recipe selection) is not built yet.
     m_add->setEnabled(false);
-    m_edit->setEnabled(false);
 }
 
 void CLabelSettingsAdvancedXTP::FillGrid()
@@ -344,6 +346,7 @@ void CLabelSettingsAdvancedXTP::FillRecipeList(int selection)
         m_list->addItem(QString::fromStdString(item->GetName()));
     }
     m_remove->setEnabled(count > 0);
+    m_edit->setEnabled(count > 0);
     if (count > 0) {
         // An index past the end goes to the first line; the index of the
         // count itself selects nothing.
@@ -361,6 +364,16 @@ void CLabelSettingsAdvancedXTP::OnRemove()
         return;
     label->RemoveLabelItem(line);
     FillRecipeList(line);
+}
+
+void CLabelSettingsAdvancedXTP::OnEdit()
+{
+    CLabelInterface* label = GetLabel();
+    const int line = m_list != nullptr ? m_list->currentRow() : -1;
+    if (label == nullptr || line < 0 || label->GetLabelItem(line) == nullptr)
+        return;
+    CLabelItemProperties dialog(label, label->GetLabelItem(line), this);
+    dialog.DoModal();
 }
 
 bool CLabelSettingsAdvancedXTP::ValidatePageData(CValidationError& error)

@@ -140,6 +140,8 @@ public:
     // Refills the recipe list (renumbering the items) and selects the line.
     void FillRecipeList(int selection);
     void OnRemove();
+    // The label item properties of the selected line.
+    void OnEdit();
     QListWidget* GetRecipeList() const { return m_list; }
 
 protected:

@@ -3,13 +3,16 @@
 // their general and voluntary pages, OK and Cancel against stored options.
 
 #include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"
 #include "settingsui/LabelSettingsSheet.h"
 
 #include "database/DatabaseBuilder.h"
+#include "editors/ServingInfoPages.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelmodel/label/Label.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -20,10 +23,12 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "settings/Preferences.h"
+#include "tests/labelmodel/LabelFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -663,6 +668,99 @@ TEST_P(LabelSettingsDatabase, SupplementPageCouplesItsRowsAndKeepsTheOverrideFil
     EXPECT_EQ(label_->GetStringOption(3025), "Toddlers");
     EXPECT_EQ(CLabelOptionUSSupplement::GetSecondaryFootnoteOverride(), "#");
     CLabelOptionUSSupplement::SetSecondaryFootnoteOverride(previousOverride);
+}
+
+TEST_P(LabelSettingsDatabase, AdvancedPageListsRecipesAndEditsAnItemInItsDialog)
+{
+    CLabelItem* first = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto recipe = label_test::MakeRecipe(i == 0 ? "Oat bar" : "Nut bar", {{0, 200}}, 40, 2'000'100 + i);
+        auto item = std::make_unique<CLabelItem>(2'000'100 + i, 0, 2, std::move(recipe));
+        item->CreateLists();
+        if (i == 0)
+            first = item.get();
+        label_->AddLabelItem(std::move(item));
+    }
+    first->SetOverrideRecipeSettings(false);
+    first->SetHideServingSizeGramWeight(false);
+    CLabelDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    int dialogs = 0;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        if (auto* properties = dynamic_cast<CLabelItemProperties*>(&dialog)) {
+            ++dialogs;
+            // A US label: English and Spanish tabs; the amount follows the
+            // recipe while the override is off.
+            EXPECT_TRUE(properties->IsLanguageShown(1));
+            EXPECT_FALSE(properties->IsLanguageShown(2));
+            EXPECT_TRUE(properties->IsLanguageShown(3));
+            EXPECT_EQ(properties->GetLanguageSheet()->GetPageCount(), 2);
+            auto* quantity = properties->findChild<QWidget*>(QStringLiteral("IDC_LIP_QUANTITY"));
+            ASSERT_NE(quantity, nullptr);
+            EXPECT_FALSE(quantity->isEnabled());
+            auto* hide = properties->findChild<QCheckBox*>(QStringLiteral("IDC_LIP_HIDE_GRAM_WEIGHT"));
+            ASSERT_NE(hide, nullptr);
+            hide->setChecked(true);
+            properties->GetLanguagePage(3)->m_servingSize = "1 barra";
+            properties->OnOK();
+            return;
+        }
+        auto* page = dynamic_cast<CLabelSettingsAdvancedXTP*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        QListWidget* list = page->GetRecipeList();
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Oat bar"));
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(label_->GetLabelItem(1)->GetDisplayOrder(), 2);
+        // Names of 60 characters pass, 61 and none do not.
+        const struct
+        {
+            std::string name;
+            bool valid;
+        } names[] = {{std::string(60, 'n'), true}, {std::string(61, 'n'), false}, {"", false}};
+        for (const auto& c : names) {
+            page->GetGrid()->FindItem(labelsettings::kRowName)->SetValue(QString::fromStdString(c.name));
+            CValidationError error;
+            EXPECT_EQ(page->ValidatePageData(error), c.valid) << c.name.size();
+            if (!c.valid) {
+                EXPECT_EQ(error.text, "Enter a valid name before proceeding.");
+            }
+        }
+        page->GetGrid()->FindItem(labelsettings::kRowName)->SetValue(QStringLiteral("Granola"));
+        page->OnEdit();
+        // Removing the last line leaves no line selected.
+        list->setCurrentRow(1);
+        page->OnRemove();
+        EXPECT_EQ(list->count(), 1);
+        EXPECT_EQ(list->currentRow(), -1);
+        sheet.PressButton(mfc::PSBTN_OK);
+    });
+    EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(label_->GetLabelItemCount(), 1);
+    EXPECT_TRUE(first->GetHideServingSizeGramWeight());
+    EXPECT_FALSE(first->GetOverrideRecipeSettings());
+    EXPECT_EQ(first->GetServingSize(3), "1 barra");
+}
+
+TEST_P(LabelSettingsDatabase, ItemDialogOffersFrenchOnCanadianLabels)
+{
+    const struct
+    {
+        int country;
+        std::vector<bool> shown;
+    } cases[] = {{0, {true, false, true}}, {1, {true, true, true}}, {3, {true, false, true}}};
+    for (const auto& c : cases) {
+        label_->SetCountryAndLabelType(c.country, 1);
+        CLabelItemProperties dialog(label_.get(), nullptr);
+        for (int language = 1; language <= 3; ++language)
+            EXPECT_EQ(dialog.IsLanguageShown(language), c.shown[static_cast<std::size_t>(language - 1)])
+                << c.country << "/" << language;
+    }
+    CLabelItemProperties withoutLabel(nullptr, nullptr);
+    EXPECT_TRUE(withoutLabel.IsLanguageShown(1));
+    EXPECT_FALSE(withoutLabel.IsLanguageShown(2));
+    EXPECT_FALSE(withoutLabel.IsLanguageShown(3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LabelSettingsDatabase,
