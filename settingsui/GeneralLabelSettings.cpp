@@ -4,8 +4,12 @@
 #include "foundation/types/KeyNameList.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/toolkit/PropertyGrid.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
+#include "refdata/records/NutrientInfo.h"
 #include "settings/Preferences.h"
 #include "settingsui/PropertyGridItems.h"
 
@@ -423,4 +427,32 @@ bool ApplyAllGeneralLabelSettings(CXTPPropertyGrid& grid, CLabelInterface& label
     for (int i = 0; i < categories->GetCount(); ++i)
         result = ApplyGeneralLabelSettings(*categories->GetAt(i), label) && result;
     return result;
+}
+
+CXTPPropertyGridItem* CreateUnitOfMeasureItem(int unitKey)
+{
+    auto* item = NewList(QString(), QStringLiteral("Unit of Measure"), 501, unitKey);
+    for (int key : {8, 16, 17})
+        item->GetConstraints()->AddConstraint(
+            QString::fromStdString(vdk::GetMeasureInfo(key).GetAbbreviatedName()), key);
+    item->SetEnum(unitKey);
+    return item;
+}
+
+CXTPPropertyGridItem* CreateSupplementUnitItem(const CSupplementElement* element)
+{
+    if (element == nullptr || element->GetSupplementTypeFlag() == kSupplementBlendItem)
+        return nullptr;
+    if (element->GetSupplementTypeFlag() == kSupplementBlend)
+        return CreateUnitOfMeasureItem(element->GetUnitOfMeasureOverride());
+    const CNutrientInfo nutrient = vdk::GetNutrientInfo(element->GetItemKey().GetNutrientKey());
+    CMeasureInfo measure;
+    if (nutrient.GetUnitMeasure(measure) && measure.IsWeightMeasure())
+        return CreateUnitOfMeasureItem(element->GetUnitOfMeasureOverride());
+    auto* item = NewList(QString(), QStringLiteral("Unit of Measure"), 501, 0);
+    item->GetConstraints()
+        ->AddConstraint(QString::fromStdString(nutrient.GetUnitOfMeasure()), 0)
+        ->SetEnabled(false);
+    item->SetEnum(0);
+    return item;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CLabelInterface;
+class CSupplementElement;
 class CXTPPropertyGrid;
 class CXTPPropertyGridItem;
 
@@ -55,5 +56,13 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi);
 // options the label has before a changed country or label type replaces them.
 bool ApplyGeneralLabelSettings(CXTPPropertyGridItem& item, CLabelInterface& label);
 bool ApplyAllGeneralLabelSettings(CXTPPropertyGrid& grid, CLabelInterface& label);
+// "Unit of Measure": the abbreviations of the measures 8, 16 and 17 with
+// their keys; id 501.
+CXTPPropertyGridItem* CreateUnitOfMeasureItem(int unitKey);
+// The unit row of a supplement element: none for an item of a blend; a
+// blend's own unit; the element's unit when its nutrient is measured by
+// weight, else its nutrient's unit alone and disabled. Null without a row.
+CXTPPropertyGridItem* CreateSupplementUnitItem(const CSupplementElement* element);
+
 // SetCountryAndLabelType; a label that becomes Canadian becomes bilingual.
 void ChangeCountryAndLabelType(CLabelInterface& label, int country, int labelType);

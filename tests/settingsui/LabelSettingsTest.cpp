@@ -16,10 +16,12 @@
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "platform/win/TextConversion.h"
+#include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "settings/Preferences.h"
@@ -208,6 +210,7 @@ protected:
         korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
         std::string error;
+        ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
         ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;
@@ -241,6 +244,7 @@ protected:
             GetAllDisplayRules().Clear();
             vdk::GetApplicationTexts().RemoveAll();
             vdk::ClearNutrientInfoList();
+            vdk::ClearMeasureInfoList();
         }
         conn_.reset();
         BackendTest::TearDown();
@@ -761,6 +765,43 @@ TEST_P(LabelSettingsDatabase, ItemDialogOffersFrenchOnCanadianLabels)
     EXPECT_TRUE(withoutLabel.IsLanguageShown(1));
     EXPECT_FALSE(withoutLabel.IsLanguageShown(2));
     EXPECT_FALSE(withoutLabel.IsLanguageShown(3));
+}
+
+TEST_P(LabelSettingsDatabase, SupplementUnitRowsFollowTheElementKind)
+{
+    CSupplementNutrientStandard fat(17);
+    fat.SetUnitOfMeasureOverride(16);
+    CSupplementNutrientStandard vitaminA(25);
+    CSupplementBlend blend(2'000'300);
+    blend.SetUnitOfMeasureOverride(17);
+    CSupplementBlendItem blendItem(17, 2'000'300);
+    const struct
+    {
+        const CSupplementElement* element;
+        bool row;
+        std::vector<std::intptr_t> entries;
+        std::intptr_t value;
+        bool enabled;
+    } cases[] = {{nullptr, false, {}, 0, true},
+                 {&blendItem, false, {}, 0, true},
+                 {&blend, true, {8, 16, 17}, 17, true},
+                 {&fat, true, {8, 16, 17}, 16, true},
+                 {&vitaminA, true, {0}, 0, false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CXTPPropertyGridItem> row(CreateSupplementUnitItem(c.element));
+        ASSERT_EQ(row != nullptr, c.row);
+        if (!row)
+            continue;
+        EXPECT_EQ(row->GetID(), 501);
+        EXPECT_EQ(Entries(row.get()), c.entries);
+        EXPECT_EQ(EnumOf(row.get()), c.value);
+        EXPECT_EQ(row->GetConstraints()->GetAt(0)->GetEnabled(), c.enabled);
+    }
+    std::unique_ptr<CXTPPropertyGridItem> vitaminRow(CreateSupplementUnitItem(&vitaminA));
+    EXPECT_EQ(vitaminRow->GetConstraints()->GetAt(0)->GetText(), QStringLiteral("IU"));
+    std::unique_ptr<CXTPPropertyGridItem> units(CreateUnitOfMeasureItem(8));
+    EXPECT_EQ(units->GetConstraints()->GetAt(0)->GetText().toStdString(),
+              vdk::GetMeasureInfo(8).GetAbbreviatedName());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LabelSettingsDatabase,
