@@ -1,7 +1,10 @@
 #include "settingsui/LabelSettingsSheet.h"
 
+#include "app/UlvoApp.h"
 #include "app/ValidationError.h"
+#include "foundation/types/MeasuredQuantity.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "platform/mfc/Controls.h"
@@ -9,6 +12,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
+#include "search/ui/SelectDocumentDlg.h"
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using toolkit::GridNotification;
 
@@ -322,8 +327,7 @@ void CLabelSettingsAdvancedXTP::CreateControls()
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
-    // Adding a recipe (the recipe selection) is not built yet.
-    m_add->setEnabled(false);
+    connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
 }
 
 void CLabelSettingsAdvancedXTP::FillGrid()
@@ -364,6 +368,75 @@ void CLabelSettingsAdvancedXTP::OnRemove()
         return;
     label->RemoveLabelItem(line);
     FillRecipeList(line);
+}
+
+namespace {
+
+CLabelSettingsAdvancedXTP::RecipeChooser& ChooserSlot()
+{
+    static CLabelSettingsAdvancedXTP::RecipeChooser chooser = [](QWidget* parent, CItemKey& chosen) {
+        CSelectDocumentDlg dialog("Select Recipe", kKindRecipe, std::string(), parent);
+        if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1)
+            return false;
+        chosen = dialog.GetSelectedItemKey(0);
+        return true;
+    };
+    return chooser;
+}
+
+CLabelSettingsAdvancedXTP::RecipeLoader& LoaderSlot()
+{
+    static CLabelSettingsAdvancedXTP::RecipeLoader loader = [](const CItemKey& key,
+                                                               std::unique_ptr<CBaseFoodInterface>& recipe) {
+        CUlvoApp* app = GetUlvoApp();
+        _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+        if (!connection)
+            return -1;
+        return app->LoadRecipe(connection, key, false, true, recipe);
+    };
+    return loader;
+}
+
+} // namespace
+
+CLabelSettingsAdvancedXTP::RecipeChooser CLabelSettingsAdvancedXTP::SetRecipeChooser(RecipeChooser chooser)
+{
+    return std::exchange(ChooserSlot(), std::move(chooser));
+}
+
+CLabelSettingsAdvancedXTP::RecipeLoader CLabelSettingsAdvancedXTP::SetRecipeLoader(RecipeLoader loader)
+{
+    return std::exchange(LoaderSlot(), std::move(loader));
+}
+
+void CLabelSettingsAdvancedXTP::OnAdd()
+{
+    CLabelInterface* label = GetLabel();
+    CItemKey key;
+    if (label == nullptr || !ChooserSlot() || !ChooserSlot()(this, key) || key.GetDataType() != 2)
+        return;
+    std::unique_ptr<CBaseFoodInterface> recipe;
+    if (!LoaderSlot() || LoaderSlot()(key, recipe) != 0 || !recipe)
+        return;
+    const CMeasuredQuantity amount = recipe->GetAmount();
+    auto item =
+        std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(recipe));
+    item->CreateLists();
+    const int language = label->GetPrimaryLanguage();
+    item->SetAlternateHeading(label->GetAlternateHeading(language), language);
+    item->SetServingSize(label->GetServingSize(language), language);
+    item->SetHideServingSizeGramWeight(label->GetBooleanOption(501));
+    // An amount the recipe cannot weigh would leave the item without its
+    // recipe: the item then keeps its one serving.
+    if (amount.IsValid() && item->GetFood()->CanConvertAmount(amount))
+        item->SetAmount(amount);
+    item->SetServingsPerContainer(label->GetServingsPerContainer(language), language);
+    item->ScaleToServing();
+    label->AddLabelItem(std::move(item));
+    // Focus first: a list that gains the focus makes its first line current,
+    // and the new count as the selection selects nothing.
+    m_list->setFocus();
+    FillRecipeList(label->GetLabelItemCount());
 }
 
 void CLabelSettingsAdvancedXTP::OnEdit()

@@ -9,10 +9,14 @@
 #include "app/UlvoPropertyPages.h"
 #include "platform/mfc/PropertySheet.h"
 
+#include "foundation/types/ItemKey.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CBaseFoodInterface;
 class CLabelInterface;
 class CLabelOptionStore;
 class CXTPPropertyGrid;
@@ -140,6 +144,16 @@ public:
     // Refills the recipe list (renumbering the items) and selects the line.
     void FillRecipeList(int selection);
     void OnRemove();
+    // "Select Recipe", the recipe loaded and appended as a label item with
+    // the label's texts in its primary language.
+    void OnAdd();
+    // The recipe chooser (false when nothing was chosen) and the loader (0
+    // on success) Add uses; the program's selection dialog and loading
+    // unless replaced. Each answers the one it replaces.
+    using RecipeChooser = std::function<bool(QWidget* parent, CItemKey& chosen)>;
+    using RecipeLoader = std::function<int(const CItemKey& key, std::unique_ptr<CBaseFoodInterface>& recipe)>;
+    static RecipeChooser SetRecipeChooser(RecipeChooser chooser);
+    static RecipeLoader SetRecipeLoader(RecipeLoader loader);
     // The label item properties of the selected line.
     void OnEdit();
     QListWidget* GetRecipeList() const { return m_list; }

@@ -747,6 +747,58 @@ TEST_P(LabelSettingsDatabase, AdvancedPageListsRecipesAndEditsAnItemInItsDialog)
     EXPECT_EQ(first->GetServingSize(3), "1 barra");
 }
 
+TEST_P(LabelSettingsDatabase, AddAppendsTheChosenRecipeWithTheLabelsTexts)
+{
+    label_->SetServingSize("2 bars", 1);
+    label_->SetServingsPerContainer("6", 1);
+    label_->SetBooleanOption(501, true);
+    std::vector<CItemKey> choices{CItemKey(2'000'100, 1, 4), CItemKey(2'000'101, 1, 2)};
+    int loads = 0;
+    auto previousChooser = CLabelSettingsAdvancedXTP::SetRecipeChooser([&](QWidget*, CItemKey& chosen) {
+        if (choices.empty())
+            return false;
+        chosen = choices.front();
+        choices.erase(choices.begin());
+        return true;
+    });
+    auto previousLoader = CLabelSettingsAdvancedXTP::SetRecipeLoader(
+        [&](const CItemKey& key, std::unique_ptr<CBaseFoodInterface>& recipe) {
+            ++loads;
+            auto made = label_test::MakeRecipe("Seed bar", {{0, 150}}, 30, key.GetKey());
+            recipe = std::move(made);
+            return 0;
+        });
+    CLabelDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        auto* page = dynamic_cast<CLabelSettingsAdvancedXTP*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        // An ingredient is no recipe: nothing is loaded; a cancelled choice
+        // adds nothing either.
+        page->OnAdd();
+        EXPECT_EQ(loads, 0);
+        page->OnAdd();
+        page->OnAdd();
+        EXPECT_EQ(loads, 1);
+        ASSERT_EQ(page->GetRecipeList()->count(), 1);
+        ASSERT_TRUE(label_->GetLabelItem(0)->HasData());
+        EXPECT_EQ(page->GetRecipeList()->item(0)->text(), QStringLiteral("Seed bar"));
+        // The new count as selection selects nothing.
+        EXPECT_EQ(page->GetRecipeList()->currentRow(), -1);
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    sheet.DoModal();
+    CLabelSettingsAdvancedXTP::SetRecipeChooser(std::move(previousChooser));
+    CLabelSettingsAdvancedXTP::SetRecipeLoader(std::move(previousLoader));
+    // Adding changes the label at once, whatever the sheet ends with.
+    ASSERT_EQ(label_->GetLabelItemCount(), 1);
+    CLabelItemInterface* item = label_->GetLabelItem(0);
+    EXPECT_EQ(item->GetServingSize(1), "2 bars");
+    EXPECT_EQ(item->GetServingsPerContainer(1), "6");
+    EXPECT_TRUE(item->GetHideServingSizeGramWeight());
+    EXPECT_EQ(item->GetDisplayOrder(), 1);
+}
+
 TEST_P(LabelSettingsDatabase, ItemDialogOffersFrenchOnCanadianLabels)
 {
     const struct
