@@ -20,6 +20,7 @@
 #include "labelview/LabelViewCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
+#include "settingsui/LabelSettingsCommands.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CExchangeCommands>());
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
     application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
+    application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallAdditionalReports(application);

@@ -1,0 +1,608 @@
+#include "settingsui/LabelSettingsSheet.h"
+
+#include "app/UlvoApp.h"
+#include "app/ValidationError.h"
+#include "foundation/types/MeasuredQuantity.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "platform/mfc/Controls.h"
+#include "platform/toolkit/PropertyGrid.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
+#include "resources/resource.h"
+#include "search/ui/SelectDocumentDlg.h"
+#include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelItemProperties.h"
+#include "settingsui/LabelOptionPages.h"
+#include "settingsui/PropertyGridItems.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using toolkit::GridNotification;
+
+// ---- the sheets --------------------------------------------------------------------
+
+CLabelSettingsSheetXTP::CLabelSettingsSheetXTP(CLabelInterface* label, const std::string& caption,
+                                               QWidget* parent, int selectPage)
+    : mfc::CPropertySheet(caption, parent, selectPage), m_label(label)
+{
+    SetNoApplyButton(true);
+    SetNavigator(Navigator::List, 175);
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+}
+
+CLabelSettingsSheetXTP::~CLabelSettingsSheetXTP()
+{
+    // The pages go before the sheet that shows them.
+    while (GetPageCount() > 0)
+        RemovePage(GetPage(0));
+    m_ownedPages.clear();
+}
+
+void CLabelSettingsSheetXTP::AddOwnedPage(std::unique_ptr<mfc::CPropertyPage> page)
+{
+    AddPage(page.get());
+    m_ownedPages.push_back(std::move(page));
+}
+
+void CLabelSettingsSheetXTP::AddPages(bool /*groupsPage*/)
+{
+    AddOwnedPage(std::make_unique<CLabelSettingsFormatOptionXTP>());
+    AddOwnedPage(std::make_unique<CLabelSettingsNutrientOptionsXTP>());
+    AddOwnedPage(std::make_unique<CLabelSettingsVoluntaryXTP>());
+    // Object Properties (CLabelSettingsObjectPropertiesLabelXTP) and, with
+    // groupsPage, the label's groups (CAdvancedLabelGroupsPageXTP) go here.
+    AddOwnedPage(std::make_unique<CLabelSettingsSupplementFactsXTP>());
+    // Supplement Nutrients (CSupplementFactsStandardNutrientsPageXTP) and
+    // Supplement Dietary Ingredients (CSupplementFactsOtherNutrientsPageXTP).
+}
+
+bool CLabelSettingsSheetXTP::OnInitDialog()
+{
+    TakeSnapshot();
+    const bool result = mfc::CPropertySheet::OnInitDialog();
+    // Room for the captions of the grids; the user may make it smaller, to
+    // the minimum.
+    const QSize font =
+        fontMetrics().averageCharWidth() * QSize(110, 0) + QSize(0, fontMetrics().height() * 32);
+    resize(std::max(width(), font.width()), std::max(height(), font.height()));
+    return result;
+}
+
+void CLabelSettingsSheetXTP::OnOK()
+{
+    m_activePageAtOK = GetActiveIndex();
+    mfc::CPropertySheet::OnOK();
+    if (GetModalResult() != mfc::IDOK)
+        m_activePageAtOK = 0;
+}
+
+void CLabelSettingsSheetXTP::OnCancel()
+{
+    RestoreSnapshot();
+    mfc::CPropertySheet::OnCancel();
+}
+
+void CLabelSettingsSheetXTP::TakeSnapshot()
+{
+    m_savedOptions.reset();
+    if (m_label == nullptr)
+        return;
+    m_savedName = m_label->GetName();
+    if (const CLabelOptionStore* options = m_label->GetLabelOption()) {
+        m_savedOptions = CreateLabelOption(options->GetCountry(), options->GetLabelType());
+        if (m_savedOptions)
+            m_savedOptions->CopyFrom(*options);
+    }
+}
+
+void CLabelSettingsSheetXTP::RestoreSnapshot()
+{
+    if (m_label == nullptr)
+        return;
+    // The pages wrote into the label as they were left: it gets back what it
+    // had, and with the options its displayed rows.
+    if (m_label->GetName() != m_savedName)
+        m_label->SetName(m_savedName);
+    if (m_savedOptions) {
+        m_label->SetLabelOption(m_savedOptions.release());
+        m_label->RebuildNutrientRows();
+    }
+}
+
+CLabelDocumentLabelPropertySheetXTP::CLabelDocumentLabelPropertySheetXTP(CLabelInterface* label,
+                                                                         QWidget* parent)
+    : CLabelSettingsSheetXTP(label, "Advanced Label Settings", parent, 0)
+{
+}
+
+void CLabelDocumentLabelPropertySheetXTP::AddPages(bool groupsPage)
+{
+    AddOwnedPage(std::make_unique<CLabelSettingsAdvancedXTP>());
+    CLabelSettingsSheetXTP::AddPages(groupsPage);
+}
+
+CRecipeDocumentLabelPropertySheetXTP::CRecipeDocumentLabelPropertySheetXTP(CLabelInterface* label,
+                                                                           QWidget* parent)
+    : CLabelSettingsSheetXTP(label, "Recipe Label Settings", parent, 0)
+{
+}
+
+void CRecipeDocumentLabelPropertySheetXTP::AddPages(bool groupsPage)
+{
+    AddOwnedPage(std::make_unique<CLabelSettingsGeneralXTP>());
+    CLabelSettingsSheetXTP::AddPages(groupsPage);
+}
+
+// ---- the grid page -------------------------------------------------------------------
+
+CLabelGridPageXTP::CLabelGridPageXTP(int templateId, const std::string& caption, int frameId, int gridId,
+                                     bool expanded)
+    : CUlvoPropertyPageXTP(templateId, 0), m_frameId(frameId), m_gridId(gridId), m_expanded(expanded)
+{
+    SetCaption(caption);
+}
+
+CLabelGridPageXTP::~CLabelGridPageXTP() = default;
+
+CLabelInterface* CLabelGridPageXTP::GetLabel() const
+{
+    auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(GetParentSheet());
+    return sheet != nullptr ? sheet->GetLabel() : nullptr;
+}
+
+void CLabelGridPageXTP::CreateControls()
+{
+    m_layout = new QVBoxLayout(this);
+    m_frame = new QWidget(this);
+    mfc::SetDlgCtrlID(m_frame, m_frameId, "IDC_LS_GRID_FRAME");
+    m_frame->hide();
+    m_layout->addWidget(m_frame);
+    m_buttons = new QHBoxLayout;
+    m_expandButton = new QPushButton(GetExpandCollapseCaption(true), this);
+    KORVANA_SET_ID(m_expandButton, IDC_LS_EXPAND_ALL);
+    connect(m_expandButton, &QPushButton::clicked, this, [this] { OnExpandAll(); });
+    m_buttons->addWidget(m_expandButton);
+    m_buttons->addStretch(1);
+    m_layout->addLayout(m_buttons);
+}
+
+bool CLabelGridPageXTP::OnInitDialog()
+{
+    CUlvoPropertyPageXTP::OnInitDialog();
+    delete m_grid;
+    m_grid = new CXTPPropertyGrid(this);
+    mfc::SetDlgCtrlID(m_grid, m_gridId, m_gridId == IDC_LS_GRID ? "IDC_LS_GRID" : "IDC_LS_GRID_NUTRIENT");
+    m_grid->SetTheme(3);
+    m_grid->ShowHelp(true);
+    m_layout->insertWidget(m_layout->indexOf(m_frame), m_grid, 1);
+    m_grid->SetNotifyHandler(
+        [this](GridNotification code, CXTPPropertyGridItem* item) { return OnGridNotify(code, item); });
+    if (GetLabel() != nullptr)
+        FillGrid();
+    m_grid->Refresh();
+    UpdateExpandButton();
+    return true;
+}
+
+long CLabelGridPageXTP::OnGridNotify(GridNotification, CXTPPropertyGridItem*)
+{
+    return 0;
+}
+
+void CLabelGridPageXTP::UpdateExpandButton()
+{
+    // The button names what it does next.
+    if (m_expandButton != nullptr)
+        m_expandButton->setText(GetExpandCollapseCaption(!m_expanded));
+}
+
+void CLabelGridPageXTP::OnExpandAll()
+{
+    m_expanded = !m_expanded;
+    if (m_grid != nullptr) {
+        ExpandCollapseAllItems(m_grid->GetCategories(), m_expanded);
+        m_grid->Refresh();
+    }
+    UpdateExpandButton();
+}
+
+// ---- the general page ------------------------------------------------------------------
+
+namespace {
+
+// The Country row changed: the Category row offers what the country has and
+// follows the label's current type.
+void CountryChanged(CXTPPropertyGrid& grid, CLabelInterface& label, bool multi)
+{
+    CXTPPropertyGridItem* country = grid.FindItem(labelsettings::kRowCountry);
+    auto* category = dynamic_cast<CXTPPropertyGridItemEnum*>(grid.FindItem(labelsettings::kRowCategory));
+    if (country == nullptr || category == nullptr)
+        return;
+    const auto code = static_cast<CXTPPropertyGridItemEnum*>(country)->GetEnum();
+    FillCategoryList(static_cast<int>(code), *category);
+    const int type = label.GetLabelType();
+    category->SetEnum(code == 0 && type >= 7 && type <= 11 ? 1 : 0);
+    RefreshLabelTypeLists(grid, multi);
+}
+
+std::intptr_t EnumValue(CXTPPropertyGrid& grid, int id)
+{
+    auto* row = dynamic_cast<CXTPPropertyGridItemEnum*>(grid.FindItem(id));
+    return row != nullptr ? row->GetEnum() : 0;
+}
+
+} // namespace
+
+CLabelSettingsGeneralXTP::CLabelSettingsGeneralXTP()
+    : CLabelGridPageXTP(IDD_LABEL_SETTINGS_GENERAL, "General", IDC_LS_GRID_FRAME_GENERAL, IDC_LS_GRID, false)
+{
+}
+
+void CLabelSettingsGeneralXTP::FillGrid()
+{
+    AddGeneralLabelSettings(*GetGrid(), *GetLabel());
+    RefreshLabelTypeLists(*GetGrid(), false);
+}
+
+void CLabelSettingsGeneralXTP::OnOK()
+{
+    if (GetGrid() != nullptr && GetLabel() != nullptr)
+        ApplyAllGeneralLabelSettings(*GetGrid(), *GetLabel());
+}
+
+long CLabelSettingsGeneralXTP::OnGridNotify(GridNotification code, CXTPPropertyGridItem* item)
+{
+    CLabelInterface* label = GetLabel();
+    if (code != GridNotification::ValueChanged || item == nullptr || label == nullptr)
+        return 0;
+    CXTPPropertyGrid& grid = *GetGrid();
+    switch (item->GetID()) {
+    case labelsettings::kRowCountry:
+        CountryChanged(grid, *label, false);
+        break;
+    case labelsettings::kRowCategory:
+        RefreshLabelTypeLists(grid, false);
+        break;
+    case labelsettings::kRowLabelType:
+        RefreshLabelTypeLists(grid, false);
+        ChangeCountryAndLabelType(*label, static_cast<int>(EnumValue(grid, labelsettings::kRowCountry)),
+                                  static_cast<int>(EnumValue(grid, labelsettings::kRowLabelType)));
+        break;
+    case labelsettings::kRowStyle: {
+        const auto style = static_cast<std::int32_t>(EnumValue(grid, labelsettings::kRowStyle));
+        if (label->GetLabelElementType() != style) {
+            label->SetLabelElementType(style);
+            label->SetProgramCalculatesLabelSize(true);
+            // A tabular panel puts its footnote at the top right.
+            if (style == 1)
+                label->SetFootnoteOrientation(2);
+        }
+        break;
+    }
+    default:
+        return 0;
+    }
+    grid.Refresh();
+    return 1;
+}
+
+// ---- the advanced page -----------------------------------------------------------------
+
+CLabelSettingsAdvancedXTP::CLabelSettingsAdvancedXTP()
+    : CLabelGridPageXTP(IDD_LABEL_SETTINGS_ADVANCED, "General", IDC_LS_GRID_FRAME, IDC_LS_GRID, false)
+{
+}
+
+void CLabelSettingsAdvancedXTP::CreateControls()
+{
+    CLabelGridPageXTP::CreateControls();
+    GetExpandButton()->hide();
+    auto* caption = new QLabel(QStringLiteral("Recipe List:"), this);
+    KORVANA_SET_ID(caption, IDC_LS_RECIPE_LIST_LABEL);
+    m_list = new QListWidget(this);
+    KORVANA_SET_ID(m_list, IDC_LS_RECIPE_LIST);
+    m_list->setMaximumHeight(fontMetrics().height() * 6);
+    GetPageLayout()->insertWidget(GetPageLayout()->count() - 1, caption);
+    GetPageLayout()->insertWidget(GetPageLayout()->count() - 1, m_list);
+    m_add = new QPushButton(QStringLiteral("&Add..."), this);
+    KORVANA_SET_ID(m_add, IDC_LS_ADD_RECIPE);
+    m_remove = new QPushButton(QStringLiteral("&Remove"), this);
+    KORVANA_SET_ID(m_remove, IDC_LS_REMOVE_RECIPE);
+    m_edit = new QPushButton(QStringLiteral("&Edit..."), this);
+    KORVANA_SET_ID(m_edit, IDC_LS_EDIT_RECIPE);
+    GetButtonRow()->insertWidget(0, m_edit);
+    GetButtonRow()->insertWidget(0, m_remove);
+    GetButtonRow()->insertWidget(0, m_add);
+    connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnEdit(); });
+    connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
+}
+
+void CLabelSettingsAdvancedXTP::FillGrid()
+{
+    AddGeneralLabelSettings(*GetGrid(), *GetLabel());
+    RefreshLabelTypeLists(*GetGrid(), true);
+    FillRecipeList(0);
+}
+
+void CLabelSettingsAdvancedXTP::FillRecipeList(int selection)
+{
+    CLabelInterface* label = GetLabel();
+    if (m_list == nullptr || label == nullptr)
+        return;
+    m_list->clear();
+    const int count = label->GetLabelItemCount();
+    for (int i = 0; i < count; ++i) {
+        CLabelItemInterface* item = label->GetLabelItem(i);
+        item->SetDisplayOrder(i + 1);
+        m_list->addItem(QString::fromStdString(item->GetName()));
+    }
+    m_remove->setEnabled(count > 0);
+    m_edit->setEnabled(count > 0);
+    if (count > 0) {
+        // An index past the end goes to the first line; the index of the
+        // count itself selects nothing.
+        if (selection > count)
+            selection = 0;
+        m_list->setCurrentRow(selection < count ? selection : -1);
+    }
+}
+
+void CLabelSettingsAdvancedXTP::OnRemove()
+{
+    CLabelInterface* label = GetLabel();
+    const int line = m_list != nullptr ? m_list->currentRow() : -1;
+    if (label == nullptr || line < 0)
+        return;
+    label->RemoveLabelItem(line);
+    FillRecipeList(line);
+}
+
+namespace {
+
+CLabelSettingsAdvancedXTP::RecipeChooser& ChooserSlot()
+{
+    static CLabelSettingsAdvancedXTP::RecipeChooser chooser = [](QWidget* parent, CItemKey& chosen) {
+        CSelectDocumentDlg dialog("Select Recipe", kKindRecipe, std::string(), parent);
+        if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1)
+            return false;
+        chosen = dialog.GetSelectedItemKey(0);
+        return true;
+    };
+    return chooser;
+}
+
+CLabelSettingsAdvancedXTP::RecipeLoader& LoaderSlot()
+{
+    static CLabelSettingsAdvancedXTP::RecipeLoader loader = [](const CItemKey& key,
+                                                               std::unique_ptr<CBaseFoodInterface>& recipe) {
+        CUlvoApp* app = GetUlvoApp();
+        _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+        if (!connection)
+            return -1;
+        return app->LoadRecipe(connection, key, false, true, recipe);
+    };
+    return loader;
+}
+
+} // namespace
+
+CLabelSettingsAdvancedXTP::RecipeChooser CLabelSettingsAdvancedXTP::SetRecipeChooser(RecipeChooser chooser)
+{
+    return std::exchange(ChooserSlot(), std::move(chooser));
+}
+
+CLabelSettingsAdvancedXTP::RecipeLoader CLabelSettingsAdvancedXTP::SetRecipeLoader(RecipeLoader loader)
+{
+    return std::exchange(LoaderSlot(), std::move(loader));
+}
+
+void CLabelSettingsAdvancedXTP::OnAdd()
+{
+    CLabelInterface* label = GetLabel();
+    CItemKey key;
+    if (label == nullptr || !ChooserSlot() || !ChooserSlot()(this, key) || key.GetDataType() != 2)
+        return;
+    std::unique_ptr<CBaseFoodInterface> recipe;
+    if (!LoaderSlot() || LoaderSlot()(key, recipe) != 0 || !recipe)
+        return;
+    const CMeasuredQuantity amount = recipe->GetAmount();
+    auto item =
+        std::make_unique<CLabelItem>(key.GetKey(), key.GetYieldKey(), key.GetDataType(), std::move(recipe));
+    item->CreateLists();
+    const int language = label->GetPrimaryLanguage();
+    item->SetAlternateHeading(label->GetAlternateHeading(language), language);
+    item->SetServingSize(label->GetServingSize(language), language);
+    item->SetHideServingSizeGramWeight(label->GetBooleanOption(501));
+    // An amount the recipe cannot weigh would leave the item without its
+    // recipe: the item then keeps its one serving.
+    if (amount.IsValid() && item->GetFood()->CanConvertAmount(amount))
+        item->SetAmount(amount);
+    item->SetServingsPerContainer(label->GetServingsPerContainer(language), language);
+    item->ScaleToServing();
+    label->AddLabelItem(std::move(item));
+    // Focus first: a list that gains the focus makes its first line current,
+    // and the new count as the selection selects nothing.
+    m_list->setFocus();
+    FillRecipeList(label->GetLabelItemCount());
+}
+
+void CLabelSettingsAdvancedXTP::OnEdit()
+{
+    CLabelInterface* label = GetLabel();
+    const int line = m_list != nullptr ? m_list->currentRow() : -1;
+    if (label == nullptr || line < 0 || label->GetLabelItem(line) == nullptr)
+        return;
+    CLabelItemProperties dialog(label, label->GetLabelItem(line), this);
+    dialog.DoModal();
+}
+
+bool CLabelSettingsAdvancedXTP::ValidatePageData(CValidationError& error)
+{
+    CLabelInterface* label = GetLabel();
+    if (label == nullptr || GetGrid() == nullptr)
+        return true;
+    if (!ApplyAllGeneralLabelSettings(*GetGrid(), *label)) {
+        error.Set(0, std::string(), mfc::MB_ICONWARNING);
+        return false;
+    }
+    std::string message;
+    const std::size_t length = QString::fromStdString(label->GetName()).size();
+    if (length == 0 || length > 60)
+        message = "Enter a valid name before proceeding.";
+    if (label->GetLabelItemCount() == 0)
+        message = "The Recipe List is empty.  Please add item(s) before proceeding";
+    if (message.empty())
+        return true;
+    error.Set(0, message, mfc::MB_ICONWARNING);
+    return false;
+}
+
+long CLabelSettingsAdvancedXTP::OnGridNotify(GridNotification code, CXTPPropertyGridItem* item)
+{
+    CLabelInterface* label = GetLabel();
+    if (code != GridNotification::ValueChanged || item == nullptr || label == nullptr)
+        return 0;
+    CXTPPropertyGrid& grid = *GetGrid();
+    switch (item->GetID()) {
+    case labelsettings::kRowCountry:
+        CountryChanged(grid, *label, true);
+        break;
+    case labelsettings::kRowCategory:
+    case labelsettings::kRowLabelType:
+        RefreshLabelTypeLists(grid, true);
+        break;
+    case labelsettings::kRowName: {
+        // The outcome shows when the page is left.
+        CValidationError ignored;
+        ValidatePageData(ignored);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+    grid.Refresh();
+    return 1;
+}
+
+// ---- the voluntary nutrients page -----------------------------------------------------
+
+const char* const CLabelSettingsVoluntaryXTP::kCategories[4] = {"Shared Voluntary Nutrients", "US Only",
+                                                                "Canada Only", "Mexico Only"};
+
+bool IsVoluntaryCandidate(const CLabelOptionStore& options, int nutrientKey)
+{
+    return options.HasNutrientRow(nutrientKey) && !options.IsMandatoryRow(nutrientKey);
+}
+
+int VoluntaryCategoryOf(bool us, bool canada, bool mexico)
+{
+    const int count = (us ? 1 : 0) + (canada ? 1 : 0) + (mexico ? 1 : 0);
+    if (count >= 2)
+        return 0;
+    if (us)
+        return 1;
+    if (canada)
+        return 2;
+    if (mexico)
+        return 3;
+    return -1;
+}
+
+CLabelSettingsVoluntaryXTP::CLabelSettingsVoluntaryXTP()
+    : CLabelGridPageXTP(IDD_LABEL_SETTINGS_VOLUNTARY, "Voluntary Nutrients", IDC_LS_GRID_FRAME,
+                        IDC_LS_GRID_NUTRIENT, true)
+{
+}
+
+void CLabelSettingsVoluntaryXTP::FillGrid()
+{
+    CLabelInterface& label = *GetLabel();
+    CXTPPropertyGrid& grid = *GetGrid();
+    grid.SetPropertySort(toolkit::PropertySort::Alphabetical);
+    std::array<CXTPPropertyGridItem*, 4> categories{};
+    for (int i = 0; i < 4; ++i)
+        categories[static_cast<std::size_t>(i)] = grid.AddCategory(QString::fromLatin1(kCategories[i]));
+    // Adult panels of the three countries say which nutrients each allows.
+    std::array<std::unique_ptr<CLabelOptionStore>, 3> references{
+        CreateLabelOption(0, 1), CreateLabelOption(1, 1), CreateLabelOption(3, 1)};
+    for (auto& reference : references)
+        if (reference)
+            reference->BuildNutrientRows();
+    const auto candidate = [&references](std::size_t country, int key) {
+        return references[country] && IsVoluntaryCandidate(*references[country], key);
+    };
+    for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i) {
+        const CNutrientInfo info = vdk::GetNutrientInfoAt(i);
+        const int key = info.GetNutrientKey();
+        const int category = VoluntaryCategoryOf(candidate(0, key), candidate(1, key), candidate(2, key));
+        if (category < 0)
+            continue;
+        auto* row = new CXTPPropertyGridItemBool(QString::fromStdString(info.GetName()),
+                                                 label.IsVoluntaryNutrient(key));
+        row->SetCheckBoxStyle(true);
+        row->SetID(key);
+        categories[static_cast<std::size_t>(category)]->AddChildItem(row);
+    }
+    for (CXTPPropertyGridItem* category : categories)
+        category->Collapse();
+    categories[0]->Expand();
+    const int country = label.GetCountry();
+    const int own = country == 0 ? 1 : country == 1 ? 2 : country == 3 ? 3 : -1;
+    if (own > 0)
+        categories[static_cast<std::size_t>(own)]->Expand();
+}
+
+bool CLabelSettingsVoluntaryXTP::ApplyCategory(CXTPPropertyGridItem& category)
+{
+    CLabelInterface* label = GetLabel();
+    CXTPPropertyGridItems* rows = category.GetChilds();
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        auto* row = dynamic_cast<CXTPPropertyGridItemBool*>(rows->GetAt(i));
+        if (row != nullptr && label != nullptr && label->IsVoluntaryNutrient(row->GetID()) != row->GetBool())
+            label->SetVoluntaryNutrient(row->GetID(), row->GetBool());
+    }
+    return true;
+}
+
+bool CLabelSettingsVoluntaryXTP::SaveProperties()
+{
+    CLabelInterface* label = GetLabel();
+    if (GetGrid() == nullptr || label == nullptr)
+        return true;
+    CXTPPropertyGridItems* categories = GetGrid()->GetCategories();
+    for (int i = 0; i < categories->GetCount(); ++i)
+        ApplyCategory(*categories->GetAt(i));
+    label->RebuildNutrientRows();
+    return true;
+}
+
+bool CLabelSettingsVoluntaryXTP::OnKillActive()
+{
+    SaveProperties();
+    return CLabelGridPageXTP::OnKillActive();
+}
+
+void CLabelSettingsVoluntaryXTP::OnOK()
+{
+    SaveProperties();
+    CLabelGridPageXTP::OnOK();
+}
+
+bool CLabelSettingsVoluntaryXTP::OnWizardFinish()
+{
+    SaveProperties();
+    return CLabelGridPageXTP::OnWizardFinish();
+}
