@@ -787,3 +787,24 @@ constexpr int IDC_SOC_METHOD_LABEL = 2133;
 constexpr int IDC_SOC_METHOD = 1144;
 constexpr int IDC_SOC_SET_AS_DEFAULT = 1334;
 constexpr int IDC_SOC_RESTORE_DEFAULT = 1405;
+
+// ---- reports/framework: the modify-item and substitution dialogs ----
+constexpr int IDD_MODIFY_FOODLIST_ITEM = 1584;
+constexpr int IDC_MFI_PROMPT = 1303;
+constexpr int IDC_MFI_SERVING = 2216;
+constexpr int IDC_MFI_NAME = 1235;
+constexpr int IDC_MFI_SEARCH = 1009;
+constexpr int IDC_MFI_BY_NAME = 1094;
+constexpr int IDC_MFI_BY_USER_CODE = 1279;
+constexpr int IDC_MFI_QUANTITY = 1005;
+constexpr int IDC_MFI_MEASURE = 1122;
+constexpr int IDC_MFI_DAY_LABEL = 1292;
+constexpr int IDC_MFI_DAY = 1291;
+constexpr int IDC_MFI_MEAL_LABEL = 1281;
+constexpr int IDC_MFI_MEAL = 1280;
+constexpr int IDC_MFI_COMMENTS_LABEL = 1302;
+constexpr int IDC_MFI_COMMENTS = 1004;
+constexpr int IDD_SUBSTITUTE_FOUND = 452;
+constexpr int IDC_SUB_ORIGINAL = 1968;
+constexpr int IDC_SUB_SUBSTITUTE = 1969;
+constexpr int IDC_SUB_YES_TO_ALL = 8;
