@@ -123,12 +123,14 @@ int ModifyItemSearchMode(const std::string& text)
 // ---- CMeasureUnitsList -------------------------------------------------------
 
 CMeasureUnitsList::CMeasureUnitsList(QWidget* owner)
-    : QWidget(owner,
+    : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // A window of its own beside the dialog (its owner), never activated.
+    if (owner != nullptr)
+        setScreen(owner->screen());
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    KORVANA_SET_ID(this, IDC_MFI_MEASURE);
     setObjectName(QStringLiteral("MeasureUnitsList"));
     resize(100, 100);
 }
@@ -479,6 +481,8 @@ void CModifyFoodlistItemDialog::LoadItemIntoControls()
     if (!m_item)
         return;
     m_name->setText(QString::fromStdString(m_item->GetName()));
+    // Selected from the end back, so that the name's start stays in sight.
+    m_name->setSelection(static_cast<int>(m_name->text().size()), -static_cast<int>(m_name->text().size()));
     m_item->SetQuantity(m_remembered.GetQuantity());
     const CMeasureInfo remembered = m_remembered.GetMeasureInfo();
     if (remembered.IsValid() && m_item->CanConvertAmount(m_remembered))
@@ -502,7 +506,6 @@ void CModifyFoodlistItemDialog::LoadItemIntoControls()
     }
     m_comments->setPlainText(QString::fromStdString(m_item->GetNote()));
     m_serving->setText(m_item->HasData() ? QString::fromStdString(GetItemServingText(*m_item)) : QString());
-    m_name->selectAll();
     m_quantity->setEnabled(true);
     m_measure->setEnabled(true);
     m_meal->setEnabled(m_item->HasData());
@@ -690,6 +693,13 @@ void CModifyFoodlistItemDialog::ShowList(bool show)
     } else {
         m_list->hide();
     }
+}
+
+void CModifyFoodlistItemDialog::hideEvent(QHideEvent* event)
+{
+    if (m_list != nullptr)
+        m_list->hide();
+    CUlvoDialog::hideEvent(event);
 }
 
 void CModifyFoodlistItemDialog::moveEvent(QMoveEvent* event)

@@ -41,7 +41,8 @@ std::string GetItemServingText(CBaseFoodInterface& food);
 int ModifyItemSearchMode(const std::string& text);
 
 // The drop-down list of measures beside the measure edit: a frameless window
-// that never takes the focus, with the type-ahead of the measure edit.
+// of its own (the dialog deletes it) that never takes the focus, with the
+// type-ahead of the measure edit.
 class CMeasureUnitsList : public QWidget
 {
 public:
@@ -136,6 +137,7 @@ protected:
     void CreateControls() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void LoadItemIntoControls();
