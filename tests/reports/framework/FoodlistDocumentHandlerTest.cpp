@@ -334,6 +334,43 @@ TEST_P(FoodlistDocumentItems, AppendRecipeScalesTheItemsToTheAmount)
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_P(FoodlistDocumentItems, AnItemOfARetiredFoodOffersItsSubstitute)
+{
+    // The apple line refers to a food retired from the database, whose
+    // substitute is the almonds.
+    constexpr int kRetired = 1999999;
+    stored.conn->Execute(L"UPDATE RecipeItem SET ItemKey = ? WHERE ItemKey = ?",
+                         {ado::Variant::FromI4(kRetired), ado::Variant::FromI4(kApple)});
+    stored.conn->Execute(
+        L"INSERT INTO BaseFoodSubstitutions (RetiredPrimaryKey, SubstitutePrimaryKey) VALUES (?, ?)",
+        {ado::Variant::FromI4(kRetired), ado::Variant::FromI4(kAlmonds)});
+    handler.reset();
+    loaded = stored.Load(loaded->GetKey(), CRecipe::kDataType);
+    ASSERT_NE(loaded, nullptr);
+    handler = std::make_unique<RecipeHandler>(*loaded);
+    handler->SetConnection(stored.conn);
+    ASSERT_FALSE(Item(0).HasData());
+
+    for (int answerSubstitute : {mfc::IDCANCEL, mfc::IDOK}) {
+        std::vector<int> shown;
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            shown.push_back(dialog.GetDialogTemplateId());
+            if (dialog.GetDialogTemplateId() == IDD_SUBSTITUTE_FOUND)
+                dialog.EndDialog(answerSubstitute);
+            else
+                dialog.OnOK();
+        });
+        handler->ModifySelectedItem(Item(0));
+        EXPECT_EQ(shown, (std::vector<int>{IDD_SUBSTITUTE_FOUND, IDD_MODIFY_FOODLIST_ITEM}));
+    }
+    // "No" kept the retired item (the modify dialog still opened on it);
+    // "Yes" put the almonds in its place at the apple's amount.
+    EXPECT_EQ(Item(0).GetKey(), kAlmonds);
+    EXPECT_TRUE(Item(0).HasData());
+    EXPECT_DOUBLE_EQ(Item(0).GetAmountQuantity().GetValue(), 200);
+    EXPECT_EQ(Keys(), (std::vector<int>{kAlmonds, kMilk, toppingKey}));
+}
+
 KORVANA_ON_BOTH_BACKENDS(FoodlistDocumentItems);
 
 } // namespace
