@@ -1,0 +1,830 @@
+#include "reports/framework/ModifyFoodlistItemDialog.h"
+
+#include "app/UlvoApp.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/text/NumberText.h"
+#include "foundation/types/RandomKey.h"
+#include "foundation/types/SearchText.h"
+#include "foundation/util/DialogValues.h"
+#include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
+#include "refdata/lookups/MeasureMap.h"
+#include "resources/resource.h"
+#include "search/ui/SelectDocumentDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return !prefix.empty() && Lower(text).rfind(Lower(prefix), 0) == 0;
+}
+
+const char* const kMealNames[] = {"None",   "Breakfast",    "Morning Snack", "Lunch", "Afternoon Snack",
+                                  "Dinner", "Evening Snack"};
+
+// The program's selection dialog for recipes and ingredients.
+bool RunSelection(const std::string& text, const CSelectionCriteria& criteria, CItemKey& chosen)
+{
+    CSelectRecipeOrIngredientDialog dialog("Select Recipe or Ingredient", text, criteria, 0, 0);
+    if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1)
+        return false;
+    chosen = dialog.GetSelectedItemKey(0);
+    return true;
+}
+
+} // namespace
+
+CMeasureList GetItemMeasures(CBaseFoodInterface* food)
+{
+    CMeasureList list;
+    const CBaseFoodProperty* yield = food != nullptr ? food->GetCurrentProperty() : nullptr;
+    if (yield == nullptr)
+        return list;
+    AddMeasuresOfType(CMeasureInfo::kWeight, list);
+    CBaseFoodMeasure volume;
+    if (yield->FindVolumeMeasure(volume))
+        AddMeasuresOfType(CMeasureInfo::kVolume, list);
+    for (int i = 0; i < yield->GetMeasureCount(); ++i) {
+        const CBaseFoodMeasure measure = yield->GetMeasureAt(i);
+        const int type = measure.GetMeasureType();
+        if (type != CMeasureInfo::kWeight && type != CMeasureInfo::kVolume)
+            AddMeasureToList(list, GetApplicationServices().GetMeasureInfo(measure.GetMeasureKey()));
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CMeasureInfo& a, const CMeasureInfo& b) { return a.GetKey() < b.GetKey(); });
+    return list;
+}
+
+std::string GetItemServingText(CBaseFoodInterface& food)
+{
+    CServingSizeValues serving;
+    if (const CBaseFoodProperty* yield = food.GetCurrentProperty()) {
+        CBaseFoodMeasure measure;
+        if (yield->GetServingMeasure(measure)) {
+            serving.hasServingMeasure = true;
+            serving.quantityText = FormatNumberText(measure.GetQuantity(), -2, true);
+            serving.measureName = GetMeasureName(measure.GetMeasureKey());
+        }
+    }
+    CBaseFoodMeasure one;
+    if (food.GetMeasureByKey(CRecipe::kServingMeasure, one)) {
+        serving.hasOneServingMeasure = true;
+        if (CFoodlist* list = food.GetFoodlist())
+            serving.servingGrams = list->GetServingWeight(6);
+        else
+            serving.servingGrams = one.GetQuantity() > 0 ? one.GetGramWeight() / one.GetQuantity() : -1;
+    }
+    std::string text;
+    if (!GetServingSizeText(serving, text, false))
+        return {};
+    return text;
+}
+
+int ModifyItemSearchMode(const std::string& text)
+{
+    if (IsValidUPCSearchText(text))
+        return 8;
+    if (IsNumericText(text) && text.find('.') == std::string::npos)
+        return 2;
+    return 0;
+}
+
+// ---- CMeasureUnitsList -------------------------------------------------------
+
+CMeasureUnitsList::CMeasureUnitsList(QWidget* owner)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    // A window of its own beside the dialog (its owner), never activated.
+    if (owner != nullptr)
+        setScreen(owner->screen());
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("MeasureUnitsList"));
+    resize(100, 100);
+}
+
+void CMeasureUnitsList::SetMeasures(const CMeasureList& measures)
+{
+    m_measures = measures;
+    update();
+}
+
+void CMeasureUnitsList::SelectIndex(int index, bool clicked)
+{
+    m_selected = index >= 0 && index < GetCount() ? index : -1;
+    update();
+    if (onSelect)
+        onSelect(clicked);
+}
+
+int CMeasureUnitsList::IndexOfKey(int key) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_measures[static_cast<size_t>(i)].GetKey() == key)
+            return i;
+    return -1;
+}
+
+int CMeasureUnitsList::GetSelectedKey() const
+{
+    return m_selected >= 0 ? m_measures[static_cast<size_t>(m_selected)].GetKey() : 0;
+}
+
+int CMeasureUnitsList::KeyOfPrefix(const std::string& prefix) const
+{
+    const int count = GetCount();
+    for (bool byAbbreviation : {false, true}) {
+        for (int step = 1; step <= count; ++step) {
+            const CMeasureInfo& measure =
+                m_measures[static_cast<size_t>((m_selected + step + count) % count)];
+            if (StartsWith(byAbbreviation ? measure.GetAbbreviatedName() : measure.GetName(), prefix))
+                return measure.GetKey();
+        }
+    }
+    return 0;
+}
+
+int CMeasureUnitsList::KeyOfTyped(char typed)
+{
+    if (std::isdigit(static_cast<unsigned char>(typed))) {
+        m_typedPrefix.clear();
+        const int digit = typed - '0';
+        if (m_typedNumber >= 0) {
+            const int key = m_typedNumber * 10 + digit;
+            m_typedNumber = -1;
+            if (IndexOfKey(key) >= 0)
+                return key;
+        }
+        int found = IndexOfKey(digit) >= 0 ? digit : 0;
+        for (int key = digit * 10; found == 0 && key <= digit * 10 + 9; ++key)
+            if (key > 0 && IndexOfKey(key) >= 0)
+                found = key;
+        m_typedNumber = found != 0 ? digit : -1;
+        return found;
+    }
+    m_typedNumber = -1;
+    const std::string letter(1, typed);
+    if (m_typedPrefix.empty()) {
+        m_typedPrefix = letter;
+        return KeyOfPrefix(letter);
+    }
+    const std::string both = m_typedPrefix + letter;
+    m_typedPrefix.clear();
+    const int key = KeyOfPrefix(both);
+    return key != 0 ? key : KeyOfPrefix(letter);
+}
+
+int CMeasureUnitsList::RowHeight() const
+{
+    return fontMetrics().boundingRect(QStringLiteral("Tablespoon")).height() + 2;
+}
+
+int CMeasureUnitsList::RowAt(int y) const
+{
+    const int row = (y - 1) / std::max(1, RowHeight());
+    return row >= 0 && row < GetCount() ? row : -1;
+}
+
+void CMeasureUnitsList::PlaceBeside(const QRect& edit)
+{
+    const int height = RowHeight() * GetCount() + 2;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int bottom = screen != nullptr ? screen->geometry().bottom() : edit.bottom() + height + 3;
+    // The test uses the height as last placed, as the list's own window does.
+    const int top = edit.bottom() + this->height() + 2 < bottom ? edit.top() : edit.bottom() - this->height();
+    setGeometry(edit.right() + 2, top, 120, height);
+}
+
+void CMeasureUnitsList::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    QFont normal = font();
+    QFont bold = font();
+    bold.setBold(true);
+    const int rowHeight = RowHeight();
+    for (int i = 0; i < GetCount(); ++i) {
+        const QRect row(1, 1 + i * rowHeight, width() - 2, rowHeight);
+        const bool selected = i == m_selected;
+        painter.fillRect(row, selected ? palette().highlight() : palette().base());
+        painter.setPen(selected ? palette().color(QPalette::HighlightedText)
+                                : palette().color(QPalette::Text));
+        const QString name = QString::fromStdString(m_measures[static_cast<size_t>(i)].GetName());
+        const QRect text = row.adjusted(5, 0, -5, 0);
+        painter.setFont(bold);
+        const QString first = name.left(1);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, first);
+        const int firstWidth = QFontMetrics(bold).horizontalAdvance(first);
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(m_measures[static_cast<size_t>(i)].GetKey()));
+        painter.setFont(normal);
+        painter.drawText(text.adjusted(firstWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, name.mid(1));
+    }
+}
+
+void CMeasureUnitsList::mousePressEvent(QMouseEvent* event)
+{
+    const int row = RowAt(event->position().toPoint().y());
+    if (row >= 0)
+        SelectIndex(row, true);
+}
+
+void CMeasureUnitsList::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        const int row = RowAt(event->position().toPoint().y());
+        if (row >= 0 && row != m_selected)
+            SelectIndex(row, false);
+    }
+}
+
+// ---- CDlgUnitMeasureEdit -----------------------------------------------------
+
+CDlgUnitMeasureEdit::CDlgUnitMeasureEdit(CMeasureUnitsList* list, QWidget* parent)
+    : QLineEdit(parent), m_list(list)
+{
+}
+
+void CDlgUnitMeasureEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        const int step = event->key() == Qt::Key_Down ? 1 : -1;
+        const int next =
+            std::clamp(m_list->GetSelectedIndex() + step, 0, std::max(0, m_list->GetCount() - 1));
+        if (!m_list->IsEmpty())
+            m_list->SelectIndex(next);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+// ---- CModifyFoodlistItemDialog -----------------------------------------------
+
+CModifyFoodlistItemDialog::CModifyFoodlistItemDialog(CFoodlistItem* item, CFoodlist* dietLog,
+                                                     const char* instruction, QWidget* parent,
+                                                     _ConnectionPtr connection)
+    : CUlvoDialog(IDD_MODIFY_FOODLIST_ITEM, parent), m_callerItem(item), m_dietLog(dietLog),
+      m_instruction(instruction != nullptr ? instruction : ""), m_appendMode(instruction != nullptr),
+      m_connection(std::move(connection)), m_selector(RunSelection)
+{
+    if (item != nullptr) {
+        m_item = item->DuplicateWithNewKey();
+        if (m_item && !m_item->CopyFrom(*item))
+            m_item.reset();
+        if (m_item) {
+            m_item->SetMealKey(item->GetMealKey());
+            m_item->SetMealType(item->GetMealType());
+            m_item->SetIntakeKey(item->GetIntakeKey());
+        }
+    }
+    setWindowTitle(QStringLiteral("Modify Foodlist Item"));
+}
+
+CModifyFoodlistItemDialog::~CModifyFoodlistItemDialog()
+{
+    delete m_list;
+}
+
+_ConnectionPtr CModifyFoodlistItemDialog::Connection() const
+{
+    if (m_connection)
+        return m_connection;
+    CUlvoApp* app = GetUlvoApp();
+    return app != nullptr ? app->OpenDatabaseConnection() : nullptr;
+}
+
+void CModifyFoodlistItemDialog::CreateControls()
+{
+    m_list = new CMeasureUnitsList(this);
+    m_list->onSelect = [this](bool) { OnMeasureSelected(); };
+    m_list->hide();
+
+    auto* column = new QVBoxLayout(this);
+    m_prompt =
+        new QLabel(QStringLiteral("Enter Foodlist Item name, Ulvo Code or User Code to search for.  Enter "
+                                  "quantity and measure for foodlist item. Fields marked with an asterisk "
+                                  "are optional."),
+                   this);
+    m_prompt->setWordWrap(true);
+    KORVANA_SET_ID(m_prompt, IDC_MFI_PROMPT);
+    column->addWidget(m_prompt);
+    m_serving = new QLabel(this);
+    KORVANA_SET_ID(m_serving, IDC_MFI_SERVING);
+    column->addWidget(m_serving);
+
+    auto* searchRow = new QHBoxLayout;
+    m_name = new QLineEdit(this);
+    KORVANA_SET_ID(m_name, IDC_MFI_NAME);
+    m_search = new QPushButton(QStringLiteral("&Search..."), this);
+    KORVANA_SET_ID(m_search, IDC_MFI_SEARCH);
+    searchRow->addWidget(m_name, 1);
+    searchRow->addWidget(m_search);
+    column->addLayout(searchRow);
+    auto* modeRow = new QHBoxLayout;
+    m_byName = new QRadioButton(QStringLiteral("&Name/Code"), this);
+    KORVANA_SET_ID(m_byName, IDC_MFI_BY_NAME);
+    m_byUserCode = new QRadioButton(QStringLiteral("&User Code"), this);
+    KORVANA_SET_ID(m_byUserCode, IDC_MFI_BY_USER_CODE);
+    m_byName->setChecked(true);
+    modeRow->addWidget(m_byName);
+    modeRow->addWidget(m_byUserCode);
+    modeRow->addStretch(1);
+    column->addLayout(modeRow);
+
+    auto* grid = new QGridLayout;
+    m_quantity = new QLineEdit(this);
+    m_quantity->setAlignment(Qt::AlignRight);
+    KORVANA_SET_ID(m_quantity, IDC_MFI_QUANTITY);
+    m_measure = new CDlgUnitMeasureEdit(m_list, this);
+    KORVANA_SET_ID(m_measure, IDC_MFI_MEASURE);
+    grid->addWidget(new QLabel(QStringLiteral("Quantity:"), this), 0, 0);
+    grid->addWidget(m_quantity, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Measure:"), this), 1, 0);
+    grid->addWidget(m_measure, 1, 1);
+    m_dayLabel = new QLabel(QStringLiteral("* Day:"), this);
+    KORVANA_SET_ID(m_dayLabel, IDC_MFI_DAY_LABEL);
+    m_day = new QComboBox(this);
+    KORVANA_SET_ID(m_day, IDC_MFI_DAY);
+    grid->addWidget(m_dayLabel, 2, 0);
+    grid->addWidget(m_day, 2, 1);
+    m_mealLabel = new QLabel(QStringLiteral("* Meal:"), this);
+    KORVANA_SET_ID(m_mealLabel, IDC_MFI_MEAL_LABEL);
+    m_meal = new QComboBox(this);
+    KORVANA_SET_ID(m_meal, IDC_MFI_MEAL);
+    grid->addWidget(m_mealLabel, 3, 0);
+    grid->addWidget(m_meal, 3, 1);
+    m_commentsLabel = new QLabel(QStringLiteral("* Comments:"), this);
+    KORVANA_SET_ID(m_commentsLabel, IDC_MFI_COMMENTS_LABEL);
+    m_comments = new QPlainTextEdit(this);
+    KORVANA_SET_ID(m_comments, IDC_MFI_COMMENTS);
+    m_comments->setTabChangesFocus(true);
+    m_comments->setFixedHeight(mfc::MapDialogRect(this, 0, 0, 0, 32).height());
+    grid->addWidget(m_commentsLabel, 4, 0, Qt::AlignTop);
+    grid->addWidget(m_comments, 4, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    column->addStretch(1);
+    column->addLayout(mfc::MakeOkCancelRow(this, QStringLiteral("OK"), &m_ok));
+    m_cancel = findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+    setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 260, 0).width());
+
+    m_day->hide();
+    m_dayLabel->hide();
+    m_meal->hide();
+    m_mealLabel->hide();
+
+    connect(m_search, &QPushButton::clicked, this, [this] { OnSearch(); });
+    connect(m_name, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    connect(m_byName, &QRadioButton::toggled, this, [this] { OnNameChanged(); });
+    connect(m_quantity, &QLineEdit::textEdited, this, [this] { OnQuantityChanged(); });
+    connect(m_measure, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_settingMeasure)
+            OnMeasureTyped(text);
+    });
+    for (QWidget* watched :
+         {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_quantity),
+          static_cast<QWidget*>(m_measure), static_cast<QWidget*>(m_day), static_cast<QWidget*>(m_meal),
+          static_cast<QWidget*>(m_comments)})
+        watched->installEventFilter(this);
+}
+
+bool CModifyFoodlistItemDialog::OnInitDialog()
+{
+    CUlvoDialog::OnInitDialog();
+    if (m_appendMode) {
+        setWindowTitle(QStringLiteral("Append Recipe"));
+        m_name->setEnabled(false);
+        m_search->hide();
+        m_byName->hide();
+        m_byUserCode->hide();
+        m_commentsLabel->hide();
+        m_comments->hide();
+        m_prompt->setText(QString::fromStdString(m_instruction));
+    }
+    if (m_dietLog != nullptr) {
+        FillDays();
+        FillMeals();
+    }
+    if (m_item)
+        m_remembered = m_item->GetAmount();
+    LoadItemIntoControls();
+    return false;
+}
+
+void CModifyFoodlistItemDialog::FillDays()
+{
+    for (int i = 0; i < m_dietLog->GetFoodlistItemCount(); ++i) {
+        const CFoodlistItem* day = m_dietLog->GetFoodlistItem(i);
+        m_day->addItem(QString::fromStdString(day->GetName()), day->GetKey());
+    }
+    if (m_day->count() == 0)
+        m_day->addItem(QStringLiteral("Day 1"), static_cast<int>(ulvo::CRandomKey().NextKey()));
+    m_dayLabel->show();
+    m_day->show();
+}
+
+void CModifyFoodlistItemDialog::FillMeals()
+{
+    CFoodlist* day = nullptr;
+    for (int i = 0; m_item && i < m_dietLog->GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* candidate = m_dietLog->GetFoodlistItem(i);
+        if (candidate->GetKey() == m_item->GetIntakeKey())
+            day = candidate->GetFoodlist();
+    }
+    for (int type = 0; type < 7; ++type) {
+        int key = -1;
+        for (int i = 0; day != nullptr && i < day->GetFoodlistItemCount(); ++i)
+            if (day->GetFoodlistItem(i)->GetMealType() == type)
+                key = day->GetFoodlistItem(i)->GetKey();
+        m_meal->addItem(QString::fromLatin1(kMealNames[type]), key);
+    }
+    m_mealLabel->show();
+    m_meal->show();
+}
+
+void CModifyFoodlistItemDialog::LoadItemIntoControls()
+{
+    if (!m_item)
+        return;
+    m_name->setText(QString::fromStdString(m_item->GetName()));
+    // Selected from the end back, so that the name's start stays in sight.
+    m_name->setSelection(static_cast<int>(m_name->text().size()), -static_cast<int>(m_name->text().size()));
+    m_item->SetQuantity(m_remembered.GetQuantity());
+    const CMeasureInfo remembered = m_remembered.GetMeasureInfo();
+    if (remembered.IsValid() && m_item->CanConvertAmount(m_remembered))
+        m_item->SetAmountMeasureKey(remembered.GetKey());
+    m_quantity->setText(QString::fromStdString(m_item->GetAmountQuantity().GetText()));
+    m_list->SetMeasures(GetItemMeasures(m_item->GetFood()));
+    const int measureKey = m_item->GetAmountMeasureKey() == kWholeItemMeasure ? remembered.GetKey()
+                                                                              : m_item->GetAmountMeasureKey();
+    {
+        m_settingMeasure = true;
+        m_list->SelectIndex(m_list->IndexOfKey(measureKey));
+        m_settingMeasure = false;
+    }
+    const CMeasureInfo shown = GetApplicationServices().GetMeasureInfo(measureKey);
+    m_settingMeasure = true;
+    m_measure->setText(QString::fromStdString(shown.GetAbbreviatedName()));
+    m_settingMeasure = false;
+    if (m_dietLog != nullptr) {
+        m_day->setCurrentIndex(std::max(0, m_day->findData(m_item->GetIntakeKey())));
+        m_meal->setCurrentIndex(std::max(0, m_meal->findData(m_item->GetMealKey())));
+    }
+    m_comments->setPlainText(QString::fromStdString(m_item->GetNote()));
+    m_serving->setText(m_item->HasData() ? QString::fromStdString(GetItemServingText(*m_item)) : QString());
+    m_quantity->setEnabled(true);
+    m_measure->setEnabled(true);
+    m_meal->setEnabled(m_item->HasData());
+    m_comments->setEnabled(m_item->HasData());
+    if (!m_item->HasData()) {
+        m_name->setFocus();
+        m_search->setDefault(true);
+        m_ok->setDefault(false);
+        m_ok->setEnabled(false);
+        return;
+    }
+    if (!m_remembered.IsQuantityValid())
+        m_quantity->setFocus();
+    else if (!remembered.IsValid())
+        m_measure->setFocus();
+    else
+        m_quantity->setFocus();
+    UpdateButtons();
+}
+
+void CModifyFoodlistItemDialog::UpdateButtons()
+{
+    m_search->setDefault(false);
+    const bool valid = m_item && m_item->Validate();
+    m_ok->setEnabled(valid);
+    m_ok->setDefault(valid);
+}
+
+void CModifyFoodlistItemDialog::OnNameChanged()
+{
+    const bool empty = m_name->text().isEmpty();
+    const bool userCode = m_byUserCode->isChecked();
+    if (empty) {
+        m_quantity->setEnabled(false);
+        m_measure->setEnabled(false);
+        m_meal->setEnabled(false);
+        m_comments->setEnabled(false);
+        m_search->setDefault(false);
+        m_search->setEnabled(!userCode);
+        m_ok->setEnabled(false);
+        m_ok->setDefault(false);
+        return;
+    }
+    m_search->setEnabled(true);
+    m_search->setDefault(true);
+    m_ok->setDefault(false);
+}
+
+int CModifyFoodlistItemDialog::OnSearch()
+{
+    const std::string text = m_name->text().toStdString();
+    int result = 4;
+    if (m_byUserCode->isChecked()) {
+        if (text.empty())
+            return result;
+        result = SearchAndSelect(text, 4, false);
+    } else {
+        result = SearchAndSelect(text, ModifyItemSearchMode(text), false);
+    }
+    if (result == 1)
+        mfc::AfxMessageBox("Unable to load selected item.  ", mfc::MB_OK | mfc::MB_ICONERROR, this);
+    else if (result == 0)
+        LoadItemIntoControls();
+    UpdateButtons();
+    return result;
+}
+
+int CModifyFoodlistItemDialog::SearchAndSelect(const std::string& text, int mode, bool recipesOnly)
+{
+    CSelectionCriteria criteria;
+    InitSelectionCriteria(criteria, mode, recipesOnly ? kSearchRecipes : kSearchRecipes | kSearchIngredients);
+    CItemKey chosen;
+    int result = 4;
+    if (m_selector && m_selector(text, criteria, chosen)) {
+        if (!chosen.IsValid()) {
+            result = 5;
+        } else {
+            _ConnectionPtr connection = Connection();
+            if (!connection) {
+                result = 1;
+            } else {
+                // The search loads into a copy so that a failed load keeps the
+                // item the user had.
+                std::unique_ptr<CFoodlistItem> loaded = m_item->DuplicateWithNewKey();
+                loaded->CopyFrom(*m_item);
+                loaded->ReleaseFood();
+                loaded->SetItemKey(chosen.GetKey(), chosen.GetYieldKey(), chosen.GetDataType());
+                loaded->SetUlvoCode(0);
+                std::string error;
+                result =
+                    loaded->LoadFromDB(CMeasuredQuantity(1, kWholeItemMeasure), connection, error, nullptr);
+                if (result != 0 || !loaded->HasData()) {
+                    if (result == 0)
+                        result = 5;
+                    GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.",
+                                                         error, result);
+                } else {
+                    loaded->SetMealKey(m_item->GetMealKey());
+                    loaded->SetMealType(m_item->GetMealType());
+                    loaded->SetIntakeKey(m_item->GetIntakeKey());
+                    m_item = std::move(loaded);
+                }
+            }
+        }
+    }
+    if (result != 0) {
+        m_name->setFocus();
+        m_name->selectAll();
+    }
+    return result;
+}
+
+void CModifyFoodlistItemDialog::OnQuantityChanged()
+{
+    if (!m_item)
+        return;
+    const std::string text = m_quantity->text().toStdString();
+    double value = -1;
+    if (ParseQuantityText(text, value) && value >= 0) {
+        m_item->SetAmountQuantityText(text);
+        m_remembered.SetQuantity(m_item->GetAmountQuantity());
+    } else {
+        m_item->SetAmountQuantity(-1);
+    }
+    UpdateButtons();
+}
+
+void CModifyFoodlistItemDialog::OnMeasureSelected()
+{
+    const int index = m_list->GetSelectedIndex();
+    if (index < 0 || m_settingMeasure || !m_item)
+        return;
+    const CMeasureInfo& measure = m_list->GetMeasureAt(index);
+    m_settingMeasure = true;
+    m_measure->setText(QString::fromStdString(measure.GetName()));
+    m_settingMeasure = false;
+    m_measure->selectAll();
+    m_item->SetAmountMeasureKey(measure.GetKey());
+    m_remembered.SetMeasure(measure.GetKey());
+    UpdateButtons();
+}
+
+void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
+{
+    if (typed.isEmpty())
+        return;
+    const std::string text = typed.toStdString();
+    int key = 0;
+    if (text.size() == 1)
+        key = m_list->KeyOfTyped(text[0]);
+    else
+        for (int i = 0; i < m_list->GetCount() && key == 0; ++i)
+            if (m_list->GetMeasureAt(i).GetName() == text)
+                key = m_list->GetMeasureAt(i).GetKey();
+    if (key != 0) {
+        m_list->SelectIndex(m_list->IndexOfKey(key));
+        return;
+    }
+    if (!m_list->HasPendingNumber())
+        QApplication::beep();
+    const int index = m_list->GetSelectedIndex();
+    m_measure->setText(index >= 0 ? QString::fromStdString(m_list->GetMeasureAt(index).GetName())
+                                  : QString());
+    m_measure->selectAll();
+}
+
+bool CModifyFoodlistItemDialog::ApplyMeasure()
+{
+    const int key = m_list->GetSelectedKey();
+    if (key == 0 || !m_item)
+        return false;
+    const CMeasuredQuantity amount(m_item->GetAmountQuantity(), key);
+    if (!amount.GetMeasureInfo().IsValid() || !m_item->CanConvertAmount(amount))
+        return false;
+    m_item->SetAmountMeasureKey(key);
+    m_remembered.SetMeasure(key);
+    return true;
+}
+
+void CModifyFoodlistItemDialog::ShowList(bool show)
+{
+    if (show && !m_list->IsEmpty() && m_measure->isEnabled() && isVisible()) {
+        m_list->PlaceBeside(QRect(m_measure->mapToGlobal(QPoint(0, 0)), m_measure->size()));
+        m_list->show();
+    } else {
+        m_list->hide();
+    }
+}
+
+void CModifyFoodlistItemDialog::hideEvent(QHideEvent* event)
+{
+    if (m_list != nullptr)
+        m_list->hide();
+    CUlvoDialog::hideEvent(event);
+}
+
+void CModifyFoodlistItemDialog::moveEvent(QMoveEvent* event)
+{
+    CUlvoDialog::moveEvent(event);
+    if (m_list != nullptr && m_list->isVisible())
+        ShowList(true);
+}
+
+bool CModifyFoodlistItemDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_quantity || watched == m_measure)
+            ShowList(true);
+        if (watched == m_measure)
+            m_measure->selectAll();
+        if (watched == m_name)
+            m_name->selectAll();
+    } else if (event->type() == QEvent::FocusOut && (watched == m_quantity || watched == m_measure)) {
+        ShowList(false);
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (watched != m_comments || !(key->modifiers() & Qt::ShiftModifier)) {
+                OnEnter();
+                return true;
+            }
+            break;
+        case Qt::Key_F4:
+        case Qt::Key_F7:
+        case Qt::Key_F11: {
+            if (m_appendMode)
+                break;
+            const std::string text = m_name->text().toStdString();
+            const int result = key->key() == Qt::Key_F4   ? SearchAndSelect(text, 1, false)
+                               : key->key() == Qt::Key_F7 ? SearchAndSelect(text, 0, true)
+                                                          : SearchAndSelect(text, 3, false);
+            if (result == 1)
+                mfc::AfxMessageBox("Unable to load selected item.  ", mfc::MB_OK | mfc::MB_ICONERROR, this);
+            else if (result == 0)
+                LoadItemIntoControls();
+            UpdateButtons();
+            return true;
+        }
+        case Qt::Key_F6:
+        case Qt::Key_F8:
+            if (m_appendMode)
+                break;
+            (key->key() == Qt::Key_F6 ? m_byUserCode : m_byName)->setChecked(true);
+            OnSearch();
+            return true;
+        default:
+            break;
+        }
+    }
+    return CUlvoDialog::eventFilter(watched, event);
+}
+
+void CModifyFoodlistItemDialog::OnEnter()
+{
+    if (m_ok->isDefault() && m_ok->isEnabled()) {
+        OnOK();
+        return;
+    }
+    QWidget* focus = focusWidget();
+    if (focus == m_name || focus == m_search) {
+        OnSearch();
+    } else if (focus == m_quantity) {
+        double value = -1;
+        if (ParseQuantityText(m_quantity->text().toStdString(), value) && value >= 0) {
+            OnQuantityChanged();
+            m_measure->setFocus();
+        } else {
+            QApplication::beep();
+        }
+    } else if (focus == m_measure) {
+        if (ApplyMeasure())
+            (m_day->isVisible()    ? static_cast<QWidget*>(m_day)
+             : m_meal->isVisible() ? static_cast<QWidget*>(m_meal)
+                                   : static_cast<QWidget*>(m_comments))
+                ->setFocus();
+        else
+            QApplication::beep();
+    } else if (focus == m_day) {
+        m_meal->setFocus();
+    } else if (focus == m_meal) {
+        m_comments->setFocus();
+    } else if (focus == m_comments) {
+        // Both valid: OK is the next step, so the focus goes there.
+        if (m_item && !m_item->GetAmountQuantity().IsValid())
+            m_quantity->setFocus();
+        else if (m_item && !m_item->GetAmountMeasure().IsValid())
+            m_measure->setFocus();
+        else
+            m_ok->setFocus();
+    }
+    UpdateButtons();
+}
+
+void CModifyFoodlistItemDialog::OnOK()
+{
+    if (!m_item || m_callerItem == nullptr)
+        return;
+    if (!ApplyMeasure()) {
+        mfc::AfxMessageBox("Measure is invalid.", mfc::MB_OK, this);
+        return;
+    }
+    if (_ConnectionPtr connection = Connection()) {
+        std::string error;
+        const int result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
+        if (result != 0)
+            GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.", error,
+                                                 result);
+    }
+    if (m_dietLog != nullptr) {
+        m_item->SetMealKey(m_meal->currentData().toInt());
+        m_item->SetMealType(m_meal->currentIndex());
+        m_item->SetIntakeKey(m_day->currentData().toInt());
+    }
+    m_item->SetNote(m_comments->toPlainText().toStdString());
+    m_callerItem->CopyFrom(*m_item);
+    m_callerItem->SetMealKey(m_item->GetMealKey());
+    m_callerItem->SetMealType(m_item->GetMealType());
+    m_callerItem->SetIntakeKey(m_item->GetIntakeKey());
+    EndDialog(mfc::IDOK);
+}

@@ -1,0 +1,373 @@
+// The modify-item and substitution dialogs on a recipe of the fixture's
+// foods, on both backends, driven as the user drives them: typed quantities
+// with fractions, the measure list's type-ahead, searches through a stand-in
+// for the selection dialog, OK and Cancel; and "Yes to all" rewriting the
+// stored recipes that use a retired food.
+#include "reports/framework/HandleSubstitutionDlg.h"
+#include "reports/framework/ModifyFoodlistItemDialog.h"
+
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
+#include "platform/mfc/MessageBox.h"
+#include "resources/resource.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using ado::Variant;
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kCup = 3;
+
+template <class T>
+T* Child(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Saves a picture of the window when KORVANA_GUI_SHOTS names a folder.
+void Shot(QWidget* window, const char* name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        window->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+    }
+}
+
+TEST(ModifyItemSearchMode, FollowsTheTypedText)
+{
+    const struct
+    {
+        const char* text;
+        int mode;
+    } cases[] = {{"036000291452", 8}, {"0360002*", 8}, {"1234", 2}, {"1.5", 0}, {"flour", 0}, {"12 eggs", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ModifyItemSearchMode(c.text), c.mode) << c.text;
+}
+
+TEST(MeasureUnitsList, TypeAheadByLetterAndNumber)
+{
+    CMeasureUnitsList list(nullptr);
+    list.SetMeasures({CMeasureInfo(1, 2, 4.9, "teaspoon", "tsp"),
+                      CMeasureInfo(2, 2, 14.8, "tablespoon", "tbsp"), CMeasureInfo(3, 2, 236.6, "cup", "cup"),
+                      CMeasureInfo(6, 1, 28.3, "ounce", "oz"), CMeasureInfo(8, 1, 1, "gram", "g"),
+                      CMeasureInfo(21, 3, 1, "can", "can"), CMeasureInfo(25, 3, 1, "container", "cont"),
+                      CMeasureInfo(40, 3, 1, "piece", "ea")});
+    // Each step types one character into the same list; the found key is
+    // selected before the next, as the measure edit does.
+    const struct
+    {
+        char typed;
+        int key;
+    } steps[] = {
+        {'c', 3},            // first "c" from the top (nothing selected)
+        {'a', 21},           // "ca" after the cup
+        {'c', 25},           // a fresh prefix: the next "c" after the can
+        {'C', 3},            // "cc" finds nothing, so "C" alone (ignoring case) wraps round to the cup
+        {'e', 40},           // no name begins with "e": the abbreviation "ea"
+        {'2', 2},            // key 2 exists
+        {'5', 25},           // typed number 2 then 5: key 25
+        {'7', 0},            // no key 7 nor 70–79
+        {'2', 2},  {'9', 0}, // 29 is missing and 9, 90–99 too
+    };
+    for (const auto& s : steps) {
+        const int key = list.KeyOfTyped(s.typed);
+        EXPECT_EQ(key, s.key) << s.typed;
+        if (key != 0)
+            list.SelectIndex(list.IndexOfKey(key));
+    }
+    // Without a key 2, "2" takes the first key from 20 to 29.
+    list.SetMeasures({CMeasureInfo(8, 1, 1, "gram", "g"), CMeasureInfo(21, 3, 1, "can", "can"),
+                      CMeasureInfo(25, 3, 1, "container", "cont")});
+    list.SelectIndex(-1);
+    EXPECT_EQ(list.KeyOfTyped('2'), 21);
+    EXPECT_TRUE(list.HasPendingNumber());
+}
+
+TEST(SubstituteDescription, JoinsTheNonEmptyNames)
+{
+    EXPECT_EQ(SubstituteDescription("Oat flour", "", ""), "Oat flour");
+    EXPECT_EQ(SubstituteDescription("Oat flour", "Mill 5", "Acme"), "Oat flour - Mill 5 - Acme");
+    EXPECT_EQ(SubstituteDescription("Oat flour", "", "Acme"), "Oat flour - Acme");
+}
+
+class ModifyItemDialogs : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> recipe = stored.Make("Apple bowl", {{kApple, 200}, {kMilk, 120}}, 160);
+        ASSERT_NE(recipe, nullptr);
+        loaded = stored.SaveAndLoad(*recipe);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->GetFoodlist()->GetFoodlistItemCount(), 2);
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return answer;
+        });
+        GetApplicationServices().GetErrorHandler().SetDisplay(
+            [this](const CErrorMessage& message) { errors.push_back(message); });
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        GetApplicationServices().GetErrorHandler().SetDisplay({});
+        GetApplicationServices().GetErrorHandler().ClearAll();
+        loaded.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+
+    CFoodlistItem& Item(int index) { return *loaded->GetFoodlist()->GetFoodlistItem(index); }
+
+    // Runs the dialog on the item with the work done while it is open.
+    int Run(CModifyFoodlistItemDialog& dialog, const std::function<void()>& work)
+    {
+        mfc::SetDialogRunner([&](mfc::CDialog&) { work(); });
+        return dialog.DoModal();
+    }
+
+    // A selection stand-in that answers the food of the key and records the
+    // modes it was asked for.
+    CModifyFoodlistItemDialog::Selector Picks(int key)
+    {
+        return [this, key](const std::string&, const CSelectionCriteria& criteria, CItemKey& chosen) {
+            modes.push_back(criteria.GetMode());
+            chosen = CItemKey(key, 1, 1);
+            return key != 0;
+        };
+    }
+
+    long Rows(int itemKey)
+    {
+        _RecordsetPtr rs = stored.conn->Query(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = ?",
+                                              {Variant::FromI4(itemKey)});
+        std::int64_t n = -1;
+        rs->GetValue(L"N").ToInt64(n);
+        return static_cast<long>(n);
+    }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CBaseFoodInterface> loaded;
+    std::vector<std::string> messages;
+    std::vector<CErrorMessage> errors;
+    std::vector<int> modes;
+    int answer = mfc::IDOK;
+};
+
+TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
+{
+    CFoodlistItem& milk = Item(1);
+    const int itemKey = milk.GetFoodlistItemKey();
+    CModifyFoodlistItemDialog dialog(&milk, nullptr, nullptr, nullptr, stored.conn);
+    const int result = Run(dialog, [&] {
+        auto* quantity = Child<QLineEdit>(&dialog, "IDC_MFI_QUANTITY");
+        auto* measure = Child<QLineEdit>(&dialog, "IDC_MFI_MEASURE");
+        auto* ok = Child<QPushButton>(&dialog, "IDOK");
+        EXPECT_EQ(quantity->text(), "120");
+        EXPECT_FALSE(Child<QComboBox>(&dialog, "IDC_MFI_DAY")->isVisibleTo(&dialog)) << "no diet log";
+        EXPECT_FALSE(Child<QComboBox>(&dialog, "IDC_MFI_MEAL")->isVisibleTo(&dialog));
+        quantity->clear();
+        QTest::keyClicks(quantity, "abc");
+        EXPECT_FALSE(ok->isEnabled()) << "a quantity that does not parse";
+        quantity->clear();
+        QTest::keyClicks(quantity, "1 1/2");
+        measure->setFocus();
+        measure->clear();
+        QTest::keyClicks(measure, "c");
+        EXPECT_EQ(measure->text(), "cup");
+        EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kCup);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(ok->isDefault());
+        // A whole name (pasted) is matched exactly, case and all; a miss
+        // shows the selected measure again.
+        measure->setText("Gram");
+        EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kCup);
+        EXPECT_EQ(measure->text(), "cup");
+        measure->setText("gram");
+        EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kGram);
+        QTest::keyClick(measure, Qt::Key_Up);
+        EXPECT_EQ(measure->text(), "pound") << "Up moves the list's selection";
+        measure->clear();
+        QTest::keyClicks(measure, "c");
+        EXPECT_EQ(measure->text(), "cup");
+        QTest::keyClicks(Child<QPlainTextEdit>(&dialog, "IDC_MFI_COMMENTS"), "whole milk");
+        Shot(&dialog, "dialog-modify-foodlist-item");
+        EXPECT_EQ(milk.GetAmountQuantity().GetValue(), 120) << "the caller's item waits for OK";
+        dialog.OnOK();
+    });
+    EXPECT_EQ(result, mfc::IDOK);
+    EXPECT_DOUBLE_EQ(milk.GetAmountQuantity().GetValue(), 1.5);
+    EXPECT_EQ(milk.GetAmountQuantity().GetText(), "1 1/2");
+    EXPECT_EQ(milk.GetAmountMeasureKey(), kCup);
+    EXPECT_EQ(milk.GetNote(), "whole milk");
+    EXPECT_EQ(milk.GetFoodlistItemKey(), itemKey);
+    EXPECT_TRUE(milk.HasData());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModifyItemDialogs, CancelLeavesTheItemExactlyAsItWas)
+{
+    CFoodlistItem& milk = Item(1);
+    milk.SetNote("as bought");
+    const CItemKey before = milk.GetItemKey();
+    const std::string name = milk.GetName();
+    const int itemKey = milk.GetFoodlistItemKey();
+    CBaseFoodInterface* food = milk.GetFood();
+    CModifyFoodlistItemDialog dialog(&milk, nullptr, nullptr, nullptr, stored.conn);
+    dialog.SetSelector(Picks(kAlmonds));
+    const int result = Run(dialog, [&] {
+        auto* quantity = Child<QLineEdit>(&dialog, "IDC_MFI_QUANTITY");
+        quantity->clear();
+        QTest::keyClicks(quantity, "1 1/2");
+        auto* name = Child<QLineEdit>(&dialog, "IDC_MFI_NAME");
+        name->clear();
+        QTest::keyClicks(name, "almonds");
+        EXPECT_EQ(dialog.OnSearch(), 0);
+        EXPECT_EQ(dialog.GetWorkingItem()->GetKey(), kAlmonds);
+        QTest::keyClicks(Child<QPlainTextEdit>(&dialog, "IDC_MFI_COMMENTS"), " changed");
+        dialog.OnCancel();
+    });
+    EXPECT_EQ(result, mfc::IDCANCEL);
+    EXPECT_EQ(milk.GetItemKey().GetKey(), before.GetKey());
+    EXPECT_EQ(milk.GetItemKey().GetYieldKey(), before.GetYieldKey());
+    EXPECT_EQ(milk.GetItemKey().GetDataType(), before.GetDataType());
+    EXPECT_EQ(milk.GetName(), name);
+    EXPECT_EQ(milk.GetFood(), food) << "the same food object, not a copy";
+    EXPECT_EQ(milk.GetFoodlistItemKey(), itemKey);
+    EXPECT_DOUBLE_EQ(milk.GetAmountQuantity().GetValue(), 120);
+    EXPECT_EQ(milk.GetAmountMeasureKey(), kGram);
+    EXPECT_EQ(milk.GetNote(), "as bought");
+}
+
+TEST_P(ModifyItemDialogs, SearchReplacesTheFoodKeepingTheAmount)
+{
+    CFoodlistItem& apple = Item(0);
+    CModifyFoodlistItemDialog dialog(&apple, nullptr, nullptr, nullptr, stored.conn);
+    const int result = Run(dialog, [&] {
+        auto* name = Child<QLineEdit>(&dialog, "IDC_MFI_NAME");
+        // The mode follows the typed text; a cancelled selection keeps the item.
+        dialog.SetSelector(Picks(0));
+        for (const char* typed : {"036000291452", "1234", "1.5", "apple"}) {
+            name->setText(QString::fromLatin1(typed));
+            EXPECT_EQ(dialog.OnSearch(), 4) << typed;
+        }
+        EXPECT_EQ(modes, (std::vector<int>{8, 2, 0, 0}));
+        EXPECT_EQ(dialog.GetWorkingItem()->GetKey(), kApple);
+        // User code with an empty text asks nothing.
+        Child<QRadioButton>(&dialog, "IDC_MFI_BY_USER_CODE")->setChecked(true);
+        name->clear();
+        EXPECT_EQ(dialog.OnSearch(), 4);
+        EXPECT_FALSE(Child<QPushButton>(&dialog, "IDC_MFI_SEARCH")->isEnabled());
+        EXPECT_EQ(modes.size(), 4U);
+        Child<QRadioButton>(&dialog, "IDC_MFI_BY_NAME")->setChecked(true);
+        // An invalid key from the selection.
+        dialog.SetSelector([](const std::string&, const CSelectionCriteria&, CItemKey& chosen) {
+            chosen = CItemKey();
+            return true;
+        });
+        name->setText("x");
+        EXPECT_EQ(dialog.OnSearch(), 5);
+        dialog.SetSelector(Picks(kBroccoli));
+        name->setText("broccoli");
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(name->text().toStdString(), dialog.GetWorkingItem()->GetName());
+        EXPECT_EQ(Child<QLineEdit>(&dialog, "IDC_MFI_QUANTITY")->text(), "200");
+        dialog.OnOK();
+    });
+    EXPECT_EQ(result, mfc::IDOK);
+    EXPECT_EQ(apple.GetKey(), kBroccoli);
+    EXPECT_DOUBLE_EQ(apple.GetAmountQuantity().GetValue(), 200);
+    EXPECT_EQ(apple.GetAmountMeasureKey(), kGram);
+    EXPECT_TRUE(apple.HasData());
+}
+
+TEST_P(ModifyItemDialogs, AppendModeOffersNoSearch)
+{
+    CFoodlistItem& apple = Item(0);
+    CModifyFoodlistItemDialog dialog(&apple, nullptr, "How much of the recipe?", nullptr, stored.conn);
+    Run(dialog, [&] {
+        EXPECT_EQ(dialog.windowTitle(), "Append Recipe");
+        EXPECT_FALSE(Child<QLineEdit>(&dialog, "IDC_MFI_NAME")->isEnabled());
+        EXPECT_FALSE(Child<QPushButton>(&dialog, "IDC_MFI_SEARCH")->isVisibleTo(&dialog));
+        EXPECT_FALSE(Child<QPlainTextEdit>(&dialog, "IDC_MFI_COMMENTS")->isVisibleTo(&dialog));
+        EXPECT_EQ(Child<QLabel>(&dialog, "IDC_MFI_PROMPT")->text(), "How much of the recipe?");
+        QTest::keyClick(Child<QLineEdit>(&dialog, "IDC_MFI_QUANTITY"), Qt::Key_F7);
+        EXPECT_TRUE(modes.empty()) << "the search keys do nothing";
+        dialog.OnCancel();
+    });
+}
+
+TEST_P(ModifyItemDialogs, SubstitutionShowsTheNamesAndYesToAllRewritesTheStoredRecipes)
+{
+    std::unique_ptr<CBaseFoodInterface> retired = stored.Load(kApple, 1);
+    std::unique_ptr<CBaseFoodInterface> substitute = stored.Load(kAlmonds, 1);
+    ASSERT_EQ(Rows(kApple), 1);
+    const struct
+    {
+        int confirm;   // answer to "Substitute?"
+        bool yesToAll; // else "No"
+        int result;
+        long appleRows;
+        long almondRows;
+    } cases[] = {
+        {mfc::IDNO, true, mfc::IDOK, 1, 0},       // confirmation refused: only this line
+        {mfc::IDYES, false, mfc::IDCANCEL, 1, 0}, // "No" keeps the retired item
+        {mfc::IDYES, true, mfc::IDOK, 0, 1},      // every stored recipe
+    };
+    for (const auto& c : cases) {
+        CHandleSubstitutionDlg dialog(*retired, *substitute, CPersist::kRecipeContainer, loaded->GetKey(),
+                                      nullptr, stored.conn);
+        messages.clear();
+        answer = c.confirm;
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            EXPECT_EQ(Child<QLabel>(&dialog, "IDC_SUB_ORIGINAL")->text().toStdString(), retired->GetName());
+            EXPECT_EQ(Child<QLabel>(&dialog, "IDC_SUB_SUBSTITUTE")->text().toStdString(),
+                      substitute->GetName());
+            Shot(&dialog, "dialog-substitute-found");
+            QTest::mouseClick(Child<QPushButton>(&dialog, c.yesToAll ? "IDC_SUB_YES_TO_ALL" : "IDCANCEL"),
+                              Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.DoModal(), c.result);
+        EXPECT_EQ(messages.size(), c.yesToAll ? 1U : 0U);
+        EXPECT_EQ(Rows(kApple), c.appleRows);
+        EXPECT_EQ(Rows(kAlmonds), c.almondRows);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+KORVANA_ON_BOTH_BACKENDS(ModifyItemDialogs);
+
+} // namespace
