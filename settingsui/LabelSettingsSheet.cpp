@@ -2,6 +2,7 @@
 
 #include "app/UlvoApp.h"
 #include "app/ValidationError.h"
+#include "editors/SupplementFactsPages.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
@@ -63,8 +64,8 @@ void CLabelSettingsSheetXTP::AddPages(bool /*groupsPage*/)
     // Object Properties (CLabelSettingsObjectPropertiesLabelXTP) and, with
     // groupsPage, the label's groups (CAdvancedLabelGroupsPageXTP) go here.
     AddOwnedPage(std::make_unique<CLabelSettingsSupplementFactsXTP>());
-    // Supplement Nutrients (CSupplementFactsStandardNutrientsPageXTP) and
-    // Supplement Dietary Ingredients (CSupplementFactsOtherNutrientsPageXTP).
+    AddOwnedPage(std::make_unique<CSupplementFactsStandardNutrientsPageXTP>(GetLabel(), nullptr));
+    AddOwnedPage(std::make_unique<CSupplementFactsOtherNutrientsPageXTP>(GetLabel(), nullptr));
 }
 
 bool CLabelSettingsSheetXTP::OnInitDialog()

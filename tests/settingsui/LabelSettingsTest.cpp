@@ -393,7 +393,11 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
     {
         CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
         sheet.AddPages(false);
-        ASSERT_EQ(sheet.GetPageCount(), 5);
+        // General, Format Options, Nutrient Options, Voluntary Nutrients,
+        // Supplement Facts and the two supplement nutrient pages.
+        ASSERT_EQ(sheet.GetPageCount(), 7);
+        EXPECT_EQ(sheet.GetPage(5)->GetDialogTemplateId(), 2103);
+        EXPECT_EQ(sheet.GetPage(6)->GetDialogTemplateId(), 2104);
         mfc::SetDialogRunner([&](mfc::CDialog&) {
             auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
             ASSERT_NE(general, nullptr);
