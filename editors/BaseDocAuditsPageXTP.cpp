@@ -1,5 +1,7 @@
 #include "editors/BaseDocAuditsPageXTP.h"
 
+#include "reports/framework/ReportHandler.h"
+
 #include "app/UlvoPropertySheetXTP.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -39,8 +41,7 @@ bool CAuditItemsListReportCtrl::SetupColumns()
         auto* column = new (std::nothrow) CXTPReportColumn(index++, QString::fromUtf8(entry.caption),
                                                            entry.width, entry.autoSize, -1, false);
         if (column == nullptr) {
-            mfc::AfxMessageBox("Failed to update report columns because memory allocation failed.",
-                               mfc::MB_ICONERROR);
+            mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_ICONERROR);
             return false;
         }
         column->SetAlignment(toolkit::kAlignLeft);

@@ -7,6 +7,8 @@
 #include <functional>
 
 class CBaseFoodInterface;
+class QGridLayout;
+class QPushButton;
 
 class CBaseFoodPageXTP : public CUlvoPropertyPageXTP
 {
@@ -21,6 +23,13 @@ public:
     // Called by the pages after every change they made to the item.
     std::function<void()> m_onModified;
     void OnPageModified() override;
+
+protected:
+    // The Product and Supplier lines of the information pages: the name (read
+    // only) with its Select... button each, from the grid's row on; row moves
+    // past them.
+    void AddProductAndSupplierRows(QGridLayout* grid, int& row, QPushButton*& selectProduct,
+                                   QPushButton*& selectSupplier);
 
 private:
     CBaseFoodInterface* m_food = nullptr;

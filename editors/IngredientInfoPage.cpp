@@ -92,20 +92,7 @@ void CIngredientInfoPage::CreateControls()
     m_userCodeEdit = edit(IDC_INFO_USER_CODE, "IDC_INFO_USER_CODE");
     grid->addWidget(label("&User Code:", m_userCodeEdit), row, 0);
     grid->addWidget(m_userCodeEdit, row++, 1, 1, 2);
-    auto* product = edit(IDC_INFO_PRODUCT, "IDC_INFO_PRODUCT");
-    product->setReadOnly(true);
-    m_selectProduct = new QPushButton(QStringLiteral("Select..."), this);
-    KORVANA_SET_ID(m_selectProduct, IDC_INFO_SELECT_PRODUCT);
-    grid->addWidget(label("Product:", product), row, 0);
-    grid->addWidget(product, row, 1);
-    grid->addWidget(m_selectProduct, row++, 2);
-    auto* supplier = edit(IDC_INFO_SUPPLIER, "IDC_INFO_SUPPLIER");
-    supplier->setReadOnly(true);
-    m_selectSupplier = new QPushButton(QStringLiteral("Select..."), this);
-    KORVANA_SET_ID(m_selectSupplier, IDC_INFO_SELECT_SUPPLIER);
-    grid->addWidget(label("Supplier:", supplier), row, 0);
-    grid->addWidget(supplier, row, 1);
-    grid->addWidget(m_selectSupplier, row++, 2);
+    AddProductAndSupplierRows(grid, row, m_selectProduct, m_selectSupplier);
     column->addWidget(optional);
 
     auto* codes = new QGridLayout;

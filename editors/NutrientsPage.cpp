@@ -1,5 +1,7 @@
 #include "editors/NutrientsPage.h"
 
+#include "reports/framework/ReportHandler.h"
+
 #include "app/UlvoApp.h"
 #include "editors/FoodCalculatorDialog.h"
 #include "foodmodel/BaseFood.h"
@@ -41,7 +43,6 @@ constexpr int kOneServing = 31;
 constexpr double kKilojoulesPerKilocalorie = 4.184;
 constexpr int kAllFlags = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 constexpr const char* kNoGramWeight = "No nutrient data can be added until this item has a gram weight.";
-constexpr const char* kColumnFailure = "Failed to update report columns because memory allocation failed.";
 
 QColor Colour(COLORREF color)
 {
@@ -252,13 +253,9 @@ void CNutrientsListReportCtrlXTP::ResetColumns()
 
 bool CNutrientsListReportCtrlXTP::Add(IColumnProperties* properties, bool editable, int* index)
 {
-    const int added =
-        properties != nullptr ? m_columns.AddColumn(this, properties, true, false, editable, true) : -1;
-    if (added < 0) {
-        delete properties;
-        mfc::AfxMessageBox(kColumnFailure, mfc::MB_OK | mfc::MB_ICONERROR, this);
+    const int added = m_columns.AddListColumnOrSay(this, properties, editable);
+    if (added < 0)
         return false;
-    }
     if (index != nullptr)
         *index = added;
     return true;

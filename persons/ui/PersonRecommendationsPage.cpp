@@ -1,5 +1,7 @@
 #include "persons/ui/PersonRecommendationsPage.h"
 
+#include "reports/framework/ReportHandler.h"
+
 #include "app/UlvoApp.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/util/DialogValues.h"
@@ -33,7 +35,6 @@ constexpr int kEnergy = 0;
 constexpr int kProtein = 1;
 constexpr int kCost = 1000;
 constexpr int kGramWeight = 1001;
-constexpr const char* kColumnFailure = "Failed to update report columns because memory allocation failed.";
 
 QColor Colour(unsigned color)
 {
@@ -222,13 +223,9 @@ void CRecommendationsListReportCtrl::SetupControl(bool readOnly)
 
 bool CRecommendationsListReportCtrl::Add(IColumnProperties* properties, bool editable, int* index)
 {
-    const int added =
-        properties != nullptr ? m_columns.AddColumn(this, properties, true, false, editable, true) : -1;
-    if (added < 0) {
-        delete properties;
-        mfc::AfxMessageBox(kColumnFailure, mfc::MB_OK | mfc::MB_ICONERROR, this);
+    const int added = m_columns.AddListColumnOrSay(this, properties, editable);
+    if (added < 0)
         return false;
-    }
     if (index != nullptr)
         *index = added;
     return true;

@@ -1,5 +1,7 @@
 #include "persons/ui/SelectActivityDialog.h"
 
+#include "reports/framework/ReportHandler.h"
+
 #include "app/FileDialog.h"
 #include "app/UlvoApp.h"
 #include "foundation/text/DisplayText.h"
@@ -32,7 +34,6 @@ namespace {
 constexpr int kActivityDataType = 6;
 constexpr int kNameWidth = 510;
 constexpr int kMetsWidth = 75;
-constexpr const char* kColumnFailure = "Failed to update report columns because memory allocation failed.";
 
 } // namespace
 
@@ -131,14 +132,14 @@ void CSelectActivityDialog::SetupColumns()
     auto* name = new (std::nothrow)
         CXTPReportColumn(0, QStringLiteral("Activity Description"), kNameWidth, true, -1, false);
     if (name == nullptr) {
-        mfc::AfxMessageBox(kColumnFailure, mfc::MB_OK | mfc::MB_ICONERROR, this);
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, this);
         return;
     }
     name->SetAlignment(toolkit::kAlignLeft);
     m_list->GetColumns()->Add(name);
     auto* mets = new (std::nothrow) CXTPReportColumn(1, QStringLiteral("METs"), kMetsWidth, false, -1, false);
     if (mets == nullptr) {
-        mfc::AfxMessageBox(kColumnFailure, mfc::MB_OK | mfc::MB_ICONERROR, this);
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, this);
         return;
     }
     mets->SetAlignment(toolkit::kAlignRight);

@@ -2,6 +2,7 @@
 
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/RandomKey.h"
+#include "platform/mfc/MessageBox.h"
 #include "settings/Preferences.h"
 
 #include <new>
@@ -166,6 +167,18 @@ void CReportControlHandler::RestoreColumnWidths(CXTPReportColumns* columns, int 
     }
     m_widths.RemoveAll();
     m_widthToken = -1;
+}
+
+int CColumnHandler::AddListColumnOrSay(CXTPReportControl* control, IColumnProperties* properties,
+                                       bool editable)
+{
+    const int added =
+        properties != nullptr ? AddColumn(control, properties, true, false, editable, true) : -1;
+    if (added < 0) {
+        delete properties;
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+    }
+    return added;
 }
 
 std::string ColumnAllocationFailedText()

@@ -156,6 +156,10 @@ public:
     // the caller still owns the properties).
     int AddColumn(CXTPReportControl* control, IColumnProperties* properties, bool autoSize, bool sortable,
                   bool editable, bool allowWordWrap);
+    // The column of a nutrient list (sized to fit, not sortable, words
+    // wrapped): as AddColumn, but a column that cannot be made deletes the
+    // properties and says so over the control. Answers the index or -1.
+    int AddListColumnOrSay(CXTPReportControl* control, IColumnProperties* properties, bool editable);
     // The captions of all columns joined by the separator.
     std::string GetCaptionLine(char separator) const;
 
