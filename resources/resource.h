@@ -965,3 +965,9 @@ constexpr int IDS_FOODLIST_RECIPE_IN_ITSELF = 58572;
 constexpr int IDS_FOODLIST_DELETE_ITEMS = 58573;
 constexpr int IDS_FOODLIST_APPEND_PROMPT = 58575;
 constexpr int IDS_FOODLIST_APPEND_DAY_MEAL = 58576;
+
+// settingsui: object properties, label preferences and the recipe's label settings command.
+constexpr int IDD_LABEL_OBJECT_PROPERTIES = 43;
+constexpr int IDD_LABEL_OBJECT_PROPERTIES_PREFERENCES = 2112;
+constexpr int IDD_LABEL_PREFERENCES = 44;
+constexpr int ID_RECIPE_LABEL_SETTINGS = 32973;

@@ -8,6 +8,7 @@
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelpage/LabelPageLayoutList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -17,6 +18,8 @@
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"
+#include "settingsui/LabelPreferencePages.h"
+#include "settingsui/ObjectPropertiesPages.h"
 #include "settingsui/PropertyGridItems.h"
 
 #include <QHBoxLayout>
@@ -56,13 +59,14 @@ void CLabelSettingsSheetXTP::AddOwnedPage(std::unique_ptr<mfc::CPropertyPage> pa
     m_ownedPages.push_back(std::move(page));
 }
 
-void CLabelSettingsSheetXTP::AddPages(bool /*groupsPage*/)
+void CLabelSettingsSheetXTP::AddPages(bool groupsPage)
 {
     AddOwnedPage(std::make_unique<CLabelSettingsFormatOptionXTP>());
     AddOwnedPage(std::make_unique<CLabelSettingsNutrientOptionsXTP>());
     AddOwnedPage(std::make_unique<CLabelSettingsVoluntaryXTP>());
-    // Object Properties (CLabelSettingsObjectPropertiesLabelXTP) and, with
-    // groupsPage, the label's groups (CAdvancedLabelGroupsPageXTP) go here.
+    AddOwnedPage(std::make_unique<CLabelSettingsObjectPropertiesLabelXTP>());
+    if (groupsPage)
+        AddOwnedPage(std::make_unique<CAdvancedLabelGroupsPageXTP>(false, 0));
     AddOwnedPage(std::make_unique<CLabelSettingsSupplementFactsXTP>());
     AddOwnedPage(std::make_unique<CSupplementFactsStandardNutrientsPageXTP>(GetLabel(), nullptr));
     AddOwnedPage(std::make_unique<CSupplementFactsOtherNutrientsPageXTP>(GetLabel(), nullptr));
@@ -100,6 +104,10 @@ void CLabelSettingsSheetXTP::TakeSnapshot()
     if (m_label == nullptr)
         return;
     m_savedName = m_label->GetName();
+    m_savedBarcode = m_label->GetBarcodeData();
+    m_savedLayout.reset();
+    if (const CLabelPageLayoutList* layout = m_label->GetPageLayoutList())
+        m_savedLayout = layout->Clone();
     if (const CLabelOptionStore* options = m_label->GetLabelOption()) {
         m_savedOptions = CreateLabelOption(options->GetCountry(), options->GetLabelType());
         if (m_savedOptions)
@@ -115,6 +123,10 @@ void CLabelSettingsSheetXTP::RestoreSnapshot()
     // had, and with the options its displayed rows.
     if (m_label->GetName() != m_savedName)
         m_label->SetName(m_savedName);
+    if (m_label->GetBarcodeData() != m_savedBarcode)
+        m_label->SetBarcodeData(m_savedBarcode);
+    if (m_savedLayout != nullptr && m_label->GetPageLayoutList() != nullptr)
+        m_label->GetPageLayoutList()->CopyFrom(*m_savedLayout);
     if (m_savedOptions) {
         m_label->SetLabelOption(m_savedOptions.release());
         m_label->RebuildNutrientRows();
@@ -189,7 +201,7 @@ bool CLabelGridPageXTP::OnInitDialog()
     m_layout->insertWidget(m_layout->indexOf(m_frame), m_grid, 1);
     m_grid->SetNotifyHandler(
         [this](GridNotification code, CXTPPropertyGridItem* item) { return OnGridNotify(code, item); });
-    if (GetLabel() != nullptr)
+    if (CanFillGrid())
         FillGrid();
     m_grid->Refresh();
     UpdateExpandButton();

@@ -10,6 +10,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 #include "foundation/types/ItemKey.h"
+#include "settings/BarcodeData.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 
 class CBaseFoodInterface;
 class CLabelInterface;
+class CLabelPageLayoutList;
 class CLabelOptionStore;
 class CXTPPropertyGrid;
 class CXTPPropertyGridItem;
@@ -64,6 +66,8 @@ private:
     int m_objectTypeToShow = 0;
     std::vector<std::unique_ptr<mfc::CPropertyPage>> m_ownedPages;
     std::unique_ptr<CLabelOptionStore> m_savedOptions;
+    std::unique_ptr<CLabelPageLayoutList> m_savedLayout;
+    CBarcodeData m_savedBarcode;
     std::string m_savedName;
 };
 
@@ -102,6 +106,9 @@ public:
 
 protected:
     void CreateControls() override;
+    // Whether the page has what its grid shows: the sheet's label, unless
+    // the page says otherwise.
+    virtual bool CanFillGrid() const { return GetLabel() != nullptr; }
     virtual void FillGrid() = 0;
     // Answers 1 when the notification was handled.
     virtual long OnGridNotify(toolkit::GridNotification code, CXTPPropertyGridItem* item);
