@@ -105,6 +105,8 @@ void RunSettings(CLabelViewBase* view, const std::function<void(CLabelSettingsSh
 
 void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)
 {
+    // The sheet opens on the page it was left on last time.
+    ASSERT_TRUE(sheet.SetActivePage(0));
     auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
     ASSERT_NE(general, nullptr);
     CXTPPropertyGridItem* row = general->GetGrid()->FindItem(labelsettings::kRowCountry);
@@ -196,8 +198,8 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
         ChooseCountry(sheet, 3);
         // Every page on the way, as the user sees it.
         const char* shots[] = {"", "label-settings-format", "label-settings-nutrient", "",
-                               "label-settings-supplement"};
-        for (int page : {1, 2, 4}) {
+                               "label-settings-object-properties", "label-settings-supplement"};
+        for (int page : {1, 2, 4, 5}) {
             ASSERT_TRUE(sheet.SetActivePage(page));
             QTest::qWait(100);
             SaveShot(&sheet, QString::fromLatin1(shots[page]));

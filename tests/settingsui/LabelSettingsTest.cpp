@@ -394,10 +394,12 @@ TEST_P(LabelSettingsDatabase, RecipeSheetOkSwitchesToCanadaAndCancelLeavesStored
         CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
         sheet.AddPages(false);
         // General, Format Options, Nutrient Options, Voluntary Nutrients,
-        // Supplement Facts and the two supplement nutrient pages.
-        ASSERT_EQ(sheet.GetPageCount(), 7);
-        EXPECT_EQ(sheet.GetPage(5)->GetDialogTemplateId(), 2103);
-        EXPECT_EQ(sheet.GetPage(6)->GetDialogTemplateId(), 2104);
+        // Object Properties, Supplement Facts and the two supplement nutrient
+        // pages.
+        ASSERT_EQ(sheet.GetPageCount(), 8);
+        EXPECT_EQ(sheet.GetPage(4)->GetDialogTemplateId(), 43);
+        EXPECT_EQ(sheet.GetPage(6)->GetDialogTemplateId(), 2103);
+        EXPECT_EQ(sheet.GetPage(7)->GetDialogTemplateId(), 2104);
         mfc::SetDialogRunner([&](mfc::CDialog&) {
             auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetPage(0));
             ASSERT_NE(general, nullptr);
@@ -619,8 +621,8 @@ TEST_P(LabelSettingsDatabase, SupplementPageCouplesItsRowsAndKeepsTheOverrideFil
     CRecipeDocumentLabelPropertySheetXTP sheet(label_.get());
     sheet.AddPages(false);
     mfc::SetDialogRunner([&](mfc::CDialog&) {
-        ASSERT_TRUE(sheet.SetActivePage(4));
-        auto* page = dynamic_cast<CLabelSettingsSupplementFactsXTP*>(sheet.GetPage(4));
+        ASSERT_TRUE(sheet.SetActivePage(5));
+        auto* page = dynamic_cast<CLabelSettingsSupplementFactsXTP*>(sheet.GetPage(5));
         ASSERT_NE(page, nullptr);
         CXTPPropertyGrid& grid = *page->GetGrid();
         ASSERT_EQ(grid.GetCategories()->GetCount(), 1);
