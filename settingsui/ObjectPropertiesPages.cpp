@@ -99,6 +99,9 @@ void CLabelSettingsObjectPropertiesXTP::FillGrid()
     CLabelPageLayoutList* list = GetPageLayoutList();
     for (int i = 0; i < list->GetCount(); ++i)
         AddObjectCategory(*list->GetAt(i));
+    // The page opens with every object closed (or only the one asked for).
+    for (int i = 0; i < grid.GetCategories()->GetCount(); ++i)
+        grid.GetCategories()->GetAt(i)->Collapse();
 }
 
 void CLabelSettingsObjectPropertiesXTP::SelectObjectCategory(int objectType)
@@ -331,6 +334,7 @@ void CLabelSettingsObjectPropertiesLabelXTP::FillGrid()
     all->AddChildItem(
         new CCustomItemGridApplySelectedLabelPrefs(QStringLiteral("Apply all settings to existing Labels"),
                                                    QStringLiteral("Apply All"), GetPageLayoutList(), this));
+    all->Collapse();
     if (auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(GetParentSheet()))
         SelectObjectCategory(sheet->GetObjectTypeToShow());
 }

@@ -197,8 +197,12 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     RunSettings(view, [&](CLabelSettingsSheetXTP& sheet) {
         ChooseCountry(sheet, 3);
         // Every page on the way, as the user sees it.
-        const char* shots[] = {"", "label-settings-format", "label-settings-nutrient", "",
-                               "label-settings-object-properties", "label-settings-supplement"};
+        const char* shots[] = {"",
+                               "label-settings-format",
+                               "label-settings-nutrient",
+                               "",
+                               "label-settings-object-properties",
+                               "label-settings-supplement"};
         for (int page : {1, 2, 4, 5}) {
             ASSERT_TRUE(sheet.SetActivePage(page));
             QTest::qWait(100);
