@@ -17,8 +17,11 @@
 #include "settingsui/ObjectPropertyRows.h"
 #include "settingsui/PropertyGridItems.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+
 #include <QTreeView>
+#include <algorithm>
 
 using namespace objectrows;
 using toolkit::GridNotification;
@@ -96,6 +99,9 @@ void CLabelSettingsObjectPropertiesXTP::FillGrid()
 {
     CXTPPropertyGrid& grid = *GetGrid();
     grid.ShowInplaceButtonsAlways(true);
+    // The captions are long ("Make Nutrient Content Claim settings the
+    // Default"); the values short.
+    grid.SetViewDivider(0.62);
     CLabelPageLayoutList* list = GetPageLayoutList();
     for (int i = 0; i < list->GetCount(); ++i)
         AddObjectCategory(*list->GetAt(i));
@@ -500,13 +506,16 @@ CCustomItemGridApplySelectedLabelPrefs::CCustomItemGridApplySelectedLabelPrefs(
 {
 }
 
-QRect CCustomItemGridApplySelectedLabelPrefs::ButtonRect(const QRect& valueRect)
+QRect CCustomItemGridApplySelectedLabelPrefs::ButtonRect(const QRect& valueRect, int textWidth)
 {
     const int x = valueRect.left();
     const int w = valueRect.width();
+    // The middle quarter, widened (within the value area) where the text
+    // would not fit.
+    const int half = std::max(w / 8, std::min(textWidth / 2, w / 2));
     QRect rect = valueRect;
-    rect.setLeft(x + w / 2 - w / 8);
-    rect.setRight(x + w / 2 + w / 8);
+    rect.setLeft(x + w / 2 - half);
+    rect.setRight(std::min(x + w / 2 + half, valueRect.right()));
     return rect;
 }
 
@@ -517,7 +526,8 @@ void CCustomItemGridApplySelectedLabelPrefs::ShowButton()
         return;
     }
     SetButtonText(m_buttonText);
-    PlaceButton(ButtonRect(GetValueRect()));
+    const int textWidth = QFontMetrics(GetButtonFont()).horizontalAdvance(m_buttonText) + 16;
+    PlaceButton(ButtonRect(GetValueRect(), textWidth));
 }
 
 CInplaceButton* CCustomItemGridApplySelectedLabelPrefs::CreateButtonWindow(QWidget* parent)

@@ -171,8 +171,9 @@ public:
                                            CLabelPageLayoutList* list,
                                            CLabelSettingsObjectPropertiesXTP* page);
     void ShowButton() override;
-    // The middle quarter of the rectangle, as the button covers it.
-    static QRect ButtonRect(const QRect& valueRect);
+    // The middle quarter of the rectangle, as the button covers it, widened
+    // within the rectangle to the text's width where that is more.
+    static QRect ButtonRect(const QRect& valueRect, int textWidth = 0);
 
 protected:
     CInplaceButton* CreateButtonWindow(QWidget* parent) override;

@@ -11,11 +11,13 @@
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
 #include "app/UlvoPropertySheetXTP.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foundation/types/MeasuredQuantity.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "labelview/LabelView.h"
@@ -168,40 +170,44 @@ TEST(ObjectPropertiesJourney, PanelFontSizeAppliedToStoredLabelsShowsWhenOneIsOp
     SaveShot(frame, QStringLiteral("object-properties-applied-label"));
 
     // The label document's settings with its groups page.
-    CLabelDocumentLabelPropertySheetXTP groupsSheet(view->GetLabelInterface(), frame);
-    groupsSheet.AddPages(true);
-    env.dialogAction = [&](mfc::CDialog&) {
-        ASSERT_TRUE(groupsSheet.SetActivePage(5));
-        ASSERT_NE(dynamic_cast<CAdvancedLabelGroupsPageXTP*>(groupsSheet.GetPage(5)), nullptr);
-        QTest::qWait(150);
-        SaveShot(&groupsSheet, QStringLiteral("label-groups-page"));
-        ExpectControlsInside(&groupsSheet);
-        groupsSheet.PressButton(mfc::PSBTN_CANCEL);
-    };
-    groupsSheet.DoModal();
+    {
+        CLabelDocumentLabelPropertySheetXTP groupsSheet(view->GetLabelInterface(), nullptr);
+        groupsSheet.AddPages(true);
+        env.dialogAction = [&](mfc::CDialog&) {
+            ASSERT_TRUE(groupsSheet.SetActivePage(5));
+            ASSERT_NE(dynamic_cast<CAdvancedLabelGroupsPageXTP*>(groupsSheet.GetPage(5)), nullptr);
+            QTest::qWait(150);
+            SaveShot(&groupsSheet, QStringLiteral("label-groups-page"));
+            ExpectControlsInside(&groupsSheet);
+            groupsSheet.PressButton(mfc::PSBTN_CANCEL);
+        };
+        groupsSheet.DoModal();
+    }
 
     // The preferences' label pages in a plain sheet.
-    std::unique_ptr<CPreferences> copy = app.GetPreferences()->Clone();
-    CUlvoPropertySheetXTP preferences("Korvana Preferences Sheet", frame);
-    CKorLabelPref labelPage(copy.get());
-    CLabelSettingsObjectPropertiesPreferenceXTP objectPage(copy.get());
-    preferences.AddPage(&labelPage);
-    preferences.AddPage(&objectPage);
-    env.dialogAction = [&](mfc::CDialog&) {
-        QTest::qWait(150);
-        SaveShot(&preferences, QStringLiteral("label-preferences-page"));
-        ExpectControlsInside(&preferences);
-        ASSERT_TRUE(preferences.SetActivePage(1));
-        objectPage.OnExpandAll();
-        QTest::qWait(150);
-        SaveShot(&preferences, QStringLiteral("label-object-preferences-page"));
-        ExpectControlsInside(&preferences);
-        preferences.PressButton(mfc::PSBTN_CANCEL);
-    };
-    preferences.DoModal();
-    env.dialogAction = nullptr;
-    preferences.RemovePage(&objectPage);
-    preferences.RemovePage(&labelPage);
+    {
+        std::unique_ptr<CPreferences> copy = app.GetPreferences()->Clone();
+        CUlvoPropertySheetXTP preferences("Korvana Preferences Sheet", nullptr);
+        CKorLabelPref labelPage(copy.get());
+        CLabelSettingsObjectPropertiesPreferenceXTP objectPage(copy.get());
+        preferences.AddPage(&labelPage);
+        preferences.AddPage(&objectPage);
+        env.dialogAction = [&](mfc::CDialog&) {
+            QTest::qWait(150);
+            SaveShot(&preferences, QStringLiteral("label-preferences-page"));
+            ExpectControlsInside(&preferences);
+            ASSERT_TRUE(preferences.SetActivePage(1));
+            objectPage.OnExpandAll();
+            QTest::qWait(150);
+            SaveShot(&preferences, QStringLiteral("label-object-preferences-page"));
+            ExpectControlsInside(&preferences);
+            preferences.PressButton(mfc::PSBTN_CANCEL);
+        };
+        preferences.DoModal();
+        env.dialogAction = nullptr;
+        preferences.RemovePage(&objectPage);
+        preferences.RemovePage(&labelPage);
+    }
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
 
     connection.reset();

@@ -703,14 +703,22 @@ TEST_P(ObjectProperties, GroupsPageStandsAfterObjectPropertiesOnALabelDocumentsS
     EXPECT_EQ(without.GetPageCount(), 8);
 }
 
-TEST(ObjectPropertyButtons, ButtonCoversTheMiddleQuarterOfTheValue)
+TEST(ObjectPropertyButtons, ButtonCoversTheMiddleQuarterOfTheValueOrItsText)
 {
     const struct
     {
-        QRect value, button;
-    } cases[] = {{QRect(100, 10, 200, 20), QRect(175, 10, 51, 20)}, {QRect(0, 0, 7, 5), QRect(3, 0, 1, 5)}};
+        QRect value;
+        int text;
+        QRect button;
+    } cases[] = {{QRect(100, 10, 200, 20), 0, QRect(175, 10, 51, 20)},
+                 {QRect(0, 0, 7, 5), 0, QRect(3, 0, 1, 5)},
+                 // A wider text widens the button about the same middle...
+                 {QRect(100, 10, 200, 20), 80, QRect(160, 10, 81, 20)},
+                 // ...but never beyond the value area.
+                 {QRect(100, 10, 200, 20), 500, QRect(100, 10, 200, 20)}};
     for (const auto& c : cases)
-        EXPECT_EQ(CCustomItemGridApplySelectedLabelPrefs::ButtonRect(c.value), c.button) << c.value.width();
+        EXPECT_EQ(CCustomItemGridApplySelectedLabelPrefs::ButtonRect(c.value, c.text), c.button)
+            << c.value.width() << " " << c.text;
 }
 
 TEST(ObjectPropertyFonts, EntryFontTextsSurviveTheFontRow)
