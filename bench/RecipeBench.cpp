@@ -201,9 +201,9 @@ void BM_RecipeAllNutrientsPerServing(benchmark::State& state)
 }
 BENCHMARK(BM_RecipeAllNutrientsPerServing)->Unit(benchmark::kMicrosecond);
 
-// The same inside a fresh analysis scope: the recipes keep their weights
-// while the nutrients are asked one after the other. A nutrition facts panel
-// is built inside a fresh scope of its own, so this is the labels' path.
+// The same inside a fresh analysis scope (a nutrition facts panel is built
+// inside a fresh scope of its own, so this is the labels' path). What the
+// recipes keep lives until the model changes, scope or not.
 void BM_RecipeAllNutrientsPerServingInAScope(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -217,7 +217,7 @@ void BM_RecipeAllNutrientsPerServingInAScope(benchmark::State& state)
 BENCHMARK(BM_RecipeAllNutrientsPerServingInAScope)->Unit(benchmark::kMicrosecond);
 
 // Asked again inside the same scope (a label asks most nutrients more than
-// once): every sum is kept.
+// once).
 void BM_RecipeAllNutrientsAskedAgainInAScope(benchmark::State& state)
 {
     CFoodlistAnalysisScope scope;
@@ -229,6 +229,23 @@ void BM_RecipeAllNutrientsAskedAgainInAScope(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RecipeAllNutrientsAskedAgainInAScope)->Unit(benchmark::kMicrosecond);
+
+// The same after a change: an item's amount is set again before every round,
+// which makes every kept weight and sum be computed again (an editor that
+// shows all nutrients while the user types an amount pays this).
+void BM_RecipeAllNutrientsPerServingAfterAChange(benchmark::State& state)
+{
+    CFoodlistItem* item = g_recipe->GetFoodlistItem(0);
+    const CMeasuredQuantity amount = item->GetAmount();
+    for (auto _ : state) {
+        item->SetAmount(amount);
+        for (int key : g_nutrients) {
+            CNutrientFormatOption serving(1, kServing, kAnalysed, CNutrientFormatOption::kStoredElseComputed);
+            benchmark::DoNotOptimize(g_recipe->GetNutrientValue(key, serving));
+        }
+    }
+}
+BENCHMARK(BM_RecipeAllNutrientsPerServingAfterAChange)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLoopSameMultiplyAdds(benchmark::State& state)
 {

@@ -126,6 +126,7 @@ bool CBaseFood::CopyFrom(const CBaseFoodInterface& other)
         return false;
     if (source == this)
         return true;
+    const ulvo::CModelChangeNote change;
 
     if (source->m_propertyList) {
         if (!m_propertyList)
@@ -200,6 +201,7 @@ bool CBaseFood::SetAmount(const CMeasuredQuantity& amount)
     if (!amount.IsValid())
         return false;
     m_amount = amount;
+    ulvo::NoteModelChange();
     return true;
 }
 
@@ -208,15 +210,18 @@ void CBaseFood::SetAmountQuantityText(const std::string& text)
     CQuantity quantity;
     quantity.SetText(text);
     m_amount.SetQuantity(quantity);
+    ulvo::NoteModelChange();
 }
 
 void CBaseFood::SetAmountQuantity(double quantity)
 {
     m_amount.SetQuantity(CQuantity(quantity));
+    ulvo::NoteModelChange();
 }
 
 bool CBaseFood::CreateLists()
 {
+    const ulvo::CModelChangeNote change;
     auto yields = std::unique_ptr<CBaseFoodPropertyList>(new (std::nothrow) CBaseFoodPropertyList);
     auto yield = std::unique_ptr<CBaseFoodProperty>(new (std::nothrow) CBaseFoodProperty);
     auto nutrients = std::unique_ptr<CNutrientList>(new (std::nothrow) CNutrientList);
@@ -284,6 +289,7 @@ void CBaseFood::SetPropertyList(CBaseFoodPropertyList* list)
 {
     if (list != m_propertyList.get())
         m_propertyList.reset(list);
+    ulvo::NoteModelChange();
 }
 
 bool CBaseFood::AddProperty(std::unique_ptr<CBaseFoodProperty>& property)

@@ -15,6 +15,7 @@
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/LabelOption.h"
 #include "foundation/types/AllergenStatementInfo.h"
+#include "foundation/types/ModelRevision.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "refdata/records/BasicNutrientList.h"
 
@@ -68,7 +69,11 @@ public:
     void SetAmountQuantityText(const std::string& text) override;
     void SetAmountQuantity(double quantity) override;
     int GetAmountMeasureKey() const override { return m_amount.GetMeasureKey(); }
-    void SetAmountMeasureKey(int measureKey) override { m_amount.SetMeasure(measureKey); }
+    void SetAmountMeasureKey(int measureKey) override
+    {
+        m_amount.SetMeasure(measureKey);
+        ulvo::NoteModelChange();
+    }
     // One yield (key 1, default cooked yield) and an empty nutrient list; on
     // failure nothing is kept and the answer is false.
     bool CreateLists() override;
@@ -76,12 +81,30 @@ public:
     void MakeUserItem() override;
 
     CItemKey GetItemKey() const override { return m_itemKey; }
-    void SetItemKey(int key, int yieldKey, int dataType) override { m_itemKey.Set(key, yieldKey, dataType); }
-    void SetKey(int key) override { m_itemKey.SetKey(key); }
+    // The yield key chooses the yield the food is weighed and analysed in:
+    // a change of the key is a change of the model.
+    void SetItemKey(int key, int yieldKey, int dataType) override
+    {
+        m_itemKey.Set(key, yieldKey, dataType);
+        ulvo::NoteModelChange();
+    }
+    void SetKey(int key) override
+    {
+        m_itemKey.SetKey(key);
+        ulvo::NoteModelChange();
+    }
     int GetKey() const override { return m_itemKey.GetKey(); }
-    void SetYieldKey(int yieldKey) override { m_itemKey.SetYieldKey(yieldKey); }
+    void SetYieldKey(int yieldKey) override
+    {
+        m_itemKey.SetYieldKey(yieldKey);
+        ulvo::NoteModelChange();
+    }
     int GetYieldKey() const override { return m_itemKey.GetYieldKey(); }
-    void SetItemDataType(int dataType) override { m_itemKey.SetDataType(dataType); }
+    void SetItemDataType(int dataType) override
+    {
+        m_itemKey.SetDataType(dataType);
+        ulvo::NoteModelChange();
+    }
     int GetItemDataType() const override { return m_itemKey.GetDataType(); }
     SYSTEMTIME GetCreateDate(bool toLocalTime) const override;
     // A year before 1900 becomes 12 December 1900; a creation date later than
@@ -185,6 +208,7 @@ public:
     {
         if (IsNutrientNumber(glycemicIndex))
             m_glycemicIndex = glycemicIndex;
+        ulvo::NoteModelChange();
     }
     // Glycemic index x available carbohydrate / 100; -1 when either is missing.
     double GetGlycemicLoad() override;

@@ -35,6 +35,7 @@ bool HasRow(const _RecordsetPtr& rs)
 int CBaseFood::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                           CIProgressDisplay*)
 {
+    const ulvo::CModelChangeNote change;
     if (!connection) {
         error = "No database connection";
         return 1;

@@ -8,6 +8,17 @@ void CBaseFoodProperty::Initialize(int yieldKey)
 {
     m_yieldKey = yieldKey;
     m_cookedYield.Reset();
+    ulvo::NoteModelChange();
+}
+
+CBaseFoodProperty& CBaseFoodProperty::operator=(const CBaseFoodProperty& other)
+{
+    m_yieldKey = other.m_yieldKey;
+    m_cost = other.m_cost;
+    m_cookedYield = other.m_cookedYield;
+    m_measures = other.m_measures;
+    ulvo::NoteModelChange();
+    return *this;
 }
 
 std::unique_ptr<CBaseFoodProperty> CBaseFoodProperty::Clone() const
@@ -22,7 +33,9 @@ bool CBaseFoodProperty::AddMeasure(const CBaseFoodMeasure& measure)
 {
     if (!measure.IsValid())
         return false;
-    return m_measures.AddOrReplace(measure);
+    const bool added = m_measures.AddOrReplace(measure);
+    ulvo::NoteModelChange();
+    return added;
 }
 
 bool CBaseFoodProperty::AddMeasure(double quantity, int measureKey, double gramWeight, bool userAdded,
@@ -109,6 +122,7 @@ bool CBaseFoodPropertyList::Assign(const CBaseFoodPropertyList& other)
         if (!copy)
             return false;
         m_yields.push_back(std::move(copy));
+        ulvo::NoteModelChange();
     }
     return true;
 }
@@ -122,6 +136,7 @@ bool CBaseFoodPropertyList::AddOrReplace(std::unique_ptr<CBaseFoodProperty>& yie
         return false;
     }
     m_yields.push_back(std::move(yield));
+    ulvo::NoteModelChange();
     return true;
 }
 
@@ -144,6 +159,7 @@ bool CBaseFoodPropertyList::RemoveByYieldKey(int yieldKey)
     for (auto it = m_yields.begin(); it != m_yields.end(); ++it) {
         if ((*it)->GetYieldKey() == yieldKey) {
             m_yields.erase(it);
+            ulvo::NoteModelChange();
             return true;
         }
     }
@@ -152,8 +168,10 @@ bool CBaseFoodPropertyList::RemoveByYieldKey(int yieldKey)
 
 void CBaseFoodPropertyList::RemoveAt(int index)
 {
-    if (index >= 0 && index < GetCount())
+    if (index >= 0 && index < GetCount()) {
         m_yields.erase(m_yields.begin() + index);
+        ulvo::NoteModelChange();
+    }
 }
 
 bool CBaseFoodPropertyList::HasMeasure(const CMeasureInfo& record, int yieldKey) const

@@ -1,9 +1,11 @@
 #pragma once
 // One yield of a food (as purchased, as cooked ...) with its price, cooked
 // yield and the food's own measures in that yield, and the list of a food's
-// yields. Turning an amount into grams starts here.
+// yields. Turning an amount into grams starts here. Every change of a yield
+// or of the list is noted as a change of the model (ulvo::NoteModelChange).
 
 #include "foodmodel/BaseFoodMeasure.h"
+#include "foundation/types/ModelRevision.h"
 
 #include <memory>
 #include <vector>
@@ -14,17 +16,29 @@ public:
     // Yield key -1, no cost, cooked yield 100 % without refuse, no measures.
     CBaseFoodProperty() = default;
     CBaseFoodProperty(const CBaseFoodProperty& other) = default;
-    CBaseFoodProperty& operator=(const CBaseFoodProperty& other) = default;
+    CBaseFoodProperty& operator=(const CBaseFoodProperty& other);
     virtual ~CBaseFoodProperty() = default;
     // Sets the yield key and the default cooked yield; cost and measures stay.
     virtual void Initialize(int yieldKey);
 
     int GetYieldKey() const { return m_yieldKey; }
-    void SetYieldKey(int yieldKey) { m_yieldKey = yieldKey; }
+    void SetYieldKey(int yieldKey)
+    {
+        m_yieldKey = yieldKey;
+        ulvo::NoteModelChange();
+    }
     CCost GetCost() const { return m_cost; }
-    void SetCost(const CCost& cost) { m_cost = cost; }
+    void SetCost(const CCost& cost)
+    {
+        m_cost = cost;
+        ulvo::NoteModelChange();
+    }
     CCookedYield GetCookedYield() const { return m_cookedYield; }
-    void SetCookedYield(const CCookedYield& cookedYield) { m_cookedYield = cookedYield; }
+    void SetCookedYield(const CCookedYield& cookedYield)
+    {
+        m_cookedYield = cookedYield;
+        ulvo::NoteModelChange();
+    }
 
     void CopyFrom(const CBaseFoodProperty& other) { *this = other; }
     std::unique_ptr<CBaseFoodProperty> Clone() const;
@@ -34,7 +48,11 @@ public:
     // Refuses (false) a measure that is not valid.
     bool AddMeasure(const CBaseFoodMeasure& measure);
     bool AddMeasure(double quantity, int measureKey, double gramWeight, bool userAdded, bool servingSize);
-    void RemoveMeasure(const CBaseFoodMeasure& measure) { m_measures.Remove(measure); }
+    void RemoveMeasure(const CBaseFoodMeasure& measure)
+    {
+        m_measures.Remove(measure);
+        ulvo::NoteModelChange();
+    }
     bool GetMeasure(const CMeasureInfo& record, CBaseFoodMeasure& measure) const;
     bool FindMeasure(int measureKey, CBaseFoodMeasure& measure) const;
     bool FindVolumeMeasure(CBaseFoodMeasure& measure) const;
@@ -78,7 +96,11 @@ public:
     // Removes all, then appends a clone of each yield of the other list; false
     // when a clone fails (the yields copied so far stay).
     bool Assign(const CBaseFoodPropertyList& other);
-    void RemoveAll() { m_yields.clear(); }
+    void RemoveAll()
+    {
+        m_yields.clear();
+        ulvo::NoteModelChange();
+    }
     // When the list holds a yield of the same key, that yield takes the given
     // one's values, the caller keeps the given yield and the answer is false;
     // otherwise the list takes the yield (the pointer is emptied) and the

@@ -128,6 +128,7 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
     }
     if (result != 0) {
         m_itemKey = itemKey;
+        ulvo::NoteModelChange();
         SetTemporaryKey(temporaryKey);
         m_ulvoCode = ulvoCode;
         m_usdaCode = usdaCode;

@@ -5,6 +5,7 @@
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/RecipeItem.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/ModelRevision.h"
 #include "foundation/types/RandomKey.h"
 
 #include <algorithm>
@@ -46,25 +47,19 @@ CNutrientFormatOption WholeRequest(int flags, int valueSource = CNutrientFormatO
 // The dumps of nested foodlists are indented by their depth.
 int g_dumpDepth = 0;
 
-// Open analysis scopes, whether an answer scope is open, and the generation
-// of what is kept: it changes when the first scope opens and when the last
-// one closes, and when an answer scope opens and closes.
+// Open analysis scopes.
 int g_scopeDepth = 0;
-bool g_answerScopeOpen = false;
-std::uint64_t g_scopeGeneration = 1;
 
 } // namespace
 
 CFoodlistAnalysisScope::CFoodlistAnalysisScope()
 {
-    if (g_scopeDepth++ == 0)
-        ++g_scopeGeneration;
+    ++g_scopeDepth;
 }
 
 CFoodlistAnalysisScope::~CFoodlistAnalysisScope()
 {
-    if (--g_scopeDepth == 0)
-        ++g_scopeGeneration;
+    --g_scopeDepth;
 }
 
 bool CFoodlistAnalysisScope::IsOpen()
@@ -72,47 +67,11 @@ bool CFoodlistAnalysisScope::IsOpen()
     return g_scopeDepth > 0;
 }
 
-CFoodlist::CAnswerScope::CAnswerScope()
+void CFoodlist::DropStaleKept()
 {
-    if (g_scopeDepth > 0 || g_answerScopeOpen)
+    const std::uint64_t revision = ulvo::ModelRevision();
+    if (m_keptRevision == revision)
         return;
-    g_answerScopeOpen = true;
-    m_opened = true;
-    ++g_scopeGeneration;
-}
-
-CFoodlist::CAnswerScope::~CAnswerScope()
-{
-    if (!m_opened)
-        return;
-    g_answerScopeOpen = false;
-    ++g_scopeGeneration;
-}
-
-bool CFoodlist::UseKeptSums()
-{
-    if (g_scopeDepth == 0)
-        return false;
-    if (m_keptGeneration != g_scopeGeneration) {
-        ForgetKeptSums();
-        m_keptGeneration = g_scopeGeneration;
-    }
-    return true;
-}
-
-bool CFoodlist::UseKeptWeights()
-{
-    if (g_scopeDepth == 0 && !g_answerScopeOpen)
-        return false;
-    if (m_keptGeneration != g_scopeGeneration) {
-        ForgetKeptSums();
-        m_keptGeneration = g_scopeGeneration;
-    }
-    return true;
-}
-
-void CFoodlist::ForgetKeptSums()
-{
     m_keptNutrientSums.clear();
     m_keptSumTable.clear();
     m_keptWeights.clear();
@@ -122,21 +81,36 @@ void CFoodlist::ForgetKeptSums()
     m_keptAmountWeights.clear();
     m_keptWholeWeights.clear();
     m_keptCookedYieldPercent.reset();
+    m_sumsAsked = 0;
+    m_keptRevision = revision;
+}
+
+bool CFoodlist::MayKeep(std::uint64_t revision) const
+{
+    return revision == ulvo::ModelRevision() && revision == m_keptRevision;
+}
+
+void CFoodlist::ForgetKeptSums()
+{
+    ulvo::NoteModelChange();
+    DropStaleKept();
 }
 
 double CFoodlist::CookedYieldPercent()
 {
-    if (!UseKeptWeights())
-        return GetCookedYieldPercent();
-    if (!m_keptCookedYieldPercent)
-        m_keptCookedYieldPercent = GetCookedYieldPercent();
-    return *m_keptCookedYieldPercent;
+    DropStaleKept();
+    if (m_keptCookedYieldPercent)
+        return *m_keptCookedYieldPercent;
+    const std::uint64_t revision = m_keptRevision;
+    const double percent = GetCookedYieldPercent();
+    if (MayKeep(revision))
+        m_keptCookedYieldPercent = percent;
+    return percent;
 }
 
 bool CFoodlist::FindKeptWeight(const CNutrientFormatOption& request, double& grams)
 {
-    if (!UseKeptWeights())
-        return false;
+    DropStaleKept();
     const CMeasuredQuantity& amount = request.GetAmountRef();
     const int measureKey = amount.GetMeasureKey();
     const double quantity = amount.GetQuantityValue();
@@ -154,12 +128,12 @@ bool CFoodlist::FindKeptWeight(const CNutrientFormatOption& request, double& gra
     return false;
 }
 
-void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
+void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams, std::uint64_t revision)
 {
     // A handful of amounts are asked of one list; a caller walking many
     // amounts is not worth keeping for.
     constexpr std::size_t kKeptAmounts = 16;
-    if (!UseKeptWeights() || m_keptAmountWeights.size() >= kKeptAmounts)
+    if (!MayKeep(revision) || m_keptAmountWeights.size() >= kKeptAmounts)
         return;
     const CMeasuredQuantity& amount = request.GetAmountRef();
     m_keptAmountWeights.push_back(CKeptWeight{amount.GetMeasureKey(), amount.GetMeasureType(),
@@ -169,15 +143,14 @@ void CFoodlist::KeepWeight(const CNutrientFormatOption& request, double grams)
 
 double CFoodlist::WholeWeight(int flags)
 {
-    const bool keep = UseKeptWeights();
-    if (keep) {
-        const auto kept = m_keptWholeWeights.find(flags);
-        if (kept != m_keptWholeWeights.end())
-            return kept->second;
-    }
+    DropStaleKept();
+    const auto kept = m_keptWholeWeights.find(flags);
+    if (kept != m_keptWholeWeights.end())
+        return kept->second;
+    const std::uint64_t revision = m_keptRevision;
     CNutrientFormatOption whole = WholeRequest(flags);
     const double grams = CFoodlist::GetWeight(whole);
-    if (keep)
+    if (MayKeep(revision))
         m_keptWholeWeights[flags] = grams;
     return grams;
 }
@@ -188,7 +161,6 @@ CFoodlist::~CFoodlist() = default;
 
 double CFoodlist::GetWeight(CNutrientFormatOption& request)
 {
-    const CAnswerScope answer;
     const CMeasuredQuantity& amount = request.GetAmountRef();
     // Beyond the largest amount the weights would leave the finite numbers.
     if (!(amount.GetQuantityValue() <= CQuantity::kMaxValue))
@@ -211,18 +183,16 @@ double CFoodlist::GetWeight(CNutrientFormatOption& request)
 
 double CFoodlist::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
 {
-    const CAnswerScope answer;
     return GetNutrientValueForWeight(nutrientKey, GetWeight(request), request);
 }
 
 double CFoodlist::SumOfItemWeights(int flags)
 {
-    const bool keep = UseKeptWeights();
-    if (keep) {
-        const auto kept = m_keptWeights.find(flags);
-        if (kept != m_keptWeights.end())
-            return kept->second;
-    }
+    DropStaleKept();
+    const auto kept = m_keptWeights.find(flags);
+    if (kept != m_keptWeights.end())
+        return kept->second;
+    const std::uint64_t revision = m_keptRevision;
     double grams = 0;
     for (const auto& item : m_items) {
         CNutrientFormatOption itemRequest(item->GetAmount(), flags,
@@ -231,15 +201,14 @@ double CFoodlist::SumOfItemWeights(int flags)
         if (weight >= 0)
             grams += weight;
     }
-    if (keep)
+    if (MayKeep(revision))
         m_keptWeights[flags] = grams;
     return grams;
 }
 
 double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
 {
-    if (!UseKeptSums())
-        return ComputeSumOfItems(nutrientKey, request, false);
+    DropStaleKept();
     // Small keys are kept by index, the others by key.
     constexpr int kIndexedKeys = 4096;
     const bool indexed = nutrientKey >= 0 && nutrientKey < kIndexedKeys;
@@ -252,15 +221,20 @@ double CFoodlist::SumOfItems(int nutrientKey, CNutrientFormatOption& request)
         return m_keptSumTable[index];
     };
     if (!kept().kept) {
+        const std::uint64_t revision = m_keptRevision;
         const bool incomplete = request.Incomplete;
         request.Incomplete = false;
-        const double sum = ComputeSumOfItems(nutrientKey, request, true);
+        const double sum = ComputeSumOfItems(nutrientKey, request, m_sumsAsked++ > 0);
+        const bool sumIncomplete = request.Incomplete;
+        request.Incomplete = incomplete || sumIncomplete;
+        if (!MayKeep(revision))
+            return sum;
         // Found again: the items were asked meanwhile.
         CItemSum& computed = kept();
         computed.sum = sum;
-        computed.incomplete = request.Incomplete;
+        computed.incomplete = sumIncomplete;
         computed.kept = true;
-        request.Incomplete = incomplete;
+        return sum;
     }
     const CItemSum& answer = kept();
     if (answer.incomplete)
@@ -399,7 +373,6 @@ double CFoodlist::ComputeSumOfItems(int nutrientKey, CNutrientFormatOption& requ
 
 double CFoodlist::GetNutrientValueForWeight(int nutrientKey, double grams, CNutrientFormatOption& request)
 {
-    const CAnswerScope answer;
     request.Incomplete = false;
     request.SetStoredValue(false);
     if (nutrientKey == kCost)
@@ -493,6 +466,7 @@ void CFoodlist::SetGlycemicIndex(double glycemicIndex)
         m_glycemicIndex = -1;
     else
         m_glycemicIndex = glycemicIndex;
+    ulvo::NoteModelChange();
 }
 
 double CFoodlist::GetAverageNutrientValue(int nutrientKey, int valueSource)
@@ -954,6 +928,8 @@ void CFoodlist::SortItems(CCompareFoodlistItemBase& comparer)
     std::stable_sort(m_items.begin(), m_items.end(),
                      [&comparer](const std::unique_ptr<CFoodlistItem>& a,
                                  const std::unique_ptr<CFoodlistItem>& b) { return comparer(*a, *b); });
+    // The comparer may have asked values while the order was changing.
+    ForgetKeptSums();
 }
 
 void CFoodlist::SortByDisplayOrder(bool ascending)

@@ -25,16 +25,16 @@
 class CCompareFoodlistItemBase;
 class CFoodlistItemFactory;
 
-// While one is open, foodlists keep the sums over their items (the items'
-// weights by flags, each nutrient's sum, a table of the plain ingredients'
-// values) and their own answers that do not depend on the nutrient (their
-// weight for an amount, their whole weight, their cooked-yield percent)
-// instead of walking the items again for every question: a report or a
-// label asks many values of foods that do not change meanwhile. Whoever
-// opens a scope changes no food inside it (a list's own operations on its
-// items, a recipe's loss calculation and its adjustments still make it
-// forget what it kept). Closing the last open scope forgets everything kept.
-// One thread.
+// Foodlists keep the sums over their items (the items' weights by flags,
+// each nutrient's sum, a table of the plain ingredients' values) and their
+// own answers that do not depend on the nutrient (their weight for an
+// amount, their whole weight, their cooked-yield percent) instead of walking
+// the items again for every question: a report or a label asks many values
+// of foods that do not change meanwhile. What is kept is kept with the model
+// revision it was computed at (foundation/types/ModelRevision.h) and computed
+// again after any change of a food, an item, a list or the measure table,
+// wherever it was made. A scope is no longer needed for that; it stays for
+// the callers that mark a run of questions with it (IsOpen). One thread.
 class CFoodlistAnalysisScope
 {
 public:
@@ -207,47 +207,26 @@ public:
     void SortByMealType(bool ascending);
 
 protected:
-    // While one answer is computed (a weight or a nutrient value) outside
-    // any analysis scope, the lists keep their weights and cooked-yield
-    // percents as a scope would, and nothing else: an answer then weighs
-    // each sub-recipe once however often its levels ask for the weight,
-    // instead of once per asking level and per level above. What is kept
-    // is dropped when the answer is given, so a food changed between two
-    // answers is weighed again. Does nothing inside a scope (which keeps
-    // more) or inside another answer.
-    class CAnswerScope
-    {
-    public:
-        CAnswerScope();
-        ~CAnswerScope();
-        CAnswerScope(const CAnswerScope&) = delete;
-        CAnswerScope& operator=(const CAnswerScope&) = delete;
-
-    private:
-        bool m_opened = false;
-    };
-
     void RenumberDisplayOrders();
     void SortItems(CCompareFoodlistItemBase& comparer);
 
-    // Whether the kept sums may answer (a scope is open); drops sums kept
-    // under an earlier scope.
-    bool UseKeptSums();
-    // Whether the kept weights may answer (a scope or an answer scope is
-    // open); drops what was kept under an earlier one.
-    bool UseKeptWeights();
-    // Forgets every sum and weight kept; the kinds call it when they change
-    // something a kept answer was computed from.
+    // Drops what was kept at an earlier model revision.
+    void DropStaleKept();
+    // Whether an answer computed since the revision may be kept: nothing
+    // changed meanwhile.
+    bool MayKeep(std::uint64_t revision) const;
+    // Forgets every sum and weight kept and notes a change of the model (the
+    // lists that hold this one forget theirs too); the kinds call it when
+    // they change something a kept answer was computed from.
     void ForgetKeptSums();
-    // While a scope or an answer scope is open: the list's weight for the
-    // request's amount and flags as first computed (false when none is
-    // kept), and keeping it.
+    // The list's weight for the request's amount and flags as computed
+    // before (false when none is kept), and keeping one computed since the
+    // revision.
     bool FindKeptWeight(const CNutrientFormatOption& request, double& grams);
-    void KeepWeight(const CNutrientFormatOption& request, double grams);
-    // CFoodlist::GetWeight of one whole list with the flags; kept while a
-    // scope or an answer scope is open.
+    void KeepWeight(const CNutrientFormatOption& request, double grams, std::uint64_t revision);
+    // CFoodlist::GetWeight of one whole list with the flags, kept.
     double WholeWeight(int flags);
-    // GetCookedYieldPercent, kept while a scope or an answer scope is open.
+    // GetCookedYieldPercent, kept.
     double CookedYieldPercent();
 
     std::vector<std::unique_ptr<CFoodlistItem>> m_items;
@@ -304,14 +283,19 @@ private:
     // at the first included item that must be asked and answers its index
     // (the item count when there is none).
     std::size_t SumTabledItems(std::size_t first, int slot, double& sum, bool& incomplete) const;
-    // The request the item at the index is asked with while a scope is open.
+    // The request the item at the index is asked with from the table.
     const CNutrientFormatOption& KeptItemRequest(std::size_t index);
     // The sum of every item's weight for its own amount with the flags.
     double SumOfItemWeights(int flags);
     // The index the items give (glycemic load x 100 / available carbohydrate).
     double ComputedGlycemicIndex(int valueSource, bool* storedValue);
 
-    std::uint64_t m_keptGeneration = 0; // 64 bits: every answer advances the generation twice
+    // The model revision what is kept was computed at, and the sums asked
+    // since: the first is computed item by item, the table of the items'
+    // values is built for the second (a change between every two answers
+    // would build it for nothing).
+    std::uint64_t m_keptRevision = 0;
+    int m_sumsAsked = 0;
     std::unordered_map<int, CItemSum> m_keptNutrientSums;
     std::vector<CItemSum> m_keptSumTable;
     std::unordered_map<int, double> m_keptWeights;

@@ -84,6 +84,7 @@ void CFoodlistItem::SetFood(CBaseFoodInterface* food)
         return;
     ReleaseFood();
     m_food = food;
+    ulvo::NoteModelChange();
 }
 
 void CFoodlistItem::ReleaseFood()
@@ -91,11 +92,13 @@ void CFoodlistItem::ReleaseFood()
     if (m_food != nullptr && m_ownsFood)
         delete m_food;
     m_food = nullptr;
+    ulvo::NoteModelChange();
 }
 
 void CFoodlistItem::SetMeasure(const CMeasureInfo& measure)
 {
     m_amount.SetMeasure(measure.GetKey());
+    ulvo::NoteModelChange();
 }
 
 std::string CFoodlistItem::GetDisplayName(int kind) const
@@ -135,6 +138,7 @@ bool CFoodlistItem::ServingAmount(CMeasuredQuantity& converted) const
 
 bool CFoodlistItem::SetAmount(const CMeasuredQuantity& amount, CMeasuredQuantity& taken)
 {
+    const ulvo::CModelChangeNote change;
     if (amount.IsValid())
         m_amount = amount;
     taken = m_amount;
@@ -166,6 +170,7 @@ void CFoodlistItem::SetAmountQuantityText(const std::string& text)
     CQuantity quantity;
     quantity.SetText(text);
     m_amount.SetQuantity(quantity);
+    ulvo::NoteModelChange();
 }
 
 double CFoodlistItem::GetWeight(CNutrientFormatOption& request)
@@ -206,6 +211,7 @@ bool CFoodlistItem::CopyFrom(const CBaseFoodInterface& other)
         return false;
     if (source == this)
         return true;
+    const ulvo::CModelChangeNote change;
     std::unique_ptr<CBaseFoodInterface> food;
     if (source->m_food != nullptr) {
         food = source->m_food->Clone();
@@ -373,6 +379,7 @@ void CFoodlistItem::SetItemKey(int key, int yieldKey, int dataType)
     if (m_food != nullptr)
         m_food->SetItemKey(key, yieldKey, dataType);
     m_foodReference.Set(key, yieldKey, dataType);
+    ulvo::NoteModelChange();
 }
 
 void CFoodlistItem::SetKey(int key)
@@ -380,6 +387,7 @@ void CFoodlistItem::SetKey(int key)
     if (m_food != nullptr)
         m_food->SetKey(key);
     m_foodReference.SetKey(key);
+    ulvo::NoteModelChange();
 }
 
 int CFoodlistItem::GetKey() const
@@ -392,6 +400,7 @@ void CFoodlistItem::SetYieldKey(int yieldKey)
     if (m_food != nullptr)
         m_food->SetYieldKey(yieldKey);
     m_foodReference.SetYieldKey(yieldKey);
+    ulvo::NoteModelChange();
 }
 
 void CFoodlistItem::SetItemDataType(int dataType)
@@ -399,6 +408,7 @@ void CFoodlistItem::SetItemDataType(int dataType)
     if (m_food != nullptr)
         m_food->SetItemDataType(dataType);
     m_foodReference.SetDataType(dataType);
+    ulvo::NoteModelChange();
 }
 
 SYSTEMTIME CFoodlistItem::GetCreateDate(bool toLocalTime) const

@@ -12,6 +12,7 @@
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodMeasure.h"
+#include "foundation/types/ModelRevision.h"
 
 #include <memory>
 #include <string>
@@ -45,9 +46,17 @@ public:
     int GetDisplayOrder() const { return m_displayOrder; }
     void SetDisplayOrder(int order) { m_displayOrder = order; }
     bool IsIncludedInAnalysis() const { return m_includedInAnalysis; }
-    void SetIncludedInAnalysis(bool included) { m_includedInAnalysis = included; }
+    void SetIncludedInAnalysis(bool included)
+    {
+        m_includedInAnalysis = included;
+        ulvo::NoteModelChange();
+    }
     // Number and typed text together.
-    void SetQuantity(const CQuantity& quantity) { m_amount.SetQuantity(quantity); }
+    void SetQuantity(const CQuantity& quantity)
+    {
+        m_amount.SetQuantity(quantity);
+        ulvo::NoteModelChange();
+    }
     void SetMeasure(const CMeasureInfo& measure);
 
     // The name shown in lists and statements: the name of the kind, the
@@ -66,7 +75,11 @@ public:
     bool SetAmount(const CMeasuredQuantity& amount, CMeasuredQuantity& taken);
     // The amount exactly as a stored row holds it, also one that is not valid,
     // so that an item that could not be read is written back as it was.
-    void SetAmountAsStored(const CMeasuredQuantity& amount) { m_amount = amount; }
+    void SetAmountAsStored(const CMeasuredQuantity& amount)
+    {
+        m_amount = amount;
+        ulvo::NoteModelChange();
+    }
 
     // The interface.
     double GetWeight(CNutrientFormatOption& request) override;
@@ -98,9 +111,17 @@ public:
     CMeasureInfo GetAmountMeasure() const override { return m_amount.GetMeasureInfo(); }
     CQuantity GetAmountQuantity() const override { return m_amount.GetQuantity(); }
     void SetAmountQuantityText(const std::string& text) override;
-    void SetAmountQuantity(double quantity) override { m_amount.SetQuantity(CQuantity(quantity)); }
+    void SetAmountQuantity(double quantity) override
+    {
+        m_amount.SetQuantity(CQuantity(quantity));
+        ulvo::NoteModelChange();
+    }
     int GetAmountMeasureKey() const override { return m_amount.GetMeasureKey(); }
-    void SetAmountMeasureKey(int measureKey) override { m_amount.SetMeasure(measureKey); }
+    void SetAmountMeasureKey(int measureKey) override
+    {
+        m_amount.SetMeasure(measureKey);
+        ulvo::NoteModelChange();
+    }
     bool CreateLists() override { return true; }
     void MakeUserItem() override {}
     void Dump(std::FILE*) const override {}

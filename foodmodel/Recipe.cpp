@@ -83,6 +83,8 @@ bool CRecipe::CopyFrom(const CBaseFoodInterface& other)
         return false;
     if (source == this)
         return true;
+    // The losses are the source's from here on.
+    const ulvo::CModelChangeNote change;
     m_YieldLossCalculator.CopyFrom(source->m_YieldLossCalculator);
     m_Compare.CopyFrom(source->m_Compare);
     m_YieldAdjustments = source->m_YieldAdjustments;

@@ -1,11 +1,11 @@
 // The recipe's weights, servings, nutrient values and costs, its stored
 // values, scaling, and the operations on its yield adjustments and losses.
 //
-// Every answer is recomputed through the items (a sub-recipe asks its own
-// items in turn); only the loss fractions are kept, from the last
-// CalculateYieldLosses, and, while one answer is computed or a scope is open,
-// the lists' weights (CFoodlist::CAnswerScope). Whatever cannot be computed is -1 (a raw serving
-// weight 0); no step divides by a missing or zero amount.
+// Answers are computed through the items (a sub-recipe asks its own items in
+// turn); the loss fractions are kept from the last CalculateYieldLosses, and
+// the lists' weights and sums until the model changes (CFoodlist). Whatever
+// cannot be computed is -1 (a raw serving weight 0); no step divides by a
+// missing or zero amount.
 
 #include "foodmodel/Recipe.h"
 
@@ -54,12 +54,12 @@ double CRecipe::ItemsWeight(int flags)
 
 double CRecipe::GetWeight(CNutrientFormatOption& request)
 {
-    const CAnswerScope answer;
     double grams = 0;
     if (FindKeptWeight(request, grams))
         return grams;
+    const std::uint64_t revision = ulvo::ModelRevision();
     grams = ComputeWeight(request);
-    KeepWeight(request, grams);
+    KeepWeight(request, grams, revision);
     return grams;
 }
 
@@ -107,7 +107,6 @@ double CRecipe::ComputeWeight(CNutrientFormatOption& request)
 
 double CRecipe::GetNutrientValue(int nutrientKey, CNutrientFormatOption& request)
 {
-    const CAnswerScope answer;
     if (nutrientKey == kCost)
         return GetCostForAmount(request);
     const int flags = request.GetFlags();

@@ -7,6 +7,7 @@
 
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/types/MeasureInfo.h"
+#include "foundation/types/ModelRevision.h"
 
 #include <functional>
 #include <string>
@@ -40,7 +41,12 @@ public:
     // The measure record of a key from the program's measure table; the default
     // record when the key is unknown or no table is installed.
     CMeasureInfo GetMeasureInfo(int measureKey) const;
-    void SetMeasureLookup(MeasureLookup lookup) { m_measureLookup = std::move(lookup); }
+    // Another table weighs the amounts looked up from it differently.
+    void SetMeasureLookup(MeasureLookup lookup)
+    {
+        m_measureLookup = std::move(lookup);
+        ulvo::NoteModelChange();
+    }
 
     // Every record of the program's measure table in table order; empty when no
     // table is installed.

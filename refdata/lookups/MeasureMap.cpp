@@ -5,6 +5,7 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/types/ModelRevision.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/LoaderSupport.h"
 
@@ -55,6 +56,8 @@ void AddMeasureInfo(CMeasureInfo measure)
 {
     const int key = measure.GetKey();
     Measures().emplace(key, std::move(measure));
+    // Amounts looked up from here weigh differently now.
+    ulvo::NoteModelChange();
 }
 
 int GetMeasureInfoCount()
@@ -97,6 +100,7 @@ CMeasureInfo FindMeasureInfoByName(std::string unit)
 void ClearMeasureInfoList()
 {
     Measures().clear();
+    ulvo::NoteModelChange();
 }
 
 void InstallMeasureServices()

@@ -1,5 +1,7 @@
 #include "refdata/records/BasicNutrientList.h"
 
+#include "foundation/types/ModelRevision.h"
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -55,10 +57,30 @@ double AvailableCarbohydrate(double carbohydrate, double fiber, double sugarAlco
 
 } // namespace
 
-CBasicNutrientList::~CBasicNutrientList() = default;
+// A list that goes, or whose entries move to another, takes its values from
+// the food that held it.
+CBasicNutrientList::~CBasicNutrientList()
+{
+    ulvo::NoteModelChange();
+}
+
+CBasicNutrientList::CBasicNutrientList(CBasicNutrientList&& other) noexcept
+    : m_entries(std::move(other.m_entries)), m_index(std::move(other.m_index))
+{
+    ulvo::NoteModelChange();
+}
+
+CBasicNutrientList& CBasicNutrientList::operator=(CBasicNutrientList&& other) noexcept
+{
+    m_entries = std::move(other.m_entries);
+    m_index = std::move(other.m_index);
+    ulvo::NoteModelChange();
+    return *this;
+}
 
 bool CBasicNutrientList::CreateEntries()
 {
+    ulvo::NoteModelChange();
     try {
         m_entries = std::make_unique<EntrySequence>();
         m_index.clear();
@@ -244,6 +266,7 @@ bool CBasicNutrientList::HasKey(int key) const
 
 const CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
 {
+    ulvo::NoteModelChange();
     if (HasKey(key) || !m_entries)
         return nullptr;
     std::unique_ptr<CNutrientValueEntry> entry;
@@ -271,11 +294,13 @@ const CNutrientValueEntry* CBasicNutrientList::AddValue(int key, double value)
 
 const CNutrientValueEntry* CBasicNutrientList::AddEntry(const CNutrientValueEntry& entry)
 {
+    ulvo::NoteModelChange();
     return AddValue(entry.GetKey(), entry.GetValue());
 }
 
 bool CBasicNutrientList::Remove(int key)
 {
+    ulvo::NoteModelChange();
     if (!m_entries)
         return false;
     const auto it = m_index.find(key);
@@ -294,6 +319,7 @@ bool CBasicNutrientList::Remove(int key)
 
 bool CBasicNutrientList::ReplaceEntry(const CNutrientValueEntry& entry)
 {
+    ulvo::NoteModelChange();
     const CNutrientValueEntry copy = entry; // the entry may be one of this list's own
     const bool removed = Remove(copy.GetKey());
     return removed && AddEntry(copy) != nullptr;
@@ -301,6 +327,7 @@ bool CBasicNutrientList::ReplaceEntry(const CNutrientValueEntry& entry)
 
 bool CBasicNutrientList::SetNutrientValue(int key, double value)
 {
+    ulvo::NoteModelChange();
     const CNutrientValueEntry entry(key, value);
     if (entry.IsCalculated())
         return true;
@@ -311,6 +338,7 @@ bool CBasicNutrientList::SetNutrientValue(int key, double value)
 
 void CBasicNutrientList::Clear()
 {
+    ulvo::NoteModelChange();
     if (m_entries)
         m_entries->clear();
     m_index.clear();
@@ -318,6 +346,7 @@ void CBasicNutrientList::Clear()
 
 bool CBasicNutrientList::CopyFrom(const CBasicNutrientList& other)
 {
+    ulvo::NoteModelChange();
     if (&other == this)
         return true;
     Clear();
@@ -331,6 +360,7 @@ bool CBasicNutrientList::CopyFrom(const CBasicNutrientList& other)
 
 void CBasicNutrientList::RebuildIndex()
 {
+    ulvo::NoteModelChange();
     m_index.clear();
     if (!m_entries)
         return;
@@ -340,6 +370,7 @@ void CBasicNutrientList::RebuildIndex()
 
 void CBasicNutrientList::ScaleValues(double factor)
 {
+    ulvo::NoteModelChange();
     if (factor < 0)
         return;
     if (!m_entries)
@@ -362,11 +393,13 @@ double CBasicNutrientList::GetGramWeight() const
 
 bool CBasicNutrientList::SetGramWeight(double weight)
 {
+    ulvo::NoteModelChange();
     return ReplaceEntry(CNutrientValueEntry(kGramWeightKey, weight));
 }
 
 void CBasicNutrientList::RescaleToGramWeight(double weight)
 {
+    ulvo::NoteModelChange();
     if (!HasGramWeight() || weight < 0)
         return;
     const double current = GetGramWeight();
@@ -413,6 +446,7 @@ std::unique_ptr<CBasicNutrientList> CBasicNutrientList::CloneAsBasicList() const
 
 bool CBasicNutrientList::AccumulateEntry(const CNutrientValueEntry& entry)
 {
+    ulvo::NoteModelChange();
     if (m_index.count(entry.GetKey()) == 0)
         return AddEntry(entry) != nullptr;
     CNutrientValueEntry stored(entry.GetKey());
@@ -424,6 +458,7 @@ bool CBasicNutrientList::AccumulateEntry(const CNutrientValueEntry& entry)
 
 bool CBasicNutrientList::MergeAdd(const CBasicNutrientList& other)
 {
+    ulvo::NoteModelChange();
     try {
         auto merged = std::make_unique<EntrySequence>();
         for (int i = 0; i < GetCount(); ++i) {

@@ -34,8 +34,8 @@ public:
     CBasicNutrientList(const CBasicNutrientList&) = delete;
     CBasicNutrientList& operator=(const CBasicNutrientList&) = delete;
     // Moving keeps the entries (they live on the heap), so the index stays valid.
-    CBasicNutrientList(CBasicNutrientList&&) noexcept = default;
-    CBasicNutrientList& operator=(CBasicNutrientList&&) noexcept = default;
+    CBasicNutrientList(CBasicNutrientList&& other) noexcept;
+    CBasicNutrientList& operator=(CBasicNutrientList&& other) noexcept;
     virtual ~CBasicNutrientList();
 
     // Creates the empty entry sequence; false when it cannot be allocated.

@@ -3,6 +3,7 @@
 // values; the guards against missing or zero amounts; the yield-adjustment
 // and compare-profile operations of the recipe.
 
+#include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/RecipeItem.h"
 #include "tests/foodmodel/FoodlistFixture.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace foodlist_test;
 
@@ -671,7 +673,7 @@ TEST_F(RecipeAnalysisTest, RawServingWeightAndScaling)
     EXPECT_DOUBLE_EQ(recipe->GetTotalWeight(kPlain), 250);
 }
 
-TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheScopeCloses)
+TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilSomethingChanges)
 {
     auto recipe = MakeRecipe(400, 600, -1);
     SetServing(*recipe, 4, -1);
@@ -687,11 +689,11 @@ TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheSc
             EXPECT_EQ(recipe->GetNutrientValue(kEnergy, energy), -1);
             EXPECT_TRUE(energy.Incomplete);
         }
-        // A food changed inside the scope is the scope owner's mistake: the
-        // kept sum still answers.
+        // A food changed inside the scope is seen at once (the water's 5 g
+        // protein per 100 g is 20 g in 400 g, a quarter of it per serving).
         recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 5);
-        EXPECT_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein);
-        // The list's own changes are seen at once.
+        EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kServing, kAnalysed), protein + 5);
+        // So are the list's own changes.
         recipe->ScaleBy(2);
         EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 2 * (20 + 60));
         ASSERT_EQ(recipe->RemoveFoodlistItemAt(1), 1);
@@ -699,15 +701,14 @@ TEST_F(RecipeAnalysisTest, AnAnalysisScopeKeepsTheSumsUntilTheListChangesOrTheSc
         EXPECT_DOUBLE_EQ(Weight(*recipe, 1, kWholeItem, kPlain), 800);
     }
     EXPECT_FALSE(CFoodlistAnalysisScope::IsOpen());
-    // Closed: everything is asked of the items again.
+    // And after it.
     // (The water's list now refers to 200 g: 20 g protein there is 80 g in 800 g.)
     recipe->GetFoodlistItem(0)->GetFood()->SetNutrientValue(kProtein, 20);
     EXPECT_DOUBLE_EQ(Value(*recipe, kProtein, 1, kWholeItem, kPlain), 80);
 }
 
-// Outside a scope an answer keeps the lists' weights only while it is
-// computed: amounts changed between two answers, inside a sub-recipe, are
-// weighed again by the next answer.
+// Outside a scope, amounts changed between two answers, inside a
+// sub-recipe, are weighed again by the next answer.
 TEST_F(RecipeAnalysisTest, OutsideAScopeEachAnswerWeighsTheSubRecipesAgain)
 {
     auto sub = MakeRecipe(400, 600, 400, 2'100'400);
@@ -730,6 +731,152 @@ TEST_F(RecipeAnalysisTest, OutsideAScopeEachAnswerWeighsTheSubRecipesAgain)
         EXPECT_DOUBLE_EQ(Weight(*parent, 1, kServing, kPlain), (a.water + a.solid) / 4);
         EXPECT_DOUBLE_EQ(Value(*parent, kProtein, 1, kServing, kPlain), protein / 4);
         EXPECT_DOUBLE_EQ(Value(*parent, kProtein, 100, kGram, kPlain), protein * 100 / (a.water + a.solid));
+    }
+}
+
+// Answers are kept from one question to the next, outside any scope, until
+// something they were computed from changes: each change below, made between
+// two rounds of questions by whatever way a caller makes it, is seen by the
+// next round, which answers as a fresh copy of the changed recipe does (bit
+// for bit) and otherwise than before the change.
+TEST_F(RecipeAnalysisTest, AChangeBetweenTwoAnswersIsSeenByTheNext)
+{
+    StoredFood flour;
+    flour.name = "Flour";
+    flour.values = {{kEnergy, 364}, {kProtein, 10.3}, {kFat, 1}, {kMoisture, 11.9}, {2, 76.3}, {3, 2.7}};
+    StoredFood butter;
+    butter.name = "Butter";
+    butter.grams = 14.2;
+    butter.values = {{kEnergy, 102}, {kProtein, 0.12}, {kFat, 11.5}, {kSaturatedFat, 7.3}, {kMoisture, 2.2}};
+    // A plain ingredient (the items whose values are kept in a table) or
+    // the test's own kind (asked item by item).
+    auto add = [](CRecipe& recipe, int key, const StoredFood& stored, const CMeasuredQuantity& amount,
+                  bool plain) {
+        std::unique_ptr<CBaseFoodInterface> food = MakeIngredient(key, stored);
+        if (plain) {
+            auto copy = std::make_unique<CIngredient>(key, 1, 1);
+            ASSERT_TRUE(copy->CreateLists());
+            ASSERT_TRUE(copy->CopyFrom(*food));
+            food = std::move(copy);
+        }
+        std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+        item->SetAmount(amount);
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    };
+    // Top: flour, butter, water (the test's kind), and 1 serving of a
+    // sub-recipe of butter and flour that itself holds 30 g of a third.
+    auto build = [&] {
+        auto third = EmptyRecipe(2'100'502);
+        add(*third, 2'000'520, flour, CMeasuredQuantity(40, kGram), true);
+        add(*third, 2'000'521, butter, CMeasuredQuantity(10, kGram), false);
+        auto sub = EmptyRecipe(2'100'501);
+        add(*sub, 2'000'510, butter, CMeasuredQuantity(30, kGram), true);
+        add(*sub, 2'000'511, flour, CMeasuredQuantity(60, kGram), true);
+        std::unique_ptr<CFoodlistItem> held = sub->CreateFoodlistItem(std::move(third));
+        held->SetAmount(CMeasuredQuantity(30, kGram));
+        EXPECT_TRUE(sub->AddFoodlistItem(held, CFoodlist::kAppend, -1));
+        SetServing(*sub, 3, -1);
+        auto top = EmptyRecipe(2'100'500);
+        add(*top, 2'000'500, flour, CMeasuredQuantity(250, kGram), true);
+        add(*top, 2'000'501, butter, CMeasuredQuantity(57, kGram), true);
+        StoredFood water;
+        water.name = "Water";
+        water.values = {{kMoisture, 100}, {kProtein, 0}, {kFat, 0}, {kEnergy, 0}};
+        add(*top, 2'000'502, water, CMeasuredQuantity(100, kGram), false);
+        held = top->CreateFoodlistItem(std::move(sub));
+        held->SetAmount(CMeasuredQuantity(1, kServing));
+        EXPECT_TRUE(top->AddFoodlistItem(held, CFoodlist::kAppend, -1));
+        SetServing(*top, 6, -1);
+        return top;
+    };
+    auto foodOf = [](CFoodlist& list, int index) { return list.GetFoodlistItem(index)->GetFood(); };
+    auto sub = [&](CRecipe& top) -> CRecipe& { return *dynamic_cast<CRecipe*>(foodOf(top, 3)); };
+    auto third = [&](CRecipe& top) -> CRecipe& { return *dynamic_cast<CRecipe*>(foodOf(sub(top), 2)); };
+    struct Change
+    {
+        const char* name;
+        std::function<void(CRecipe&)> make;
+    };
+    const Change changes[] = {
+        {"an item's amount",
+         [](CRecipe& r) { r.GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(200, kGram)); }},
+        {"an item's quantity", [](CRecipe& r) { r.GetFoodlistItem(1)->SetAmountQuantity(80); }},
+        {"a sub-recipe's item's amount",
+         [&](CRecipe& r) { sub(r).GetFoodlistItem(1)->SetAmount(CMeasuredQuantity(90, kGram)); }},
+        {"an amount two levels down",
+         [&](CRecipe& r) { third(r).GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(5, kGram)); }},
+        {"a food's value", [&](CRecipe& r) { EXPECT_TRUE(foodOf(r, 0)->SetNutrientValue(kProtein, 20)); }},
+        {"a value in a food's list",
+         [&](CRecipe& r) { EXPECT_TRUE(foodOf(r, 1)->GetNutrientList()->SetNutrientValue(kFat, 50)); }},
+        {"a value two levels down",
+         [&](CRecipe& r) { EXPECT_TRUE(foodOf(third(r), 1)->SetNutrientValue(kProtein, 9)); }},
+        {"a value removed", [&](CRecipe& r) { EXPECT_TRUE(foodOf(r, 0)->RemoveNutrientValue(kFat)); }},
+        {"the weight a food's values refer to",
+         [&](CRecipe& r) { EXPECT_TRUE(foodOf(r, 1)->SetNutrientListWeight(100)); }},
+        {"a food's cooked yield",
+         [&](CRecipe& r) { foodOf(r, 0)->GetPropertyByYieldKey(1)->SetCookedYield(CCookedYield(80, 0)); }},
+        {"a food's yield key", [&](CRecipe& r) { foodOf(r, 0)->SetYieldKey(2); }},
+        {"a food's glycemic index", [&](CRecipe& r) { foodOf(r, 0)->SetGlycemicIndex(70); }},
+        {"an item left out", [](CRecipe& r) { r.GetFoodlistItem(1)->SetIncludedInAnalysis(false); }},
+        {"an item's food replaced",
+         [&](CRecipe& r) { r.GetFoodlistItem(2)->SetFood(MakeIngredient(2'000'503, butter)); }},
+        {"a sub-recipe's servings", [&](CRecipe& r) { SetServing(sub(r), 2, -1); }},
+        {"a sub-recipe's serving weighed", [&](CRecipe& r) { SetServing(sub(r), 1, 45); }},
+        {"a sub-recipe's cooked yield", [&](CRecipe& r) { SetCookedYield(sub(r), 75); }},
+        {"a sub-recipe's stored value",
+         [&](CRecipe& r) { EXPECT_TRUE(sub(r).SetNutrientValue(kProtein, 4)); }},
+        {"a sub-recipe's item removed", [&](CRecipe& r) { EXPECT_EQ(sub(r).RemoveFoodlistItemAt(0), 0); }},
+        {"a sub-recipe's losses",
+         [&](CRecipe& r) {
+             EXPECT_EQ(sub(r).SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 20, kPercent, false),
+                       0);
+             sub(r).CalculateYieldLosses();
+         }},
+        {"the recipe's losses",
+         [](CRecipe& r) {
+             EXPECT_EQ(r.SetYieldAdjustment(CYield::kProcessing, CYield::kAmountLost, 5, kPercent, false), 0);
+             r.CalculateYieldLosses();
+         }},
+        {"the recipe's servings", [](CRecipe& r) { SetServing(r, 4, -1); }},
+        {"the recipe scaled", [](CRecipe& r) { r.ScaleBy(2); }},
+        {"the recipe copied over", [&](CRecipe& r) {
+             auto other = build();
+             other->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(10, kGram));
+             EXPECT_TRUE(r.CopyFrom(*other));
+         }}};
+    const int keys[] = {kEnergy, kProtein, kFat, kMoisture, 1004, 1016, kGlycemicIndex, kCost};
+    struct Asked
+    {
+        double quantity;
+        int measure;
+        int flags;
+    };
+    const Asked requests[] = {{1, kServing, kAnalysed}, {1, kWholeItem, kPlain}, {100, kGram, kCookedOnly}};
+    // Two rounds: the first answers item by item, the second from the kept table.
+    auto answers = [&](CRecipe& recipe) {
+        std::vector<double> all;
+        for (int round = 0; round < 2; ++round) {
+            for (const Asked& asked : requests) {
+                all.push_back(Weight(recipe, asked.quantity, asked.measure, asked.flags));
+                for (int key : keys)
+                    all.push_back(Value(recipe, key, asked.quantity, asked.measure, asked.flags));
+            }
+        }
+        return all;
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        auto recipe = build();
+        const std::vector<double> before = answers(*recipe);
+        change.make(*recipe);
+        const std::vector<double> after = answers(*recipe);
+        std::unique_ptr<CBaseFoodInterface> fresh = recipe->Clone();
+        ASSERT_NE(fresh, nullptr);
+        const std::vector<double> expected = answers(*dynamic_cast<CRecipe*>(fresh.get()));
+        ASSERT_EQ(after.size(), expected.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_EQ(after[i], expected[i]) << "answer " << i;
+        EXPECT_NE(after, before);
     }
 }
 
