@@ -51,6 +51,7 @@ bool CCheckDataCommands::RunFatFormulator()
     // in the database.
     document->SetDiskDocument(false);
     document->SetDiskFile(std::string());
+    document->UpdateFrameTitles();
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// Database menu commands of the editing dialogs: under Check My Data,
+// Menu commands of the editing dialogs: Database > Check My Data's
 // "&Weight Components...", "&Calorie Components..." and "&Fat
-// Components..." open their check dialog; "&Fat Formulator..." runs the
-// fat formulator and opens the ingredient it made as a new, unsaved
+// Components..." open their check dialog; Tools > "&Fat Formulator..." runs
+// the fat formulator and opens the ingredient it made as a new, unsaved
 // ingredient document.
 
 #include "platform/mfc/CmdTarget.h"
