@@ -489,6 +489,7 @@ void CFatFormulator::Recalculate()
         for (int position = kFat; position <= kWater; ++position)
             SetItemValues(position, false);
         m_create->setEnabled(false);
+        m_targetEdit->setFocus();
         return;
     }
     m_message->hide();
