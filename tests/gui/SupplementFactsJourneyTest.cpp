@@ -12,7 +12,7 @@
 //
 // Tools > Fat Formulator...: the user picks the lean, fat and water items
 // of a dairy blend, stores it under a name, types the target fat and creates
-// the blend, which opens as a new ingredient document.
+// the blend, which opens as a new ingredient document that File > Save stores.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -24,9 +24,11 @@
 #include "editors/BlendDialog.h"
 #include "editors/CheckDataCommands.h"
 #include "editors/FatFormulatorDialog.h"
+#include "editors/FoodEditorSheets.h"
 #include "editors/SupplementFactsPages.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -171,6 +173,7 @@ protected:
         app_.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
         app_.AddCommandTarget(std::make_unique<CCheckDataCommands>());
         InstallLabelView(app_);
+        InstallItemEditors(app_);
         ASSERT_TRUE(app_.InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_.GetMainWindow());
         ASSERT_NE(frame_, nullptr);
@@ -418,7 +421,28 @@ TEST_F(SupplementJourney, TheFatFormulatorMakesADairyBlendAndOpensItAsANewIngred
     EXPECT_EQ(frame_->MDIGetActive()->windowTitle().toStdString(), "Ingredient: " + name + " *")
         << "no file in the title";
     Show(frame_, QStringLiteral("fat-formulator-new-ingredient"));
-    document->SetModifiedFlag(false);
+
+    // File > Save asks for the name (proposing the blend's) and stores it.
+    std::vector<int> saveDialogs;
+    env_.dialogAction = [&](mfc::CDialog& dialog) {
+        saveDialogs.push_back(dialog.GetDialogTemplateId());
+        dialog.OnOK();
+    };
+    ASSERT_TRUE(mfc::RouteCommand(frame_, shell::ID_FILE_SAVE));
+    EXPECT_EQ(saveDialogs.size(), 1u);
+    EXPECT_FALSE(document->IsNewItem());
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_GE(document->GetBaseFood()->GetKey(), 2000000);
+    EXPECT_EQ(
+        QueryKey(connection_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 1 AND PrimaryKey = " +
+                                  std::to_wstring(document->GetBaseFood()->GetKey())),
+        1);
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> stored = CBaseFoodInterfaceFactory().AllocAndLoadFromDB(
+        document->GetBaseFood()->GetItemKey(), false, connection_, status, nullptr);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetName(), name);
+    EXPECT_NEAR(stored->GetNutrientValuePerGram(17, request), fat, 1e-6) << "stored as made";
     EXPECT_TRUE(env_.errors.empty()) << env_.errors.front().headline << " " << env_.errors.front().details;
 }
 
