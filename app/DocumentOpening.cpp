@@ -80,6 +80,11 @@ std::unique_ptr<CBaseFoodInterface> CUlvoApp::TakePendingDiskItem()
     return std::move(m_pendingDiskItem);
 }
 
+void CUlvoApp::SetPendingDiskItem(std::unique_ptr<CBaseFoodInterface> item)
+{
+    m_pendingDiskItem = std::move(item);
+}
+
 mfc::CDocTemplate* CUlvoApp::GetDocumentTemplate(int dataType) const
 {
     const auto it = m_itemTemplates.find(dataType);

@@ -242,6 +242,9 @@ public:
     // takes instead of loading; null otherwise.
     std::unique_ptr<CBaseFoodInterface> TakePendingDiskItem();
     bool HasPendingDiskItem() const { return m_pendingDiskItem != nullptr; }
+    // The item the next document opened takes (as a new, unsaved item with a
+    // path ending " NEW FROM DISK"); the fat formulator hands over its blend.
+    void SetPendingDiskItem(std::unique_ptr<CBaseFoodInterface> item);
     // Installed by the editing windows: the item's edit sheet of a document
     // (newItem for a new item); answers true when the user confirmed. Without
     // it a new item asks for its name only.

@@ -1,6 +1,9 @@
 #pragma once
-// Database > Check My Data: "&Weight Components...", "&Calorie
-// Components..." and "&Fat Components..." open their check dialog.
+// Menu commands of the editing dialogs: Database > Check My Data's
+// "&Weight Components...", "&Calorie Components..." and "&Fat
+// Components..." open their check dialog; Tools > "&Fat Formulator..." runs
+// the fat formulator and opens the ingredient it made as a new, unsaved
+// ingredient document.
 
 #include "platform/mfc/CmdTarget.h"
 
@@ -8,4 +11,7 @@ class CCheckDataCommands : public mfc::CCmdTarget
 {
 public:
     CCheckDataCommands();
+
+    // "&Fat Formulator...": true when an ingredient document was opened.
+    static bool RunFatFormulator();
 };
