@@ -3,10 +3,13 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageBox.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -400,6 +403,7 @@ void CPropertySheet::SyncNavigator()
             m_tree->topLevelItem(i)->setText(0, QString::fromStdString(GetPageTitle(i)));
         }
         m_tree->setCurrentItem(m_nActive >= 0 ? m_tree->topLevelItem(m_nActive) : nullptr);
+        FitNavigatorWidth(m_tree);
     }
     if (m_list != nullptr) {
         while (m_list->count() < GetPageCount()) {
@@ -409,8 +413,19 @@ void CPropertySheet::SyncNavigator()
             m_list->item(i)->setText(QString::fromStdString(GetPageTitle(i)));
         }
         m_list->setCurrentRow(m_nActive);
+        FitNavigatorWidth(m_list);
     }
     m_bSyncing = false;
+}
+
+// The navigator keeps its configured width unless a page title needs more: a
+// long title ("Supplement Dietary Ingredients") must be read whole, never cut
+// or scrolled sideways.
+void CPropertySheet::FitNavigatorWidth(QAbstractItemView* navigator) const
+{
+    const int scrollBar = navigator->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, navigator);
+    const int needed = navigator->sizeHintForColumn(0) + 2 * navigator->frameWidth() + scrollBar + 4;
+    navigator->setFixedWidth(std::max(m_navigatorWidth, needed));
 }
 
 void CPropertySheet::UpdateButtonStates()

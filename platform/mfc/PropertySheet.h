@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemView;
 class QDialogButtonBox;
 class QListWidget;
 class QPushButton;
@@ -153,6 +154,7 @@ private:
     bool ApplyAll();
     void SyncNavigator();
     void UpdateButtonStates();
+    void FitNavigatorWidth(QAbstractItemView* navigator) const;
 
     std::vector<CPropertyPage*> m_pages;
     int m_nActive = -1;

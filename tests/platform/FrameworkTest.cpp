@@ -16,9 +16,11 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -494,6 +496,32 @@ TEST(PropertySheetTest, PagesAreLeftOnlyWhenValidAndApplyOnOk)
     EXPECT_EQ(first.applied, 1);
     EXPECT_EQ(second.applied, 0) << "a page never shown is not applied";
     EXPECT_EQ(third.applied, 1);
+}
+
+TEST(PropertySheetTest, TheNavigatorWidensToShowTheLongestTitleWhole)
+{
+    for (const auto navigator :
+         {mfc::CPropertySheet::Navigator::List, mfc::CPropertySheet::Navigator::Tree}) {
+        mfc::CPropertySheet sheet("Sheet");
+        sheet.SetNavigator(navigator, 60);
+        StepPage shortTitle(10);
+        mfc::CPropertyPage longTitle(20, "Supplement Dietary Ingredients");
+        sheet.AddPage(&shortTitle);
+        sheet.AddPage(&longTitle);
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            QAbstractItemView* view = sheet.findChild<QListWidget*>();
+            if (view == nullptr) {
+                view = sheet.findChild<QTreeWidget*>();
+            }
+            ASSERT_NE(view, nullptr);
+            const int textWidth =
+                view->fontMetrics().horizontalAdvance(QStringLiteral("Supplement Dietary Ingredients"));
+            EXPECT_GT(view->minimumWidth() - 2 * view->frameWidth(), textWidth) << "the title is cut";
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+        });
+        sheet.DoModal();
+        mfc::SetDialogRunner({});
+    }
 }
 
 // ---- Window placement ----------------------------------------------------------
