@@ -343,7 +343,9 @@ void CPrefPrintingReports::FillGrid()
     sections->SetID(kSectionsCategory);
     auto* columns =
         new CCustomPropertyGridItemNumber(QStringLiteral("# of Nutrient Columns"), prefs.ReportColCount);
-    columns->AddSpinButton();
+    // The spin range is the stored range: a narrower one would cut a stored
+    // count down as soon as the page was shown.
+    columns->AddSpinButton(0, 300);
     sections->AddChildItem(columns);
     SetIdAndHelp(columns, kColumnCount, 10018);
     const struct
@@ -450,16 +452,31 @@ bool CPrefPrintingReports::ApplyRow(CXTPPropertyGridItem& row)
                                                                       : 3;
         CReportSectionEntryList list(documentType);
         static_cast<CPreferencesReportItem&>(row).BuildSectionList(list);
-        CReportSectionChoice choice;
-        list.GetIds(0, choice.Ordered);
-        list.GetIds(1, choice.Selected);
-        // The sections not offered keep their places at the end, so that the
-        // stored order still holds every section and is read back as saved.
+        CLongVector offered, selected;
+        list.GetIds(0, offered);
+        list.GetIds(1, selected);
+        // The sections not offered here keep their places, so that the stored
+        // order still holds every section and is read back as saved; the
+        // offered ones take the other places in their new order.
         const CReportSectionChoice previous = prefs.GetReportSectionList(documentType, 0);
+        CReportSectionChoice choice;
+        int next = 0;
         for (int i = 0; i < previous.Ordered.GetCount(); ++i) {
             const int id = previous.Ordered.GetAt(i);
-            if (choice.Ordered.AddUnique(id) && previous.Selected.HasKey(id))
-                choice.Selected.Add(id);
+            if (offered.HasKey(id)) {
+                if (next < offered.GetCount())
+                    choice.Ordered.Add(offered.GetAt(next++));
+            } else {
+                choice.Ordered.Add(id);
+                if (previous.Selected.HasKey(id))
+                    choice.Selected.Add(id);
+            }
+        }
+        for (; next < offered.GetCount(); ++next)
+            choice.Ordered.AddUnique(offered.GetAt(next));
+        for (int i = 0; i < choice.Ordered.GetCount(); ++i) {
+            if (selected.HasKey(choice.Ordered.GetAt(i)))
+                choice.Selected.Add(choice.Ordered.GetAt(i));
         }
         prefs.SetReportSectionList(documentType, 0, choice);
         prefs.SetReportSectionList(documentType, 1, choice);
