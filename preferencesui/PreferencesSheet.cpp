@@ -12,8 +12,6 @@
 #include "settings/Preferences.h"
 #include "settingsui/PreferenceGridItems.h"
 
-#include <algorithm>
-
 CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts, QWidget* parent,
                                      int firstPage)
     : CUlvoPropertySheetXTP("Korvana Pro Preferences", parent, firstPage), m_copy(copy)
@@ -21,17 +19,14 @@ CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts
     setWindowTitle(QStringLiteral("Korvana Preferences Sheet"));
     SetNavigator(Navigator::List);
     SetNoApplyButton(true);
-    CUlvoApp* app = GetUlvoApp();
     m_pages.push_back(std::make_unique<CPrefGeneral>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CFoodlistEntryColsPage>(&copy));
     // The person clinical columns page belongs here when the application
     // supports person documents (this one does not).
-    (void)app;
     m_pages.push_back(std::make_unique<CPrefPrintingReports>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CPrefPrintingReportsPlus>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CSearchPreferencesPage>(&copy));
-    // Slot: the label preferences page and the label groups page (label
-    // object defaults), with the label settings.
+    // Slot: the label preferences page, then the label groups page.
     m_pages.push_back(std::make_unique<CPrefColorsPropertyPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefDefaultIngredientGroupsPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefDefaultRecipeGroupsPage>(&copy));
@@ -51,7 +46,7 @@ bool RunPreferencesSheetPages(CPreferences& copy, int firstPage, int& activePage
 {
     CUlvoApp* app = GetUlvoApp();
     QWidget* parent = app != nullptr ? app->GetMainWidget() : nullptr;
-    CPreferencesSheet sheet(copy, &vdk::GetApplicationTexts(), parent, std::clamp(firstPage, 0, 7));
+    CPreferencesSheet sheet(copy, &vdk::GetApplicationTexts(), parent, firstPage);
     // The grid's button rows act on the application while the sheet runs; the
     // restore row ends the sheet as cancelled.
     CPreferenceGridHost& host = GetPreferenceGridHost();

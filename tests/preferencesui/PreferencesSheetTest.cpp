@@ -14,6 +14,7 @@
 #include "preferencesui/PrefPrintingReports.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "settings/KorvanaPreferences.h"
+#include "settingsui/PreferenceGridItems.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -250,16 +251,45 @@ TEST_P(PreferencesSheetTest, CancelLeavesTheSettingsAsTheyWere)
         mfc::PSBTN_CANCEL);
     EXPECT_FALSE(accepted);
     int activePage = -1;
-    // Through the runner the application calls: false, and no page index.
-    mfc::SetDialogRunner([](mfc::CDialog& dialog) {
-        static_cast<mfc::CPropertySheet&>(dialog).PressButton(mfc::PSBTN_CANCEL);
+    // Through the runner the application calls, ended by the restore row of
+    // the General page, which closes the sheet as cancelled: false, no page.
+    bool hostInstalled = false;
+    mfc::SetDialogRunner([&hostInstalled](mfc::CDialog&) {
+        hostInstalled = static_cast<bool>(GetPreferenceGridHost().closeSheetCancelled);
+        if (hostInstalled)
+            GetPreferenceGridHost().closeSheetCancelled();
     });
     EXPECT_FALSE(RunPreferencesSheetPages(*copy, 2, activePage));
+    EXPECT_TRUE(hostInstalled);
     EXPECT_EQ(activePage, -1);
+    EXPECT_FALSE(static_cast<bool>(GetPreferenceGridHost().closeSheetCancelled));
     CKorvanaPreferences reloaded;
     std::string error;
     ASSERT_EQ(reloaded.LoadUserSettings(conn_, kOwner, error), 1) << error;
     EXPECT_TRUE(reloaded.IsEqual(stored));
+}
+
+// Without a database the group trees stay empty, and leaving their pages
+// keeps the stored groups rather than storing empty lists.
+TEST_P(PreferencesSheetTest, GroupPagesWithoutADatabaseKeepTheStoredGroups)
+{
+    CPrefGroupsPageBase::SetConnectionSource([] { return _ConnectionPtr(); });
+    std::unique_ptr<CPreferences> copy = stored.Clone();
+    copy->ExcludeGroups = CLongVector("2000031");
+    copy->DefaultNewIngredientGroups = CLongVector("2000032");
+    copy->DefaultNewRecipeGroups = CLongVector("2000051");
+    const bool accepted = RunSheet(
+        *copy,
+        [&](CPreferencesSheet& sheet) {
+            EXPECT_EQ(ShowPage<CSearchPreferencesPage>(sheet)->GetTree()->topLevelItemCount(), 0);
+            ShowPage<CPrefDefaultIngredientGroupsPage>(sheet);
+            ShowPage<CPrefDefaultRecipeGroupsPage>(sheet);
+        },
+        mfc::PSBTN_OK);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(copy->ExcludeGroups.ToString(), "2000031");
+    EXPECT_EQ(copy->DefaultNewIngredientGroups.ToString(), "2000032");
+    EXPECT_EQ(copy->DefaultNewRecipeGroups.ToString(), "2000051");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PreferencesSheetTest,
