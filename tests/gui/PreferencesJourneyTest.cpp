@@ -19,6 +19,8 @@
 #include "preferencesui/PrefGeneral.h"
 #include "preferencesui/PrefPrintingReports.h"
 #include "preferencesui/PreferencesSheet.h"
+#include "refdata/records/NutrientListOrder.h"
+#include "search/ui/NutrientSelectionDialog.h"
 #include "settings/KorvanaPreferences.h"
 
 #include <QMenu>
@@ -68,6 +70,23 @@ void ChoosePreferences(CUlvoMainFrame* frame, CAppEnvironment& env,
     EXPECT_TRUE(preferences->isEnabled());
     tools->close();
     env.dialogAction = [&](mfc::CDialog& dialog) {
+        // The nutrient selection opened from the columns page: the first two
+        // nutrients of the list (not category rows) are chosen.
+        if (auto* nutrients = dynamic_cast<CNutrientSelectionDialog*>(&dialog)) {
+            QListWidget* available = nutrients->GetAvailableList();
+            int chosen = 0;
+            for (int row = 0; row < available->count() && chosen < 2; ++row) {
+                const int key = available->item(row)->data(Qt::UserRole).toInt();
+                if (IsNutrientCategoryKey(key))
+                    continue;
+                nutrients->AddNutrient(key);
+                ++chosen;
+            }
+            nutrients->FillSelectedList();
+            SaveShot(nutrients, QStringLiteral("preferences-nutrient-selection"));
+            nutrients->OnOK();
+            return;
+        }
         auto* sheet = dynamic_cast<CPreferencesSheet*>(&dialog);
         ASSERT_NE(sheet, nullptr);
         sheet->resize(1000, 720);
@@ -111,6 +130,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
 
     const CPreferences* before = app.GetPreferences();
     const CFontSetting oldFont = before->ReportFont;
+    std::vector<int> nutrientKeys;
     ChoosePreferences(
         frame, env,
         [&](CPreferencesSheet& sheet) {
@@ -140,6 +160,13 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
             QListWidget* primary = columns->GetPrimaryList();
             ASSERT_EQ(primary->item(1)->text(), QStringLiteral("Quantity"));
             primary->item(1)->setCheckState(Qt::Unchecked);
+            // Two nutrient columns through Edit...
+            QTest::mouseClick(columns->findChild<QPushButton*>(QStringLiteral("IDC_PREF_EDIT_NUTRIENTS")),
+                              Qt::LeftButton);
+            QListWidget* nutrientColumns = columns->GetNutrientList();
+            ASSERT_EQ(nutrientColumns->count(), 2);
+            for (int row = 0; row < 2; ++row)
+                nutrientKeys.push_back(nutrientColumns->item(row)->data(Qt::UserRole).toInt());
             QTest::qWait(50);
             SaveShot(&sheet, QStringLiteral("preferences-columns-changed"));
             ASSERT_TRUE(sheet.SetActivePage(2));
@@ -154,6 +181,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(after->ReportFont.FaceName, "DejaVu Serif");
     EXPECT_EQ(after->ReportFont.PointSize, 13);
     EXPECT_EQ(after->PrimaryDisplayColsInfo.GetChecked(1), 0);
+    EXPECT_EQ(after->NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
     ASSERT_FALSE(recorder.hints.empty());
     EXPECT_EQ(recorder.hints.back(), CUlvoApp::kPreferencesChangedHint);
     EXPECT_EQ(app.GetPreferencesPage(), 2);
@@ -167,6 +195,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(restarted.ReportFont.FaceName, "DejaVu Serif");
     EXPECT_EQ(restarted.ReportFont.PointSize, 13);
     EXPECT_EQ(restarted.PrimaryDisplayColsInfo.GetChecked(1), 0);
+    EXPECT_EQ(restarted.NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
     EXPECT_FALSE(restarted.ReportFont == oldFont);
 
     // Cancel: nothing changes, nothing redraws; the sheet opened on the page
