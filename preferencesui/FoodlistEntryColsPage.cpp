@@ -10,11 +10,13 @@
 #include "search/ui/NutrientSelectionDialog.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -182,6 +184,21 @@ void CFoodlistEntryColsPage::CreateControls()
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEditNutrients(); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        CUlvoApp* app = GetUlvoApp();
+        const int topic = HelpTopicFor(QApplication::focusWidget());
+        if (app != nullptr && topic != 0)
+            app->ShowHelp(topic);
+    });
+}
+
+int CFoodlistEntryColsPage::HelpTopicFor(const QWidget* focus) const
+{
+    return focus != nullptr && (focus == m_primary || focus == m_nutrients || focus == m_edit)
+               ? kColumnsHelpTopic
+               : 0;
 }
 
 bool CFoodlistEntryColsPage::OnInitDialog()

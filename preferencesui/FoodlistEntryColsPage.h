@@ -62,6 +62,11 @@ public:
     using NutrientChooser = std::function<bool(std::vector<int>& keys, int& showCategories, QWidget* parent)>;
     static NutrientChooser SetNutrientChooser(NutrientChooser chooser);
 
+    // F1: the topic of the columns (201) while one of the lists or Edit...
+    // has the focus; 0 (nothing) elsewhere.
+    int HelpTopicFor(const QWidget* focus) const;
+    static constexpr int kColumnsHelpTopic = 201;
+
     bool OnInitDialog() override;
     bool OnKillActive() override;
 

@@ -2,6 +2,7 @@
 // range keep the page with the user's message, the report sections offered
 // and moved, the search limit's "no limit", and the colour contrast.
 
+#include "preferencesui/FoodlistEntryColsPage.h"
 #include "preferencesui/PrefColorsPropertyPage.h"
 #include "preferencesui/PrefGeneral.h"
 #include "preferencesui/PrefPrintingReports.h"
@@ -221,6 +222,22 @@ TEST_F(PreferencePagesTest, SectionRowsOfferGroupAndMove)
     EXPECT_FALSE(up->GetEnabled());
     EXPECT_TRUE(down->GetEnabled());
     EXPECT_FALSE(ingredient->MoveChild(first, true));
+}
+
+// F1 on the columns page: the columns' topic from the lists and Edit...
+TEST_F(PreferencePagesTest, ColumnsHelpFromTheListsAndEditOnly)
+{
+    auto* columns = Show<CFoodlistEntryColsPage>(1);
+    const std::pair<QWidget*, int> cases[] = {
+        {columns->GetPrimaryList(), 201},
+        {columns->GetNutrientList(), 201},
+        {columns->findChild<QWidget*>("IDC_PREF_EDIT_NUTRIENTS"), 201},
+        {columns->findChild<QWidget*>("IDC_PREF_COLUMNS_GROUP"), 0},
+        {nullptr, 0},
+    };
+    for (const auto& [focus, topic] : cases)
+        EXPECT_EQ(columns->HelpTopicFor(focus), topic)
+            << (focus != nullptr ? focus->objectName().toStdString() : "none");
 }
 
 TEST_F(PreferencePagesTest, ChartColoursTakeTheContrastOfTheirBackground)
