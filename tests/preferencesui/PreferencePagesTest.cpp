@@ -16,7 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -238,6 +243,78 @@ TEST_F(PreferencePagesTest, ColumnsHelpFromTheListsAndEditOnly)
     for (const auto& [focus, topic] : cases)
         EXPECT_EQ(columns->HelpTopicFor(focus), topic)
             << (focus != nullptr ? focus->objectName().toStdString() : "none");
+}
+
+// The colour buttons, Undo Last, Define Colors... and Restore Defaults, and
+// what leaving the page stores.
+TEST_F(PreferencePagesTest, ColourButtonsUndoDefineAndRestore)
+{
+    auto* colors = Show<CPrefColorsPropertyPage>(5);
+    QTreeWidget* tree = colors->GetTree();
+    auto* undo = colors->findChild<QPushButton*>("IDC_PREF_UNDO_LAST");
+    const auto select = [tree](int number) {
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == number)
+                tree->setCurrentItem(*it);
+    };
+    const std::array<std::uint32_t, 17> palette = colors->GetPalette();
+
+    // A group row: the buttons do nothing.
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(colors->GetSelectedEntry(), nullptr);
+    colors->OnColorButton(0);
+    EXPECT_FALSE(undo->isEnabled());
+
+    // Background of "Ulvo Recipe", then undone.
+    select(1);
+    const CPrefColorEntry original = *colors->GetSelectedEntry();
+    colors->OnColorButton(2);
+    EXPECT_EQ(colors->GetSelectedEntry()->backgroundColor, palette[2]);
+    EXPECT_EQ(colors->GetSelectedEntry()->textColor, original.textColor);
+    EXPECT_TRUE(undo->isEnabled());
+    colors->OnUndoLast();
+    EXPECT_EQ(colors->GetSelectedEntry()->backgroundColor, original.backgroundColor);
+    EXPECT_FALSE(undo->isEnabled());
+
+    // A chart slice ignores the Text choice: background, and its contrast as text.
+    select(10);
+    colors->findChild<QRadioButton*>("IDC_PREF_COLOR_TEXT")->setChecked(true);
+    colors->OnColorButton(9); // dark blue
+    EXPECT_EQ(colors->GetSelectedEntry()->backgroundColor, palette[9]);
+    EXPECT_EQ(colors->GetSelectedEntry()->textColor, CPrefColorsPropertyPage::ContrastColor(palette[9]));
+
+    // Define Colors...: Cancel changes nothing; OK changes the palette and the
+    // last colour, not the entry.
+    const CPrefColorEntry protein = *colors->GetSelectedEntry();
+    bool answer = false;
+    const auto previous = CPrefColorsPropertyPage::SetColorChooser(
+        [&answer](QColor& color, std::array<std::uint32_t, 16>& custom, QWidget*) {
+            custom[0] = MakeColor(1, 2, 3);
+            color = QColor(10, 20, 30);
+            return answer;
+        });
+    colors->OnDefineColors();
+    EXPECT_EQ(colors->GetPalette(), palette);
+    answer = true;
+    colors->OnDefineColors();
+    CPrefColorsPropertyPage::SetColorChooser(previous);
+    EXPECT_EQ(colors->GetPalette()[0], MakeColor(1, 2, 3));
+    EXPECT_EQ(colors->GetPalette()[16], MakeColor(10, 20, 30));
+    EXPECT_EQ(colors->GetSelectedEntry()->backgroundColor, protein.backgroundColor);
+
+    // Leaving the page stores the entries and the palette.
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    EXPECT_EQ(preferences.ProteinColor, palette[9]);
+    EXPECT_EQ(preferences.GetCustomColors()[0], MakeColor(1, 2, 3));
+    EXPECT_EQ(preferences.LastColor, MakeColor(10, 20, 30));
+
+    // Restore Defaults gives every entry its default; the palette stays.
+    Show<CPrefColorsPropertyPage>(5);
+    colors->OnRestoreDefaults();
+    ASSERT_TRUE(sheet->SetActivePage(0));
+    EXPECT_EQ(preferences.ProteinColor, MakeColor(136, 199, 232));
+    EXPECT_EQ(preferences.UlvoRecipeBackgroundColor, MakeColor(220, 190, 220));
+    EXPECT_EQ(preferences.GetCustomColors()[0], MakeColor(1, 2, 3));
 }
 
 TEST_F(PreferencePagesTest, ChartColoursTakeTheContrastOfTheirBackground)
