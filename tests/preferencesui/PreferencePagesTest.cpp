@@ -220,6 +220,16 @@ TEST_F(PreferencePagesTest, SectionRowsOfferGroupAndMove)
     ASSERT_GE(at73, 0);
     EXPECT_EQ(ordered.GetAt(at73 + 1), 74);
 
+    // Checking the row checks every section, the grouped ones too; clearing
+    // it clears them.
+    for (const QString& value : {QStringLiteral("True"), QStringLiteral("False")}) {
+        ingredient->OnValueChanged(value);
+        ASSERT_TRUE(reports->ApplyGridValues());
+        const CReportSectionChoice choice = preferences.GetReportSectionList(1, 0);
+        EXPECT_EQ(choice.Selected.GetCount(), value == "True" ? choice.Ordered.GetCount() : 0)
+            << value.toStdString();
+    }
+
     // The first child: up disabled, down enabled.
     CXTPPropertyGridItem* first = ingredient->GetChilds()->GetAt(0);
     first->Select();

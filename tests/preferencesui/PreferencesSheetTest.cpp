@@ -144,6 +144,8 @@ protected:
 TEST_P(PreferencesSheetTest, EditedSettingsSurviveARestart)
 {
     std::unique_ptr<CPreferences> copy = stored.Clone();
+    bool autoOpenBefore = false;
+    int autoOpenEntry = -1;
     const std::vector<int> nutrientKeys = {208, 203, 204};
     copy->NutrientsDisplayColsInfo.AssignFrom(nutrientKeys);
     const bool accepted = RunSheet(
@@ -155,6 +157,13 @@ TEST_P(PreferencesSheetTest, EditedSettingsSurviveARestart)
             Row(general, CPrefGeneral::kShowNotes)->OnValueChanged("True");
             Row(general, CPrefGeneral::kSearchLimit)->OnValueChanged("0");
             Row(general, CPrefGeneral::kDateFormat)->OnValueChanged("%d.%m.%Y");
+            auto* reportsToOpen = static_cast<CPrefsGeneralAutoOpenReportGridItem*>(
+                Row(general, CPrefGeneral::kAutoOpenReports));
+            autoOpenEntry = reportsToOpen->GetChild(2)->GetEntry();
+            ASSERT_GE(autoOpenEntry, 0);
+            autoOpenBefore =
+                CPrefsGeneralAutoOpenReportGridItem::ReadFromPreferences(stored).GetFlag(autoOpenEntry, 0);
+            reportsToOpen->GetChild(2)->OnValueChanged(autoOpenBefore ? "False" : "True");
 
             auto* columns = ShowPage<CFoodlistEntryColsPage>(sheet);
             QListWidget* primary = columns->GetPrimaryList();
@@ -209,6 +218,8 @@ TEST_P(PreferencesSheetTest, EditedSettingsSurviveARestart)
     EXPECT_EQ(reloaded->ShowNotes, 1);
     EXPECT_EQ(reloaded->SearchLimit, CPrefGeneral::kNoSearchLimit);
     EXPECT_EQ(reloaded->DateFormat, "%d.%m.%Y");
+    EXPECT_NE(CPrefsGeneralAutoOpenReportGridItem::ReadFromPreferences(*reloaded).GetFlag(autoOpenEntry, 0),
+              autoOpenBefore);
     EXPECT_EQ(texts.at("ReportFont"), "DejaVu Sans,14,700,0");
     EXPECT_DOUBLE_EQ(reloaded->PrintLeftMargin, 1.25);
     EXPECT_EQ(reloaded->PrintScale, 5);
