@@ -295,8 +295,10 @@ void CPrefPrintingReports::FillGrid()
         new CXTPPropertyGridItemFont(QStringLiteral("Header Font"), FontFromSetting(prefs.HeaderFont));
     header->AddChildItem(headerFont);
     SetIdAndHelp(headerFont, kHeaderFont, 10031);
+    // The header and footer texts may run over several lines: their "..."
+    // button opens them in a multi-line editor.
     auto* headerText =
-        new CXTPPropertyGridItem(QStringLiteral("Header Text"), QString::fromStdString(prefs.HeaderText));
+        new CCustomItemEditTextItem(QStringLiteral("Header Text"), QString::fromStdString(prefs.HeaderText));
     header->AddChildItem(headerText);
     SetIdAndHelp(headerText, kHeaderText, 10032);
     auto* headerPos = NewPosition(QStringLiteral("Header Text Position"), prefs.HeaderTextPos);
@@ -331,7 +333,7 @@ void CPrefPrintingReports::FillGrid()
     footer->AddChildItem(footerFont);
     SetIdAndHelp(footerFont, kFooterFont, 10034);
     auto* footerText =
-        new CXTPPropertyGridItem(QStringLiteral("Footer Text"), QString::fromStdString(prefs.FooterText));
+        new CCustomItemEditTextItem(QStringLiteral("Footer Text"), QString::fromStdString(prefs.FooterText));
     footer->AddChildItem(footerText);
     SetIdAndHelp(footerText, kFooterText, 10035);
     auto* footerPos = NewPosition(QStringLiteral("Footer Text Position"), prefs.FooterTextPos);
