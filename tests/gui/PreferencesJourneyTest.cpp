@@ -83,6 +83,7 @@ void ChoosePreferences(CUlvoMainFrame* frame, CAppEnvironment& env,
                 ++chosen;
             }
             nutrients->FillSelectedList();
+            QTest::qWait(50);
             SaveShot(nutrients, QStringLiteral("preferences-nutrient-selection"));
             nutrients->OnOK();
             return;
