@@ -25,6 +25,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +248,92 @@ TEST_P(PreferencesSheetTest, EditedSettingsSurviveARestart)
     EXPECT_EQ(sections.Ordered.GetAt(1), before.GetAt(0));
     EXPECT_FALSE(sections.Selected.HasKey(before.GetAt(1)));
     EXPECT_EQ(reloaded->GetReportSectionList(2, 1).Ordered.ToString(), sections.Ordered.ToString());
+}
+
+// Settings far from their defaults: every page shows them and reads them back
+// unchanged on OK, and each one is what the restarted program reads.
+TEST_P(PreferencesSheetTest, EveryPageSettingSurvivesShowingAndARestart)
+{
+    std::unique_ptr<CPreferences> copy = stored.Clone();
+    CPreferences& p = *copy;
+    p.NoDataString = "n.d.";
+    p.NumberOfDecimals = 4;
+    p.DateFormat = "%Y-%m-%d";
+    p.RoundWhenResizing = !p.RoundWhenResizing;
+    p.HACCPHeadingLevel = 3;
+    p.FlagMissingValues = !p.FlagMissingValues;
+    p.ShowNotes = !p.ShowNotes;
+    p.ShowCost = !p.ShowCost;
+    p.ShowFunctionKeysLegend = !p.ShowFunctionKeysLegend;
+    p.UseCommonName = !p.UseCommonName;
+    p.SearchLimit = 250;
+    p.ReportFont = CFontSetting{"DejaVu Sans", 11, 700, 1};
+    p.TitleFont = CFontSetting{"DejaVu Serif", 16, 700, 0};
+    p.HeaderFont = CFontSetting{"Liberation Sans", 9, 400, 1};
+    p.FooterFont = CFontSetting{"Liberation Serif", 8, 400, 0};
+    p.PrintLeftMargin = 1.1;
+    p.PrintRightMargin = 1.2;
+    p.PrintTopMargin = 1.3;
+    p.PrintBottomMargin = 1.4;
+    p.WordWrapText = !p.WordWrapText;
+    p.PrintScale = 6;
+    p.PrintTitle = !p.PrintTitle;
+    p.PrintDate = 1;
+    p.DatePos = "Top Left";
+    p.PrintPageNumbers = 1;
+    p.PageNumbersPos = "Top Right";
+    p.HeaderText = "Head";
+    p.HeaderTextPos = 2;
+    p.BitmapFilepath = "/tmp/logo.bmp";
+    p.BitmapPosCode = 1;
+    p.OverrideHeaderBitmapSize = 1;
+    p.OverrideHeaderBitmapInchWidth = 2.5;
+    p.OverrideHeaderBitmapInchHeight = 1.5;
+    p.FooterText = "Foot";
+    p.FooterTextPos = 0;
+    p.ReportColCount = 150;
+    p.AdditionalRptsHdrShowBitmap = 1;
+    p.AdditionalRptsHdrBmpFilepath = "/tmp/head.png";
+    p.AdditionalRptsHdrBitmapInchTop = 0.5;
+    p.AdditionalRptsHdrBitmapInchLeft = 0.75;
+    p.AdditionalRptsOverrideHeaderBitmapSize = 1;
+    p.AdditionalRptsOverrideHeaderBitmapInchWidth = 3;
+    p.AdditionalRptsOverrideHeaderBitmapInchHeight = 2;
+    p.AdditionalRptsHdrShowText = 1;
+    p.AdditionalRptsHdrText = "Title";
+    p.AdditionalRptsHdrTextInchTop = 0.25;
+    p.AdditionalRptsHdrTextInchLeft = 1.5;
+    p.AdditionalRptsHdrTextInchHeight = 0.5;
+    p.AdditionalRptsHdrTextInchWidth = 4;
+    p.AdditionalRptsFooterShowDate = 0;
+    p.AdditionalRptsFooterShowPageNum = 0;
+    p.ProteinColor = MakeColor(1, 2, 3);
+    p.MealBackgroundColor = MakeColor(4, 5, 6);
+    p.MultiColRecommdPercentTextColor = MakeColor(7, 8, 9);
+    p.LastColor = MakeColor(10, 11, 12);
+    p.ExcludeGroups = CLongVector("2000032");
+    p.DefaultNewIngredientGroups = CLongVector("2000031");
+    p.DefaultNewRecipeGroups = CLongVector("2000051");
+    p.DefaultNewPersonGroups = CLongVector("2000050");
+    p.NutrientsDisplayColsInfo.AssignFrom({203, 204});
+    p.ShowNutrientCategories = 0;
+    const std::map<std::string, std::string> before = p.GetUserSettingTexts();
+
+    ASSERT_TRUE(RunSheet(
+        p,
+        [](CPreferencesSheet& sheet) {
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                EXPECT_TRUE(sheet.SetActivePage(i)) << i;
+                QApplication::processEvents();
+            }
+        },
+        mfc::PSBTN_OK));
+    const std::map<std::string, std::string> shown = p.GetUserSettingTexts();
+    const std::map<std::string, std::string> restarted = Reload(p)->GetUserSettingTexts();
+    for (const auto& [key, text] : before) {
+        EXPECT_EQ(shown.at(key), text) << key << " after the pages";
+        EXPECT_EQ(restarted.at(key), text) << key << " after a restart";
+    }
 }
 
 // Cancel: the copy may hold edits, but nothing reaches the stored settings.
