@@ -237,7 +237,7 @@ bool CFoodlistEntryColsPage::OnKillActive()
     if (IsInitialized()) {
         m_primary->SaveToColumns();
         if (m_columns.GetCheckedCount() == 0 && m_columns.GetCount() > 0) {
-            m_columns.SetChecked(0, 1);
+            m_columns.SetChecked(m_columns.GetColumnAt(0), 1);
             m_primary->Fill();
         }
         m_preferences->PrimaryDisplayColsInfo.Copy(m_columns);
@@ -246,5 +246,50 @@ bool CFoodlistEntryColsPage::OnKillActive()
             keys.push_back(m_nutrients->item(i)->data(Qt::UserRole).toInt());
         m_preferences->NutrientsDisplayColsInfo.AssignFrom(keys);
     }
+    return CUlvoPropertyPageXTP::OnKillActive();
+}
+
+// ---------------------------------------------------------------- clinical columns
+
+CPersonClinicalColsPage::CPersonClinicalColsPage(CPreferences* preferences)
+    : CUlvoPropertyPageXTP(IDD_PREF_CLINICAL_COLUMNS, 0), m_preferences(preferences)
+{
+    SetCaption("Person Clinical Columns");
+}
+
+void CPersonClinicalColsPage::CreateControls()
+{
+    auto* column = new QVBoxLayout(this);
+    auto* label = new QLabel(QStringLiteral("Clinical Columns:"), this);
+    KORVANA_SET_ID(label, IDC_PREF_CLINICAL_LABEL);
+    column->addWidget(label);
+    m_list = new CDisplayColsCheckListBox(this);
+    KORVANA_SET_ID(m_list, IDC_PREF_CLINICAL_COLUMNS);
+    column->addWidget(m_list, 1);
+}
+
+bool CPersonClinicalColsPage::OnInitDialog()
+{
+    CUlvoPropertyPageXTP::OnInitDialog();
+    m_columns.Copy(m_preferences->ClinicalDisplayColsInfo);
+    m_list->Attach(&m_columns);
+    return true;
+}
+
+bool CPersonClinicalColsPage::SaveColumns()
+{
+    m_list->SaveToColumns();
+    if (m_columns.GetCheckedCount() == 0 && m_columns.GetCount() > 0) {
+        m_columns.SetChecked(m_columns.GetColumnAt(0), 1);
+        m_list->Fill();
+    }
+    m_preferences->ClinicalDisplayColsInfo.Copy(m_columns);
+    return true;
+}
+
+bool CPersonClinicalColsPage::OnKillActive()
+{
+    if (IsInitialized())
+        SaveColumns();
     return CUlvoPropertyPageXTP::OnKillActive();
 }

@@ -82,3 +82,28 @@ private:
     QListWidget* m_nutrients = nullptr;
     QPushButton* m_edit = nullptr;
 };
+
+// The "Person Clinical Columns" page: which columns of the person clinical
+// table are shown and in which order (in the sheet only when the application
+// offers person documents).
+class CPersonClinicalColsPage : public CUlvoPropertyPageXTP
+{
+public:
+    explicit CPersonClinicalColsPage(CPreferences* preferences);
+
+    CDisplayColsCheckListBox* GetList() const { return m_list; }
+    // At least one column stays shown (the first when none is), then the
+    // columns go into the preferences.
+    virtual bool SaveColumns();
+
+    bool OnInitDialog() override;
+    bool OnKillActive() override;
+
+protected:
+    void CreateControls() override;
+
+private:
+    CPreferences* m_preferences;
+    CClinicalDisplayColsInfo m_columns;
+    CDisplayColsCheckListBox* m_list = nullptr;
+};

@@ -21,8 +21,9 @@ CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts
     SetNoApplyButton(true);
     m_pages.push_back(std::make_unique<CPrefGeneral>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CFoodlistEntryColsPage>(&copy));
-    // The person clinical columns page belongs here when the application
-    // supports person documents (this one does not).
+    CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr && app->SupportsPersonDocuments())
+        m_pages.push_back(std::make_unique<CPersonClinicalColsPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefPrintingReports>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CPrefPrintingReportsPlus>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CSearchPreferencesPage>(&copy));

@@ -327,6 +327,34 @@ TEST_F(PreferencePagesTest, ColourButtonsUndoDefineAndRestore)
     EXPECT_EQ(preferences.GetCustomColors()[0], MakeColor(1, 2, 3));
 }
 
+// The clinical columns (a sheet of its own: this product has no persons):
+// reordered and all unticked, leaving the page shows the new first column.
+TEST_F(PreferencePagesTest, ClinicalColumnsKeepOneShown)
+{
+    // The page goes before its sheet, as in the sheets of the program.
+    auto own = std::make_unique<CUlvoPropertySheetXTP>("Clinical", nullptr);
+    auto page = std::make_unique<CPersonClinicalColsPage>(&preferences);
+    own->AddPage(page.get());
+    ASSERT_TRUE(own->Create());
+    own->show();
+    QApplication::processEvents();
+    CDisplayColsCheckListBox* list = page->GetList();
+    ASSERT_EQ(list->count(), CClinicalDisplayColsInfo::kColumnCount);
+    const int moved = list->item(5)->data(Qt::UserRole).toInt();
+    list->insertItem(0, list->takeItem(5));
+    for (int row = 0; row < list->count(); ++row)
+        list->item(row)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(page->OnKillActive());
+    const CClinicalDisplayColsInfo& stored = preferences.ClinicalDisplayColsInfo;
+    EXPECT_EQ(stored.GetColumnAt(0), moved);
+    EXPECT_EQ(stored.GetCheckedCount(), 1);
+    EXPECT_EQ(stored.GetChecked(moved), 1);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    own->RemovePage(page.get());
+    page.reset();
+    own.reset();
+}
+
 TEST_F(PreferencePagesTest, ChartColoursTakeTheContrastOfTheirBackground)
 {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
