@@ -38,6 +38,9 @@ public:
     void ShowAboutDialog() override;
     int GetFirstUserNutrientKey() const override { return 1000000; }
     void OpenUpdatesWebPage() override;
+    // OK installs the copy the sheet edited, remembers the active page and
+    // refreshes every open document; Cancel leaves everything as it was.
+    int RunPreferencesSheet(int page) override;
 
     // The maker's web site.
     void OnVisitWebSite();

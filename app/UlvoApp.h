@@ -128,6 +128,9 @@ public:
     virtual void ShowAboutDialog() {}
     virtual int GetFirstUserNutrientKey() const { return 0; }
     virtual void OpenUpdatesWebPage() = 0;
+    // The preferences sheet on a copy of the preferences, first showing the
+    // page of the index; 1 when the user accepted it (the copy installed).
+    virtual int RunPreferencesSheet(int page) = 0;
     // The document templates of the kinds in m_documentKindMask, in their
     // order; false when one cannot be made.
     virtual bool RegisterDocumentTemplates();
@@ -289,6 +292,23 @@ public:
                                                  int& productKey, int& supplierKey, long& newKey)>;
     void SetSaveAsDialogRunner(SaveAsDialogRunner runner) { m_saveAsDialogRunner = std::move(runner); }
     const SaveAsDialogRunner& GetSaveAsDialogRunner() const { return m_saveAsDialogRunner; }
+
+    // Installed by the preferences window folder: runs the preferences sheet
+    // with its pages on the copy, first showing the page of the index; gives
+    // back the index of the page active at OK. True for OK.
+    using PreferencesSheetRunner = std::function<bool(CPreferences& copy, int firstPage, int& activePage)>;
+    void SetPreferencesSheetRunner(PreferencesSheetRunner runner)
+    {
+        m_preferencesSheetRunner = std::move(runner);
+    }
+    bool HasPreferencesSheetRunner() const { return static_cast<bool>(m_preferencesSheetRunner); }
+    const PreferencesSheetRunner& GetPreferencesSheetRunner() const { return m_preferencesSheetRunner; }
+    // The page the Preferences command opens the sheet on: the one active at
+    // the last OK.
+    int GetPreferencesPage() const { return m_preferencesPage; }
+    void SetPreferencesPage(int page) { m_preferencesPage = page; }
+    // Every open document is refreshed with it after the preferences changed.
+    static constexpr long kPreferencesChangedHint = 0x10000000;
     // After a save: every other open item document without unsaved changes
     // reloads its item and updates its views (withSaved: the saved one too).
     void RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved);
@@ -375,6 +395,8 @@ private:
     ItemEditor m_itemEditor;
     SaveAsDialogRunner m_saveAsDialogRunner;
     EditSheetRunner m_editSheetRunner;
+    PreferencesSheetRunner m_preferencesSheetRunner;
+    int m_preferencesPage = 0;
     AuditListMaker m_auditListMaker;
     std::function<std::unique_ptr<CLabelOption>(int, int)> m_previousLabelOptionMaker;
     // Templates by data type (null: not registered).

@@ -18,6 +18,7 @@
 #include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelview/LabelViewCommands.h"
+#include "preferencesui/PreferencesSheet.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
     application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
+    application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallAdditionalReports(application);

@@ -229,6 +229,9 @@ public:
     CXTPPropertyGridItem* GetParentItem() const { return parent_; }
     // Takes ownership; when this item is in a grid the child's OnAddChildItem runs.
     CXTPPropertyGridItem* AddChildItem(CXTPPropertyGridItem* item);
+    // Moves the child at from to the position to (both within the children);
+    // false when either is outside them.
+    bool MoveChildItem(int from, int to);
 
     CXTPPropertyGrid* GetGrid() const { return grid_; }
     // The row's place among the lines changed (after a refresh, an expansion,

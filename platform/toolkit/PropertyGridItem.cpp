@@ -275,6 +275,21 @@ CXTPPropertyGridItem* CXTPPropertyGridItem::AddChildItem(CXTPPropertyGridItem* i
     return item;
 }
 
+bool CXTPPropertyGridItem::MoveChildItem(int from, int to)
+{
+    auto& items = children_.items_;
+    const int count = static_cast<int>(items.size());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return false;
+    if (from < to)
+        std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
+    else if (to < from)
+        std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
+    if (grid_ != nullptr)
+        grid_->Refresh();
+    return true;
+}
+
 void CXTPPropertyGridItem::Attach(CXTPPropertyGrid* grid)
 {
     grid_ = grid;

@@ -509,3 +509,46 @@ TEST(PropertyGridDivider, CaptionsTakeTheDividersShareFromTheFirstShowAndKeepThe
 }
 
 } // namespace
+
+namespace {
+
+// A child moved among its siblings keeps its own children and the lines on
+// screen follow; a position outside the children moves nothing.
+TEST_F(PropertyGridTest, MovingAChildKeepsItsOwnChildrenWithIt)
+{
+    auto* parent = Add(new CXTPPropertyGridItem("Sections"));
+    for (const char* caption : {"A", "B", "C"})
+        parent->AddChildItem(new CXTPPropertyGridItem(caption));
+    CXTPPropertyGridItem* b = parent->GetChilds()->GetAt(1);
+    b->AddChildItem(new CXTPPropertyGridItem("B1"));
+    parent->Expand();
+    b->Expand();
+    grid->Refresh();
+    const auto captions = [parent] {
+        QStringList list;
+        for (int i = 0; i < parent->GetChilds()->GetCount(); ++i)
+            list << parent->GetChilds()->GetAt(i)->GetCaption();
+        return list.join(',');
+    };
+    const struct
+    {
+        int from;
+        int to;
+        bool moved;
+        const char* order;
+    } cases[] = {
+        {1, 0, true, "B,A,C"},  {0, 2, true, "A,C,B"},   {2, 2, true, "A,C,B"},
+        {3, 0, false, "A,C,B"}, {0, -1, false, "A,C,B"}, {2, 1, true, "A,B,C"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parent->MoveChildItem(c.from, c.to), c.moved) << c.from << "->" << c.to;
+        EXPECT_EQ(captions(), QString::fromLatin1(c.order)) << c.from << "->" << c.to;
+    }
+    EXPECT_EQ(b->GetChilds()->GetAt(0)->GetCaption(), QStringLiteral("B1"));
+    EXPECT_EQ(b->GetParentItem(), parent);
+    b->Select();
+    EXPECT_TRUE(b->IsSelected());
+    EXPECT_FALSE(b->GetItemRect().isEmpty());
+}
+
+} // namespace

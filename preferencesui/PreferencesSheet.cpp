@@ -1,0 +1,91 @@
+#include "preferencesui/PreferencesSheet.h"
+
+#include "app/MainMenus.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "preferencesui/FoodlistEntryColsPage.h"
+#include "preferencesui/GroupPreferencePages.h"
+#include "preferencesui/PrefColorsPropertyPage.h"
+#include "preferencesui/PrefGeneral.h"
+#include "preferencesui/PrefPrintingReports.h"
+#include "refdata/lookups/StartupTables.h"
+#include "settings/Preferences.h"
+#include "settingsui/PreferenceGridItems.h"
+
+CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts, QWidget* parent,
+                                     int firstPage)
+    : CUlvoPropertySheetXTP("Korvana Pro Preferences", parent, firstPage), m_copy(copy)
+{
+    setWindowTitle(QStringLiteral("Korvana Preferences Sheet"));
+    SetNavigator(Navigator::List);
+    SetNoApplyButton(true);
+    m_pages.push_back(std::make_unique<CPrefGeneral>(helpTexts, &copy));
+    m_pages.push_back(std::make_unique<CFoodlistEntryColsPage>(&copy));
+    CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr && app->SupportsPersonDocuments())
+        m_pages.push_back(std::make_unique<CPersonClinicalColsPage>(&copy));
+    m_pages.push_back(std::make_unique<CPrefPrintingReports>(helpTexts, &copy));
+    m_pages.push_back(std::make_unique<CPrefPrintingReportsPlus>(helpTexts, &copy));
+    m_pages.push_back(std::make_unique<CSearchPreferencesPage>(&copy));
+    // Slot: the label preferences page, then the label groups page.
+    m_pages.push_back(std::make_unique<CPrefColorsPropertyPage>(&copy));
+    m_pages.push_back(std::make_unique<CPrefDefaultIngredientGroupsPage>(&copy));
+    m_pages.push_back(std::make_unique<CPrefDefaultRecipeGroupsPage>(&copy));
+    for (const auto& page : m_pages)
+        AddPage(page.get());
+}
+
+CPreferencesSheet::~CPreferencesSheet()
+{
+    // The pages leave the sheet before they go, last first.
+    hide();
+    for (auto page = m_pages.rbegin(); page != m_pages.rend(); ++page)
+        RemovePage(page->get());
+}
+
+bool RunPreferencesSheetPages(CPreferences& copy, int firstPage, int& activePage)
+{
+    CUlvoApp* app = GetUlvoApp();
+    QWidget* parent = app != nullptr ? app->GetMainWidget() : nullptr;
+    CPreferencesSheet sheet(copy, &vdk::GetApplicationTexts(), parent, firstPage);
+    // The grid's button rows act on the application while the sheet runs; the
+    // restore row ends the sheet as cancelled.
+    CPreferenceGridHost& host = GetPreferenceGridHost();
+    const CPreferenceGridHost previous = host;
+    host.openConnection = [app](_ConnectionPtr& connection, long& ownerId) {
+        if (app == nullptr)
+            return false;
+        connection = app->OpenDatabaseConnection();
+        if (!connection)
+            return false;
+        ownerId = app->GetOwnerId(connection, false);
+        return true;
+    };
+    host.preferences = [app]() { return app != nullptr ? app->GetPreferences() : nullptr; };
+    host.restoreMainWindowPlacement = [app] {
+        if (auto* frame = app != nullptr ? dynamic_cast<CUlvoMainFrame*>(app->GetMainWindow()) : nullptr)
+            frame->RestoreFrameSettings(app->GetPreferences());
+    };
+    host.updateAllDocuments = [app] {
+        if (app != nullptr)
+            app->UpdateAllDocuments(CUlvoApp::kPreferencesChangedHint);
+    };
+    host.closeSheetCancelled = [&sheet] { sheet.EndDialog(mfc::IDCANCEL); };
+    const int result = sheet.DoModal();
+    host = previous;
+    if (result != mfc::IDOK)
+        return false;
+    activePage = sheet.GetActiveIndex();
+    return true;
+}
+
+CPreferencesCommands::CPreferencesCommands(CUlvoApp& application)
+{
+    application.SetPreferencesSheetRunner(RunPreferencesSheetPages);
+    BeginMessageMap();
+    OnCommand(shell::ID_PREFERENCES,
+              [&application] { application.RunPreferencesSheet(application.GetPreferencesPage()); });
+    OnUpdateCommandUI(shell::ID_PREFERENCES, [&application](mfc::CCmdUI* ui) {
+        ui->Enable(application.GetPreferences() != nullptr);
+    });
+}

@@ -1,0 +1,226 @@
+// The preferences on a real display: with a recipe open, the user chooses
+// Tools > Preferences..., looks through every page, picks a new report font
+// and hides the Quantity column, and presses OK: the program's settings are
+// the new ones at once and the open recipe is told to redraw with them; after
+// the settings were written and read again (as at a restart) they still hold.
+// A second visit that is cancelled changes nothing, and the sheet reopens on
+// the page that was active at the last OK.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+
+#include "app/KorvanaApp.h"
+#include "app/UlvoMainFrame.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "platform/mfc/DocView.h"
+#include "platform/toolkit/PropertyGrid.h"
+#include "preferencesui/FoodlistEntryColsPage.h"
+#include "preferencesui/PrefGeneral.h"
+#include "preferencesui/PrefPrintingReports.h"
+#include "preferencesui/PreferencesSheet.h"
+#include "refdata/records/NutrientListOrder.h"
+#include "search/ui/NutrientSelectionDialog.h"
+#include "settings/KorvanaPreferences.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A view that records the hints its document sends.
+class CHintRecorder : public mfc::CView
+{
+public:
+    void OnUpdate(mfc::CView*, long hint, mfc::CObject*) override { hints.push_back(hint); }
+    std::vector<long> hints;
+};
+
+QAction* FindMenuAction(QMenuBar* bar, const QString& text, QMenu*& owner)
+{
+    for (QAction* top : bar->actions()) {
+        if (QMenu* menu = top->menu()) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) {
+                    owner = menu;
+                    return action;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Chooses Tools > Preferences... as the user does; the sheet is driven by the
+// step and ended with the button.
+void ChoosePreferences(CUlvoMainFrame* frame, CAppEnvironment& env,
+                       const std::function<void(CPreferencesSheet&)>& step, int button)
+{
+    QMenu* tools = nullptr;
+    QAction* preferences = FindMenuAction(frame->menuBar(), QStringLiteral("&Preferences..."), tools);
+    ASSERT_NE(preferences, nullptr);
+    tools->popup(frame->mapToGlobal(QPoint(40, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tools));
+    EXPECT_TRUE(preferences->isEnabled());
+    tools->close();
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        // The nutrient selection opened from the columns page: the first two
+        // nutrients of the list (not category rows) are chosen.
+        if (auto* nutrients = dynamic_cast<CNutrientSelectionDialog*>(&dialog)) {
+            QListWidget* available = nutrients->GetAvailableList();
+            int chosen = 0;
+            for (int row = 0; row < available->count() && chosen < 2; ++row) {
+                const int key = available->item(row)->data(Qt::UserRole).toInt();
+                if (IsNutrientCategoryKey(key))
+                    continue;
+                nutrients->AddNutrient(key);
+                ++chosen;
+            }
+            nutrients->FillSelectedList();
+            QTest::qWait(50);
+            SaveShot(nutrients, QStringLiteral("preferences-nutrient-selection"));
+            nutrients->OnOK();
+            return;
+        }
+        auto* sheet = dynamic_cast<CPreferencesSheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        sheet->resize(1000, 720);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        step(*sheet);
+        QPushButton* end = sheet->GetButton(button);
+        ASSERT_NE(end, nullptr);
+        QTest::mouseClick(end, Qt::LeftButton);
+    };
+    preferences->trigger();
+    env.dialogAction = {};
+    QTest::qWait(100);
+}
+
+TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    env.messageAnswer = mfc::IDYES;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CPreferencesCommands>(app));
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    _RecordsetPtr rs = connection->Execute(
+        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'", nullptr,
+        0);
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t recipe = 0;
+    rs->GetValue(L"N").ToInt64(recipe);
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(static_cast<long>(recipe), 1, 2)}, 2), 1);
+    std::vector<mfc::CDocument*> documents = app.GetOpenDocuments();
+    ASSERT_EQ(documents.size(), 1u);
+    CHintRecorder recorder;
+    documents[0]->AddView(&recorder);
+
+    const CPreferences* before = app.GetPreferences();
+    const CFontSetting oldFont = before->ReportFont;
+    std::vector<int> nutrientKeys;
+    ChoosePreferences(
+        frame, env,
+        [&](CPreferencesSheet& sheet) {
+            // Every page, as the user looks through them.
+            for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                ASSERT_TRUE(sheet.SetActivePage(i));
+                QTest::qWait(50);
+                ExpectControlsInside(sheet.GetPage(i));
+                SaveShot(&sheet, QStringLiteral("preferences-%1").arg(i));
+            }
+            // The report font, through the font row's "..." button.
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            auto* reports = dynamic_cast<CPrefPrintingReports*>(sheet.GetPage(2));
+            ASSERT_NE(reports, nullptr);
+            auto* font = reports->GetGrid()->FindItem(CPrefPrintingReports::kReportFont);
+            ASSERT_NE(font, nullptr);
+            const auto previous = CXTPPropertyGridItemFont::SetFontChooser([](QFont& chosen, QWidget*) {
+                chosen = QFont(QStringLiteral("DejaVu Serif"), 13);
+                return true;
+            });
+            font->OnInplaceButtonDown(font->GetInplaceButtons()->Find(toolkit::kGridButtonExpand));
+            CXTPPropertyGridItemFont::SetFontChooser(previous);
+            // Quantity hidden on the columns page; the user agrees to the warning.
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            auto* columns = dynamic_cast<CFoodlistEntryColsPage*>(sheet.GetPage(1));
+            ASSERT_NE(columns, nullptr);
+            QListWidget* primary = columns->GetPrimaryList();
+            ASSERT_EQ(primary->item(1)->text(), QStringLiteral("Quantity"));
+            primary->item(1)->setCheckState(Qt::Unchecked);
+            // Two nutrient columns through Edit...
+            QTest::mouseClick(columns->findChild<QPushButton*>(QStringLiteral("IDC_PREF_EDIT_NUTRIENTS")),
+                              Qt::LeftButton);
+            QListWidget* nutrientColumns = columns->GetNutrientList();
+            ASSERT_EQ(nutrientColumns->count(), 2);
+            for (int row = 0; row < 2; ++row)
+                nutrientKeys.push_back(nutrientColumns->item(row)->data(Qt::UserRole).toInt());
+            QTest::qWait(50);
+            SaveShot(&sheet, QStringLiteral("preferences-columns-changed"));
+            ASSERT_TRUE(sheet.SetActivePage(2));
+        },
+        mfc::PSBTN_OK);
+
+    // What is open follows at once: the new settings are installed and the
+    // recipe's views were told to redraw with them.
+    const CPreferences* after = app.GetPreferences();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->ReportFont.FaceName, "DejaVu Serif");
+    EXPECT_EQ(after->ReportFont.PointSize, 13);
+    EXPECT_EQ(after->PrimaryDisplayColsInfo.GetChecked(1), 0);
+    EXPECT_EQ(after->NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
+    ASSERT_FALSE(recorder.hints.empty());
+    EXPECT_EQ(recorder.hints.back(), CUlvoApp::kPreferencesChangedHint);
+    EXPECT_EQ(app.GetPreferencesPage(), 2);
+
+    // A restart of the settings: written as at exit, read as at start-up.
+    std::string error;
+    const long owner = app.GetOwnerId(connection, false);
+    ASSERT_EQ(app.GetPreferences()->SaveUserSettings(connection, owner, error), 1) << error;
+    CKorvanaPreferences restarted;
+    ASSERT_EQ(restarted.LoadUserSettings(connection, owner, error), 1) << error;
+    EXPECT_EQ(restarted.ReportFont.FaceName, "DejaVu Serif");
+    EXPECT_EQ(restarted.ReportFont.PointSize, 13);
+    EXPECT_EQ(restarted.PrimaryDisplayColsInfo.GetChecked(1), 0);
+    EXPECT_EQ(restarted.NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
+    EXPECT_FALSE(restarted.ReportFont == oldFont);
+
+    // Cancel: nothing changes, nothing redraws; the sheet opened on the page
+    // active at the last OK.
+    const std::size_t hints = recorder.hints.size();
+    const std::string noData = after->NoDataString;
+    int firstPage = -1;
+    ChoosePreferences(
+        frame, env,
+        [&](CPreferencesSheet& sheet) {
+            firstPage = sheet.GetActiveIndex();
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            auto* general = dynamic_cast<CPrefGeneral*>(sheet.GetPage(0));
+            ASSERT_NE(general, nullptr);
+            general->GetGrid()->FindItem(CPrefGeneral::kNoDataString)->OnValueChanged("changed");
+        },
+        mfc::PSBTN_CANCEL);
+    EXPECT_EQ(firstPage, 2);
+    EXPECT_EQ(app.GetPreferences(), after);
+    EXPECT_EQ(app.GetPreferences()->NoDataString, noData);
+    EXPECT_EQ(recorder.hints.size(), hints);
+
+    documents[0]->RemoveView(&recorder);
+    app.ExitInstance();
+}
+
+} // namespace
