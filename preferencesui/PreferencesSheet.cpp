@@ -3,6 +3,9 @@
 #include "app/MainMenus.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "preferencesui/FoodlistEntryColsPage.h"
 #include "preferencesui/GroupPreferencePages.h"
 #include "preferencesui/PrefColorsPropertyPage.h"
@@ -10,6 +13,8 @@
 #include "preferencesui/PrefPrintingReports.h"
 #include "refdata/lookups/StartupTables.h"
 #include "settings/Preferences.h"
+#include "settingsui/LabelPreferencePages.h"
+#include "settingsui/ObjectPropertiesPages.h"
 #include "settingsui/PreferenceGridItems.h"
 
 CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts, QWidget* parent,
@@ -22,12 +27,20 @@ CPreferencesSheet::CPreferencesSheet(CPreferences& copy, CKeyNameList* helpTexts
     m_pages.push_back(std::make_unique<CPrefGeneral>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CFoodlistEntryColsPage>(&copy));
     CUlvoApp* app = GetUlvoApp();
+    if (app != nullptr) {
+        // A new label carries the defaults of new labels while the sheet runs.
+        constexpr int kLabelDataType = 18;
+        app->LoadLabel(app->OpenDatabaseConnection(), CItemKey(-1, 0, kLabelDataType), true, false,
+                       m_defaultsLabel);
+    }
     if (app != nullptr && app->SupportsPersonDocuments())
         m_pages.push_back(std::make_unique<CPersonClinicalColsPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefPrintingReports>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CPrefPrintingReportsPlus>(helpTexts, &copy));
     m_pages.push_back(std::make_unique<CSearchPreferencesPage>(&copy));
-    // Slot: the label preferences page, then the label groups page.
+    m_pages.push_back(std::make_unique<CKorLabelPref>(&copy));
+    m_pages.push_back(std::make_unique<CLabelSettingsObjectPropertiesPreferenceXTP>(
+        &copy, dynamic_cast<CLabelInterface*>(m_defaultsLabel.get())));
     m_pages.push_back(std::make_unique<CPrefColorsPropertyPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefDefaultIngredientGroupsPage>(&copy));
     m_pages.push_back(std::make_unique<CPrefDefaultRecipeGroupsPage>(&copy));
@@ -41,6 +54,20 @@ CPreferencesSheet::~CPreferencesSheet()
     hide();
     for (auto page = m_pages.rbegin(); page != m_pages.rend(); ++page)
         RemovePage(page->get());
+}
+
+void CPreferencesSheet::CopyLabelDefaultsIntoCopy() const
+{
+    const auto* option = m_defaultsLabel != nullptr
+                             ? dynamic_cast<const CLabelOptionStore*>(m_defaultsLabel->GetLabelOption())
+                             : nullptr;
+    if (option == nullptr)
+        return;
+    m_copy.LabelProgramCalculatesSize = option->GetBooleanOption(kOptProgramCalculatesLabelSize) ? 1 : 0;
+    m_copy.LabelLogicalWidth = option->GetDoubleOption(kOptSpacingWidth);
+    m_copy.WrapTextPecent = option->GetDoubleOption(kOptWrapTextPercent);
+    m_copy.MainColumnPercent = option->GetDoubleOption(kOptFirstColPercent);
+    m_copy.NutritionFactsPercent = option->GetDoubleOption(kOptNutrFactsAreaPercent);
 }
 
 bool RunPreferencesSheetPages(CPreferences& copy, int firstPage, int& activePage)
@@ -76,6 +103,7 @@ bool RunPreferencesSheetPages(CPreferences& copy, int firstPage, int& activePage
     if (result != mfc::IDOK)
         return false;
     activePage = sheet.GetActiveIndex();
+    sheet.CopyLabelDefaultsIntoCopy();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CBaseFoodInterface;
 class CKeyNameList;
 class CPreferences;
 class CUlvoApp;
@@ -21,9 +22,16 @@ public:
     ~CPreferencesSheet() override;
 
     CPreferences& GetCopy() const { return m_copy; }
+    // The new label whose options and layout the label pages edit as the
+    // defaults of new labels; null when the application could not make one.
+    CBaseFoodInterface* GetDefaultsLabel() const { return m_defaultsLabel.get(); }
+    // Copies the defaults label's sizing options (506 to 510) into the copy,
+    // as the settings every new label starts from.
+    void CopyLabelDefaultsIntoCopy() const;
 
 private:
     CPreferences& m_copy;
+    std::unique_ptr<CBaseFoodInterface> m_defaultsLabel;
     std::vector<std::unique_ptr<mfc::CPropertyPage>> m_pages;
 };
 

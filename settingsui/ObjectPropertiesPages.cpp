@@ -352,10 +352,10 @@ CLabelSettingsObjectPropertiesPreferenceXTP::CLabelSettingsObjectPropertiesPrefe
 }
 
 CLabelSettingsObjectPropertiesPreferenceXTP::CLabelSettingsObjectPropertiesPreferenceXTP(
-    CPreferences* preferences)
+    CPreferences* preferences, CLabelInterface* label)
     : CLabelSettingsObjectPropertiesXTP(true, preferences),
       m_ownList(preferences != nullptr ? BuildDefaultPageLayoutList(*preferences) : nullptr),
-      m_list(m_ownList.get()), m_label(nullptr)
+      m_list(m_ownList.get()), m_label(label)
 {
 }
 

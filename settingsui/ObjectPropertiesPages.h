@@ -96,8 +96,10 @@ public:
     CLabelSettingsObjectPropertiesPreferenceXTP(CLabelInterface* label, CLabelPageLayoutList* list,
                                                 CPreferences* preferences);
     // The page keeps a list of its own built from the preferences' default
-    // layout, and writes it back into them on OK.
-    explicit CLabelSettingsObjectPropertiesPreferenceXTP(CPreferences* preferences);
+    // layout, and writes it back into them on OK. label (may be null,
+    // borrowed) carries the label options the Label category edits.
+    explicit CLabelSettingsObjectPropertiesPreferenceXTP(CPreferences* preferences,
+                                                         CLabelInterface* label = nullptr);
     ~CLabelSettingsObjectPropertiesPreferenceXTP() override;
     CLabelPageLayoutList* GetPageLayoutList() const override { return m_list; }
     CLabelInterface* GetLabelInterface() const override { return m_label; }

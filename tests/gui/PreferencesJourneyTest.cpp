@@ -13,6 +13,7 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "labelpage/LabelPageLayout.h"
 #include "platform/mfc/DocView.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "preferencesui/FoodlistEntryColsPage.h"
@@ -22,6 +23,8 @@
 #include "refdata/records/NutrientListOrder.h"
 #include "search/ui/NutrientSelectionDialog.h"
 #include "settings/KorvanaPreferences.h"
+#include "settingsui/ObjectPropertiesPages.h"
+#include "settingsui/ObjectPropertyRows.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -142,6 +145,28 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
                 ExpectControlsInside(sheet.GetPage(i));
                 SaveShot(&sheet, QStringLiteral("preferences-%1").arg(i));
             }
+            // The size of new labels' panels, on the label-object defaults:
+            // the program no longer sizes them, the logical width is typed.
+            ASSERT_NE(sheet.GetDefaultsLabel(), nullptr);
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            auto* objects = dynamic_cast<CLabelSettingsObjectPropertiesPreferenceXTP*>(sheet.GetPage(6));
+            ASSERT_NE(objects, nullptr);
+            CXTPPropertyGrid& grid = *objects->GetGrid();
+            CXTPPropertyGridItem* panel = nullptr;
+            for (int i = 0; i < grid.GetCategories()->GetCount(); ++i)
+                if (grid.GetCategories()->GetAt(i)->GetID() == kLabelObjectLabel)
+                    panel = grid.GetCategories()->GetAt(i);
+            ASSERT_NE(panel, nullptr);
+            CXTPPropertyGridItem* size = panel->GetChilds()->FindItem(objectrows::kCategorySize);
+            ASSERT_NE(size, nullptr);
+            auto* automatic = dynamic_cast<CXTPPropertyGridItemBool*>(
+                size->GetChilds()->FindItem(objectrows::kRowAutoCalculateSize));
+            ASSERT_NE(automatic, nullptr);
+            automatic->OnValueChanged(automatic->GetValueText(false));
+            CXTPPropertyGridItem* logicalWidth = size->GetChilds()->FindItem(objectrows::kRowLogicalWidth);
+            ASSERT_NE(logicalWidth, nullptr);
+            ASSERT_FALSE(logicalWidth->GetReadOnly());
+            logicalWidth->OnValueChanged(QStringLiteral("2.75"));
             // The report font, through the font row's "..." button.
             ASSERT_TRUE(sheet.SetActivePage(2));
             auto* reports = dynamic_cast<CPrefPrintingReports*>(sheet.GetPage(2));
@@ -186,6 +211,8 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     ASSERT_FALSE(recorder.hints.empty());
     EXPECT_EQ(recorder.hints.back(), CUlvoApp::kPreferencesChangedHint);
     EXPECT_EQ(app.GetPreferencesPage(), 2);
+    EXPECT_EQ(after->LabelProgramCalculatesSize, 0);
+    EXPECT_DOUBLE_EQ(after->LabelLogicalWidth, 2.75);
 
     // A restart of the settings: written as at exit, read as at start-up.
     std::string error;
@@ -198,6 +225,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(restarted.PrimaryDisplayColsInfo.GetChecked(1), 0);
     EXPECT_EQ(restarted.NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
     EXPECT_FALSE(restarted.ReportFont == oldFont);
+    EXPECT_DOUBLE_EQ(restarted.LabelLogicalWidth, 2.75);
 
     // Cancel: nothing changes, nothing redraws; the sheet opened on the page
     // active at the last OK.

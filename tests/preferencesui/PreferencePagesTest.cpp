@@ -77,9 +77,10 @@ TEST_F(PreferencePagesTest, TheSheetListsThePagesInTheirOrder)
     std::vector<std::string> captions;
     for (int i = 0; i < sheet->GetPageCount(); ++i)
         captions.push_back(sheet->GetPage(i)->GetCaption());
-    EXPECT_EQ(captions, (std::vector<std::string>{"General", "Foodlist Entry Columns", "Reports",
-                                                  "Doreviv UDID", "Groups to Exclude", "Colors",
-                                                  "Default Ingredients", "Default Recipes"}));
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"General", "Foodlist Entry Columns", "Reports", "Doreviv UDID",
+                                        "Groups to Exclude", "Label", "Label Object Properties", "Colors",
+                                        "Default Ingredients", "Default Recipes"}));
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Korvana Preferences Sheet"));
 }
 
@@ -259,7 +260,7 @@ TEST_F(PreferencePagesTest, ColumnsHelpFromTheListsAndEditOnly)
 // what leaving the page stores.
 TEST_F(PreferencePagesTest, ColourButtonsUndoDefineAndRestore)
 {
-    auto* colors = Show<CPrefColorsPropertyPage>(5);
+    auto* colors = Show<CPrefColorsPropertyPage>(7);
     QTreeWidget* tree = colors->GetTree();
     auto* undo = colors->findChild<QPushButton*>("IDC_PREF_UNDO_LAST");
     const auto select = [tree](int number) {
@@ -319,7 +320,7 @@ TEST_F(PreferencePagesTest, ColourButtonsUndoDefineAndRestore)
     EXPECT_EQ(preferences.LastColor, MakeColor(10, 20, 30));
 
     // Restore Defaults gives every entry its default; the palette stays.
-    Show<CPrefColorsPropertyPage>(5);
+    Show<CPrefColorsPropertyPage>(7);
     colors->OnRestoreDefaults();
     ASSERT_TRUE(sheet->SetActivePage(0));
     EXPECT_EQ(preferences.ProteinColor, MakeColor(136, 199, 232));
