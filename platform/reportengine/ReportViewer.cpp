@@ -80,7 +80,12 @@ CReportViewer::CReportViewer(CReport& report, QWidget* parent)
     connect(m_last, &QToolButton::clicked, this, [this] { ShowPage(GetPageCount() - 1); });
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int index) { SetZoom(m_zoomBox->itemData(index).toInt()); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintReport(); });
+    connect(print, &QToolButton::clicked, this, [this] {
+        if (m_printHandler)
+            m_printHandler();
+        else
+            PrintReport();
+    });
     Refresh();
 }
 
@@ -138,6 +143,8 @@ void CReportViewer::UpdatePage()
 bool CReportViewer::PrintReport()
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_report.PrinterName.empty())
+        printer.setPrinterName(QString::fromStdString(m_report.PrinterName));
     printer.setPageOrientation(m_report.PaperOrientation == 2 ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
     mfc::CPrintDialog dialog(false,
@@ -146,6 +153,16 @@ bool CReportViewer::PrintReport()
                              this);
     if (dialog.DoModal(&printer) != mfc::IDOK)
         return false;
+    // A PDF file chosen in the dialog is written by the engine itself, at the
+    // report's own page size and orientation.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        std::string error;
+        if (!m_renderer.RenderToPdf(printer.outputFileName().toStdString(), error, m_printProgress)) {
+            mfc::MessageBox(this, error, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
+            return false;
+        }
+        return true;
+    }
     return m_renderer.Render(printer, m_printProgress);
 }
 
