@@ -147,9 +147,10 @@ bool CReportViewer::PrintReport()
         printer.setPrinterName(QString::fromStdString(m_report.PrinterName));
     printer.setPageOrientation(m_report.PaperOrientation == 2 ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
+    // Printing to a file stays offered: that is how a PDF of the report is made.
     mfc::CPrintDialog dialog(false,
                              mfc::PD_ALLPAGES | mfc::PD_USEDEVMODECOPIESANDCOLLATE | mfc::PD_NOPAGENUMS |
-                                 mfc::PD_HIDEPRINTTOFILE | mfc::PD_NOSELECTION,
+                                 mfc::PD_NOSELECTION,
                              this);
     if (dialog.DoModal(&printer) != mfc::IDOK)
         return false;

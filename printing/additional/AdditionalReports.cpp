@@ -20,6 +20,7 @@
 #include "settings/Preferences.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -445,6 +446,8 @@ OpenAdditionalReportWithProgress(const std::string& path, CAdditionalReportReque
     dialog->SetText(kFormattingText);
     dialog->SetRange(0, kOpeningSteps, 1);
     dialog->show();
+    // The work runs on this thread: let the dialog be drawn before it starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dialog->repaint();
     CIProgressDisplay* outer = request.Progress;
     request.Progress = dialog.get();
