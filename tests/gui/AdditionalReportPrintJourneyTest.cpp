@@ -1,19 +1,36 @@
-// The bar graph of a stored recipe the user's way on the real display: the
-// "Formatting" dialog shows while the report is prepared, the recipe has no
-// profile so the user is asked for one and chooses it, the report view shows
-// the graph, the viewer's Print button opens the print dialog on the
-// application's printer, the user picks a PDF file there, and the recipe's
-// texts are in the file; Export Analysis writes the recipe's analysis.
+// The additional reports the user's way on the real display. First the
+// report windows themselves: the bar graph of a stored recipe shows the
+// "Formatting" dialog while it is prepared, asks for the recipe's profile (the
+// user chooses one), shows the graph, the viewer's Print button opens the
+// print dialog, the user picks a PDF file there, and the recipe's texts are in
+// the file; Export Analysis writes the recipe's analysis. Then the program
+// itself: from the task panel the bar graph's question is declined and, once
+// accepted, leads to the recipe's editor on Compare To; the analysis opens in
+// a window of the recipe, whose Export writes the recipe's exchange file,
+// whose Export All is the program's, and whose Print writes a PDF.
 
 #include "GuiShots.h"
 
+#include "tests/app/AppEnvironment.h"
+
+#include "app/AdditionalReportsInstallation.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/TaskPanel.h"
+#include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "exchange/ui/ExchangeCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
+#include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/toolkit/IconTheme.h"
 #include "printing/additional/AdditionalReports.h"
 #include "resources/resource.h"
@@ -27,6 +44,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -201,5 +219,179 @@ TEST_P(AdditionalReportPrintJourney, BarGraphAsksForAProfileAndPrintsToTheChosen
 }
 
 KORVANA_ON_BOTH_BACKENDS(AdditionalReportPrintJourney);
+
+long QueryLong(_ConnectionPtr connection, const std::wstring& sql)
+{
+    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
+    std::int64_t value = -1;
+    if (rs != nullptr && !rs->GetEndOfFile())
+        rs->GetValue(L"N").ToInt64(value);
+    return static_cast<long>(value);
+}
+
+// The program itself: a stored recipe opened, its reports run from the task
+// panel.
+class AdditionalReportProgramJourney : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        CUlvoMainFrame::ClearReportGroupsSources();
+        connection.reset();
+        if (frame != nullptr) {
+            env.messageAnswer = mfc::IDNO;
+            mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+            delete frame;
+            app.m_pMainWnd = nullptr;
+        }
+        app.ExitInstance();
+    }
+
+    void ClickTaskPanel(const QString& caption)
+    {
+        CXTPTaskPanelGroup* group = frame->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup);
+        ASSERT_NE(group, nullptr);
+        for (int i = 0; i < group->GetItemCount(); ++i) {
+            if (group->GetAt(i)->GetCaption() == caption) {
+                frame->GetTaskPanel()->ClickItem(group->GetAt(i));
+                QTest::qWait(200);
+                return;
+            }
+        }
+        ADD_FAILURE() << caption.toStdString() << " is not in the task panel";
+    }
+
+    CAppEnvironment env;
+    CKorvanaApp app;
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+};
+
+TEST_F(AdditionalReportProgramJourney, ProfileQuestionExportAndPrintFromTheTaskPanel)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    InstallItemEditors(app);
+    InstallAdditionalReports(app);
+    app.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    connection = app.OpenDatabaseConnection(0);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    env.messages.clear();
+    const long key = QueryLong(
+        connection,
+        L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(key, 0);
+    CBaseFoodDocument* document = app.OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    QTest::qWait(200);
+    const std::size_t windows = frame->GetChildFrames().size();
+
+    // The bar graph needs a profile: declined, nothing opens.
+    env.messageAnswer = mfc::IDNO;
+    ClickTaskPanel(QStringLiteral("BarGraph"));
+    const std::string question =
+        "You must select a profile to view the Bar Graph report. Would you like to select a profile?";
+    EXPECT_EQ(env.messages, std::vector<std::string>{question});
+    EXPECT_EQ(frame->GetChildFrames().size(), windows);
+    // Accepted: the recipe's editor opens on Compare To; the user cancels it.
+    env.messages.clear();
+    env.messageAnswer = mfc::IDYES;
+    int sheets = 0;
+    env.dialogAction = [&sheets](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CRecipePropertySheetXTP*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ++sheets;
+        ASSERT_NE(sheet->GetActivePage(), nullptr);
+        EXPECT_EQ(sheet->GetActivePage()->GetDialogTemplateId(), IDD_COMPARE_TO_PAGE);
+        sheet->show();
+        if (QTest::qWaitForWindowExposed(sheet)) {
+            QTest::qWait(100);
+            SaveShot(sheet, QStringLiteral("additional-report-compare-to"));
+        }
+        sheet->PressButton(mfc::PSBTN_CANCEL);
+    };
+    ClickTaskPanel(QStringLiteral("BarGraph"));
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(env.messages, std::vector<std::string>{question});
+    EXPECT_EQ(frame->GetChildFrames().size(), windows);
+    // Once more, and the user takes the profile the page offers: the graph opens.
+    env.messages.clear();
+    env.dialogAction = [&sheets](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CRecipePropertySheetXTP*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ++sheets;
+        sheet->PressButton(mfc::PSBTN_OK);
+    };
+    ClickTaskPanel(QStringLiteral("BarGraph"));
+    env.dialogAction = {};
+    EXPECT_EQ(sheets, 2);
+    EXPECT_EQ(env.messages, std::vector<std::string>{question});
+    ASSERT_EQ(frame->GetChildFrames().size(), windows + 1);
+    EXPECT_NE(dynamic_cast<CAdditionalReportView*>(frame->MDIGetActive()->GetActiveView()), nullptr);
+    QTest::qWait(300);
+    SaveShot(frame, QStringLiteral("additional-report-bar-graph-in-program"));
+    int kind = 0;
+    EXPECT_TRUE(dynamic_cast<CRecipe*>(document->GetBaseFood())->GetCompareType(kind));
+    frame->MDIGetActive()->close();
+    QTest::qWait(200);
+    ASSERT_EQ(frame->GetChildFrames().size(), windows);
+
+    // The analysis opens under the Formatting dialog, in a window of the recipe.
+    env.messages.clear();
+    bool formatting = false;
+    QTimer::singleShot(
+        0, [&formatting] { formatting = VisibleWindow(QStringLiteral("Formatting")) != nullptr; });
+    ClickTaskPanel(QStringLiteral("Analysis"));
+    EXPECT_TRUE(formatting);
+    EXPECT_EQ(VisibleWindow(QStringLiteral("Formatting")), nullptr);
+    ASSERT_EQ(frame->GetChildFrames().size(), windows + 1);
+    mfc::CMDIChildWnd* report = frame->MDIGetActive();
+    ASSERT_NE(report, nullptr);
+    auto* view = dynamic_cast<CAdditionalReportView*>(report->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument(), document);
+    QTest::qWait(300);
+    SaveShot(frame, QStringLiteral("additional-report-analysis-in-program"));
+
+    // Export: the recipe as an exchange file the user names.
+    QTemporaryDir folder;
+    const QString exchange = folder.filePath(QStringLiteral("apple-butter.qvx"));
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_EQ(dialog.GetDefaultExt(), "qvx");
+        shown.selectFile(exchange);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(report, CAdditionalReportView::kExportItemCommand));
+    SetFileDialogRunner({});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Export succeeded."});
+    QFile written(exchange);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Apple butter"));
+    // Export All is available as the program says: connected.
+    mfc::CCmdUI exportAll(CAdditionalReportView::kExportAllCommand);
+    mfc::UpdateCommandUI(report, exportAll);
+    EXPECT_TRUE(exportAll.IsEnabled());
+
+    // Print: the dialog starts on the program's printer; the user writes a PDF.
+    const QString pdf = folder.filePath(QStringLiteral("analysis.pdf"));
+    mfc::SetPrintDialogRunner([&pdf](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(report, ID_FILE_PRINT));
+    mfc::SetPrintDialogRunner({});
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Nutrient Analysis", "Apple butter"})
+        EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(env.errors.empty());
+}
 
 } // namespace
