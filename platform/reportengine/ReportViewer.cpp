@@ -157,9 +157,16 @@ bool CReportViewer::PrintReport()
     // A PDF file chosen in the dialog is written by the engine itself, at the
     // report's own page size and orientation.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // A job the progress handler stops is no failure to tell about.
+        bool stopped = false;
+        auto onPage = [this, &stopped](int page, int count) {
+            stopped = m_printProgress && !m_printProgress(page, count);
+            return !stopped;
+        };
         std::string error;
-        if (!m_renderer.RenderToPdf(printer.outputFileName().toStdString(), error, m_printProgress)) {
-            mfc::MessageBox(this, error, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
+        if (!m_renderer.RenderToPdf(printer.outputFileName().toStdString(), error, onPage)) {
+            if (!stopped)
+                mfc::MessageBox(this, error, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
             return false;
         }
         return true;
