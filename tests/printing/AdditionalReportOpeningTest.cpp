@@ -231,7 +231,7 @@ TEST_P(AdditionalReportOpeningTest, FormattingDialogShowsUntilTheViewIsMadeAndCa
         SCOPED_TRACE(cancel ? "cancelled" : "run through");
         std::string shownText;
         int shownStep = -1;
-        // Runs when the opening first lets the dialog take the user's input.
+        // Runs when the dialog is first drawn, before the work starts.
         QTimer::singleShot(0, [&] {
             QWidget* dialog = FormattingDialog();
             ASSERT_NE(dialog, nullptr);
@@ -245,7 +245,7 @@ TEST_P(AdditionalReportOpeningTest, FormattingDialogShowsUntilTheViewIsMadeAndCa
             OpenAdditionalReportWithProgress(kAnalysis, request_, nullptr);
         EXPECT_EQ(view == nullptr, cancel);
         EXPECT_EQ(shownText, "Formatting report...");
-        EXPECT_EQ(shownStep, 1);
+        EXPECT_EQ(shownStep, 0);
         EXPECT_EQ(answers.texts, cancel ? std::vector<std::string>{"Are you sure you want to cancel?"}
                                         : std::vector<std::string>{});
         EXPECT_EQ(FormattingDialog(), nullptr);
