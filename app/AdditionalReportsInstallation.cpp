@@ -5,6 +5,7 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
 #include "printing/additional/AdditionalReportCommands.h"
@@ -33,6 +34,8 @@ bool ActiveReportDocument(CAdditionalReportCommands::ActiveDocument& active)
         active.nutrientKeys.push_back(keys.GetAt(i));
     active.title = document->GetItemName() + (document->IsModified() ? " *" : "");
     active.parent = app->GetMainWidget();
+    active.activeView = app->GetActiveView();
+    active.selectProfile = [document] { return EditRecipeComparison(*document); };
     return true;
 }
 

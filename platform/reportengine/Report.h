@@ -157,6 +157,9 @@ public:
     int PageHeight = 15840;
     int Margin = 720;
     int PaperOrientation = 1;
+    // The printer the report prints on unless the user chooses another in
+    // the print dialog; empty: the system's default.
+    std::string PrinterName;
     std::vector<std::unique_ptr<CReportArea>> Areas;
     std::vector<std::unique_ptr<CParameterField>> ParameterFields;
     std::vector<std::unique_ptr<CDatabaseTable>> Tables;

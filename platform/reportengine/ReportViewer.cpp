@@ -80,7 +80,12 @@ CReportViewer::CReportViewer(CReport& report, QWidget* parent)
     connect(m_last, &QToolButton::clicked, this, [this] { ShowPage(GetPageCount() - 1); });
     connect(m_zoomBox, &QComboBox::activated, this,
             [this](int index) { SetZoom(m_zoomBox->itemData(index).toInt()); });
-    connect(print, &QToolButton::clicked, this, [this] { PrintReport(); });
+    connect(print, &QToolButton::clicked, this, [this] {
+        if (m_printHandler)
+            m_printHandler();
+        else
+            PrintReport();
+    });
     Refresh();
 }
 
@@ -138,14 +143,34 @@ void CReportViewer::UpdatePage()
 bool CReportViewer::PrintReport()
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (!m_report.PrinterName.empty())
+        printer.setPrinterName(QString::fromStdString(m_report.PrinterName));
     printer.setPageOrientation(m_report.PaperOrientation == 2 ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
+    // Printing to a file stays offered: that is how a PDF of the report is made.
     mfc::CPrintDialog dialog(false,
                              mfc::PD_ALLPAGES | mfc::PD_USEDEVMODECOPIESANDCOLLATE | mfc::PD_NOPAGENUMS |
-                                 mfc::PD_HIDEPRINTTOFILE | mfc::PD_NOSELECTION,
+                                 mfc::PD_NOSELECTION,
                              this);
     if (dialog.DoModal(&printer) != mfc::IDOK)
         return false;
+    // A PDF file chosen in the dialog is written by the engine itself, at the
+    // report's own page size and orientation.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // A job the progress handler stops is no failure to tell about.
+        bool stopped = false;
+        auto onPage = [this, &stopped](int page, int count) {
+            stopped = m_printProgress && !m_printProgress(page, count);
+            return !stopped;
+        };
+        std::string error;
+        if (!m_renderer.RenderToPdf(printer.outputFileName().toStdString(), error, onPage)) {
+            if (!stopped)
+                mfc::MessageBox(this, error, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
+            return false;
+        }
+        return true;
+    }
     return m_renderer.Render(printer, m_printProgress);
 }
 

@@ -41,6 +41,9 @@ public:
     }
     bool ExportPdf(const std::string& path, std::string& error);
     CReportRenderer& GetRenderer() { return m_renderer; }
+    // What the Print button does instead of PrintReport (the view that holds
+    // the viewer chooses the printer first).
+    void SetPrintHandler(std::function<void()> handler) { m_printHandler = std::move(handler); }
     // Called with the page shown after the user moved to another.
     void SetPageChangedHandler(std::function<void(int)> handler) { m_pageChanged = std::move(handler); }
 
@@ -61,6 +64,7 @@ private:
     QLabel* m_pageView;
     std::function<void(int)> m_pageChanged;
     CReportRenderer::PageCallback m_printProgress;
+    std::function<void()> m_printHandler;
 };
 
 } // namespace reportengine

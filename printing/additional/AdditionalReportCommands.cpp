@@ -94,8 +94,10 @@ mfc::CView* CAdditionalReportCommands::OpenReport(const std::string& reportPath)
         request.Preferences = active.preferences;
         request.NutrientKeys = active.nutrientKeys;
         request.DocumentTitle = active.title;
+        request.SourceView = active.activeView;
+        request.SelectProfile = active.selectProfile;
         std::unique_ptr<CAdditionalReportView> view =
-            OpenAdditionalReport(reportPath, request, active.parent);
+            OpenAdditionalReportWithProgress(reportPath, request, active.parent);
         if (view == nullptr)
             return nullptr;
         view->setObjectName(name);

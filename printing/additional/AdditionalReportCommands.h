@@ -3,7 +3,7 @@
 // menu's entries of a document (33038 to 33238, one per report of the
 // document's kind, in the order FindAdditionalReports lists them) and the
 // person's MyPlate report (10010). A command opens the report for the active
-// document, or brings its open window forward.
+// document under the "Formatting" dialog, or brings its open window forward.
 //
 // The window layer is above this folder: the program installs where the
 // active document's item comes from and how a report view gets its window.
@@ -48,6 +48,11 @@ public:
         // The document's title: its item's name, " *" while it is modified.
         std::string title;
         QWidget* parent = nullptr;
+        // The document's active view (Export and Export Analysis of the
+        // report act through it).
+        mfc::CView* activeView = nullptr;
+        // Lets the user choose the recipe's profile; true when confirmed.
+        std::function<bool()> selectProfile;
     };
     // Fills the record for the active document; false when there is none.
     using ActiveDocumentSource = std::function<bool(ActiveDocument& active)>;

@@ -1,8 +1,14 @@
 #include "printing/additional/AdditionalReportView.h"
 
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/UlvoApp.h"
+#include "exchange/XMLImportExport.h"
+#include "foundation/util/FileHelpers.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/mfc/WinApp.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -12,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,10 +62,16 @@ void Enclose(CReportArea& area, const CReportObject& object)
         section->Height = std::max(section->Height, object.Top + object.Height);
 }
 
+std::function<CReportPrinterChoice()>& PrinterSource()
+{
+    static std::function<CReportPrinterChoice()> source;
+    return source;
+}
+
 } // namespace
 
 CAdditionalReportView::CAdditionalReportView(const CPreferences* preferences, QWidget* parent)
-    : m_preferences(preferences)
+    : CUlvoView(IDS_ADDITIONAL_REPORTS_TITLE, false), m_preferences(preferences)
 {
     setParent(parent);
     // The dialog bar below the report: manual update, its two indicator
@@ -98,6 +112,19 @@ CAdditionalReportView::CAdditionalReportView(const CPreferences* preferences, QW
     BeginMessageMap();
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
     OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    OnCommand(kExportItemCommand, [this] { OnExportItem(); });
+    OnUpdateCommandUI(kExportItemCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(kExportAllCommand, [this] { OnExportAll(); });
+    // Export All is as available as the application says.
+    OnUpdateCommandUI(kExportAllCommand, [](mfc::CCmdUI* ui) {
+        if (mfc::CWinApp* app = mfc::AfxGetApp())
+            mfc::UpdateCommandUI(app, *ui);
+        else
+            ui->Enable(false);
+    });
+    OnCommand(ID_EXPORT_ANALYSIS, [this] { OnExportAnalysis(); });
+    OnUpdateCommandUI(ID_EXPORT_ANALYSIS,
+                      [this](mfc::CCmdUI* ui) { ui->Enable(GetAnalysisBaseFood() != nullptr); });
     UpdateManualIndicators();
 }
 
@@ -120,6 +147,7 @@ void CAdditionalReportView::SetReportData(CAdditionalReportData& data)
     m_data.PanelHeight = data.PanelHeight;
     m_data.ItemName = data.ItemName;
     m_data.TransferReportData = data.TransferReportData;
+    m_data.SourceView = data.SourceView;
 }
 
 void CAdditionalReportView::OnInitialUpdate()
@@ -130,6 +158,8 @@ void CAdditionalReportView::OnInitialUpdate()
         m_data.Report->CreateViewer(m_container);
         if (auto* viewer = m_data.Report->GetViewer()) {
             KORVANA_SET_ID(viewer, IDC_ADDITIONAL_REPORT_VIEWER);
+            // The viewer's Print button prints as the view's Print command does.
+            viewer->SetPrintHandler([this] { OnFilePrint(); });
             m_container->layout()->addWidget(viewer);
         }
     }
@@ -345,14 +375,86 @@ void CAdditionalReportView::UpdateFrameTitle()
         frame->setWindowTitle(QString::fromStdString(m_frameCaption));
 }
 
+void CAdditionalReportView::SetDefaultPrinterSource(std::function<CReportPrinterChoice()> source)
+{
+    PrinterSource() = std::move(source);
+}
+
+CReportPrinterChoice CAdditionalReportView::GetDefaultPrinter()
+{
+    if (PrinterSource())
+        return PrinterSource()();
+    CReportPrinterChoice choice;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        choice.DeviceName = info.printerName().toStdString();
+        QPrinter printer(info);
+        choice.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    }
+    return choice;
+}
+
 void CAdditionalReportView::OnFilePrint()
 {
     if (!m_data.Report || m_data.Report->GetReport() == nullptr || m_data.Report->GetViewer() == nullptr)
         return;
+    reportengine::CReport& report = *m_data.Report->GetReport();
+    const CReportPrinterChoice printer = GetDefaultPrinter();
+    if (report.PrinterName != printer.DeviceName)
+        report.PrinterName = printer.DeviceName;
     // The spreadsheet is wide: it always prints landscape.
-    m_data.Report->GetReport()->PaperOrientation = m_data.DataType == 1 ? 2 : 1;
+    report.PaperOrientation = printer.Landscape || m_data.DataType == 1 ? 2 : 1;
     m_data.Report->GetViewer()->Refresh();
     m_data.Report->GetViewer()->PrintReport();
+}
+
+CBaseFoodInterface* CAdditionalReportView::GetAnalysisBaseFood()
+{
+    if (auto* source = dynamic_cast<CUlvoView*>(m_data.SourceView.data()))
+        return source->GetAnalysisBaseFood();
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    return document != nullptr ? document->GetBaseFood() : nullptr;
+}
+
+void CAdditionalReportView::OnExportItem()
+{
+    if (mfc::CView* source = m_data.SourceView.data();
+        source != nullptr && source->OnCmdMsg(kExportItemCommand, mfc::CmdMsg::HasHandler, nullptr)) {
+        source->OnCmdMsg(kExportItemCommand, mfc::CmdMsg::Execute, nullptr);
+        return;
+    }
+    // The source view is gone (or exports nothing): the document's item.
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
+    if (item == nullptr)
+        return;
+    CFileDialog dialog(false, "qvx", MakeValidFileName(document->GetItemName(), '_'), OFN_OVERWRITEPROMPT,
+                       "Ulvo Data Files (*.qvx)|*.qvx||", this);
+    if (dialog.DoModal() != mfc::IDOK)
+        return;
+    CUlvoApp* app = GetUlvoApp();
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+    if (connection == nullptr) {
+        mfc::AfxMessageBox("Export failed. Failed to open database connection.", mfc::MB_ICONERROR);
+        return;
+    }
+    CXMLImportExport driver;
+    std::string error;
+    if (driver.ExportItem(*item, connection, dialog.GetPathName(), error))
+        mfc::AfxMessageBox("Export succeeded.", mfc::MB_ICONINFORMATION);
+    else
+        mfc::AfxMessageBox("Export failed. The following error occurred: " + error, mfc::MB_ICONERROR);
+}
+
+void CAdditionalReportView::OnExportAll()
+{
+    if (mfc::CWinApp* app = mfc::AfxGetApp())
+        app->OnCmdMsg(kExportAllCommand, mfc::CmdMsg::Execute, nullptr);
+}
+
+void CAdditionalReportView::OnExportAnalysis()
+{
+    ExportAnalysis(GetAnalysisBaseFood());
 }
 
 bool CAdditionalReportView::ExportPdf(const std::string& path, std::string& error)

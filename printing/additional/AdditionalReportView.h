@@ -3,16 +3,22 @@
 // over the report of its runtime wrapper, fills the report's page header from
 // the user's settings (header text and picture), sizes the nutrition-facts
 // picture of the recipe-card report, shows or hides the footer fields, prints
-// the report, and refreshes the report data when the document changes, at
-// once or, in manual mode, when the user presses "Update".
+// the report on the application's printer (or the one the user chooses in the
+// print dialog), exports the document's item, all items or the item's
+// analysis, and refreshes the report data when the document changes, at once
+// or, in manual mode, when the user presses "Update".
 
+#include "app/UlvoView.h"
 #include "platform/mfc/DocView.h"
 #include "printing/additional/ReportRuntime.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+class CBaseFoodInterface;
 class CPreferences;
 class QCheckBox;
 class QLabel;
@@ -41,11 +47,26 @@ public:
     // Writes the report rows again for the document's current state; false
     // when that failed (and was reported). Empty: nothing is written.
     std::function<bool(CAdditionalReportData& data)> TransferReportData;
+    // The view that was active when the report was opened; borrowed, and
+    // forgotten when it closes.
+    QPointer<mfc::CView> SourceView;
 };
 
-class CAdditionalReportView : public mfc::CView
+// The printer a report prints on unless the user chooses another: the
+// application's default, and whether its settings say landscape.
+struct CReportPrinterChoice
+{
+    std::string DeviceName;
+    bool Landscape = false;
+};
+
+class CAdditionalReportView : public mfc::CView, public CUlvoView
 {
 public:
+    // Commands of the view beside Print.
+    static constexpr int kExportItemCommand = 33000;
+    static constexpr int kExportAllCommand = 32970;
+
     // Settings are read from the preferences given (the defaults when null).
     explicit CAdditionalReportView(const CPreferences* preferences = nullptr, QWidget* parent = nullptr);
     ~CAdditionalReportView() override;
@@ -54,7 +75,27 @@ public:
     void SetReportData(CAdditionalReportData& data);
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    // Prints through the print dialog, which starts on the application's
+    // printer; landscape when that printer says so or for the spreadsheet.
     void OnFilePrint() override;
+    // Where the application's printer comes from (tests); empty: the
+    // system's default printer.
+    static void SetDefaultPrinterSource(std::function<CReportPrinterChoice()> source);
+    static CReportPrinterChoice GetDefaultPrinter();
+    // Export: the source view's item export, or (without one that handles
+    // it) the document's item as an exchange file the user names.
+    void OnExportItem();
+    // Export All: the application's command.
+    void OnExportAll();
+    // Export Analysis of the item the source view analyses (the document's
+    // item without a source view).
+    void OnExportAnalysis();
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
+    // A text export of the view exports nothing: the report is a picture.
+    std::string GetReportText(char) override { return {}; }
+    void UpdateView() override { OnUpdate(nullptr, 0, nullptr); }
+    void UpdateFrameTitle(mfc::CView*) override { UpdateFrameTitle(); }
+    mfc::CView* GetSourceView() const { return m_data.SourceView.data(); }
     // Writes the report as a PDF file; false with the reason.
     bool ExportPdf(const std::string& path, std::string& error);
 

@@ -1,10 +1,12 @@
 #include "printing/additional/AdditionalReports.h"
 
+#include "app/ProgressDlg.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/APIException.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/ReportImages.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/services/ProgressDisplay.h"
 #include "foundation/util/SystemHelpers.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
@@ -18,6 +20,7 @@
 #include "settings/Preferences.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +35,25 @@ namespace {
 constexpr int kRecipeDocument = 2;
 constexpr int kPersonDocument = 3;
 constexpr int kTwipsPerInch = 1440;
+constexpr const char* kFormattingText = "Formatting report...";
+
+// Each step of the opening advances the bar by one.
+constexpr int kOpeningSteps = 5;
+
+// True when the user asked to stop the opening and confirmed it.
+bool Cancelled(const CAdditionalReportRequest& request)
+{
+    if (request.Progress == nullptr)
+        return false;
+    request.Progress->Step();
+    return request.Progress->ConfirmCancel(kFormattingText);
+}
+
+bool HasCompareProfile(const CRecipe& recipe)
+{
+    int kind = 0;
+    return recipe.GetCompareType(kind);
+}
 
 const CPreferences& Settings(const CPreferences* preferences)
 {
@@ -250,6 +272,8 @@ static int UpdatePersonReportData(CAdditionalReportRequest& request, CAdditional
         return 0;
     }
     CExportOptions options = MakeExportOptions(request, settings);
+    if (Cancelled(request))
+        return 0;
     try {
         CExportPersonAnalysis analysis(person, options, settings.UseCommonName != 0 ? 1 : 0);
         CPersonReportDataXfer document;
@@ -293,6 +317,8 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
 
     CExportOptions options = MakeExportOptions(request, settings);
     const int nameKind = settings.UseCommonName != 0 ? 1 : 0;
+    if (Cancelled(request))
+        return 0;
 
     // The rows are written from a copy, so that nothing the analysis does
     // touches the document's recipe.
@@ -337,6 +363,8 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     } catch (const daxLayer::CAPIException& exception) {
         failure = exception.GetAPIExceptionText();
     }
+    if (failure.empty() && Cancelled(request))
+        return 0;
     if (data.DataType == 4) {
         std::string error;
         data.HasPanel = UpdateLabelReportData(request.Connection, *recipe, reportKey, request.OwnerId,
@@ -369,7 +397,7 @@ OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request,
     if (data.Report->CreateApplication() == 0)
         return nullptr;
     data.Report->SetConnection(request.Connection);
-    if (data.Report->OpenReport(path) == 0)
+    if (data.Report->OpenReport(path) == 0 || Cancelled(request))
         return nullptr;
     data.DataType = GetReportDataType(*data.Report->GetReport());
     if (data.DataType < 1 || data.DataType > 8) {
@@ -379,15 +407,53 @@ OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request,
                                mfc::MB_OK | mfc::MB_ICONERROR);
         return nullptr;
     }
-    if (UpdateReportData(request, data) == 0)
+    // The bar graph and the MyPlate report of a recipe need its profile.
+    if ((data.DataType == 5 || data.DataType == 7) && request.Recipe != nullptr &&
+        !HasCompareProfile(*request.Recipe) &&
+        AskToSelectProfile(request, std::string("You must select a profile to view the ") +
+                                        (data.DataType == 5 ? "Bar Graph" : "My Plate") + " report.") != 1)
         return nullptr;
+    if (Cancelled(request) || UpdateReportData(request, data) == 0 || Cancelled(request))
+        return nullptr;
+    data.SourceView = request.SourceView;
     // Later updates write the rows again for the document as it then stands.
     CAdditionalReportRequest again = request;
+    again.Progress = nullptr;
     data.TransferReportData = [again](CAdditionalReportData& shown) mutable {
         return UpdateReportData(again, shown) != 0;
     };
     auto view = std::make_unique<CAdditionalReportView>(request.Preferences, parent);
     view->SetReportData(data);
     view->OnInitialUpdate();
+    return view;
+}
+
+int AskToSelectProfile(CAdditionalReportRequest& request, const std::string& message)
+{
+    if (mfc::AfxMessageBox(message + " Would you like to select a profile?",
+                           mfc::MB_YESNO | mfc::MB_ICONQUESTION) != mfc::IDYES)
+        return 0;
+    if (!request.SelectProfile || !request.SelectProfile())
+        return 0;
+    return request.Recipe != nullptr && HasCompareProfile(*request.Recipe) ? 1 : 0;
+}
+
+std::unique_ptr<CAdditionalReportView>
+OpenAdditionalReportWithProgress(const std::string& path, CAdditionalReportRequest& request, QWidget* parent)
+{
+    SetCancelConfirmed(false);
+    auto dialog = std::make_unique<CProgressDlg>("Formatting", parent);
+    dialog->SetText(kFormattingText);
+    dialog->SetRange(0, kOpeningSteps, 1);
+    dialog->show();
+    // The work runs on this thread: let the dialog be drawn before it starts.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    dialog->repaint();
+    CIProgressDisplay* outer = request.Progress;
+    request.Progress = dialog.get();
+    std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(path, request, parent);
+    request.Progress = outer;
+    dialog.reset();
+    SetCancelConfirmed(false);
     return view;
 }

@@ -17,10 +17,12 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/Variant.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CIProgressDisplay;
 class CPerson;
 class CRecipe;
 class CPreferences;
@@ -47,7 +49,21 @@ struct CAdditionalReportRequest
     std::vector<long> NutrientKeys;
     // The text after the report's name in the view's title.
     std::string DocumentTitle;
+    // Runs the recipe's editor on its comparison with a profile to choose;
+    // true when the user confirmed it. Empty: no profile can be chosen.
+    std::function<bool()> SelectProfile;
+    // Shows each step of the opening and may stop it (the "Formatting"
+    // dialog); null: the opening runs through.
+    CIProgressDisplay* Progress = nullptr;
+    // The view that was active when the report was opened; the report view's
+    // Export and Export Analysis act through it while it exists.
+    mfc::CView* SourceView = nullptr;
 };
+
+// The bar graph and MyPlate reports compare a recipe with a profile. For a
+// recipe without one the user is asked (the message, then " Would you like to
+// select a profile?") and may choose one; 1 when the recipe has one then.
+int AskToSelectProfile(CAdditionalReportRequest& request, const std::string& message);
 
 // The header picture as stored: the bytes of a BMP file and its size in
 // twips (from the file's resolution, 72 dots per inch when it gives none,
@@ -71,6 +87,13 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
 int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& data);
 
 // The whole road; null when the report could not be opened (the reason was
-// shown).
+// shown) or the user stopped it.
 std::unique_ptr<CAdditionalReportView>
 OpenAdditionalReport(const std::string& path, CAdditionalReportRequest& request, QWidget* parent = nullptr);
+
+// The same under the "Formatting" dialog ("Formatting report..."), whose
+// Cancel stops the opening between its steps; the dialog goes when the view
+// is made or the opening ends.
+std::unique_ptr<CAdditionalReportView> OpenAdditionalReportWithProgress(const std::string& path,
+                                                                        CAdditionalReportRequest& request,
+                                                                        QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "printing/additional/ReportRuntime.h"
 
+#include "app/FileDialog.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
@@ -43,6 +44,16 @@ int CReportRuntime::OpenReport(const std::string& path)
     }
     LogOnReportTables();
     return 1;
+}
+
+int CReportRuntime::OpenReportFromDialog(const std::string& initialFolder)
+{
+    CloseReport();
+    CFileDialog dialog(true, "xml", std::string(), OFN_HIDEREADONLY, "Report Files (*.xml)|*.xml||");
+    dialog.m_ofn.lpstrInitialDir = initialFolder;
+    if (dialog.DoModal() != mfc::IDOK)
+        return 2;
+    return OpenReport(dialog.GetPathName());
 }
 
 void CReportRuntime::LogOnReportTables()

@@ -29,6 +29,10 @@ public:
     // reason was shown in a message box. The connection is the program's
     // open one unless SetConnection gave another.
     int OpenReport(const std::string& path);
+    // Closes the report held, then opens the definition the user chooses in
+    // an open-file dialog that starts in the folder: 1 or 0 as OpenReport, 2
+    // when the user cancelled.
+    int OpenReportFromDialog(const std::string& initialFolder);
     void SetConnection(_ConnectionPtr connection) { m_connection = std::move(connection); }
     _ConnectionPtr GetConnection() const;
     // Destroys the viewer and releases the report.

@@ -11,6 +11,7 @@
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -281,6 +282,51 @@ TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
     EXPECT_EQ(messages_.texts, std::vector<std::string>{});
     view.reset();
     request_.Person = nullptr;
+}
+
+// The file's lines (CR LF or LF), without the line ends.
+std::vector<std::string> GoldenLines(const char* name)
+{
+    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/printing/golden/") + QString::fromLatin1(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    std::vector<std::string> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        lines.push_back(line.endsWith('\r') ? line.chopped(1).toStdString() : line.toStdString());
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+TEST_P(AdditionalReportTest, AnalysisRowsAndPageEqualTheHandWrittenFiles)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    // Four servings of 62.5 g: the amounts are those of one serving. The
+    // statements stay empty: no statement builder is installed here and the
+    // fixture's foods carry no statements of their own.
+    recipe_->GetPropertyByYieldKey(1)->AddMeasure(4, CRecipe::kServingMeasure, -1, false, false);
+    prefs_.AdditionalRptsFooterShowDate = 0;
+    prefs_.AdditionalRptsFooterShowTime = 0;
+    prefs_.AdditionalRptsFooterShowPageNum = 0;
+    std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(ShippedPath("Analysis"), request_);
+    ASSERT_NE(view, nullptr);
+    const long key = kRecipeKey + 2;
+    std::vector<std::string> rows = {"ReportDocumentRecipe"};
+    for (const std::string& row : Rows(L"ReportDocumentRecipe", key, {L"Name", L"ServingSize", L"Weight"}))
+        rows.push_back(row);
+    rows.push_back("ReportAnalysis");
+    for (const std::string& row :
+         Rows(L"ReportAnalysis", key,
+              {L"Description", L"NutrientKey", L"NutrientType", L"DisplayValue", L"Per100gValue",
+               L"LabelValue", L"LabelPercent", L"RDI", L"PercentRDI"}))
+        rows.push_back(row);
+    rows.push_back("ReportLabel");
+    for (const std::string& row :
+         Rows(L"ReportLabel", key, {L"Notes", L"IngredientStatement", L"AllergenStatement"}))
+        rows.push_back(row);
+    EXPECT_EQ(rows, GoldenLines("analysis-rows.txt"));
+    EXPECT_EQ(Texts(*view->GetRuntime()->GetReport()), GoldenLines("analysis-page.txt"));
+    EXPECT_EQ(messages_.texts, std::vector<std::string>{});
 }
 
 KORVANA_ON_BOTH_BACKENDS(AdditionalReportTest);

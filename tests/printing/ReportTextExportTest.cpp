@@ -132,6 +132,35 @@ TEST_P(RecipeReportTextTest, SectionsEqualTheHandWrittenFile)
               Golden("recipe-sections.txt"));
 }
 
+TEST_P(RecipeReportTextTest, InfoBlocksEqualTheHandWrittenFiles)
+{
+    if (GetParam() != korvana::test::Backend::SQLite)
+        GTEST_SKIP() << "no database is read";
+    CPreferences prefs;
+    prefs.NumberOfDecimals = 1;
+    prefs.DateFormat = "%d.%m.%Y";
+    // A user's own ingredient: creation and modification dates, no maker's code.
+    StoredFood stored;
+    stored.name = "Cultured Butter";
+    stored.grams = 227;
+    std::unique_ptr<CMemoryIngredient> butter = MakeIngredient(2'000'020, stored);
+    butter->SetCommonName("Butter, salted");
+    butter->SetUserCode("B-227");
+    butter->SetCreateDate(Noon(2025, 3, 4));
+    butter->SetModifyDate(Noon(2025, 4, 5));
+    EXPECT_EQ(CExportIngredientReport(*butter, &prefs).GetIngredientInfoText(),
+              Golden("ingredient-info.txt"));
+
+    // Four servings of 250 g; the cost line only when costs are shown.
+    recipe_->GetPropertyByYieldKey(1)->AddMeasure(4, CRecipe::kServingMeasure, -1, false, false);
+    recipe_->SetCommonName("Scottish shortbread");
+    recipe_->SetUserCode("R-12");
+    prefs.ShowCost = 0;
+    EXPECT_EQ(CExportRecipeReport(*recipe_, &prefs).GetRecipeInfoText(), Golden("recipe-info.txt"));
+    // An ingredient has no recipe block.
+    EXPECT_EQ(CExportRecipeReport(*butter, &prefs).GetRecipeInfoText(), "");
+}
+
 KORVANA_ON_BOTH_BACKENDS(RecipeReportTextTest);
 
 } // namespace
