@@ -38,6 +38,10 @@ public:
     void ShowAboutDialog() override;
     int GetFirstUserNutrientKey() const override { return 1000000; }
     void OpenUpdatesWebPage() override;
+    // This product makes a recipe's label only when it is shown; its Label
+    // Settings command opens the active document's label settings.
+    bool UsesRecipeLabel() const override { return false; }
+    void OnLabelSettings() override { ShowLabelSettings(0); }
 
     // The maker's web site.
     void OnVisitWebSite();

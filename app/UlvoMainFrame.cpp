@@ -314,6 +314,9 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
 void CUlvoMainFrame::moveEvent(QMoveEvent* event)
 {
     mfc::CMDIFrameWnd::moveEvent(event);
+    // Views that place popups by the frame follow the main window.
+    if (CUlvoApp* app = GetUlvoApp())
+        app->BroadcastMove(event->pos());
 }
 
 // --- Skin and theme ----------------------------------------------------------------

@@ -68,6 +68,8 @@ public:
     bool OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request);
     void DropDownNewButton();
     void DropDownOpenButton();
+    // Context help (33004) goes to the window under the pointer first.
+    bool OnCmdMsg(int id, mfc::CmdMsg kind, mfc::CCmdUI* ui) override;
 
     // Placement, bar visibility and skin for the user (nothing without a
     // database connection).

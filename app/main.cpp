@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
     application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
+    application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallAdditionalReports(application);
