@@ -4,6 +4,7 @@
 // and the identity of a volume.
 
 #include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDC.h"
@@ -86,6 +87,15 @@ void CUlvoApp::BroadcastMove(const QPoint& position)
             QMoveEvent event(position, position);
             QCoreApplication::sendEvent(view, &event);
         }
+}
+
+void CChildFrame::moveEvent(QMoveEvent* event)
+{
+    mfc::CMDIChildWnd::moveEvent(event);
+    if (mfc::CView* view = GetActiveView()) {
+        QMoveEvent moved(event->pos(), event->oldPos());
+        QCoreApplication::sendEvent(view, &moved);
+    }
 }
 
 CXTPCommandBar* CUlvoApp::FindMenuItem(CXTPCommandBar* menu, int commandId, int& position)

@@ -125,4 +125,9 @@ class CChildFrame : public mfc::CMDIChildWnd
     KORVANA_DECLARE_DYNAMIC(CChildFrame)
 public:
     CChildFrame();
+
+protected:
+    // The active view hears of the frame's moves (views that remember their
+    // frame's placement).
+    void moveEvent(QMoveEvent* event) override;
 };

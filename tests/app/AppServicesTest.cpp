@@ -198,6 +198,19 @@ TEST_P(AppServices, MovesOfTheMainWindowReachEveryViewOfEveryDocument)
     for (auto& [view, recorder] : recorders) {
         EXPECT_EQ(recorder->moves, 1);
         EXPECT_EQ(recorder->last, QPoint(40, 55));
+    }
+    // A document window's move reaches its active view only.
+    mfc::CView* active = app_->GetActiveView();
+    ASSERT_NE(active, nullptr);
+    auto* childFrame = dynamic_cast<CChildFrame*>(active->GetParentFrame());
+    ASSERT_NE(childFrame, nullptr);
+    QMoveEvent childMoved(QPoint(7, 9), QPoint(0, 0));
+    QApplication::sendEvent(childFrame, &childMoved);
+    for (auto& [view, recorder] : recorders) {
+        EXPECT_EQ(recorder->moves, view == active ? 2 : 1);
+        if (view == active) {
+            EXPECT_EQ(recorder->last, QPoint(7, 9));
+        }
         view->removeEventFilter(recorder.get());
     }
 }
