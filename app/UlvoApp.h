@@ -357,6 +357,11 @@ public:
     // file system's UUID where the system lists it, else from the file
     // system's id; 0 when the path cannot be examined.
     static DWORD GetVolumeSerialNumber(const std::string& path = ".");
+    // Set by the active report view when it reloads the Standard toolbar: its
+    // Export Report button then exports at once instead of dropping down its
+    // two destinations.
+    int m_directExport = 0;
+
     // --- Label settings --------------------------------------------------------------
     // Whether a recipe gets a label made before its edit sheet or preview
     // opens.

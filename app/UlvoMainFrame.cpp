@@ -178,7 +178,7 @@ bool CUlvoMainFrame::OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request)
         const int mainMenu = app != nullptr ? app->GetMainMenuId() : IDR_MAINFRAME;
         if (request.pCommandBar->GetBarID() == mainMenu &&
             (request.nID == shell::ID_FILE_NEW || request.nID == shell::ID_FILE_OPEN ||
-             request.nID == shell::ID_EXPORT_REPORT)) {
+             (request.nID == shell::ID_EXPORT_REPORT && (app == nullptr || app->m_directExport == 0)))) {
             request.controlType = toolkit::xtpControlSplitButtonPopup;
             return true;
         }

@@ -400,6 +400,39 @@ TEST_P(AppServices, TheReportsMenuShowsTheExportThatFitsTheActiveView)
     EXPECT_FALSE(popup->IsVisible());
 }
 
+TEST_P(AppServices, TheExportButtonDropsDownItsDestinationsUnlessExportIsDirect)
+{
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    CXTPCommandBar* standard = nullptr;
+    for (int i = 0; i < frame->GetCommandBars()->GetCount(); ++i) {
+        CXTPCommandBar* bar = frame->GetCommandBars()->GetAt(i);
+        if (bar->GetType() == toolkit::xtpBarTypeNormal && bar->GetBarID() == app_->GetMainMenuId())
+            standard = bar;
+    }
+    ASSERT_NE(standard, nullptr);
+    struct Case
+    {
+        int command;
+        int directExport;
+        bool split;
+    } cases[] = {{shell::ID_EXPORT_REPORT, 0, true},
+                 {shell::ID_EXPORT_REPORT, 1, false},
+                 {shell::ID_FILE_NEW, 1, true},
+                 {shell::ID_FILE_OPEN, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " " + std::to_string(c.directExport));
+        app_->m_directExport = c.directExport;
+        XTP_COMMANDBARS_CREATECONTROL request;
+        request.nID = c.command;
+        request.bToolBar = true;
+        request.pCommandBar = standard;
+        EXPECT_EQ(frame->OnCreateControl(request), c.split);
+        EXPECT_EQ(request.controlType == toolkit::xtpControlSplitButtonPopup, c.split);
+    }
+    app_->m_directExport = 0;
+}
+
 KORVANA_ON_BOTH_BACKENDS(AppServices);
 
 // ---- The printer labels are measured for ------------------------------------------------------------
