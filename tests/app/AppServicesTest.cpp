@@ -349,11 +349,13 @@ TEST_P(AppServices, ContextHelpShowsTheTopicOfTheWindowUnderThePointer)
         EXPECT_EQ(topics, std::vector<int>{c.topic});
     }
     // The main window's context-help command asks the window under the pointer.
+    const QPoint pointer = QCursor::pos();
     QCursor::setPos(overDialog);
     ASSERT_EQ(QCursor::pos(), overDialog);
     topics.clear();
     EXPECT_TRUE(mfc::RouteCommand(frame, ID_HELP_CONTEXT));
     EXPECT_EQ(topics, std::vector<int>{kTemplate});
+    QCursor::setPos(pointer);
     dialog.hide();
     CUlvoDialogHandler::SetHelpDisplay({});
 }

@@ -201,6 +201,7 @@ TEST(MainWindowJourney, DroppedExchangeFilesOpenOthersAreRefusedAndShiftF1HelpsW
     // The pointer rests on the task panel and the user presses Shift+F1:
     // the panel has no topic of its own, so help opens at the contents.
     QWidget* panel = frame->GetTaskPanelBar();
+    const QPoint pointer = QCursor::pos();
     QCursor::setPos(panel->mapToGlobal(panel->rect().center()));
     QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), panel->mapToGlobal(panel->rect().center()), 2000);
     QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : frame;
@@ -213,6 +214,7 @@ TEST(MainWindowJourney, DroppedExchangeFilesOpenOthersAreRefusedAndShiftF1HelpsW
     QTest::qWait(200);
     SaveShot(helpWindow, QStringLiteral("help-from-shift-f1"));
     helpWindow->close();
+    QCursor::setPos(pointer);
 
     env.messageAnswer = mfc::IDNO;
     CloseThroughTheMenu(app);
