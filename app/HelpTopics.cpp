@@ -15,7 +15,9 @@ const std::vector<help::Topic>& ProgramTopics()
          "The main window holds the menus, the Standard and Document toolbars, the task panel on the left "
          "and the windows of the open items. Open an item with File > Open or the task panel's Open group; "
          "a changed item is saved with File > Save.\n\n"
-         "Choose a topic on the left, or press F1 in any window to read about that window."},
+         "Choose a topic on the left, or press F1 in any window to read about that window; in the main "
+         "window Shift+F1 shows the topic of the window under the pointer.\n\n"
+         "Exchange files (*.qvx, *.xml) dragged from the desktop onto the main window open as items."},
         {IDD_ABOUTBOX, "About Korvana",
          "The About window shows the program's name, version and copyright. Close it with OK."},
         {IDD_ERROR_MESSAGE, "Error message",

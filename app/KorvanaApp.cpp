@@ -4,6 +4,7 @@
 #include "app/HelpTopics.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
+#include "app/MainWindowHelpAndDrops.h"
 #include "app/NutrientFileList.h"
 #include "app/SplashDialogs.h"
 #include "app/TaskPanel.h"
@@ -187,7 +188,7 @@ bool CKorvanaApp::CreateMainFrame()
         return false;
     }
     m_pMainWnd = frame;
-    frame->setAcceptDrops(true);
+    shellwindow::InstallFileDrops(*frame);
     InstallDocumentMenus(*frame);
     const bool zoomed = GetPreferences() != nullptr && GetPreferences()->ZoomedState == 1;
     if ((zoomed ? (m_nCmdShow | 3) : m_nCmdShow) == 3)

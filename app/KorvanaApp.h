@@ -41,6 +41,10 @@ public:
     // OK installs the copy the sheet edited, remembers the active page and
     // refreshes every open document; Cancel leaves everything as it was.
     int RunPreferencesSheet(int page) override;
+    // This product makes a recipe's label only when it is shown; its Label
+    // Settings command opens the active document's label settings.
+    bool UsesRecipeLabel() const override { return false; }
+    void OnLabelSettings() override { ShowLabelSettings(0); }
 
     // The maker's web site.
     void OnVisitWebSite();

@@ -33,6 +33,7 @@ void RegisterTemplateAccelerators()
         {QKeyCombination(Qt::ControlModifier, Qt::Key_C), ID_EDIT_COPY},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), ID_FILE_CLOSE_DOCUMENT},
         {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L), ID_NEW_ADVANCED_LABEL},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_F1), ID_HELP_CONTEXT},
     };
     for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE}) {
         mfc::RegisterAcceleratorTable(id, table);

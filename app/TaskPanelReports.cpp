@@ -3,6 +3,7 @@
 // "More..."), and the "More..." and "Configure..." entries.
 
 #include "app/MainMenus.h"
+#include "app/ReportsMenuExport.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDialog.h"
 #include "app/UlvoDocument.h"
@@ -188,6 +189,7 @@ void CUlvoMainFrame::FillReportsMenu(CXTPControls& controls)
     CXTPControl* placeholder = controls.FindControl(shell::ID_REPORTS_PLACEHOLDER);
     if (placeholder == nullptr)
         return;
+    shellmenus::ShowReportExportEntries(controls, shellmenus::IsFirstViewOfItsDocument(GetActiveView()));
     // What the menu listed the last time it opened goes first.
     for (int i = controls.GetCount() - 1; i >= 0; --i) {
         const int id = controls.GetAt(i)->GetID();

@@ -9,6 +9,7 @@
 #include "foundation/types/MeasureInfo.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/WinTypes.h"
 #include "refdata/records/LookupRecords.h"
 #include "refdata/records/NutrientSelection.h"
 
@@ -40,6 +41,14 @@ class CAuditList;
 class CBaseFoodDocument;
 class CBaseFoodInterface;
 class CLabelOption;
+class CProxyBaseFoodList;
+class CXTPCommandBar;
+class QPoint;
+class QPrinter;
+struct CItemSearchRequest;
+namespace gdi {
+class CDC;
+}
 
 class CUlvoApp : public mfc::CWinApp
 {
@@ -341,6 +350,61 @@ public:
     // has none.
     std::unique_ptr<CLabelOption> CreateDefaultLabelOption(int country, int labelType, bool forLabel);
 
+    // --- Searching, menus, moves, the printer of labels and the volume -------------
+    // Runs the request's search; false with the search's reason in the request.
+    bool SearchItems(CItemSearchRequest& request) const;
+    // Every view of every open document hears that the main window moved to
+    // the position (views that place popups by the frame follow it).
+    void BroadcastMove(const QPoint& position);
+    // The menu or submenu (searched depth first) holding the command, and the
+    // command's position in it; null when no entry has the command.
+    static CXTPCommandBar* FindMenuItem(CXTPCommandBar* menu, int commandId, int& position);
+    // The device context labels are measured with for printing: the default
+    // printer's; without one the user is told and may choose a printer in
+    // the print-setup dialog, else the screen's. Made anew on every call.
+    void PrepareMeasuringDC();
+    gdi::CDC* GetMeasuringDC() const { return m_measuringDC.get(); }
+    // The default printer's driver (the print system), device (the printer's
+    // name) and port (its location), and whether its default page is
+    // landscape; false (nothing set) when there is no printer.
+    bool GetPrinterDeviceNames(std::string& driver, std::string& device, std::string& port,
+                               bool& landscape) const;
+    // The measuring device's dots per inch, printable size in pixels, paper
+    // size and printing offset (a device without paper answers its printable
+    // size and no offset), and width and height (device pixels) in inches.
+    void GetPrinterPageMetrics(int width, int height, double& dpiX, double& dpiY, double& horzRes,
+                               double& vertRes, SIZE& physicalSize, POINT& printingOffset,
+                               double& widthInches, double& heightInches);
+    // A 32-bit number that names the volume holding the path (the current
+    // folder by default) and stays the same across starts: taken from the
+    // file system's UUID where the system lists it, else from the file
+    // system's id; 0 when the path cannot be examined.
+    static DWORD GetVolumeSerialNumber(const std::string& path = ".");
+    // Set by the active report view when it reloads the Standard toolbar: its
+    // Export Report button then exports at once instead of dropping down its
+    // two destinations.
+    int m_directExport = 0;
+
+    // --- Label settings --------------------------------------------------------------
+    // Whether a recipe gets a label made before its edit sheet or preview
+    // opens.
+    virtual bool UsesRecipeLabel() const { return true; }
+    // The application's Label Settings command.
+    virtual void OnLabelSettings() {}
+    // The label settings of the active document (a recipe's label or a label
+    // document), opened on the properties of the object type (0: on the page
+    // used last); true when they were accepted. The label windows install
+    // the runner; without one nothing opens.
+    virtual bool ShowLabelSettings(int objectToShow);
+    using LabelSettingsRunner = std::function<bool(int objectToShow)>;
+    void SetLabelSettingsRunner(LabelSettingsRunner runner) { m_labelSettingsRunner = std::move(runner); }
+
+    // Where the default printer comes from: the system's by default; tests
+    // install their own (null: no printer). Answers the finder installed
+    // before; an empty one restores the system's.
+    using PrinterFinder = std::function<std::unique_ptr<QPrinter>()>;
+    static PrinterFinder SetDefaultPrinterFinder(PrinterFinder finder);
+
     // Values of an exchange file being opened, which a new ingredient takes.
     struct DiskItemAttributes
     {
@@ -376,6 +440,9 @@ private:
     std::unique_ptr<CAppSplashDialog> m_splash;
     std::unique_ptr<CSingleInstance> m_instance;
     std::unique_ptr<CProgressDlg> m_progress;
+    std::shared_ptr<QPrinter> m_measuringPrinter;
+    std::shared_ptr<gdi::CDC> m_measuringDC;
+    LabelSettingsRunner m_labelSettingsRunner;
     int m_progressNesting = 0;
     CNutrientSelection m_nutrientsToView;
     std::string m_databaseVersion;
@@ -402,6 +469,20 @@ private:
     // Templates by data type (null: not registered).
     std::map<int, mfc::CDocTemplate*> m_itemTemplates;
     std::map<int, const mfc::CRuntimeClass*> m_itemViewClasses;
+};
+
+// One search of the food database on behalf of a caller that has no search
+// window (the text import finds its items with it): the mode and item-kind
+// bits of InitSelectionCriteria, the text, where to search and where the
+// items go; a failed search leaves its reason in errorMessage.
+struct CItemSearchRequest
+{
+    int searchMode = 0;
+    int itemKindBits = 0;
+    std::string name;
+    _ConnectionPtr connection;
+    CProxyBaseFoodList* results = nullptr;
+    std::string errorMessage;
 };
 
 // The application object as the program's own class; null when none exists.

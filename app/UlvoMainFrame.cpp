@@ -178,7 +178,7 @@ bool CUlvoMainFrame::OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request)
         const int mainMenu = app != nullptr ? app->GetMainMenuId() : IDR_MAINFRAME;
         if (request.pCommandBar->GetBarID() == mainMenu &&
             (request.nID == shell::ID_FILE_NEW || request.nID == shell::ID_FILE_OPEN ||
-             request.nID == shell::ID_EXPORT_REPORT)) {
+             (request.nID == shell::ID_EXPORT_REPORT && (app == nullptr || app->m_directExport == 0)))) {
             request.controlType = toolkit::xtpControlSplitButtonPopup;
             return true;
         }
@@ -314,6 +314,9 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
 void CUlvoMainFrame::moveEvent(QMoveEvent* event)
 {
     mfc::CMDIFrameWnd::moveEvent(event);
+    // Views that place popups by the frame follow the main window.
+    if (CUlvoApp* app = GetUlvoApp())
+        app->BroadcastMove(event->pos());
 }
 
 // --- Skin and theme ----------------------------------------------------------------

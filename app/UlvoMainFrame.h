@@ -68,6 +68,8 @@ public:
     bool OnCreateControl(XTP_COMMANDBARS_CREATECONTROL& request);
     void DropDownNewButton();
     void DropDownOpenButton();
+    // Context help (33004) goes to the window under the pointer first.
+    bool OnCmdMsg(int id, mfc::CmdMsg kind, mfc::CCmdUI* ui) override;
 
     // Placement, bar visibility and skin for the user (nothing without a
     // database connection).
@@ -123,4 +125,9 @@ class CChildFrame : public mfc::CMDIChildWnd
     KORVANA_DECLARE_DYNAMIC(CChildFrame)
 public:
     CChildFrame();
+
+protected:
+    // The active view hears of the frame's moves (views that remember their
+    // frame's placement).
+    void moveEvent(QMoveEvent* event) override;
 };

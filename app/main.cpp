@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
+    application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallAdditionalReports(application);

@@ -8,19 +8,26 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
+#include "platform/help/Help.h"
 #include "platform/toolkit/CommandBars.h"
+#include "tests/gui/GuiShots.h"
 
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -135,6 +142,82 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         CloseThroughTheMenu(app);
     }
     EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+}
+
+TEST(MainWindowJourney, DroppedExchangeFilesOpenOthersAreRefusedAndShiftF1HelpsWithTheWindowUnderThePointer)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    // What the user drags from the desktop: a recipe saved to a file, and a
+    // text file that is no item.
+    const QString soup = QString::fromStdString(env.Path("Garden Soup.qvx"));
+    const QString notes = QString::fromStdString(env.Path("shopping notes.txt"));
+    const std::map<QString, QByteArray> files = {
+        {soup,
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" programVersion=\"9.4.0\">"
+         "<recipe description=\"Garden Soup\" primaryKey=\"2000950\"><Yield yieldKey=\"1\" "
+         "cookedYield=\"100\" percentRefuse=\"0\"><measure quantity=\"1\" measureKey=\"31\" "
+         "gramWeight=\"250\"/></Yield></recipe></data>\n"},
+        {notes, "carrots, leeks\n"}};
+    for (const auto& [path, content] : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_TRUE(frame->acceptDrops());
+
+    // The drag crosses the window and is let go over its middle.
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(soup), QUrl::fromLocalFile(notes)});
+    const QPoint middle = frame->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(middle, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    // The recipe opens in a window of its own; the text file is named in a message.
+    QTRY_VERIFY_WITH_TIMEOUT(frame->MDIGetActive() != nullptr, 10000);
+    EXPECT_EQ(app.CountOpenDocuments(), 1);
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().contains(QStringLiteral("Garden Soup")))
+        << frame->MDIGetActive()->windowTitle().toStdString();
+    ASSERT_EQ(env.messages.size(), 1U);
+    EXPECT_NE(env.messages.front().find("This file cannot be opened here"), std::string::npos);
+    EXPECT_NE(env.messages.front().find("shopping notes.txt"), std::string::npos);
+    EXPECT_EQ(env.messages.front().find("Garden Soup"), std::string::npos);
+    QTest::qWait(200);
+    SaveShot(frame, QStringLiteral("main-window-dropped-recipe"));
+
+    // The pointer rests on the task panel and the user presses Shift+F1:
+    // the panel has no topic of its own, so help opens at the contents.
+    QWidget* panel = frame->GetTaskPanelBar();
+    const QPoint pointer = QCursor::pos();
+    QCursor::setPos(panel->mapToGlobal(panel->rect().center()));
+    QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), panel->mapToGlobal(panel->rect().center()), 2000);
+    QWidget* focus = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : frame;
+    QTest::keyClick(focus, Qt::Key_F1, Qt::ShiftModifier);
+    help::CHelpWindow* helpWindow = help::GetHelpWindow();
+    ASSERT_NE(helpWindow, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
+    EXPECT_EQ(helpWindow->GetShownTopic(), 0);
+    EXPECT_TRUE(helpWindow->GetTopicText().contains(QStringLiteral("Shift+F1")));
+    QTest::qWait(200);
+    SaveShot(helpWindow, QStringLiteral("help-from-shift-f1"));
+    helpWindow->close();
+    QCursor::setPos(pointer);
+
+    env.messageAnswer = mfc::IDNO;
+    CloseThroughTheMenu(app);
 }
 
 } // namespace
