@@ -18,6 +18,7 @@
 #include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
 #include "labelview/LabelViewCommands.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     InstallItemEditors(application);
     InstallLabelView(application);
+    InstallRecipeItemsReport(application);
     InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {

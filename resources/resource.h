@@ -965,3 +965,23 @@ constexpr int IDS_FOODLIST_RECIPE_IN_ITSELF = 58572;
 constexpr int IDS_FOODLIST_DELETE_ITEMS = 58573;
 constexpr int IDS_FOODLIST_APPEND_PROMPT = 58575;
 constexpr int IDS_FOODLIST_APPEND_DAY_MEAL = 58576;
+
+// ---- reports/framework: report views, the print-report dialog, print to PDF ----
+constexpr int ID_REPORT_EXPAND_ALL = 32963;
+constexpr int ID_REPORT_COLLAPSE_ALL = 32964;
+constexpr int ID_REPORT_PRINT_PREVIEW = 57609;
+constexpr int ID_REPORT_PRINT_TO_PDF = 32804;
+constexpr int IDD_PRINT_REPORT_SECTIONS = 1613;
+constexpr int IDD_PRINT_REPORT = 13075;
+constexpr int IDC_PRD_PRINTER = 1139;
+constexpr int IDC_PRD_PROPERTIES = 1025;
+constexpr int IDC_PRD_RANGE_ALL = 1056;
+constexpr int IDC_PRD_RANGE_SELECTION = 1057;
+constexpr int IDC_PRD_RANGE_PAGES = 1058;
+constexpr int IDC_PRD_FROM = 1152;
+constexpr int IDC_PRD_TO = 1153;
+constexpr int IDC_PRD_COPIES = 1154;
+constexpr int IDC_PRD_COLLATE = 1041;
+constexpr int IDC_PRD_SELECT_ALL = 1088;
+constexpr int IDC_PRD_SECTIONS = 1156;
+constexpr int IDC_PRD_PREVIEW = 1510;

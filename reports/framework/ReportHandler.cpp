@@ -3,6 +3,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/mfc/MessageBox.h"
+#include "reports/framework/DocumentReportHandler.h"
 #include "settings/Preferences.h"
 
 #include <new>
@@ -10,8 +11,20 @@
 CReportSection* CReportHandler::CreateSection(int sectionId)
 {
     IPrintReportView* view = GetPrintView();
-    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
-    return document != nullptr ? document->CreateSection(sectionId) : nullptr;
+    CDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    return document != nullptr && document != this ? document->CreateSection(sectionId) : nullptr;
+}
+
+void CReportControl::Populate()
+{
+    CXTPReportControl::Populate();
+    const std::vector<CXTPReportColumn*>& order = GetColumns()->GetSortOrder();
+    if (order.size() == 1) {
+        m_sortAscending = order.front()->IsSortedIncreasing() ? 1 : 0;
+        m_sortColumn = order.front()->GetItemIndex();
+    } else {
+        m_sortColumn = -1;
+    }
 }
 
 CUlvoReportPaintManager::CUlvoReportPaintManager()
@@ -130,7 +143,7 @@ void CReportControlHandler::SetupPaintManager(CXTPReportControl* control, void*)
 CReportControl* CReportControlHandler::CreateReportControl(int sectionId)
 {
     IPrintReportView* view = GetPrintView();
-    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    CDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
     return document != nullptr ? document->CreateReportControl(sectionId) : nullptr;
 }
 
