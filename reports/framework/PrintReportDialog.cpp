@@ -92,21 +92,16 @@ void StoreSectionChecks(QListWidget* list, int documentType)
     CPreferences* preferences = WritablePreferences();
     if (preferences == nullptr)
         return;
-    CReportSectionChoice choice = preferences->GetReportSectionList(documentType, 1);
-    CLongVector selected;
-    // The selected ids keep the order of all ids.
-    for (int i = 0; i < choice.Ordered.GetCount(); ++i) {
-        const int id = choice.Ordered.GetAt(i);
-        bool on = choice.Selected.HasKey(id);
-        for (int row = 0; row < list->count(); ++row) {
-            if (SectionIdOfItem(list, row) == id)
-                on = list->item(row)->checkState() == Qt::Checked;
+    CReportSectionEntryList entries(documentType);
+    GetReportInfoList(*preferences, 1, entries);
+    for (int row = 0; row < list->count(); ++row) {
+        CReportSectionEntry entry;
+        if (entries.FindById(SectionIdOfItem(list, row), entry)) {
+            entry.SetSelected(list->item(row)->checkState() == Qt::Checked);
+            entries.SetById(entry.GetId(), entry);
         }
-        if (on)
-            selected.Add(id);
     }
-    choice.Selected = selected;
-    preferences->SetReportSectionList(documentType, 1, choice);
+    SetReportInfoList(*preferences, documentType, 1, entries);
 }
 
 // ---------------------------------------------------------------- window

@@ -8,6 +8,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/RecordingDC.h"
+#include "printing/ReportSectionCatalogue.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
@@ -442,6 +443,40 @@ TEST(ReportControlSection, ColumnsWithoutRowsHaveNothingToPrintAndTheSortSurvive
     EXPECT_EQ(control->GetRows()->GetAt(0)->GetRecord()->GetItem(1)->GetCaption(nullptr),
               QStringLiteral("8"));
     EXPECT_TRUE(report.GetPrintOptions().IsRepaginate());
+}
+
+TEST(ReportInfoList, TheListOfItsOwnTypeIsCopiedInAndOut)
+{
+    CPreferences preferences;
+    CReportSectionChoice recipe;
+    recipe.Ordered = Ids({34, 31, 32});
+    recipe.Selected = Ids({31, 34});
+    preferences.SetReportSectionList(2, 1, recipe);
+
+    CReportSectionEntryList list(2);
+    GetReportInfoList(preferences, 1, list);
+    ASSERT_EQ(list.GetCount(), 3);
+    CReportSectionEntry first;
+    ASSERT_TRUE(list.GetAt(0, first));
+    EXPECT_EQ(first.GetId(), 34);
+    EXPECT_TRUE(first.IsSelected());
+    EXPECT_EQ(first.GetName(), "Nutrients");
+    EXPECT_FALSE(list.GetEntryById(32).IsSelected());
+
+    // A change goes back to the kind it is written to only.
+    list.SetById(32, CReportSectionEntry(32, true, "Foodlist"));
+    SetReportInfoList(preferences, 2, 1, list);
+    EXPECT_EQ(Vector(preferences.GetReportSectionList(2, 1).Selected), (std::vector<int>{34, 31, 32}));
+    EXPECT_EQ(preferences.GetReportSectionList(2, 0).Selected.GetCount(),
+              CPreferences().GetReportSectionList(2, 0).Selected.GetCount());
+
+    // Lists of other types are neither filled nor stored.
+    CReportSectionEntryList other(4);
+    GetReportInfoList(preferences, 1, other);
+    EXPECT_EQ(other.GetCount(), 0);
+    SetReportInfoList(preferences, 4, 1, list);
+    SetReportInfoList(preferences, 0, 1, list);
+    EXPECT_EQ(Vector(preferences.GetReportSectionList(2, 1).Ordered), (std::vector<int>{34, 31, 32}));
 }
 
 } // namespace
