@@ -9,6 +9,7 @@
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportPrintJob.h"
 #include "reports/framework/ReportSection.h"
@@ -385,6 +386,10 @@ bool CReportControlView::PrintPreview()
 
 void CReportControlView::BeginPrinting(gdi::CDC*, mfc::CPrintInfo* info)
 {
+    // The preview has the whole window: the frame's panes are put away.
+    if (auto* frame = dynamic_cast<CReportChildFrame*>(GetParentFrame());
+        frame != nullptr && info->m_bPreview)
+        frame->PutPanesAway();
     info->m_nNumPreviewPages = 1;
     const CPreferences& prefs = ReportPreferences();
     m_margins =
@@ -496,8 +501,13 @@ int CReportControlView::PrintPageBody(gdi::CDC&, mfc::CPrintInfo&, RECT&, int*)
     return -1;
 }
 
-void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo*)
+void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo* info)
 {
+    if (auto* frame = dynamic_cast<CReportChildFrame*>(GetParentFrame());
+        frame != nullptr && info != nullptr && info->m_bPreview) {
+        frame->BringPanesBack();
+        UpdateDockingPanes();
+    }
     RestorePrintDocumentTitle(GetDocument());
     if (m_pdfPrinter.IsPrintToPDF())
         m_pdfPrinter.RestorePrinter();

@@ -15,6 +15,7 @@
 #include "reports/framework/PDFPrinter.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
@@ -22,6 +23,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -198,6 +200,57 @@ TEST(ReportViews, EachViewClassKeepsItsColumnLayoutInTheLayoutsFile)
     view.SaveLayout();
     EXPECT_TRUE(QFile::exists(file.path + QStringLiteral(".bad")));
     EXPECT_TRUE(file.Text().contains(QStringLiteral("<CRecipeItemsReportView>")));
+}
+
+// A report frame with a notes pane below the report.
+class PanedFrame : public CReportChildFrame
+{
+public:
+    void CreatePanes() override
+    {
+        GetDockingPaneManager()
+            ->CreatePane(13122, 100, toolkit::xtpPaneDockBottom)
+            ->SetOptions(GetPaneOptions(0));
+    }
+    bool FillPane(CXTPDockingPane* pane) override
+    {
+        pane->Attach(new QLabel(QStringLiteral("Notes")));
+        return true;
+    }
+    CReportControlView* GetDockedView() override
+    {
+        return dynamic_cast<CReportControlView*>(GetActiveView());
+    }
+};
+
+TEST(ReportViews, APreviewPutsTheFramesPanesAwayAndBringsThemBack)
+{
+    ReportPreferencesScope scope;
+    PanedFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeItemsReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* view = dynamic_cast<CReportControlView*>(frame.GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParentFrame(), &frame);
+    frame.show();
+    CXTPDockingPane* pane = frame.GetDockingPaneManager()->FindPane(13122);
+    ASSERT_NE(pane, nullptr);
+    frame.GetDockingPaneManager()->ShowPane(pane);
+    ASSERT_TRUE(pane->IsOpen());
+    EXPECT_EQ(pane->GetOptions(), kReportPaneOptions);
+
+    for (const bool preview : {false, true}) {
+        mfc::CPrintInfo info;
+        info.m_bPreview = preview;
+        view->BeginPrinting(nullptr, &info);
+        EXPECT_EQ(pane->IsClosed(), preview);
+        EXPECT_EQ(pane->GetOptions(), preview ? kReportPreviewPaneOptions : kReportPaneOptions);
+        view->EndPrinting(nullptr, &info);
+        EXPECT_TRUE(pane->IsOpen());
+        EXPECT_EQ(pane->GetOptions(), kReportPaneOptions);
+        EXPECT_NE(pane->GetChild(), nullptr);
+    }
 }
 
 // A recipe document with its report view over a stored recipe.
