@@ -1,4 +1,4 @@
-// A recipe report of 20 pages to a PDF file: a foodlist section of 700 item
+// A recipe report of 20 pages to a PDF file: a foodlist section of 780 item
 // rows (name, quantity, measure and four nutrient amounts) laid out page
 // after page by the section list, with the page header and footer, through
 // the report printer. Beside it the floor: the same text runs drawn with
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kRows = 700;
+constexpr int kRows = 780;
 constexpr int kColumns = 7;
 
 QTemporaryDir* g_folder = nullptr;
@@ -53,12 +53,14 @@ public:
     void UpdateColumns() override
     {
         const char* captions[kColumns] = {"Item", "Qty", "Measure", "Energy", "Protein", "Carbs", "Fat"};
+        GetReportControl()->GetColumns()->Clear();
         for (int c = 0; c < kColumns; ++c)
             GetReportControl()->AddColumn(new CXTPReportColumn(c, QString::fromLatin1(captions[c]),
                                                                c == 0 ? 220 : 70, true, -1, true, true));
     }
     void UpdateRecords() override
     {
+        GetReportControl()->ResetContent(false);
         for (int r = 0; r < kRows; ++r) {
             auto* record = new CXTPReportRecord;
             for (int c = 0; c < kColumns; ++c)
@@ -104,7 +106,7 @@ void BM_RecipeReportToPdf(benchmark::State& state)
             printer.DrawPageHeaderFooter(dc, rect, "Recipe: Bench", static_cast<int>(page), top, bottom);
             rect.top += top;
             rect.bottom -= bottom;
-            const int result = report.GetSectionList().PrintPage(dc, info, rect, true, false, nullptr);
+            const int result = report.GetSectionList().PrintPage(dc, info, rect, true, true, nullptr);
             dc.EndPage();
             pages = static_cast<int>(page);
             if (result <= kNoFurtherPage)
@@ -117,7 +119,7 @@ void BM_RecipeReportToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_RecipeReportToPdf)->Unit(benchmark::kMillisecond);
 
-// The floor: the same cells as text runs at fixed places, 35 rows a page.
+// The floor: the same cells as text runs at fixed places, 39 rows a page.
 void BM_SameTextRunsWithQPainter(benchmark::State& state)
 {
     const QString path = g_folder->filePath(QStringLiteral("floor.pdf"));

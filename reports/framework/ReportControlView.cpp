@@ -17,9 +17,9 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QHideEvent>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
@@ -335,14 +335,14 @@ void CReportControlView::SaveLayout()
     }
     sections[QString::fromStdString(GetLayoutSectionName())] = GetReportControl()->GetLayoutXml();
     WriteLayoutFile(path, sections);
-    m_layoutSaved = true;
 }
 
-void CReportControlView::closeEvent(QCloseEvent* event)
+void CReportControlView::hideEvent(QHideEvent* event)
 {
-    if (!m_layoutSaved)
-        SaveLayout();
-    mfc::CView::closeEvent(event);
+    // A report window is put away (closed, or its frame hidden before it
+    // goes): its columns as the user left them are kept.
+    SaveLayout();
+    mfc::CView::hideEvent(event);
 }
 
 void CReportControlView::OnInitialUpdate()

@@ -105,7 +105,7 @@ protected:
     // Stand-alone views with pages of their own say whether they can lay out
     // pages up to the page; views printing through sections cannot.
     virtual bool CanPaginateTo(unsigned) { return false; }
-    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     CReportsPrinter& GetViewReportsPrinter() { return *m_printer; }
 
 private:
@@ -119,7 +119,6 @@ private:
     CPDFPrinter m_pdfPrinter;
     RECT m_margins{};
     std::vector<unsigned> m_pageStarts;
-    bool m_layoutSaved = false;
     // The device context of the page pictures the class library's loop
     // prints through.
     struct PagePicture;

@@ -4,6 +4,7 @@
 // three report sections ticked, asks for the page range and prints. The
 // PDF's pages carry the recipe's name in their header, its items and the
 // nutrient amounts as the window shows them, and page numbers 1 to N.
+// Closing the window keeps its column layout.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -164,6 +165,13 @@ TEST(RecipeDocumentReportJourney, TheFirstThreeSectionsOfARecipeArePrintedToPdf)
     // The unticked sections are not printed; the choice stays for next time.
     EXPECT_FALSE(flat.contains(QStringLiteral("Notes")));
     EXPECT_EQ(preferences->GetSelectedReportSectionIds(2).GetCount(), 3);
+
+    // Closing the window (Ctrl+W) keeps its column layout for the next one.
+    QTest::keyClick(frame->MDIGetActive(), Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(300);
+    QFile layouts(QString::fromStdString(CReportControlView::LayoutFilePath()));
+    ASSERT_TRUE(layouts.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(layouts.readAll().contains("<CRecipeItemsReportView>"));
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);
