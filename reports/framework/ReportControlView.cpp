@@ -1,6 +1,10 @@
 #include "reports/framework/ReportControlView.h"
 
+#include "app/FileDialog.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
+#include "exchange/XMLImportExport.h"
+#include "foundation/util/FileHelpers.h"
 #include "platform/gdi/PrintDC.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -728,6 +732,53 @@ void CReportsReportControlView::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
 }
 
 // ---------------------------------------------------------------- CDocumentReportControlView
+
+CDocumentReportControlView::CDocumentReportControlView()
+{
+    RegisterExportCommand();
+}
+
+CDocumentReportControlView::CDocumentReportControlView(int captionFormatId, int repeatedColumns)
+    : CReportControlView(captionFormatId, true, repeatedColumns)
+{
+    RegisterExportCommand();
+}
+
+void CDocumentReportControlView::RegisterExportCommand()
+{
+    BeginMessageMap();
+    OnCommand(ID_REPORT_EXPORT_ITEM, [this] {
+        auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+        const std::string name = document != nullptr ? document->GetTitle() : std::string();
+        CFileDialog dialog(false, "qvx", MakeValidFileName(name, '_'), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                           "Ulvo Data Files (*.qvx)|*.qvx||", this);
+        if (dialog.DoModal() == mfc::IDOK)
+            ExportItemToFile(dialog.GetPathName());
+    });
+    OnUpdateCommandUI(ID_REPORT_EXPORT_ITEM, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+}
+
+bool CDocumentReportControlView::ExportItemToFile(const std::string& path)
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
+    CUlvoApp* app = GetUlvoApp();
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+    if (item == nullptr || connection == nullptr) {
+        mfc::AfxMessageBox("Export failed. Failed to open database connection.",
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return false;
+    }
+    CXMLImportExport exporter;
+    std::string error;
+    if (!exporter.ExportItem(*item, connection, path, error)) {
+        mfc::AfxMessageBox("Export failed. The following error occurred: " + error,
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return false;
+    }
+    mfc::AfxMessageBox("Export succeeded.", mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+    return true;
+}
 
 CLongVector CDocumentReportControlView::GetPrintSectionIds(int documentType) const
 {

@@ -22,6 +22,9 @@ class CReportControl;
 class CReportsPrinter;
 class QPagedPaintDevice;
 
+// Export of a document's item as an exchange file.
+constexpr int ID_REPORT_EXPORT_ITEM = 33000;
+
 // A preference margin in inches as thousandths of an inch, truncated.
 int MarginToThousandths(double inches);
 // The section ids a document type prints, in the preferences' order: the
@@ -161,11 +164,8 @@ class CDocumentReportControlView : public CReportControlView, public IPrintRepor
 {
     KORVANA_DECLARE_DYNAMIC(CDocumentReportControlView)
 public:
-    CDocumentReportControlView() = default;
-    CDocumentReportControlView(int captionFormatId, int repeatedColumns)
-        : CReportControlView(captionFormatId, true, repeatedColumns)
-    {
-    }
+    CDocumentReportControlView();
+    CDocumentReportControlView(int captionFormatId, int repeatedColumns);
 
     mfc::CView* GetView() override { return this; }
     int GetDocumentType() const override { return 0; }
@@ -196,6 +196,13 @@ public:
     int PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int* sectionId) override;
     void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
     bool PrintPreview() override;
+
+    // Export (33000): the document's item as an exchange file, telling the
+    // user how it went. False when nothing was written.
+    bool ExportItemToFile(const std::string& path);
+
+private:
+    void RegisterExportCommand();
 };
 
 // The preparation of a report view's print job: outside preview the

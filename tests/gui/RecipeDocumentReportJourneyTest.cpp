@@ -166,6 +166,21 @@ TEST(RecipeDocumentReportJourney, TheFirstThreeSectionsOfARecipeArePrintedToPdf)
     EXPECT_FALSE(flat.contains(QStringLiteral("Notes")));
     EXPECT_EQ(preferences->GetSelectedReportSectionIds(2).GetCount(), 3);
 
+    // The recipe as an exchange file, from its report window.
+    const QString qvx = folder.filePath(QStringLiteral("Apple butter.qvx"));
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_EQ(dialog.GetDefaultExt(), "qvx");
+        shown.selectFile(qvx);
+        return mfc::IDOK;
+    });
+    env.messages.clear();
+    ASSERT_TRUE(mfc::RouteCommand(frame, ID_REPORT_EXPORT_ITEM));
+    SetFileDialogRunner({});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Export succeeded."});
+    QFile exported(qvx);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(exported.readAll().contains("Apple butter"));
+
     // Closing the window (Ctrl+W) keeps its column layout for the next one.
     QTest::keyClick(frame->MDIGetActive(), Qt::Key_W, Qt::ControlModifier);
     QTest::qWait(300);

@@ -457,6 +457,14 @@ TEST_P(RecipeReportPrinting, SectionChecksEnableTheButtonsAndCancelPutsTheChoice
     EXPECT_EQ(Vector(prefs->preferences.GetReportSectionList(2, 1).Selected), Vector(before.Selected));
 }
 
+TEST_P(RecipeReportPrinting, ExportWithoutADatabaseConnectionSaysSoAndWritesNothing)
+{
+    const QString path = folder.filePath(QStringLiteral("Apple bowl.qvx"));
+    EXPECT_FALSE(view->ExportItemToFile(path.toStdString()));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Export failed. Failed to open database connection."}));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 KORVANA_ON_BOTH_BACKENDS(RecipeReportPrinting);
 
 } // namespace
