@@ -220,6 +220,7 @@ CRecipeItemsReportView::CRecipeItemsReportView()
 {
     m_items->SetDisplayColumns(DisplayColumns());
     m_handler.SetPrintView(this);
+    GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
 }
 
 void CRecipeItemsReportView::OnInitialUpdate()

@@ -1,6 +1,7 @@
 #include "reports/framework/ReportHandler.h"
 
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/DocumentReportHandler.h"
@@ -25,6 +26,33 @@ void CReportControl::Populate()
     } else {
         m_sortColumn = -1;
     }
+}
+
+int CReportControl::CompareRows(CXTPReportRow* a, CXTPReportRow* b, CXTPReportColumn* column)
+{
+    CXTPReportRecord* recordA = a != nullptr ? a->GetRecord() : nullptr;
+    CXTPReportRecord* recordB = b != nullptr ? b->GetRecord() : nullptr;
+    if (recordA == recordB || recordA == nullptr || recordB == nullptr || column == nullptr)
+        return 0;
+    const CXTPReportRecordItem* cellA = recordA->GetItem(column->GetItemIndex());
+    const CXTPReportRecordItem* cellB = recordB->GetItem(column->GetItemIndex());
+    if (cellA == nullptr || cellB == nullptr)
+        return 0;
+    const int direction = column->IsSortedIncreasing() ? 1 : -1;
+    if (cellA->GetSortPriority() != -1 || cellB->GetSortPriority() != -1) {
+        // The control turns the answer about for a descending column: the
+        // priorities keep their order either way.
+        const int difference = cellA->GetSortPriority() - cellB->GetSortPriority();
+        return ((difference > 0) - (difference < 0)) * direction;
+    }
+    const std::string textA = cellA->GetCaption(column).toStdString();
+    const std::string textB = cellB->GetCaption(column).toStdString();
+    double valueA = 0;
+    double valueB = 0;
+    if (ParseNumber(textA, valueA) && ParseNumber(textB, valueB))
+        return (valueA > valueB) - (valueA < valueB);
+    const int text = cellA->Compare(column, cellB);
+    return (text > 0) - (text < 0);
 }
 
 CUlvoReportPaintManager::CUlvoReportPaintManager()

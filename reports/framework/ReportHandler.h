@@ -155,6 +155,11 @@ public:
     void SetSortAscending(bool ascending) { m_sortAscending = ascending ? 1 : 0; }
     // The right-click menu's resource id; 0 no menu.
     virtual int GetContextMenuId() const { return 0; }
+    // The row comparison the item lists install: numbers sort as numbers,
+    // and cells with sort priorities (summary rows) keep their order in
+    // either direction. The column's result before its direction is applied
+    // (the control applies it).
+    static int CompareRows(CXTPReportRow* a, CXTPReportRow* b, CXTPReportColumn* column);
 
 private:
     IReportControlHandler* m_handler;

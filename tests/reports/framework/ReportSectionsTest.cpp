@@ -445,6 +445,68 @@ TEST(ReportControlSection, ColumnsWithoutRowsHaveNothingToPrintAndTheSortSurvive
     EXPECT_TRUE(report.GetPrintOptions().IsRepaginate());
 }
 
+// One column of cells, each a caption and a sort priority (-1 none).
+CXTPReportRecord* Cell(CReportControl& control, const char* caption, int priority)
+{
+    auto* record = new CXTPReportRecord;
+    auto* item = new CXTPReportRecordItemText(QString::fromUtf8(caption));
+    item->SetSortPriority(priority);
+    record->AddItem(item);
+    control.AddRecord(record);
+    return record;
+}
+
+TEST(ReportControl, RowsCompareNumbersAsNumbersAndKeepSummaryRowsBelow)
+{
+    const struct
+    {
+        const char* a;
+        int priorityA;
+        const char* b;
+        int priorityB;
+        bool ascending;
+        int result;
+    } cases[] = {
+        {"10", -1, "9", -1, true, 1},          {"10", -1, "9a", -1, true, -1},
+        {"1,5", -1, "1.4", -1, true, 1},       {"5", -1, "5", -1, false, 0},
+        {"apple", -1, "Apple", -1, true, 0},   {"Total", 2, "Average", 1, true, 1},
+        {"Total", 2, "Average", 1, false, -1}, {"99", -1, "Total", 0, true, -1},
+        {"99", -1, "Total", 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        CReportControl control(nullptr);
+        control.AddColumn(new CXTPReportColumn(0, QStringLiteral("Value"), 80, true, -1, true, true));
+        Cell(control, c.a, c.priorityA);
+        Cell(control, c.b, c.priorityB);
+        control.Populate();
+        CXTPReportColumn* column = control.GetColumns()->GetAt(0);
+        control.GetColumns()->SetSortColumn(column, c.ascending);
+        EXPECT_EQ(
+            CReportControl::CompareRows(control.GetRows()->GetAt(0), control.GetRows()->GetAt(1), column),
+            c.result)
+            << c.a << " " << c.b << " " << c.ascending;
+    }
+
+    // Sorted either way, the summary row stays last and equal rows keep
+    // their order.
+    for (const bool ascending : {true, false}) {
+        CReportControl control(nullptr);
+        control.SetRowCompareFunc(&CReportControl::CompareRows);
+        control.AddColumn(new CXTPReportColumn(0, QStringLiteral("Value"), 80, true, -1, true, true));
+        for (const char* caption : {"10", "9", "100", "9"})
+            Cell(control, caption, -1);
+        Cell(control, "Total", 1);
+        control.SortBy(control.GetColumns()->GetAt(0), ascending);
+        std::vector<QString> order;
+        for (int i = 0; i < control.GetRows()->GetCount(); ++i)
+            order.push_back(control.GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr));
+        const std::vector<QString> expected = ascending
+                                                  ? std::vector<QString>{"9", "9", "10", "100", "Total"}
+                                                  : std::vector<QString>{"100", "10", "9", "9", "Total"};
+        EXPECT_EQ(order, expected) << ascending;
+    }
+}
+
 TEST(ReportInfoList, TheListOfItsOwnTypeIsCopiedInAndOut)
 {
     CPreferences preferences;
