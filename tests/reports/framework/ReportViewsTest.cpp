@@ -457,6 +457,39 @@ TEST_P(RecipeReportPrinting, SectionChecksEnableTheButtonsAndCancelPutsTheChoice
     EXPECT_EQ(Vector(prefs->preferences.GetReportSectionList(2, 1).Selected), Vector(before.Selected));
 }
 
+// A stand-alone report of the recipe's nutrients.
+class NutrientsReportView : public CReportsReportControlView
+{
+public:
+    int GetReportSectionId() const override { return kRecipeNutrientsSection; }
+};
+
+TEST_P(RecipeReportPrinting, AStandAloneViewPrintsItsSectionToPdfWithoutADialog)
+{
+    // The preferences do not select the view's section.
+    CReportSectionChoice choice = prefs->preferences.GetReportSectionList(2, 1);
+    choice.Selected = Ids({31});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    NutrientsReportView standAlone;
+    document->AddView(&standAlone);
+    EXPECT_EQ(standAlone.GetDocumentReportHandler(), view->GetDocumentReportHandler());
+    EXPECT_EQ(standAlone.GetDocumentType(), 2);
+    bool dialogShown = false;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        dialogShown = true;
+        window.OnCancel();
+        return window.result();
+    });
+    ASSERT_TRUE(standAlone.PrintReportToPDF());
+    EXPECT_FALSE(dialogShown);
+    const QString text = PdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nutrients"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Recipe Information")));
+    ExpectPrinterAsBefore();
+    document->RemoveView(&standAlone);
+}
+
 TEST_P(RecipeReportPrinting, ExportWithoutADatabaseConnectionSaysSoAndWritesNothing)
 {
     const QString path = folder.filePath(QStringLiteral("Apple bowl.qvx"));
