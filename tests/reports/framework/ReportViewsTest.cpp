@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -455,6 +456,32 @@ TEST_P(RecipeReportPrinting, SectionChecksEnableTheButtonsAndCancelPutsTheChoice
     });
     EXPECT_FALSE(view->PrintReport());
     EXPECT_EQ(Vector(prefs->preferences.GetReportSectionList(2, 1).Selected), Vector(before.Selected));
+}
+
+TEST_P(RecipeReportPrinting, PageStartsAreKeptUntilARowIsExpanded)
+{
+    QPdfWriter writer(Pdf());
+    mfc::CPrintInfo first;
+    ASSERT_TRUE(view->PrintOnto(writer, first));
+    const std::vector<unsigned> starts = view->GetPageStarts();
+    ASSERT_FALSE(starts.empty());
+    CDocumentReportHandler* handler = view->GetDocumentReportHandler();
+    // A range handed to a preview: the pages are not laid out again.
+    view->SetPageRange(1, 1);
+    EXPECT_FALSE(handler->GetPrintOptions().IsRepaginate());
+    const CReportSection* foodlist = handler->GetSectionList().FindSection(kRecipeFoodlistSection);
+    ASSERT_NE(foodlist, nullptr);
+    const unsigned start = foodlist->GetStartPage();
+    mfc::CPrintInfo second;
+    ASSERT_TRUE(view->PrintOnto(writer, second));
+    EXPECT_EQ(view->GetPageStarts(), starts);
+    EXPECT_EQ(foodlist->GetStartPage(), start);
+    EXPECT_FALSE(handler->GetPrintOptions().IsRepaginate());
+    // A row expanded or collapsed asks for new page starts.
+    XTP_NM_REPORT nm;
+    nm.code = toolkit::ReportNotification::RowExpanded;
+    view->GetReportControl()->Notify(nm);
+    EXPECT_TRUE(handler->GetPrintOptions().IsRepaginate());
 }
 
 // A stand-alone report of the recipe's nutrients.
