@@ -315,6 +315,24 @@ bool CReportSectionEntryList::Load(const std::string& orderedText, const std::st
     return IsValid();
 }
 
+void CReportSectionEntryList::AssignChoice(const CReportSectionChoice& choice)
+{
+    Clear();
+    for (int i = 0; i < choice.Ordered.GetCount(); ++i) {
+        const int id = choice.Ordered.GetAt(i);
+        AddUnique(
+            CReportSectionEntry(id, choice.Selected.HasKey(id), ReportSectionId2Text(m_documentType, id)));
+    }
+}
+
+CReportSectionChoice CReportSectionEntryList::GetChoice() const
+{
+    CReportSectionChoice choice;
+    GetIds(0, choice.Ordered);
+    GetIds(1, choice.Selected);
+    return choice;
+}
+
 void CReportSectionEntryList::Save(std::string& orderedText, std::string& selectedText) const
 {
     CLongVector ids;

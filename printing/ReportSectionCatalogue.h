@@ -6,6 +6,7 @@
 // document type.
 
 #include "foundation/types/LongVector.h"
+#include "settings/ReportInfoLists.h"
 
 #include <string>
 #include <vector>
@@ -44,12 +45,15 @@ private:
 // when costs are not shown.
 bool IsHiddenReportSection(const CReportSectionEntry& entry, bool costsShown);
 
-class CReportSectionEntryList
+class CReportSectionEntryList : public IReportInfoList
 {
 public:
     explicit CReportSectionEntryList(int documentType) : m_documentType(documentType) {}
 
-    int GetDocumentType() const { return m_documentType; }
+    int GetDocumentType() const override { return m_documentType; }
+    // The entries of the choice's ids in its order, named by their ids.
+    void AssignChoice(const CReportSectionChoice& choice) override;
+    CReportSectionChoice GetChoice() const override;
     int GetCount() const { return static_cast<int>(m_entries.size()); }
     void Clear() { m_entries.clear(); }
     bool GetAt(int position, CReportSectionEntry& entry) const;

@@ -511,7 +511,7 @@ public:
     CXTPReportRecords* GetRecords() { return &records_; }
     // Builds the rows from the records in the sort order and shows them;
     // expansion and selection follow the records.
-    void Populate();
+    virtual void Populate();
     // Removes every record and row.
     void ResetContent(bool redraw = true);
     CXTPReportRows* GetRows() { return &rows_; }

@@ -31,6 +31,8 @@ class CFoodlistItemsReportHandler : public CReportControlHandler
 {
 public:
     explicit CFoodlistItemsReportHandler(CBaseFoodInterface* food) : m_food(food) {}
+    // The food whose items are shown (a document's item may be replaced).
+    void SetFood(CBaseFoodInterface* food) { m_food = food; }
     void SetDisplayColumns(std::vector<int> entries) { m_entries = std::move(entries); }
     void SetNutrientKeys(std::vector<int> keys) { m_nutrientKeys = std::move(keys); }
     void UpdateColumns(CXTPReportControl* control) override;

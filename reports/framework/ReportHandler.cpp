@@ -1,8 +1,10 @@
 #include "reports/framework/ReportHandler.h"
 
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/mfc/MessageBox.h"
+#include "reports/framework/DocumentReportHandler.h"
 #include "settings/Preferences.h"
 
 #include <new>
@@ -10,8 +12,47 @@
 CReportSection* CReportHandler::CreateSection(int sectionId)
 {
     IPrintReportView* view = GetPrintView();
-    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
-    return document != nullptr ? document->CreateSection(sectionId) : nullptr;
+    CDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    return document != nullptr && document != this ? document->CreateSection(sectionId) : nullptr;
+}
+
+void CReportControl::Populate()
+{
+    CXTPReportControl::Populate();
+    const std::vector<CXTPReportColumn*>& order = GetColumns()->GetSortOrder();
+    if (order.size() == 1) {
+        m_sortAscending = order.front()->IsSortedIncreasing() ? 1 : 0;
+        m_sortColumn = order.front()->GetItemIndex();
+    } else {
+        m_sortColumn = -1;
+    }
+}
+
+int CReportControl::CompareRows(CXTPReportRow* a, CXTPReportRow* b, CXTPReportColumn* column)
+{
+    CXTPReportRecord* recordA = a != nullptr ? a->GetRecord() : nullptr;
+    CXTPReportRecord* recordB = b != nullptr ? b->GetRecord() : nullptr;
+    if (recordA == recordB || recordA == nullptr || recordB == nullptr || column == nullptr)
+        return 0;
+    const CXTPReportRecordItem* cellA = recordA->GetItem(column->GetItemIndex());
+    const CXTPReportRecordItem* cellB = recordB->GetItem(column->GetItemIndex());
+    if (cellA == nullptr || cellB == nullptr)
+        return 0;
+    const int direction = column->IsSortedIncreasing() ? 1 : -1;
+    if (cellA->GetSortPriority() != -1 || cellB->GetSortPriority() != -1) {
+        // The control turns the answer about for a descending column: the
+        // priorities keep their order either way.
+        const int difference = cellA->GetSortPriority() - cellB->GetSortPriority();
+        return ((difference > 0) - (difference < 0)) * direction;
+    }
+    const std::string textA = cellA->GetCaption(column).toStdString();
+    const std::string textB = cellB->GetCaption(column).toStdString();
+    double valueA = 0;
+    double valueB = 0;
+    if (ParseNumber(textA, valueA) && ParseNumber(textB, valueB))
+        return (valueA > valueB) - (valueA < valueB);
+    const int text = cellA->Compare(column, cellB);
+    return (text > 0) - (text < 0);
 }
 
 CUlvoReportPaintManager::CUlvoReportPaintManager()
@@ -130,7 +171,7 @@ void CReportControlHandler::SetupPaintManager(CXTPReportControl* control, void*)
 CReportControl* CReportControlHandler::CreateReportControl(int sectionId)
 {
     IPrintReportView* view = GetPrintView();
-    IDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
+    CDocumentReportHandler* document = view != nullptr ? view->GetDocumentReportHandler() : nullptr;
     return document != nullptr ? document->CreateReportControl(sectionId) : nullptr;
 }
 

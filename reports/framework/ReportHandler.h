@@ -28,19 +28,45 @@ class IDocumentReportHandler
 {
 public:
     virtual ~IDocumentReportHandler() = default;
+    // 1 ingredient, 2 recipe, 3 person; 0 when unknown.
+    virtual int GetDocumentType() const { return 0; }
     virtual CReportSection* CreateSection(int sectionId) = 0;
     virtual CReportControl* CreateReportControl(int sectionId) = 0;
 };
 
-// The report view a handler prints and exports for.
+class CDocumentReportHandler;
+class CIProgressDisplay;
+class CPDFPrinter;
+class QListWidget;
+namespace mfc {
+class CView;
+struct CPrintInfo;
+} // namespace mfc
+
+// The report view a handler prints and exports for: what the print dialog,
+// print to PDF and the page count reach a printable view through.
 class IPrintReportView
 {
 public:
     virtual ~IPrintReportView() = default;
-    // Null when the view shows no document report.
-    virtual IDocumentReportHandler* GetDocumentReportHandler() = 0;
-    // 1 ingredient, 2 recipe, 3 person.
+    virtual mfc::CView* GetView() = 0;
+    // 1 ingredient, 2 recipe, 3 person; 0 without a document.
     virtual int GetDocumentType() const = 0;
+    // The section a stand-alone view prints as; 0 for the others.
+    virtual int GetReportSectionId() const { return 0; }
+    virtual CPDFPrinter* GetPDFPrinter() = 0;
+    // Whether the print dialog offers the report's sections.
+    virtual bool HasSectionList() const { return false; }
+    // The pages a preview shows; clears the repaginate flag.
+    virtual void SetPageRange(int from, int to) = 0;
+    // The dialog's list: one checkable item per section of the document
+    // type, its id as item data.
+    virtual void FillSectionList(QListWidget* list) = 0;
+    // Counts the pages on the info's printer and writes "1" and the count.
+    virtual unsigned CalculatePageRange(mfc::CPrintInfo& info, std::string& fromText, std::string& toText,
+                                        CIProgressDisplay* progress) = 0;
+    // Null when the view shows no document report.
+    virtual CDocumentReportHandler* GetDocumentReportHandler() = 0;
 };
 
 // The state of a print job in progress.
@@ -60,9 +86,14 @@ public:
     }
     bool IsCounting() const { return m_counting != 0; }
     void SetCounting(bool counting) { m_counting = counting ? 1 : 0; }
+    // Set when the page starts must be worked out again (a section was
+    // refreshed, a row expanded); cleared when a page range is handed over.
+    bool IsRepaginate() const { return m_repaginate != 0; }
+    void SetRepaginate(bool repaginate) { m_repaginate = repaginate ? 1 : 0; }
 
 private:
     IPrintReportView* m_view = nullptr;
+    int m_repaginate = 1;
     int m_previewAllowed = 1;
     int m_firstPage = -1;
     int m_lastPage = -1;
@@ -103,7 +134,9 @@ private:
     CPrintExportReportHandler m_printExport;
 };
 
-// The program's report control: the toolkit's, keeping the handler that fills it.
+// The program's report control: the toolkit's, keeping the handler that
+// fills it and the one column its rows were last sorted by, so that a
+// rebuild can sort them the same way again.
 class CReportControl : public CXTPReportControl
 {
 public:
@@ -112,9 +145,26 @@ public:
     {
     }
     IReportControlHandler* GetHandler() const { return m_handler; }
+    // The rows, then the sort remembered: the one sorted column's item
+    // index and direction, or -1 (direction kept) when not exactly one
+    // column is sorted.
+    void Populate() override;
+    int GetSortColumn() const { return m_sortColumn; }
+    void SetSortColumn(int column) { m_sortColumn = column; }
+    bool IsSortAscending() const { return m_sortAscending != 0; }
+    void SetSortAscending(bool ascending) { m_sortAscending = ascending ? 1 : 0; }
+    // The right-click menu's resource id; 0 no menu.
+    virtual int GetContextMenuId() const { return 0; }
+    // The row comparison the item lists install: numbers sort as numbers,
+    // and cells with sort priorities (summary rows) keep their order in
+    // either direction. The column's result before its direction is applied
+    // (the control applies it).
+    static int CompareRows(CXTPReportRow* a, CXTPReportRow* b, CXTPReportColumn* column);
 
 private:
     IReportControlHandler* m_handler;
+    int m_sortColumn = -1;
+    int m_sortAscending = 0;
 };
 
 // The paint manager of every report control: grid lines as the user set them.

@@ -1,0 +1,124 @@
+#pragma once
+// The print dialog of every printable report view: printer, page range,
+// copies, and for a document report the list of its sections with check
+// boxes, so that the user chooses which sections are printed. Choosing
+// "Pages" (or changing the printer or the ticked sections while it is
+// chosen) lays the report out on the printer to show its real last page;
+// Print Preview leaves the dialog for the preview with the same choices.
+// Every change of a check is written into the preferences' working choice
+// at once; Cancel puts back what the dialog found.
+
+#include "foundation/types/LongVector.h"
+#include "platform/mfc/PrintDialog.h"
+#include "settings/Preferences.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class IPrintReportView;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace mfc {
+struct CPrintInfo;
+} // namespace mfc
+
+// The sections of the document type's working choice that may be printed,
+// in their order: title as text, id as item data, checked when selected
+// (by the given ids when there are any).
+void FillPrintSectionList(QListWidget* list, int documentType, const CLongVector* selected);
+// The list's checks into the working choice of the document type; entries
+// without an item keep their choice.
+void StoreSectionChecks(QListWidget* list, int documentType);
+// The id of a list item.
+int SectionIdOfItem(const QListWidget* list, int row);
+
+// The dialog's window.
+class CPrintReportWindow : public QDialog
+{
+public:
+    CPrintReportWindow(IPrintReportView& view, mfc::CPrintInfo* info, bool printToPdf, bool previewButton,
+                       QPrinter* printer, QWidget* parent);
+
+    // The handlers of the dialog's controls.
+    void OnSectionCheckChanged();
+    void OnSelectAllSections();
+    void CalculatePages();
+    void OnPrintPreview();
+    void OnOK();
+    void OnCancel();
+    void UpdateButtons();
+
+    bool IsAccepted() const { return m_accepted; }
+    bool IsPreviewRequested() const { return m_previewRequested; }
+    // 0 all, 1 pages, 2 selection.
+    int GetRangeChoice() const;
+    unsigned GetFromPage() const;
+    unsigned GetToPage() const;
+    int GetCopies() const;
+    QListWidget* GetSectionList() const { return m_sections; }
+
+protected:
+    void reject() override { OnCancel(); }
+
+private:
+    bool HasSelectedSection() const;
+    // Unticks Bar Graph and MyPlate of a recipe without a compare profile
+    // (asking first); stops at the first item it unticks.
+    void CheckProfileSections();
+
+    IPrintReportView& m_view;
+    mfc::CPrintInfo* m_info;
+    QPrinter* m_printer;
+    bool m_hasSections;
+    bool m_accepted = false;
+    bool m_previewRequested = false;
+    bool m_filling = false;
+    CReportSectionChoice m_saved;
+    QComboBox* m_printerBox = nullptr;
+    QRadioButton* m_all = nullptr;
+    QRadioButton* m_pages = nullptr;
+    QRadioButton* m_selection = nullptr;
+    QLineEdit* m_from = nullptr;
+    QLineEdit* m_to = nullptr;
+    QSpinBox* m_copies = nullptr;
+    QCheckBox* m_collate = nullptr;
+    QCheckBox* m_selectAll = nullptr;
+    QListWidget* m_sections = nullptr;
+    QPushButton* m_ok = nullptr;
+    QPushButton* m_preview = nullptr;
+};
+
+class CPrintReportDialog : public mfc::CPrintDialog
+{
+public:
+    CPrintReportDialog(IPrintReportView& view, bool printToPdf, unsigned flags, QWidget* parent);
+
+    std::unique_ptr<mfc::CPrintDialog> Clone() const override;
+    // Shows the window; IDOK with the range, copies and printer chosen, or
+    // IDCANCEL (also after Print Preview, which then starts the preview).
+    int DoModal(QPrinter* printer) override;
+
+    void SetPrintInfo(mfc::CPrintInfo* info) { m_info = info; }
+    void SetPreviewButton(bool shown) { m_previewButton = shown ? 1 : 0; }
+    bool IsPrintToPDF() const { return m_printToPdf != 0; }
+
+    // Tests and scripted runs drive the window instead of the user: the
+    // runner gets it shown-ready and answers as exec would.
+    using Runner = std::function<int(CPrintReportWindow& window)>;
+    static void SetRunner(Runner runner);
+
+private:
+    IPrintReportView* m_view;
+    mfc::CPrintInfo* m_info = nullptr;
+    int m_printToPdf;
+    int m_previewButton = 1;
+};

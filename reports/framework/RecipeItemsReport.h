@@ -1,0 +1,109 @@
+#pragma once
+// A recipe's document report as far as the report framework carries it: the
+// window shows the recipe's items with the amounts of the nutrients to view;
+// its print, preview, PDF and text export are the document report of the
+// sections the preferences select, of which it makes the recipe's
+// information (31), its items (32) and its nutrients (34). The recipe's
+// full report view, with its form pane and the other sections, takes its
+// place when it comes.
+
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/ReportControlView.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "reports/framework/ReportSection.h"
+
+#include <memory>
+#include <vector>
+
+class CUlvoApp;
+
+// The section ids this report makes.
+constexpr int kRecipeInfoSection = 31;
+constexpr int kRecipeFoodlistSection = 32;
+constexpr int kRecipeNutrientsSection = 34;
+
+class CRecipeItemsReportHandler : public CDocumentReportHandler
+{
+public:
+    int GetDocumentType() const override { return 2; }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+    CReportRecipeDocumentHandler& GetRecipeDocumentHandler() { return m_document; }
+    CReportSection* CreateSection(int sectionId) override;
+    // The nutrients to view (energy, protein, carbohydrate and fat without
+    // the application's list).
+    static std::vector<int> NutrientKeys();
+
+private:
+    CReportRecipeDocumentHandler m_document;
+};
+
+// A section whose rows are plain texts: the report's title line, the column
+// captions, then one line per row, as its text export writes them.
+class CTextTableReportSection : public CReportControlSection
+{
+public:
+    using CReportControlSection::CReportControlSection;
+    bool IsSelected(int) override;
+    std::string GetExportText(int flags) override;
+
+protected:
+    // Builds plain text columns (captions and widths in screen pixels).
+    void SetTextColumns(const std::vector<std::pair<std::string, int>>& columns);
+    void AddTextRow(const std::vector<std::string>& cells);
+    CBaseFoodInterface* Recipe() const;
+};
+
+// 31: the recipe's name, weight and number of items.
+class CRecipeInfoReportSection : public CTextTableReportSection
+{
+public:
+    explicit CRecipeInfoReportSection(CDocumentReportHandler* handler);
+    void UpdateColumns() override;
+    void UpdateRecords() override;
+};
+
+// 32: the recipe's items with the amounts of the nutrients to view; a
+// sub-recipe's items below it.
+class CRecipeFoodlistReportSection : public CTextTableReportSection
+{
+public:
+    explicit CRecipeFoodlistReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return m_items.get(); }
+    void UpdateColumns() override;
+    void UpdateRecords() override;
+
+private:
+    std::unique_ptr<CFoodlistItemsReportHandler> m_items;
+};
+
+// 34: the recipe's amount of each nutrient to view.
+class CRecipeNutrientsReportSection : public CTextTableReportSection
+{
+public:
+    explicit CRecipeNutrientsReportSection(CDocumentReportHandler* handler);
+    void UpdateColumns() override;
+    void UpdateRecords() override;
+};
+
+class CRecipeItemsReportView : public CDocumentReportControlView
+{
+    KORVANA_DECLARE_DYNAMIC(CRecipeItemsReportView)
+public:
+    CRecipeItemsReportView();
+    int GetDocumentType() const override { return 2; }
+    CDocumentReportHandler* GetDocumentReportHandler() override { return &m_handler; }
+    CReportControlHandler* GetReportHandler() override { return m_items.get(); }
+    int GetTitleTextId() override { return -1; }
+    void OnInitialUpdate() override;
+    void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    void UpdateFrameTitle(mfc::CView* view) override;
+    std::string GetReportText(char separator) override;
+
+private:
+    CRecipeItemsReportHandler m_handler;
+    std::unique_ptr<CFoodlistItemsReportHandler> m_items;
+};
+
+// Recipes open in this report.
+void InstallRecipeItemsReport(CUlvoApp& application);

@@ -1,0 +1,899 @@
+#include "reports/framework/ReportControlView.h"
+
+#include "app/FileDialog.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
+#include "exchange/XMLImportExport.h"
+#include "foundation/util/FileHelpers.h"
+#include "platform/gdi/PrintDC.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
+#include "printing/ReportsPrinter.h"
+#include "reports/framework/ColumnProperties.h"
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportChildFrame.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "reports/framework/ReportPrintJob.h"
+#include "reports/framework/ReportSection.h"
+#include "reports/framework/ReportSectionList.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHideEvent>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+
+KORVANA_IMPLEMENT_DYNAMIC(CReportControlView, CView)
+KORVANA_IMPLEMENT_DYNAMIC(CReportsReportControlView, CReportControlView)
+KORVANA_IMPLEMENT_DYNAMIC(CDocumentReportControlView, CReportControlView)
+
+namespace {
+
+constexpr int kReportControlId = 100;
+constexpr int kLabelRoundedSpreadsheetSection = 48;
+// The dots per inch of the page pictures the class library's print loop
+// draws through.
+constexpr int kPictureDpi = 150;
+
+const char* const kOverrideMissing = "Programmer error: A method that must be overridden was not overridden.";
+
+// The sections' sheets of a layouts file, each the layout text of one view class.
+using LayoutSections = std::map<QString, QString>;
+
+// False when the file exists but cannot be read as a layouts file.
+bool ReadLayoutFile(const QString& path, LayoutSections& sections, bool& exists)
+{
+    QFile file(path);
+    exists = file.exists();
+    if (!exists)
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("ReportControls"))
+        return false;
+    while (reader.readNextStartElement()) {
+        const QString section = reader.name().toString();
+        // The section's content is written again as it was read.
+        QString layout;
+        QXmlStreamWriter writer(&layout);
+        int depth = 0;
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                writer.writeStartElement(reader.name().toString());
+                writer.writeAttributes(reader.attributes());
+                ++depth;
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == 0)
+                    break;
+                writer.writeEndElement();
+                --depth;
+            }
+        }
+        sections[section] = layout;
+    }
+    return !reader.hasError();
+}
+
+bool WriteLayoutFile(const QString& path, const LayoutSections& sections)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("ReportControls"));
+    for (const auto& [name, layout] : sections) {
+        writer.writeStartElement(name);
+        QXmlStreamReader reader(layout);
+        while (!reader.atEnd()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                writer.writeStartElement(reader.name().toString());
+                writer.writeAttributes(reader.attributes());
+            } else if (token == QXmlStreamReader::EndElement) {
+                writer.writeEndElement();
+            }
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return file.commit();
+}
+
+// Thousandths of an inch in device pixels.
+int ThousandthsToPixels(int thousandths, int dpi)
+{
+    return static_cast<int>(static_cast<long long>(thousandths) * dpi / 1000);
+}
+
+} // namespace
+
+// A device context drawing pages into a picture: the pages of the class
+// library's print loop (preview, page count) are drawn there at a moderate
+// resolution and the picture is put on the loop's page.
+struct CReportControlView::PagePicture
+{
+    class CPictureDC : public gdi::CDC
+    {
+    public:
+        void Start(QImage& image, int dpi, int width, int height)
+        {
+            DeviceCaps caps;
+            caps.dpiX = caps.dpiY = dpi;
+            caps.horzRes = caps.physicalWidth = width;
+            caps.vertRes = caps.physicalHeight = height;
+            SetDeviceCaps(caps);
+            BeginDevice(&image);
+        }
+        void Stop() { EndDevice(); }
+        bool IsPrinting() const override { return true; }
+    };
+
+    QImage image;
+    CPictureDC dc;
+    QRect target;
+};
+
+int MarginToThousandths(double inches)
+{
+    return static_cast<int>(std::trunc(inches * 1000.0));
+}
+
+CLongVector ExpandPrintSectionIds(const CLongVector& selected)
+{
+    CLongVector ids;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const int id = selected.GetAt(i);
+        if (id == 18) {
+            ids.Add(19);
+            ids.Add(20);
+        } else if (id == 53) {
+            ids.Add(54);
+            ids.Add(55);
+        } else {
+            ids.Add(id);
+        }
+    }
+    return ids;
+}
+
+bool PrepareReportPrintJob(CReportPrintOptions& options, mfc::CPrintInfo& info, IPrintReportView& view,
+                           bool inPreview, const std::string& title)
+{
+    if (inPreview)
+        return PrepareReportPrinting(options, info, true);
+    CPDFPrinter* pdf = view.GetPDFPrinter();
+    const bool toPdf = pdf != nullptr && pdf->IsPrintToPDF();
+    auto dialog = std::make_unique<CPrintReportDialog>(view, toPdf, mfc::PD_PAGENUMS | mfc::PD_NOSELECTION,
+                                                       view.GetView());
+    dialog->SetPrintInfo(&info);
+    if (!options.IsPreviewAllowed())
+        dialog->SetPreviewButton(false);
+    if (toPdf && pdf->PreparePDFPrint(view.GetView(), info, title) == 0)
+        return false;
+    info.m_pPD = std::move(dialog);
+    PrepareReportPrinting(options, info, false);
+    return true;
+}
+
+// ---------------------------------------------------------------- CReportControlView
+
+CReportControlView::CReportControlView() : CReportControlView(-1, false, 0) {}
+
+CReportControlView::CReportControlView(int captionFormatId, bool mainView, int repeatedColumns)
+    : CUlvoView(captionFormatId, mainView), m_ownControl(std::make_unique<CReportControl>(nullptr, this)),
+      m_repeatedColumns(repeatedColumns), m_printer(std::make_unique<CReportsPrinter>(&ReportPreferences()))
+{
+    m_ownControl->setObjectName(QStringLiteral("ReportControl%1").arg(kReportControlId));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_ownControl.get());
+    // The expanded rows change where pages begin.
+    m_ownControl->SetNotifyHandler([this](XTP_NM_REPORT& nm) -> long {
+        if (nm.code == toolkit::ReportNotification::RowExpanded) {
+            if (CDocumentReportHandler* handler = GetDocumentReportHandler())
+                handler->GetPrintOptions().SetRepaginate(true);
+        }
+        return 0;
+    });
+    RegisterCommands();
+}
+
+CReportControlView::~CReportControlView() = default;
+
+void CReportControlView::RegisterCommands()
+{
+    BeginMessageMap();
+    const auto always = [](mfc::CCmdUI* ui) { ui->Enable(true); };
+    OnCommand(ID_REPORT_EXPAND_ALL, [this] {
+        for (int i = 0; i < 3; ++i)
+            GetReportControl()->ExpandAll();
+    });
+    OnUpdateCommandUI(ID_REPORT_EXPAND_ALL, always);
+    OnCommand(ID_REPORT_COLLAPSE_ALL, [this] { GetReportControl()->CollapseAll(); });
+    OnUpdateCommandUI(ID_REPORT_COLLAPSE_ALL, always);
+    OnCommand(ID_REPORT_PRINT_PREVIEW, [this] { PrintPreview(); });
+    OnUpdateCommandUI(ID_REPORT_PRINT_PREVIEW, always);
+    for (const int id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT}) {
+        OnCommand(id, [this] { PrintReport(); });
+        OnUpdateCommandUI(id, always);
+    }
+    OnCommand(ID_REPORT_PRINT_TO_PDF, [this] { PrintReportToPDF(); });
+    OnUpdateCommandUI(ID_REPORT_PRINT_TO_PDF, always);
+}
+
+CReportControl* CReportControlView::GetReportControl() const
+{
+    return m_attached != nullptr ? m_attached : m_ownControl.get();
+}
+
+void CReportControlView::AttachReportControl(CReportControl* control)
+{
+    QWidget* shown = GetReportControl();
+    m_attached = control == m_ownControl.get() ? nullptr : control;
+    QWidget* now = GetReportControl();
+    if (shown == now)
+        return;
+    layout()->replaceWidget(shown, now);
+    shown->hide();
+    now->show();
+}
+
+CDocumentReportHandler* CReportControlView::GetDocumentReportHandler()
+{
+    mfc::AfxMessageBox(kOverrideMissing, mfc::MB_OK | mfc::MB_ICONERROR, this);
+    return nullptr;
+}
+
+int CReportControlView::GetTitleTextId()
+{
+    mfc::AfxMessageBox(kOverrideMissing, mfc::MB_OK | mfc::MB_ICONWARNING, this);
+    return 0;
+}
+
+void CReportControlView::ApplyLook()
+{
+    CReportControl* control = GetReportControl();
+    CXTPReportPaintManager* manager = control->GetPaintManager();
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    QFont font(QString::fromStdString(setting.FaceName.empty() ? std::string("Arial") : setting.FaceName));
+    font.setPointSize(setting.PointSize > 0 ? setting.PointSize : 10);
+    font.setItalic(setting.Italic != 0);
+    manager->SetTextFont(font);
+    manager->SetCaptionFont(font);
+    manager->SetGridStyle(true, toolkit::kGridNone);
+    manager->SetGridStyle(false, toolkit::kGridNone);
+}
+
+void CReportControlView::SetupReportControl()
+{
+    CReportControl* control = GetReportControl();
+    CXTPReportPaintManager* manager = control->GetPaintManager();
+    manager->SetColumnStyle(kReportColumnStyle);
+    manager->SetGridColor(QColor(125, 125, 125));
+    control->SetFullColumnScrolling(true);
+    CXTPReportHeader* header = control->GetReportHeader();
+    header->AllowColumnRemove(false);
+    header->AllowColumnReorder(false);
+    header->AllowColumnResize(true);
+    ApplyLook();
+}
+
+std::string CReportControlView::LayoutFilePath()
+{
+    if (CUlvoApp* app = GetUlvoApp())
+        return app->GetUserDataFolder() + "ReportControls.xml";
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return (base + QStringLiteral("/Korvana/ReportControls.xml")).toStdString();
+}
+
+std::string CReportControlView::GetLayoutSectionName() const
+{
+    return GetRuntimeClass()->m_lpszClassName;
+}
+
+void CReportControlView::LoadLayout()
+{
+    LayoutSections sections;
+    bool exists = false;
+    if (!ReadLayoutFile(QString::fromStdString(LayoutFilePath()), sections, exists))
+        return;
+    const auto found = sections.find(QString::fromStdString(GetLayoutSectionName()));
+    if (found != sections.end())
+        GetReportControl()->SetLayoutXml(found->second);
+}
+
+void CReportControlView::SaveLayout()
+{
+    const QString path = QString::fromStdString(LayoutFilePath());
+    LayoutSections sections;
+    bool exists = false;
+    if (!ReadLayoutFile(path, sections, exists)) {
+        // A file that cannot be read is kept aside, not written over: the
+        // layouts of the other views may still be had from it.
+        const QString aside = path + QStringLiteral(".bad");
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+        sections.clear();
+    }
+    sections[QString::fromStdString(GetLayoutSectionName())] = GetReportControl()->GetLayoutXml();
+    WriteLayoutFile(path, sections);
+}
+
+void CReportControlView::hideEvent(QHideEvent* event)
+{
+    // A report window is put away (closed, or its frame hidden before it
+    // goes): its columns as the user left them are kept.
+    SaveLayout();
+    mfc::CView::hideEvent(event);
+}
+
+void CReportControlView::OnInitialUpdate()
+{
+    SetParentFrame(GetParentFrame());
+    SetupReportControl();
+    OnUpdate(nullptr, static_cast<long>(kUpdateColumnsHint), nullptr);
+    RestoreWindowPlacement(this);
+    UpdateFrameTitle(this);
+    LoadLayout();
+}
+
+void CReportControlView::OnUpdate(mfc::CView*, long, mfc::CObject*)
+{
+    ApplyLook();
+    m_printer->BeginPrintJob(m_repeatedColumns, ReportPrintScale(), true, true, 1);
+    update();
+}
+
+void CReportControlView::UpdateView()
+{
+    OnUpdate(nullptr, 0, nullptr);
+}
+
+void CReportControlView::OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView)
+{
+    if (activate) {
+        if (IUlvoViewApplication* app = GetViewApplication())
+            app->OnDocumentActivated(GetDocument());
+        ActivateViewMenu();
+    }
+    mfc::CView::OnActivateView(activate, activateView, deactiveView);
+}
+
+bool CReportControlView::PrintPreview()
+{
+    return DoPrintPreview(this);
+}
+
+// ---- printing
+
+void CReportControlView::BeginPrinting(gdi::CDC*, mfc::CPrintInfo* info)
+{
+    // The preview has the whole window: the frame's panes are put away.
+    if (auto* frame = dynamic_cast<CReportChildFrame*>(GetParentFrame());
+        frame != nullptr && info->m_bPreview)
+        frame->PutPanesAway();
+    info->m_nNumPreviewPages = 1;
+    const CPreferences& prefs = ReportPreferences();
+    m_margins =
+        RECT{MarginToThousandths(prefs.PrintLeftMargin), MarginToThousandths(prefs.PrintTopMargin),
+             MarginToThousandths(prefs.PrintRightMargin), MarginToThousandths(prefs.PrintBottomMargin)};
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr || handler->GetPrintOptions().IsRepaginate()) {
+        m_pageStarts.clear();
+        m_pageStarts.push_back(0);
+    }
+    m_printer->BeginPrintJob(m_repeatedColumns, ReportPrintScale(), true, true, 1);
+}
+
+void CReportControlView::PrepareContinuation(gdi::CDC&, mfc::CPrintInfo& info)
+{
+    const unsigned current = info.m_nCurPage;
+    const int rows = GetReportControl()->GetRows()->GetCount();
+    if (current == 1 && rows == 0)
+        return;
+    if (m_pageStarts.size() == current && static_cast<int>(m_pageStarts.back()) >= rows) {
+        info.m_bContinuePrinting = false;
+    } else if (m_pageStarts.size() < current && !CanPaginateTo(current)) {
+        info.m_bContinuePrinting = false;
+    }
+}
+
+void CReportControlView::PrepareDC(gdi::CDC& dc, mfc::CPrintInfo* info)
+{
+    if (info == nullptr)
+        return;
+    PrepareContinuation(dc, *info);
+    // A page whose start is not known cannot be printed.
+    if (m_pageStarts.size() < info->m_nCurPage)
+        info->m_bContinuePrinting = false;
+    m_printer->BeginPrintJob(m_repeatedColumns, ReportPrintScale(), true, true, 1);
+    m_printer->OnPrepareDC(dc);
+}
+
+void CReportControlView::PrintOnDC(gdi::CDC& dc, mfc::CPrintInfo* info)
+{
+    if (info == nullptr)
+        return;
+    RECT device{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
+    const int dpiX = dc.GetDeviceCaps(gdi::LOGPIXELSX);
+    const int dpiY = dc.GetDeviceCaps(gdi::LOGPIXELSY);
+    device.left += ThousandthsToPixels(m_margins.left, dpiX);
+    device.right -= ThousandthsToPixels(m_margins.right, dpiX);
+    device.top += ThousandthsToPixels(m_margins.top, dpiY);
+    device.bottom -= ThousandthsToPixels(m_margins.bottom, dpiY);
+    dc.DPtoLP(&device);
+    PrintPage(dc, *info, device);
+}
+
+void CReportControlView::PrintPage(gdi::CDC& dc, mfc::CPrintInfo& info, const RECT& rect)
+{
+    const unsigned current = info.m_nCurPage;
+    if (m_pageStarts.size() < current) {
+        info.m_bContinuePrinting = false;
+        return;
+    }
+    int next = PrintPageContent(dc, info, rect);
+    if (next <= -2) {
+        // This page is the last.
+        info.m_bContinuePrinting = false;
+        info.SetMaxPage(std::min(info.m_nMaxPage, current));
+        return;
+    }
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    const bool repaginate = handler == nullptr || handler->GetPrintOptions().IsRepaginate();
+    if (!repaginate)
+        return;
+    if (next >= GetReportControl()->GetRows()->GetCount())
+        next = 0;
+    if (m_pageStarts.size() == current)
+        m_pageStarts.push_back(static_cast<unsigned>(std::max(0, next)));
+    else
+        m_pageStarts[current] = static_cast<unsigned>(std::max(0, next));
+}
+
+int CReportControlView::PrintPageContent(gdi::CDC& dc, mfc::CPrintInfo& info, const RECT& rect)
+{
+    const std::string title = GetDocumentTitle();
+    RECT query = rect;
+    int sectionId = -1;
+    PrintPageBody(dc, info, query, &sectionId);
+    RECT body = rect;
+    if (PrintsPageHeader(sectionId)) {
+        std::string footnote;
+        CDocumentReportHandler* handler = GetDocumentReportHandler();
+        const CReportSection* spreadsheet =
+            handler != nullptr ? handler->GetSectionList().FindSection(kLabelRoundedSpreadsheetSection)
+                               : nullptr;
+        if (!ReportPreferences().ShowLabelNutrientsOnly && spreadsheet != nullptr &&
+            spreadsheet->GetStartPage() != 0 && info.m_nCurPage >= spreadsheet->GetStartPage() &&
+            (spreadsheet->GetEndPage() == 0 || info.m_nCurPage <= spreadsheet->GetEndPage()))
+            footnote = "* Denotes non-label nutrients. (values are unrounded)";
+        int top = 0;
+        int bottom = 0;
+        m_printer->DrawPageHeaderFooter(dc, rect, title, static_cast<int>(info.m_nCurPage), top, bottom,
+                                        footnote);
+        body.top += top;
+        body.bottom -= bottom;
+    }
+    return PrintPageBody(dc, info, body, nullptr);
+}
+
+int CReportControlView::PrintPageBody(gdi::CDC&, mfc::CPrintInfo&, RECT&, int*)
+{
+    return -1;
+}
+
+void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo* info)
+{
+    if (auto* frame = dynamic_cast<CReportChildFrame*>(GetParentFrame());
+        frame != nullptr && info != nullptr && info->m_bPreview) {
+        frame->BringPanesBack();
+        UpdateDockingPanes();
+    }
+    RestorePrintDocumentTitle(GetDocument());
+    if (m_pdfPrinter.IsPrintToPDF())
+        m_pdfPrinter.RestorePrinter();
+}
+
+bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info)
+{
+    int printed = 0;
+    {
+        gdi::CPrintDC dc(device);
+        if (dc.StartDoc(GetDocumentTitle()) <= 0)
+            return false;
+        BeginPrinting(&dc, &info);
+        const unsigned from = std::max(1u, info.m_nFromPage);
+        // Where the pages before the range begin is found on page pictures
+        // first; nothing of them reaches the device.
+        if (from > 1) {
+            PagePicture picture;
+            picture.image = QImage(8, 8, QImage::Format_Mono);
+            const int dpi = dc.GetDeviceCaps(gdi::LOGPIXELSX);
+            picture.dc.Start(picture.image, dpi, dc.GetDeviceCaps(gdi::HORZRES),
+                             dc.GetDeviceCaps(gdi::VERTRES));
+            for (info.m_nCurPage = 1; info.m_nCurPage < from; ++info.m_nCurPage) {
+                info.m_bContinuePrinting = true;
+                PrepareDC(picture.dc, &info);
+                if (!info.m_bContinuePrinting)
+                    break;
+                PrintOnDC(picture.dc, &info);
+            }
+            picture.dc.Stop();
+        }
+        for (info.m_nCurPage = from; info.m_nCurPage <= std::min(info.m_nToPage, info.m_nMaxPage);
+             ++info.m_nCurPage) {
+            info.m_bContinuePrinting = true;
+            PrepareDC(dc, &info);
+            if (!info.m_bContinuePrinting || dc.StartPage() <= 0)
+                break;
+            PrintOnDC(dc, &info);
+            dc.EndPage();
+            ++printed;
+            if (!info.m_bContinuePrinting)
+                break;
+        }
+        EndPrinting(&dc, &info);
+        dc.EndDoc();
+    }
+    return printed > 0;
+}
+
+void CReportControlView::OnBeginPrinting(QPainter*, mfc::CPrintInfo* info)
+{
+    m_picture = std::make_unique<PagePicture>();
+    BeginPrinting(nullptr, info);
+}
+
+void CReportControlView::OnPrepareDC(QPainter* painter, mfc::CPrintInfo* info)
+{
+    if (info == nullptr || !m_picture)
+        return;
+    // The page picture has the page's size in inches at its own resolution.
+    QRect area = info->m_rectDraw;
+    int deviceDpi =
+        info->m_pPrinter != nullptr
+            ? info->m_pPrinter->resolution()
+            : (painter != nullptr && painter->device() != nullptr ? painter->device()->logicalDpiX() : 96);
+    // The printer's printable area, as the printer's own device context has
+    // it, so that pages break where they will break on paper.
+    if (info->m_pPrinter != nullptr)
+        area = info->m_pPrinter->pageLayout().paintRectPixels(deviceDpi);
+    deviceDpi = std::max(1, deviceDpi);
+    const int width = std::max(1, area.width() * kPictureDpi / deviceDpi);
+    const int height = std::max(1, area.height() * kPictureDpi / deviceDpi);
+    if (m_picture->image.size() != QSize(width, height))
+        m_picture->image = QImage(width, height, QImage::Format_RGB32);
+    m_picture->target = area;
+    m_picture->dc.Stop();
+    m_picture->dc.Start(m_picture->image, kPictureDpi, width, height);
+    PrepareDC(m_picture->dc, info);
+}
+
+void CReportControlView::OnPrint(QPainter* painter, mfc::CPrintInfo* info)
+{
+    if (info == nullptr || !m_picture)
+        return;
+    m_picture->image.fill(Qt::white);
+    PrintOnDC(m_picture->dc, info);
+    m_picture->dc.Stop();
+    if (painter != nullptr && painter->isActive())
+        painter->drawImage(m_picture->target, m_picture->image);
+}
+
+void CReportControlView::OnEndPrinting(QPainter*, mfc::CPrintInfo* info)
+{
+    EndPrinting(nullptr, info);
+    m_picture.reset();
+}
+
+void CReportControlView::OnEndPrintPreview(QPainter* painter, mfc::CPrintInfo* info)
+{
+    OnEndPrinting(painter, info);
+    if (!IsPreviewClosing())
+        SetInPrintPreview(false);
+}
+
+bool CReportControlView::PrintReport()
+{
+    mfc::CPrintInfo info;
+    info.m_pPrinter = &ReportJobPrinter();
+    if (!OnPreparePrinting(&info))
+        return false;
+    QPrinter* printer = info.m_pPrinter != nullptr ? info.m_pPrinter : &ReportJobPrinter();
+    printer->setDocName(QString::fromStdString(GetDocumentTitle()));
+    const bool printed = PrintOnto(*printer, info);
+    // A job that could not begin never reached its end.
+    m_pdfPrinter.RestorePrinter();
+    return printed;
+}
+
+bool CReportControlView::PrintReportToPDF()
+{
+    if (!m_pdfPrinter.Initialize())
+        return false;
+    m_pdfPrinter.SetPrintToPDF(true);
+    const bool printed = PrintReport();
+    // Every way out of the job leaves the printer as it was.
+    m_pdfPrinter.RestorePrinter();
+    m_pdfPrinter.SetPrintToPDF(false);
+    return printed;
+}
+
+// ---------------------------------------------------------------- CReportsReportControlView
+
+int CReportsReportControlView::GetDocumentType() const
+{
+    auto* self = const_cast<CReportsReportControlView*>(this);
+    CDocumentReportHandler* handler = self->GetDocumentReportHandler();
+    return handler != nullptr ? handler->GetDocumentType() : 0;
+}
+
+CDocumentReportHandler* CReportsReportControlView::GetDocumentReportHandler()
+{
+    mfc::CDocument* document = GetDocument();
+    if (document == nullptr || document->GetViews().empty())
+        return nullptr;
+    auto* first = dynamic_cast<IPrintReportView*>(document->GetViews().front());
+    return first != nullptr && first != this ? first->GetDocumentReportHandler() : nullptr;
+}
+
+void CReportsReportControlView::SetPageRange(int from, int to)
+{
+    if (CDocumentReportHandler* handler = GetDocumentReportHandler()) {
+        handler->GetPrintOptions().SetPageRange(from, to);
+        handler->GetPrintOptions().SetRepaginate(false);
+    }
+}
+
+void CReportsReportControlView::FillSectionList(QListWidget* list)
+{
+    FillPrintSectionList(list, GetDocumentType(), nullptr);
+}
+
+unsigned CReportsReportControlView::CalculatePageRange(mfc::CPrintInfo& info, std::string& fromText,
+                                                       std::string& toText, CIProgressDisplay* progress)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return 0;
+    return CalculateReportPageRange(handler->GetPrintOptions(), info, *this, fromText, toText, progress);
+}
+
+bool CReportsReportControlView::OnPreparePrinting(mfc::CPrintInfo* info)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (info == nullptr || handler == nullptr)
+        return false;
+    SetPrintDocumentTitle(GetDocument());
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : GetDocumentTitle();
+    if (!PrepareReportPrintJob(handler->GetPrintOptions(), *info, *this,
+                               IsInPrintPreview() || info->m_bPreview, title))
+        return false;
+    const bool preview = IsInPrintPreview() || info->m_bPreview;
+    if (!preview)
+        GetReportControl()->GetSelectedRows()->Clear();
+    // A stand-alone report goes to its PDF file without a print dialog.
+    bool prepared = true;
+    if (!(GetPDFPrinter()->IsPrintToPDF() && !preview))
+        prepared = DoPreparePrinting(info);
+    if (!prepared && GetPDFPrinter()->IsPrintToPDF())
+        GetPDFPrinter()->RestorePrinter();
+    return prepared;
+}
+
+void CReportsReportControlView::BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler != nullptr) {
+        CLongVector ids;
+        AddSectionIds(ids);
+        handler->GetSectionList().CreateSections(dc, *handler, RECT{0, 0, 0, 0}, this, ids);
+    }
+    CReportControlView::BeginPrinting(dc, info);
+}
+
+int CReportsReportControlView::PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int* sectionId)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return kNoFurtherPage;
+    return handler->GetSectionList().PrintPage(dc, info, rect, handler->GetPrintOptions().IsRepaginate(),
+                                               true, sectionId);
+}
+
+void CReportsReportControlView::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
+{
+    if (CDocumentReportHandler* handler = GetDocumentReportHandler())
+        handler->GetSectionList().EndPrinting(dc, info);
+    CReportControlView::EndPrinting(dc, info);
+}
+
+// ---------------------------------------------------------------- CDocumentReportControlView
+
+CDocumentReportControlView::CDocumentReportControlView()
+{
+    RegisterExportCommand();
+}
+
+CDocumentReportControlView::CDocumentReportControlView(int captionFormatId, int repeatedColumns)
+    : CReportControlView(captionFormatId, true, repeatedColumns)
+{
+    RegisterExportCommand();
+}
+
+void CDocumentReportControlView::RegisterExportCommand()
+{
+    BeginMessageMap();
+    OnCommand(ID_REPORT_EXPORT_ITEM, [this] {
+        auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+        const std::string name = document != nullptr ? document->GetTitle() : std::string();
+        CFileDialog dialog(false, "qvx", MakeValidFileName(name, '_'), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                           "Ulvo Data Files (*.qvx)|*.qvx||", this);
+        if (dialog.DoModal() == mfc::IDOK)
+            ExportItemToFile(dialog.GetPathName());
+    });
+    OnUpdateCommandUI(ID_REPORT_EXPORT_ITEM, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+}
+
+bool CDocumentReportControlView::ExportItemToFile(const std::string& path)
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
+    CUlvoApp* app = GetUlvoApp();
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnection(0) : nullptr;
+    if (item == nullptr || connection == nullptr) {
+        mfc::AfxMessageBox("Export failed. Failed to open database connection.",
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return false;
+    }
+    CXMLImportExport exporter;
+    std::string error;
+    if (!exporter.ExportItem(*item, connection, path, error)) {
+        mfc::AfxMessageBox("Export failed. The following error occurred: " + error,
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return false;
+    }
+    mfc::AfxMessageBox("Export succeeded.", mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+    return true;
+}
+
+CLongVector CDocumentReportControlView::GetPrintSectionIds(int documentType) const
+{
+    return ExpandPrintSectionIds(ReportPreferences().GetSelectedReportSectionIds(documentType));
+}
+
+bool CDocumentReportControlView::PrintsPageHeader(int sectionId)
+{
+    return sectionId != 17 && sectionId != 46 && sectionId != 52;
+}
+
+void CDocumentReportControlView::SetPageRange(int from, int to)
+{
+    if (CDocumentReportHandler* handler = GetDocumentReportHandler()) {
+        handler->GetPrintOptions().SetPageRange(from, to);
+        handler->GetPrintOptions().SetRepaginate(false);
+    }
+}
+
+void CDocumentReportControlView::FillSectionList(QListWidget* list)
+{
+    FillPrintSectionList(list, GetDocumentType(), GetSelectedSectionIds());
+}
+
+unsigned CDocumentReportControlView::CalculatePageRange(mfc::CPrintInfo& info, std::string& fromText,
+                                                        std::string& toText, CIProgressDisplay* progress)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return 0;
+    // The count lays the pages out on the printer's page without printing:
+    // the PDF file stays unasked for.
+    const bool toPdf = GetPDFPrinter()->IsPrintToPDF();
+    GetPDFPrinter()->SetPrintToPDF(false);
+    handler->GetPrintOptions().SetRepaginate(true);
+    const unsigned count =
+        CalculateReportPageRange(handler->GetPrintOptions(), info, *this, fromText, toText, progress);
+    GetPDFPrinter()->SetPrintToPDF(toPdf);
+    return count;
+}
+
+std::string CDocumentReportControlView::GetSectionsText(int flags)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return {};
+    return handler->GetSectionList().GetSectionsExportText(nullptr, *handler, RECT{0, 0, 0, 0}, this,
+                                                           GetPrintSectionIds(GetDocumentType()), flags);
+}
+
+bool CDocumentReportControlView::OnPreparePrinting(mfc::CPrintInfo* info)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (info == nullptr || handler == nullptr)
+        return false;
+    SetPrintDocumentTitle(GetDocument());
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : GetDocumentTitle();
+    const bool preview = IsInPrintPreview() || info->m_bPreview;
+    if (!PrepareReportPrintJob(handler->GetPrintOptions(), *info, *this, preview, title)) {
+        RestorePrintDocumentTitle(GetDocument());
+        return false;
+    }
+    if (!preview)
+        GetReportControl()->GetSelectedRows()->Clear();
+    const bool prepared = DoPreparePrinting(info);
+    if (!prepared) {
+        if (GetPDFPrinter()->IsPrintToPDF())
+            GetPDFPrinter()->RestorePrinter();
+        RestorePrintDocumentTitle(GetDocument());
+    }
+    return prepared;
+}
+
+void CDocumentReportControlView::BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler != nullptr) {
+        // Pages never laid out (a preview handed a range before any print
+        // run) are laid out now.
+        if (handler->GetPrintOptions().IsRepaginate() || GetPageStarts().empty() ||
+            handler->GetSectionList().GetSectionIds().GetCount() == 0) {
+            handler->GetSectionList().CreateSections(dc, *handler, RECT{0, 0, 0, 0}, this,
+                                                     GetPrintSectionIds(GetDocumentType()));
+            // The sections' refreshes ask for new page starts.
+            handler->GetPrintOptions().SetRepaginate(true);
+        } else {
+            handler->GetSectionList().ReinitializePageSections(dc, GetDocumentType(), *handler, this);
+        }
+    }
+    CReportControlView::BeginPrinting(dc, info);
+}
+
+int CDocumentReportControlView::PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int* sectionId)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler == nullptr)
+        return kNoFurtherPage;
+    return handler->GetSectionList().PrintPage(dc, info, rect, handler->GetPrintOptions().IsRepaginate(),
+                                               false, sectionId);
+}
+
+void CDocumentReportControlView::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
+{
+    if (CDocumentReportHandler* handler = GetDocumentReportHandler())
+        handler->GetSectionList().EndPrinting(dc, info);
+    CReportControlView::EndPrinting(dc, info);
+}
+
+bool CDocumentReportControlView::PrintPreview()
+{
+    if (GetPrintSectionIds(GetDocumentType()).GetCount() == 0) {
+        mfc::AfxMessageBox("There are no report sections selected to print. \nPlease check your preferences "
+                           "(View > Preferences > Reports).",
+                           mfc::MB_OK | mfc::MB_ICONWARNING, this);
+        return false;
+    }
+    return CReportControlView::PrintPreview();
+}

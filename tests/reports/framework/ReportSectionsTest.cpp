@@ -1,0 +1,544 @@
+// Report sections and section lists: the page step of one section, the
+// section list's run (id expansion, one section for ingredient ids 73 and
+// 74, page sections at the top of a page, the end of the report), the
+// refresh hints, the empty export, and control sections printed through the
+// report printer (title kept with its first rows, " cont." on continued
+// pages, the sort a rebuild keeps).
+
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/MessageBox.h"
+#include "printing/RecordingDC.h"
+#include "printing/ReportSectionCatalogue.h"
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "reports/framework/ReportSection.h"
+#include "reports/framework/ReportSectionList.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+
+namespace {
+
+// A section whose answers the test sets: whether it may start, on which
+// pages its body finishes; it records the pages its body printed and the
+// refresh hints it got.
+class FakeSection : public CReportSection
+{
+public:
+    FakeSection(int id, int flags) : CReportSection(id, "Section " + std::to_string(id), flags) {}
+    bool CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int& result) override
+    {
+        return canStart && CReportSection::CanStartOnPage(dc, info, rect, result);
+    }
+    int PrintBody(gdi::CDC&, mfc::CPrintInfo& info, int, RECT& rect, bool& finished) override
+    {
+        printed.push_back(info.m_nCurPage);
+        finished = finishesOn.count(info.m_nCurPage) > 0;
+        rect.top += 10;
+        return 7;
+    }
+    bool IsSelected(int) override { return selected; }
+    bool HasContent() override { return content; }
+
+    bool canStart = true;
+    bool selected = true;
+    bool content = true;
+    std::set<unsigned> finishesOn;
+    std::vector<unsigned> printed;
+};
+
+// A control section of text rows; it records its refresh hints.
+class RowsSection : public CReportControlSection
+{
+public:
+    RowsSection(CDocumentReportHandler* handler, int id, int rows)
+        : CReportControlSection(handler, id, "Rows", 0, true, true), m_rows(rows)
+    {
+    }
+    void Refresh(std::uint32_t hint) override
+    {
+        hints.push_back(hint);
+        CReportControlSection::Refresh(hint);
+    }
+    void UpdateColumns() override
+    {
+        GetReportControl()->GetColumns()->Clear();
+        GetReportControl()->AddColumn(
+            new CXTPReportColumn(0, QStringLiteral("Name"), 150, true, -1, true, true));
+        GetReportControl()->AddColumn(
+            new CXTPReportColumn(1, QStringLiteral("Value"), 80, true, -1, true, true));
+    }
+    void UpdateRecords() override
+    {
+        GetReportControl()->ResetContent(false);
+        for (int i = 0; i < m_rows; ++i) {
+            auto* record = new CXTPReportRecord;
+            record->AddItem(new CXTPReportRecordItemText(QStringLiteral("Row %1").arg(i + 1)));
+            record->AddItem(new CXTPReportRecordItemText(QString::number((i * 7) % 10)));
+            GetReportControl()->AddRecord(record);
+        }
+    }
+    std::vector<std::uint32_t> hints;
+
+private:
+    int m_rows;
+};
+
+// A document report of fake sections (ids with their flags) or row
+// sections (ids with their row counts).
+class FakeReport : public CDocumentReportHandler
+{
+public:
+    explicit FakeReport(int type) : m_type(type) {}
+    int GetDocumentType() const override { return m_type; }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+    CReportSection* CreateSection(int id) override
+    {
+        made.push_back(id);
+        if (rowSections.count(id))
+            return new RowsSection(this, id, rowSections[id]);
+        // One section serves the ingredient's yields (73) and costs (74).
+        const int kind = id == 74 ? 73 : id;
+        if (!fakeSections.count(kind))
+            return nullptr;
+        return new FakeSection(kind, fakeSections[kind]);
+    }
+    FakeSection* Fake(int id) { return dynamic_cast<FakeSection*>(GetSectionList().FindSection(id)); }
+
+    std::map<int, int> fakeSections;
+    std::map<int, int> rowSections;
+    std::vector<int> made;
+
+private:
+    int m_type;
+    CReportRecipeDocumentHandler m_document;
+};
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+std::vector<int> Vector(const CLongVector& ids)
+{
+    std::vector<int> out;
+    for (int i = 0; i < ids.GetCount(); ++i)
+        out.push_back(ids.GetAt(i));
+    return out;
+}
+
+class MessagesScope
+{
+public:
+    MessagesScope()
+    {
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            texts.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    ~MessagesScope() { mfc::SetMessageBoxHandler({}); }
+    MessagesScope(const MessagesScope&) = delete;
+    MessagesScope& operator=(const MessagesScope&) = delete;
+    std::vector<std::string> texts;
+};
+
+// Prints the run page after page as the report views do while the page
+// starts are worked out; answers the pages printed.
+unsigned PrintAll(CReportSectionList& list, CRecordingDC& dc, CReportsPrinter& mapping)
+{
+    mfc::CPrintInfo info;
+    unsigned page = 1;
+    for (; page < 50; ++page) {
+        info.m_nCurPage = page;
+        mapping.OnPrepareDC(dc);
+        RECT rect{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
+        dc.DPtoLP(&rect);
+        rect.top += 50;
+        rect.bottom -= 50;
+        const int result = list.PrintPage(dc, info, rect, true, true, nullptr);
+        if (result <= kNoFurtherPage)
+            break;
+        dc.NewPage();
+    }
+    return page;
+}
+
+TEST(ReportSection, MyPlateAndPageSectionsBeginOnlyAtTheTopOfAPage)
+{
+    const struct
+    {
+        int id;
+        int flags;
+        int flagsAfter;
+        bool mayStart;
+    } cases[] = {{21, 1, 3, false}, {56, 0, 2, false}, {32, 1, 1, true}, {46, 2, 2, false}, {52, 0, 0, true}};
+    for (const auto& c : cases) {
+        const FakeSection section(c.id, c.flags);
+        EXPECT_EQ(section.GetFlags(), c.flagsAfter) << c.id;
+        EXPECT_EQ(section.GetMayStart(), c.mayStart) << c.id;
+    }
+}
+
+TEST(ReportSection, PageStepAnswersByWhereTheSectionStands)
+{
+    const struct
+    {
+        const char* name;
+        unsigned start, end;
+        bool canStart;
+        std::set<unsigned> finishesOn;
+        bool preview;
+        bool query;
+        unsigned page;
+        int step;
+        unsigned startAfter, endAfter;
+        std::vector<unsigned> printed;
+    } cases[] = {
+        {"cannot start here", 0, 0, false, {}, false, false, 3, 1, 0, 0, {}},
+        {"query before starting", 0, 0, true, {}, false, true, 3, 3, 0, 0, {}},
+        {"starts and ends on the page", 0, 0, true, {3}, false, false, 3, 2, 3, 3, {3}},
+        {"starts and fills the page", 0, 0, true, {}, false, false, 3, 1, 3, 0, {3}},
+        {"continues and ends", 2, 0, true, {3}, false, false, 3, 2, 2, 3, {3}},
+        {"preview revisits a page of its range", 1, 2, true, {}, true, false, 2, 2, 1, 2, {2}},
+        {"printing revisits a page it filled", 1, 2, true, {}, false, false, 1, 1, 1, 2, {1}},
+        {"page before its range", 2, 3, true, {}, false, false, 1, 1, 2, 3, {}},
+        {"page after its range", 1, 2, true, {}, false, false, 3, 2, 1, 2, {}},
+        {"ended without starting", 0, 5, true, {}, false, false, 3, 0, 0, 5, {}},
+        {"query inside its range", 1, 2, true, {}, false, true, 2, 3, 1, 2, {}},
+        {"query outside its range", 1, 2, true, {}, false, true, 3, 2, 1, 2, {}},
+    };
+    CRecordingDC dc(8.5, 11, 100);
+    for (const auto& c : cases) {
+        FakeSection section(32, 1);
+        section.SetStartPageNumber(c.start);
+        section.SetEndPage(c.end);
+        section.canStart = c.canStart;
+        section.finishesOn = c.finishesOn;
+        mfc::CPrintInfo info;
+        info.m_nCurPage = c.page;
+        info.m_bPreview = c.preview;
+        RECT rect{0, 0, 800, 1000};
+        int result = -1;
+        int id = -1;
+        EXPECT_EQ(section.PrintSectionPage(dc, info, rect, false, 0, result, c.query ? &id : nullptr), c.step)
+            << c.name;
+        EXPECT_EQ(section.GetStartPage(), c.startAfter) << c.name;
+        EXPECT_EQ(section.GetEndPage(), c.endAfter) << c.name;
+        EXPECT_EQ(section.printed, c.printed) << c.name;
+        EXPECT_EQ(id, c.step == 3 ? 32 : -1) << c.name;
+        EXPECT_EQ(result, c.printed.empty() ? -1 : 7) << c.name;
+    }
+}
+
+TEST(ReportSectionList, PreparationInstructionsFollowTheMethodAndUnknownIdsAreLeftOut)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.fakeSections = {{37, 1}, {38, 1}, {39, 1}};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({37, 39, 44}));
+    EXPECT_EQ(Vector(list.GetSectionIds()), (std::vector<int>{37, 38, 39}));
+    EXPECT_EQ(report.made, (std::vector<int>{37, 38, 39, 44}));
+    // A second run finds the sections it made.
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({39}));
+    EXPECT_EQ(report.made.size(), 4u);
+    EXPECT_EQ(list.GetSectionCount(), 3);
+}
+
+TEST(ReportSectionList, IngredientYieldsAndCostsAreOneSectionPrintedOnce)
+{
+    ReportPreferencesScope scope;
+    for (const bool costs : {true, false}) {
+        scope.preferences.ShowCost = costs ? 1 : 0;
+        const struct
+        {
+            std::initializer_list<int> ids;
+            std::vector<unsigned> printed;
+        } cases[] = {{{73, 74}, {1}}, {{74}, costs ? std::vector<unsigned>{1} : std::vector<unsigned>{}}};
+        for (const auto& c : cases) {
+            FakeReport report(1);
+            report.fakeSections = {{73, 1}};
+            CReportSectionList& list = report.GetSectionList();
+            list.CreateSections(nullptr, report, RECT{}, nullptr, Ids(c.ids));
+            EXPECT_EQ(list.GetSectionCount(), 1);
+            EXPECT_EQ(list.FindSection(74), list.FindSection(73));
+            report.Fake(73)->finishesOn = {1};
+            CRecordingDC dc(8.5, 11, 100);
+            mfc::CPrintInfo info;
+            RECT rect{0, 0, 800, 1000};
+            list.PrintPage(dc, info, rect, true, true, nullptr);
+            EXPECT_EQ(report.Fake(73)->printed, c.printed) << costs << " " << c.ids.size();
+        }
+    }
+}
+
+TEST(ReportSectionList, PageSectionsWaitForAnEmptyPageAndTheLastPageEndsTheReport)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.fakeSections = {{31, 1}, {46, kPageSection}, {39, 1}};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({31, 46, 39}));
+    report.Fake(31)->finishesOn = {1};
+    report.Fake(46)->finishesOn = {2};
+    report.Fake(39)->finishesOn = {2};
+    CRecordingDC dc(8.5, 11, 100);
+    mfc::CPrintInfo info;
+    std::vector<int> results;
+    for (unsigned page = 1; page <= 3; ++page) {
+        info.m_nCurPage = page;
+        RECT rect{0, 0, 800, 1000};
+        results.push_back(list.PrintPage(dc, info, rect, true, false, nullptr));
+        if (results.back() <= kNoFurtherPage)
+            break;
+    }
+    // Page 1: section 31, then the page section refuses the used page; page
+    // 2: the page section at its top, then 39; the report ends there.
+    EXPECT_EQ(results, (std::vector<int>{-1, kNoFurtherPage}));
+    EXPECT_EQ(report.Fake(31)->printed, (std::vector<unsigned>{1}));
+    EXPECT_EQ(report.Fake(46)->printed, (std::vector<unsigned>{2}));
+    EXPECT_EQ(report.Fake(39)->printed, (std::vector<unsigned>{2}));
+    EXPECT_EQ(info.m_nMaxPage, 2u);
+
+    // Sections not selected are skipped unless every section is asked for.
+    report.Fake(39)->selected = false;
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({39}));
+    info.m_nCurPage = 1;
+    RECT rect{0, 0, 800, 1000};
+    EXPECT_EQ(list.PrintPage(dc, info, rect, true, false, nullptr), kNoFurtherPage);
+    EXPECT_FALSE(report.Fake(39)->IsIncluded());
+
+    FakeReport empty(2);
+    EXPECT_EQ(empty.GetSectionList().PrintPage(dc, info, rect, true, false, nullptr), kNoFurtherPage);
+}
+
+TEST(ReportSectionList, HintsRefreshTheirSectionsAndMultiColumnRebuildsColumnsFromItsPlace)
+{
+    ReportPreferencesScope scope;
+    const struct
+    {
+        std::uint32_t hint;
+        std::map<int, std::vector<std::uint32_t>> refreshed;
+    } cases[] = {
+        {1, {{5, {1}}, {32, {1}}}},
+        {2, {{6, {2}}}},
+        {4, {{7, {4}}}},
+        {0,
+         {{5, {0}}, {6, {0}}, {7, {0}}, {32, {0}}, {14, {kUpdateColumnsHint}}, {40, {kUpdateColumnsHint}}}},
+    };
+    for (const auto& c : cases) {
+        FakeReport report(3);
+        report.rowSections = {{5, 1}, {6, 1}, {7, 1}, {32, 1}, {14, 1}, {40, 1}};
+        CReportSectionList& list = report.GetSectionList();
+        list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({5, 6, 7, 32, 14, 40}));
+        for (int i = 0; i < list.GetSectionCount(); ++i)
+            static_cast<RowsSection*>(list.GetSectionAt(i))->hints.clear();
+        list.SetCurrentSectionId(32);
+        list.RefreshSections(c.hint);
+        std::map<int, std::vector<std::uint32_t>> refreshed;
+        for (int i = 0; i < list.GetSectionCount(); ++i) {
+            auto* section = static_cast<RowsSection*>(list.GetSectionAt(i));
+            if (!section->hints.empty())
+                refreshed[section->GetId()] = section->hints;
+        }
+        EXPECT_EQ(refreshed, c.refreshed) << c.hint;
+        EXPECT_EQ(list.GetCurrentSectionId(), 32);
+    }
+}
+
+TEST(ReportSectionList, AnExportOfNoSectionsSaysSoAndExportsNothing)
+{
+    ReportPreferencesScope scope;
+    MessagesScope messages;
+    FakeReport report(2);
+    EXPECT_EQ(report.GetSectionList().GetSectionsExportText(nullptr, report, RECT{}, nullptr, Ids({}), 0),
+              "");
+    EXPECT_EQ(messages.texts, (std::vector<std::string>{NoSectionsToExportText()}));
+}
+
+TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.rowSections = {{32, 2}, {33, 3}, {34, 8}};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32, 33, 34}));
+    CRecordingDC dc(8.5, 11, 100);
+    CReportsPrinter mapping(&scope.preferences);
+    mapping.BeginPrintJob(0, 1.0, true, true, 1);
+    mapping.OnPrepareDC(dc);
+    // The lowest rectangle each section can begin in: two rows need less
+    // room than three, and more rows than three no more than three.
+    std::map<int, int> lowest;
+    for (const int id : {32, 33, 34}) {
+        auto* section = static_cast<CReportControlSection*>(list.FindSection(id));
+        mfc::CPrintInfo info;
+        int height = 400;
+        for (; height > 0; --height) {
+            RECT rect{0, 0, 800, height};
+            int result = -1;
+            if (!section->CanStartOnPage(dc, info, rect, result)) {
+                EXPECT_EQ(result, 0);
+                break;
+            }
+        }
+        lowest[id] = height;
+    }
+    EXPECT_LT(lowest[32], lowest[33]);
+    EXPECT_EQ(lowest[33], lowest[34]);
+
+    // A long section over pages: its title again with " cont.".
+    FakeReport longReport(2);
+    longReport.rowSections = {{32, 120}};
+    longReport.GetSectionList().CreateSections(nullptr, longReport, RECT{}, nullptr, Ids({32}));
+    CRecordingDC pages(8.5, 11, 100);
+    const unsigned last = PrintAll(longReport.GetSectionList(), pages, mapping);
+    EXPECT_GE(last, 2u);
+    std::vector<QString> titles;
+    for (const auto& text : pages.GetDevice().GetTexts()) {
+        if (text.text.startsWith(QStringLiteral("Rows")))
+            titles.push_back(QStringLiteral("%1:%2").arg(text.page).arg(text.text));
+    }
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[0], QStringLiteral("0:Rows"));
+    EXPECT_EQ(titles[1], QStringLiteral("1:Rows cont."));
+    // Every row was printed once.
+    int rows = 0;
+    for (const auto& text : pages.GetDevice().GetTexts())
+        rows += text.text.startsWith(QStringLiteral("Row ")) ? 1 : 0;
+    EXPECT_EQ(rows, 120);
+}
+
+TEST(ReportControlSection, ColumnsWithoutRowsHaveNothingToPrintAndTheSortSurvivesARefresh)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.rowSections = {{32, 0}, {34, 5}};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32, 34}));
+    EXPECT_FALSE(list.FindSection(32)->HasContent());
+    EXPECT_TRUE(list.FindSection(34)->HasContent());
+
+    auto* section = static_cast<CReportControlSection*>(list.FindSection(34));
+    CReportControl* control = section->GetReportControl();
+    control->SortBy(control->GetColumns()->Find(1), false);
+    control->Populate();
+    ASSERT_EQ(control->GetSortColumn(), 1);
+    section->Refresh(kUpdateColumnsHint);
+    ASSERT_EQ(control->GetColumns()->GetSortOrder().size(), 1u);
+    EXPECT_EQ(control->GetColumns()->GetSortOrder().front()->GetItemIndex(), 1);
+    EXPECT_FALSE(control->GetColumns()->GetSortOrder().front()->IsSortedIncreasing());
+    EXPECT_EQ(control->GetRows()->GetAt(0)->GetRecord()->GetItem(1)->GetCaption(nullptr),
+              QStringLiteral("8"));
+    EXPECT_TRUE(report.GetPrintOptions().IsRepaginate());
+}
+
+// One column of cells, each a caption and a sort priority (-1 none).
+CXTPReportRecord* Cell(CReportControl& control, const char* caption, int priority)
+{
+    auto* record = new CXTPReportRecord;
+    auto* item = new CXTPReportRecordItemText(QString::fromUtf8(caption));
+    item->SetSortPriority(priority);
+    record->AddItem(item);
+    control.AddRecord(record);
+    return record;
+}
+
+TEST(ReportControl, RowsCompareNumbersAsNumbersAndKeepSummaryRowsBelow)
+{
+    const struct
+    {
+        const char* a;
+        int priorityA;
+        const char* b;
+        int priorityB;
+        bool ascending;
+        int result;
+    } cases[] = {
+        {"10", -1, "9", -1, true, 1},          {"10", -1, "9a", -1, true, -1},
+        {"1,5", -1, "1.4", -1, true, 1},       {"5", -1, "5", -1, false, 0},
+        {"apple", -1, "Apple", -1, true, 0},   {"Total", 2, "Average", 1, true, 1},
+        {"Total", 2, "Average", 1, false, -1}, {"99", -1, "Total", 0, true, -1},
+        {"99", -1, "Total", 0, false, 1},
+    };
+    for (const auto& c : cases) {
+        CReportControl control(nullptr);
+        control.AddColumn(new CXTPReportColumn(0, QStringLiteral("Value"), 80, true, -1, true, true));
+        Cell(control, c.a, c.priorityA);
+        Cell(control, c.b, c.priorityB);
+        control.Populate();
+        CXTPReportColumn* column = control.GetColumns()->GetAt(0);
+        control.GetColumns()->SetSortColumn(column, c.ascending);
+        EXPECT_EQ(
+            CReportControl::CompareRows(control.GetRows()->GetAt(0), control.GetRows()->GetAt(1), column),
+            c.result)
+            << c.a << " " << c.b << " " << c.ascending;
+    }
+
+    // Sorted either way, the summary row stays last and equal rows keep
+    // their order.
+    for (const bool ascending : {true, false}) {
+        CReportControl control(nullptr);
+        control.SetRowCompareFunc(&CReportControl::CompareRows);
+        control.AddColumn(new CXTPReportColumn(0, QStringLiteral("Value"), 80, true, -1, true, true));
+        for (const char* caption : {"10", "9", "100", "9"})
+            Cell(control, caption, -1);
+        Cell(control, "Total", 1);
+        control.SortBy(control.GetColumns()->GetAt(0), ascending);
+        std::vector<QString> order;
+        for (int i = 0; i < control.GetRows()->GetCount(); ++i)
+            order.push_back(control.GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr));
+        const std::vector<QString> expected = ascending
+                                                  ? std::vector<QString>{"9", "9", "10", "100", "Total"}
+                                                  : std::vector<QString>{"100", "10", "9", "9", "Total"};
+        EXPECT_EQ(order, expected) << ascending;
+    }
+}
+
+TEST(ReportInfoList, TheListOfItsOwnTypeIsCopiedInAndOut)
+{
+    CPreferences preferences;
+    CReportSectionChoice recipe;
+    recipe.Ordered = Ids({34, 31, 32});
+    recipe.Selected = Ids({31, 34});
+    preferences.SetReportSectionList(2, 1, recipe);
+
+    CReportSectionEntryList list(2);
+    GetReportInfoList(preferences, 1, list);
+    ASSERT_EQ(list.GetCount(), 3);
+    CReportSectionEntry first;
+    ASSERT_TRUE(list.GetAt(0, first));
+    EXPECT_EQ(first.GetId(), 34);
+    EXPECT_TRUE(first.IsSelected());
+    EXPECT_EQ(first.GetName(), "Nutrients");
+    EXPECT_FALSE(list.GetEntryById(32).IsSelected());
+
+    // A change goes back to the kind it is written to only.
+    list.SetById(32, CReportSectionEntry(32, true, "Foodlist"));
+    SetReportInfoList(preferences, 2, 1, list);
+    EXPECT_EQ(Vector(preferences.GetReportSectionList(2, 1).Selected), (std::vector<int>{34, 31, 32}));
+    EXPECT_EQ(preferences.GetReportSectionList(2, 0).Selected.GetCount(),
+              CPreferences().GetReportSectionList(2, 0).Selected.GetCount());
+
+    // Lists of other types are neither filled nor stored.
+    CReportSectionEntryList other(4);
+    GetReportInfoList(preferences, 1, other);
+    EXPECT_EQ(other.GetCount(), 0);
+    SetReportInfoList(preferences, 4, 1, list);
+    SetReportInfoList(preferences, 0, 1, list);
+    EXPECT_EQ(Vector(preferences.GetReportSectionList(2, 1).Ordered), (std::vector<int>{34, 31, 32}));
+}
+
+} // namespace

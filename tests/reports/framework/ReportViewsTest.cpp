@@ -1,0 +1,530 @@
+// Report views and their printing: margins and scale from the preferences,
+// the print ids a document type prints, the column layouts kept per view
+// class in "ReportControls.xml", the PDF file name, and a recipe's document
+// report printed to PDF through the print-report dialog (its section list,
+// page count, Cancel and Print Preview), with the report printer back as it
+// was on every way out.
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "foodmodel/Foodlist.h"
+#include "labelgen/core/LabelProxy.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintPreview.h"
+#include "printing/RecordingDC.h"
+#include "reports/framework/PDFPrinter.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportChildFrame.h"
+#include "reports/framework/ReportSectionList.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+std::vector<int> Vector(const CLongVector& ids)
+{
+    std::vector<int> out;
+    for (int i = 0; i < ids.GetCount(); ++i)
+        out.push_back(ids.GetAt(i));
+    return out;
+}
+
+TEST(ReportViews, MarginsAreThousandthsOfAnInchTruncated)
+{
+    const struct
+    {
+        double inches;
+        int thousandths;
+    } cases[] = {{0.75, 750}, {0.7505, 750}, {0.0, 0}, {1.9999, 1999}, {0.5, 500}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MarginToThousandths(c.inches), c.thousandths) << c.inches;
+}
+
+TEST(ReportViews, TheCaloriesAndFatsBarGraphsPrintAsTheirTwoHalves)
+{
+    const struct
+    {
+        std::initializer_list<int> selected;
+        std::vector<int> printed;
+    } cases[] = {{{31, 53, 39}, {31, 54, 55, 39}}, {{4, 18}, {4, 19, 20}}, {{32, 34}, {32, 34}}, {{}, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Vector(ExpandPrintSectionIds(Ids(c.selected))), c.printed);
+}
+
+TEST(ReportViews, PdfNamesReplaceTheCharactersAFileNameCannotHold)
+{
+    const struct
+    {
+        const char* title;
+        const char* name;
+    } cases[] = {{"A/B", "A-B"},
+                 {"Recipe: Pie*2?", "Recipe- Pie-2-"},
+                 {"a\\b\"c<d>e|f", "a-b-c-d-e-f"},
+                 {"Plain", "Plain"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CPDFPrinter::SuggestedFileName(c.title), c.name);
+}
+
+TEST(ReportViews, ScaleSetsTheMappingOfThePrintedPage)
+{
+    ReportPreferencesScope scope;
+    const struct
+    {
+        int printScale;
+        int viewport;
+    } cases[] = {{0, 25}, {1, 50}, {3, 100}};
+    for (const auto& c : cases) {
+        scope.preferences.PrintScale = c.printScale;
+        CRecipeItemsReportView view;
+        CRecordingDC dc(8.5, 11, 100);
+        mfc::CPrintInfo info;
+        view.PrepareDC(dc, &info);
+        EXPECT_EQ(dc.GetViewportExt().cx, c.viewport) << c.printScale;
+        EXPECT_EQ(dc.GetWindowExt().cx, 100);
+    }
+}
+
+// The layouts file goes to the user data folder of the test's home.
+class LayoutFileScope
+{
+public:
+    LayoutFileScope()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        path = QString::fromStdString(CReportControlView::LayoutFilePath());
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".bad"));
+    }
+    ~LayoutFileScope()
+    {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".bad"));
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    LayoutFileScope(const LayoutFileScope&) = delete;
+    LayoutFileScope& operator=(const LayoutFileScope&) = delete;
+    QString Text() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QString path;
+};
+
+// A stand-alone report view class of its own, for a second layouts section.
+class OtherReportView : public CReportsReportControlView
+{
+public:
+    std::string GetLayoutSectionName() const override { return "OtherReportView"; }
+};
+
+void TwoColumns(CXTPReportControl* control, int firstWidth)
+{
+    control->GetColumns()->Clear();
+    control->AddColumn(new CXTPReportColumn(0, QStringLiteral("Name"), firstWidth, false, -1, true, true));
+    control->AddColumn(new CXTPReportColumn(1, QStringLiteral("Amount"), 80, false, -1, true, true));
+}
+
+TEST(ReportViews, EachViewClassKeepsItsColumnLayoutInTheLayoutsFile)
+{
+    ReportPreferencesScope scope;
+    LayoutFileScope file;
+    {
+        CRecipeItemsReportView view;
+        TwoColumns(view.GetReportControl(), 210);
+        view.SaveLayout();
+    }
+    ASSERT_TRUE(QFile::exists(file.path));
+    EXPECT_TRUE(file.Text().contains(QStringLiteral("<ReportControls>")));
+    EXPECT_TRUE(file.Text().contains(QStringLiteral("<CRecipeItemsReportView>")));
+    {
+        OtherReportView other;
+        TwoColumns(other.GetReportControl(), 90);
+        other.SaveLayout();
+    }
+    EXPECT_TRUE(file.Text().contains(QStringLiteral("<OtherReportView>")));
+    const struct
+    {
+        std::function<std::unique_ptr<CReportControlView>()> make;
+        int width;
+    } cases[] = {{[] { return std::make_unique<CRecipeItemsReportView>(); }, 210},
+                 {[] { return std::make_unique<OtherReportView>(); }, 90}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CReportControlView> view = c.make();
+        TwoColumns(view->GetReportControl(), 40);
+        view->LoadLayout();
+        EXPECT_EQ(view->GetReportControl()->GetColumns()->GetAt(0)->GetWidth(), c.width);
+    }
+
+    // A file that cannot be read is kept aside and a new one written.
+    {
+        QFile broken(file.path);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("<ReportControls><Unclosed");
+    }
+    CRecipeItemsReportView view;
+    TwoColumns(view.GetReportControl(), 150);
+    view.SaveLayout();
+    EXPECT_TRUE(QFile::exists(file.path + QStringLiteral(".bad")));
+    EXPECT_TRUE(file.Text().contains(QStringLiteral("<CRecipeItemsReportView>")));
+}
+
+// A report frame with a notes pane below the report.
+class PanedFrame : public CReportChildFrame
+{
+public:
+    void CreatePanes() override
+    {
+        GetDockingPaneManager()
+            ->CreatePane(13122, 100, toolkit::xtpPaneDockBottom)
+            ->SetOptions(GetPaneOptions(0));
+    }
+    bool FillPane(CXTPDockingPane* pane) override
+    {
+        pane->Attach(new QLabel(QStringLiteral("Notes")));
+        return true;
+    }
+    CReportControlView* GetDockedView() override
+    {
+        return dynamic_cast<CReportControlView*>(GetActiveView());
+    }
+};
+
+TEST(ReportViews, APreviewPutsTheFramesPanesAwayAndBringsThemBack)
+{
+    ReportPreferencesScope scope;
+    PanedFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeItemsReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* view = dynamic_cast<CReportControlView*>(frame.GetActiveView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetParentFrame(), &frame);
+    frame.show();
+    CXTPDockingPane* pane = frame.GetDockingPaneManager()->FindPane(13122);
+    ASSERT_NE(pane, nullptr);
+    frame.GetDockingPaneManager()->ShowPane(pane);
+    ASSERT_TRUE(pane->IsOpen());
+    EXPECT_EQ(pane->GetOptions(), kReportPaneOptions);
+
+    for (const bool preview : {false, true}) {
+        mfc::CPrintInfo info;
+        info.m_bPreview = preview;
+        view->BeginPrinting(nullptr, &info);
+        EXPECT_EQ(pane->IsClosed(), preview);
+        EXPECT_EQ(pane->GetOptions(), preview ? kReportPreviewPaneOptions : kReportPaneOptions);
+        view->EndPrinting(nullptr, &info);
+        EXPECT_TRUE(pane->IsOpen());
+        EXPECT_EQ(pane->GetOptions(), kReportPaneOptions);
+        EXPECT_NE(pane->GetChild(), nullptr);
+    }
+}
+
+// A recipe document with its report view over a stored recipe.
+class RecipeReportPrinting : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        CReportSectionChoice choice;
+        choice.Ordered = Ids({31, 32, 33, 34, 35, 39});
+        choice.Selected = Ids({31, 32, 34});
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        std::unique_ptr<CRecipe> recipe = stored.Make("Apple bowl", {{kApple, 200}, {kMilk, 120}}, 160);
+        std::unique_ptr<CBaseFoodInterface> loaded = stored.SaveAndLoad(*recipe);
+        ASSERT_NE(loaded, nullptr);
+        document = std::make_unique<CRecipeDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(loaded));
+        view = std::make_unique<CRecipeItemsReportView>();
+        document->AddView(view.get());
+        view->OnInitialUpdate();
+        // The user's printer prints landscape; the PDF keeps that.
+        ReportJobPrinter().setPageOrientation(QPageLayout::Landscape);
+        formatBefore = ReportJobPrinter().outputFormat();
+        fileBefore = ReportJobPrinter().outputFileName();
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+        SetFileDialogRunner([this](CFileDialog& dialog, QFileDialog& shown) {
+            proposed.push_back(dialog.GetPathName());
+            shown.selectFile(folder.filePath(QStringLiteral("report.pdf")));
+            return mfc::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        CPrintReportDialog::SetRunner({});
+        ReportJobPrinter().setPageOrientation(QPageLayout::Portrait);
+        SetFileDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        mfc::SetPrintPreviewRunner({});
+        view.reset();
+        document.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    QString Pdf() const { return folder.filePath(QStringLiteral("report.pdf")); }
+    QString PdfText() const
+    {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf(), QStringLiteral("-")});
+        text.waitForFinished();
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+    void ExpectPrinterAsBefore() const
+    {
+        EXPECT_EQ(ReportJobPrinter().outputFormat(), formatBefore);
+        EXPECT_EQ(ReportJobPrinter().outputFileName(), fileBefore);
+        EXPECT_EQ(ReportJobPrinter().pageLayout().orientation(), QPageLayout::Landscape);
+    }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipeDoc> document;
+    std::unique_ptr<CRecipeItemsReportView> view;
+    QTemporaryDir folder;
+    std::vector<std::string> messages;
+    std::vector<std::string> proposed;
+    QPrinter::OutputFormat formatBefore = QPrinter::NativeFormat;
+    QString fileBefore;
+};
+
+TEST_P(RecipeReportPrinting, TheWindowShowsTheItemsAndTheExportHoldsTheSelectedSections)
+{
+    CReportControl* control = view->GetReportControl();
+    ASSERT_EQ(control->GetRows()->GetCount(), 2);
+    EXPECT_EQ(control->GetRows()->GetAt(0)->GetRecord()->GetItem(0)->GetCaption(nullptr),
+              QStringLiteral("Apples, raw, with skin"));
+    const std::string text = view->GetSectionsText(0);
+    EXPECT_NE(text.find("Recipe Information\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Apple bowl"), std::string::npos);
+    EXPECT_NE(text.find("Recipe Foodlist\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Milk, whole, 3.25% milkfat, with added vitamin D"), std::string::npos);
+    EXPECT_NE(text.find("Nutrients\r\n"), std::string::npos);
+    EXPECT_LT(text.find("Recipe Information"), text.find("Recipe Foodlist"));
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+}
+
+TEST_P(RecipeReportPrinting, PrintToPdfWritesTheChosenSectionsAndPutsThePrinterBack)
+{
+    std::vector<std::string> listed;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        QListWidget* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString() +
+                             (list->item(row)->checkState() == Qt::Checked ? "+" : ""));
+        EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("IDC_PRD_PRINTER"))->isEnabled());
+        // Pages: the report laid out on the PDF page shows its last page.
+        window.findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_PAGES"))->click();
+        EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("IDC_PRD_FROM"))->text(), QStringLiteral("1"));
+        EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("IDC_PRD_TO"))->text(), QStringLiteral("1"));
+        window.OnOK();
+        return window.result();
+    });
+    ASSERT_TRUE(view->PrintReportToPDF());
+    // Recipe Items (33) is never offered; the working choice is ticked.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Info+", "Foodlist+", "Nutrients+",
+                                                "Yields and Measures", "Notes"}));
+    EXPECT_EQ(proposed.size(), 1u);
+    ASSERT_TRUE(QFile::exists(Pdf()));
+    const QString text = PdfText();
+    for (const char* expected : {"Recipe Information", "Apple bowl", "Apples, raw, with skin",
+                                 "Recipe Foodlist", "Nutrients", "Page 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The PDF's page is the printer's paper, landscape.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {Pdf()});
+    info.waitForFinished();
+    const QString pdfInfo = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size: +([0-9.]+) x ([0-9.]+)")).match(pdfInfo);
+    ASSERT_TRUE(size.hasMatch()) << pdfInfo.toStdString();
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << pdfInfo.toStdString();
+    ExpectPrinterAsBefore();
+    EXPECT_FALSE(view->GetPDFPrinter()->IsPrintToPDF());
+}
+
+TEST_P(RecipeReportPrinting, EveryWayOutOfThePrintDialogLeavesThePrinterAsItWas)
+{
+    const struct
+    {
+        const char* name;
+        std::function<int(CPrintReportWindow&)> answer;
+        bool printed;
+        bool previewed;
+    } cases[] = {
+        {"cancel",
+         [](CPrintReportWindow& window) {
+             window.OnCancel();
+             return window.result();
+         },
+         false, false},
+        {"preview",
+         [](CPrintReportWindow& window) {
+             window.OnPrintPreview();
+             return window.result();
+         },
+         false, true},
+        {"print",
+         [](CPrintReportWindow& window) {
+             window.OnOK();
+             return window.result();
+         },
+         true, false},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(Pdf());
+        bool previewed = false;
+        mfc::SetPrintPreviewRunner([&](mfc::CView* shown, QPrinter* printer, mfc::CPrintInfo& info) {
+            previewed = true;
+            return mfc::PrintView(shown, printer, info);
+        });
+        CPrintReportDialog::SetRunner(c.answer);
+        EXPECT_EQ(view->PrintReportToPDF(), c.printed) << c.name;
+        QTest::qWait(20);
+        EXPECT_EQ(QFile::exists(Pdf()), c.printed) << c.name;
+        EXPECT_EQ(previewed, c.previewed) << c.name;
+        ExpectPrinterAsBefore();
+    }
+}
+
+TEST_P(RecipeReportPrinting, SectionChecksEnableTheButtonsAndCancelPutsTheChoiceBack)
+{
+    const CReportSectionChoice before = prefs->preferences.GetReportSectionList(2, 1);
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        QListWidget* list = window.GetSectionList();
+        auto* ok = window.findChild<QPushButton*>(QStringLiteral("IDOK"));
+        auto* preview = window.findChild<QPushButton*>(QStringLiteral("IDC_PRD_PREVIEW"));
+        // "All": a check change empties the last page box without a layout run.
+        window.findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_ALL"))->setChecked(true);
+        for (int row = 0; row < list->count(); ++row)
+            list->item(row)->setCheckState(Qt::Unchecked);
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_FALSE(preview->isEnabled());
+        EXPECT_TRUE(window.findChild<QLineEdit*>(QStringLiteral("IDC_PRD_TO"))->text().isEmpty());
+        EXPECT_EQ(prefs->preferences.GetReportSectionList(2, 1).Selected.GetCount(), 0);
+        window.OnOK();
+        EXPECT_EQ(messages, (std::vector<std::string>{"There are no selected report sections to print."}));
+        list->item(3)->setCheckState(Qt::Checked);
+        EXPECT_TRUE(ok->isEnabled());
+        EXPECT_TRUE(preview->isEnabled());
+        EXPECT_EQ(Vector(prefs->preferences.GetReportSectionList(2, 1).Selected), (std::vector<int>{35}));
+        window.OnCancel();
+        return window.result();
+    });
+    EXPECT_FALSE(view->PrintReport());
+    EXPECT_EQ(Vector(prefs->preferences.GetReportSectionList(2, 1).Selected), Vector(before.Selected));
+}
+
+TEST_P(RecipeReportPrinting, PageStartsAreKeptUntilARowIsExpanded)
+{
+    QPdfWriter writer(Pdf());
+    mfc::CPrintInfo first;
+    ASSERT_TRUE(view->PrintOnto(writer, first));
+    const std::vector<unsigned> starts = view->GetPageStarts();
+    ASSERT_FALSE(starts.empty());
+    CDocumentReportHandler* handler = view->GetDocumentReportHandler();
+    // A range handed to a preview: the pages are not laid out again.
+    view->SetPageRange(1, 1);
+    EXPECT_FALSE(handler->GetPrintOptions().IsRepaginate());
+    const CReportSection* foodlist = handler->GetSectionList().FindSection(kRecipeFoodlistSection);
+    ASSERT_NE(foodlist, nullptr);
+    const unsigned start = foodlist->GetStartPage();
+    mfc::CPrintInfo second;
+    ASSERT_TRUE(view->PrintOnto(writer, second));
+    EXPECT_EQ(view->GetPageStarts(), starts);
+    EXPECT_EQ(foodlist->GetStartPage(), start);
+    EXPECT_FALSE(handler->GetPrintOptions().IsRepaginate());
+    // A row expanded or collapsed asks for new page starts.
+    XTP_NM_REPORT nm;
+    nm.code = toolkit::ReportNotification::RowExpanded;
+    view->GetReportControl()->Notify(nm);
+    EXPECT_TRUE(handler->GetPrintOptions().IsRepaginate());
+}
+
+// A stand-alone report of the recipe's nutrients.
+class NutrientsReportView : public CReportsReportControlView
+{
+public:
+    int GetReportSectionId() const override { return kRecipeNutrientsSection; }
+};
+
+TEST_P(RecipeReportPrinting, AStandAloneViewPrintsItsSectionToPdfWithoutADialog)
+{
+    // The preferences do not select the view's section.
+    CReportSectionChoice choice = prefs->preferences.GetReportSectionList(2, 1);
+    choice.Selected = Ids({31});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    NutrientsReportView standAlone;
+    document->AddView(&standAlone);
+    EXPECT_EQ(standAlone.GetDocumentReportHandler(), view->GetDocumentReportHandler());
+    EXPECT_EQ(standAlone.GetDocumentType(), 2);
+    bool dialogShown = false;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        dialogShown = true;
+        window.OnCancel();
+        return window.result();
+    });
+    ASSERT_TRUE(standAlone.PrintReportToPDF());
+    EXPECT_FALSE(dialogShown);
+    const QString text = PdfText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nutrients"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Recipe Information")));
+    ExpectPrinterAsBefore();
+    document->RemoveView(&standAlone);
+}
+
+TEST_P(RecipeReportPrinting, ExportWithoutADatabaseConnectionSaysSoAndWritesNothing)
+{
+    const QString path = folder.filePath(QStringLiteral("Apple bowl.qvx"));
+    EXPECT_FALSE(view->ExportItemToFile(path.toStdString()));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Export failed. Failed to open database connection."}));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeReportPrinting);
+
+} // namespace
