@@ -1,0 +1,282 @@
+// The shell's commands the user's way on a real display, on both database
+// engines. Database > Delete > Recipe... from the main window's menu bar
+// opens the delete dialog with the user's recipes; both are selected and
+// deleted with one confirmation, and neither is left in any table the
+// program keeps a recipe in. Nutrients to View > Modify... takes the nutrient
+// file chosen in its dialog. The dialogs' pictures are saved.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "platform/mfc/Frames.h"
+#include "search/ui/NutrientsToViewDialog.h"
+#include "search/ui/SearchCommands.h"
+#include "search/ui/SelectDocumentDlg.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvana::test::Backend;
+
+class CJourneyApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+// The entry of the menu whose text is the caption.
+QAction* Entry(QMenu* menu, const QString& caption)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+// Opens the menu at the screen and clicks the entry, as the user does.
+void ClickEntry(QMenu* menu, QAction* action)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::qWait(50);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+class ShellCommandsJourney : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        app_ = std::make_unique<CJourneyApp>();
+        app_->connection = Database().ConnectionString();
+        app_->AddCommandTarget(std::make_unique<CSearchCommands>());
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        // The user's two recipes.
+        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+                                   kImportReplace, true, nullptr));
+        env_->messages.clear();
+    }
+    void TearDown() override
+    {
+        if (app_ != nullptr) {
+            if (frame_ != nullptr) {
+                mfc::RouteCommand(frame_, shell::ID_APP_EXIT);
+                delete frame_;
+                app_->m_pMainWnd = nullptr;
+            }
+            app_->ExitInstance();
+            app_.reset();
+        }
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    long Count(const std::wstring& sql, long key)
+    {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(conn_, sql, ado::adLockReadOnly,
+                                                     {ado::Variant::FromI4(static_cast<std::int32_t>(key))});
+        std::int64_t value = -1;
+        if (rs != nullptr && !rs->GetEndOfFile())
+            rs->GetValue(L"N").ToInt64(value);
+        return static_cast<long>(value);
+    }
+    std::vector<long> UserRecipes()
+    {
+        std::vector<long> keys;
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            conn_, L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 2 ORDER BY PrimaryKey",
+            ado::adLockReadOnly, {});
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            std::int64_t key = 0;
+            rs->GetValue(L"PrimaryKey").ToInt64(key);
+            keys.push_back(static_cast<long>(key));
+        }
+        return keys;
+    }
+
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CJourneyApp> app_;
+    CUlvoMainFrame* frame_ = nullptr;
+};
+
+TEST_P(ShellCommandsJourney, TwoRecipesGoThroughTheDatabaseMenuWithOneConfirmation)
+{
+    const std::vector<long> recipes = UserRecipes();
+    ASSERT_EQ(recipes.size(), 2u);
+    // Every table that holds a part of a recipe, by the column naming it.
+    const std::vector<std::wstring> tables = {
+        L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM Recipe WHERE RecipeKey = ?",
+        L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ?",
+        L"SELECT COUNT(*) AS N FROM BaseFoodMeasure WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM BaseFoodMemo WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData WHERE NutrientRefNum = ?",
+        L"SELECT COUNT(*) AS N FROM LabelOption WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM LabelPageLayout WHERE PrimaryKey = ?",
+        L"SELECT COUNT(*) AS N FROM DocumentAuditTrail WHERE PrimaryKey = ?",
+    };
+    for (const long key : recipes)
+        ASSERT_GT(Count(tables[2], key), 0) << "the fixture's recipes have items";
+
+    env_->messageAnswer = mfc::IDYES;
+    int rowsShown = -1;
+    int rowsAfter = -1;
+    // The delete dialog as it comes up on the screen.
+    env_->dialogAction = [&](mfc::CDialog& shown) {
+        auto* dialog = dynamic_cast<CDeleteDocumentDlg*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Delete Recipes"));
+        CSelectBaseFoodTreeReportControl* tree = dialog->GetTreeControl();
+        rowsShown = tree->GetRowCount();
+        // Both recipes chosen.
+        for (int i = 0; i < tree->GetRowCount(); ++i) {
+            CXTPReportRow* row = tree->GetRows()->GetAt(i);
+            if (row->GetTreeDepth() == 0)
+                tree->GetSelectedRows()->Add(row);
+        }
+        tree->viewport()->update();
+        QTest::qWait(150);
+        ExpectControlsInside(dialog);
+        SaveShot(dialog, QStringLiteral("delete-recipes-chosen"));
+        auto* button = dialog->findChild<QPushButton*>(QStringLiteral("IDOK"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("Delete"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(150);
+        rowsAfter = tree->GetRowCount();
+        SaveShot(dialog, QStringLiteral("delete-recipes-done"));
+        auto* close = dialog->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->text(), QStringLiteral("Close"));
+        QTest::mouseClick(close, Qt::LeftButton);
+    };
+    // Database > Delete > Recipe..., clicked in the menus.
+    QMenu* database = nullptr;
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == QStringLiteral("&Database"))
+            database = action->menu();
+    }
+    ASSERT_NE(database, nullptr);
+    QTest::mouseClick(frame_->menuBar(), Qt::LeftButton, {},
+                      frame_->menuBar()->actionGeometry(database->menuAction()).center());
+    QTRY_VERIFY_WITH_TIMEOUT(database->isVisible(), 3000);
+    QAction* deleteEntry = Entry(database, QStringLiteral("&Delete"));
+    ASSERT_NE(deleteEntry, nullptr);
+    ClickEntry(database, deleteEntry);
+    QMenu* deleteMenu = deleteEntry->menu();
+    ASSERT_NE(deleteMenu, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(deleteMenu->isVisible(), 3000);
+    SaveShot(frame_, QStringLiteral("delete-menu"));
+    QAction* recipeEntry = Entry(deleteMenu, QStringLiteral("&Recipe..."));
+    ASSERT_NE(recipeEntry, nullptr);
+    ASSERT_TRUE(recipeEntry->isEnabled());
+    ClickEntry(deleteMenu, recipeEntry);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAfter >= 0, 30000);
+    env_->dialogAction = {};
+    QTest::qWait(100);
+
+    EXPECT_EQ(rowsShown, 2);
+    EXPECT_EQ(rowsAfter, 0);
+    ASSERT_EQ(env_->messages.size(), 1u) << "one confirmation for both";
+    EXPECT_EQ(env_->messages.front(), "This will permanently remove the items from the database.\nAre you "
+                                      "sure want to delete these items?");
+    EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().headline << " " << env_->errors.front().details;
+    EXPECT_TRUE(UserRecipes().empty());
+    for (const long key : recipes) {
+        for (const std::wstring& sql : tables)
+            EXPECT_EQ(Count(sql, key), 0) << key << " " << std::string(sql.begin(), sql.end());
+    }
+}
+
+TEST_P(ShellCommandsJourney, NutrientsToViewModifyTakesTheChosenFile)
+{
+    const std::string file = env_->Path("two.nut");
+    {
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[1]\r\n0\r\n17\r\n");
+    }
+    bool shown = false;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* nutrients = dynamic_cast<CNutrientsToViewDialog*>(&dialog);
+        ASSERT_NE(nutrients, nullptr);
+        shown = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(nutrients));
+        QTest::qWait(150);
+        ExpectControlsInside(nutrients);
+        SaveShot(nutrients, QStringLiteral("nutrients-to-view"));
+        nutrients->SetCurrentFile(file);
+        auto* ok = nutrients->findChild<QPushButton*>(QStringLiteral("IDC_NTV_OK"));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    };
+    QMenu* menu = nullptr;
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == QStringLiteral("&Nutrients to View"))
+            menu = action->menu();
+    }
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(frame_->menuBar(), Qt::LeftButton, {},
+                      frame_->menuBar()->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 3000);
+    QAction* modify = Entry(menu, QStringLiteral("&Modify..."));
+    ASSERT_NE(modify, nullptr);
+    ASSERT_TRUE(modify->isEnabled());
+    ClickEntry(menu, modify);
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 10000);
+    env_->dialogAction = {};
+    QTest::qWait(100);
+
+    EXPECT_EQ(app_->GetPreferences()->SelectedNutrientsToViewFileName, file);
+    const CNutrientSelection& selection = app_->GetNutrientsToView();
+    ASSERT_EQ(selection.GetCount(), 2);
+    EXPECT_EQ(selection.GetNutrientKey(0), 0);
+    EXPECT_EQ(selection.GetNutrientKey(1), 17);
+    EXPECT_EQ(selection.GetPrimaryCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ShellCommandsJourney,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+} // namespace
