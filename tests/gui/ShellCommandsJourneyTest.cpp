@@ -9,6 +9,7 @@
 #include "tests/gui/GuiShots.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
@@ -16,7 +17,9 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
+#include "resources/resource.h"
 #include "search/ui/NutrientsToViewDialog.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectDocumentDlg.h"
@@ -24,10 +27,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextStream>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -275,7 +281,118 @@ TEST_P(ShellCommandsJourney, NutrientsToViewModifyTakesTheChosenFile)
     EXPECT_EQ(selection.GetPrimaryCount(), 1);
 }
 
+TEST_P(ShellCommandsJourney, ExportReportFromTheToolbarWritesTheRecipesReport)
+{
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+        conn_, L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 2 AND Description = ?", ado::adLockReadOnly,
+        {ado::Variant::FromString(L"Apple butter")});
+    ASSERT_FALSE(rs->GetEndOfFile());
+    std::int64_t key = 0;
+    rs->GetValue(L"PrimaryKey").ToInt64(key);
+    ASSERT_NE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
+    QTest::qWait(100);
+
+    const QString chosen = QString::fromStdString(env_->Path("apple.report"));
+    bool shown = false;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& dialog) {
+        shown = true;
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(150);
+        SaveShot(&dialog, QStringLiteral("export-report-sections"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Export Report Sections"));
+        dialog.selectFile(chosen);
+        dialog.hide();
+        return mfc::IDOK;
+    });
+    auto* button =
+        frame_->findChild<QToolButton*>(QStringLiteral("CommandBarButton%1").arg(shell::ID_EXPORT_REPORT));
+    ASSERT_NE(button, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 3000);
+    // The button's own part, left of its arrow.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    QTRY_VERIFY_WITH_TIMEOUT(shown, 5000);
+    SetFileDialogRunner({});
+
+    QFile written(QString::fromStdString(env_->Path("apple.txt")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("Recipe: Apple butter"));
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Export completed successfully"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ShellCommandsJourney,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+// A start whose connection file is missing: the user picks one in the
+// "Select UDL File" dialog, is told the connection changed, and the program
+// runs on that database.
+class ConnectionFileJourney : public korvana::test::BackendTest
+{
+};
+
+TEST_P(ConnectionFileJourney, AMissingConnectionFileIsChosenAtStart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    _ConnectionPtr connection = Connect();
+    korvana::db::BuildDatabase(connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    CAppEnvironment env;
+    const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
+    const std::string file = env.Path("chosen.udl");
+    {
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        QTextStream text(&out);
+        if (GetParam() == Backend::SQLite) {
+            text << "Provider=SQLite\nData Source="
+                 << QString::fromStdWString(test.GetOr(L"data source", L"")) << "\n";
+        } else {
+            text << "Provider=PostgreSQL\nData Source=" << QString::fromStdWString(test.GetOr(L"server", L""))
+                 << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
+                 << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
+                 << "\nUser ID=" << QString::fromStdWString(test.GetOr(L"user id", L"")) << "\n";
+        }
+    }
+    env.WriteIni({{"UsesUDLFileConnection", "1"}, {"UDLFilePathString", env.Path("gone.udl")}});
+    const std::string password = QString::fromStdWString(test.GetOr(L"password", L"")).toStdString();
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_UDL_PASSWORD, password);
+        dialog.OnOK();
+    };
+    bool shown = false;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& dialog) {
+        shown = true;
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(150);
+        SaveShot(&dialog, QStringLiteral("select-udl-file"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Select UDL File"));
+        EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("Select"));
+        dialog.selectFile(QString::fromStdString(file));
+        dialog.hide();
+        return mfc::IDOK;
+    });
+    CKorvanaApp app;
+    const bool started = app.InitInstance();
+    SetFileDialogRunner({});
+    EXPECT_TRUE(shown);
+    ASSERT_TRUE(started) << (env.messages.empty() ? "" : env.messages.front());
+    EXPECT_EQ(app.IsConnected(), 1);
+    EXPECT_EQ(env.messages, std::vector<std::string>{"The database connection has been changed."});
+    EXPECT_EQ(app.GetPreferences()->UDLFilePathString, file);
+    if (QWidget* window = app.GetMainWidget()) {
+        mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+        delete window;
+        app.m_pMainWnd = nullptr;
+    }
+    app.ExitInstance();
+    // Written with the machine settings at the end of the session.
+    QFile ini(QString::fromStdString(env.IniPath()));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("chosen.udl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConnectionFileJourney,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          korvana::test::BackendParamName);
 
