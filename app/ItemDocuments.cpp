@@ -1,5 +1,7 @@
 #include "app/ItemDocuments.h"
 
+#include "app/MainMenus.h"
+
 #include "app/UlvoApp.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
@@ -164,6 +166,14 @@ CItemSummaryView::CItemSummaryView()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_tree, 1);
+    // Export Report's drop-down: this view's text to a file or the clipboard.
+    BeginMessageMap();
+    OnCommand(shell::ID_EXPORT_REPORT_TO_FILE_MENU, [this] {
+        const auto* document = dynamic_cast<const CUlvoDocument*>(GetDocument());
+        const int type = document != nullptr ? document->GetDocumentType() : 0;
+        ExportReportToFile(type == 1 || type == 2 || type == 3 ? type : 0);
+    });
+    OnCommand(shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU, [this] { ExportReportToClipboard(); });
 }
 
 QSize CItemSummaryView::sizeHint() const

@@ -279,6 +279,22 @@ TEST_P(DatabaseCommands, ReportSectionsGoToTheTextFileNamedAfterTheChoice)
     EXPECT_TRUE(env_->messages.empty());
 }
 
+TEST_P(DatabaseCommands, ExportReportsDropDownCopiesTheActiveViewsText)
+{
+    CBaseFoodDocument* document = OpenRecipe(RecipeKey(L"Pasta, Large"));
+    ASSERT_NE(document, nullptr);
+    std::string expected;
+    app_->FindReportView(document, 2)->AppendExportText(expected, 0);
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString saved = clipboard->text();
+    clipboard->setText(QStringLiteral("before"));
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU);
+    const QString copied = clipboard->text();
+    clipboard->setText(saved);
+    EXPECT_EQ(copied.toStdString(), expected);
+    EXPECT_NE(expected.find("Pasta, Large"), std::string::npos);
+}
+
 KORVANA_ON_BOTH_BACKENDS(DatabaseCommands);
 
 } // namespace
