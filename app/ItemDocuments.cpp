@@ -8,6 +8,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Controls.h"
@@ -148,6 +149,16 @@ std::unique_ptr<CBaseFoodInterface> CLabelDoc::LoadItemFromDB(_ConnectionPtr con
 bool CLabelDoc::OnOpenDocument(const std::string& path)
 {
     return CBaseFoodDocument::OnOpenDocument(path) && WarnWhenDataIsMissing(*this);
+}
+
+CLabelInterface* CRecipeDoc::GetLabelInterface()
+{
+    return m_labelProxy.get();
+}
+
+CLabelInterface* CLabelDoc::GetLabelInterface()
+{
+    return dynamic_cast<CLabel*>(GetBaseFood());
 }
 
 // ---- the summary view ---------------------------------------------------------------------

@@ -7,8 +7,10 @@
 
 #include "app/ItemDocuments.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/LabelOption.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/LongVector.h"
+#include "labelgen/core/LabelProxy.h"
 #include "persons/ExerciseListItem.h"
 #include "persons/Person.h"
 #include "platform/mfc/CmdTarget.h"
@@ -224,6 +226,22 @@ TEST_P(NewItemDefaults, AnItemFromAFileMakesItsFolderTheWorkingFolder)
     QDir::setCurrent(before);
     ASSERT_NE(document, nullptr) << (env_->messages.empty() ? "" : env_->messages.front());
     EXPECT_EQ(now, folder);
+}
+
+TEST_P(NewItemDefaults, ARecipeDocumentShowsItsRecipeAsALabel)
+{
+    CBaseFoodDocument* document = OpenRecipe(RecipeKey(L"Apple butter"));
+    auto* recipe = dynamic_cast<CRecipeDoc*>(document);
+    ASSERT_NE(recipe, nullptr);
+    ILabelDisplayObj& display = *recipe;
+    EXPECT_EQ(display.GetDisplayOwner(), document);
+    EXPECT_EQ(display.GetDisplayItem(), document->GetBaseFood());
+    EXPECT_EQ(display.GetDisplayItemName(), "Apple butter");
+    ASSERT_NE(recipe->GetLabelProxy(), nullptr);
+    EXPECT_EQ(display.GetLabelInterface(), static_cast<CLabelInterface*>(recipe->GetLabelProxy()));
+    // The label's options are the recipe's.
+    EXPECT_EQ(display.GetLabelInterface()->GetCountry(),
+              document->GetBaseFood()->GetLabelOption()->GetCountry());
 }
 
 KORVANA_ON_BOTH_BACKENDS(NewItemDefaults);
