@@ -208,11 +208,12 @@ void CDeleteDocumentDlg::DeleteSelected()
         if (progress != nullptr && progress->IsCancelled())
             break;
         const CBaseFoodItemData& item = m_selected[static_cast<std::size_t>(i)];
-        if (!MayDelete(item))
-            continue;
+        // The item is named while its checks may stop to ask.
         if (progress != nullptr)
             progress->SetText("Deleting record " + std::to_string(i + 1) + " of " + std::to_string(n) + "\n" +
                               item.GetName());
+        if (!MayDelete(item))
+            continue;
         _ConnectionPtr connection = searchui::OpenConnection();
         if (!connection)
             continue;

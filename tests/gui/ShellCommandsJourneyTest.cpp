@@ -12,6 +12,7 @@
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ProgressDlg.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
@@ -232,6 +233,66 @@ TEST_P(ShellCommandsJourney, TwoRecipesGoThroughTheDatabaseMenuWithOneConfirmati
         for (const std::wstring& sql : tables)
             EXPECT_EQ(Count(sql, key), 0) << key << " " << std::string(sql.begin(), sql.end());
     }
+}
+
+TEST_P(ShellCommandsJourney, CancellingTheProgressLeavesTheItemsNotYetDeleted)
+{
+    const std::vector<long> recipes = UserRecipes();
+    ASSERT_EQ(recipes.size(), 2u);
+    std::vector<std::string> messages;
+    bool cancelled = false;
+    // The first item is in use elsewhere: while the user reads that, they
+    // press Cancel on the progress window.
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        if (request.text.rfind("This record is in use by another user", 0) == 0) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* progress = dynamic_cast<CProgressDlg*>(window);
+                    progress != nullptr && progress->isVisible()) {
+                    EXPECT_EQ(progress->GetStatusText().rfind("Deleting record 1 of 2", 0), 0u)
+                        << progress->GetStatusText();
+                    SaveShot(progress, QStringLiteral("delete-progress"));
+                    QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL")),
+                                      Qt::LeftButton);
+                    cancelled = progress->WasCancelled();
+                }
+            }
+        }
+        return mfc::IDYES;
+    });
+    long first = -1;
+    int rowsAfter = -1;
+    env_->dialogAction = [&](mfc::CDialog& shown) {
+        auto* dialog = dynamic_cast<CDeleteDocumentDlg*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        CSelectBaseFoodTreeReportControl* tree = dialog->GetTreeControl();
+        for (int i = 0; i < tree->GetRowCount(); ++i)
+            tree->GetSelectedRows()->Add(tree->GetRows()->GetAt(i));
+        first = tree->GetSelectedItemData(0)->GetKey();
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (?, ?, ?, 2)",
+            {ado::Variant::FromI4(static_cast<std::int32_t>(first)),
+             ado::Variant::FromString(L"someone else"), ado::Variant::FromString(L"elsewhere")});
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
+        QTest::qWait(100);
+        rowsAfter = tree->GetRowCount();
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("IDCANCEL")), Qt::LeftButton);
+    };
+    mfc::RouteCommand(frame_, shell::ID_DELETE_RECIPE);
+    env_->dialogAction = {};
+    // The environment's recorder again.
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        env_->messages.push_back(request.text);
+        return env_->messageAnswer;
+    });
+
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("This will permanently remove the items", 0), 0u);
+    EXPECT_TRUE(cancelled);
+    // Neither went: the first is in use, the second was not reached.
+    EXPECT_EQ(UserRecipes(), recipes);
+    EXPECT_EQ(rowsAfter, 2);
+    EXPECT_GT(first, 0);
 }
 
 TEST_P(ShellCommandsJourney, NutrientsToViewModifyTakesTheChosenFile)
