@@ -201,6 +201,16 @@ void CKorvanaApp::InstallApplicationCommands()
         ui->Enable(document != nullptr && HasEditSheetRunner() &&
                    (view == nullptr || !view->IsInPrintPreview()));
     });
+    // The report sections of the active document as text: from the toolbar
+    // while its main view is in front, from the Reports menu always.
+    OnCommand(shell::ID_EXPORT_REPORT, [this] {
+        const auto* view = dynamic_cast<const CUlvoView*>(GetActiveView());
+        if (view != nullptr && view->IsMainView())
+            ExportReportText(GetActiveDocument());
+    });
+    OnUpdateCommandUI(shell::ID_EXPORT_REPORT,
+                      [this](mfc::CCmdUI* ui) { ui->Enable(GetActiveDocument() != nullptr); });
+    OnCommand(shell::ID_EXPORT_REPORT_SECTIONS, [this] { ExportReportText(GetActiveDocument()); });
     OnUpdateCommandUI(kEditPersonCommand, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     // A label's audit trail in its list; the other kinds show theirs in
     // their report views.

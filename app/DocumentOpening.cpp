@@ -21,6 +21,7 @@
 #include "platform/mfc/WaitCursor.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
+#include "settings/ReportInfoList.h"
 
 #include <QFileInfo>
 
@@ -111,6 +112,7 @@ CBaseFoodDocument* CUlvoApp::NewDocument(mfc::CDocTemplate* docTemplate)
     document->SetModifiedFlag(true);
     document->UpdateAllViews(nullptr);
     document->NotifyMainFrame();
+    AutoOpenReports(document);
     return document;
 }
 
@@ -177,7 +179,30 @@ CBaseFoodDocument* CUlvoApp::OpenDocumentByPath(const std::string& path, mfc::CD
     document->UpdateAllViews(nullptr);
     document->UpdateFrameTitles();
     document->NotifyMainFrame();
+    AutoOpenReports(document);
     return document;
+}
+
+void CUlvoApp::AutoOpenReports(CBaseFoodDocument* document)
+{
+    const CPreferences* preferences = GetPreferences();
+    mfc::CMDIFrameWnd* frame = GetMainWindow();
+    if (document == nullptr || preferences == nullptr || frame == nullptr)
+        return;
+    const int dataType = document->GetDocumentType();
+    if (dataType != 2 && dataType != 3)
+        return;
+    // The reports the user marked to open with a document, in the list's
+    // order, each after the command that opened the document has ended.
+    CReportInfoList reports(GetApplicationType());
+    reports.FromText(preferences->ReportInfoList);
+    for (int i = 0; i < reports.GetCount(); ++i) {
+        if (!reports.GetFlag(i, 0))
+            continue;
+        const int command = dataType == 2 ? reports.GetRecipeCommand(i) : reports.GetPersonCommand(i);
+        if (command > 0)
+            mfc::PostCommand(frame, frame, command);
+    }
 }
 
 CBaseFoodDocument* CUlvoApp::ActivateOpenDocument(long key, const std::string& path)

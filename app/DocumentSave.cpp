@@ -198,16 +198,8 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
             return 0;
         }
-        if (removed.GetCount() > 0) {
-            std::string text =
-                "This item belongs to one or more groups that you do not have security "
-                "permissions to access.  \n\nThe following groups were removed from the item:\n";
-            for (int i = 0; i < removed.GetCount(); ++i) {
-                const CTreeItemInfo* group = vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), removed.GetAt(i));
-                text += (group != nullptr ? group->GetName() : std::to_string(removed.GetAt(i))) + "\n";
-            }
-            mfc::AfxMessageBox(text, mfc::MB_ICONINFORMATION);
-        }
+        if (removed.GetCount() > 0)
+            mfc::AfxMessageBox(RemovedGroupsMessage(removed), mfc::MB_ICONINFORMATION);
     }
     CLongVector keptGroups;
     m_item->GetGroups(keptGroups);

@@ -36,12 +36,29 @@ std::string CExportFileDialog::TextExportPath(const std::string& path)
     return path + suffix;
 }
 
+std::string CExportFileDialog::SectionsExportPath(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t firstDot = path.find('.', nameStart);
+    const std::size_t lastDot = path.find_last_of('.');
+    if (firstDot == std::string::npos || firstDot == nameStart) {
+        return path + ".txt";
+    }
+    return path.substr(0, lastDot) + ".txt";
+}
+
+std::string CExportFileDialog::GetTargetPath() const
+{
+    return m_sectionsRule ? SectionsExportPath(GetPathName()) : TextExportPath(GetPathName());
+}
+
 bool CExportFileDialog::IsSelectionComplete()
 {
     if (!CFileDialog::IsSelectionComplete()) {
         return false;
     }
-    const std::string target = TextExportPath(GetPathName());
+    const std::string target = GetTargetPath();
     if (QFileInfo::exists(QString::fromStdString(target)) &&
         mfc::AfxMessageBox(target + " already exists.\nDo you want to replace it?",
                            mfc::MB_YESNO | mfc::MB_ICONWARNING, m_pParentWnd) != mfc::IDYES) {

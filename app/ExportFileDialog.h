@@ -28,12 +28,22 @@ public:
     int GetExportFlags() const { return m_exportFlags; }
     // The file a text export writes: the path with ".txt" unless it ends so.
     static std::string TextExportPath(const std::string& path);
+    // The file the report-sections export writes: the file name's extension
+    // (from its last ".") replaced by ".txt"; a name without one, or whose
+    // only "." starts it, gets ".txt" added. Folders keep their dots.
+    static std::string SectionsExportPath(const std::string& path);
+    // Which of the two rules names the written file (and so the file whose
+    // replacement is asked); TextExportPath unless set.
+    void UseSectionsExportPath(bool on) { m_sectionsRule = on; }
+    // The file the chosen path is written to.
+    std::string GetTargetPath() const;
 
 protected:
     bool IsSelectionComplete() override;
 
 private:
     int m_exportFlags = 0;
+    bool m_sectionsRule = false;
 };
 
 class CExportDocFileDialog : public CFileDialog

@@ -1,11 +1,14 @@
 #include "app/ItemDocuments.h"
 
+#include "app/MainMenus.h"
+
 #include "app/UlvoApp.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/label/Label.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Controls.h"
@@ -148,6 +151,16 @@ bool CLabelDoc::OnOpenDocument(const std::string& path)
     return CBaseFoodDocument::OnOpenDocument(path) && WarnWhenDataIsMissing(*this);
 }
 
+CLabelInterface* CRecipeDoc::GetLabelInterface()
+{
+    return m_labelProxy.get();
+}
+
+CLabelInterface* CLabelDoc::GetLabelInterface()
+{
+    return dynamic_cast<CLabel*>(GetBaseFood());
+}
+
 // ---- the summary view ---------------------------------------------------------------------
 
 CItemSummaryView::CItemSummaryView()
@@ -164,6 +177,14 @@ CItemSummaryView::CItemSummaryView()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
     layout->addWidget(m_tree, 1);
+    // Export Report's drop-down: this view's text to a file or the clipboard.
+    BeginMessageMap();
+    OnCommand(shell::ID_EXPORT_REPORT_TO_FILE_MENU, [this] {
+        const auto* document = dynamic_cast<const CUlvoDocument*>(GetDocument());
+        const int type = document != nullptr ? document->GetDocumentType() : 0;
+        ExportReportToFile(type == 1 || type == 2 || type == 3 ? type : 0);
+    });
+    OnCommand(shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU, [this] { ExportReportToClipboard(); });
 }
 
 QSize CItemSummaryView::sizeHint() const

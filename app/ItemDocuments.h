@@ -5,6 +5,7 @@
 // item's name, key and groups, and its items (a recipe's or label's) or its
 // nutrient values per 100 g (an ingredient).
 
+#include "app/LabelDisplayObj.h"
 #include "app/UlvoDialog.h"
 #include "app/UlvoDocument.h"
 
@@ -28,10 +29,15 @@ public:
                                                        int& status) override;
 };
 
-class CRecipeDoc : public CBaseFoodDocument
+class CRecipeDoc : public CBaseFoodDocument, public ILabelDisplayObj
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeDoc)
 public:
+    // The recipe shown as a label: its label proxy's face.
+    mfc::CDocument* GetDisplayOwner() override { return this; }
+    CLabelInterface* GetLabelInterface() override;
+    CBaseFoodInterface* GetDisplayItem() override { return GetBaseFood(); }
+    std::string GetDisplayItemName() override { return GetItemName(); }
     int GetDocumentType() const override { return 2; }
     std::string GetTypeName() const override { return "Recipe"; }
     std::string GetFrameTitle() const override { return "Recipe: " + GetItemName(); }
@@ -63,10 +69,15 @@ public:
                                                        int& status) override;
 };
 
-class CLabelDoc : public CBaseFoodDocument
+class CLabelDoc : public CBaseFoodDocument, public ILabelDisplayObj
 {
     KORVANA_DECLARE_DYNAMIC(CLabelDoc)
 public:
+    // The label item itself is the face drawn.
+    mfc::CDocument* GetDisplayOwner() override { return this; }
+    CLabelInterface* GetLabelInterface() override;
+    CBaseFoodInterface* GetDisplayItem() override { return GetBaseFood(); }
+    std::string GetDisplayItemName() override { return GetItemName(); }
     int GetDocumentType() const override { return 18; }
     std::string GetTypeName() const override { return "Label"; }
     std::unique_ptr<CBaseFoodInterface> LoadItemFromDB(_ConnectionPtr connection, const CItemKey& key,

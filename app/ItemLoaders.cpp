@@ -5,6 +5,7 @@
 
 #include "app/UlvoApp.h"
 
+#include "app/ItemSecurityGroups.h"
 #include "foodmodel/AuditList.h"
 #include "foodmodel/BaseFood.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -14,7 +15,9 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
+#include "persons/ExerciseListItem.h"
 #include "persons/Person.h"
+#include "platform/mfc/MessageBox.h"
 #include "settings/Preferences.h"
 
 #include <sstream>
@@ -146,6 +149,10 @@ int CUlvoApp::LoadRecipe(_ConnectionPtr connection, const CItemKey& key, bool ne
     item = CreateAndLoadItem(connection, key, newItem, applySecurity, status, display, progress != nullptr);
     if (item == nullptr)
         return status;
+    // Every claim nutrient has its entry, with the claim the recipe makes now;
+    // entries equal to that evaluation are not stored.
+    if (auto* recipe = dynamic_cast<CRecipe*>(item.get()))
+        recipe->GetNutrientContentClaims().EvaluateAllClaims(*recipe);
     const CPreferences* preferences = GetPreferences();
     if (preferences != nullptr && preferences->CompareToProfileObjectKey.IsValid())
         SetRecipeComparison(*item, preferences->CompareToProfileObjectKey);
@@ -199,10 +206,49 @@ int CUlvoApp::LoadPerson(_ConnectionPtr connection, const CItemKey& key, bool ne
         }
         person->GetProfile().SetCalcProteinByWeight(preferences->CalcProteinByWeight == 1);
     }
+    // A diet log starts with its first day.
+    if (person != nullptr && person->GetIntakeCount() == 0)
+        person->AddNewDay();
     return status;
 }
 
-void CUlvoApp::ApplyNewItemGroups(_ConnectionPtr connection, CBaseFoodInterface& item, bool /*checkSecurity*/)
+int CUlvoApp::CreateExerciseItem(int duration, const CItemKey& key, bool dontLoad,
+                                 CExerciseListItemFactory& factory, std::unique_ptr<CExerciseListItem>& item)
+{
+    item = key.GetKey() > 0 ? factory.CreateItemFor(key) : factory.CreateItem();
+    if (item == nullptr) {
+        const std::string text = factory.GetErrorText();
+        mfc::AfxMessageBox(text.empty() ? "Failed to create the exercise item." : text, mfc::MB_ICONERROR);
+        return 1;
+    }
+    item->SetDuration(duration);
+    if (!dontLoad) {
+        std::string error;
+        if (LoadExerciseItemData(*item, duration, error) == 0) {
+            item.reset();
+            ReportError("CreateExerciseItem", "Error loading Item", error, 1);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CUlvoApp::LoadExerciseItemData(CBaseExerciseInterface& item, int duration, std::string& error)
+{
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return 0;
+    std::string loadError;
+    // An activity the database does not hold loads nothing: no item stands
+    // for it.
+    if (item.LoadFromDB(duration, connection, loadError) == 1 || !item.IsLoaded()) {
+        error = loadError;
+        return 0;
+    }
+    return item.IsValid(true) ? 1 : 0;
+}
+
+void CUlvoApp::ApplyNewItemGroups(_ConnectionPtr connection, CBaseFoodInterface& item, bool checkSecurity)
 {
     if (connection == nullptr)
         connection = OpenDatabaseConnection(0);
@@ -210,7 +256,18 @@ void CUlvoApp::ApplyNewItemGroups(_ConnectionPtr connection, CBaseFoodInterface&
     const CPreferences* preferences = GetPreferences();
     if (preferences == nullptr)
         return;
-    item.SetGroups(preferences->GetDefaultGroups(item.GetItemKey().GetDataType()));
+    const int dataType = item.GetItemKey().GetDataType();
+    CLongVector groups = preferences->GetDefaultGroups(dataType);
+    // A default group the user may not write does not go on the item; the
+    // user is told, as when saving.
+    if (checkSecurity && connection != nullptr) {
+        CLongVector removed;
+        std::string error;
+        CheckItemSecurityGroups(connection, dataType, GetCurrentUserName(connection), groups, removed, error);
+        if (removed.GetCount() > 0)
+            MessageBox(RemovedGroupsMessage(removed), mfc::MB_OK | mfc::MB_ICONINFORMATION);
+    }
+    item.SetGroups(groups);
 }
 
 int CUlvoApp::SetRecipeComparison(CBaseFoodInterface& item, const CItemKey& key)

@@ -20,6 +20,17 @@ const char* const kNoWritableGroupText =
 
 } // namespace
 
+std::string RemovedGroupsMessage(const CLongVector& removed)
+{
+    std::string text = "This item belongs to one or more groups that you do not have security "
+                       "permissions to access.  \n\nThe following groups were removed from the item:\n";
+    for (int i = 0; i < removed.GetCount(); ++i) {
+        const CTreeItemInfo* group = vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), removed.GetAt(i));
+        text += (group != nullptr ? group->GetName() : std::to_string(removed.GetAt(i))) + "\n";
+    }
+    return text;
+}
+
 bool IsReservedGroup(int groupKey)
 {
     return (groupKey >= 1 && groupKey <= 9) || groupKey == 11 || (groupKey >= 14 && groupKey <= 199);

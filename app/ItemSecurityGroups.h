@@ -21,3 +21,7 @@ bool IsReservedGroup(int groupKey);
 // or the item would be left without a group the user may write.
 bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std::string& userName,
                              CLongVector& groups, CLongVector& removed, std::string& error);
+
+// The information the user gets when groups were taken off an item: the
+// explanation, then the removed groups' names (keys when unknown), one a line.
+std::string RemovedGroupsMessage(const CLongVector& removed);

@@ -44,6 +44,7 @@ const int kAvailableCommands[] = {
     shell::ID_OPEN_FROM_FILE,    shell::ID_CLOSE_DOCUMENT,
     shell::ID_FILE_MRU_FIRST,    shell::ID_HELP_TOPICS,
     shell::ID_INFORMATION,       shell::ID_ADVANCED_LABELS_MODE,
+    shell::ID_EXPORT_REPORT,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.
@@ -293,10 +294,7 @@ void CKorvanaApp::OnCheckForUpdates()
 
 void CKorvanaApp::OnCloseAll()
 {
-    m_shuttingDown = 1;
-    if (mfc::CMDIFrameWnd* frame = GetMainWindow())
-        frame->MDIClient()->closeAllSubWindows();
-    m_shuttingDown = 0;
+    CloseAllDocuments();
 }
 
 void CKorvanaApp::OnAppExit()

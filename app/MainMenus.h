@@ -40,6 +40,8 @@ constexpr int ID_CLOSE_DOCUMENT = 32854;
 constexpr int ID_CLOSE_ALL = 32891;
 constexpr int ID_PRINT_TO_PDF = 32804;
 constexpr int ID_EXPORT_REPORT = 46;
+// Export Report Sections of a document window's Reports menu.
+constexpr int ID_EXPORT_REPORT_SECTIONS = 32849;
 constexpr int ID_DATABASE_MODIFY = 32865;
 constexpr int ID_DATABASE_USERS_AND_ROLES = 45140;
 constexpr int ID_DELETE_RECIPE = 32880;

@@ -56,6 +56,9 @@ void CProgressDlg::CreateControls()
     auto* layout = new QVBoxLayout(this);
     m_label = new QLabel(this);
     m_label->setMinimumWidth(320);
+    // Room for a step and the item it works on, one line each.
+    m_label->setMinimumHeight(2 * m_label->fontMetrics().lineSpacing());
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     KORVANA_SET_ID(m_label, IDC_PROGRESS_TEXT);
     layout->addWidget(m_label);
     m_bar = new QProgressBar(this);
@@ -117,6 +120,10 @@ void CProgressDlg::SetText(std::string text)
     m_text = composed;
     if (m_label != nullptr) {
         m_label->setText(QString::fromStdString(m_text));
+        // A longer text makes the window grow rather than be cut.
+        if (m_label->sizeHint().height() > m_label->height() ||
+            m_label->sizeHint().width() > m_label->width())
+            adjustSize();
         m_label->repaint();
     }
 }

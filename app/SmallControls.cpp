@@ -189,7 +189,12 @@ void COwnerDrawListItem::Draw(QPainter* painter, const QRect& rect, bool selecte
     if (m_format & 0x10) {
         flags |= Qt::TextWordWrap;
     }
-    painter->drawText(rect, flags, QString::fromStdString(m_text));
+    QString text = QString::fromStdString(m_text);
+    // 0x8000: a text too long for the row ends with an ellipsis.
+    if (m_format & 0x8000) {
+        text = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+    }
+    painter->drawText(rect, flags, text);
     painter->restore();
 }
 

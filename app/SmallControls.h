@@ -73,6 +73,7 @@ public:
 
     void SetText(const std::string& text) { m_text = text; }
     void SetFormat(unsigned format) { m_format = format; }
+    unsigned GetFormat() const { return m_format; }
     void SetFont(const LOGFONT& font);
     // Draws the row into its rectangle, selected or not, with a focus frame.
     void Draw(QPainter* painter, const QRect& rect, bool selected, bool focused,

@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
@@ -673,27 +672,6 @@ bool CUlvoApp::AskContinueWithoutDatabase()
     if (m_preferences != nullptr)
         m_preferences->WriteMachineSettings();
     return false;
-}
-
-int CUlvoApp::ChangeConnectionFile()
-{
-    if (m_preferences == nullptr)
-        return 0;
-    CloseSplashScreen();
-    for (;;) {
-        const QString file =
-            QFileDialog::getOpenFileName(GetMainWidget(), QStringLiteral("Select a Connection File"),
-                                         QString::fromStdString(GetProgramFolder()),
-                                         QStringLiteral("Connection files (*.udl);;All files (*)"));
-        if (file.isEmpty())
-            return 0;
-        int answer = mfc::IDOK;
-        if (ConnectWithConnectionFile(file.toStdString(), false, answer) && answer == mfc::IDOK) {
-            m_preferences->UsesUDLFileConnection = 1;
-            m_preferences->UDLFilePathString = file.toStdString();
-            return 1;
-        }
-    }
 }
 
 // --- Services -------------------------------------------------------------------------

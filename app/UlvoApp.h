@@ -38,6 +38,9 @@ struct CRuntimeClass;
 } // namespace mfc
 
 class CAuditList;
+class CBaseExerciseInterface;
+class CExerciseListItem;
+class CExerciseListItemFactory;
 class CBaseFoodDocument;
 class CBaseFoodInterface;
 class CLabelOption;
@@ -105,8 +108,10 @@ public:
     // The owner id of the current user; 0 without a connection or on failure.
     long GetOwnerId(_ConnectionPtr connection, bool create);
     virtual bool AskContinueWithoutDatabase();
-    // The connection-file selection: the user picks a connection file until
-    // one connects (1, kept in the settings) or cancels (0).
+    // The connection-file selection, starting at the configured file: the
+    // user picks a connection file until one connects (1, kept in the
+    // settings, which reach the INI file at exit) or cancels (0, the setting
+    // unchanged).
     virtual int ChangeConnectionFile();
     // Starts the stopped server of the settings; 1 when it answers now.
     virtual int StartDatabaseServer();
@@ -227,6 +232,11 @@ public:
     // item brought to the front when open, else opened. A call while another
     // runs does nothing (answers 0); otherwise the number of documents shown.
     int OpenSelectedItems(const std::vector<CItemKey>& keys, int dataType);
+    // The reports the user's settings open with a new or opened recipe (or
+    // person) document: their commands are posted to the main window, in the
+    // settings' order, to run once the opening command has ended. Reports
+    // without a window of their own yet do nothing when their command comes.
+    void AutoOpenReports(CBaseFoodDocument* document);
     // The item of the key: brought to the front when open, else opened (the
     // file: the item was read from that exchange file).
     CBaseFoodDocument* OpenDocumentByKey(const CItemKey& key, const std::string& file = {});
@@ -322,6 +332,28 @@ public:
     // reloads its item and updates its views (withSaved: the saved one too).
     void RefreshOtherDocuments(mfc::CDocument* saved, bool withSaved);
 
+    // --- Database and maintenance commands -------------------------------------------
+    // Deletes one item (key and data type 1, 2, 3 or 18) in a transaction of
+    // its own: committed when the whole item went, rolled back and reported
+    // ("Delete document") otherwise. Nothing happens without a connection.
+    static bool DeleteDocument(_ConnectionPtr connection, const CItemKey& key);
+    // Close All: every open document in turn is asked to save its changes
+    // and closed when it agrees; a document whose question is cancelled stays
+    // open and the others still close. The number that stayed.
+    int CloseAllDocuments();
+    // The view class whose text the report export of a document type writes
+    // (set by the report windows); a kind without one exports its main view.
+    void SetReportViewClass(int dataType, const mfc::CRuntimeClass* viewClass);
+    class CUlvoView* FindReportView(mfc::CDocument* document, int dataType) const;
+    // Export Report Sections of an ingredient, recipe or person document: the
+    // save dialog (asked again when the user declines to replace the file),
+    // then the report view's text into the chosen file with its extension
+    // replaced by ".txt" (success told only after the write). The
+    // destinations done (1 file, 2 clipboard); 0 when cancelled.
+    int ExportReportText(mfc::CDocument* document);
+    // The text on the clipboard; "Failed to copy data to clipboard." when not.
+    static bool CopyTextToClipboard(const std::string& text);
+
     // --- Item loaders ---------------------------------------------------------------
     // Makes the audit list a loaded item keeps while the audit trail is on
     // (installed with the audit views); without it items load without one.
@@ -338,7 +370,18 @@ public:
                   std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
     int LoadPerson(_ConnectionPtr connection, const CItemKey& key, bool newItem, bool applySecurity,
                    std::unique_ptr<CBaseFoodInterface>& item, CIProgressDisplay* progress = nullptr);
-    // A new item's owner and default groups.
+    // An exercise item of the factory's kind for the key (a new one for a key
+    // below 1) with the duration in minutes, its activity loaded unless asked
+    // not to; 0 on success, 1 when it cannot be made or loaded (told, the item
+    // null).
+    int CreateExerciseItem(int duration, const CItemKey& key, bool dontLoad,
+                           CExerciseListItemFactory& factory, std::unique_ptr<CExerciseListItem>& item);
+    // The item loads its activity for the duration: 1 when it did and is
+    // valid; 0 without a connection, on a failed load (the reason in error)
+    // or for an item that is not valid.
+    int LoadExerciseItemData(CBaseExerciseInterface& item, int duration, std::string& error);
+    // A new item's owner and default groups; with checkSecurity the default
+    // groups the user may not write are left off (and the user told).
     void ApplyNewItemGroups(_ConnectionPtr connection, CBaseFoodInterface& item, bool checkSecurity);
     // The recipe compares to the profile of the key; 0 on success.
     int SetRecipeComparison(CBaseFoodInterface& recipe, const CItemKey& key);
@@ -469,6 +512,7 @@ private:
     // Templates by data type (null: not registered).
     std::map<int, mfc::CDocTemplate*> m_itemTemplates;
     std::map<int, const mfc::CRuntimeClass*> m_itemViewClasses;
+    std::map<int, const mfc::CRuntimeClass*> m_reportViewClasses;
 };
 
 // One search of the food database on behalf of a caller that has no search

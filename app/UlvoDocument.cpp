@@ -13,6 +13,8 @@
 #include "resources/resource.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 
 using mfc::CDocument;
 
@@ -298,6 +300,12 @@ void CBaseFoodDocument::DeleteContents()
 
 void CBaseFoodDocument::SetPathName(const std::string& path, bool addToRecentFiles)
 {
+    // The folder of the exchange file an item came from becomes the working
+    // folder, where the next file dialog without a folder of its own starts.
+    // A database item names no folder and leaves it.
+    const QString file = QString::fromStdString(path.substr(0, path.find('|')));
+    if (QDir::isAbsolutePath(file))
+        QDir::setCurrent(QFileInfo(file).absolutePath());
     const std::string stored = itempath::StoredDocumentPath(path, GetItemName());
     mfc::CDocument::SetPathName(stored, false);
     SetTitle(GetItemName().empty() ? stored : GetItemName());

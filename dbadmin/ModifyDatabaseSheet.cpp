@@ -1,6 +1,7 @@
 #include "dbadmin/ModifyDatabaseSheet.h"
 
 #include "app/UlvoApp.h"
+#include "app/UlvoColorListBox.h"
 #include "app/UlvoDialogHandler.h"
 #include "dbadmin/ModifyDatabaseDialogs.h"
 #include "dbadmin/ReferenceDataChanges.h"
@@ -151,9 +152,30 @@ CModifyDatabasePage::CModifyDatabasePage(int templateId, std::string caption, st
 {
 }
 
+QListWidget* CModifyDatabasePage::CreateList()
+{
+    return new QListWidget(this);
+}
+
+// The user's records in dark blue, drawn by the lists themselves.
+QListWidget* CModifyDatabaseSuppliersPage::CreateList()
+{
+    return new CModifySuppliersListBox(this);
+}
+
+QListWidget* CModifyDatabaseProductsPage::CreateList()
+{
+    return new CModifyProductsListBox(this);
+}
+
+QListWidget* CModifyDatabaseNutrientsPage::CreateList()
+{
+    return new CModifyNutrientsListBox(this);
+}
+
 QWidget* CModifyDatabasePage::CreateMainControl()
 {
-    m_list = new QListWidget(this);
+    m_list = CreateList();
     KORVANA_SET_ID(m_list, IDC_MDB_LIST);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSortingEnabled(m_sorted);

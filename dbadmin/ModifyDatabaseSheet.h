@@ -81,6 +81,8 @@ public:
 
 protected:
     QWidget* CreateMainControl() override;
+    // The page's list, made once; a plain list unless the page draws its own.
+    virtual QListWidget* CreateList();
     // The selected entries' keys, in list order.
     std::vector<int> SelectedKeys() const;
     QListWidgetItem* AddEntry(const std::string& text, int key, bool user);
@@ -129,6 +131,7 @@ public:
     int GetSelectedCount() const override { return CountSelectedItems(); }
 
 protected:
+    QListWidget* CreateList() override;
     int RecordCount() const override;
     Record RecordAt(int position) const override;
     Record RecordOf(int key) const override;
@@ -148,6 +151,7 @@ public:
     CModifyDatabaseProductsPage();
 
 protected:
+    QListWidget* CreateList() override;
     int RecordCount() const override;
     Record RecordAt(int position) const override;
     Record RecordOf(int key) const override;
@@ -169,6 +173,9 @@ public:
     void OnRemove() override;
     int GetSelectedCount() const override { return CountSelectedItems(); }
     void ReloadNutrients();
+
+protected:
+    QListWidget* CreateList() override;
 
 private:
     void FillNutrientList();

@@ -8,6 +8,7 @@
 // device context (screen, printer, PDF, export bitmap) and gives its text for
 // text export. The factory makes the object of a type; the list owns them.
 
+#include "app/LabelDisplayObj.h"
 #include "labelpage/LabelPageLayout.h"
 #include "platform/gdi/DC.h"
 
@@ -50,19 +51,6 @@ struct CLabelViewSettings
     std::map<int, LOGFONT> defaultFonts;
 
     static CLabelViewSettings FromPreferences();
-};
-
-// What shows a label: the document that owns the item, the label face to
-// draw, and the item itself (the label of a label document, the recipe of a
-// recipe document) with its name as its document names it.
-class ILabelDisplayObj
-{
-public:
-    virtual ~ILabelDisplayObj() = default;
-    virtual mfc::CDocument* GetDisplayOwner() = 0;
-    virtual CLabelInterface* GetLabelInterface() = 0;
-    virtual CBaseFoodInterface* GetDisplayItem() = 0;
-    virtual std::string GetDisplayItemName() = 0;
 };
 
 class CLabelViewObject

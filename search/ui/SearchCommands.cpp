@@ -91,6 +91,7 @@ bool ApplyNutrientsToView(CUlvoApp& app, const CNutrientsToViewDialog& dialog)
     else
         mfc::AfxMessageBox("Failed to load nutrients file.", mfc::MB_OK | mfc::MB_ICONWARNING,
                            app.GetMainWidget());
-    app.UpdateAllDocuments(0);
+    // Every open document shows the new nutrients.
+    app.UpdateAllDocuments(0x10000000);
     return loaded;
 }

@@ -1,6 +1,5 @@
 #include "search/ui/SelectDocumentDlg.h"
 
-#include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
@@ -24,6 +23,21 @@ std::string ReplaceAll(std::string text, const std::string& marker, const std::s
     for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
         text.replace(at, marker.size(), value);
     return text;
+}
+
+// The error headline of the Delete command of a kind.
+std::string DeleteDialogHeadline(int kind)
+{
+    switch (kind) {
+    case kKindPerson:
+        return "Delete person documents.";
+    case kKindRecipe:
+        return "Delete recipe documents.";
+    case kKindIngredient:
+        return "Delete ingredient documents.";
+    default:
+        return "Delete label documents.";
+    }
 }
 
 } // namespace
@@ -194,37 +208,19 @@ void CDeleteDocumentDlg::DeleteSelected()
         if (progress != nullptr && progress->IsCancelled())
             break;
         const CBaseFoodItemData& item = m_selected[static_cast<std::size_t>(i)];
-        if (!MayDelete(item))
-            continue;
+        // The item is named while its checks may stop to ask.
         if (progress != nullptr)
             progress->SetText("Deleting record " + std::to_string(i + 1) + " of " + std::to_string(n) + "\n" +
                               item.GetName());
+        if (!MayDelete(item))
+            continue;
         _ConnectionPtr connection = searchui::OpenConnection();
         if (!connection)
             continue;
-        std::string error;
-        int result = 1;
-        switch (item.GetDataType()) {
-        case 1:
-            result = CPersist::DeleteIngredient(connection, item.GetKey(), error);
-            break;
-        case 2:
-            result = CPersist::DeleteRecipe(connection, item.GetKey(), error);
-            break;
-        case 3:
-            result = CPersist::DeletePerson(connection, item.GetKey(), error);
-            break;
-        case 18:
-            result = CPersist::DeleteLabel(connection, item.GetKey(), error);
-            break;
-        default:
-            error = "This kind of item cannot be deleted here.";
-            break;
-        }
-        if (result == 0)
+        // Each item in a transaction of its own: a failure leaves the items
+        // deleted before it deleted and this one whole.
+        if (CUlvoApp::DeleteDocument(connection, CItemKey(item.GetKey(), 1, item.GetDataType())))
             ++m_deleted;
-        else
-            GetApplicationServices().ReportError("delete \"" + item.GetName() + "\".", error, "", 1);
     }
     if (app != nullptr)
         app->EndProgress();
@@ -324,6 +320,8 @@ std::vector<CItemKey> RunOpenDocumentDialog(int kind, QWidget* parent)
 
 void RunDeleteDocumentDialog(int kind, QWidget* parent)
 {
+    // Failures while deleting are reported under the command's headline.
+    GetApplicationServices().GetErrorHandler().SetFailedAction(DeleteDialogHeadline(kind));
     CDeleteDocumentDlg dialog(DeleteDialogTitle(kind), kind, "", parent);
     dialog.SetAutoSearch(1);
     dialog.SetPreviewEnabled(kind == kKindLabel ? 0 : 1);

@@ -380,8 +380,10 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
         ui.m_bForMenu = true;
         mfc::UpdateCommandUI(frame, ui);
         const bool comesLater = std::find(later.begin(), later.end(), id) != later.end();
-        // Close and the recent files wait for a window and a first opened item.
-        const bool needsADocument = id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_FILE_MRU_FIRST;
+        // Close, Export Report and the recent files wait for a window and a
+        // first opened item.
+        const bool needsADocument =
+            id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_FILE_MRU_FIRST || id == shell::ID_EXPORT_REPORT;
         EXPECT_EQ(ui.IsEnabled(), !comesLater && !needsADocument)
             << id << " " << control->GetCaption().toStdString();
     }

@@ -21,6 +21,7 @@
 #include "preferencesui/PrefPrintingReports.h"
 #include "preferencesui/PreferencesSheet.h"
 #include "refdata/records/NutrientListOrder.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "search/ui/NutrientSelectionDialog.h"
 #include "settings/KorvanaPreferences.h"
 #include "settingsui/ObjectPropertiesPages.h"
@@ -112,6 +113,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     env.messageAnswer = mfc::IDYES;
     CKorvanaApp app;
     app.AddCommandTarget(std::make_unique<CPreferencesCommands>(app));
+    InstallRecipeItemsReport(app);
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
@@ -131,6 +133,9 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     ASSERT_EQ(documents.size(), 1u);
     CHintRecorder recorder;
     documents[0]->AddView(&recorder);
+    QTest::qWait(100);
+    auto* report = dynamic_cast<CRecipeItemsReportView*>(frame->GetActiveView());
+    ASSERT_NE(report, nullptr) << "the recipe opens in its report";
 
     const CPreferences* before = app.GetPreferences();
     const CFontSetting oldFont = before->ReportFont;
@@ -210,6 +215,10 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     EXPECT_EQ(after->NutrientsDisplayColsInfo.GetItems(), nutrientKeys);
     ASSERT_FALSE(recorder.hints.empty());
     EXPECT_EQ(recorder.hints.back(), CUlvoApp::kPreferencesChangedHint);
+    // The open recipe's report is drawn in the new font at once.
+    const QFont shown = report->GetReportControl()->GetPaintManager()->GetTextFont();
+    EXPECT_EQ(shown.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(shown.pointSize(), 13);
     EXPECT_EQ(app.GetPreferencesPage(), 2);
     EXPECT_EQ(after->LabelProgramCalculatesSize, 0);
     EXPECT_DOUBLE_EQ(after->LabelLogicalWidth, 2.75);

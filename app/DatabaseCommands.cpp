@@ -1,0 +1,215 @@
+// The application's commands that work on the database or on the program as
+// a whole: deleting one item for the delete dialog, closing every document,
+// choosing another connection file, and exporting a document's report
+// sections as text.
+
+#include "app/ExportFileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/SelectUDLFileDialog.h"
+#include "app/SplashDialogs.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
+#include "app/UlvoView.h"
+#include "foundation/persist/Frame.h"
+#include "foundation/persist/ItemDeletes.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/util/FileHelpers.h"
+#include "foundation/util/SystemHelpers.h"
+#include "platform/ado/ComError.h"
+#include "platform/mfc/Clipboard.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/MessageBox.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+
+#include <exception>
+
+// ---- deleting one item ---------------------------------------------------------------------------
+
+bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
+{
+    if (connection == nullptr)
+        return false;
+    std::string error;
+    bool began = false;
+    try {
+        connection->BeginTrans();
+        began = true;
+        int result = 1;
+        switch (key.GetDataType()) {
+        case 1:
+            result = CPersist::DeleteIngredient(connection, key.GetKey(), error);
+            break;
+        case 2:
+            result = CPersist::DeleteRecipe(connection, key.GetKey(), error);
+            break;
+        case 3:
+            result = CPersist::DeletePerson(connection, key.GetKey(), error);
+            break;
+        case 18:
+            result = CPersist::DeleteLabel(connection, key.GetKey(), error);
+            break;
+        default:
+            error += "Items of data type " + std::to_string(key.GetDataType()) + " cannot be deleted.";
+            break;
+        }
+        if (result == 0) {
+            connection->CommitTrans();
+            return true;
+        }
+        connection->RollbackTrans();
+    } catch (...) {
+        // Whatever part of the item went stays: the transaction is undone.
+        if (began) {
+            try {
+                connection->RollbackTrans();
+            } catch (...) {
+                error += " (the transaction could not be rolled back)";
+            }
+        }
+        error += " error in DeleteDocument ";
+    }
+    error += TraceADOErrors(connection);
+    GetApplicationServices().ReportError("Delete document", "to delete",
+                                         "Item " + std::to_string(key.GetKey()) + " (data type " +
+                                             std::to_string(key.GetDataType()) + "): " + error,
+                                         1);
+    return false;
+}
+
+// ---- Close All -------------------------------------------------------------------------------------
+
+int CUlvoApp::CloseAllDocuments()
+{
+    m_shuttingDown = 1;
+    int stayed = 0;
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        if (document->SaveModified()) {
+            // Its save question is answered: closing its frames asks no more.
+            document->SetModifiedFlag(false);
+            document->OnCloseDocument();
+        } else {
+            ++stayed;
+        }
+    }
+    m_shuttingDown = 0;
+    return stayed;
+}
+
+// ---- the connection file -------------------------------------------------------------------------
+
+int CUlvoApp::ChangeConnectionFile()
+{
+    if (m_preferences == nullptr)
+        return 0;
+    CloseSplashScreen();
+    std::string path = m_preferences->UDLFilePathString;
+    if (path.empty())
+        path = GetProgramFolder() + m_preferences->DatabaseName + ".udl";
+    for (;;) {
+        CSelectUDLFileDialog dialog(true, ".udl", path,
+                                    OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOREADONLYRETURN,
+                                    "UDL Files (*.udl)|*.udl|All Files|*.*||", GetMainWidget());
+        if (dialog.DoModal() != mfc::IDOK)
+            return 0;
+        path = dialog.GetPathName();
+        int answer = mfc::IDOK;
+        int connected = 0;
+        {
+            CMessageDialog box;
+            const bool shown = box.Show(GetMainWidget(), GetModuleBaseName(), false);
+            if (shown) {
+                box.SetText("Connecting to database...");
+                QApplication::processEvents();
+            }
+            connected = ConnectWithConnectionFile(path, false, answer);
+            if (shown)
+                box.DestroyWindow();
+        }
+        if (connected != 0 && answer == mfc::IDOK) {
+            // The INI file receives it with the machine settings at exit.
+            m_preferences->UsesUDLFileConnection = 1;
+            m_preferences->UDLFilePathString = path;
+            MessageBox("The database connection has been changed.", mfc::MB_OK);
+            return 1;
+        }
+    }
+}
+
+// ---- the report text export ------------------------------------------------------------------------
+
+void CUlvoApp::SetReportViewClass(int dataType, const mfc::CRuntimeClass* viewClass)
+{
+    m_reportViewClasses[dataType] = viewClass;
+}
+
+CUlvoView* CUlvoApp::FindReportView(mfc::CDocument* document, int dataType) const
+{
+    if (document == nullptr)
+        return nullptr;
+    const auto registered = m_reportViewClasses.find(dataType);
+    const mfc::CRuntimeClass* viewClass =
+        registered != m_reportViewClasses.end() ? registered->second : nullptr;
+    for (mfc::CView* view : document->GetViews()) {
+        auto* report = dynamic_cast<CUlvoView*>(view);
+        if (report == nullptr)
+            continue;
+        // Without a report view of its own a kind exports its main view.
+        if (viewClass != nullptr ? view->IsKindOf(viewClass) : report->IsMainView())
+            return report;
+    }
+    return nullptr;
+}
+
+int CUlvoApp::ExportReportText(mfc::CDocument* document)
+{
+    auto* item = dynamic_cast<CBaseFoodDocument*>(document);
+    if (item == nullptr)
+        return 0;
+    const int dataType = item->GetDocumentType();
+    if (dataType != 1 && dataType != 2 && dataType != 3)
+        return 0;
+    const std::string filter = GetFileFilter(kFileTypeText, 0) + GetFileFilter(kFileTypeAll, 1);
+    std::string name = MakeValidFileName(item->GetItemName(), '_');
+    if (name.size() > 260)
+        name.resize(260);
+    CExportFileDialog dialog(false, std::string(), name,
+                             OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST, filter, GetMainWidget());
+    dialog.m_ofn.lpstrTitle = "Export Report Sections";
+    // The question about replacing a file names the file written, not the
+    // one typed.
+    dialog.UseSectionsExportPath(true);
+    if (dialog.DoModal() != mfc::IDOK)
+        return 0;
+    const int destinations = dialog.GetExportFlags();
+    if (destinations == 0)
+        return 0;
+    std::string text;
+    if (CUlvoView* view = FindReportView(item, dataType)) {
+        view->AppendExportText(text, 0);
+        if (!text.empty())
+            text += "\r\n";
+    }
+    int done = 0;
+    if ((destinations & CExportFileDialog::kExportToClipboard) != 0 && CopyTextToClipboard(text))
+        done |= CExportFileDialog::kExportToClipboard;
+    if ((destinations & CExportFileDialog::kExportToFile) != 0) {
+        // Success is told only when the file was written.
+        if (CUlvoView::WriteTextFile(dialog.GetTargetPath(), text)) {
+            done |= CExportFileDialog::kExportToFile;
+            mfc::AfxMessageBox("Export completed successfully", mfc::MB_ICONINFORMATION, GetMainWidget());
+        }
+    }
+    return done;
+}
+
+bool CUlvoApp::CopyTextToClipboard(const std::string& text)
+{
+    if (mfc::SetClipboardText(text))
+        return true;
+    mfc::AfxMessageBox("Failed to copy data to clipboard.", mfc::MB_ICONWARNING);
+    return false;
+}

@@ -1,0 +1,16 @@
+#include "labelmodel/label/LabelFootnotes.h"
+
+#include "labelmodel/label/LabelInterface.h"
+
+bool IsStandardFootnoteLabel(const CLabelInterface& label)
+{
+    const int country = label.GetCountry();
+    if (country == 1)
+        return false;
+    if (country != 0)
+        return true;
+    const int elementType = label.GetLabelElementType();
+    if (elementType == 1 || elementType == 2 || elementType == 4)
+        return false;
+    return label.GetShowStandardFootnote() && label.GetStyleFormat() != 1;
+}

@@ -1,0 +1,300 @@
+// The application's database and maintenance commands against a started
+// application on a fixture database on both backends: deleting an item in a
+// transaction of its own, Close All, choosing another connection file and
+// the report-sections text export.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/app/ShellTestSupport.h"
+#include "tests/app/StartedApp.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/ExportFileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "database/DatabaseBuilder.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foundation/dataaccess/Recordsets.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/mfc/Frames.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTextStream>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvana::test::Backend;
+
+TEST(ReportSectionsExportPath, ReplacesTheExtensionOfTheFileNameOnly)
+{
+    const struct
+    {
+        const char* chosen;
+        const char* written;
+    } cases[] = {
+        {"/d/report.final", "/d/report.txt"},
+        {"/d/report", "/d/report.txt"},
+        {"/d/report.txt", "/d/report.txt"},
+        {"/d/a.b.c", "/d/a.b.txt"},
+        // The dots of a folder are no extension.
+        {"/my.dir/report", "/my.dir/report.txt"},
+        // A name that only starts with a dot keeps it.
+        {"/d/.profile", "/d/.profile.txt"},
+        {"report.csv", "report.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CExportFileDialog::SectionsExportPath(c.chosen), c.written) << c.chosen;
+}
+
+using DatabaseCommands = korvana::test::StartedApp;
+
+TEST_P(DatabaseCommands, DeleteDocumentRemovesTheWholeItemOrNothingOfIt)
+{
+    const long pasta = RecipeKey(L"Pasta, Large");
+    const long appleButter = RecipeKey(L"Apple butter");
+    ASSERT_GT(pasta, 0);
+    ASSERT_GT(appleButter, 0);
+    const std::vector<long> before = RecipeRows(appleButter);
+    ASSERT_GT(before[2], 0) << "the recipe has items";
+
+    // The name row refuses to go: the items deleted before it come back.
+    const std::wstring guard = std::to_wstring(appleButter);
+    if (GetParam() == Backend::SQLite) {
+        conn_->Execute(L"CREATE TRIGGER KeepName BEFORE DELETE ON BaseFoodName WHEN OLD.PrimaryKey = " +
+                           guard + L" BEGIN SELECT RAISE(ABORT, 'kept by the test'); END",
+                       nullptr, 0);
+    } else {
+        conn_->Execute(L"CREATE FUNCTION KeepName() RETURNS trigger AS $$ BEGIN IF OLD.PrimaryKey = " +
+                           guard +
+                           L" THEN RAISE EXCEPTION 'kept by the test'; END IF; RETURN OLD; END $$ "
+                           L"LANGUAGE plpgsql",
+                       nullptr, 0);
+        conn_->Execute(L"CREATE TRIGGER KeepName BEFORE DELETE ON BaseFoodName FOR EACH ROW EXECUTE "
+                       L"FUNCTION KeepName()",
+                       nullptr, 0);
+    }
+    _ConnectionPtr connection = app_->OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_FALSE(app_->DeleteDocument(connection, CItemKey(static_cast<int>(appleButter), 1, 2)));
+    EXPECT_EQ(RecipeRows(appleButter), before);
+    ASSERT_EQ(env_->errors.size(), 1u);
+    EXPECT_EQ(env_->errors.front().headline, "Failed to Delete document");
+    EXPECT_NE(env_->errors.front().details.find("kept by the test"), std::string::npos)
+        << env_->errors.front().details;
+
+    // The next item goes whole on the same connection.
+    env_->errors.clear();
+    EXPECT_TRUE(app_->DeleteDocument(connection, CItemKey(static_cast<int>(pasta), 1, 2)));
+    EXPECT_EQ(RecipeRows(pasta), std::vector<long>(5, 0));
+    EXPECT_TRUE(env_->errors.empty());
+
+    // A kind that cannot be deleted deletes nothing and says so; no connection does nothing.
+    EXPECT_FALSE(app_->DeleteDocument(connection, CItemKey(static_cast<int>(appleButter), 1, 7)));
+    EXPECT_EQ(env_->errors.size(), 1u);
+    EXPECT_FALSE(app_->DeleteDocument(nullptr, CItemKey(static_cast<int>(appleButter), 1, 2)));
+    EXPECT_EQ(env_->errors.size(), 1u);
+    EXPECT_EQ(RecipeRows(appleButter), before);
+}
+
+TEST_P(DatabaseCommands, CloseAllLeavesOnlyTheDocumentWhoseQuestionWasCancelled)
+{
+    CBaseFoodDocument* pasta = OpenRecipe(RecipeKey(L"Pasta, Large"));
+    CBaseFoodDocument* appleButter = OpenRecipe(RecipeKey(L"Apple butter"));
+    ASSERT_NE(pasta, nullptr);
+    ASSERT_NE(appleButter, nullptr);
+    const long butterKey =
+        QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 1 AND UlvoCode = 1001");
+    ASSERT_NE(app_->OpenDocumentByKey(CItemKey(static_cast<int>(butterKey), 1, 1)), nullptr);
+    ASSERT_EQ(app_->CountOpenDocuments(), 3);
+
+    appleButter->SetModifiedFlag(true);
+    env_->messageAnswer = mfc::IDCANCEL;
+    app_->OnCmdMsg(shell::ID_CLOSE_ALL, mfc::CmdMsg::Execute, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // One question, for the one changed document.
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_NE(env_->messages.front().find("Save changes to Recipe: Apple butter"), std::string::npos);
+    const std::vector<mfc::CDocument*> left = app_->GetOpenDocuments();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front(), appleButter);
+    EXPECT_TRUE(appleButter->IsModified());
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), 1u);
+
+    // Answered No this time, it closes without being saved.
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_EQ(app_->CloseAllDocuments(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    EXPECT_TRUE(app_->GetMainWindow()->GetChildFrames().empty());
+    EXPECT_EQ(env_->messages.size(), 1u);
+}
+
+TEST_P(DatabaseCommands, AnotherConnectionFileIsKeptOnlyOnceItConnects)
+{
+    // A connection file of the test database, and one that names nothing.
+    const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
+    const std::string good = env_->Path("good.udl");
+    const std::string bad = env_->Path("bad.udl");
+    {
+        QFile file(QString::fromStdString(good));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QTextStream out(&file);
+        if (GetParam() == Backend::SQLite) {
+            out << "Provider=SQLite\nData Source=" << QString::fromStdWString(test.GetOr(L"data source", L""))
+                << "\n";
+        } else {
+            out << "Provider=PostgreSQL\nData Source=" << QString::fromStdWString(test.GetOr(L"server", L""))
+                << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
+                << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
+                << "\nUser ID=" << QString::fromStdWString(test.GetOr(L"user id", L"")) << "\n";
+        }
+        QFile other(QString::fromStdString(bad));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("; no provider here\n");
+    }
+    CPreferences& preferences = *app_->GetPreferences();
+    preferences.UDLFilePathString = env_->Path("start.udl");
+    // The login the file leaves out is entered when asked.
+    const std::string password = QString::fromStdWString(test.GetOr(L"password", L"")).toStdString();
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_UDL_PASSWORD, password);
+        dialog.OnOK();
+    };
+
+    // Cancel: nothing changes.
+    std::vector<std::string> titles;
+    std::vector<QString> shownFiles;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& dialog) {
+        titles.push_back(dialog.windowTitle().toStdString());
+        shownFiles.push_back(dialog.selectedFiles().value(0));
+        return mfc::IDCANCEL;
+    });
+    EXPECT_EQ(app_->ChangeConnectionFile(), 0);
+    EXPECT_EQ(preferences.UDLFilePathString, env_->Path("start.udl"));
+    ASSERT_EQ(titles, std::vector<std::string>{"Select UDL File"});
+    EXPECT_EQ(shownFiles.front().toStdString(), env_->Path("start.udl"));
+
+    // A file that does not connect brings the dialog back, starting there.
+    std::vector<std::string> chosen{bad, good};
+    shownFiles.clear();
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        EXPECT_TRUE(dialog.IsOpenDialog());
+        EXPECT_EQ(shown.labelText(QFileDialog::Accept), QStringLiteral("Select"));
+        shownFiles.push_back(shown.selectedFiles().value(0));
+        if (shownFiles.size() > chosen.size())
+            return mfc::IDCANCEL;
+        shown.selectFile(QString::fromStdString(chosen[shownFiles.size() - 1]));
+        return mfc::IDOK;
+    });
+    EXPECT_EQ(app_->ChangeConnectionFile(), 1);
+    ASSERT_EQ(shownFiles.size(), 2u);
+    EXPECT_EQ(shownFiles[1].toStdString(), bad);
+    ASSERT_EQ(env_->errors.size(), 1u) << "the bad file is reported";
+    EXPECT_EQ(env_->errors.front().headline, "Failed to open UDL connection file.");
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"The database connection has been changed."});
+    EXPECT_EQ(preferences.UDLFilePathString, good);
+    EXPECT_EQ(preferences.UsesUDLFileConnection, 1);
+    EXPECT_EQ(app_->IsConnected(), 1);
+    // The INI file gets it with the machine settings at exit, not now.
+    QFile ini(QString::fromStdString(env_->IniPath()));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ini.readAll().contains("good.udl"));
+}
+
+TEST_P(DatabaseCommands, ReportSectionsGoToTheTextFileNamedAfterTheChoice)
+{
+    CBaseFoodDocument* document = OpenRecipe(RecipeKey(L"Apple butter"));
+    ASSERT_NE(document, nullptr);
+    CUlvoView* view = app_->FindReportView(document, 2);
+    ASSERT_NE(view, nullptr);
+    std::string expected;
+    view->AppendExportText(expected, 0);
+    ASSERT_FALSE(expected.empty());
+    expected += "\r\n";
+
+    const QString folder = QString::fromStdString(env_->Path("export.d"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::vector<QString> chosen{folder + "/report.final", folder + "/report.final", folder + "/second"};
+    std::size_t shown = 0;
+    std::vector<std::string> initialNames;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& qtDialog) {
+        EXPECT_FALSE(dialog.IsOpenDialog());
+        EXPECT_EQ(qtDialog.windowTitle(), QStringLiteral("Export Report Sections"));
+        initialNames.push_back(QFileInfo(qtDialog.selectedFiles().value(0)).fileName().toStdString());
+        if (shown >= chosen.size())
+            return mfc::IDCANCEL;
+        qtDialog.selectFile(chosen.at(shown++));
+        return mfc::IDOK;
+    });
+    // The toolbar's Export Report, with the recipe's main view in front.
+    app_->OnCmdMsg(shell::ID_EXPORT_REPORT, mfc::CmdMsg::Execute, nullptr);
+    QFile written(folder + "/report.txt");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), expected);
+    written.close();
+    EXPECT_FALSE(QFile::exists(folder + "/report.final.txt"));
+    EXPECT_EQ(env_->messages, std::vector<std::string>{"Export completed successfully"});
+    EXPECT_EQ(initialNames.front(), "Apple butter");
+
+    // The file that would be replaced is the one asked about; No shows the dialog again.
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_EQ(app_->ExportReportText(document), CExportFileDialog::kExportToFile);
+    ASSERT_EQ(env_->messages.size(), 2u);
+    EXPECT_EQ(env_->messages[0],
+              (folder + "/report.txt").toStdString() + " already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(QFile::exists(folder + "/second.txt"));
+
+    // A file that cannot be written is told, and no success.
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& qtDialog) {
+        qtDialog.selectFile(folder + "/taken.x");
+        return mfc::IDOK;
+    });
+    // A folder stands where the file would go.
+    ASSERT_TRUE(QDir().mkpath(folder + "/taken.txt"));
+    EXPECT_EQ(app_->ExportReportText(document), 0);
+    ASSERT_EQ(env_->messages.size(), 2u);
+    EXPECT_EQ(env_->messages[1], "Could not write data to " + (folder + "/taken.txt").toStdString() + ".");
+
+    // Cancel writes nothing; a document of no report kind is left alone.
+    env_->messages.clear();
+    SetFileDialogRunner([](CFileDialog&, QFileDialog&) { return mfc::IDCANCEL; });
+    EXPECT_EQ(app_->ExportReportText(document), 0);
+    EXPECT_EQ(app_->ExportReportText(nullptr), 0);
+    EXPECT_TRUE(env_->messages.empty());
+}
+
+TEST_P(DatabaseCommands, ExportReportsDropDownCopiesTheActiveViewsText)
+{
+    CBaseFoodDocument* document = OpenRecipe(RecipeKey(L"Pasta, Large"));
+    ASSERT_NE(document, nullptr);
+    std::string expected;
+    app_->FindReportView(document, 2)->AppendExportText(expected, 0);
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString saved = clipboard->text();
+    clipboard->setText(QStringLiteral("before"));
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU);
+    const QString copied = clipboard->text();
+    clipboard->setText(saved);
+    EXPECT_EQ(copied.toStdString(), expected);
+    EXPECT_NE(expected.find("Pasta, Large"), std::string::npos);
+}
+
+KORVANA_ON_BOTH_BACKENDS(DatabaseCommands);
+
+} // namespace
