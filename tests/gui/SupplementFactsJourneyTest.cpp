@@ -247,6 +247,8 @@ TEST_F(SupplementJourney, TwoVitaminsAndABlendOfThreeRenderAsTheToolRendersThem)
         }
         auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
         ASSERT_NE(sheet, nullptr);
+        // The sheet opens where it was last left; the user goes to General.
+        ASSERT_TRUE(sheet->SetActivePage(0));
         auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet->GetPage(0));
         ASSERT_NE(general, nullptr);
         // Category "Supplement Facts" offers the supplement panels.
