@@ -36,9 +36,10 @@ void CRecipeLabelDisplayReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocumen
         ShowLabelMessage(CLabelViewBaseReportHandler::kFailedToCreateLabel);
         return;
     }
-    // The panel first: the layout's other objects are placed around it.
-    m_label.UpdatePanel(dc);
+    // The objects of the item's page layout as they stand now, then the
+    // panel and the bar code generated for this device.
     m_label.CreateObjects(dc);
+    m_label.UpdatePanel(dc);
     m_label.UpdateBarcode(dc);
     m_prepared = true;
 }

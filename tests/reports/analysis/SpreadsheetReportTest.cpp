@@ -4,18 +4,27 @@
 // the nutrients on the label and brings its summary rows only when asked;
 // the recipe report prints and exports them as its sections 47 and 48.
 
+#include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/text/DisplayText.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "labelpage/LabelPageLayoutList.h"
 #include "persons/CompareValueLookups.h"
 #include "persons/LabelDailyValues.h"
+#include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +81,10 @@ protected:
         recipe->SetLabelOption(option.release());
         std::unique_ptr<CBaseFoodInterface> loaded = stored.SaveAndLoad(*recipe);
         ASSERT_NE(loaded, nullptr);
+        // The label page of a new item, as the program gives it.
+        auto layout = std::make_unique<CLabelPageLayoutList>();
+        layout->CreateDefaultLayout(0);
+        loaded->SetPageLayoutList(layout.release());
         document = std::make_unique<CRecipeDoc>();
         document->m_bAutoDelete = false;
         document->SetBaseFood(std::move(loaded));
@@ -171,6 +184,9 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
     const auto* label = dynamic_cast<const CLabelOptionStore*>(Recipe().GetLabelOption());
     ASSERT_NE(label, nullptr);
     ASSERT_FALSE(label->HasNutrientRow(kMoisture));
+    CLabelInterface* panel = document->GetLabelProxy();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->GetLabelItemCount(), 0);
     {
         // A new installation: label nutrients only, no summary rows.
         CRecipeSpreadsheetReportSection& section = Section(true);
@@ -184,6 +200,11 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
             ASSERT_GE(column, 3);
             const double perServing = Recipe().GetDefaultNutrientValue(key, 1, nullptr, nullptr);
             EXPECT_EQ(Cell(recipeRow, column), label->RoundNutrient(key, perServing).amountText);
+            // The same text as the recipe's panel shows.
+            std::string amount;
+            std::string percentDV;
+            panel->FormatNutrient(key, 0, amount, percentDV, panel->GetUseAbbreviations());
+            EXPECT_EQ(Cell(recipeRow, column), amount);
         }
     }
     // All nutrients to view: the ones off the label are marked and unrounded;
@@ -211,6 +232,53 @@ TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
     // 48 is selected on its own: a second spreadsheet after the first.
     EXPECT_NE(text.find("Spreadsheet\r\n", plain + 1), std::string::npos) << text;
     EXPECT_EQ(text.find("Recipe Foodlist"), std::string::npos);
+}
+
+TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
+{
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 46, 47});
+    choice.Selected = Ids({31, 46});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> listed;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString() +
+                             (list->item(row)->checkState() == Qt::Checked ? "+" : ""));
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintReportToPDF();
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Info+", "Label Display+", "Spreadsheet"}));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    // The information on the first page, the panel alone on the second.
+    const QStringList split = pages.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(split.size(), 2) << pages.toStdString();
+    EXPECT_TRUE(split[0].contains(QStringLiteral("Apple bowl"))) << pages.toStdString();
+    EXPECT_FALSE(split[0].contains(QStringLiteral("Nutrition Facts")));
+    for (const char* expected : {"Nutrition Facts", "Calories", "Total Fat", "Sodium", "Protein"})
+        EXPECT_TRUE(split[1].contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                    << pages.toStdString();
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);
