@@ -1,5 +1,6 @@
 #include "reports/analysis/SpreadsheetReport.h"
 
+#include "app/UlvoApp.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
@@ -98,8 +99,18 @@ void CRecipeSpreadsheetReportHandler::Attach(CXTPReportControl* control, void* d
 std::vector<int> CRecipeSpreadsheetReportHandler::GetNutrientKeys() const
 {
     std::vector<int> keys;
-    const std::vector<int> chosen =
-        m_nutrientKeys.empty() ? CRecipeItemsReportHandler::NutrientKeys() : m_nutrientKeys;
+    std::vector<int> chosen = m_nutrientKeys;
+    if (chosen.empty()) {
+        // The nutrients the user chose to view, in their stored order.
+        if (CUlvoApp* app = GetUlvoApp()) {
+            const CLongVector keys = app->GetNutrientsToView().GetNutrientKeys(false, nullptr);
+            for (int i = 0; i < keys.GetCount(); ++i)
+                chosen.push_back(keys.GetAt(i));
+        }
+    }
+    if (chosen.empty())
+        chosen = CRecipeItemsReportHandler::NutrientKeys();
+
     for (const int key : chosen) {
         if (IsNutrientCategoryKey(key))
             continue;
