@@ -222,6 +222,11 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
 
 TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
 {
+    // The label's page has no text of its own to export.
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 32, 34, 46, 47, 48});
+    choice.Selected = Ids({31, 46, 47, 48});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
     const std::string text = view->GetSectionsText(0);
     const std::size_t plain = text.find("Spreadsheet\r\nItem");
     const std::size_t info = text.find("Recipe Information\r\n");
@@ -232,6 +237,41 @@ TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
     // 48 is selected on its own: a second spreadsheet after the first.
     EXPECT_NE(text.find("Spreadsheet\r\n", plain + 1), std::string::npos) << text;
     EXPECT_EQ(text.find("Recipe Foodlist"), std::string::npos);
+    EXPECT_EQ(text.find("Label Display"), std::string::npos);
+    EXPECT_EQ(text.find("Nutrition Facts"), std::string::npos);
+}
+
+TEST_P(RecipeSpreadsheet, TheSummaryRowsFollowTheSwitchesOnlyWhenLabelRounded)
+{
+    const struct
+    {
+        bool labelRounded;
+        int totalRow;
+        int percentRow;
+        bool compared;
+        std::vector<std::string> rows; // the first cells, after the recipe's row
+    } cases[] = {
+        {false, 0, 0, true, {"Total", "% Recommendation (US Label Adult)"}},
+        {false, 0, 0, false, {"Total"}},
+        {true, 0, 0, true, {}},
+        {true, 1, 0, true, {"Total"}},
+        {true, 0, 1, true, {"% Recommendation (US Label Adult)"}},
+        {true, 1, 1, true, {"Total", "% Recommendation (US Label Adult)"}},
+        {true, 1, 1, false, {"Total"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.labelRounded << c.totalRow << c.percentRow << c.compared);
+        prefs->preferences.ShowTotalRow = c.totalRow;
+        prefs->preferences.ShowPercentRecommendationRow = c.percentRow;
+        Recipe().SetCompareProfile(c.compared ? CItemKey(100, 1, CCompare::kProfileDataType) : CItemKey());
+        CReportControl& control = *Section(c.labelRounded).GetReportControl();
+        std::vector<std::string> rows;
+        for (int r = 1; r < control.GetRecords()->GetCount(); ++r)
+            rows.push_back(Cell(control.GetRecords()->GetAt(r), 0));
+        EXPECT_EQ(rows, c.rows);
+        ASSERT_GE(control.GetRecords()->GetCount(), 1);
+        EXPECT_EQ(Cell(control.GetRecords()->GetAt(0), 0), "Apple bowl");
+    }
 }
 
 TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
