@@ -220,18 +220,19 @@ void CRecipeSpreadsheetReportHandler::AddPercentRecommendationRow(CXTPReportCont
     for (int c = 0; c < GetColumnCount(); ++c) {
         std::string text;
         if (c == 0) {
-            text = PercentRecommendationTitle(recipe->GetCompareItemKey().GetKey());
+            // A person compared with is named by no standard profile.
+            text = PercentRecommendationTitle(
+                kind == CCompare::kStandardProfile ? recipe->GetCompareItemKey().GetKey() : -1);
         } else if (c >= firstNutrientColumn) {
             const int key = keys[static_cast<std::size_t>(c - firstNutrientColumn)];
             const double value = GetAnalysisValue(key);
             const double recommended = GetRecommendationValue(key);
-            text = (value < 0 || recommended <= 0)
-                       ? ReportPreferences().NoDataString
-                       : FormatNumberText(value * 100.0 / recommended, 0, false) + "%";
+            // A missing value or recommendation leaves the cell empty.
+            if (recommended > 0 && value >= 0)
+                text = FormatNutrientValueText(value / recommended * 100.0, -1, false);
         }
         auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
         cell->SetSortPriority(priority);
-        cell->SetBackgroundColor(ToQColor(kReportWhite));
         record->AddItem(cell);
     }
     control->AddRecord(record);

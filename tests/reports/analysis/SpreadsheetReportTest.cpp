@@ -171,9 +171,9 @@ TEST_P(RecipeSpreadsheet, TheRecipeRowIsOneServingAndTheTotalIsTheWholeRecipe)
                              std::stod(Cell(recipeRow->GetChilds()->GetAt(1), column));
         EXPECT_NEAR(items, perServing, 0.11);
         const double compare = Recipe().GetCompareValueFromSource(key, 1);
-        EXPECT_EQ(Cell(percent, column), key == kSodium
-                                             ? std::string("--")
-                                             : FormatNumberText(perServing * 100 / compare, 0, false) + "%");
+        EXPECT_EQ(Cell(percent, column),
+                  key == kSodium ? std::string()
+                                 : FormatNutrientValueText(perServing / compare * 100, -1, false));
         EXPECT_NEAR(std::stod(Cell(total, column)), perServing * servings,
                     0.06 + perServing * servings * 1e-3);
     }
