@@ -8,6 +8,11 @@
 #include "reports/framework/ReportSectionList.h"
 #include "settings/Preferences.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <functional>
+
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportView, CDocumentReportControlView)
 
 // ---------------------------------------------------------------- handler
@@ -84,8 +89,42 @@ void CRecipeSpreadsheetReportSection::UpdateColumns()
 void CRecipeSpreadsheetReportSection::UpdateRecords()
 {
     AttachDocument();
-    if (CReportControl* control = GetReportControl())
-        m_spreadsheet.UpdateRecords(control);
+    CReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return;
+    m_spreadsheet.UpdateRecords(control);
+    FitColumnsToTexts(*control);
+}
+
+void FitColumnsToTexts(CXTPReportControl& control)
+{
+    // The printed page has no header to drag: each column gets the width of
+    // its caption (bold) and of its widest cell, nested rows indented.
+    constexpr int kPadding = 12;
+    constexpr int kIndent = 16;
+    QFont captionFont = control.GetPaintManager()->GetCaptionFont();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const QFontMetrics cells(control.GetPaintManager()->GetTextFont());
+    CXTPReportColumns* columns = control.GetColumns();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        int width = captions.horizontalAdvance(column->GetCaption()) + 2 * kPadding;
+        std::function<void(CXTPReportRecords*, int)> measure = [&](CXTPReportRecords* records, int depth) {
+            for (int r = 0; r < records->GetCount(); ++r) {
+                CXTPReportRecord* record = records->GetAt(r);
+                if (c < record->GetItemCount()) {
+                    const int indent = c == 0 ? depth * kIndent : 0;
+                    width = std::max(width, cells.horizontalAdvance(record->GetItem(c)->GetCaption(nullptr)) +
+                                                kPadding + indent);
+                }
+                measure(record->GetChilds(), depth + 1);
+            }
+        };
+        measure(control.GetRecords(), 0);
+        if (width > column->GetWidth())
+            column->SetWidth(width);
+    }
 }
 
 std::string CRecipeSpreadsheetReportSection::GetExportText(int)

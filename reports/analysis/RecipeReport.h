@@ -40,6 +40,9 @@ private:
     CRecipeSpreadsheetReportHandler m_spreadsheet;
 };
 
+// Widens the columns that are too narrow for their caption or cells.
+void FitColumnsToTexts(CXTPReportControl& control);
+
 class CRecipeReportView : public CDocumentReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeReportView)
