@@ -19,7 +19,7 @@
 #include "labeldialogs/StatementCommands.h"
 #include "labelview/LabelViewCommands.h"
 #include "preferencesui/PreferencesSheet.h"
-#include "reports/framework/RecipeItemsReport.h"
+#include "reports/analysis/RecipeReport.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
-    InstallRecipeItemsReport(application);
+    InstallRecipeReport(application);
     InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {

@@ -1,0 +1,324 @@
+// The recipe's spreadsheets: the recipe's row is one serving and equals the
+// recipe's analysis, its items add up to that serving, the Total row is the
+// whole recipe; the label-rounded spreadsheet shows the label's texts for
+// the nutrients on the label and brings its summary rows only when asked;
+// the recipe report prints and exports them as its sections 47 and 48.
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/text/DisplayText.h"
+#include "labelgen/core/LabelProxy.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelpage/LabelPageLayoutList.h"
+#include "persons/CompareValueLookups.h"
+#include "persons/LabelDailyValues.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportSectionList.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kEnergy = 0;
+constexpr int kProtein = 1;
+constexpr int kFat = 17;
+constexpr int kSodium = 60;
+constexpr int kMoisture = 23;
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+} // namespace
+
+class RecipeSpreadsheet : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        previousLookups = InstallCompareValueLookups();
+        // The US adult daily values of the nutrients the tests read (sodium
+        // left out: a nutrient without one shows the no-data text).
+        previousDailyValues = SetLabelDailyValueLookup([](int set, int key) {
+            if (set != kLabelDVUSAdult)
+                return -1.0;
+            return key == kEnergy ? 2000.0 : key == kFat ? 78.0 : key == kProtein ? 50.0 : -1.0;
+        });
+        prefs = std::make_unique<ReportPreferencesScope>();
+        CReportSectionChoice choice;
+        choice.Ordered = Ids({31, 32, 34, 47, 48});
+        choice.Selected = Ids({31, 47, 48});
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        std::unique_ptr<CRecipe> recipe = stored.Make("Apple bowl", {{kApple, 200}, {kMilk, 120}}, 160);
+        std::unique_ptr<CLabelOptionStore> option = CreateLabelOption(0, 1);
+        ASSERT_NE(option, nullptr);
+        recipe->SetLabelOption(option.release());
+        std::unique_ptr<CBaseFoodInterface> loaded = stored.SaveAndLoad(*recipe);
+        ASSERT_NE(loaded, nullptr);
+        // The label page of a new item, as the program gives it.
+        auto layout = std::make_unique<CLabelPageLayoutList>();
+        layout->CreateDefaultLayout(0);
+        loaded->SetPageLayoutList(layout.release());
+        document = std::make_unique<CRecipeDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(loaded));
+        view = std::make_unique<CRecipeReportView>();
+        document->AddView(view.get());
+        view->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        sections.clear();
+        view.reset();
+        document.reset();
+        prefs.reset();
+        SetLabelDailyValueLookup(previousDailyValues);
+        SetCompareValueLookups(previousLookups);
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    // A spreadsheet section of the view's report, built.
+    CRecipeSpreadsheetReportSection& Section(bool labelRounded)
+    {
+        auto* handler = view->GetDocumentReportHandler();
+        sections.push_back(std::make_unique<CRecipeSpreadsheetReportSection>(handler, labelRounded));
+        CRecipeSpreadsheetReportSection& section = *sections.back();
+        section.GetSpreadsheetHandler().SetNutrientKeys({kEnergy, kProtein, kFat, kMoisture, kSodium});
+        section.SetReportControl(handler->CreateReportControl(section.GetId()));
+        section.Update(kUpdateColumnsHint);
+        return section;
+    }
+    static int Column(CReportControl& control, int nutrientKey)
+    {
+        const std::string caption = GetNutrientCaption(nutrientKey, true);
+        for (int c = 0; c < control.GetColumns()->GetCount(); ++c) {
+            const std::string text = control.GetColumns()->GetAt(c)->GetCaption().toStdString();
+            if (text == caption || text == caption + "*")
+                return c;
+        }
+        return -1;
+    }
+    static std::string Cell(CXTPReportRecord* record, int column)
+    {
+        return record->GetItem(column)->GetCaption(nullptr).toStdString();
+    }
+
+    StoredRecipes stored;
+    CCompareValueLookups previousLookups;
+    LabelDailyValueLookup previousDailyValues;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipeDoc> document;
+    std::unique_ptr<CRecipeReportView> view;
+    std::vector<std::unique_ptr<CRecipeSpreadsheetReportSection>> sections;
+};
+
+TEST_P(RecipeSpreadsheet, TheRecipeRowIsOneServingAndTheTotalIsTheWholeRecipe)
+{
+    Recipe().SetCompareProfile(CItemKey(100, 1, CCompare::kProfileDataType));
+    CReportControl& control = *Section(false).GetReportControl();
+    CXTPReportRecords* records = control.GetRecords();
+    // The recipe, the Total and the percent of the label reference.
+    ASSERT_EQ(records->GetCount(), 3);
+    CXTPReportRecord* percent = records->GetAt(2);
+    EXPECT_EQ(Cell(percent, 0), "% Recommendation (US Label Adult)");
+    EXPECT_GT(Recipe().GetCompareValueFromSource(kEnergy, 1), 0);
+    CXTPReportRecord* recipeRow = records->GetAt(0);
+    EXPECT_EQ(Cell(recipeRow, 0), "Apple bowl");
+    ASSERT_EQ(recipeRow->GetChilds()->GetCount(), 2);
+    EXPECT_EQ(Cell(recipeRow->GetChilds()->GetAt(0), 0), "Apples, raw, with skin");
+    CXTPReportRecord* total = records->GetAt(1);
+    EXPECT_EQ(Cell(total, 0), "Total");
+    CNutrientFormatOption whole(Recipe().GetAmount(), CNutrientFormatOption::kApplyCookedYield,
+                                CNutrientFormatOption::kComputedOnly);
+    const double servings = Recipe().GetWeight(whole) / Recipe().GetRawServingWeight();
+    ASSERT_GT(servings, 1.0);
+    for (const int key : {kEnergy, kFat, kSodium, kProtein}) {
+        SCOPED_TRACE(key);
+        const int column = Column(control, key);
+        ASSERT_GE(column, 3);
+        const double perServing = Recipe().GetDefaultNutrientValue(key, 1, nullptr, nullptr);
+        ASSERT_GT(perServing, 0);
+        EXPECT_EQ(Cell(recipeRow, column), FormatNutrientValueText(perServing, -1, false));
+        // The items' shares of the serving add up to it.
+        const double items = std::stod(Cell(recipeRow->GetChilds()->GetAt(0), column)) +
+                             std::stod(Cell(recipeRow->GetChilds()->GetAt(1), column));
+        EXPECT_NEAR(items, perServing, 0.11);
+        const double compare = Recipe().GetCompareValueFromSource(key, 1);
+        EXPECT_EQ(Cell(percent, column),
+                  key == kSodium ? std::string()
+                                 : FormatNutrientValueText(perServing / compare * 100, -1, false));
+        EXPECT_NEAR(std::stod(Cell(total, column)), perServing * servings,
+                    0.06 + perServing * servings * 1e-3);
+    }
+}
+
+TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
+{
+    const auto* label = dynamic_cast<const CLabelOptionStore*>(Recipe().GetLabelOption());
+    ASSERT_NE(label, nullptr);
+    ASSERT_FALSE(label->HasNutrientRow(kMoisture));
+    CLabelInterface* panel = document->GetLabelProxy();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_GT(panel->GetLabelItemCount(), 0);
+    {
+        // A new installation: label nutrients only, no summary rows.
+        CRecipeSpreadsheetReportSection& section = Section(true);
+        CReportControl& control = *section.GetReportControl();
+        EXPECT_EQ(control.GetRecords()->GetCount(), 1);
+        EXPECT_EQ(Column(control, kMoisture), -1);
+        CXTPReportRecord* recipeRow = control.GetRecords()->GetAt(0);
+        for (const int key : {kEnergy, kFat, kSodium, kProtein}) {
+            SCOPED_TRACE(key);
+            const int column = Column(control, key);
+            ASSERT_GE(column, 3);
+            const double perServing = Recipe().GetDefaultNutrientValue(key, 1, nullptr, nullptr);
+            EXPECT_EQ(Cell(recipeRow, column), label->RoundNutrient(key, perServing).amountText);
+            // The same text as the recipe's panel shows.
+            std::string amount;
+            std::string percentDV;
+            panel->FormatNutrient(key, 0, amount, percentDV, panel->GetUseAbbreviations());
+            EXPECT_EQ(Cell(recipeRow, column), amount);
+        }
+    }
+    // All nutrients to view: the ones off the label are marked and unrounded;
+    // the Total row brings the whole recipe back.
+    prefs->preferences.ShowLabelNutrientsOnly = 0;
+    prefs->preferences.ShowTotalRow = 1;
+    CReportControl& control = *Section(true).GetReportControl();
+    const int moisture = Column(control, kMoisture);
+    ASSERT_GE(moisture, 3);
+    EXPECT_EQ(control.GetColumns()->GetAt(moisture)->GetCaption().toStdString(),
+              GetNutrientCaption(kMoisture, true) + "*");
+    ASSERT_GE(control.GetRecords()->GetCount(), 2);
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
+}
+
+TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
+{
+    // The label's page has no text of its own to export.
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 32, 34, 46, 47, 48});
+    choice.Selected = Ids({31, 46, 47, 48});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    const std::string text = view->GetSectionsText(0);
+    const std::size_t plain = text.find("Spreadsheet\r\nItem");
+    const std::size_t info = text.find("Recipe Information\r\n");
+    ASSERT_NE(info, std::string::npos) << text;
+    ASSERT_NE(plain, std::string::npos) << text;
+    EXPECT_LT(info, plain);
+    EXPECT_NE(text.find("\r\nTotal\t", plain), std::string::npos) << text;
+    // 48 is selected on its own: a second spreadsheet after the first.
+    EXPECT_NE(text.find("Spreadsheet\r\n", plain + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("Recipe Foodlist"), std::string::npos);
+    EXPECT_EQ(text.find("Label Display"), std::string::npos);
+    EXPECT_EQ(text.find("Nutrition Facts"), std::string::npos);
+}
+
+TEST_P(RecipeSpreadsheet, TheSummaryRowsFollowTheSwitchesOnlyWhenLabelRounded)
+{
+    const struct
+    {
+        bool labelRounded;
+        int totalRow;
+        int percentRow;
+        bool compared;
+        std::vector<std::string> rows; // the first cells, after the recipe's row
+    } cases[] = {
+        {false, 0, 0, true, {"Total", "% Recommendation (US Label Adult)"}},
+        {false, 0, 0, false, {"Total"}},
+        {true, 0, 0, true, {}},
+        {true, 1, 0, true, {"Total"}},
+        {true, 0, 1, true, {"% Recommendation (US Label Adult)"}},
+        {true, 1, 1, true, {"Total", "% Recommendation (US Label Adult)"}},
+        {true, 1, 1, false, {"Total"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.labelRounded << c.totalRow << c.percentRow << c.compared);
+        prefs->preferences.ShowTotalRow = c.totalRow;
+        prefs->preferences.ShowPercentRecommendationRow = c.percentRow;
+        Recipe().SetCompareProfile(c.compared ? CItemKey(100, 1, CCompare::kProfileDataType) : CItemKey());
+        CReportControl& control = *Section(c.labelRounded).GetReportControl();
+        std::vector<std::string> rows;
+        for (int r = 1; r < control.GetRecords()->GetCount(); ++r)
+            rows.push_back(Cell(control.GetRecords()->GetAt(r), 0));
+        EXPECT_EQ(rows, c.rows);
+        ASSERT_GE(control.GetRecords()->GetCount(), 1);
+        EXPECT_EQ(Cell(control.GetRecords()->GetAt(0), 0), "Apple bowl");
+    }
+}
+
+TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
+{
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 46, 47});
+    choice.Selected = Ids({31, 46});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> listed;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString() +
+                             (list->item(row)->checkState() == Qt::Checked ? "+" : ""));
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintReportToPDF();
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Info+", "Label Display+", "Spreadsheet"}));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    // The information on the first page, the panel alone on the second.
+    const QStringList split = pages.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(split.size(), 2) << pages.toStdString();
+    EXPECT_TRUE(split[0].contains(QStringLiteral("Apple bowl"))) << pages.toStdString();
+    EXPECT_FALSE(split[0].contains(QStringLiteral("Nutrition Facts")));
+    for (const char* expected : {"Nutrition Facts", "Calories", "Total Fat", "Sodium", "Protein"})
+        EXPECT_TRUE(split[1].contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                    << pages.toStdString();
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);
