@@ -10,6 +10,7 @@
 #include "platform/ado/Ado.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBaseFoodInterface;
@@ -37,7 +38,9 @@ public:
     std::string GetPreparationMethodText() const;
     std::string GetNotesText() const;
     // The foodlist (32) and recipe items (33) sections: the caption line of
-    // the section's columns, then the rows of its report control.
+    // the section's columns, then the rows of its report control. The
+    // section passes both: the report framework that holds the sections
+    // builds on this library, not the other way round.
     std::string GetFoodlistText(const std::string& captionLine, CXTPReportControl* control,
                                 char separator) const;
     std::string GetRecipeItemsText(const std::string& captionLine, CXTPReportControl* control,
