@@ -1,11 +1,19 @@
 #include "printing/export/ReportTextExport.h"
 
+#include "app/UlvoView.h"
 #include "foodmodel/AuditHandler.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
 #include "persons/Person.h"
+#include "platform/toolkit/ReportControl.h"
+#include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "settings/Preferences.h"
 
 #include <array>
@@ -29,6 +37,74 @@ const CPreferences& Defaults()
 {
     static const CPreferences defaults;
     return defaults;
+}
+
+// Shows the message with the details in the error dialog.
+void ReportFailure(const std::string& message, const std::string& details)
+{
+    CErrorHandler& handler = GetApplicationServices().GetErrorHandler();
+    handler.ClearAll();
+    handler.AddText(message);
+    handler.AddDetails(details);
+    handler.DisplayError(1);
+}
+
+// The given connection, else the program's own; null (after saying so)
+// when none can be had.
+_ConnectionPtr ExportConnection(const _ConnectionPtr& given)
+{
+    if (given)
+        return given;
+    std::string reason;
+    try {
+        if (_ConnectionPtr connection = daxLayer::GetConnection(0))
+            return connection;
+        reason = "No database connection";
+    } catch (const daxLayer::CAPIException& e) {
+        reason = e.GetAPIExceptionText();
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        reason = "Unknown error in OpenDatabaseConnection";
+    }
+    ReportFailure("Failed to open the database connection.", reason);
+    return nullptr;
+}
+
+// One line per group of the item with its name; a group that cannot be read
+// is named by the failure.
+std::string GroupLines(CBaseFoodInterface& item, const _ConnectionPtr& given)
+{
+    _ConnectionPtr connection = ExportConnection(given);
+    if (!connection)
+        return Line("Failed to load groups.");
+    std::string text;
+    for (int i = 0; i < item.GetGroupCount(); ++i) {
+        const int key = item.GetGroupAt(i);
+        CBaseFoodGroupInfo group;
+        group.SetKey(key);
+        std::string error;
+        std::string name;
+        if (group.LoadFromDB(connection, error) == 0) {
+            name = group.GetName();
+        } else {
+            name = "Error Loading Group Info with id:" + std::to_string(key);
+            ReportFailure(name, error);
+        }
+        text += Line(name);
+    }
+    return text;
+}
+
+// A table section: its title, the caption line of its columns, then the
+// rows of its control from the first over all its columns.
+std::string TableText(const char* title, const std::string& captionLine, CXTPReportControl* control,
+                      char separator)
+{
+    std::string text = Line(title) + Line(captionLine);
+    if (control != nullptr)
+        text += CUlvoView::GetReportControlText(control, separator, 0, control->GetColumns()->GetCount(), 0);
+    return text + kBreak + kBreak;
 }
 
 } // namespace
@@ -128,6 +204,95 @@ std::string CExportIngredientRecipeReport::GetPreparationMethodText() const
 std::string CExportIngredientRecipeReport::GetNotesText() const
 {
     return Line("Notes") + m_item.GetNotes() + kBreak + kBreak;
+}
+
+std::string CExportIngredientRecipeReport::GetFoodlistText(const std::string& captionLine,
+                                                           CXTPReportControl* control, char separator) const
+{
+    return TableText("Foodlist", captionLine, control, separator);
+}
+
+std::string CExportIngredientRecipeReport::GetRecipeItemsText(const std::string& captionLine,
+                                                              CXTPReportControl* control,
+                                                              char separator) const
+{
+    return TableText("Recipe Items", captionLine, control, separator);
+}
+
+std::string CExportIngredientRecipeReport::GetYieldsMeasuresCostsText(bool showYields, bool showCosts) const
+{
+    if (!showYields && !showCosts)
+        return {};
+    auto percent = [](double value) { return FormatNumberText(value, 0, false) + "%"; };
+    std::string text = Line(showYields && showCosts ? "Yields, Measures and Costs"
+                            : showYields            ? "Yields And Measures"
+                                                    : "Costs");
+    for (int i = 0; i < m_item.GetPropertyCount(); ++i) {
+        const CBaseFoodProperty* yield = m_item.GetPropertyAt(i);
+        if (yield == nullptr)
+            continue;
+        text += Line(yield->GetYieldKey() == 1 ? m_item.GetName()
+                                               : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
+        if (showYields) {
+            const CCookedYield cooked = yield->GetCookedYield();
+            text += Line("    Total Yield: " + percent(cooked.GetEffectiveYieldPercent()));
+            text += Line("        Cooked Yield: " + percent(cooked.GetCookedYieldPercent()));
+            text += Line("        % Refuse: " + percent(cooked.GetPercentRefuse()));
+            text += kBreak;
+            if (yield->GetMeasureCount() > 0) {
+                text += Line("    Measures:");
+                for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+                    const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+                    if (yield->IsMissingGramWeight(measure.GetMeasureKey()))
+                        continue;
+                    text += Line("        " + GetMeasureText(measure.GetQuantity(),
+                                                             measure.GetAmount().GetMeasureInfo().GetName(),
+                                                             measure.GetGramWeight()));
+                }
+                text += kBreak;
+            }
+        }
+        if (showCosts) {
+            std::string cost = "    Cost: ";
+            const CCost price = yield->GetCost();
+            if (const std::string priceText = Number(price.GetCost()); price.HasCost() && !priceText.empty())
+                cost += priceText + " per " + FormatNumberText(price.GetQuantity(), -1, true) + " " +
+                        price.GetAmount().GetMeasureInfo().GetName();
+            text += Line(cost);
+        }
+    }
+    return text + kBreak + kBreak;
+}
+
+std::string CExportIngredientRecipeReport::GetGroupsText() const
+{
+    return Line("Groups") + GroupLines(m_item, m_connection) + kBreak + kBreak;
+}
+
+std::string CExportIngredientRecipeReport::GetHACCPText() const
+{
+    std::string text = Line("HACCPs");
+    auto* recipe = dynamic_cast<CRecipe*>(&m_item);
+    if (recipe == nullptr)
+        return text + kBreak + kBreak;
+    CSelectedHACCPsList& haccps = recipe->GetSelectedHACCPsList();
+    if (haccps.GetGroupCount() == 0 && haccps.GetCount() > 0) {
+        _ConnectionPtr connection = ExportConnection(m_connection);
+        if (!connection)
+            return text + Line("Failed to load HACCPs.") + kBreak + kBreak;
+        haccps.BuildHACCPGroups(connection);
+    }
+    for (int g = 0; g < haccps.GetGroupCount(); ++g) {
+        text += Line(haccps.GetGroupHeading(g));
+        for (int i = 0; i < haccps.GetGroupItemCount(g); ++i)
+            text += Line(haccps.GetGroupItem(g, i));
+    }
+    return text + kBreak + kBreak;
+}
+
+std::string CExportIngredientRecipeReport::GetAuditText() const
+{
+    return Line("Audit") + m_item.GetAuditHandler().GetFullText() + kBreak + kBreak;
 }
 
 std::string CExportIngredientRecipeReport::GetIngredientStatementText() const
@@ -289,4 +454,27 @@ std::string CExportPersonReport::GetNotesText() const
 std::string CExportPersonReport::GetAuditText() const
 {
     return Line("Person - Audit") + Line(m_person.GetAuditHandler().GetFullText()) + kBreak;
+}
+
+std::string CExportPersonReport::GetGroupsText(char) const
+{
+    return Line("Person - Groups") + GroupLines(m_person, m_connection) + kBreak + kBreak;
+}
+
+std::string CExportPersonReport::GetDietText(const std::string& captionLine, CXTPReportControl* control,
+                                             char separator) const
+{
+    return TableText("Person - Diet", captionLine, control, separator);
+}
+
+std::string CExportPersonReport::GetExercisesText(const std::string& captionLine, CXTPReportControl* control,
+                                                  char separator) const
+{
+    return TableText("Person - Exercises", captionLine, control, separator);
+}
+
+std::string CExportPersonReport::GetClinicalText(const std::string& captionLine, CXTPReportControl* control,
+                                                 char separator) const
+{
+    return TableText("Person - Clinical", captionLine, control, separator);
 }

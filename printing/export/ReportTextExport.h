@@ -7,10 +7,14 @@
 // breaks after the body unless a section says otherwise). Numbers are written
 // with the user's number of decimals; missing ones are empty.
 
+#include "platform/ado/Ado.h"
+
 #include <string>
+#include <utility>
 #include <vector>
 
 class CBaseFoodInterface;
+class CXTPReportControl;
 class CPerson;
 class CPreferences;
 class CRecipe;
@@ -22,6 +26,10 @@ public:
     CExportIngredientRecipeReport(CBaseFoodInterface& item, const CPreferences* preferences);
     virtual ~CExportIngredientRecipeReport() = default;
 
+    // The connection the groups and HACCP texts read through; without one
+    // they open the program's own.
+    void SetConnection(_ConnectionPtr connection) { m_connection = std::move(connection); }
+
     std::string GetIngredientInfoText() const;
     // Empty for an item that is not a recipe.
     std::string GetRecipeInfoText() const;
@@ -29,6 +37,19 @@ public:
     std::string GetNutrientsText(const std::vector<int>& nutrientKeys, char separator) const;
     std::string GetPreparationMethodText() const;
     std::string GetNotesText() const;
+    // The foodlist (32) and recipe items (33) sections: the caption line of
+    // the section's columns, then the rows of its report control. The
+    // section passes both: the report framework that holds the sections
+    // builds on this library, not the other way round.
+    std::string GetFoodlistText(const std::string& captionLine, CXTPReportControl* control,
+                                char separator) const;
+    std::string GetRecipeItemsText(const std::string& captionLine, CXTPReportControl* control,
+                                   char separator) const;
+    // Empty with neither part shown.
+    std::string GetYieldsMeasuresCostsText(bool showYields, bool showCosts) const;
+    std::string GetGroupsText() const;
+    std::string GetHACCPText() const;
+    std::string GetAuditText() const;
     std::string GetIngredientStatementText() const;
     virtual std::string GetAllergenStatementText() const;
     std::string GetNutrientContentClaimsSectionText() const;
@@ -41,6 +62,7 @@ protected:
 
     CBaseFoodInterface& m_item;
     const CPreferences* m_preferences;
+    _ConnectionPtr m_connection;
 };
 
 class CExportIngredientReport : public CExportIngredientRecipeReport
@@ -67,6 +89,15 @@ public:
     std::string GetWeightGainLossText(char separator) const;
     std::string GetNotesText() const;
     std::string GetAuditText() const;
+    std::string GetGroupsText(char separator) const;
+    // The diet (5), exercises (6) and clinical (7) sections: the caption line
+    // of the section's columns, then the rows of its report control.
+    std::string GetDietText(const std::string& captionLine, CXTPReportControl* control, char separator) const;
+    std::string GetExercisesText(const std::string& captionLine, CXTPReportControl* control,
+                                 char separator) const;
+    std::string GetClinicalText(const std::string& captionLine, CXTPReportControl* control,
+                                char separator) const;
+    void SetConnection(_ConnectionPtr connection) { m_connection = std::move(connection); }
 
 private:
     std::string Number(double value) const;
@@ -74,4 +105,5 @@ private:
 
     CPerson& m_person;
     const CPreferences* m_preferences;
+    _ConnectionPtr m_connection;
 };

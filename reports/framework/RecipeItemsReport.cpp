@@ -7,6 +7,7 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/Frames.h"
+#include "printing/export/ReportTextExport.h"
 #include "refdata/records/NutrientInfo.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/ReportSectionList.h"
@@ -94,25 +95,26 @@ bool CTextTableReportSection::IsSelected(int)
 
 std::string CTextTableReportSection::GetExportText(int)
 {
-    CReportControl* control = GetReportControl();
-    if (control == nullptr)
+    // The sections write the exporter's blocks, separated by tabs as the
+    // report views export them.
+    CBaseFoodInterface* recipe = Recipe();
+    if (recipe == nullptr)
         return {};
-    std::string text = GetTitle() + "\r\n";
-    const int columns = control->GetColumns()->GetCount();
-    for (int c = 0; c < columns; ++c)
-        text += (c > 0 ? "\t" : "") + control->GetColumns()->GetAt(c)->GetCaption().toStdString();
-    text += "\r\n";
-    std::string rows = CUlvoView::GetReportControlText(control, '\t', 0, columns, 0);
-    // The rows end with line feeds; the export's lines end CR LF.
-    std::string crlf;
-    for (const char c : rows) {
-        if (c == '\n' && (crlf.empty() || crlf.back() != '\r'))
-            crlf += '\r';
-        crlf += c;
+    const CExportRecipeReport exporter(*recipe, &ReportPreferences());
+    switch (GetId()) {
+    case kRecipeInfoSection:
+        return exporter.GetRecipeInfoText();
+    case kRecipeFoodlistSection: {
+        CReportControlHandler* own = GetReportHandler();
+        const std::string captions =
+            own != nullptr ? own->GetColumnHandler()->GetCaptionLine('\t') : std::string();
+        return exporter.GetFoodlistText(captions, GetReportControl(), '\t');
     }
-    if (!crlf.empty() && crlf.back() != '\n')
-        crlf += "\r\n";
-    return text + crlf + "\r\n\r\n";
+    case kRecipeNutrientsSection:
+        return exporter.GetNutrientsText(CRecipeItemsReportHandler::NutrientKeys(), '\t');
+    default:
+        return {};
+    }
 }
 
 void CTextTableReportSection::SetTextColumns(const std::vector<std::pair<std::string, int>>& columns)

@@ -38,8 +38,8 @@ private:
     CReportRecipeDocumentHandler m_document;
 };
 
-// A section whose rows are plain texts: the report's title line, the column
-// captions, then one line per row, as its text export writes them.
+// A section whose rows are plain texts; its text export is the recipe
+// exporter's block of the section.
 class CTextTableReportSection : public CReportControlSection
 {
 public:

@@ -338,12 +338,22 @@ TEST_P(RecipeReportPrinting, TheWindowShowsTheItemsAndTheExportHoldsTheSelectedS
     EXPECT_EQ(control->GetRows()->GetAt(0)->GetRecord()->GetItem(0)->GetCaption(nullptr),
               QStringLiteral("Apples, raw, with skin"));
     const std::string text = view->GetSectionsText(0);
-    EXPECT_NE(text.find("Recipe Information\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Recipe Info\r\nApple bowl\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Apple bowl"), std::string::npos);
-    EXPECT_NE(text.find("Recipe Foodlist\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nFoodlist\r\n"), std::string::npos);
     EXPECT_NE(text.find("Milk, whole, 3.25% milkfat, with added vitamin D"), std::string::npos);
     EXPECT_NE(text.find("Nutrients\r\n"), std::string::npos);
-    EXPECT_LT(text.find("Recipe Information"), text.find("Recipe Foodlist"));
+    EXPECT_LT(text.find("Recipe Info\r\n"), text.find("\r\nFoodlist\r\n"));
+    // The items block: captions, then one row per item (200 g of apple at
+    // 52 kcal, 0.26 g protein, 13.81 g carbohydrate and 0.17 g fat per 100 g;
+    // 120 g of milk at 61, 3.15, 4.8 and 3.25), then the closing empty lines.
+    EXPECT_NE(text.find("\r\nFoodlist\r\n"
+                        "Item Name\tQuantity\tMeasure\tCal (kcal)\tProt (g)\tCarb (g)\tFat (g)\r\n"
+                        "Apples, raw, with skin\t200\tgram\t104.0\t0.5\t27.6\t0.3\r\n"
+                        "Milk, whole, 3.25% milkfat, with added vitamin D\t120\tgram\t73.2\t3.8\t5.8\t3.9\r\n"
+                        "\r\n\r\nNutrients\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
 }
 
