@@ -2,6 +2,7 @@
 
 #include "app/ExportFileDialog.h"
 #include "app/FramePlacement.h"
+#include "app/UlvoApp.h"
 #include "app/UlvoPrintDialog.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/services/ApplicationServices.h"
@@ -100,6 +101,15 @@ std::string Quoted(const std::string& text)
 IUlvoViewApplication* GetViewApplication()
 {
     return dynamic_cast<IUlvoViewApplication*>(mfc::AfxGetApp());
+}
+
+CLongVector GetApplicationNutrientsToView()
+{
+    if (const IUlvoViewApplication* app = GetViewApplication())
+        return app->GetNutrientsToView();
+    if (CUlvoApp* program = GetUlvoApp())
+        return program->GetNutrientsToView().GetNutrientKeys(false, nullptr);
+    return {};
 }
 
 CUlvoView::CUlvoView(int titleFormatId, bool mainView)
@@ -421,8 +431,7 @@ void CUlvoView::ExportAnalysis(CBaseFoodInterface* item)
         mfc::AfxMessageBox(std::string(std::strerror(errno)).substr(0, 1024), mfc::MB_ICONWARNING);
         return;
     }
-    const IUlvoViewApplication* app = GetViewApplication();
-    const CLongVector nutrients = app != nullptr ? app->GetNutrientsToView() : CLongVector();
+    const CLongVector nutrients = GetApplicationNutrientsToView();
     std::string text = BuildAnalysisText(*item, nutrients, dialog.GetExportFieldNames() != 0);
     if (append) {
         file.seekp(0, std::ios::end);

@@ -62,6 +62,10 @@ public:
 // The application's view operations; null when the application has none.
 IUlvoViewApplication* GetViewApplication();
 
+// The nutrients to view, in their order: the view application's when there is
+// one, else the program's own selection; empty without either.
+CLongVector GetApplicationNutrientsToView();
+
 class CUlvoView
 {
 public:

@@ -57,13 +57,13 @@ std::vector<int> DisplayColumns()
 std::vector<int> CRecipeItemsReportHandler::NutrientKeys()
 {
     std::vector<int> keys;
-    if (IUlvoViewApplication* app = GetViewApplication()) {
-        const CLongVector selected = app->GetNutrientsToView();
-        for (int i = 0; i < selected.GetCount(); ++i) {
-            const int key = selected.GetAt(i);
-            if (key < kFirstCategoryKey || key > kLastCategoryKey)
-                keys.push_back(key);
-        }
+    // The program's own selection when no view application answers: the
+    // report shows what the user chose in Nutrients to View.
+    const CLongVector selected = GetApplicationNutrientsToView();
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        const int key = selected.GetAt(i);
+        if (key < kFirstCategoryKey || key > kLastCategoryKey)
+            keys.push_back(key);
     }
     if (keys.empty())
         keys = {kEnergy, kProtein, kCarbohydrate, kTotalFat};

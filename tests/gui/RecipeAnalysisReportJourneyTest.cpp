@@ -127,6 +127,13 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     QTest::qWait(300);
     SaveShot(frame, QStringLiteral("recipe-report"));
     ExpectControlsInside(view);
+    // The window's columns are the nutrients the user views (sodium is not
+    // among the ones shown when nothing is chosen).
+    QStringList captions;
+    for (int i = 0; i < view->GetReportControl()->GetColumns()->GetCount(); ++i)
+        captions << view->GetReportControl()->GetColumns()->GetAt(i)->GetCaption();
+    EXPECT_TRUE(captions.join(QLatin1Char('|')).contains(QStringLiteral("Sodium")))
+        << captions.join(QLatin1Char('|')).toStdString();
     auto* document = dynamic_cast<CRecipeDoc*>(view->GetDocument());
     ASSERT_NE(document, nullptr);
     auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
