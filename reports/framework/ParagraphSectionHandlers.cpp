@@ -1,0 +1,196 @@
+#include "reports/framework/ParagraphSectionHandlers.h"
+
+#include "foodmodel/AllergenStatement.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Recipe.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
+#include "reports/framework/ParagraphWrap.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "settings/Preferences.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kIngredientDocument = 1;
+constexpr int kRecipeDocument = 2;
+
+// The part of a stored "main|additional" text before or after the first "|";
+// the whole text is the main part when there is no "|", and then there is
+// no additional part.
+std::string MainPart(const std::string& text)
+{
+    const std::size_t bar = text.find('|');
+    return bar == std::string::npos ? text : text.substr(0, bar);
+}
+
+bool AdditionalPart(const std::string& text, std::string& part)
+{
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos)
+        return false;
+    part = text.substr(bar + 1);
+    return true;
+}
+
+} // namespace
+
+void CTextListColumnProperties::FillRecordItem(int line, CXTPReportRecordItemText* item) const
+{
+    if (item != nullptr && line >= 0 && line < static_cast<int>(m_lines.size()))
+        item->SetValue(QString::fromStdString(m_lines[static_cast<std::size_t>(line)]));
+}
+
+bool CDocumentStringListReportHandler::AddTextListColumn(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    auto column = std::make_unique<CTextListColumnProperties>();
+    if (GetColumnHandler()->AddColumn(control, column.get(), true, false, false, true) == -1) {
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+        return false;
+    }
+    column.release()->SetLines(lines);
+    return true;
+}
+
+void CDocumentStringListReportHandler::AddLineRecords(CXTPReportControl* control, int column)
+{
+    auto* lines = dynamic_cast<CTextListColumnProperties*>(GetColumnHandler()->GetAt(column));
+    if (control == nullptr || lines == nullptr)
+        return;
+    for (int i = 0; i < static_cast<int>(lines->GetLines().size()); ++i) {
+        auto* record = new CXTPReportRecord;
+        auto* item = new CXTPReportRecordItemText;
+        record->AddItem(item);
+        lines->FillRecordItem(i, item);
+        control->AddRecord(record);
+    }
+}
+
+void CDocumentStringListReportHandler::UpdateLines(std::uint32_t hint)
+{
+    CXTPReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return;
+    if (hint == kUpdateColumnsHint)
+        UpdateColumns(control);
+    UpdateRecords(control);
+}
+
+void CDocumentStringListReportHandler::UpdateLineColumns(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    if (!lines.empty())
+        AddTextListColumn(control, lines);
+}
+
+void CDocumentStringListReportHandler::UpdateLineRecords(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    if (!lines.empty())
+        AddLineRecords(control, 0);
+}
+
+CBaseFoodInterface* CDocumentStringListReportHandler::GetItem()
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    CReportDocumentHandler* handler = document != nullptr ? document->GetDocumentHandler() : nullptr;
+    return handler != nullptr ? handler->GetBaseFood() : nullptr;
+}
+
+void CParagraphReportHandler::WrapText(const std::string& text, int width, std::vector<std::string>& lines)
+{
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    QFont font(QString::fromStdString(setting.FaceName.empty() ? std::string("Arial") : setting.FaceName));
+    font.setPointSize(setting.PointSize > 0 ? setting.PointSize : 10);
+    if (setting.Weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(setting.Weight / 10 * 10, 100, 900)));
+    font.setItalic(setting.Italic != 0);
+    ::WrapText(text, width, QFontMetrics(font), lines);
+}
+
+std::string BuildAllergenStatementsText(CBaseFoodInterface& item)
+{
+    const CPreferences& preferences = ReportPreferences();
+    const bool upperCase = preferences.AllergenStmtForceUpperCase != 0;
+    const bool french = preferences.ShowFrench != 0;
+    const bool spanish = preferences.ShowSpanish != 0;
+    auto* recipe = dynamic_cast<CRecipe*>(&item);
+    const CAllergenStatement computed(item);
+
+    std::string text;
+    if (recipe != nullptr && recipe->GetUseStaticAllergenStatement()) {
+        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
+        text = MainPart(stored.GetAllergenStatement(1, upperCase));
+        if (french)
+            text += "\r\n" + MainPart(stored.GetAllergenStatement(2, upperCase));
+        if (spanish)
+            text += "\r\n" + MainPart(stored.GetAllergenStatement(3, upperCase));
+    } else {
+        text = computed.BuildContainsStatement(1, true, upperCase);
+        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
+            const std::string statement =
+                shown ? computed.BuildContainsStatement(language, true, upperCase) : "";
+            if (!statement.empty())
+                text += "\r\n" + statement;
+        }
+    }
+
+    std::string additional;
+    if (recipe != nullptr && recipe->GetUseStaticAdditionalAllergenStatement()) {
+        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
+        std::string part;
+        if (AdditionalPart(stored.GetAllergenStatement(1, upperCase), part))
+            additional = part;
+        if (french && AdditionalPart(stored.GetAllergenStatement(2, upperCase), part))
+            additional += "\r\n" + part;
+        if (spanish && AdditionalPart(stored.GetAllergenStatement(3, upperCase), part))
+            additional += "\r\n" + part;
+    } else {
+        additional = computed.BuildMayContainStatement(1, true, upperCase);
+        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
+            const std::string statement =
+                shown ? computed.BuildMayContainStatement(language, true, upperCase) : "";
+            if (!statement.empty())
+                additional += "\r\n" + statement;
+        }
+    }
+    if (!additional.empty())
+        text += "\r\n\r\n" + additional;
+    return text;
+}
+
+void CAllergenStatementReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    if (CBaseFoodInterface* item = GetItem())
+        WrapText(BuildAllergenStatementsText(*item), width, m_lines);
+}
+
+bool CAllergenStatementReportHandler::IsSectionSelected()
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    const int id = type == kIngredientDocument ? 78 : type == kRecipeDocument ? 43 : 0;
+    return id != 0 && ReportPreferences().GetSelectedReportSectionIds(type).HasKey(id);
+}
+
+void CNotesReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    if (item != nullptr && !item->GetNotes().empty())
+        WrapText(item->GetNotes(), width, m_lines);
+}

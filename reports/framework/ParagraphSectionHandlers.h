@@ -1,0 +1,91 @@
+#pragma once
+// The handlers of the document report sections that show prose or a short
+// list of lines rather than a table: one text column, one record per line.
+// The lines are built when the section begins printing (wrapped to the
+// section's width in the report font) and read by the next rebuild.
+
+#include "reports/framework/DocumentReportHandler.h"
+
+#include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+
+// The single column of a line list: it holds the lines and fills the cell
+// of each record with the line of the record's position.
+class CTextListColumnProperties : public CColumnProperties
+{
+public:
+    std::string GetCaption() const override { return {}; }
+    int GetWidth() const override { return 100; }
+    int GetAlignment() const override { return 0; }
+    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    void FillRecordItem(int line, CXTPReportRecordItemText* item) const;
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+class CDocumentStringListReportHandler : public CDocumentReportControlHandler
+{
+public:
+    using CDocumentReportControlHandler::CDocumentReportControlHandler;
+    // Adds the text-list column holding the lines; false (after the column
+    // message) when it cannot be added.
+    bool AddTextListColumn(CXTPReportControl* control, const std::vector<std::string>& lines);
+    // One record per line of the text-list column at the position.
+    void AddLineRecords(CXTPReportControl* control, int column);
+
+protected:
+    // The road of the line sections: columns only for exactly the column
+    // hint, records always; nothing is populated here.
+    void UpdateLines(std::uint32_t hint);
+    void UpdateLineColumns(CXTPReportControl* control, const std::vector<std::string>& lines);
+    void UpdateLineRecords(CXTPReportControl* control, const std::vector<std::string>& lines);
+    // The document's item; null without one.
+    CBaseFoodInterface* GetItem();
+};
+
+class CParagraphReportHandler : public CDocumentStringListReportHandler
+{
+public:
+    using CDocumentStringListReportHandler::CDocumentStringListReportHandler;
+    using CReportControlHandler::Update;
+    void Update(std::uint32_t hint) override { UpdateLines(hint); }
+    void UpdateColumns(CXTPReportControl* control) override { UpdateLineColumns(control, GetLines()); }
+    void UpdateRecords(CXTPReportControl* control) override { UpdateLineRecords(control, GetLines()); }
+    virtual std::vector<std::string>& GetLines() = 0;
+    // The text wrapped to the width (pixels) in the report font.
+    static void WrapText(const std::string& text, int width, std::vector<std::string>& lines);
+};
+
+// The item's allergen statement: the main statement of each language shown,
+// then, after an empty line, the additional statement. A recipe with stored
+// statements takes them ("main|additional"); otherwise they are made from
+// the item's allergens.
+std::string BuildAllergenStatementsText(CBaseFoodInterface& item);
+
+class CAllergenStatementReportHandler : public CParagraphReportHandler
+{
+public:
+    using CParagraphReportHandler::CParagraphReportHandler;
+    std::vector<std::string>& GetLines() override { return m_lines; }
+    void BuildLines(int width);
+    // Section 78 of an ingredient, 43 of a recipe, among the selected sections.
+    bool IsSectionSelected();
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+class CNotesReportHandler : public CParagraphReportHandler
+{
+public:
+    using CParagraphReportHandler::CParagraphReportHandler;
+    std::vector<std::string>& GetLines() override { return m_lines; }
+    void BuildLines(int width);
+
+private:
+    std::vector<std::string> m_lines;
+};
