@@ -1,10 +1,13 @@
 #include "reports/framework/ParagraphSectionHandlers.h"
 
+#include "app/UlvoApp.h"
 #include "foodmodel/AllergenStatement.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
 #include "reports/framework/ParagraphWrap.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "settings/Preferences.h"
@@ -193,4 +196,79 @@ void CNotesReportHandler::BuildLines(int width)
     CBaseFoodInterface* item = GetItem();
     if (item != nullptr && !item->GetNotes().empty())
         WrapText(item->GetNotes(), width, m_lines);
+}
+
+namespace {
+
+bool IsSelectedSection(CDocumentReportHandler* document, int ingredientId, int recipeId)
+{
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    const int id = type == kIngredientDocument ? ingredientId : type == kRecipeDocument ? recipeId : 0;
+    return id != 0 && ReportPreferences().GetSelectedReportSectionIds(type).HasKey(id);
+}
+
+} // namespace
+
+std::string CIngredientStatementReportHandler::BuildStatementText(CBaseFoodInterface& item)
+{
+    const CPreferences& preferences = ReportPreferences();
+    const bool upperCase = preferences.IngredientStmtForceUpperCase != 0;
+    const bool lessThan2 = preferences.IngredientStmtLessThan2Pct != 0;
+    const CIngredientStatementInfo info = item.GetIngredientStatementInfo();
+    const auto block = [&](int language, const char* caption) {
+        std::string statement;
+        item.GetIngredientStatementText(statement, language, upperCase, lessThan2, false, true);
+        return std::string(caption) + " Alt. Name: " + info.GetAltName(language) + "\r\n" + statement;
+    };
+    std::string text = block(1, "English");
+    if (preferences.ShowFrench != 0)
+        text += "\r\n\r\n" + block(2, "French");
+    if (preferences.ShowSpanish != 0)
+        text += "\r\n\r\n" + block(3, "Spanish");
+    return text;
+}
+
+void CIngredientStatementReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    if (CBaseFoodInterface* item = GetItem())
+        WrapText(BuildStatementText(*item), width, m_lines);
+}
+
+bool CIngredientStatementReportHandler::IsSectionSelected()
+{
+    return IsSelectedSection(GetDocumentReportHandler(), 77, 42);
+}
+
+void CGroupsReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    if (item == nullptr || item->GetGroupCount() == 0)
+        return;
+    _ConnectionPtr connection = m_connection;
+    if (!connection) {
+        if (CUlvoApp* app = GetUlvoApp())
+            connection = app->OpenDatabaseConnection();
+        if (!connection) {
+            GetApplicationServices().GetErrorHandler().DisplayError(1);
+            return;
+        }
+    }
+    std::string text;
+    for (int i = 0; i < item->GetGroupCount(); ++i) {
+        const int key = item->GetGroupAt(i);
+        CBaseFoodGroupInfo group(key, {}, false, 0);
+        std::string error;
+        std::string entry;
+        if (group.LoadFromDB(connection, error) == 0 && group.GetKey() == key) {
+            if (group.GetGroupType() == CBaseFoodGroupInfo::kAllergenGroupType)
+                continue;
+            entry = group.GetName();
+        } else {
+            entry = "Undefined Group: " + std::to_string(key);
+        }
+        text += (text.empty() ? "" : ", ") + entry;
+    }
+    WrapText(text, width, m_lines);
 }

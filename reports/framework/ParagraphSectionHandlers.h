@@ -4,6 +4,7 @@
 // The lines are built when the section begins printing (wrapped to the
 // section's width in the report font) and read by the next rebuild.
 
+#include "platform/ado/Ado.h"
 #include "reports/framework/DocumentReportHandler.h"
 
 #include <string>
@@ -77,6 +78,41 @@ public:
 
 private:
     std::vector<std::string> m_lines;
+};
+
+// The item's ingredient statement with its alternative name, English first,
+// then French and Spanish when they are shown, each after an empty line.
+class CIngredientStatementReportHandler : public CParagraphReportHandler
+{
+public:
+    using CParagraphReportHandler::CParagraphReportHandler;
+    std::vector<std::string>& GetLines() override { return m_lines; }
+    void BuildLines(int width);
+    // Section 77 of an ingredient, 42 of a recipe, among the selected sections.
+    bool IsSectionSelected();
+    // The text the lines are wrapped from.
+    static std::string BuildStatementText(CBaseFoodInterface& item);
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// The groups the item belongs to, by name and separated by ", " (allergen
+// groups left out; a group that cannot be loaded as "Undefined Group: %i").
+class CGroupsReportHandler : public CParagraphReportHandler
+{
+public:
+    using CParagraphReportHandler::CParagraphReportHandler;
+    std::vector<std::string>& GetLines() override { return m_lines; }
+    // No database access for an item in no groups; without a connection the
+    // error is shown and the lines stay empty.
+    void BuildLines(int width);
+    // The connection the groups are loaded over (tests); else the application's.
+    void SetConnection(_ConnectionPtr connection) { m_connection = std::move(connection); }
+
+private:
+    std::vector<std::string> m_lines;
+    _ConnectionPtr m_connection;
 };
 
 class CNotesReportHandler : public CParagraphReportHandler

@@ -115,3 +115,23 @@ TEST(ParagraphSections, AllergenStatementTextOfStoredAndMadeStatements)
         EXPECT_EQ(BuildAllergenStatementsText(recipe), c.expected);
     }
 }
+
+TEST(ParagraphSections, IngredientStatementBlocksFollowTheLanguageSwitches)
+{
+    ReportPreferencesScope prefs;
+    prefs.preferences.ShowFrench = 0;
+    prefs.preferences.ShowSpanish = 1;
+    CRecipe recipe(-1, 1, CRecipe::kDataType);
+    CIngredientStatementInfo info = recipe.GetIngredientStatementInfo();
+    info.SetAltName("Apple bowl", 1);
+    info.SetAltName("Bol de pommes", 2);
+    info.SetAltName("Tazon de manzana", 3);
+    recipe.SetIngredientStatementInfo(info);
+    std::string english;
+    std::string spanish;
+    recipe.GetIngredientStatementText(english, 1, false, false, false, true);
+    recipe.GetIngredientStatementText(spanish, 3, false, false, false, true);
+    EXPECT_EQ(CIngredientStatementReportHandler::BuildStatementText(recipe),
+              "English Alt. Name: Apple bowl\r\n" + english +
+                  "\r\n\r\nSpanish Alt. Name: Tazon de manzana\r\n" + spanish);
+}
