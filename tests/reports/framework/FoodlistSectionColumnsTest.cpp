@@ -3,9 +3,11 @@
 // per nutrient that is not a category, with the widths kept across the
 // rebuild; updates of the section go to the whole document report.
 
+#include "platform/mfc/MessageBox.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/FoodlistDocumentReportControlHandler.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
+#include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -127,4 +129,33 @@ TEST(FoodlistSectionColumns, TheSelectedRowPositionComesBack)
         EXPECT_EQ(CFoodlistDocumentReportControlHandler::GetSelectedRowIndex(&control), selected) << asked;
         EXPECT_EQ(control.GetFocusedRow(), control.GetRows()->GetAt(selected));
     }
+}
+
+TEST(FoodlistSectionColumns, AColumnThatCannotBeMadeSaysSoAndKeepsTheColumnsBefore)
+{
+    ReportPreferencesScope prefs;
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        EXPECT_EQ(request.style & mfc::MB_ICONERROR, static_cast<unsigned>(mfc::MB_ICONERROR));
+        return mfc::IDOK;
+    });
+    CountingDocumentHandler document;
+    SectionHandler handler(&document, nullptr);
+    CXTPReportControl control;
+    EXPECT_TRUE(RebuildColumns(handler, &control, {CreateFoodlistDisplayColumn(0, nullptr)}, true));
+    EXPECT_TRUE(messages.empty());
+    control.GetColumns()->GetAt(0)->SetWidth(222);
+    // The second column could not be made: the third is not added.
+    EXPECT_FALSE(RebuildColumns(
+        handler, &control,
+        {CreateFoodlistDisplayColumn(0, nullptr), nullptr, CreateFoodlistDisplayColumn(1, nullptr)}, true));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Failed to update report columns because memory allocation failed."});
+    EXPECT_EQ(control.GetColumns()->GetCount(), 1);
+    EXPECT_EQ(control.GetColumns()->GetAt(0)->GetWidth(), 222);
+    // An id the section does not know gives no column, after the message.
+    EXPECT_EQ(handler.CreateColumnProperties(prefs.preferences.PrimaryDisplayColsInfo, 40), nullptr);
+    EXPECT_EQ(messages.size(), 2U);
+    mfc::SetMessageBoxHandler({});
 }
