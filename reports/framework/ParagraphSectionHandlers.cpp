@@ -2,11 +2,19 @@
 
 #include "app/UlvoApp.h"
 #include "foodmodel/AllergenStatement.h"
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/AuditItem.h"
+#include "foodmodel/AuditList.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DateText.h"
+#include "foundation/text/DisplayText.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
+#include "refdata/lookups/LookupLists.h"
 #include "refdata/records/BaseFoodGroupInfo.h"
 #include "reports/framework/ParagraphWrap.h"
 #include "reports/framework/ReportDocumentHandlers.h"
@@ -271,4 +279,161 @@ void CGroupsReportHandler::BuildLines(int width)
         text += (text.empty() ? "" : ", ") + entry;
     }
     WrapText(text, width, m_lines);
+}
+
+bool CYieldsMeasuresCostsReportHandler::IsSectionSelected(int part)
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    if (type != kIngredientDocument && type != kRecipeDocument)
+        return false;
+    const CLongVector selected = ReportPreferences().GetSelectedReportSectionIds(type);
+    const bool yields = selected.HasKey(type == kIngredientDocument ? 73 : 35);
+    const bool costs = type == kIngredientDocument && selected.HasKey(74);
+    switch (part) {
+    case 1:
+        return yields;
+    case 2:
+        return costs;
+    default:
+        return yields || costs;
+    }
+}
+
+void CYieldsMeasuresCostsReportHandler::BuildLines()
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    if (item == nullptr || document == nullptr)
+        return;
+    const CPreferences& preferences = ReportPreferences();
+    const bool showYields = IsSectionSelected(1);
+    const bool showCosts = document->GetDocumentType() == kIngredientDocument && preferences.ShowCost != 0 &&
+                           IsSectionSelected(2);
+    const int decimals = preferences.NumberOfDecimals;
+    for (int i = 0; i < item->GetPropertyCount(); ++i) {
+        const CBaseFoodProperty* yield = item->GetPropertyAt(i);
+        if (yield == nullptr)
+            continue;
+        m_lines.push_back(yield->GetYieldKey() == 1 ? item->GetNameOfKind(0)
+                                                    : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
+        m_lines.emplace_back();
+        if (showYields) {
+            const CCookedYield cooked = yield->GetCookedYield();
+            m_lines.push_back(
+                "    Total Yield: " + FormatNumberText(cooked.GetEffectiveYieldPercent(), 0, false) + "%");
+            m_lines.push_back(
+                "        Cooked Yield: " + FormatNumberText(cooked.GetCookedYieldPercent(), 0, false) + "%");
+            m_lines.push_back("        % Refuse: " + FormatNumberText(cooked.GetPercentRefuse(), 0, false) +
+                              "%");
+            m_lines.emplace_back();
+            if (yield->GetMeasureCount() > 0) {
+                m_lines.emplace_back("    Measures:");
+                for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+                    const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+                    if (measure.IsMissingGramWeight())
+                        continue;
+                    m_lines.push_back("        " +
+                                      GetMeasureText(measure.GetQuantity(),
+                                                     measure.GetAmount().GetMeasureInfo().GetName(),
+                                                     measure.GetGramWeight()));
+                }
+                m_lines.emplace_back();
+            }
+        }
+        if (showCosts) {
+            const CCost cost = yield->GetCost();
+            std::string line = "    Cost: ";
+            const std::string costText =
+                cost.HasCost() ? FormatNumberText(cost.GetCost(), decimals, false) : "";
+            if (!costText.empty())
+                line += costText + " per " + FormatNumberText(cost.GetQuantity(), decimals, false) + " " +
+                        cost.GetAmount().GetMeasureInfo().GetName();
+            m_lines.push_back(line);
+            m_lines.emplace_back();
+        }
+    }
+}
+
+void CAuditListColumnProperties::FillRecordItem(const CAuditItem& entry, CXTPReportRecordItemText* item) const
+{
+    if (item == nullptr)
+        return;
+    item->SetValue(QString::fromStdString(GetCellText(entry)));
+    item->SetTextColor(QColor(0, 0, 0));
+    item->SetBackgroundColor(QColor(255, 255, 255));
+    item->SetSortPriority(SystemTimeToSortKey(entry.GetModifyDate()));
+}
+
+std::string CAuditListDateColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%m/%d/%Y");
+}
+
+std::string CAuditListTimeColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%I:%M %p");
+}
+
+std::string CAuditListOwnerColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return entry.GetOwnerName();
+}
+
+std::string CAuditListCommentColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return entry.GetComment();
+}
+
+void CAuditReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    CColumnHandler* columns = GetColumnHandler();
+    columns->RemoveAll();
+    std::vector<std::pair<std::unique_ptr<CAuditListColumnProperties>, bool>> made;
+    made.emplace_back(std::make_unique<CAuditListDateColumnProperties>(), false);
+    made.emplace_back(std::make_unique<CAuditListTimeColumnProperties>(), false);
+    made.emplace_back(std::make_unique<CAuditListOwnerColumnProperties>(), true);
+    made.emplace_back(std::make_unique<CAuditListCommentColumnProperties>(), true);
+    for (auto& [column, autoSize] : made) {
+        if (columns->AddColumn(control, column.get(), autoSize, false, false, true) == -1) {
+            mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+            return;
+        }
+        column.release();
+    }
+}
+
+void CAuditReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    CReportDocumentHandler* handler = document != nullptr ? document->GetDocumentHandler() : nullptr;
+    CBaseFoodInterface* item = handler != nullptr ? handler->GetBaseFood() : nullptr;
+    CAuditList* list = item != nullptr ? item->GetAuditHandler().GetAuditList() : nullptr;
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CAuditItem entry;
+        list->GetAt(entry, i);
+        auto* record = new CXTPReportRecord;
+        control->AddRecord(record);
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            auto* column = dynamic_cast<CAuditListColumnProperties*>(GetColumnProperties(c));
+            auto* cell = new CXTPReportRecordItemText;
+            record->AddItem(cell);
+            if (column != nullptr)
+                column->FillRecordItem(entry, cell);
+        }
+    }
+}
+
+bool CAuditReportHandler::IsSectionSelected() const
+{
+    return ReportPreferences().ShowAuditTrail == 1;
 }

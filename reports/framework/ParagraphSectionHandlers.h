@@ -18,7 +18,7 @@ class CTextListColumnProperties : public CColumnProperties
 {
 public:
     std::string GetCaption() const override { return {}; }
-    int GetWidth() const override { return 100; }
+    int GetWidth() const override { return 150; }
     int GetAlignment() const override { return 0; }
     void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
     const std::vector<std::string>& GetLines() const { return m_lines; }
@@ -113,6 +113,84 @@ public:
 private:
     std::vector<std::string> m_lines;
     _ConnectionPtr m_connection;
+};
+
+// The item's yields, one fact per line: a heading per yield, its yield
+// percents and measures when the yields part is selected, and for an
+// ingredient its cost when costs are shown and their part is selected.
+class CYieldsMeasuresCostsReportHandler : public CDocumentStringListReportHandler
+{
+public:
+    using CDocumentStringListReportHandler::CDocumentStringListReportHandler;
+    using CReportControlHandler::Update;
+    void Update(std::uint32_t hint) override { UpdateLines(hint); }
+    void UpdateColumns(CXTPReportControl* control) override { UpdateLineColumns(control, m_lines); }
+    void UpdateRecords(CXTPReportControl* control) override { UpdateLineRecords(control, m_lines); }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    // Part 1 the yields and measures (section 73 of an ingredient, 35 of a
+    // recipe), 2 the costs (74, ingredients only), 0 or 3 either.
+    bool IsSectionSelected(int part);
+    void BuildLines();
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+class CAuditItem;
+
+// The columns of the audit trail: each fills its cell from an entry and
+// sorts by the entry's date.
+class CAuditListColumnProperties : public CColumnProperties
+{
+public:
+    int GetAlignment() const override { return 0; }
+    void FillRecordItem(const CAuditItem& entry, CXTPReportRecordItemText* item) const;
+    virtual std::string GetCellText(const CAuditItem& entry) const = 0;
+};
+
+// "%m/%d/%Y" of the entry's time stamp in local time.
+class CAuditListDateColumnProperties : public CAuditListColumnProperties
+{
+public:
+    std::string GetCaption() const override { return "Date"; }
+    int GetWidth() const override { return 70; }
+    std::string GetCellText(const CAuditItem& entry) const override;
+};
+
+// "%I:%M %p" of the same local time.
+class CAuditListTimeColumnProperties : public CAuditListColumnProperties
+{
+public:
+    std::string GetCaption() const override { return "Time"; }
+    int GetWidth() const override { return 70; }
+    std::string GetCellText(const CAuditItem& entry) const override;
+};
+
+class CAuditListOwnerColumnProperties : public CAuditListColumnProperties
+{
+public:
+    std::string GetCaption() const override { return "Owner"; }
+    int GetWidth() const override { return 150; }
+    std::string GetCellText(const CAuditItem& entry) const override;
+};
+
+class CAuditListCommentColumnProperties : public CAuditListColumnProperties
+{
+public:
+    std::string GetCaption() const override { return "Comment"; }
+    int GetWidth() const override { return 400; }
+    std::string GetCellText(const CAuditItem& entry) const override;
+};
+
+// The item's audit trail: date, time, owner and comment, one row per entry.
+class CAuditReportHandler : public CDocumentReportControlHandler
+{
+public:
+    using CDocumentReportControlHandler::CDocumentReportControlHandler;
+    void UpdateColumns(CXTPReportControl* control) override;
+    void UpdateRecords(CXTPReportControl* control) override;
+    // The audit trail is shown (the user setting).
+    bool IsSectionSelected() const;
 };
 
 class CNotesReportHandler : public CParagraphReportHandler

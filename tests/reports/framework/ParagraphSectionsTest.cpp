@@ -2,7 +2,13 @@
 // the one text column only for exactly the column hint, one row per line,
 // and the allergen statement text of stored and made statements.
 
+#include "app/ItemDocuments.h"
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/AuditItem.h"
+#include "foodmodel/AuditList.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/text/DateText.h"
+#include "labelgen/core/LabelProxy.h"
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -10,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 using reports_test::ReportPreferencesScope;
@@ -134,4 +141,77 @@ TEST(ParagraphSections, IngredientStatementBlocksFollowTheLanguageSwitches)
     EXPECT_EQ(CIngredientStatementReportHandler::BuildStatementText(recipe),
               "English Alt. Name: Apple bowl\r\n" + english +
                   "\r\n\r\nSpanish Alt. Name: Tazon de manzana\r\n" + spanish);
+}
+
+namespace {
+
+class PlainAuditList : public CAuditList
+{
+public:
+    std::string GetDateFormat() const override { return "%m/%d/%Y"; }
+    std::string FormatDateTime(const SYSTEMTIME& time, const std::string& format) const override
+    {
+        return FormatDate(time, format);
+    }
+    std::unique_ptr<CAuditList> CreateNew() const override { return std::make_unique<PlainAuditList>(); }
+};
+
+SYSTEMTIME Utc(int year, int month, int day, int hour, int minute)
+{
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(year);
+    time.wMonth = static_cast<WORD>(month);
+    time.wDay = static_cast<WORD>(day);
+    time.wHour = static_cast<WORD>(hour);
+    time.wMinute = static_cast<WORD>(minute);
+    return time;
+}
+
+} // namespace
+
+TEST(ParagraphSections, TheAuditTrailHasFourColumnsAndOneRowPerEntry)
+{
+    ReportPreferencesScope prefs;
+    CRecipeDoc document;
+    document.m_bAutoDelete = false;
+    document.SetBaseFood(std::make_unique<CRecipe>(-1, 1, CRecipe::kDataType));
+    NoDocument report;
+    report.document.SetDocument(&document);
+    CAuditReportHandler handler(&report);
+    CXTPReportControl control;
+    handler.Attach(&control, nullptr, nullptr);
+    // Without an audit list: the columns and no rows.
+    handler.Update(&control, kUpdateColumnsHint);
+    ASSERT_EQ(control.GetColumns()->GetCount(), 4);
+    std::vector<std::string> captions;
+    for (int i = 0; i < 4; ++i)
+        captions.push_back(handler.GetColumnProperties(i)->GetCaption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Date", "Time", "Owner", "Comment"}));
+    EXPECT_EQ(control.GetRecords()->GetCount(), 0);
+
+    auto list = std::make_unique<PlainAuditList>();
+    const std::vector<std::tuple<SYSTEMTIME, std::string, std::string>> entries = {
+        {Utc(2024, 3, 5, 14, 7), "Dana", "Created"}, {Utc(2024, 11, 20, 9, 30), "Lee", "Milk raised"}};
+    for (const auto& [when, owner, comment] : entries) {
+        CAuditItem entry;
+        entry.SetModifyDate(when);
+        entry.SetOwnerName(owner);
+        entry.SetComment(comment);
+        list->Add(entry);
+    }
+    document.GetBaseFood()->GetAuditHandler().SetAuditList(list.release());
+    handler.Update(&control, 0);
+    ASSERT_EQ(control.GetRecords()->GetCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const auto& [when, owner, comment] = entries[static_cast<std::size_t>(row)];
+        const SYSTEMTIME local = UTCToLocalSystemTime(when);
+        CXTPReportRecord* record = control.GetRecords()->GetAt(row);
+        ASSERT_EQ(record->GetItemCount(), 4);
+        EXPECT_EQ(record->GetItem(0)->GetCaption(nullptr).toStdString(), FormatDate(local, "%m/%d/%Y"));
+        EXPECT_EQ(record->GetItem(1)->GetCaption(nullptr).toStdString(), FormatDate(local, "%I:%M %p"));
+        EXPECT_EQ(record->GetItem(2)->GetCaption(nullptr).toStdString(), owner);
+        EXPECT_EQ(record->GetItem(3)->GetCaption(nullptr).toStdString(), comment);
+        // Every column sorts by the entry's date.
+        EXPECT_EQ(record->GetItem(3)->GetSortPriority(), SystemTimeToSortKey(when));
+    }
 }
