@@ -219,6 +219,29 @@ TEST_P(RecipeWindowItems, F2PreviewsTheSelectedItem)
     EXPECT_EQ(previewed[0].GetKey(), List().GetFoodlistItem(2)->GetKey());
 }
 
+TEST_P(RecipeWindowItems, SelectingAnItemRowOpensItsParentsOnlyWhenTheRowIsFound)
+{
+    CReportControl* control = Control();
+    CFoodlistDocumentReportHandler& edit = view->GetItemsEditHandler();
+    control->GetRows()->GetAt(2)->SetExpanded(false);
+    ASSERT_EQ(control->GetRows()->GetCount(), 3);
+    // A key no row carries: the rows stay as they were, nothing selected.
+    EXPECT_FALSE(edit.SelectItemRow(control, 1234567));
+    EXPECT_EQ(control->GetRows()->GetCount(), 3);
+    EXPECT_EQ(control->GetSelectedRows()->GetCount(), 0);
+    // The topping's sugar: its parent opens and its row is the selected one.
+    int index = -1;
+    CFoodlistItem* topping = List().GetFoodlistItem(2);
+    CFoodlistItem* sugar = topping->GetFoodlist()->GetFoodlistItem(1);
+    ASSERT_NE(List().FindFoodlistItem(sugar->GetFoodlistItemKey(), index, true), nullptr);
+    EXPECT_TRUE(edit.SelectItemRow(control, sugar->GetFoodlistItemKey()));
+    EXPECT_EQ(control->GetRows()->GetCount(), 5);
+    ASSERT_EQ(control->GetSelectedRows()->GetCount(), 1);
+    EXPECT_EQ(edit.GetSelectedItem(control, 0), sugar);
+    EXPECT_EQ(control->GetFocusedRow(), control->GetSelectedRows()->GetAt(0));
+    EXPECT_EQ(edit.GetTreeView().GetExpansionState().GetToken(), -1);
+}
+
 KORVANA_ON_BOTH_BACKENDS(RecipeWindowItems);
 
 } // namespace
