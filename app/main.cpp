@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallRecipeReport(application);
+    CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
     InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {

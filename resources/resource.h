@@ -1047,3 +1047,11 @@ constexpr int IDC_PRD_COLLATE = 1041;
 constexpr int IDC_PRD_SELECT_ALL = 1088;
 constexpr int IDC_PRD_SECTIONS = 1156;
 constexpr int IDC_PRD_PREVIEW = 1510;
+// ---- reports/framework: the item commands of a recipe's item rows ----
+constexpr int ID_FOODLIST_ADD_ITEM = 32930;
+constexpr int ID_FOODLIST_INSERT_ITEM = 32855;
+constexpr int ID_FOODLIST_MODIFY_ITEM = 32929;
+constexpr int ID_FOODLIST_DELETE_ITEM = 32856;
+constexpr int ID_FOODLIST_PREVIEW_ITEM = 32852;
+constexpr int ID_FOODLIST_OPEN_ITEM = 32853;
+constexpr int ID_FOODLIST_APPEND_RECIPE = 32885;

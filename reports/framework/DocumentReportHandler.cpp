@@ -42,3 +42,15 @@ std::string CDocumentReportHandler::GetExportText(gdi::CDC* dc, const RECT& rect
     const CLongVector ids = ReportPreferences().GetSelectedReportSectionIds(GetDocumentType());
     return GetSectionList().GetSectionsExportText(dc, *this, rect, parent, ids, flags);
 }
+
+void CDocumentReportColumnHandler::AddColumns(CXTPReportControl*)
+{
+    if (m_handler == nullptr) {
+        return;
+    }
+    CReportSectionList& list = m_handler->GetSectionList();
+    auto* section = dynamic_cast<CReportControlSection*>(list.FindSection(list.GetCurrentSectionId()));
+    if (section != nullptr) {
+        section->UpdateColumns();
+    }
+}

@@ -52,3 +52,35 @@ private:
     std::unique_ptr<CReportSectionList> m_sections;
     std::unique_ptr<CReportSectionList> m_installed;
 };
+
+// The column handler a document report installs: the columns are those of
+// the section that is current in the handler's section list.
+class CDocumentReportColumnHandler : public CColumnHandler
+{
+public:
+    explicit CDocumentReportColumnHandler(CDocumentReportHandler* handler) : m_handler(handler) {}
+    // Runs the current section's column update; nothing without one.
+    void AddColumns(CXTPReportControl* control) override;
+
+private:
+    CDocumentReportHandler* m_handler;
+};
+
+class IDocumentReportControlHandler
+{
+public:
+    virtual ~IDocumentReportControlHandler() = default;
+    // The document report the section belongs to.
+    virtual CDocumentReportHandler* GetDocumentReportHandler() = 0;
+};
+
+// The base of the handler of one section of a document report.
+class CDocumentReportControlHandler : public CReportControlHandler, public IDocumentReportControlHandler
+{
+public:
+    explicit CDocumentReportControlHandler(CDocumentReportHandler* handler) : m_documentHandler(handler) {}
+    CDocumentReportHandler* GetDocumentReportHandler() override { return m_documentHandler; }
+
+private:
+    CDocumentReportHandler* m_documentHandler;
+};

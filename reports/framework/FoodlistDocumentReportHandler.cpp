@@ -13,6 +13,7 @@
 #include "foundation/types/SearchText.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
 #include "reports/framework/HandleSubstitutionDlg.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "resources/StringTable.h"
@@ -454,4 +455,202 @@ bool CFoodlistDocumentReportHandler::OpenItem(CFoodlistItem& item)
     if (app->ActivateOpenDocument(item.GetKey(), {}) != nullptr)
         return true;
     return app->OpenDocumentByKey(item.GetItemKey()) != nullptr;
+}
+
+// ---------------------------------------------------------------- the rows
+
+namespace {
+
+CFoodlistDocumentReportHandler::ItemPreviewer& PreviewerHook()
+{
+    static CFoodlistDocumentReportHandler::ItemPreviewer previewer;
+    return previewer;
+}
+
+} // namespace
+
+void CFoodlistDocumentReportHandler::SetItemPreviewer(ItemPreviewer previewer)
+{
+    PreviewerHook() = std::move(previewer);
+}
+
+CFoodlistItem* CFoodlistDocumentReportHandler::GetSelectedItem(CXTPReportControl* control, int position)
+{
+    CFoodlist* list = GetFoodlist();
+    if (control == nullptr || list == nullptr || position < 0 ||
+        position >= control->GetSelectedRows()->GetCount())
+        return nullptr;
+    const int key = m_tree.GetRowKey(control->GetSelectedRows()->GetAt(position));
+    int index = -1;
+    return key != 0 ? list->FindFoodlistItem(key, index, true) : nullptr;
+}
+
+int CFoodlistDocumentReportHandler::GetSelectedCount(CXTPReportControl* control) const
+{
+    return control != nullptr ? control->GetSelectedRows()->GetCount() : 0;
+}
+
+void CFoodlistDocumentReportHandler::ClearSelection(CXTPReportControl* control)
+{
+    if (control != nullptr)
+        control->GetSelectedRows()->Clear();
+}
+
+CXTPReportRow* CFoodlistDocumentReportHandler::FindRowByKey(CXTPReportControl* control, int key)
+{
+    if (control == nullptr)
+        return nullptr;
+    CXTPReportRows* rows = control->GetRows();
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        if (m_tree.GetRowKey(rows->GetAt(i)) == key)
+            return rows->GetAt(i);
+    }
+    return nullptr;
+}
+
+bool CFoodlistDocumentReportHandler::SelectItemRow(CXTPReportControl* control, int key)
+{
+    if (control == nullptr)
+        return false;
+    const int token = m_tree.SaveTreeState(control);
+    // Rows down to three levels take part in the search.
+    for (int i = 0; i < 3; ++i)
+        control->ExpandAll();
+    // Rows stay what Populate made of the records while they are expanded
+    // and collapsed, so the one found here is still the item's row.
+    CXTPReportRow* row = FindRowByKey(control, key);
+    m_tree.RestoreTreeState(control, token);
+    if (row == nullptr)
+        return false;
+    for (CXTPReportRow* parent = row->GetParentRow(); parent != nullptr; parent = parent->GetParentRow())
+        parent->SetExpanded(true);
+    control->GetSelectedRows()->Select(row);
+    control->SetFocusedRow(row);
+    control->EnsureVisible(row);
+    return true;
+}
+
+void CFoodlistDocumentReportHandler::ExpandParentOf(CFoodlist& foodlist, CFoodlistItem& item)
+{
+    if (item.GetParentKey() == foodlist.GetKey())
+        return;
+    int position = -1;
+    CFoodlistItem* holder = foodlist.FindFoodlistItemByFoodKey(item.GetParentKey(), position, true);
+    if (holder == nullptr)
+        return;
+    CReportTreeState& state = m_tree.GetExpansionState();
+    const int key = holder->GetFoodlistItemKey();
+    for (int i = 0; i < state.GetCount(); ++i) {
+        if (state.GetKeyAt(i) == key)
+            return;
+    }
+    state.AddKey(key);
+}
+
+int CFoodlistDocumentReportHandler::CanModifySelectedItem(CXTPReportControl* control)
+{
+    CFoodlistItem* item = GetSelectedItem(control, 0);
+    return item != nullptr ? item->GetItemDataType() : 0;
+}
+
+void CFoodlistDocumentReportHandler::RefreshKeepingTree(CXTPReportControl* control)
+{
+    const int token = m_tree.SaveTreeState(control);
+    Refresh();
+    m_tree.RestoreTreeState(control, token);
+}
+
+CFoodlistItem* CFoodlistDocumentReportHandler::AddItemCommand(CXTPReportControl* control,
+                                                              const std::string& title)
+{
+    CSelectionCriteria criteria;
+    InitSelectionCriteria(criteria, 0, kSearchRecipes | kSearchIngredients);
+    CFoodlistItem* added = AddItems(-1, title, criteria);
+    CFoodlist* list = GetFoodlist();
+    if (added == nullptr || list == nullptr)
+        return nullptr;
+    const int key = added->GetFoodlistItemKey();
+    ExpandParentOf(*list, *added);
+    RefreshKeepingTree(control);
+    SelectItemRow(control, key);
+    int index = -1;
+    return list->FindFoodlistItem(key, index, true);
+}
+
+CFoodlistItem* CFoodlistDocumentReportHandler::InsertItemCommand(CXTPReportControl* control,
+                                                                 const std::string& title)
+{
+    CFoodlistItem* at = GetSelectedItem(control, 0);
+    if (at == nullptr)
+        return nullptr;
+    CFoodlistItem* parent = nullptr;
+    if (!IsEditableHere(*at, parent)) {
+        if (parent != nullptr)
+            OfferToOpenParent(*parent);
+        return nullptr;
+    }
+    CFoodlistItem* item = at;
+    if (!InsertAtItem(item, 1, title))
+        return nullptr;
+    const int key = item->GetFoodlistItemKey();
+    RefreshKeepingTree(control);
+    SelectItemRow(control, key);
+    return item;
+}
+
+bool CFoodlistDocumentReportHandler::ModifySelectedItem(CXTPReportControl* control)
+{
+    CFoodlistItem* item = GetSelectedItem(control, 0);
+    if (item == nullptr)
+        return false;
+    // The edited copy replaces the item under the same key.
+    const int key = item->GetFoodlistItemKey();
+    if (!ModifyItem(*item))
+        return false;
+    m_modified = true;
+    RefreshKeepingTree(control);
+    SelectItemRow(control, key);
+    return true;
+}
+
+bool CFoodlistDocumentReportHandler::DeleteSelectedItems(CXTPReportControl* control, bool confirm)
+{
+    std::vector<CFoodlistItem*> items;
+    for (int i = 0; i < GetSelectedCount(control); ++i) {
+        if (CFoodlistItem* item = GetSelectedItem(control, i))
+            items.push_back(item);
+    }
+    if (items.empty())
+        return false;
+    // DeleteItems refreshes; the tree state is kept around it.
+    const int token = m_tree.SaveTreeState(control);
+    const bool removed = DeleteItems(items, confirm);
+    m_tree.RestoreTreeState(control, token);
+    return removed;
+}
+
+bool CFoodlistDocumentReportHandler::OpenSelectedItem(CXTPReportControl* control)
+{
+    CFoodlistItem* item = GetSelectedItem(control, 0);
+    return item != nullptr && OpenItem(*item);
+}
+
+bool CFoodlistDocumentReportHandler::PreviewSelectedItem(CXTPReportControl* control)
+{
+    CFoodlistItem* item = GetSelectedItem(control, 0);
+    if (item == nullptr || !item->HasData() || !PreviewerHook())
+        return false;
+    const int type = item->GetItemDataType();
+    if (type != 1 && type != kRecipeDataType)
+        return false;
+    PreviewerHook()(item->GetItemKey(), control);
+    return true;
+}
+
+int CFoodlistDocumentReportHandler::AppendRecipe(CXTPReportControl* control)
+{
+    const int token = m_tree.SaveTreeState(control);
+    const int appended = AppendRecipe();
+    m_tree.RestoreTreeState(control, token);
+    return appended;
 }

@@ -14,6 +14,7 @@
 #include "foundation/types/SelectionCriteria.h"
 #include "platform/ado/Ado.h"
 #include "reports/framework/ReportHandler.h"
+#include "reports/framework/ReportTreeState.h"
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ class CBaseFoodInterface;
 class CFoodlist;
 class CFoodlistItem;
 class CFoodlistItemFactory;
+class CXTPReportControl;
+class CXTPReportRow;
+class QWidget;
 
 class IFoodlistDocumentReportHandler
 {
@@ -106,6 +110,40 @@ public:
     // Opens the item's document; true when done or nothing to do.
     virtual bool OpenItem(CFoodlistItem& item);
 
+    // The foodlist rows of a report control: each row's first cell holds
+    // its item's key. The tree state is kept across every refresh, so that
+    // expanded sub-recipes stay expanded and the top row stays in place.
+    CTreeViewReportHandler& GetTreeView() { return m_tree; }
+    // The item of the selected row at the position among the selected
+    // rows; null when there is none or its key is not in the foodlist.
+    CFoodlistItem* GetSelectedItem(CXTPReportControl* control, int position);
+    int GetSelectedCount(CXTPReportControl* control) const;
+    void ClearSelection(CXTPReportControl* control);
+    // The first shown row with the item key; null when none is shown.
+    CXTPReportRow* FindRowByKey(CXTPReportControl* control, int key);
+    // Shows the item's row (its parents expanded), selects, focuses and
+    // scrolls to it; the tree state stays as it was when no row has the key.
+    bool SelectItemRow(CXTPReportControl* control, int key);
+    // Notes the holder of the item's sub-foodlist as expanded, so its row
+    // comes back expanded after the refresh.
+    void ExpandParentOf(CFoodlist& foodlist, CFoodlistItem& item);
+    // The data type of the first selected item; 0 with nothing selected.
+    int CanModifySelectedItem(CXTPReportControl* control);
+    // The commands of the foodlist rows, on the selected rows; each
+    // refreshes with the tree state kept and selects the row it changed.
+    CFoodlistItem* AddItemCommand(CXTPReportControl* control, const std::string& title);
+    CFoodlistItem* InsertItemCommand(CXTPReportControl* control, const std::string& title);
+    bool ModifySelectedItem(CXTPReportControl* control);
+    bool DeleteSelectedItems(CXTPReportControl* control, bool confirm);
+    bool OpenSelectedItem(CXTPReportControl* control);
+    // Shows the first selected item read-only in its editor; false when
+    // nothing is selected, the item has no data or no previewer is set.
+    bool PreviewSelectedItem(CXTPReportControl* control);
+    int AppendRecipe(CXTPReportControl* control);
+    // How an item is previewed (the editor sheets live above this library).
+    using ItemPreviewer = std::function<void(const CItemKey& key, QWidget* parent)>;
+    static void SetItemPreviewer(ItemPreviewer previewer);
+
     // Whether the document was changed since the handler was made.
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -137,6 +175,10 @@ private:
     bool RunModifyDialog(CFoodlistItem& item, const char* prompt);
     bool AddCopyOfItem(CFoodlistItem& item, int position);
 
+    // Runs the refresh with the control's tree state saved around it.
+    void RefreshKeepingTree(CXTPReportControl* control);
+
+    CTreeViewReportHandler m_tree;
     bool m_keyReplacement = false;
     CLongVector m_replacementKeys;
     bool m_modified = false;

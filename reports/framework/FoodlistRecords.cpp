@@ -2,6 +2,7 @@
 
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 
@@ -31,6 +32,8 @@ bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
         column.release();
     }
     handler.RestoreColumnWidths(control->GetColumns(), token);
+    if (!complete)
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
     return complete;
 }
 

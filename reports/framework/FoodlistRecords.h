@@ -14,7 +14,8 @@ class CFoodlist;
 // control's columns and the handler's column objects are cleared, then each
 // given column is added in order (the first drawing the tree when asked).
 // The columns are taken over; when one cannot be made the rebuild stops,
-// the rest are freed, and false is answered (the columns added so far stay).
+// the rest are freed, the column message is shown and false is answered
+// (the columns added so far stay, with their kept widths).
 bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
                     std::vector<IColumnProperties*> columns, bool firstIsTree);
 

@@ -68,15 +68,55 @@ int SectionIdOfItem(const QListWidget* list, int row)
     return list->item(row)->data(Qt::UserRole).toInt();
 }
 
+int GetIngredientStatementCheck(int sectionId)
+{
+    const CPreferences& preferences = ReportPreferences();
+    switch (sectionId) {
+    case 33:
+        return preferences.IncludeIngredientStmtRecipeItems;
+    case 42:
+        return preferences.IncludeIngredientStmtIngredientStmt;
+    case 45:
+        return preferences.IncludeIngredientStmtIngredientsByWgt;
+    default:
+        return 1;
+    }
+}
+
 void FillPrintSectionList(QListWidget* list, int documentType, const CLongVector* selected)
 {
     list->clear();
+    if (selected != nullptr && selected->GetCount() > 0) {
+        // A view that chose its sections: exactly those, ticked as the
+        // ingredient-statement preferences say, and the print list keeps
+        // only the ticked ones selected.
+        CReportSectionEntryList entries(documentType);
+        GetReportInfoList(ReportPreferences(), 1, entries);
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            CReportSectionEntry entry;
+            if (!entries.GetAt(i, entry))
+                continue;
+            entry.SetSelected(false);
+            if (selected->HasKey(entry.GetId())) {
+                const bool on = GetIngredientStatementCheck(entry.GetId()) == 1;
+                auto* item = new QListWidgetItem(
+                    QString::fromStdString(ReportSectionId2Text(documentType, entry.GetId())), list);
+                item->setData(Qt::UserRole, entry.GetId());
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+                entry.SetSelected(on);
+            }
+            entries.SetById(entry.GetId(), entry);
+        }
+        if (CPreferences* preferences = WritablePreferences())
+            SetReportInfoList(*preferences, documentType, 1, entries);
+        return;
+    }
     const CReportSectionChoice choice = WorkingChoice(documentType);
     const bool costs = ReportPreferences().ShowCost != 0;
     for (int i = 0; i < choice.Ordered.GetCount(); ++i) {
         const int id = choice.Ordered.GetAt(i);
-        const bool on = selected != nullptr && selected->GetCount() > 0 ? selected->HasKey(id)
-                                                                        : choice.Selected.HasKey(id);
+        const bool on = choice.Selected.HasKey(id);
         const CReportSectionEntry entry(id, on, ReportSectionId2Text(documentType, id));
         if (IsHiddenReportSection(entry, costs))
             continue;

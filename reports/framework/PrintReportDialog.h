@@ -32,9 +32,15 @@ struct CPrintInfo;
 } // namespace mfc
 
 // The sections of the document type's working choice that may be printed,
-// in their order: title as text, id as item data, checked when selected
-// (by the given ids when there are any).
+// in their order: title as text, id as item data, checked when selected.
+// Given ids (a view that chose its sections) list exactly those sections,
+// ticked by GetIngredientStatementCheck, and rewrite the print list with
+// only the ticked ones selected.
 void FillPrintSectionList(QListWidget* list, int documentType, const CLongVector* selected);
+// The first tick of a chosen section in the print list: the recipe items,
+// ingredient statement and ingredients-by-weight sections follow their
+// ingredient-statement preferences; every other section is ticked (1).
+int GetIngredientStatementCheck(int sectionId);
 // The list's checks into the working choice of the document type; entries
 // without an item keep their choice.
 void StoreSectionChecks(QListWidget* list, int documentType);

@@ -10,7 +10,9 @@
 #include "printing/export/ReportTextExport.h"
 #include "refdata/records/NutrientInfo.h"
 #include "reports/framework/ColumnProperties.h"
+#include "reports/framework/FoodlistDocumentReportControlHandler.h"
 #include "reports/framework/ReportSectionList.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeItemsReportView, CDocumentReportControlView)
@@ -223,6 +225,14 @@ CRecipeItemsReportView::CRecipeItemsReportView()
     m_items->SetDisplayColumns(DisplayColumns());
     m_handler.SetPrintView(this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
+    m_edit = std::make_unique<CRecipeItemsEditHandler>(m_handler.GetRecipeDocumentHandler());
+    m_edit->SetRefresh([this] {
+        if (mfc::CDocument* document = GetDocument()) {
+            document->SetModifiedFlag(true);
+            document->UpdateAllViews(nullptr, static_cast<long>(kFoodlistItemEditHint));
+        }
+    });
+    RegisterItemCommands();
 }
 
 void CRecipeItemsReportView::OnInitialUpdate()
@@ -243,8 +253,21 @@ void CRecipeItemsReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObjec
     m_items->SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
     // Every update builds the columns too: the nutrients to view may have
     // changed with the document.
-    m_items->RefreshReport(GetReportControl(), kUpdateColumnsHint);
-    GetReportControl()->ExpandAll();
+    CReportControl* control = GetReportControl();
+    if (control->GetRows()->GetCount() == 0) {
+        // First fill: the sub-recipes open.
+        m_items->RefreshReport(control, kUpdateColumnsHint);
+        control->ExpandAll();
+    } else {
+        // Later fills keep what the user opened, the top row and the
+        // position of the selected row.
+        CTreeViewReportHandler& tree = m_edit->GetTreeView();
+        const int token = tree.SaveTreeState(control);
+        const int selected = CFoodlistDocumentReportControlHandler::GetSelectedRowIndex(control);
+        m_items->RefreshReport(control, kUpdateColumnsHint);
+        tree.RestoreTreeState(control, token);
+        CFoodlistDocumentReportControlHandler::SelectRowAt(control, selected);
+    }
     m_handler.Update(static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
     UpdateFrameTitle(this);
 }
@@ -268,6 +291,90 @@ void CRecipeItemsReportView::UpdateFrameTitle(mfc::CView* view)
 std::string CRecipeItemsReportView::GetReportText(char)
 {
     return GetSectionsText(0);
+}
+
+CRecipeItemsEditHandler::CRecipeItemsEditHandler(CReportRecipeDocumentHandler& document)
+    : m_document(document)
+{
+}
+
+CFoodlistItemFactory* CRecipeItemsEditHandler::GetItemFactory()
+{
+    CFoodlist* list = GetFoodlist();
+    return list != nullptr ? &list->GetItemFactory() : nullptr;
+}
+
+void CRecipeItemsReportView::RegisterItemCommands()
+{
+    BeginMessageMap();
+    CReportControl* control = GetReportControl();
+    const auto anySelected = [this, control](mfc::CCmdUI* ui) {
+        ui->Enable(m_edit->GetSelectedCount(control) > 0);
+    };
+    const auto always = [](mfc::CCmdUI* ui) { ui->Enable(true); };
+    OnCommand(ID_FOODLIST_ADD_ITEM, [this, control] { m_edit->AddItemCommand(control, {}); });
+    OnUpdateCommandUI(ID_FOODLIST_ADD_ITEM, always);
+    OnCommand(ID_FOODLIST_INSERT_ITEM, [this, control] { m_edit->InsertItemCommand(control, {}); });
+    OnUpdateCommandUI(ID_FOODLIST_INSERT_ITEM, anySelected);
+    OnCommand(ID_FOODLIST_MODIFY_ITEM, [this, control] { m_edit->ModifySelectedItem(control); });
+    OnUpdateCommandUI(ID_FOODLIST_MODIFY_ITEM, [this, control](mfc::CCmdUI* ui) {
+        ui->Enable(m_edit->CanModifySelectedItem(control) != 0);
+    });
+    OnCommand(ID_FOODLIST_DELETE_ITEM, [this, control] { m_edit->DeleteSelectedItems(control, true); });
+    OnUpdateCommandUI(ID_FOODLIST_DELETE_ITEM, anySelected);
+    OnCommand(ID_FOODLIST_PREVIEW_ITEM, [this, control] { m_edit->PreviewSelectedItem(control); });
+    OnUpdateCommandUI(ID_FOODLIST_PREVIEW_ITEM, anySelected);
+    OnCommand(ID_FOODLIST_OPEN_ITEM, [this, control] { m_edit->OpenSelectedItem(control); });
+    OnUpdateCommandUI(ID_FOODLIST_OPEN_ITEM, anySelected);
+    OnCommand(ID_FOODLIST_APPEND_RECIPE, [this, control] { m_edit->AppendRecipe(control); });
+    OnUpdateCommandUI(ID_FOODLIST_APPEND_RECIPE, always);
+
+    // The base's notifications (repagination on expanding) stay.
+    control->SetNotifyHandler([this, control](XTP_NM_REPORT& nm) -> long {
+        if (nm.code == toolkit::ReportNotification::RowExpanded)
+            m_handler.GetPrintOptions().SetRepaginate(true);
+        if (nm.code == toolkit::ReportNotification::DoubleClick && nm.row != nullptr &&
+            m_edit->CanModifySelectedItem(control) != 0) {
+            m_edit->ModifySelectedItem(control);
+            return 1;
+        }
+        if (nm.code == toolkit::ReportNotification::KeyDown)
+            return OnItemKey(nm.key);
+        return 0;
+    });
+}
+
+long CRecipeItemsReportView::OnItemKey(int key)
+{
+    int command = 0;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        command = ID_FOODLIST_MODIFY_ITEM;
+        break;
+    case Qt::Key_Insert:
+        command = ID_FOODLIST_INSERT_ITEM;
+        break;
+    case Qt::Key_Delete:
+        command = ID_FOODLIST_DELETE_ITEM;
+        break;
+    case Qt::Key_F2:
+        command = ID_FOODLIST_PREVIEW_ITEM;
+        break;
+    case Qt::Key_F12:
+        command = ID_FOODLIST_OPEN_ITEM;
+        break;
+    case Qt::Key_F9:
+        command = ID_FOODLIST_APPEND_RECIPE;
+        break;
+    default:
+        return 0;
+    }
+    mfc::CCmdUI ui(command);
+    if (!DispatchOwnMaps(command, mfc::CmdMsg::Update, &ui) || !ui.IsEnabled())
+        return 0;
+    DispatchOwnMaps(command, mfc::CmdMsg::Execute, nullptr);
+    return 1;
 }
 
 void InstallRecipeItemsReport(CUlvoApp& application)

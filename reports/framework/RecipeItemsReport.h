@@ -8,6 +8,7 @@
 // place when it comes.
 
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentReportHandler.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
@@ -86,6 +87,19 @@ public:
     void UpdateRecords() override;
 };
 
+// The item editing of the recipe window, on the recipe document's foodlist;
+// a change marks the document modified and updates its views.
+class CRecipeItemsEditHandler : public CFoodlistDocumentReportHandler
+{
+public:
+    explicit CRecipeItemsEditHandler(CReportRecipeDocumentHandler& document);
+    CFoodlist* GetFoodlist() override { return m_document.GetFoodlist(); }
+    CFoodlistItemFactory* GetItemFactory() override;
+
+private:
+    CReportRecipeDocumentHandler& m_document;
+};
+
 class CRecipeItemsReportView : public CDocumentReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeItemsReportView)
@@ -99,10 +113,19 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void UpdateFrameTitle(mfc::CView* view) override;
     std::string GetReportText(char separator) override;
+    // The add, insert, modify, delete, preview, open and append commands of
+    // the item rows.
+    CFoodlistDocumentReportHandler& GetItemsEditHandler() { return *m_edit; }
 
 private:
+    void RegisterItemCommands();
+    // Enter and a double click modify, Ins inserts, Del deletes, F2
+    // previews, F12 opens, F9 appends a recipe; 1 when the key was taken.
+    long OnItemKey(int key);
+
     CRecipeItemsReportHandler m_handler;
     std::unique_ptr<CFoodlistItemsReportHandler> m_items;
+    std::unique_ptr<CRecipeItemsEditHandler> m_edit;
 };
 
 // Recipes open in this report.

@@ -1,0 +1,439 @@
+#include "reports/framework/ParagraphSectionHandlers.h"
+
+#include "app/UlvoApp.h"
+#include "foodmodel/AllergenStatement.h"
+#include "foodmodel/AuditHandler.h"
+#include "foodmodel/AuditItem.h"
+#include "foodmodel/AuditList.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DateText.h"
+#include "foundation/text/DisplayText.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/records/BaseFoodGroupInfo.h"
+#include "reports/framework/ParagraphWrap.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "settings/Preferences.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kIngredientDocument = 1;
+constexpr int kRecipeDocument = 2;
+
+// The part of a stored "main|additional" text before or after the first "|";
+// the whole text is the main part when there is no "|", and then there is
+// no additional part.
+std::string MainPart(const std::string& text)
+{
+    const std::size_t bar = text.find('|');
+    return bar == std::string::npos ? text : text.substr(0, bar);
+}
+
+bool AdditionalPart(const std::string& text, std::string& part)
+{
+    const std::size_t bar = text.find('|');
+    if (bar == std::string::npos)
+        return false;
+    part = text.substr(bar + 1);
+    return true;
+}
+
+} // namespace
+
+void CTextListColumnProperties::FillRecordItem(int line, CXTPReportRecordItemText* item) const
+{
+    if (item != nullptr && line >= 0 && line < static_cast<int>(m_lines.size()))
+        item->SetValue(QString::fromStdString(m_lines[static_cast<std::size_t>(line)]));
+}
+
+bool CDocumentStringListReportHandler::AddTextListColumn(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    auto column = std::make_unique<CTextListColumnProperties>();
+    if (GetColumnHandler()->AddColumn(control, column.get(), true, false, false, true) == -1) {
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+        return false;
+    }
+    column.release()->SetLines(lines);
+    return true;
+}
+
+void CDocumentStringListReportHandler::AddLineRecords(CXTPReportControl* control, int column)
+{
+    auto* lines = dynamic_cast<CTextListColumnProperties*>(GetColumnHandler()->GetAt(column));
+    if (control == nullptr || lines == nullptr)
+        return;
+    for (int i = 0; i < static_cast<int>(lines->GetLines().size()); ++i) {
+        auto* record = new CXTPReportRecord;
+        auto* item = new CXTPReportRecordItemText;
+        record->AddItem(item);
+        lines->FillRecordItem(i, item);
+        control->AddRecord(record);
+    }
+}
+
+void CDocumentStringListReportHandler::UpdateLines(std::uint32_t hint)
+{
+    CXTPReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return;
+    if (hint == kUpdateColumnsHint)
+        UpdateColumns(control);
+    UpdateRecords(control);
+}
+
+void CDocumentStringListReportHandler::UpdateLineColumns(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    if (!lines.empty())
+        AddTextListColumn(control, lines);
+}
+
+void CDocumentStringListReportHandler::UpdateLineRecords(CXTPReportControl* control,
+                                                         const std::vector<std::string>& lines)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    if (!lines.empty())
+        AddLineRecords(control, 0);
+}
+
+CBaseFoodInterface* CDocumentStringListReportHandler::GetItem()
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    CReportDocumentHandler* handler = document != nullptr ? document->GetDocumentHandler() : nullptr;
+    return handler != nullptr ? handler->GetBaseFood() : nullptr;
+}
+
+void CParagraphReportHandler::WrapText(const std::string& text, int width, std::vector<std::string>& lines)
+{
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    QFont font(QString::fromStdString(setting.FaceName.empty() ? std::string("Arial") : setting.FaceName));
+    font.setPointSize(setting.PointSize > 0 ? setting.PointSize : 10);
+    if (setting.Weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp(setting.Weight / 10 * 10, 100, 900)));
+    font.setItalic(setting.Italic != 0);
+    ::WrapText(text, width, QFontMetrics(font), lines);
+}
+
+std::string BuildAllergenStatementsText(CBaseFoodInterface& item)
+{
+    const CPreferences& preferences = ReportPreferences();
+    const bool upperCase = preferences.AllergenStmtForceUpperCase != 0;
+    const bool french = preferences.ShowFrench != 0;
+    const bool spanish = preferences.ShowSpanish != 0;
+    auto* recipe = dynamic_cast<CRecipe*>(&item);
+    const CAllergenStatement computed(item);
+
+    std::string text;
+    if (recipe != nullptr && recipe->GetUseStaticAllergenStatement()) {
+        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
+        text = MainPart(stored.GetAllergenStatement(1, upperCase));
+        if (french)
+            text += "\r\n" + MainPart(stored.GetAllergenStatement(2, upperCase));
+        if (spanish)
+            text += "\r\n" + MainPart(stored.GetAllergenStatement(3, upperCase));
+    } else {
+        text = computed.BuildContainsStatement(1, true, upperCase);
+        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
+            const std::string statement =
+                shown ? computed.BuildContainsStatement(language, true, upperCase) : "";
+            if (!statement.empty())
+                text += "\r\n" + statement;
+        }
+    }
+
+    std::string additional;
+    if (recipe != nullptr && recipe->GetUseStaticAdditionalAllergenStatement()) {
+        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
+        std::string part;
+        if (AdditionalPart(stored.GetAllergenStatement(1, upperCase), part))
+            additional = part;
+        if (french && AdditionalPart(stored.GetAllergenStatement(2, upperCase), part))
+            additional += "\r\n" + part;
+        if (spanish && AdditionalPart(stored.GetAllergenStatement(3, upperCase), part))
+            additional += "\r\n" + part;
+    } else {
+        additional = computed.BuildMayContainStatement(1, true, upperCase);
+        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
+            const std::string statement =
+                shown ? computed.BuildMayContainStatement(language, true, upperCase) : "";
+            if (!statement.empty())
+                additional += "\r\n" + statement;
+        }
+    }
+    if (!additional.empty())
+        text += "\r\n\r\n" + additional;
+    return text;
+}
+
+void CAllergenStatementReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    if (CBaseFoodInterface* item = GetItem())
+        WrapText(BuildAllergenStatementsText(*item), width, m_lines);
+}
+
+bool CAllergenStatementReportHandler::IsSectionSelected()
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    const int id = type == kIngredientDocument ? 78 : type == kRecipeDocument ? 43 : 0;
+    return id != 0 && ReportPreferences().GetSelectedReportSectionIds(type).HasKey(id);
+}
+
+void CNotesReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    if (item != nullptr && !item->GetNotes().empty())
+        WrapText(item->GetNotes(), width, m_lines);
+}
+
+namespace {
+
+bool IsSelectedSection(CDocumentReportHandler* document, int ingredientId, int recipeId)
+{
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    const int id = type == kIngredientDocument ? ingredientId : type == kRecipeDocument ? recipeId : 0;
+    return id != 0 && ReportPreferences().GetSelectedReportSectionIds(type).HasKey(id);
+}
+
+} // namespace
+
+std::string CIngredientStatementReportHandler::BuildStatementText(CBaseFoodInterface& item)
+{
+    const CPreferences& preferences = ReportPreferences();
+    const bool upperCase = preferences.IngredientStmtForceUpperCase != 0;
+    const bool lessThan2 = preferences.IngredientStmtLessThan2Pct != 0;
+    const CIngredientStatementInfo info = item.GetIngredientStatementInfo();
+    const auto block = [&](int language, const char* caption) {
+        std::string statement;
+        item.GetIngredientStatementText(statement, language, upperCase, lessThan2, false, true);
+        return std::string(caption) + " Alt. Name: " + info.GetAltName(language) + "\r\n" + statement;
+    };
+    std::string text = block(1, "English");
+    if (preferences.ShowFrench != 0)
+        text += "\r\n\r\n" + block(2, "French");
+    if (preferences.ShowSpanish != 0)
+        text += "\r\n\r\n" + block(3, "Spanish");
+    return text;
+}
+
+void CIngredientStatementReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    if (CBaseFoodInterface* item = GetItem())
+        WrapText(BuildStatementText(*item), width, m_lines);
+}
+
+bool CIngredientStatementReportHandler::IsSectionSelected()
+{
+    return IsSelectedSection(GetDocumentReportHandler(), 77, 42);
+}
+
+void CGroupsReportHandler::BuildLines(int width)
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    if (item == nullptr || item->GetGroupCount() == 0)
+        return;
+    _ConnectionPtr connection = m_connection;
+    if (!connection) {
+        if (CUlvoApp* app = GetUlvoApp())
+            connection = app->OpenDatabaseConnection();
+        if (!connection) {
+            GetApplicationServices().GetErrorHandler().DisplayError(1);
+            return;
+        }
+    }
+    std::string text;
+    for (int i = 0; i < item->GetGroupCount(); ++i) {
+        const int key = item->GetGroupAt(i);
+        CBaseFoodGroupInfo group(key, {}, false, 0);
+        std::string error;
+        std::string entry;
+        if (group.LoadFromDB(connection, error) == 0 && group.GetKey() == key) {
+            if (group.GetGroupType() == CBaseFoodGroupInfo::kAllergenGroupType)
+                continue;
+            entry = group.GetName();
+        } else {
+            entry = "Undefined Group: " + std::to_string(key);
+        }
+        text += (text.empty() ? "" : ", ") + entry;
+    }
+    WrapText(text, width, m_lines);
+}
+
+bool CYieldsMeasuresCostsReportHandler::IsSectionSelected(int part)
+{
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    const int type = document != nullptr ? document->GetDocumentType() : 0;
+    if (type != kIngredientDocument && type != kRecipeDocument)
+        return false;
+    const CLongVector selected = ReportPreferences().GetSelectedReportSectionIds(type);
+    const bool yields = selected.HasKey(type == kIngredientDocument ? 73 : 35);
+    const bool costs = type == kIngredientDocument && selected.HasKey(74);
+    switch (part) {
+    case 1:
+        return yields;
+    case 2:
+        return costs;
+    default:
+        return yields || costs;
+    }
+}
+
+void CYieldsMeasuresCostsReportHandler::BuildLines()
+{
+    m_lines.clear();
+    CBaseFoodInterface* item = GetItem();
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    if (item == nullptr || document == nullptr)
+        return;
+    const CPreferences& preferences = ReportPreferences();
+    const bool showYields = IsSectionSelected(1);
+    const bool showCosts = document->GetDocumentType() == kIngredientDocument && preferences.ShowCost != 0 &&
+                           IsSectionSelected(2);
+    const int decimals = preferences.NumberOfDecimals;
+    for (int i = 0; i < item->GetPropertyCount(); ++i) {
+        const CBaseFoodProperty* yield = item->GetPropertyAt(i);
+        if (yield == nullptr)
+            continue;
+        m_lines.push_back(yield->GetYieldKey() == 1 ? item->GetNameOfKind(0)
+                                                    : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
+        m_lines.emplace_back();
+        if (showYields) {
+            const CCookedYield cooked = yield->GetCookedYield();
+            m_lines.push_back(
+                "    Total Yield: " + FormatNumberText(cooked.GetEffectiveYieldPercent(), 0, false) + "%");
+            m_lines.push_back(
+                "        Cooked Yield: " + FormatNumberText(cooked.GetCookedYieldPercent(), 0, false) + "%");
+            m_lines.push_back("        % Refuse: " + FormatNumberText(cooked.GetPercentRefuse(), 0, false) +
+                              "%");
+            m_lines.emplace_back();
+            if (yield->GetMeasureCount() > 0) {
+                m_lines.emplace_back("    Measures:");
+                for (int m = 0; m < yield->GetMeasureCount(); ++m) {
+                    const CBaseFoodMeasure measure = yield->GetMeasureAt(m);
+                    if (measure.IsMissingGramWeight())
+                        continue;
+                    m_lines.push_back("        " +
+                                      GetMeasureText(measure.GetQuantity(),
+                                                     measure.GetAmount().GetMeasureInfo().GetName(),
+                                                     measure.GetGramWeight()));
+                }
+                m_lines.emplace_back();
+            }
+        }
+        if (showCosts) {
+            const CCost cost = yield->GetCost();
+            std::string line = "    Cost: ";
+            const std::string costText =
+                cost.HasCost() ? FormatNumberText(cost.GetCost(), decimals, false) : "";
+            if (!costText.empty())
+                line += costText + " per " + FormatNumberText(cost.GetQuantity(), decimals, false) + " " +
+                        cost.GetAmount().GetMeasureInfo().GetName();
+            m_lines.push_back(line);
+            m_lines.emplace_back();
+        }
+    }
+}
+
+void CAuditListColumnProperties::FillRecordItem(const CAuditItem& entry, CXTPReportRecordItemText* item) const
+{
+    if (item == nullptr)
+        return;
+    item->SetValue(QString::fromStdString(GetCellText(entry)));
+    item->SetTextColor(QColor(0, 0, 0));
+    item->SetBackgroundColor(QColor(255, 255, 255));
+    item->SetSortPriority(SystemTimeToSortKey(entry.GetModifyDate()));
+}
+
+std::string CAuditListDateColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%m/%d/%Y");
+}
+
+std::string CAuditListTimeColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%I:%M %p");
+}
+
+std::string CAuditListOwnerColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return entry.GetOwnerName();
+}
+
+std::string CAuditListCommentColumnProperties::GetCellText(const CAuditItem& entry) const
+{
+    return entry.GetComment();
+}
+
+void CAuditReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    CColumnHandler* columns = GetColumnHandler();
+    columns->RemoveAll();
+    std::vector<std::pair<std::unique_ptr<CAuditListColumnProperties>, bool>> made;
+    made.emplace_back(std::make_unique<CAuditListDateColumnProperties>(), false);
+    made.emplace_back(std::make_unique<CAuditListTimeColumnProperties>(), false);
+    made.emplace_back(std::make_unique<CAuditListOwnerColumnProperties>(), true);
+    made.emplace_back(std::make_unique<CAuditListCommentColumnProperties>(), true);
+    for (auto& [column, autoSize] : made) {
+        if (columns->AddColumn(control, column.get(), autoSize, false, false, true) == -1) {
+            mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+            return;
+        }
+        column.release();
+    }
+}
+
+void CAuditReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    CDocumentReportHandler* document = GetDocumentReportHandler();
+    CReportDocumentHandler* handler = document != nullptr ? document->GetDocumentHandler() : nullptr;
+    CBaseFoodInterface* item = handler != nullptr ? handler->GetBaseFood() : nullptr;
+    CAuditList* list = item != nullptr ? item->GetAuditHandler().GetAuditList() : nullptr;
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetCount(); ++i) {
+        CAuditItem entry;
+        list->GetAt(entry, i);
+        auto* record = new CXTPReportRecord;
+        control->AddRecord(record);
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            auto* column = dynamic_cast<CAuditListColumnProperties*>(GetColumnProperties(c));
+            auto* cell = new CXTPReportRecordItemText;
+            record->AddItem(cell);
+            if (column != nullptr)
+                column->FillRecordItem(entry, cell);
+        }
+    }
+}
+
+bool CAuditReportHandler::IsSectionSelected() const
+{
+    return ReportPreferences().ShowAuditTrail == 1;
+}
