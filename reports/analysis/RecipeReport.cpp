@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <functional>
 
-KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportView, CDocumentReportControlView)
+KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportView, CRecipeItemsReportView)
 
 // ---------------------------------------------------------------- handler
 
@@ -134,57 +134,7 @@ std::string CRecipeSpreadsheetReportSection::GetExportText(int)
 
 // ---------------------------------------------------------------- view
 
-CRecipeReportView::CRecipeReportView()
-    : CDocumentReportControlView(-1, 0), m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
-{
-    m_items->SetDisplayColumns({kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure});
-    m_handler.SetPrintView(this);
-    GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
-}
-
-void CRecipeReportView::OnInitialUpdate()
-{
-    SetParentFrame(GetParentFrame());
-    m_handler.GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_handler.GetSectionList().SetOwnerControl(GetReportControl());
-    m_handler.GetSectionList().SetCurrentSectionId(kRecipeFoodlistSection);
-    m_items->Attach(GetReportControl(), GetDocument(), this);
-    CDocumentReportControlView::OnInitialUpdate();
-}
-
-void CRecipeReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject)
-{
-    CDocumentReportControlView::OnUpdate(sender, hint, hintObject);
-    m_handler.GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_items->SetFood(m_handler.GetRecipeDocumentHandler().GetRecipe());
-    m_items->SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
-    // The nutrients to view may have changed with the document.
-    m_items->RefreshReport(GetReportControl(), kUpdateColumnsHint);
-    GetReportControl()->ExpandAll();
-    m_handler.Update(static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
-    UpdateFrameTitle(this);
-}
-
-void CRecipeReportView::UpdateFrameTitle(mfc::CView* view)
-{
-    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
-    mfc::CFrameWnd* frame = GetParentFrame();
-    if (document == nullptr || frame == nullptr) {
-        CUlvoView::UpdateFrameTitle(view);
-        return;
-    }
-    std::string title = document->GetFrameTitle();
-    if (document->IsModified())
-        title += " *";
-    if (!document->GetDiskFilePath().empty())
-        title += " - " + document->GetDiskFilePath();
-    frame->SetWindowText(title);
-}
-
-std::string CRecipeReportView::GetReportText(char)
-{
-    return GetSectionsText(0);
-}
+CRecipeReportView::CRecipeReportView() : CRecipeItemsReportView(std::make_unique<CRecipeReportHandler>()) {}
 
 void InstallRecipeReport(CUlvoApp& application)
 {

@@ -43,23 +43,14 @@ private:
 // Widens the columns that are too narrow for their caption or cells.
 void FitColumnsToTexts(CXTPReportControl& control);
 
-class CRecipeReportView : public CDocumentReportControlView
+// The recipe's window: the item rows with their commands, as the items
+// report has them, over the handler that makes every section this report
+// prints and exports.
+class CRecipeReportView : public CRecipeItemsReportView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeReportView)
 public:
     CRecipeReportView();
-    int GetDocumentType() const override { return 2; }
-    CDocumentReportHandler* GetDocumentReportHandler() override { return &m_handler; }
-    CReportControlHandler* GetReportHandler() override { return m_items.get(); }
-    int GetTitleTextId() override { return -1; }
-    void OnInitialUpdate() override;
-    void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
-    void UpdateFrameTitle(mfc::CView* view) override;
-    std::string GetReportText(char separator) override;
-
-private:
-    CRecipeReportHandler m_handler;
-    std::unique_ptr<CFoodlistItemsReportHandler> m_items;
 };
 
 // Recipes open in this report.

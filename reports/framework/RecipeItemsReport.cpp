@@ -220,12 +220,18 @@ void CRecipeNutrientsReportSection::UpdateRecords()
 // ---------------------------------------------------------------- view
 
 CRecipeItemsReportView::CRecipeItemsReportView()
-    : CDocumentReportControlView(-1, 0), m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
+    : CRecipeItemsReportView(std::make_unique<CRecipeItemsReportHandler>())
+{
+}
+
+CRecipeItemsReportView::CRecipeItemsReportView(std::unique_ptr<CRecipeItemsReportHandler> handler)
+    : CDocumentReportControlView(-1, 0), m_handler(std::move(handler)),
+      m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
 {
     m_items->SetDisplayColumns(DisplayColumns());
-    m_handler.SetPrintView(this);
+    m_handler->SetPrintView(this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
-    m_edit = std::make_unique<CRecipeItemsEditHandler>(m_handler.GetRecipeDocumentHandler());
+    m_edit = std::make_unique<CRecipeItemsEditHandler>(m_handler->GetRecipeDocumentHandler());
     m_edit->SetRefresh([this] {
         if (mfc::CDocument* document = GetDocument()) {
             document->SetModifiedFlag(true);
@@ -238,9 +244,9 @@ CRecipeItemsReportView::CRecipeItemsReportView()
 void CRecipeItemsReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
-    m_handler.GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_handler.GetSectionList().SetOwnerControl(GetReportControl());
-    m_handler.GetSectionList().SetCurrentSectionId(kRecipeFoodlistSection);
+    m_handler->GetRecipeDocumentHandler().SetDocument(GetDocument());
+    m_handler->GetSectionList().SetOwnerControl(GetReportControl());
+    m_handler->GetSectionList().SetCurrentSectionId(kRecipeFoodlistSection);
     m_items->Attach(GetReportControl(), GetDocument(), this);
     CDocumentReportControlView::OnInitialUpdate();
 }
@@ -248,8 +254,8 @@ void CRecipeItemsReportView::OnInitialUpdate()
 void CRecipeItemsReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject)
 {
     CDocumentReportControlView::OnUpdate(sender, hint, hintObject);
-    m_handler.GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_items->SetFood(m_handler.GetRecipeDocumentHandler().GetRecipe());
+    m_handler->GetRecipeDocumentHandler().SetDocument(GetDocument());
+    m_items->SetFood(m_handler->GetRecipeDocumentHandler().GetRecipe());
     m_items->SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
     // Every update builds the columns too: the nutrients to view may have
     // changed with the document.
@@ -268,7 +274,7 @@ void CRecipeItemsReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObjec
         tree.RestoreTreeState(control, token);
         CFoodlistDocumentReportControlHandler::SelectRowAt(control, selected);
     }
-    m_handler.Update(static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
+    m_handler->Update(static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
     UpdateFrameTitle(this);
 }
 
@@ -332,7 +338,7 @@ void CRecipeItemsReportView::RegisterItemCommands()
     // The base's notifications (repagination on expanding) stay.
     control->SetNotifyHandler([this, control](XTP_NM_REPORT& nm) -> long {
         if (nm.code == toolkit::ReportNotification::RowExpanded)
-            m_handler.GetPrintOptions().SetRepaginate(true);
+            m_handler->GetPrintOptions().SetRepaginate(true);
         if (nm.code == toolkit::ReportNotification::DoubleClick && nm.row != nullptr &&
             m_edit->CanModifySelectedItem(control) != 0) {
             m_edit->ModifySelectedItem(control);

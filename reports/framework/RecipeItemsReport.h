@@ -106,7 +106,7 @@ class CRecipeItemsReportView : public CDocumentReportControlView
 public:
     CRecipeItemsReportView();
     int GetDocumentType() const override { return 2; }
-    CDocumentReportHandler* GetDocumentReportHandler() override { return &m_handler; }
+    CDocumentReportHandler* GetDocumentReportHandler() override { return m_handler.get(); }
     CReportControlHandler* GetReportHandler() override { return m_items.get(); }
     int GetTitleTextId() override { return -1; }
     void OnInitialUpdate() override;
@@ -117,13 +117,18 @@ public:
     // the item rows.
     CFoodlistDocumentReportHandler& GetItemsEditHandler() { return *m_edit; }
 
+protected:
+    // A recipe report with more sections than the items report: the same
+    // window, item rows and commands over the given handler.
+    explicit CRecipeItemsReportView(std::unique_ptr<CRecipeItemsReportHandler> handler);
+
 private:
     void RegisterItemCommands();
     // Enter and a double click modify, Ins inserts, Del deletes, F2
     // previews, F12 opens, F9 appends a recipe; 1 when the key was taken.
     long OnItemKey(int key);
 
-    CRecipeItemsReportHandler m_handler;
+    std::unique_ptr<CRecipeItemsReportHandler> m_handler;
     std::unique_ptr<CFoodlistItemsReportHandler> m_items;
     std::unique_ptr<CRecipeItemsEditHandler> m_edit;
 };

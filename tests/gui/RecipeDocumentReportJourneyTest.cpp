@@ -10,12 +10,15 @@
 #include "tests/gui/GuiShots.h"
 
 #include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/Foodlist.h"
 #include "platform/mfc/Frames.h"
+#include "reports/analysis/RecipeReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "settings/Preferences.h"
 
@@ -187,6 +190,74 @@ TEST(RecipeDocumentReportJourney, TheFirstThreeSectionsOfARecipeArePrintedToPdf)
     QFile layouts(QString::fromStdString(CReportControlView::LayoutFilePath()));
     ASSERT_TRUE(layouts.open(QIODevice::ReadOnly));
     EXPECT_TRUE(layouts.readAll().contains("<CRecipeItemsReportView>"));
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// The window a user opens for a recipe: an item clicked and deleted with the
+// Delete key after the question; the window and the recipe lose it, the
+// recipe is marked changed, and closing without saving keeps the stored one.
+TEST(RecipeDocumentReportJourney, AnItemClickedInTheRecipeWindowIsDeletedWithTheDeleteKey)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    InstallRecipeReport(app);
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1000);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+    QTest::qWait(200);
+    auto* view = dynamic_cast<CRecipeReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* document = dynamic_cast<CRecipeDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    auto* items = dynamic_cast<CFoodlist*>(document->GetBaseFood());
+    ASSERT_NE(items, nullptr);
+    const int before = items->GetFoodlistItemCount();
+    ASSERT_GE(before, 2);
+    CReportControl* control = view->GetReportControl();
+    const int rowsBefore = control->GetRows()->GetCount();
+    const QString first = control->GetRows()->GetAt(0)->GetRecord()->GetItem(0)->GetCaption(nullptr);
+
+    // The user clicks the first item and presses Delete; the question is answered Yes.
+    const QRect cell = control->GetCellRect(control->GetRows()->GetAt(0), control->GetColumns()->GetAt(0));
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(control, Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(control->GetSelectedRows()->GetCount(), 1);
+    env.messageAnswer = mfc::IDYES;
+    env.messages.clear();
+    QTest::keyClick(control, Qt::Key_Delete);
+    QTest::qWait(200);
+    EXPECT_EQ(env.messages.size(), 1u) << "one question before the item goes";
+    EXPECT_EQ(items->GetFoodlistItemCount(), before - 1);
+    EXPECT_EQ(control->GetRows()->GetCount(), rowsBefore - 1);
+    EXPECT_NE(control->GetRows()->GetAt(0)->GetRecord()->GetItem(0)->GetCaption(nullptr), first);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().endsWith(QStringLiteral(" *")));
+    SaveShot(frame, QStringLiteral("recipe-window-item-deleted"));
+
+    // Closed without saving: the stored recipe keeps the item.
+    env.messageAnswer = mfc::IDNO;
+    QTest::keyClick(frame->MDIGetActive(), Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(QueryKey(connection,
+                       L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " + std::to_wstring(recipe)),
+              before);
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);
