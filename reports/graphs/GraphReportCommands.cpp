@@ -1,0 +1,72 @@
+#include "reports/graphs/GraphReportCommands.h"
+
+#include "app/ItemDocuments.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/graphs/BarGraphReport.h"
+#include "reports/graphs/BarGraphReportWindow.h"
+
+namespace {
+
+CRecipeDoc* ActiveRecipeDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// Adds report windows to recipe documents already open, so it is not one of
+// the application's templates.
+mfc::CDocTemplate& RecipeBarGraphTemplate()
+{
+    static mfc::CMultiDocTemplate barGraph(
+        118, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CBarGraphReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeBarGraphReportView));
+    return barGraph;
+}
+
+template <typename View>
+View* FindView(mfc::CDocument& document)
+{
+    for (mfc::CView* view : document.GetViews()) {
+        if (auto* found = dynamic_cast<View*>(view))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CGraphReportCommands::CGraphReportCommands()
+{
+    BeginMessageMap();
+    OnCommand(graphs::ID_REPORT_BAR_GRAPH, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipeBarGraph(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_BAR_GRAPH,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+}
+
+CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& document)
+{
+    if (!RecipeHasCompare(document.GetBaseFood())) {
+        mfc::AfxMessageBox("You must select a profile to view the Bar Graph report.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return nullptr;
+    }
+    if (auto* open = FindView<CRecipeBarGraphReportView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& barGraph = RecipeBarGraphTemplate();
+    mfc::CMDIChildWnd* frame = barGraph.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    barGraph.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeBarGraphReportView>(document);
+}
