@@ -190,6 +190,7 @@ void CBarGraphReportView::OnInitialUpdate()
     if (CBarGraphReportHandler* handler = GetReportHandler())
         handler->RefreshReport(GetReportControl(), kUpdateColumnsHint);
     if (auto* frame = dynamic_cast<CBarGraphReportChildFrame*>(GetParentFrame())) {
+        frame->ShowOptions(this);
         if (CBarGraphReportFormView* form = frame->GetFormView())
             form->OnUpdate();
     }

@@ -157,11 +157,20 @@ void CBarGraphReportChildFrame::CreatePanes()
         ->SetOptions(GetPaneOptions(0));
 }
 
+void CBarGraphReportChildFrame::ShowOptions(CBarGraphReportView* view)
+{
+    m_view = view;
+    CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(graphs::IDD_BARGRAPH_REPORT_FORM);
+    if (pane != nullptr && pane->GetChild() == nullptr)
+        GetDockingPaneManager()->ShowPane(pane);
+}
+
 bool CBarGraphReportChildFrame::FillPane(CXTPDockingPane* pane)
 {
     if (pane->GetID() != graphs::IDD_BARGRAPH_REPORT_FORM)
         return true;
-    auto* view = dynamic_cast<CBarGraphReportView*>(GetActiveView());
+    CBarGraphReportView* view =
+        m_view != nullptr ? m_view : dynamic_cast<CBarGraphReportView*>(GetActiveView());
     if (view == nullptr)
         return false;
     m_form = new CBarGraphReportFormView;
@@ -170,4 +179,11 @@ bool CBarGraphReportChildFrame::FillPane(CXTPDockingPane* pane)
     pane->Attach(m_form);
     m_form->OnInitialUpdate();
     return true;
+}
+
+KORVANA_IMPLEMENT_DYNCREATE(CGraphReportChildFrame, CReportChildFrame)
+
+CReportControlView* CGraphReportChildFrame::GetDockedView()
+{
+    return dynamic_cast<CReportControlView*>(GetActiveView());
 }

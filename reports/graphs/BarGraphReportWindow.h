@@ -64,7 +64,18 @@ public:
     void CreatePanes() override;
     bool FillPane(CXTPDockingPane* pane) override;
     CBarGraphReportFormView* GetFormView() const { return m_form; }
+    // The view is ready: the option pane is shown and filled for it.
+    void ShowOptions(CBarGraphReportView* view);
 
 private:
+    CBarGraphReportView* m_view = nullptr;
     CBarGraphReportFormView* m_form = nullptr;
+};
+
+// The frame of a graph report without options.
+class CGraphReportChildFrame : public CReportChildFrame
+{
+    KORVANA_DECLARE_DYNAMIC(CGraphReportChildFrame)
+public:
+    CReportControlView* GetDockedView() override;
 };

@@ -7,6 +7,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/BarGraphReportWindow.h"
+#include "reports/graphs/CaloriesAndFatsBarGraph.h"
 
 namespace {
 
@@ -26,6 +27,15 @@ mfc::CDocTemplate& RecipeBarGraphTemplate()
         KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CBarGraphReportChildFrame),
         KORVANA_RUNTIME_CLASS(CRecipeBarGraphReportView));
     return barGraph;
+}
+
+mfc::CDocTemplate& RecipeCaloriesAndFatsTemplate()
+{
+    static mfc::CMultiDocTemplate caloriesAndFats(
+        119, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CGraphReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeCaloriesAndFatsBarGraphReportView));
+    return caloriesAndFats;
 }
 
 template <typename View>
@@ -49,6 +59,12 @@ CGraphReportCommands::CGraphReportCommands()
     });
     OnUpdateCommandUI(graphs::ID_REPORT_BAR_GRAPH,
                       [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipeCaloriesAndFats(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
 }
 
 CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& document)
@@ -69,4 +85,20 @@ CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& 
         return nullptr;
     barGraph.InitialUpdateFrame(frame, &document, true);
     return FindView<CRecipeBarGraphReportView>(document);
+}
+
+CRecipeCaloriesAndFatsBarGraphReportView*
+CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
+{
+    if (auto* open = FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& caloriesAndFats = RecipeCaloriesAndFatsTemplate();
+    mfc::CMDIChildWnd* frame = caloriesAndFats.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    caloriesAndFats.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document);
 }

@@ -6,9 +6,11 @@
 
 class CRecipeDoc;
 class CRecipeBarGraphReportView;
+class CRecipeCaloriesAndFatsBarGraphReportView;
 
 namespace graphs {
 constexpr int ID_REPORT_BAR_GRAPH = 10057;
+constexpr int ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH = 10066;
 } // namespace graphs
 
 class CGraphReportCommands : public mfc::CCmdTarget
@@ -18,4 +20,6 @@ public:
     // The recipe's bar graph, opened or brought forward. Without a
     // comparison profile the user is told to choose one and nothing opens.
     static CRecipeBarGraphReportView* OpenRecipeBarGraph(CRecipeDoc& document);
+    // The recipe's calories-and-fats bar graph, opened or brought forward.
+    static CRecipeCaloriesAndFatsBarGraphReportView* OpenRecipeCaloriesAndFats(CRecipeDoc& document);
 };

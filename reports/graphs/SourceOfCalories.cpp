@@ -29,12 +29,11 @@ bool HasData(CBaseFoodInterface* item)
     return foodlist == nullptr || foodlist->HasAnyItemData();
 }
 
+// The shares are ratios, so the basis only has to be the same for every
+// amount: one default measure of the item, yield and losses applied.
 double WholeItemValue(CBaseFoodInterface& item, int key)
 {
-    CNutrientFormatOption request(
-        item.GetAmount(), CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses,
-        CNutrientFormatOption::kStoredElseComputed);
-    return item.GetNutrientValue(key, request);
+    return item.GetDefaultNutrientValue(key, CNutrientFormatOption::kStoredElseComputed, nullptr, nullptr);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ SourceOfCaloriesFromFat ComputeSourceOfCaloriesFromFat(double fatShare, double f
                                                        double monounsaturated, double polyunsaturated,
                                                        double trans);
 
-// The shares of the whole item, yield and losses applied, stored values
-// preferred; all 0 when the item is missing or has no item data.
+// The shares of the item, yield and losses applied, stored values preferred; all 0 when the item is missing
+// or has no item data.
 SourceOfTotalCalories GetSourceOfTotalCalories(CBaseFoodInterface* item);
 SourceOfCaloriesFromFat GetSourceOfCaloriesFromFat(CBaseFoodInterface* item);

@@ -7,6 +7,7 @@
 #include "persons/CompareValueLookups.h"
 #include "reports/graphs/BarGraphDrawer.h"
 #include "reports/graphs/BarGraphReport.h"
+#include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/SourceOfCalories.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -296,6 +298,48 @@ TEST_P(RecipeBarGraph, WithoutAComparisonThereAreNoBars)
     IBarGraphColumnItemProperties* bar = GetBarItem(record->GetItem(4));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetBarPercent(), 0);
+}
+
+TEST_P(RecipeBarGraph, CaloriesAndFatsRowsAreTheRecipesSourcesOfCalories)
+{
+    CRecipeCaloriesAndFatsBarGraphReportHandler graph;
+    CReportControl graphControl{nullptr};
+    graph.Attach(&graphControl, document.get(), nullptr);
+    graph.RefreshReport(&graphControl, kUpdateColumnsHint);
+    ASSERT_EQ(graph.GetColumnCount(), 7);
+    ASSERT_EQ(graphControl.GetRecords()->GetCount(), 5);
+    EXPECT_EQ(graph.GetTotalCaloriesDrawer().GetStep(), 10);
+    EXPECT_EQ(graph.GetFatDrawer().GetStep(), 6);
+
+    // The recipe's energy by source, each share of their sum.
+    const auto grams = [&](int key) {
+        return std::max(0.0, Recipe()->GetDefaultNutrientValue(key, 1, nullptr, nullptr));
+    };
+    const double energy[] = {grams(1) * 4, grams(2) * 4, grams(17) * 9, grams(111) * 7};
+    const double sum = energy[0] + energy[1] + energy[2] + energy[3];
+    ASSERT_GT(sum, 0);
+    double fatShares = 0;
+    for (int row = 0; row < 5; ++row) {
+        CXTPReportRecord* record = graphControl.GetRecords()->GetAt(row);
+        IBarGraphColumnItemProperties* total = GetBarItem(record->GetItem(2));
+        IBarGraphColumnItemProperties* fat = GetBarItem(record->GetItem(6));
+        ASSERT_NE(total, nullptr);
+        ASSERT_NE(fat, nullptr);
+        if (row < 4) {
+            EXPECT_NEAR(total->GetBarPercent(), energy[row] / sum * 100, 1e-9) << row;
+            EXPECT_FALSE(record->GetItem(1)->GetCaption(nullptr).isEmpty()) << row;
+            EXPECT_EQ(total->GetBarColor().second, row);
+        } else {
+            // The left side of the remaining-fat row is empty.
+            EXPECT_TRUE(record->GetItem(0)->GetCaption(nullptr).isEmpty());
+            EXPECT_EQ(total->GetBarPercent(), -1);
+        }
+        EXPECT_GE(fat->GetBarPercent(), 0) << row;
+        EXPECT_EQ(fat->GetBarColor().second, row);
+        fatShares += fat->GetBarPercent();
+    }
+    // The fat types and the remainder add up to the fat's share.
+    EXPECT_NEAR(fatShares, energy[2] / sum * 100, 1e-9);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeBarGraph);
