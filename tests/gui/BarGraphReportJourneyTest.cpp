@@ -19,6 +19,7 @@
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/BarGraphReportWindow.h"
+#include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "settings/Preferences.h"
 
@@ -148,6 +149,23 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     EXPECT_NE(GetBarItem(control->GetRows()->GetAt(1)->GetRecord()->GetItem(3)), nullptr);
     SaveShot(frame, QStringLiteral("recipe-bar-graph-without-values"));
     app.GetPreferences()->ShowValueCol = 1;
+
+    // The calories-and-fats bar graph: the sources of calories beside the fats.
+    ClickTaskPanel(QStringLiteral("Calories and Fats Bar Graph"));
+    auto* calories = dynamic_cast<CRecipeCaloriesAndFatsBarGraphReportView*>(frame->GetActiveView());
+    ASSERT_NE(calories, nullptr);
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(),
+              QStringLiteral("Calories and Fats: ") + QString::fromStdString(document->GetTitle()));
+    CReportControl* sources = calories->GetReportControl();
+    ASSERT_EQ(sources->GetColumns()->GetCount(), 7);
+    ASSERT_EQ(sources->GetRows()->GetCount(), 5);
+    double total = 0;
+    for (int row = 0; row < 4; ++row)
+        total += GetBarItem(sources->GetRows()->GetAt(row)->GetRecord()->GetItem(2))->GetBarPercent();
+    EXPECT_NEAR(total, 100, 1e-6);
+    SaveShot(frame, QStringLiteral("recipe-calories-and-fats-bar-graph"));
 }
 
 } // namespace
