@@ -8,6 +8,7 @@
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/BarGraphReportWindow.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
+#include "reports/graphs/CaloriesAndFatsPieChart.h"
 
 namespace {
 
@@ -38,6 +39,15 @@ mfc::CDocTemplate& RecipeCaloriesAndFatsTemplate()
     return caloriesAndFats;
 }
 
+mfc::CDocTemplate& RecipePieChartsTemplate()
+{
+    static mfc::CMultiDocTemplate pieCharts(
+        13120, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeCaloriesAndFatsPieChartView));
+    return pieCharts;
+}
+
 template <typename View>
 View* FindView(mfc::CDocument& document)
 {
@@ -58,6 +68,12 @@ CGraphReportCommands::CGraphReportCommands()
             OpenRecipeBarGraph(*document);
     });
     OnUpdateCommandUI(graphs::ID_REPORT_BAR_GRAPH,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipePieCharts(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART,
                       [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
     OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, [] {
         if (CRecipeDoc* document = ActiveRecipeDocument())
@@ -101,4 +117,19 @@ CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
         return nullptr;
     caloriesAndFats.InitialUpdateFrame(frame, &document, true);
     return FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document);
+}
+
+CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CRecipeDoc& document)
+{
+    if (auto* open = FindView<CRecipeCaloriesAndFatsPieChartView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& pieCharts = RecipePieChartsTemplate();
+    mfc::CMDIChildWnd* frame = pieCharts.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    pieCharts.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeCaloriesAndFatsPieChartView>(document);
 }

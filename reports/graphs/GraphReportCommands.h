@@ -7,10 +7,12 @@
 class CRecipeDoc;
 class CRecipeBarGraphReportView;
 class CRecipeCaloriesAndFatsBarGraphReportView;
+class CRecipeCaloriesAndFatsPieChartView;
 
 namespace graphs {
 constexpr int ID_REPORT_BAR_GRAPH = 10057;
 constexpr int ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH = 10066;
+constexpr int ID_REPORT_CALORIES_AND_FATS_PIE_CHART = 10064;
 } // namespace graphs
 
 class CGraphReportCommands : public mfc::CCmdTarget
@@ -22,4 +24,6 @@ public:
     static CRecipeBarGraphReportView* OpenRecipeBarGraph(CRecipeDoc& document);
     // The recipe's calories-and-fats bar graph, opened or brought forward.
     static CRecipeCaloriesAndFatsBarGraphReportView* OpenRecipeCaloriesAndFats(CRecipeDoc& document);
+    // The recipe's calories-and-fats pie charts, opened or brought forward.
+    static CRecipeCaloriesAndFatsPieChartView* OpenRecipePieCharts(CRecipeDoc& document);
 };

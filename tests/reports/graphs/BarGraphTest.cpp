@@ -8,6 +8,7 @@
 #include "reports/graphs/BarGraphDrawer.h"
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
+#include "reports/graphs/CaloriesAndFatsPieChart.h"
 #include "reports/graphs/SourceOfCalories.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
@@ -340,6 +341,30 @@ TEST_P(RecipeBarGraph, CaloriesAndFatsRowsAreTheRecipesSourcesOfCalories)
     }
     // The fat types and the remainder add up to the fat's share.
     EXPECT_NEAR(fatShares, energy[2] / sum * 100, 1e-9);
+}
+
+TEST_P(RecipeBarGraph, ThePieChartsShowTheSameSharesAsTheBars)
+{
+    CRecipeCaloriesAndFatsBarGraphReportHandler bars;
+    CReportControl barsControl{nullptr};
+    bars.Attach(&barsControl, document.get(), nullptr);
+    CRecipeCaloriesAndFatsPieChartView view;
+    document->AddView(&view);
+    view.OnUpdate(nullptr, 0, nullptr);
+    const std::vector<PieSlice>& calories = view.GetCaloriesGraph()->GetSlices();
+    const std::vector<PieSlice>& fats = view.GetFatsGraph()->GetSlices();
+    ASSERT_EQ(calories.size(), 4u);
+    ASSERT_EQ(fats.size(), 5u);
+    const int totalKeys[] = {1, 2, 17, 111};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(calories[i].value, bars.GetSourceOfTotalCaloriesPercent(totalKeys[i])) << i;
+    const int fatKeys[] = {18, 19, 20, 21, 17};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(fats[i].value, bars.GetSourceOfCaloriesFromFatPercent(fatKeys[i])) << i;
+    EXPECT_TRUE(fats[0].label.endsWith(QStringLiteral(" (7-10%)")));
+    EXPECT_EQ(fats[4].label, QStringLiteral("Other"));
+    EXPECT_NE(view.GetGraphsText('\t').find("Source of Calories from Fat\r\n"), std::string::npos);
+    document->RemoveView(&view);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeBarGraph);
