@@ -20,6 +20,7 @@
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/BarGraphReportWindow.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
+#include "reports/graphs/CaloriesAndFatsPieChart.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "settings/Preferences.h"
 
@@ -166,6 +167,21 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
         total += GetBarItem(sources->GetRows()->GetAt(row)->GetRecord()->GetItem(2))->GetBarPercent();
     EXPECT_NEAR(total, 100, 1e-6);
     SaveShot(frame, QStringLiteral("recipe-calories-and-fats-bar-graph"));
+
+    // The same shares as pie charts.
+    ClickTaskPanel(QStringLiteral("Calories and Fats Pie Chart"));
+    auto* pies = dynamic_cast<CRecipeCaloriesAndFatsPieChartView*>(frame->GetActiveView());
+    ASSERT_NE(pies, nullptr);
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_DOUBLE_EQ(
+            pies->GetCaloriesGraph()->GetSlices()[static_cast<std::size_t>(row)].value,
+            GetBarItem(sources->GetRows()->GetAt(row)->GetRecord()->GetItem(2))->GetBarPercent());
+    }
+    EXPECT_TRUE(pies->GetCaloriesGraph()->isVisible());
+    EXPECT_TRUE(pies->GetFatsGraph()->isVisible());
+    SaveShot(frame, QStringLiteral("recipe-calories-and-fats-pie-charts"));
 }
 
 } // namespace
