@@ -13,6 +13,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
 
 using mfc::CView;
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeCaloriesAndFatsPieChartView, CView)
@@ -20,6 +23,7 @@ KORVANA_IMPLEMENT_DYNCREATE(CRecipeCaloriesAndFatsPieChartView, CView)
 namespace {
 
 constexpr int kTitleHeight = 32;
+constexpr int kPrintToPdfCommand = 32804;
 
 QString NutrientName(int key, const char* suffix = "")
 {
@@ -70,10 +74,11 @@ void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& titl
     painter->setPen(QPen(Qt::black, 2));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     QFont font(QStringLiteral("Liberation Sans"));
-    // The largest size that fits, from 12 points down to 2 in half points.
+    // The largest size that fits, from 12 points down to 2 in half points,
+    // at the screen's 96 dpi whatever the device.
     for (int tenths = 120; tenths >= 20; tenths -= 5) {
-        font.setPointSizeF(tenths / 10.0);
-        const QFontMetrics metrics(font, painter->device());
+        font.setPixelSize(std::max(1, tenths * 96 / 720));
+        const QFontMetrics metrics(font);
         if (metrics.horizontalAdvance(title) < rect.width() && metrics.height() < rect.height())
             break;
     }
@@ -137,6 +142,9 @@ CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
     m_fats->setObjectName(QStringLiteral("82"));
     layout->addWidget(m_calories);
     layout->addWidget(m_fats);
+    BeginMessageMap();
+    OnCommand(kPrintToPdfCommand, [this] { PrintToPDF(); });
+    OnUpdateCommandUI(kPrintToPdfCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
 }
 
 CBaseFoodInterface* CRecipeCaloriesAndFatsPieChartView::Recipe() const
@@ -161,4 +169,38 @@ std::string CRecipeCaloriesAndFatsPieChartView::GetGraphsText(char separator) co
 {
     return m_calories->GetTitle().toStdString() + "\r\n" + m_calories->GetText(separator) + "\r\n" +
            m_fats->GetTitle().toStdString() + "\r\n" + m_fats->GetText(separator);
+}
+
+void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+{
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
+    DrawPieChartTitle(painter, QRect(page.left(), page.top(), page.width(), 40),
+                      QStringLiteral("Calories and Fats: ") + QString::fromStdString(title));
+    const int gap = page.width() / 40;
+    const int width = (page.width() - gap) / 2;
+    const int top = page.top() + 60;
+    const int height = std::min(page.height() - 60, width + 200);
+    m_calories->Print(painter, QRect(page.left(), top, width, height));
+    m_fats->Print(painter, QRect(page.left() + width + gap, top, width, height));
+}
+
+bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()
+{
+    mfc::CPrintInfo info;
+    const std::string title =
+        "Calories and Fats - " + (GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string());
+    if (m_pdf.PreparePDFPrint(this, info, title) != 1 || info.m_pPrinter == nullptr)
+        return false;
+    QPainter painter;
+    const bool printed = painter.begin(info.m_pPrinter);
+    if (printed) {
+        // Laid out in screen pixels, so the page looks as the window does.
+        const double scale = info.m_pPrinter->resolution() / 96.0;
+        const QRect page = info.m_pPrinter->pageLayout().paintRectPixels(96);
+        painter.scale(scale, scale);
+        PrintPage(&painter, QRect(0, 0, page.width(), page.height()));
+        painter.end();
+    }
+    m_pdf.RestorePrinter();
+    return printed;
 }

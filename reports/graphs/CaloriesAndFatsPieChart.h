@@ -5,6 +5,7 @@
 // window with a title band above its pie.
 
 #include "platform/mfc/DocView.h"
+#include "reports/framework/PDFPrinter.h"
 #include "reports/graphs/PieChartRenderer.h"
 
 #include <QWidget>
@@ -55,12 +56,18 @@ public:
     CPieChartGraph* GetCaloriesGraph() const { return m_calories; }
     CPieChartGraph* GetFatsGraph() const { return m_fats; }
     std::string GetGraphsText(char separator) const;
+    // Print to PDF (32804): asks for the file and prints both charts on a
+    // page under the recipe's title; false when nothing was written.
+    bool PrintToPDF();
+    // Both charts side by side under the title, in the page rectangle.
+    void PrintPage(QPainter* painter, const QRect& page);
 
 private:
     CBaseFoodInterface* Recipe() const;
 
     CPieChartGraph* m_calories = nullptr;
     CPieChartGraph* m_fats = nullptr;
+    CPDFPrinter m_pdf;
 };
 
 // Fills the two graphs with the item's shares (all 0 without an item).

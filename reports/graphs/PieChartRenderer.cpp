@@ -22,8 +22,10 @@ int Round(double v)
 
 QFont LegendFont()
 {
+    // Eight points at the screen's 96 dpi whatever the device, so that a
+    // printed legend keeps the proportions of the window's.
     QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(8);
+    font.setPixelSize(11);
     return font;
 }
 
@@ -39,7 +41,7 @@ void CMultiGraphPieChartRenderer::ResetLargestSliceCount()
     largestSliceCount = 0;
 }
 
-bool CMultiGraphPieChartRenderer::Layout(QPainter* painter, const QRect& rect)
+bool CMultiGraphPieChartRenderer::Layout(QPainter*, const QRect& rect)
 {
     if (m_slices == nullptr)
         return false;
@@ -57,7 +59,7 @@ bool CMultiGraphPieChartRenderer::Layout(QPainter* painter, const QRect& rect)
     m_pie = work.adjusted(0, 0, 0, -10);
     m_legend = QRect();
     if (!m_legendHidden) {
-        const QFontMetrics metrics(LegendFont(), painter->device());
+        const QFontMetrics metrics(LegendFont());
         const int cx = metrics.horizontalAdvance(longest);
         const int cy = metrics.height();
         const int side = (cy + 1) * (largestSliceCount + 1);
@@ -109,7 +111,7 @@ void CMultiGraphPieChartRenderer::DrawLegend(QPainter* painter)
         return;
     painter->save();
     painter->setFont(LegendFont());
-    const QFontMetrics metrics = painter->fontMetrics();
+    const QFontMetrics metrics(LegendFont());
     const int rowHeight = metrics.height() + 1;
     int y = m_legend.top() + 1;
     for (const PieSlice& slice : *m_slices) {

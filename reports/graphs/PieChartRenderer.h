@@ -31,7 +31,9 @@ public:
     void SetDecimals(int decimals) { m_decimals = decimals; }
     void HideLegend(bool hidden) { m_legendHidden = hidden; }
 
-    // Lays legend and pie out in the rectangle; false without slices.
+    // Lays legend and pie out in the rectangle (the legend is measured at
+    // the screen's resolution, whatever the painter's device); false
+    // without slices.
     bool Layout(QPainter* painter, const QRect& rect);
     // Draws the area, the legend and the pie; false when no pie was drawn.
     bool Draw(QPainter* painter);

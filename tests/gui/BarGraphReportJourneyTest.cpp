@@ -7,6 +7,7 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 
+#include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -25,6 +26,10 @@
 #include "settings/Preferences.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +187,27 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     EXPECT_TRUE(pies->GetCaloriesGraph()->isVisible());
     EXPECT_TRUE(pies->GetFatsGraph()->isVisible());
     SaveShot(frame, QStringLiteral("recipe-calories-and-fats-pie-charts"));
+
+    // Print to PDF: the user names the file; the page carries both charts.
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("pies.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    mfc::RouteCommand(frame, 32804);
+    SetFileDialogRunner({});
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"Source of Total Calories", "Source of Calories from Fat",
+                                 "Total Carbohydrate", "Other", "Calories and Fats"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                   << printed.toStdString();
+    if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-pie-charts.pdf"));
 }
 
 } // namespace
