@@ -20,6 +20,8 @@
 #include "labelview/LabelViewCommands.h"
 #include "preferencesui/PreferencesSheet.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/RecipeItemsReport.h"
+#include "reports/graphs/GraphReportCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
+    application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);

@@ -1,0 +1,206 @@
+#include "reports/graphs/CaloriesAndFatsPieChart.h"
+
+#include "app/UlvoDocument.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/text/DisplayText.h"
+#include "platform/mfc/Frames.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "reports/framework/ColumnProperties.h"
+#include "reports/graphs/SourceOfCalories.h"
+#include "settings/Preferences.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+
+using mfc::CView;
+KORVANA_IMPLEMENT_DYNCREATE(CRecipeCaloriesAndFatsPieChartView, CView)
+
+namespace {
+
+constexpr int kTitleHeight = 32;
+constexpr int kPrintToPdfCommand = 32804;
+
+QString NutrientName(int key, const char* suffix = "")
+{
+    return QString::fromStdString(vdk::GetNutrientInfo(key).GetName()) + QString::fromUtf8(suffix);
+}
+
+} // namespace
+
+CPieChartGraph::CPieChartGraph(QWidget* parent) : QWidget(parent)
+{
+    m_renderer.SetSlices(&m_slices);
+    setMinimumSize(240, 240);
+}
+
+int CPieChartGraph::AddSlice(double value, const QString& label, const QColor& color, int position)
+{
+    m_slices.push_back({value, label, color, position});
+    return static_cast<int>(m_slices.size());
+}
+
+bool CPieChartGraph::SetSliceValue(const QString& label, double value)
+{
+    for (PieSlice& slice : m_slices) {
+        if (slice.label.compare(label, Qt::CaseInsensitive) == 0) {
+            slice.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CPieChartGraph::GetText(char separator) const
+{
+    std::string text;
+    for (const PieSlice& slice : m_slices) {
+        text += slice.label.toStdString() + separator +
+                (slice.value >= 0 ? FormatNumberText(slice.value, -1, false) : std::string()) + "\r\n";
+    }
+    return text;
+}
+
+void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& title)
+{
+    painter->save();
+    painter->setPen(Qt::black);
+    painter->setBrush(Qt::white);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->setPen(QPen(Qt::black, 2));
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    QFont font(QStringLiteral("Liberation Sans"));
+    // The largest size that fits, from 12 points down to 2 in half points,
+    // at the screen's 96 dpi whatever the device.
+    for (int tenths = 120; tenths >= 20; tenths -= 5) {
+        font.setPixelSize(std::max(1, tenths * 96 / 720));
+        const QFontMetrics metrics(font);
+        if (metrics.horizontalAdvance(title) < rect.width() && metrics.height() < rect.height())
+            break;
+    }
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    painter->restore();
+}
+
+void CPieChartGraph::Print(QPainter* painter, const QRect& rect)
+{
+    DrawPieChartTitle(painter, QRect(rect.left(), rect.top(), rect.width(), kTitleHeight), m_title);
+    const QRect area(rect.left(), rect.top() + kTitleHeight + 1, rect.width(),
+                     rect.height() - kTitleHeight - 1);
+    if (m_renderer.Layout(painter, area))
+        m_renderer.Draw(painter);
+}
+
+void CPieChartGraph::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Print(&painter, rect());
+}
+
+void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPieChartGraph& fats)
+{
+    const CPreferences& prefs = ReportPreferences();
+    const SourceOfTotalCalories total = GetSourceOfTotalCalories(item);
+    const SourceOfCaloriesFromFat fat = GetSourceOfCaloriesFromFat(item);
+    if (calories.GetSlices().empty()) {
+        calories.SetTitle(QStringLiteral("Source of Total Calories"));
+        calories.AddSlice(0, NutrientName(1), ToQColor(prefs.ProteinColor), 0);
+        calories.AddSlice(0, NutrientName(2), ToQColor(prefs.CarbohydratesColor), 1);
+        calories.AddSlice(0, NutrientName(17), ToQColor(prefs.FatTotalColor), 2);
+        calories.AddSlice(0, NutrientName(111), ToQColor(prefs.AlcoholColor), 3);
+        fats.SetTitle(QStringLiteral("Source of Calories from Fat"));
+        fats.AddSlice(0, NutrientName(18, " (7-10%)"), ToQColor(prefs.SatFatColor), 0);
+        fats.AddSlice(0, NutrientName(19, " (10-15%)"), ToQColor(prefs.MonoFatColor), 1);
+        fats.AddSlice(0, NutrientName(20, " (up to 10%)"), ToQColor(prefs.PolyFatColor), 2);
+        fats.AddSlice(0, NutrientName(21), ToQColor(prefs.TransFattyAcidsColor), 3);
+        fats.AddSlice(0, QStringLiteral("Other"), ToQColor(prefs.OtherColor), 4);
+        calories.SetDecimals(1);
+        fats.SetDecimals(1);
+    }
+    const double totals[] = {total.protein, total.carbohydrate, total.fat, total.alcohol};
+    for (int i = 0; i < 4; ++i)
+        calories.SetSliceValue(calories.GetSlices()[static_cast<std::size_t>(i)].label, totals[i]);
+    const double fatTypes[] = {fat.saturated, fat.monounsaturated, fat.polyunsaturated, fat.trans, fat.other};
+    for (int i = 0; i < 5; ++i)
+        fats.SetSliceValue(fats.GetSlices()[static_cast<std::size_t>(i)].label, fatTypes[i]);
+    calories.update();
+    fats.update();
+}
+
+CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
+{
+    auto* layout = new QHBoxLayout(this);
+    m_calories = new CPieChartGraph(this);
+    m_calories->setObjectName(QStringLiteral("81"));
+    m_fats = new CPieChartGraph(this);
+    m_fats->setObjectName(QStringLiteral("82"));
+    layout->addWidget(m_calories);
+    layout->addWidget(m_fats);
+    BeginMessageMap();
+    OnCommand(kPrintToPdfCommand, [this] { PrintToPDF(); });
+    OnUpdateCommandUI(kPrintToPdfCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+}
+
+CBaseFoodInterface* CRecipeCaloriesAndFatsPieChartView::Recipe() const
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    return document != nullptr ? document->GetBaseFood() : nullptr;
+}
+
+void CRecipeCaloriesAndFatsPieChartView::OnInitialUpdate()
+{
+    mfc::CView::OnInitialUpdate();
+    if (mfc::CFrameWnd* frame = GetParentFrame(); frame != nullptr && GetDocument() != nullptr)
+        frame->SetWindowText("Calories and Fats: " + GetDocument()->GetTitle());
+}
+
+void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObject*)
+{
+    FillCaloriesAndFats(Recipe(), *m_calories, *m_fats);
+}
+
+std::string CRecipeCaloriesAndFatsPieChartView::GetGraphsText(char separator) const
+{
+    return m_calories->GetTitle().toStdString() + "\r\n" + m_calories->GetText(separator) + "\r\n" +
+           m_fats->GetTitle().toStdString() + "\r\n" + m_fats->GetText(separator);
+}
+
+void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+{
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
+    DrawPieChartTitle(painter, QRect(page.left(), page.top(), page.width(), 40),
+                      QStringLiteral("Calories and Fats: ") + QString::fromStdString(title));
+    const int gap = page.width() / 40;
+    const int width = (page.width() - gap) / 2;
+    const int top = page.top() + 60;
+    const int height = std::min(page.height() - 60, width + 200);
+    m_calories->Print(painter, QRect(page.left(), top, width, height));
+    m_fats->Print(painter, QRect(page.left() + width + gap, top, width, height));
+}
+
+bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()
+{
+    mfc::CPrintInfo info;
+    const std::string title =
+        "Calories and Fats - " + (GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string());
+    if (m_pdf.PreparePDFPrint(this, info, title) != 1 || info.m_pPrinter == nullptr)
+        return false;
+    QPainter painter;
+    const bool printed = painter.begin(info.m_pPrinter);
+    if (printed) {
+        // Laid out in screen pixels, so the page looks as the window does.
+        const double scale = info.m_pPrinter->resolution() / 96.0;
+        const QRect page = info.m_pPrinter->pageLayout().paintRectPixels(96);
+        painter.scale(scale, scale);
+        PrintPage(&painter, QRect(0, 0, page.width(), page.height()));
+        painter.end();
+    }
+    m_pdf.RestorePrinter();
+    return printed;
+}

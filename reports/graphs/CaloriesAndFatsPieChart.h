@@ -1,0 +1,74 @@
+#pragma once
+// The calories-and-fats pie charts: "Source of Total Calories" (protein,
+// carbohydrate, fat, alcohol) beside "Source of Calories from Fat" (the fat
+// types with their recommended ranges, and the other fat), each a graph
+// window with a title band above its pie.
+
+#include "platform/mfc/DocView.h"
+#include "reports/framework/PDFPrinter.h"
+#include "reports/graphs/PieChartRenderer.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class CBaseFoodInterface;
+
+class CPieChartGraph : public QWidget
+{
+public:
+    explicit CPieChartGraph(QWidget* parent = nullptr);
+    void SetTitle(const QString& title) { m_title = title; }
+    QString GetTitle() const { return m_title; }
+    int AddSlice(double value, const QString& label, const QColor& color, int position);
+    // The first slice of the label (letter case ignored); false when none.
+    bool SetSliceValue(const QString& label, double value);
+    void SetDecimals(int decimals) { m_renderer.SetDecimals(decimals); }
+    const std::vector<PieSlice>& GetSlices() const { return m_slices; }
+    // Label, separator and value per slice, each line ending in CR LF.
+    std::string GetText(char separator) const;
+    CMultiGraphPieChartRenderer& GetRenderer() { return m_renderer; }
+    // The title band and the graph below it in the rectangle.
+    void Print(QPainter* painter, const QRect& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<PieSlice> m_slices;
+    QString m_title = QStringLiteral("CMultigraph needs a title");
+    CMultiGraphPieChartRenderer m_renderer;
+};
+
+// The title band: a white box with a rule below, the title in the largest
+// point size (2 to 12 points) that fits.
+void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& title);
+
+class CRecipeCaloriesAndFatsPieChartView : public mfc::CView
+{
+    KORVANA_DECLARE_DYNAMIC(CRecipeCaloriesAndFatsPieChartView)
+public:
+    CRecipeCaloriesAndFatsPieChartView();
+    int GetReportSectionId() const { return 52; }
+    void OnInitialUpdate() override;
+    void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    CPieChartGraph* GetCaloriesGraph() const { return m_calories; }
+    CPieChartGraph* GetFatsGraph() const { return m_fats; }
+    std::string GetGraphsText(char separator) const;
+    // Print to PDF (32804): asks for the file and prints both charts on a
+    // page under the recipe's title; false when nothing was written.
+    bool PrintToPDF();
+    // Both charts side by side under the title, in the page rectangle.
+    void PrintPage(QPainter* painter, const QRect& page);
+
+private:
+    CBaseFoodInterface* Recipe() const;
+
+    CPieChartGraph* m_calories = nullptr;
+    CPieChartGraph* m_fats = nullptr;
+    CPDFPrinter m_pdf;
+};
+
+// Fills the two graphs with the item's shares (all 0 without an item).
+void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPieChartGraph& fats);

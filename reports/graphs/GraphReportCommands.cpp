@@ -1,0 +1,135 @@
+#include "reports/graphs/GraphReportCommands.h"
+
+#include "app/ItemDocuments.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/graphs/BarGraphReport.h"
+#include "reports/graphs/BarGraphReportWindow.h"
+#include "reports/graphs/CaloriesAndFatsBarGraph.h"
+#include "reports/graphs/CaloriesAndFatsPieChart.h"
+
+namespace {
+
+CRecipeDoc* ActiveRecipeDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// Adds report windows to recipe documents already open, so it is not one of
+// the application's templates.
+mfc::CDocTemplate& RecipeBarGraphTemplate()
+{
+    static mfc::CMultiDocTemplate barGraph(
+        118, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CBarGraphReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeBarGraphReportView));
+    return barGraph;
+}
+
+mfc::CDocTemplate& RecipeCaloriesAndFatsTemplate()
+{
+    static mfc::CMultiDocTemplate caloriesAndFats(
+        119, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CGraphReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeCaloriesAndFatsBarGraphReportView));
+    return caloriesAndFats;
+}
+
+mfc::CDocTemplate& RecipePieChartsTemplate()
+{
+    static mfc::CMultiDocTemplate pieCharts(
+        13120, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeCaloriesAndFatsPieChartView));
+    return pieCharts;
+}
+
+template <typename View>
+View* FindView(mfc::CDocument& document)
+{
+    for (mfc::CView* view : document.GetViews()) {
+        if (auto* found = dynamic_cast<View*>(view))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CGraphReportCommands::CGraphReportCommands()
+{
+    BeginMessageMap();
+    OnCommand(graphs::ID_REPORT_BAR_GRAPH, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipeBarGraph(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_BAR_GRAPH,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipePieCharts(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipeCaloriesAndFats(*document);
+    });
+    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+}
+
+CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& document)
+{
+    if (!RecipeHasCompare(document.GetBaseFood())) {
+        mfc::AfxMessageBox("You must select a profile to view the Bar Graph report.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return nullptr;
+    }
+    if (auto* open = FindView<CRecipeBarGraphReportView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& barGraph = RecipeBarGraphTemplate();
+    mfc::CMDIChildWnd* frame = barGraph.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    barGraph.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeBarGraphReportView>(document);
+}
+
+CRecipeCaloriesAndFatsBarGraphReportView*
+CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
+{
+    if (auto* open = FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& caloriesAndFats = RecipeCaloriesAndFatsTemplate();
+    mfc::CMDIChildWnd* frame = caloriesAndFats.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    caloriesAndFats.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document);
+}
+
+CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CRecipeDoc& document)
+{
+    if (auto* open = FindView<CRecipeCaloriesAndFatsPieChartView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& pieCharts = RecipePieChartsTemplate();
+    mfc::CMDIChildWnd* frame = pieCharts.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    pieCharts.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeCaloriesAndFatsPieChartView>(document);
+}
