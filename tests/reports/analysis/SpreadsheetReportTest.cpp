@@ -229,14 +229,14 @@ TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
     prefs->preferences.SetReportSectionList(2, 1, choice);
     const std::string text = view->GetSectionsText(0);
     const std::size_t plain = text.find("Spreadsheet\r\nItem");
-    const std::size_t info = text.find("Recipe Information\r\n");
+    const std::size_t info = text.find("Recipe Info\r\n");
     ASSERT_NE(info, std::string::npos) << text;
     ASSERT_NE(plain, std::string::npos) << text;
     EXPECT_LT(info, plain);
     EXPECT_NE(text.find("\r\nTotal\t", plain), std::string::npos) << text;
     // 48 is selected on its own: a second spreadsheet after the first.
     EXPECT_NE(text.find("Spreadsheet\r\n", plain + 1), std::string::npos) << text;
-    EXPECT_EQ(text.find("Recipe Foodlist"), std::string::npos);
+    EXPECT_EQ(text.find("\r\nFoodlist\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Label Display"), std::string::npos);
     EXPECT_EQ(text.find("Nutrition Facts"), std::string::npos);
 }
