@@ -230,12 +230,7 @@ void CItemSummaryView::UpdateFrameTitle(mfc::CView* view)
         CUlvoView::UpdateFrameTitle(view);
         return;
     }
-    std::string title = document->GetFrameTitle();
-    if (document->IsModified())
-        title += " *";
-    if (!document->GetDiskFilePath().empty())
-        title += " - " + document->GetDiskFilePath();
-    frame->SetWindowText(title);
+    frame->SetWindowText(document->GetFrameWindowText());
 }
 
 void CItemSummaryView::UpdateView()

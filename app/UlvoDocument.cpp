@@ -88,6 +88,16 @@ bool CBaseFoodDocument::EditItem(bool newItem)
     return false;
 }
 
+std::string CBaseFoodDocument::GetFrameWindowText() const
+{
+    std::string title = GetFrameTitle();
+    if (IsModified())
+        title += " *";
+    if (!GetDiskFilePath().empty())
+        title += " - " + GetDiskFilePath();
+    return title;
+}
+
 std::string CBaseFoodDocument::GetFrameTitle() const
 {
     return GetItemName();

@@ -56,6 +56,9 @@ public:
     virtual bool EditItem(bool newItem);
     // The text of the document's window titles: the item's name.
     virtual std::string GetFrameTitle() const;
+    // What its item windows show as their title: the frame title, " *" while
+    // changed, then " - " and the file the item came from.
+    std::string GetFrameWindowText() const;
 
     CBaseFoodInterface* GetBaseFood() const { return m_item.get(); }
     std::string GetItemName() const override;

@@ -13,19 +13,6 @@
 
 namespace {
 
-bool SupportsPersons()
-{
-    CUlvoApp* app = GetUlvoApp();
-    return app != nullptr && app->SupportsPersonDocuments();
-}
-
-CXTPPropertyGridItemBool* NewCheck(const QString& caption, int value)
-{
-    auto* item = new CXTPPropertyGridItemBool(caption, value != 0);
-    item->SetCheckBoxStyle(true);
-    return item;
-}
-
 CCustomPropertyGridItemNumber* NewNumber(const QString& caption, long value)
 {
     return new CCustomPropertyGridItemNumber(caption, value);
@@ -34,12 +21,6 @@ CCustomPropertyGridItemNumber* NewNumber(const QString& caption, long value)
 long NumberOf(const CXTPPropertyGridItem& row)
 {
     return std::atol(row.GetValue().toStdString().c_str());
-}
-
-std::intptr_t EnumOf(const CXTPPropertyGridItem& row)
-{
-    const auto* list = dynamic_cast<const CXTPPropertyGridItemEnum*>(&row);
-    return list != nullptr ? list->GetEnum() : 0;
 }
 
 } // namespace
@@ -74,7 +55,7 @@ void CPrefGeneral::FillGrid()
     general->AddChildItem(date);
     SetIdAndHelp(date, kDateFormat, 10003);
 
-    if (SupportsPersons()) {
+    if (PrefPagesSupportPersons()) {
         CXTPPropertyGridItem* person = grid->AddCategory(QStringLiteral("Person Options"));
         person->Expand();
         auto* units = new CCustomPropertyGridItemEnum(QStringLiteral("Display Units in"));
@@ -84,17 +65,17 @@ void CPrefGeneral::FillGrid()
         units->SetEnum(prefs.StandardOfMeasure);
         person->AddChildItem(units);
         SetIdAndHelp(units, kDisplayUnits, 10004);
-        auto* days = NewCheck(QStringLiteral("Show Days"), prefs.ShowPersonDays);
+        auto* days = NewPrefCheckRow(QStringLiteral("Show Days"), prefs.ShowPersonDays);
         person->AddChildItem(days);
         SetIdAndHelp(days, kShowDays, 10099);
-        auto* meals = NewCheck(QStringLiteral("Show Meals"), prefs.ShowPersonMeals);
+        auto* meals = NewPrefCheckRow(QStringLiteral("Show Meals"), prefs.ShowPersonMeals);
         person->AddChildItem(meals);
         SetIdAndHelp(meals, kShowMeals, 10100);
     }
 
     CXTPPropertyGridItem* recipe = grid->AddCategory(QStringLiteral("Recipe Options"));
     recipe->Expand();
-    auto* round = NewCheck(QStringLiteral("Round when Resizing"), prefs.RoundWhenResizing);
+    auto* round = NewPrefCheckRow(QStringLiteral("Round when Resizing"), prefs.RoundWhenResizing);
     recipe->AddChildItem(round);
     SetIdAndHelp(round, kRoundWhenResizing, 10005);
 
@@ -129,7 +110,7 @@ void CPrefGeneral::FillGrid()
         {"Use Common Name", prefs.UseCommonName, kUseCommonName, 10105},
     };
     for (const auto& check : checks) {
-        auto* row = NewCheck(QString::fromLatin1(check.caption), check.value);
+        auto* row = NewPrefCheckRow(QString::fromLatin1(check.caption), check.value);
         display->AddChildItem(row);
         SetIdAndHelp(row, check.id, check.help);
     }
@@ -142,7 +123,7 @@ void CPrefGeneral::FillGrid()
     search->AddChildItem(limitRow);
     SetIdAndHelp(limitRow, kSearchLimit, 10015);
 
-    if (SupportsPersons()) {
+    if (PrefPagesSupportPersons()) {
         CXTPPropertyGridItem* resolution = grid->AddCategory(QStringLiteral("Export Resolution for Label"));
         auto* horizontal = NewNumber(QStringLiteral("Horizontal DPI"), prefs.HorizontalExportResolution);
         resolution->AddChildItem(horizontal);
@@ -209,10 +190,10 @@ bool CPrefGeneral::ApplyRow(CXTPPropertyGridItem& row)
         prefs.SetDateFormat(row.GetValue().toStdString());
         return true;
     case kDisplayUnits:
-        prefs.StandardOfMeasure = static_cast<int>(EnumOf(row));
+        prefs.StandardOfMeasure = static_cast<int>(PrefEnumOf(row));
         return true;
     case kDisplayWeight:
-        prefs.SetDisplayMeasure(static_cast<int>(EnumOf(row)));
+        prefs.SetDisplayMeasure(static_cast<int>(PrefEnumOf(row)));
         return true;
     case kRoundWhenResizing:
         prefs.RoundWhenResizing = BoolValue(&row);

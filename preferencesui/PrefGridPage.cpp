@@ -1,5 +1,6 @@
 #include "preferencesui/PrefGridPage.h"
 
+#include "app/UlvoApp.h"
 #include "foundation/types/KeyNameList.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/MessageBox.h"
@@ -132,4 +133,23 @@ int BoolValue(const CXTPPropertyGridItem* item)
 {
     return item != nullptr && item->GetValue().compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0 ? 1
                                                                                                          : 0;
+}
+
+bool PrefPagesSupportPersons()
+{
+    CUlvoApp* app = GetUlvoApp();
+    return app != nullptr && app->SupportsPersonDocuments();
+}
+
+CXTPPropertyGridItemBool* NewPrefCheckRow(const QString& caption, int value)
+{
+    auto* item = new CXTPPropertyGridItemBool(caption, value != 0);
+    item->SetCheckBoxStyle(true);
+    return item;
+}
+
+std::intptr_t PrefEnumOf(const CXTPPropertyGridItem& row)
+{
+    const auto* list = dynamic_cast<const CXTPPropertyGridItemEnum*>(&row);
+    return list != nullptr ? list->GetEnum() : 0;
 }

@@ -6,6 +6,8 @@
 
 #include "app/UlvoPropertyPages.h"
 
+#include <cstdint>
+
 #include <QFont>
 #include <QString>
 
@@ -14,6 +16,7 @@ class CKeyNameList;
 class CPreferences;
 class CXTPPropertyGrid;
 class CXTPPropertyGridItem;
+class CXTPPropertyGridItemBool;
 class QPushButton;
 class QVBoxLayout;
 
@@ -73,3 +76,9 @@ QFont FontFromSetting(const CFontSetting& setting);
 CFontSetting SettingFromFont(const QFont& font, const CFontSetting& stored);
 // "TRUE" in any case gives 1, any other text 0.
 int BoolValue(const CXTPPropertyGridItem* item);
+// Whether the program offers person documents (their rows show only then).
+bool PrefPagesSupportPersons();
+// A check-box row, ticked for a non-zero value.
+CXTPPropertyGridItemBool* NewPrefCheckRow(const QString& caption, int value);
+// The chosen entry's value of a list row; 0 for any other row.
+std::intptr_t PrefEnumOf(const CXTPPropertyGridItem& row);

@@ -12,19 +12,6 @@
 
 namespace {
 
-bool SupportsPersons()
-{
-    CUlvoApp* app = GetUlvoApp();
-    return app != nullptr && app->SupportsPersonDocuments();
-}
-
-CXTPPropertyGridItemBool* NewCheck(const QString& caption, int value)
-{
-    auto* item = new CXTPPropertyGridItemBool(caption, value != 0);
-    item->SetCheckBoxStyle(true);
-    return item;
-}
-
 CXTPCustomItemDouble* NewInches(const QString& caption, double value, double maximum)
 {
     auto* item = new CXTPCustomItemDouble(caption, value, QStringLiteral("%0.2f"));
@@ -43,12 +30,6 @@ CCustomPropertyGridItemEnum* NewPosition(const QString& caption, int value)
     item->SetFlags(toolkit::kGridItemHasComboButton);
     item->SetEnum(value);
     return item;
-}
-
-std::intptr_t EnumOf(const CXTPPropertyGridItem& row)
-{
-    const auto* list = dynamic_cast<const CXTPPropertyGridItemEnum*>(&row);
-    return list != nullptr ? list->GetEnum() : 0;
 }
 
 double DoubleOf(const CXTPPropertyGridItem& row)
@@ -260,7 +241,7 @@ void CPrefPrintingReports::FillGrid()
     }
     margins->Expand();
 
-    auto* wrap = NewCheck(QStringLiteral("Word Wrap Text"), prefs.WordWrapText);
+    auto* wrap = NewPrefCheckRow(QStringLiteral("Word Wrap Text"), prefs.WordWrapText);
     general->AddChildItem(wrap);
     SetIdAndHelp(wrap, kWordWrap, 10024);
     auto* scale = new CCustomPropertyGridItemEnum(QStringLiteral("Print Scale"));
@@ -273,7 +254,7 @@ void CPrefPrintingReports::FillGrid()
 
     CXTPPropertyGridItem* headerFooter = grid->AddCategory(QStringLiteral("Header/Footer"));
     headerFooter->SetID(kHeaderFooterCategory);
-    auto* title = NewCheck(QStringLiteral("Print Title"), prefs.PrintTitle);
+    auto* title = NewPrefCheckRow(QStringLiteral("Print Title"), prefs.PrintTitle);
     headerFooter->AddChildItem(title);
     SetIdAndHelp(title, kPrintTitle, 10025);
     auto* titleFont =
@@ -360,7 +341,7 @@ void CPrefPrintingReports::FillGrid()
                        {"Ingredient", 1, kIngredientSections, 10043},
                        {"Person", 3, kPersonSections, 10044}};
     for (const auto& kind : sectionRows) {
-        if (kind.documentType == 3 && !SupportsPersons())
+        if (kind.documentType == 3 && !PrefPagesSupportPersons())
             continue;
         auto* row = new CPreferencesReportItem(QString::fromLatin1(kind.caption));
         sections->AddChildItem(row);
@@ -434,7 +415,7 @@ bool CPrefPrintingReports::ApplyRow(CXTPPropertyGridItem& row)
         prefs.WordWrapText = BoolValue(&row);
         return true;
     case kPrintScale:
-        prefs.PrintScale = static_cast<int>(EnumOf(row));
+        prefs.PrintScale = static_cast<int>(PrefEnumOf(row));
         return true;
     case kPrintTitle:
         prefs.PrintTitle = BoolValue(&row);
@@ -507,7 +488,7 @@ bool CPrefPrintingReports::ApplyFooter(CXTPPropertyGridItem& footer)
             prefs.FooterText = row.GetValue().toStdString();
             break;
         case kFooterTextPos:
-            prefs.FooterTextPos = static_cast<int>(EnumOf(row));
+            prefs.FooterTextPos = static_cast<int>(PrefEnumOf(row));
             break;
         default:
             return false;
@@ -530,7 +511,7 @@ bool CPrefPrintingReports::ApplyHeader(CXTPPropertyGridItem& header)
             prefs.HeaderText = row.GetValue().toStdString();
             continue;
         case kHeaderTextPos:
-            prefs.HeaderTextPos = static_cast<int>(EnumOf(row));
+            prefs.HeaderTextPos = static_cast<int>(PrefEnumOf(row));
             continue;
         default:
             break;
@@ -543,7 +524,7 @@ bool CPrefPrintingReports::ApplyHeader(CXTPPropertyGridItem& header)
             if (bitmapRow.GetID() == kBitmapPath) {
                 prefs.BitmapFilepath = bitmapRow.GetValue().toStdString();
             } else if (bitmapRow.GetID() == kBitmapPos) {
-                prefs.BitmapPosCode = static_cast<int>(EnumOf(bitmapRow));
+                prefs.BitmapPosCode = static_cast<int>(PrefEnumOf(bitmapRow));
             } else if (bitmapRow.GetID() == kOverrideBitmap) {
                 static_cast<CCustomItemBase&>(bitmapRow).SaveToPreferences();
                 const auto inRange = [](double value) {
@@ -600,7 +581,7 @@ void CPrefPrintingReportsPlus::FillGrid()
                   {"Show Time", prefs.AdditionalRptsFooterShowTime, kShowTime, 10056},
                   {"Show Page Number", prefs.AdditionalRptsFooterShowPageNum, kShowPageNumber, 10057}};
     for (const auto& check : checks) {
-        auto* row = NewCheck(QString::fromLatin1(check.caption), check.value);
+        auto* row = NewPrefCheckRow(QString::fromLatin1(check.caption), check.value);
         footer->AddChildItem(row);
         SetIdAndHelp(row, check.id, check.help);
     }

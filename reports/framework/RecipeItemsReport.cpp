@@ -286,12 +286,7 @@ void CRecipeItemsReportView::UpdateFrameTitle(mfc::CView* view)
         CUlvoView::UpdateFrameTitle(view);
         return;
     }
-    std::string title = document->GetFrameTitle();
-    if (document->IsModified())
-        title += " *";
-    if (!document->GetDiskFilePath().empty())
-        title += " - " + document->GetDiskFilePath();
-    frame->SetWindowText(title);
+    frame->SetWindowText(document->GetFrameWindowText());
 }
 
 std::string CRecipeItemsReportView::GetReportText(char)
