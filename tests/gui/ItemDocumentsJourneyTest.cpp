@@ -6,6 +6,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -34,15 +35,6 @@
 #include <memory>
 
 namespace {
-
-long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
-{
-    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
-    std::int64_t key = -1;
-    if (rs != nullptr && !rs->GetEndOfFile())
-        rs->GetValue(L"N").ToInt64(key);
-    return static_cast<long>(key);
-}
 
 // The menu bar's popup of the title, filled as it is when the user opens it.
 QMenu* OpenMenu(mfc::CMDIFrameWnd* frame, const QString& title)

@@ -7,6 +7,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -35,15 +36,6 @@
 #include <functional>
 
 namespace {
-
-long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
-{
-    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
-    std::int64_t key = -1;
-    if (rs != nullptr && !rs->GetEndOfFile())
-        rs->GetValue(L"N").ToInt64(key);
-    return static_cast<long>(key);
-}
 
 // Every stored option row of the item, as sorted texts.
 std::vector<std::string> OptionRows(const _ConnectionPtr& connection, long key)

@@ -7,6 +7,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -67,15 +68,6 @@ double UsdaWeight(const QString& food, const QString& measure)
             return fields[4].toDouble() / fields[2].toDouble();
     }
     return -1;
-}
-
-long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
-{
-    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
-    std::int64_t key = -1;
-    if (rs != nullptr && !rs->GetEndOfFile())
-        rs->GetValue(L"N").ToInt64(key);
-    return static_cast<long>(key);
 }
 
 CLongVector Ids(std::initializer_list<int> ids)

@@ -8,6 +8,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -38,15 +39,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
-{
-    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
-    std::int64_t key = -1;
-    if (rs != nullptr && !rs->GetEndOfFile())
-        rs->GetValue(L"N").ToInt64(key);
-    return static_cast<long>(key);
-}
 
 void Click(QWidget* widget)
 {

@@ -16,6 +16,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
 
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -87,15 +88,6 @@ const char kFixture[] =
     R"("items": [{"food": 9003, "grams": 30}, {"food": 11090, "grams": 20}, )"
     R"({"food": 12061, "grams": 10}, {"food": 19335, "grams": 5}], "servings": 1}}], )"
     R"("supplement": [{"kind": 1, "nutrient": 37}, {"kind": 1, "nutrient": 34}]})";
-
-long QueryKey(_ConnectionPtr connection, const std::wstring& sql)
-{
-    _RecordsetPtr rs = connection->Execute(sql, nullptr, 0);
-    std::int64_t key = -1;
-    if (rs != nullptr && !rs->GetEndOfFile())
-        rs->GetValue(L"N").ToInt64(key);
-    return static_cast<long>(key);
-}
 
 QAction* FindAction(QMenu* menu, const QString& text)
 {
