@@ -22,6 +22,8 @@
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
+#include "reports/items/IngredientReport.h"
+#include "reports/items/RecipeCardView.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -62,10 +64,12 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
     application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
+    application.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
     InstallRecipeReport(application);
+    InstallIngredientReport(application);
     CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
     InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.

@@ -332,6 +332,17 @@ bool EditItemInSheet(CBaseFoodDocument& document, bool newItem)
     return RunItemSheet(document, newItem, 0, false);
 }
 
+void SetLastActivePage(int dataType, int pageIndex)
+{
+    LastActivePages()[dataType] = std::max(0, pageIndex);
+}
+
+int GetLastActivePage(int dataType)
+{
+    const auto found = LastActivePages().find(dataType);
+    return found == LastActivePages().end() ? 0 : found->second;
+}
+
 void ForgetLastActivePages()
 {
     LastActivePages().clear();

@@ -139,6 +139,10 @@ public:
 // user confirms, copies it back; true when confirmed. An existing item opens
 // on the page of its kind that was active last, a new one on the first.
 bool EditItemInSheet(CBaseFoodDocument& document, bool newItem);
+// The page (index) the sheet of the data type opens on next time, as a
+// window that shows the sheet in place remembers it.
+void SetLastActivePage(int dataType, int pageIndex);
+int GetLastActivePage(int dataType);
 // Forgets the pages the sheets had forward last (each kind opens on its
 // first page again).
 void ForgetLastActivePages();

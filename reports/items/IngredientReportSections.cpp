@@ -1,0 +1,359 @@
+#include "reports/items/IngredientReportSections.h"
+
+#include "app/UlvoApp.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foundation/text/DateText.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "platform/toolkit/ReportControl.h"
+#include "printing/export/ReportTextExport.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "settings/Preferences.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kIngredientDocumentType = 1;
+// The whole item, with the yield percent and losses applied, from the
+// stored value or else the sum.
+constexpr int kWholeItemMeasure = 99;
+constexpr int kYieldsAndLosses = 6;
+constexpr int kStoredElseSum = 1;
+// The features the statement sections and the audit trail belong to.
+constexpr int kIngredientStatementFeature = 2;
+constexpr int kAllergenStatementFeature = 3;
+constexpr int kAuditTrailFeature = 8;
+
+bool IsIngredientSectionSelected(int id)
+{
+    return ReportPreferences().GetSelectedReportSectionIds(kIngredientDocumentType).HasKey(id);
+}
+
+std::string ExportOf(CBaseFoodInterface* item, std::string (CExportIngredientReport::*part)() const)
+{
+    if (item == nullptr)
+        return {};
+    const CExportIngredientReport exporter(*item, &ReportPreferences());
+    return (exporter.*part)();
+}
+
+} // namespace
+
+bool IsIngredientReportFeatureAvailable(int feature)
+{
+    const CUlvoApp* app = GetUlvoApp();
+    return app == nullptr || app->IsFeatureAvailable(feature);
+}
+
+// ---------------------------------------------------------------- info grid
+
+CIngredientInfoLines BuildIngredientInfoLines(CBaseFoodInterface& item, int decimals,
+                                              const std::string& dateFormat)
+{
+    CIngredientInfoLines lines;
+    auto& left = lines.columns[0];
+    left.push_back(item.GetNameOfKind(0));
+    left.push_back("Common Name: " + item.GetCommonName());
+    CNutrientFormatOption whole(1.0, kWholeItemMeasure, kYieldsAndLosses, kStoredElseSum);
+    const double weight = item.GetWeight(whole);
+    left.push_back("Gram Weight: " +
+                   (weight != 0 ? FormatNumberText(weight, decimals, false) : std::string()));
+
+    auto& middle = lines.columns[1];
+    const int makerCode = item.GetUlvoCode();
+    middle.push_back("Ulvo Code: " + (makerCode > 0 ? std::to_string(makerCode) : std::string()));
+    middle.push_back("User Code: " + item.GetUserCode());
+    const int governmentCode = item.GetUSDACode();
+    middle.push_back("Gov. Code: " + (governmentCode > 0 ? std::to_string(governmentCode) : std::string()));
+
+    auto& right = lines.columns[2];
+    right.push_back("Product: " + item.GetProductName());
+    right.push_back("Supplier: " + item.GetSupplierName());
+    // A shipped item's date says nothing the user changed.
+    right.push_back(makerCode > 0
+                        ? std::string()
+                        : "Last Modified Date: " + FormatDate(item.GetModifyDate(true), dateFormat));
+    return lines;
+}
+
+void CIngredientInfoReportHandler::BuildInfoLines()
+{
+    m_lines = {};
+    if (CBaseFoodInterface* item = GetItem()) {
+        const CPreferences& preferences = ReportPreferences();
+        m_lines = BuildIngredientInfoLines(*item, preferences.NumberOfDecimals, preferences.DateFormat);
+    }
+}
+
+void CIngredientInfoReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    for (const auto& column : m_lines.columns) {
+        if (!column.empty() && !AddTextListColumn(control, column))
+            return;
+    }
+}
+
+void CIngredientInfoReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    const int columns = GetColumnCount();
+    for (int line = 0; line < static_cast<int>(m_lines.columns[0].size()); ++line) {
+        auto* record = new CXTPReportRecord;
+        for (int c = 0; c < 3; ++c) {
+            auto* item = new CXTPReportRecordItemText;
+            if (c < columns) {
+                if (auto* list = dynamic_cast<CTextListColumnProperties*>(GetColumnProperties(c)))
+                    list->FillRecordItem(line, item);
+            }
+            record->AddItem(item);
+        }
+        control->AddRecord(record);
+    }
+}
+
+// ---------------------------------------------------------------- common part
+
+CIngredientReportSection::CIngredientReportSection(CDocumentReportHandler* handler, int id, std::string title,
+                                                   int repeatedColumns, bool captions, bool frame)
+    : CReportControlSection(handler, id, std::move(title), repeatedColumns, captions, frame)
+{
+}
+
+bool CIngredientReportSection::IsSelected(int)
+{
+    return IsIngredientSectionSelected(GetId());
+}
+
+void CIngredientReportSection::SetupReportControl()
+{
+    CReportControlSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(true);
+        control->ShowHeader(ShowsHeader());
+    }
+}
+
+void CIngredientReportSection::UpdateColumns()
+{
+    CReportControlHandler* own = GetReportHandler();
+    if (own != nullptr && GetReportControl() != nullptr)
+        own->UpdateColumns(GetReportControl());
+}
+
+void CIngredientReportSection::UpdateRecords()
+{
+    CReportControlHandler* own = GetReportHandler();
+    if (own != nullptr && GetReportControl() != nullptr)
+        own->UpdateRecords(GetReportControl());
+}
+
+CBaseFoodInterface* CIngredientReportSection::Ingredient() const
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    CReportDocumentHandler* document = handler != nullptr ? handler->GetDocumentHandler() : nullptr;
+    return document != nullptr ? document->GetBaseFood() : nullptr;
+}
+
+int CIngredientReportSection::WrapWidth(int pageWidth)
+{
+    // A section asked before any page exists wraps at a screen's width.
+    return pageWidth > 0 ? pageWidth : 600;
+}
+
+CIngredientInfoReportSection::CIngredientInfoReportSection(CDocumentReportHandler* handler)
+    : CIngredientReportSection(handler, kIngredientInfoSection, " ", 0, false, false), m_info(handler)
+{
+}
+
+void CIngredientInfoReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                 QWidget* view)
+{
+    CIngredientReportSection::BeginPrinting(dc, document, pageWidth, view);
+    m_info.BuildInfoLines();
+}
+
+std::string CIngredientInfoReportSection::GetExportText(int)
+{
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetIngredientInfoText);
+}
+
+// ---------------------------------------------------------------- nutrients
+
+void CIngredientNutrientsReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    const char* captions[] = {"Nutrient", "Amount (100 g)", "Unit"};
+    const int widths[] = {220, 110, 60};
+    for (int c = 0; c < 3; ++c)
+        control->AddColumn(
+            new CXTPReportColumn(c, QString::fromUtf8(captions[c]), widths[c], true, -1, false, true));
+}
+
+void CIngredientNutrientsReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    CReportDocumentHandler* document = handler != nullptr ? handler->GetDocumentHandler() : nullptr;
+    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
+    if (item == nullptr)
+        return;
+    const int decimals = ReportPreferences().NumberOfDecimals;
+    for (const int key : CRecipeItemsReportHandler::NutrientKeys()) {
+        const CNutrientInfo nutrient = vdk::GetNutrientInfo(key);
+        const double value = item->GetDefaultNutrientValue(key, 1, nullptr, nullptr);
+        auto* record = new CXTPReportRecord;
+        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetName())));
+        record->AddItem(new CXTPReportRecordItemText(
+            QString::fromStdString(value < 0 ? GetNoDataText() : FormatNumberText(value, decimals, false))));
+        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetUnitOfMeasure())));
+        control->AddRecord(record);
+    }
+}
+
+CIngredientNutrientsReportSection::CIngredientNutrientsReportSection(CDocumentReportHandler* handler)
+    : CIngredientReportSection(handler, kIngredientNutrientsSection, "Nutrients", 1, true, true),
+      m_nutrients(handler)
+{
+}
+
+std::string CIngredientNutrientsReportSection::GetExportText(int)
+{
+    CBaseFoodInterface* item = Ingredient();
+    if (item == nullptr)
+        return {};
+    const CExportIngredientReport exporter(*item, &ReportPreferences());
+    return exporter.GetNutrientsText(CRecipeItemsReportHandler::NutrientKeys(), '\t');
+}
+
+// ---------------------------------------------------------------- yields, measures and costs
+
+CIngredientYieldsMeasuresCostsReportSection::CIngredientYieldsMeasuresCostsReportSection(
+    CDocumentReportHandler* handler)
+    : CIngredientReportSection(handler, kIngredientYieldsMeasuresSection, "Yields, Measures and Costs", 0,
+                               false, true),
+      m_yields(handler)
+{
+}
+
+bool CIngredientYieldsMeasuresCostsReportSection::IsSelected(int)
+{
+    return m_yields.IsSectionSelected(0);
+}
+
+void CIngredientYieldsMeasuresCostsReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document,
+                                                                int pageWidth, QWidget* view)
+{
+    CIngredientReportSection::BeginPrinting(dc, document, pageWidth, view);
+    m_yields.BuildLines();
+}
+
+std::string CIngredientYieldsMeasuresCostsReportSection::GetTitle() const
+{
+    auto& yields = const_cast<CYieldsMeasuresCostsReportHandler&>(m_yields);
+    const bool costsShown = ReportPreferences().ShowCost != 0 && yields.IsSectionSelected(2);
+    const bool yieldsShown = yields.IsSectionSelected(1);
+    if (yieldsShown && costsShown)
+        return "Yields, Measures and Costs";
+    if (yieldsShown)
+        return "Yields And Measures";
+    if (costsShown)
+        return "Costs";
+    return {};
+}
+
+std::string CIngredientYieldsMeasuresCostsReportSection::GetExportText(int)
+{
+    CBaseFoodInterface* item = Ingredient();
+    if (item == nullptr)
+        return {};
+    const CExportIngredientReport exporter(*item, &ReportPreferences());
+    return exporter.GetYieldsMeasuresCostsText(
+        m_yields.IsSectionSelected(1), ReportPreferences().ShowCost != 0 && m_yields.IsSectionSelected(2));
+}
+
+// ---------------------------------------------------------------- paragraphs
+
+template <>
+bool CIngredientGroupsReportSection::IsSelected(int)
+{
+    return IsIngredientSectionSelected(GetId());
+}
+
+template <>
+bool CIngredientNotesReportSection::IsSelected(int)
+{
+    return IsIngredientSectionSelected(GetId());
+}
+
+template <>
+bool CIngredientIngredientStatementReportSection::IsSelected(int)
+{
+    return IsIngredientReportFeatureAvailable(kIngredientStatementFeature) && m_paragraph.IsSectionSelected();
+}
+
+template <>
+bool CIngredientAllergenStatementReportSection::IsSelected(int)
+{
+    return IsIngredientReportFeatureAvailable(kAllergenStatementFeature) && m_paragraph.IsSectionSelected();
+}
+
+template <>
+std::string CIngredientGroupsReportSection::GetExportText(int)
+{
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetGroupsText);
+}
+
+template <>
+std::string CIngredientNotesReportSection::GetExportText(int)
+{
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetNotesText);
+}
+
+template <>
+std::string CIngredientIngredientStatementReportSection::GetExportText(int)
+{
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetIngredientStatementText);
+}
+
+template <>
+std::string CIngredientAllergenStatementReportSection::GetExportText(int)
+{
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetAllergenStatementText);
+}
+
+// ---------------------------------------------------------------- audit
+
+CIngredientAuditReportSection::CIngredientAuditReportSection(CDocumentReportHandler* handler)
+    : CIngredientReportSection(handler, kIngredientAuditSection, "Audit", 0, false, true), m_audit(handler)
+{
+}
+
+bool CIngredientAuditReportSection::IsSelected(int)
+{
+    return IsIngredientReportFeatureAvailable(kAuditTrailFeature) && m_audit.IsSectionSelected() &&
+           IsIngredientSectionSelected(GetId());
+}
+
+std::string CIngredientAuditReportSection::GetExportText(int)
+{
+    // The trail stays out of the export while it is not shown, as it stays
+    // out of print.
+    if (!IsSelected(0))
+        return {};
+    return ExportOf(Ingredient(), &CExportIngredientReport::GetAuditText);
+}

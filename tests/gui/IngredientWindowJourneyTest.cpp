@@ -1,0 +1,157 @@
+// An ingredient's window and a recipe's card on a real display: the user
+// opens a stored USDA food as an ingredient; its edit sheet stands at the
+// top with the five buttons under it and the report below; Print Preview
+// shows the report's pages. Then a recipe is opened, its card is opened from
+// the report command, and the card is printed to PDF: the file holds the
+// recipe's name.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/PrintPreview.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/items/IngredientReport.h"
+#include "reports/items/RecipeCardView.h"
+#include "resources/resource.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToPdf)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    InstallItemEditors(app);
+    InstallRecipeReport(app);
+    InstallIngredientReport(app);
+    app.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->resize(1400, 1100);
+    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    const long food = QueryKey(
+        connection, L"SELECT MIN(PrimaryKey) AS N FROM BaseFoodName WHERE Type = 1 AND PrimaryKey < 2000000");
+    ASSERT_GT(food, 0);
+
+    // The food opens as the Open dialog opens it: the ingredient's window.
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(food, 1, 1)}, 1), 1);
+    QTest::qWait(300);
+    auto* view = dynamic_cast<CIngredientReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* document = dynamic_cast<CBaseFoodDocument*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    const QString name = QString::fromStdString(document->GetBaseFood()->GetNameOfKind(0));
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().startsWith(QStringLiteral("Ingredient: ") + name));
+    frame->MDIGetActive()->showMaximized();
+    QTest::qWait(300);
+    CIngredientReportFormView* form = view->GetIngredientFormView();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->GetSheet(), nullptr);
+    EXPECT_TRUE(form->GetSheet()->isVisible());
+    EXPECT_EQ(form->GetDocument(), view->GetDocument());
+    // The buttons stand in a centred row under the sheet, Save disabled
+    // until something changes.
+    const char* buttons[] = {"IDC_SHEET_SAVE", "IDC_SHEET_SAVE_AS", "IDC_SHEET_PRINT", "IDC_SHEET_EXPORT",
+                             "IDC_SHEET_CLOSE"};
+    int previousRight = -1;
+    for (const char* id : buttons) {
+        auto* button = form->findChild<QPushButton*>(QString::fromLatin1(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+        EXPECT_GT(button->geometry().top(), form->GetSheet()->geometry().bottom()) << id;
+        EXPECT_GT(button->geometry().left(), previousRight) << id;
+        previousRight = button->geometry().right();
+    }
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_SAVE"))->isEnabled());
+    const QRect first = form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_SAVE"))->geometry();
+    EXPECT_NEAR(first.left(), form->width() - previousRight - 1, 4) << "the row is centred";
+    // The report below the sheet shows the ingredient's information lines.
+    CReportControl* control = view->GetReportControl();
+    EXPECT_TRUE(control->isVisible());
+    ASSERT_GE(control->GetRecords()->GetCount(), 1);
+    EXPECT_EQ(control->GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr), name);
+    EXPECT_GT(control->mapTo(frame, QPoint(0, 0)).y(), form->mapTo(frame, QPoint(0, 0)).y());
+    SaveShot(frame, QStringLiteral("ingredient-window"));
+    ExpectControlsInside(form);
+
+    // Print Preview shows the report's pages.
+    int previewPages = 0;
+    mfc::SetPrintPreviewRunner({});
+    QTimer::singleShot(800, [&] {
+        QWidget* preview = QApplication::activeModalWidget();
+        ASSERT_NE(preview, nullptr);
+        if (auto* pages = preview->findChild<QPrintPreviewWidget*>())
+            previewPages = pages->pageCount();
+        SaveShot(preview, QStringLiteral("ingredient-report-preview"));
+        preview->close();
+    });
+    ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_FILE_PRINT_PREVIEW));
+    EXPECT_GE(previewPages, 1);
+
+    // Close keeps the sheet's page for the editor's next opening.
+    form->GetSheet()->SetActivePage(2);
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_CLOSE")), Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(GetLastActivePage(1), 2);
+    EXPECT_EQ(dynamic_cast<CIngredientReportView*>(frame->GetActiveView()), nullptr);
+    SetLastActivePage(1, 0);
+
+    // A recipe, its card opened by the report command and printed to PDF.
+    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+                               kImportReplace, true, nullptr));
+    const long recipe =
+        QueryKey(connection,
+                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+    ASSERT_GT(recipe, 0);
+    ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+    QTest::qWait(200);
+    ASSERT_TRUE(mfc::RouteCommand(frame, items::ID_REPORT_RECIPE_CARD));
+    QTest::qWait(300);
+    auto* card = dynamic_cast<CRecipeCardView*>(frame->GetActiveView());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Recipe Card: Apple butter"));
+    SaveShot(frame, QStringLiteral("recipe-card"));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("Apple butter card.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    SetFileDialogRunner({});
+    if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-card.pdf"));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Apple butter")));
+
+    connection.reset();
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    delete frame;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
