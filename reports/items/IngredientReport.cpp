@@ -126,7 +126,9 @@ CIngredientReportFormView::CIngredientReportFormView() : CDocPropertySheetView(I
         rows->setContentsMargins(0, 0, 0, kButtonMargin);
         rows->setSpacing(kButtonMargin);
         if (auto* buttons = qobject_cast<QHBoxLayout*>(rows->itemAt(rows->count() - 1)->layout())) {
+            // The base ends the row with a stretch of its own: equal on both sides.
             buttons->insertStretch(0, 1);
+            buttons->setStretch(buttons->count() - 1, 1);
             buttons->setSpacing(kButtonSpacing);
         }
     }
@@ -231,6 +233,14 @@ void CIngredientReportFormView::ShowAuditTrail()
 {
     if (m_sheet != nullptr)
         m_sheet->SetActivePageById(IDD_DOC_AUDITS_PAGE);
+}
+
+void CIngredientReportFormView::UpdateFrameTitle(mfc::CView* view)
+{
+    if (m_reportView != nullptr)
+        m_reportView->UpdateFrameTitle(m_reportView);
+    else
+        CDocPropertySheetView::UpdateFrameTitle(view);
 }
 
 void CIngredientReportFormView::OnClose()

@@ -71,6 +71,8 @@ public:
     // Close: the sheet's page is the one the ingredient editor opens on
     // next, and the window closes.
     void OnClose();
+    // The window's title is the report view's.
+    void UpdateFrameTitle(mfc::CView* view) override;
 
 private:
     void OnItemModified();

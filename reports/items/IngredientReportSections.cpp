@@ -14,6 +14,8 @@
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "settings/Preferences.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace {
@@ -29,6 +31,12 @@ constexpr int kIngredientStatementFeature = 2;
 constexpr int kAllergenStatementFeature = 3;
 constexpr int kAuditTrailFeature = 8;
 
+_ConnectionPtr& SectionConnection()
+{
+    static _ConnectionPtr connection;
+    return connection;
+}
+
 bool IsIngredientSectionSelected(int id)
 {
     return ReportPreferences().GetSelectedReportSectionIds(kIngredientDocumentType).HasKey(id);
@@ -38,7 +46,9 @@ std::string ExportOf(CBaseFoodInterface* item, std::string (CExportIngredientRep
 {
     if (item == nullptr)
         return {};
-    const CExportIngredientReport exporter(*item, &ReportPreferences());
+    CExportIngredientReport exporter(*item, &ReportPreferences());
+    if (_ConnectionPtr connection = CIngredientReportSection::GetConnection())
+        exporter.SetConnection(connection);
     return (exporter.*part)();
 }
 
@@ -100,6 +110,31 @@ void CIngredientInfoReportHandler::UpdateColumns(CXTPReportControl* control)
         if (!column.empty() && !AddTextListColumn(control, column))
             return;
     }
+    // Each column as wide as its longest line in the printed font at the
+    // print scale, so that printed lines do not run into the next column.
+    constexpr int kPadding = 24;
+    constexpr int kThirdOfPrintedLine = 200;
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    QFont font(QString::fromStdString(setting.FaceName.empty() ? std::string("Arial") : setting.FaceName));
+    font.setPointSize(setting.PointSize > 0 ? setting.PointSize : 10);
+    font.setBold(setting.Weight >= 600);
+    const QFontMetrics metrics(font);
+    const double scale = std::max(1.0, ReportPrintScale());
+    CXTPReportColumns* columns = control->GetColumns();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        auto* list = dynamic_cast<CTextListColumnProperties*>(GetColumnProperties(c));
+        if (list == nullptr)
+            continue;
+        // The grid spreads over the page: each column at least a little
+        // less than a third of a letter page's printed line, so that the
+        // three stay side by side.
+        int width = std::max(columns->GetAt(c)->GetWidth(), kThirdOfPrintedLine);
+        for (const std::string& line : list->GetLines())
+            width = std::max(
+                width,
+                static_cast<int>(metrics.horizontalAdvance(QString::fromStdString(line)) * scale) + kPadding);
+        columns->GetAt(c)->SetWidth(width);
+    }
 }
 
 void CIngredientInfoReportHandler::UpdateRecords(CXTPReportControl* control)
@@ -128,6 +163,16 @@ CIngredientReportSection::CIngredientReportSection(CDocumentReportHandler* handl
                                                    int repeatedColumns, bool captions, bool frame)
     : CReportControlSection(handler, id, std::move(title), repeatedColumns, captions, frame)
 {
+}
+
+void CIngredientReportSection::SetConnection(_ConnectionPtr connection)
+{
+    SectionConnection() = std::move(connection);
+}
+
+_ConnectionPtr CIngredientReportSection::GetConnection()
+{
+    return SectionConnection();
 }
 
 bool CIngredientReportSection::IsSelected(int)
@@ -196,7 +241,7 @@ void CIngredientNutrientsReportHandler::UpdateColumns(CXTPReportControl* control
         return;
     control->GetColumns()->Clear();
     const char* captions[] = {"Nutrient", "Amount (100 g)", "Unit"};
-    const int widths[] = {220, 110, 60};
+    const int widths[] = {220, 130, 60};
     for (int c = 0; c < 3; ++c)
         control->AddColumn(
             new CXTPReportColumn(c, QString::fromUtf8(captions[c]), widths[c], true, -1, false, true));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 constexpr int kIngredientInfoSection = 71;
@@ -60,6 +61,10 @@ private:
 class CIngredientReportSection : public CReportControlSection
 {
 public:
+    // The connection the groups are read over; the program's own without one.
+    static void SetConnection(_ConnectionPtr connection);
+    static _ConnectionPtr GetConnection();
+
     CIngredientReportSection(CDocumentReportHandler* handler, int id, std::string title, int repeatedColumns,
                              bool captions, bool frame);
     bool IsSelected(int) override;
@@ -143,6 +148,8 @@ public:
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override
     {
         CIngredientReportSection::BeginPrinting(dc, document, pageWidth, view);
+        if constexpr (std::is_same_v<Handler, CGroupsReportHandler>)
+            m_paragraph.SetConnection(GetConnection());
         m_paragraph.BuildLines(WrapWidth(pageWidth));
     }
     std::string GetExportText(int flags) override;

@@ -17,6 +17,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PrintPreview.h"
 #include "reports/analysis/RecipeReport.h"
@@ -64,7 +65,8 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     auto* document = dynamic_cast<CBaseFoodDocument*>(view->GetDocument());
     ASSERT_NE(document, nullptr);
     const QString name = QString::fromStdString(document->GetBaseFood()->GetNameOfKind(0));
-    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().startsWith(QStringLiteral("Ingredient: ") + name));
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().startsWith(QStringLiteral("Ingredient: ") + name))
+        << frame->MDIGetActive()->windowTitle().toStdString();
     frame->MDIGetActive()->showMaximized();
     QTest::qWait(300);
     CIngredientReportFormView* form = view->GetIngredientFormView();

@@ -132,6 +132,7 @@ protected:
         if (IsSkipped())
             return;
         stored.Open(Connect());
+        CIngredientReportSection::SetConnection(stored.conn);
         prefs = std::make_unique<ReportPreferencesScope>();
         prefs->preferences.ShowCost = 1;
         prefs->preferences.ShowAuditTrail = 0;
@@ -142,6 +143,7 @@ protected:
         view.reset();
         document.reset();
         prefs.reset();
+        CIngredientReportSection::SetConnection(nullptr);
         stored.Close();
         BackendTest::TearDown();
     }
