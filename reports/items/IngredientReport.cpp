@@ -4,6 +4,7 @@
 #include "app/MainMenus.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoPropertyPages.h"
+#include "editors/BaseFoodPageXTP.h"
 #include "editors/FoodEditorSheets.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Frames.h"
@@ -15,7 +16,6 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTimer>
 
 #include <new>
@@ -153,8 +153,19 @@ void CIngredientReportFormView::OnInitialUpdate()
     m_sheet = new CIngredientFormPropertySheet(item, IDS_INGREDIENT_INFORMATION, 0, false, this,
                                                GetLastActivePage(kIngredientDataType));
     m_sheet->setWindowTitle(QStringLiteral("Edit Ingredient"));
-    m_sheet->SetItemModifiedHandler([this] { OnItemModified(); });
+    m_sheet->SetItemModifiedHandler([this] { OnItemModified(true); });
     m_sheet->AddPages();
+    // Every page that reports its changes reports them to the form too.
+    for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
+        auto* page = dynamic_cast<CBaseFoodPageXTP*>(m_sheet->GetPage(i));
+        if (page == nullptr)
+            continue;
+        page->m_onModified = [this, previous = page->m_onModified] {
+            if (previous)
+                previous();
+            OnItemModified(true);
+        };
+    }
     m_sheet->Create(0, this);
     // The form's buttons take the place of the sheet's own.
     for (const int button : {mfc::PSBTN_OK, mfc::PSBTN_CANCEL, mfc::PSBTN_APPLYNOW}) {
@@ -164,18 +175,16 @@ void CIngredientReportFormView::OnInitialUpdate()
     if (auto* rows = qobject_cast<QVBoxLayout*>(layout()))
         rows->insertWidget(0, m_sheet, 1);
     m_sheet->show();
-    new CSheetEditWatcher(m_sheet, [this] { OnItemModified(); });
-    if (auto* tabs = m_sheet->findChild<QTabBar*>())
-        connect(tabs, &QTabBar::currentChanged, this, [this] { OnItemModified(); });
+    new CSheetEditWatcher(m_sheet, [this] { OnItemModified(false); });
     if (m_reportView != nullptr)
         m_reportView->UpdateFrameTitle(m_reportView);
 }
 
-void CIngredientReportFormView::OnItemModified()
+void CIngredientReportFormView::OnItemModified(bool changed)
 {
-    if (m_sheet == nullptr)
+    mfc::CDocument* document = GetDocument();
+    if (m_sheet == nullptr || document == nullptr)
         return;
-    bool changed = false;
     for (int i = 0; i < m_sheet->GetPageCount(); ++i) {
         mfc::CPropertyPage* page = m_sheet->GetPage(i);
         if (page != nullptr && page->IsModified()) {
@@ -183,12 +192,15 @@ void CIngredientReportFormView::OnItemModified()
             page->SetModified(false);
         }
     }
-    mfc::CDocument* document = GetDocument();
-    if (!changed || document == nullptr)
+    // A page left writes its fields into the ingredient: once the document
+    // is changed, the report follows every step in the sheet.
+    if (!changed && !document->IsModified())
         return;
-    document->SetModifiedFlag(true);
-    UpdateButtons(true);
-    // The report follows; the sheet that made the change is not refreshed.
+    if (changed) {
+        document->SetModifiedFlag(true);
+        UpdateButtons(true);
+    }
+    // The sheet that made the change is not refreshed.
     document->UpdateAllViews(this);
 }
 

@@ -75,7 +75,9 @@ public:
     void UpdateFrameTitle(mfc::CView* view) override;
 
 private:
-    void OnItemModified();
+    // changed: a page said it changed the ingredient; otherwise the pages'
+    // modified flags tell.
+    void OnItemModified(bool changed);
 
     CIngredientFormPropertySheet* m_sheet = nullptr;
     CIngredientReportView* m_reportView = nullptr;

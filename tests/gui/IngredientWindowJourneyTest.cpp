@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -113,7 +115,28 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_FILE_PRINT_PREVIEW));
     EXPECT_GE(previewPages, 1);
 
-    // Close keeps the sheet's page for the editor's next opening.
+    // A common name typed on the first page: the document is changed, Save
+    // comes on, and once the user turns to the next page the report shows it.
+    auto* commonName = form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"));
+    ASSERT_NE(commonName, nullptr);
+    commonName->setFocus();
+    QTest::keyClicks(commonName, QStringLiteral("Creamery"));
+    QTest::qWait(100);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_SAVE"))->isEnabled());
+    auto* pages = form->GetSheet()->findChild<QListWidget*>();
+    ASSERT_NE(pages, nullptr);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+    QTest::qWait(200);
+    EXPECT_EQ(form->GetSheet()->GetActiveIndex(), 1);
+    EXPECT_EQ(control->GetRecords()->GetAt(1)->GetItem(0)->GetCaption(nullptr),
+              QStringLiteral("Common Name: Creamery"));
+    EXPECT_TRUE(frame->MDIGetActive()->windowTitle().endsWith(QStringLiteral(" *")));
+    SaveShot(frame, QStringLiteral("ingredient-window-changed"));
+
+    // Close keeps the sheet's page for the editor's next opening; the change
+    // is not saved.
+    env.messageAnswer = mfc::IDNO;
     form->GetSheet()->SetActivePage(2);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_CLOSE")), Qt::LeftButton);
     QTest::qWait(300);
