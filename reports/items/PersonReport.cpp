@@ -1,0 +1,349 @@
+#include "reports/items/PersonReport.h"
+
+#include "foundation/text/DisplayText.h"
+#include "persons/Person.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
+#include "printing/export/ReportTextExport.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/records/LookupRecords.h"
+#include "reports/items/IngredientReportSections.h"
+#include "settings/Preferences.h"
+
+#include <QFont>
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+constexpr int kPersonDocumentType = 3;
+constexpr int kMetric = 1;
+constexpr int kAuditTrailFeature = 8;
+constexpr const char* kNotAvailable = "N\\A";
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+CPersonReportLine Plain(std::string text)
+{
+    return {std::move(text), false};
+}
+
+// The weight in the unit system, or empty when it is not valid.
+std::string WeightText(const CWeightValue& weight, int standardOfMeasure, int decimals)
+{
+    if (!weight.IsValid())
+        return {};
+    return FormatNumberText(weight.Get(standardOfMeasure == kMetric ? 1 : 0), decimals, false);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lines
+
+CPersonReportLines BuildPersonClientLines(const CPerson& person)
+{
+    CPersonReportLines lines;
+    auto& left = lines.left;
+    auto& right = lines.right;
+    left.push_back(Plain(person.GetName()));
+    for (const std::string& address : {person.GetAddressLine1(), person.GetAddressLine2()}) {
+        if (!address.empty())
+            left.push_back(Plain(address));
+    }
+    // Blanks hold the places of the parts not given; trimmed, nothing of an
+    // empty place remains.
+    const std::string place =
+        Trimmed((person.GetCity().empty() ? std::string(15, ' ') : person.GetCity()) + " " +
+                (person.GetState().empty() ? std::string(8, ' ') : person.GetState()) + " " +
+                (person.GetZIPCode().empty() ? std::string(8, ' ') : person.GetZIPCode()));
+    if (!place.empty())
+        left.push_back(Plain(place));
+    if (!person.GetCountry().empty())
+        left.push_back(Plain(person.GetCountry()));
+    // The contacts start beside the first address line.
+    if (left.size() > 1)
+        right.push_back(Plain(" "));
+    if (!person.GetPhone().empty())
+        right.push_back(Plain("Phone: " + person.GetPhone()));
+    if (!person.GetFax().empty())
+        right.push_back(Plain("Fax:   " + person.GetFax()));
+    if (!person.GetEmail().empty())
+        right.push_back(Plain("Email: " + person.GetEmail()));
+    if (left.size() == 1) {
+        left.insert(left.end(), right.begin(), right.end());
+        right.clear();
+    }
+    while (left.size() < right.size())
+        left.push_back(Plain(" "));
+    while (right.size() < left.size())
+        right.push_back(Plain(" "));
+    return lines;
+}
+
+CPersonReportLines BuildPersonMedicalLines(const CPerson& person)
+{
+    CPersonReportLines lines;
+    const std::pair<const char*, std::string> fields[] = {
+        {"Physician Name(s)", person.GetPhysicianNames()},
+        {"Allergies", person.GetAllergies()},
+        {"Dietary Restrictions", person.GetDietaryRestrictions()}};
+    for (const auto& [heading, text] : fields) {
+        if (text.empty())
+            continue;
+        lines.left.push_back(Plain(" "));
+        lines.left.push_back({heading, true});
+        lines.left.push_back(Plain(text));
+    }
+    return lines;
+}
+
+CPersonReportLines BuildPersonalLines(const CPerson& person, int standardOfMeasure, int decimals)
+{
+    const CPersonProfile& profile = person.GetProfile();
+    const std::string gap(4, ' ');
+    std::string line = vdk::GetGenderInfo(profile.GetGender().GetRawValue()).GetName();
+    line += gap + profile.GetAge().GetYearsText() + " Yrs.";
+    std::string first;
+    std::string second;
+    if (standardOfMeasure == kMetric) {
+        profile.GetHeight().GetTextParts(1, first, second);
+        line += gap + second + " cm";
+    } else {
+        profile.GetHeight().GetTextParts(0, first, second);
+        line += gap + first + " ft. " + second + " in.";
+    }
+    line += gap +
+            FormatNumberText(profile.GetCurrentWeight().Get(standardOfMeasure == kMetric ? 1 : 0), decimals,
+                             false) +
+            (standardOfMeasure == kMetric ? " kg" : " lb.");
+    line += gap + vdk::GetActivityLevelInfo(profile.GetActivityLevel().GetValue()).GetName();
+    const double bmi = profile.GetBMI();
+    line += gap + "BMI: " + (bmi == -1 ? std::string() : FormatNumberText(bmi, decimals, false));
+    CPersonReportLines lines;
+    lines.left.push_back(Plain(line));
+    return lines;
+}
+
+CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int standardOfMeasure, int decimals)
+{
+    const CPersonProfile& profile = person.GetProfile();
+    const std::string unit = standardOfMeasure == kMetric ? "kg" : "lb.";
+    // A weight that writes as no text shows as not available rather than
+    // leaving an earlier build's text in place.
+    const auto cell = [&](const CWeightValue& weight, const char* prefix) {
+        const std::string number = WeightText(weight, standardOfMeasure, decimals);
+        return Plain(number.empty() ? std::string(kNotAvailable) : prefix + number + " " + unit);
+    };
+    CPersonReportLines lines;
+    lines.left.push_back(cell(profile.GetDesiredWeight(), "DesiredWeight: "));
+    lines.right.push_back(cell(profile.GetGainLossWeight(), "Gain/Loss per Week: "));
+    return lines;
+}
+
+// ---------------------------------------------------------------- handler
+
+CReportSection* CPersonReportHandler::CreateSection(int sectionId)
+{
+    const auto settings = [] {
+        const CPreferences& preferences = ReportPreferences();
+        return std::pair{preferences.StandardOfMeasure, preferences.NumberOfDecimals};
+    };
+    try {
+        switch (sectionId) {
+        case kPersonClientSection:
+            return new CPersonTextReportSection(this, sectionId, "", false, &BuildPersonClientLines);
+        case kPersonMedicalSection:
+            return new CPersonTextReportSection(this, sectionId, "", false, &BuildPersonMedicalLines);
+        case kPersonPersonalSection:
+            return new CPersonTextReportSection(this, sectionId, " ", false,
+                                                [settings](const CPerson& person) {
+                                                    const auto [standard, decimals] = settings();
+                                                    return BuildPersonalLines(person, standard, decimals);
+                                                });
+        case kPersonWeightGainLossSection:
+            return new CPersonTextReportSection(
+                this, sectionId, "Weight Gain/Loss", true, [settings](const CPerson& person) {
+                    const auto [standard, decimals] = settings();
+                    return BuildPersonWeightGainLossLines(person, standard, decimals);
+                });
+        case kPersonGroupsSection:
+            return new CPersonParagraphReportSection<CGroupsReportHandler>(this, sectionId, "Groups");
+        case kPersonNotesSection:
+            return new CPersonParagraphReportSection<CNotesReportHandler>(this, sectionId, "Notes");
+        case kPersonAuditSection:
+            return new CPersonAuditReportSection(this);
+        default:
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        mfc::AfxMessageBox("Failed to add report section because memory allocation failed.", mfc::MB_OK);
+        return nullptr;
+    }
+}
+
+CPerson* CPersonReportHandler::GetPerson()
+{
+    return dynamic_cast<CPerson*>(m_document.GetPerson());
+}
+
+CPersonTextReportHandler::CPersonTextReportHandler(CDocumentReportHandler* handler, Builder builder)
+    : CDocumentStringListReportHandler(handler), m_builder(std::move(builder))
+{
+}
+
+void CPersonTextReportHandler::BuildLines()
+{
+    m_lines = {};
+    auto* report = dynamic_cast<CPersonReportHandler*>(GetDocumentReportHandler());
+    if (CPerson* person = report != nullptr ? report->GetPerson() : nullptr)
+        m_lines = m_builder(*person);
+}
+
+void CPersonTextReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    for (const auto* list : {&m_lines.left, &m_lines.right}) {
+        if (list->empty())
+            continue;
+        std::vector<std::string> texts;
+        for (const CPersonReportLine& line : *list)
+            texts.push_back(line.text);
+        if (!AddTextListColumn(control, texts))
+            return;
+    }
+}
+
+void CPersonTextReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    QFont heading(QString::fromStdString(setting.FaceName.empty() ? std::string("Arial") : setting.FaceName));
+    heading.setPointSize(setting.PointSize > 0 ? setting.PointSize : 10);
+    heading.setUnderline(true);
+    const int columns = std::min(GetColumnCount(), m_lines.right.empty() ? 1 : 2);
+    for (std::size_t i = 0; i < m_lines.left.size(); ++i) {
+        auto* record = new CXTPReportRecord;
+        for (int c = 0; c < columns; ++c) {
+            const auto& list = c == 0 ? m_lines.left : m_lines.right;
+            auto* item = new CXTPReportRecordItemText(
+                QString::fromStdString(i < list.size() ? list[i].text : std::string()));
+            if (i < list.size() && list[i].heading)
+                item->SetFont(heading);
+            record->AddItem(item);
+        }
+        control->AddRecord(record);
+    }
+}
+
+// ---------------------------------------------------------------- sections
+
+CPersonReportSection::CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title,
+                                           bool frame)
+    : CReportControlSection(handler, id, std::move(title), 0, false, frame)
+{
+}
+
+bool CPersonReportSection::IsSelected(int)
+{
+    return ReportPreferences().GetSelectedReportSectionIds(kPersonDocumentType).HasKey(GetId());
+}
+
+void CPersonReportSection::SetupReportControl()
+{
+    CReportControlSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(true);
+        control->ShowHeader(false);
+    }
+}
+
+void CPersonReportSection::UpdateColumns()
+{
+    CReportControlHandler* own = GetReportHandler();
+    if (own != nullptr && GetReportControl() != nullptr)
+        own->UpdateColumns(GetReportControl());
+}
+
+void CPersonReportSection::UpdateRecords()
+{
+    CReportControlHandler* own = GetReportHandler();
+    if (own != nullptr && GetReportControl() != nullptr)
+        own->UpdateRecords(GetReportControl());
+}
+
+CPerson* CPersonReportSection::Person() const
+{
+    auto* handler = dynamic_cast<CPersonReportHandler*>(GetDocumentReportHandler());
+    return handler != nullptr ? handler->GetPerson() : nullptr;
+}
+
+std::string CPersonReportSection::GetExportText(int)
+{
+    CPerson* person = Person();
+    if (person == nullptr)
+        return {};
+    CExportPersonReport exporter(*person, &ReportPreferences());
+    if (_ConnectionPtr connection = CIngredientReportSection::GetConnection())
+        exporter.SetConnection(connection);
+    switch (GetId()) {
+    case kPersonClientSection:
+        return exporter.GetClientText('\t');
+    case kPersonMedicalSection:
+        return exporter.GetMedicalText('\t');
+    case kPersonPersonalSection:
+        return exporter.GetPersonalText('\t');
+    case kPersonWeightGainLossSection:
+        return exporter.GetWeightGainLossText('\t');
+    case kPersonGroupsSection:
+        return exporter.GetGroupsText('\t');
+    case kPersonNotesSection:
+        return exporter.GetNotesText();
+    case kPersonAuditSection:
+        return IsSelected(0) ? exporter.GetAuditText() : std::string();
+    default:
+        return {};
+    }
+}
+
+CPersonTextReportSection::CPersonTextReportSection(CDocumentReportHandler* handler, int id, std::string title,
+                                                   bool frame, CPersonTextReportHandler::Builder builder)
+    : CPersonReportSection(handler, id, std::move(title), frame), m_text(handler, std::move(builder))
+{
+}
+
+void CPersonTextReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                             QWidget* view)
+{
+    CPersonReportSection::BeginPrinting(dc, document, pageWidth, view);
+    m_text.BuildLines();
+}
+
+CPersonAuditReportSection::CPersonAuditReportSection(CDocumentReportHandler* handler)
+    : CPersonReportSection(handler, kPersonAuditSection, "Audit", true), m_audit(handler)
+{
+}
+
+bool CPersonAuditReportSection::IsSelected(int)
+{
+    return IsIngredientReportFeatureAvailable(kAuditTrailFeature) && m_audit.IsSectionSelected() &&
+           CPersonReportSection::IsSelected(0);
+}
+
+void CPersonAuditReportSection::SetupReportControl()
+{
+    CPersonReportSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl())
+        control->ShowHeader(true);
+}

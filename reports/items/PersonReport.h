@@ -1,0 +1,150 @@
+#pragma once
+// A person's document report as far as the person's own data goes: the
+// handler that makes the person sections by id and the information
+// sections Client (2), Medical (3), Personal (4), Weight Gain/Loss (9),
+// Groups (10), Notes (11) and Audit (12), which print and export the
+// person's text. The program opens no person documents; the report is
+// reached through its handler.
+
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/ParagraphSectionHandlers.h"
+#include "reports/framework/ReportDocumentHandlers.h"
+#include "reports/framework/ReportSection.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CPerson;
+
+constexpr int kPersonClientSection = 2;
+constexpr int kPersonMedicalSection = 3;
+constexpr int kPersonPersonalSection = 4;
+constexpr int kPersonWeightGainLossSection = 9;
+constexpr int kPersonGroupsSection = 10;
+constexpr int kPersonNotesSection = 11;
+constexpr int kPersonAuditSection = 12;
+
+// A line of a person section; a heading prints in the report font underlined.
+struct CPersonReportLine
+{
+    std::string text;
+    bool heading = false;
+    bool operator==(const CPersonReportLine&) const = default;
+};
+
+// The two columns of a section, always of the same length once built.
+struct CPersonReportLines
+{
+    std::vector<CPersonReportLine> left;
+    std::vector<CPersonReportLine> right;
+};
+
+// Name, address, place and country left; phone, fax and e-mail right
+// (beside the first address line), or all in one column for a name alone.
+CPersonReportLines BuildPersonClientLines(const CPerson& person);
+// For each of the physicians, allergies and dietary restrictions given: a
+// blank line, its heading and its text.
+CPersonReportLines BuildPersonMedicalLines(const CPerson& person);
+// Gender, age, height, weight, activity level and BMI on one line;
+// standard 1 metric, else US units.
+CPersonReportLines BuildPersonalLines(const CPerson& person, int standardOfMeasure, int decimals);
+// The desired weight left, the weekly gain or loss right; "N\A" for one
+// that is not valid or writes as no text.
+CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int standardOfMeasure, int decimals);
+
+class CPersonReportHandler : public CDocumentReportHandler
+{
+public:
+    int GetDocumentType() const override { return 3; }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+    CReportPersonDocumentHandler& GetPersonDocumentHandler() { return m_document; }
+    // The person's own sections; null for the log and analysis ids and any
+    // other id.
+    CReportSection* CreateSection(int sectionId) override;
+    CPerson* GetPerson();
+
+private:
+    CReportPersonDocumentHandler m_document;
+};
+
+// The handler of the text sections: a column for each list that has lines,
+// one record per line.
+class CPersonTextReportHandler : public CDocumentStringListReportHandler
+{
+public:
+    using Builder = std::function<CPersonReportLines(const CPerson&)>;
+    CPersonTextReportHandler(CDocumentReportHandler* handler, Builder builder);
+    using CReportControlHandler::Update;
+    void Update(std::uint32_t hint) override { UpdateLines(hint); }
+    void UpdateColumns(CXTPReportControl* control) override;
+    void UpdateRecords(CXTPReportControl* control) override;
+    void BuildLines();
+    const CPersonReportLines& GetLines() const { return m_lines; }
+
+private:
+    Builder m_builder;
+    CPersonReportLines m_lines;
+};
+
+// What the person sections share: selected when the preferences select
+// the id for persons, columns sized to the width, no header.
+class CPersonReportSection : public CReportControlSection
+{
+public:
+    CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title, bool frame);
+    bool IsSelected(int) override;
+    void SetupReportControl() override;
+    void UpdateColumns() override;
+    void UpdateRecords() override;
+    std::string GetExportText(int flags) override;
+
+protected:
+    CPerson* Person() const;
+};
+
+class CPersonTextReportSection : public CPersonReportSection
+{
+public:
+    CPersonTextReportSection(CDocumentReportHandler* handler, int id, std::string title, bool frame,
+                             CPersonTextReportHandler::Builder builder);
+    CReportControlHandler* GetReportHandler() override { return &m_text; }
+    CPersonTextReportHandler& GetTextHandler() { return m_text; }
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+
+private:
+    CPersonTextReportHandler m_text;
+};
+
+// Groups and notes: the shared paragraph handlers.
+template <class Handler>
+class CPersonParagraphReportSection : public CPersonReportSection
+{
+public:
+    CPersonParagraphReportSection(CDocumentReportHandler* handler, int id, std::string title)
+        : CPersonReportSection(handler, id, std::move(title), true), m_paragraph(handler)
+    {
+    }
+    CReportControlHandler* GetReportHandler() override { return &m_paragraph; }
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override
+    {
+        CPersonReportSection::BeginPrinting(dc, document, pageWidth, view);
+        m_paragraph.BuildLines(pageWidth > 0 ? pageWidth : 600);
+    }
+
+private:
+    Handler m_paragraph;
+};
+
+class CPersonAuditReportSection : public CPersonReportSection
+{
+public:
+    explicit CPersonAuditReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_audit; }
+    // Only while the audit trail is shown.
+    bool IsSelected(int) override;
+    void SetupReportControl() override;
+
+private:
+    CAuditReportHandler m_audit;
+};

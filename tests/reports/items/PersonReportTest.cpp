@@ -1,0 +1,239 @@
+// A person's report over a person built in code (the program opens no
+// person documents): the client layouts, the medical headings, the personal
+// line in both unit systems, the weight goals, the sections the handler
+// makes and the audit trail kept out while it is not shown; the selected
+// sections export through the handler.
+
+#include "reports/items/PersonReport.h"
+#include "app/ItemDocuments.h"
+#include "persons/Person.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/records/LookupRecords.h"
+#include "reports/framework/ReportSectionList.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<CPersonReportLine>& lines)
+{
+    std::vector<std::string> texts;
+    for (const CPersonReportLine& line : lines)
+        texts.push_back(line.text);
+    return texts;
+}
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+// The gender and activity names, for the length of a test.
+class PersonLookups
+{
+public:
+    PersonLookups()
+    {
+        vdk::AddGenderInfo(CGenderInfo(0, "Male"));
+        vdk::AddGenderInfo(CGenderInfo(1, "Female"));
+        vdk::AddActivityLevelInfo(CActivityLevelInfo(0, "Sedentary"));
+        vdk::AddActivityLevelInfo(CActivityLevelInfo(3, "Very Active"));
+    }
+    ~PersonLookups()
+    {
+        vdk::ClearGenderInfoList();
+        vdk::ClearActivityLevelInfoList();
+    }
+};
+
+} // namespace
+
+TEST(PersonReportLines, ClientLayouts)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CPerson&)> fill;
+        std::vector<std::string> left, right;
+    };
+    const Case cases[] = {
+        {"name only", [](CPerson&) {}, {"Ann Lee"}, {" "}},
+        {"one address line and a phone",
+         [](CPerson& p) {
+             p.SetAddressLine1("12 Elm St");
+             p.SetPhone("555-0100");
+         },
+         {"Ann Lee", "12 Elm St"},
+         {" ", "Phone: 555-0100"}},
+        {"contacts without address",
+         [](CPerson& p) {
+             p.SetPhone("555-0100");
+             p.SetFax("555-0101");
+             p.SetEmail("ann@example.org");
+         },
+         {"Ann Lee", "Phone: 555-0100", "Fax:   555-0101", "Email: ann@example.org"},
+         {" ", " ", " ", " "}},
+        {"state alone as the place", [](CPerson& p) { p.SetState("OR"); }, {"Ann Lee", "OR"}, {" ", " "}},
+        {"full address",
+         [](CPerson& p) {
+             p.SetAddressLine1("12 Elm St");
+             p.SetAddressLine2("Apt 3");
+             p.SetCity("Salem");
+             p.SetState("OR");
+             p.SetZIPCode("97301");
+             p.SetCountry("USA");
+             p.SetEmail("ann@example.org");
+         },
+         {"Ann Lee", "12 Elm St", "Apt 3", "Salem OR 97301", "USA"},
+         {" ", "Email: ann@example.org", " ", " ", " "}},
+    };
+    for (const Case& c : cases) {
+        CPerson person(CItemKey(-1, 1, 3));
+        person.SetFirstName("Ann");
+        person.SetLastName("Lee");
+        c.fill(person);
+        const CPersonReportLines lines = BuildPersonClientLines(person);
+        EXPECT_EQ(Texts(lines.left), c.left) << c.what;
+        EXPECT_EQ(Texts(lines.right), c.right) << c.what;
+    }
+}
+
+TEST(PersonReportLines, MedicalHeadingsOnlyForFieldsGiven)
+{
+    CPerson person(CItemKey(-1, 1, 3));
+    person.SetAllergies("Peanuts");
+    CPersonReportLines lines = BuildPersonMedicalLines(person);
+    EXPECT_EQ(lines.left,
+              (std::vector<CPersonReportLine>{{" ", false}, {"Allergies", true}, {"Peanuts", false}}));
+    person.SetPhysicianNames("Dr. Ortiz");
+    person.SetDietaryRestrictions("Low sodium");
+    lines = BuildPersonMedicalLines(person);
+    EXPECT_EQ(Texts(lines.left),
+              (std::vector<std::string>{" ", "Physician Name(s)", "Dr. Ortiz", " ", "Allergies", "Peanuts",
+                                        " ", "Dietary Restrictions", "Low sodium"}));
+    EXPECT_TRUE(lines.right.empty());
+}
+
+TEST(PersonReportLines, PersonalLineInBothUnitSystems)
+{
+    const PersonLookups lookups;
+    const struct
+    {
+        double years, centimetres, kilograms;
+        int gender, activity, standard;
+        const char* line;
+    } cases[] = {
+        // Below 5 years the age has two decimals; BMI 16 / 1 m^2.
+        {3.5, 100, 16, 1, 0, 1, "Female    3.50 Yrs.    100 cm    16.0 kg    Sedentary    BMI: 16.0"},
+        // 5 ft 0 in: no inch part, two blanks between "ft." and "in.".
+        {30, 152.4, 45.359237, 0, 3, 0,
+         "Male    30 Yrs.    5 ft.  in.    100.0 lb.    Very Active    BMI: 19.5"},
+        // Under two years there is no BMI.
+        {1.5, 80, 11, 0, 0, 1, "Male    1.50 Yrs.    80 cm    11.0 kg    Sedentary    BMI: "},
+    };
+    for (const auto& c : cases) {
+        CPerson person(CItemKey(-1, 1, 3));
+        person.GetProfile().Set(-1, c.years, c.centimetres, c.kilograms, c.gender, c.activity, 0);
+        const CPersonReportLines lines = BuildPersonalLines(person, c.standard, 1);
+        EXPECT_EQ(Texts(lines.left), std::vector<std::string>{c.line});
+        EXPECT_TRUE(lines.right.empty());
+    }
+}
+
+TEST(PersonReportLines, WeightGoalsOrNotAvailable)
+{
+    CPerson person(CItemKey(-1, 1, 3));
+    CPersonReportLines lines = BuildPersonWeightGainLossLines(person, 1, 1);
+    EXPECT_EQ(Texts(lines.left), std::vector<std::string>{"N\\A"});
+    EXPECT_EQ(Texts(lines.right), std::vector<std::string>{"N\\A"});
+    CWeightValue desired;
+    desired.Set(70, 1);
+    CWeightValue weekly;
+    weekly.Set(0.5, 1);
+    person.GetProfile().SetDesiredWeight(desired);
+    person.GetProfile().SetGainLossWeight(weekly);
+    lines = BuildPersonWeightGainLossLines(person, 1, 1);
+    EXPECT_EQ(Texts(lines.left), std::vector<std::string>{"DesiredWeight: 70.0 kg"});
+    EXPECT_EQ(Texts(lines.right), std::vector<std::string>{"Gain/Loss per Week: 0.5 kg"});
+    lines = BuildPersonWeightGainLossLines(person, 0, 1);
+    EXPECT_EQ(Texts(lines.left), std::vector<std::string>{"DesiredWeight: 154.3 lb."});
+}
+
+TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
+{
+    ReportPreferencesScope prefs;
+    CPersonReportHandler handler;
+    const struct
+    {
+        int id;
+        const char* title;
+    } made[] = {{2, ""},        {3, ""},       {4, " "},     {9, "Weight Gain/Loss"},
+                {10, "Groups"}, {11, "Notes"}, {12, "Audit"}};
+    for (const auto& m : made) {
+        std::unique_ptr<CReportSection> section(handler.CreateSection(m.id));
+        ASSERT_NE(section, nullptr) << m.id;
+        EXPECT_EQ(section->GetTitle(), m.title);
+    }
+    for (const int id : {1, 5, 6, 7, 8, 13, 21, 71})
+        EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
+
+    std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({2, 3, 4, 9, 10, 11, 12});
+    choice.Selected = Ids({2, 12});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    for (const int shown : {1, 0}) {
+        prefs.preferences.ShowAuditTrail = shown;
+        EXPECT_EQ(audit->IsSelected(0), shown == 1);
+    }
+}
+
+TEST(PersonReportHandler, TheSelectedSectionsExportAndFillTheirControls)
+{
+    ReportPreferencesScope prefs;
+    prefs.preferences.StandardOfMeasure = 1;
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({2, 3, 4, 9, 11, 12});
+    choice.Selected = Ids({2, 3, 9});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, 3));
+    person->SetFirstName("Ann");
+    person->SetLastName("Lee");
+    person->SetAddressLine1("12 Elm St");
+    person->SetPhone("555-0100");
+    person->SetAllergies("Peanuts");
+    CPersonDoc document;
+    document.m_bAutoDelete = false;
+    document.SetBaseFood(std::move(person));
+    CPersonReportHandler handler;
+    handler.GetPersonDocumentHandler().SetDocument(&document);
+
+    const std::string text = handler.GetExportText(nullptr, RECT{0, 0, 0, 0}, nullptr, 0);
+    for (const char* expected :
+         {"Person - Client", "12 Elm St", "Person - Medical", "Peanuts", "Person - Weight Gain/Loss"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Person - Personal"), std::string::npos) << text;
+
+    // The client section's control holds the two columns built for the run.
+    auto* client = dynamic_cast<CReportControlSection*>(handler.GetSectionList().FindSection(2));
+    ASSERT_NE(client, nullptr);
+    CReportControl* control = client->GetReportControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetRecords()->GetCount(), 2);
+    EXPECT_EQ(control->GetRecords()->GetAt(1)->GetItem(1)->GetCaption(nullptr),
+              QStringLiteral("Phone: 555-0100"));
+    auto* goals = dynamic_cast<CReportControlSection*>(handler.GetSectionList().FindSection(9));
+    ASSERT_NE(goals, nullptr);
+    EXPECT_EQ(goals->GetReportControl()->GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr),
+              QStringLiteral("N\\A"));
+}
