@@ -1,12 +1,10 @@
 #include "reports/items/IngredientReport.h"
 
 #include "app/ItemDocuments.h"
-#include "app/MainMenus.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoPropertyPages.h"
 #include "editors/BaseFoodPageXTP.h"
 #include "editors/FoodEditorSheets.h"
-#include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/ReportSectionList.h"
@@ -133,7 +131,11 @@ CIngredientReportFormView::CIngredientReportFormView() : CDocPropertySheetView(I
         }
     }
     BeginMessageMap();
-    OnCommand(IDC_SHEET_EXPORT, [this] { mfc::RouteCommand(this, shell::ID_EXPORT_REPORT_SECTIONS); });
+    // The application's Export Report Sections, for this window's document.
+    OnCommand(IDC_SHEET_EXPORT, [this] {
+        if (CUlvoApp* app = GetUlvoApp())
+            app->ExportReportText(GetDocument());
+    });
     OnCommand(IDC_SHEET_CLOSE, [this] { OnClose(); });
 }
 

@@ -26,6 +26,7 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -114,6 +115,24 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     });
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_FILE_PRINT_PREVIEW));
     EXPECT_GE(previewPages, 1);
+
+    // Export under the sheet writes the report's sections as text.
+    QTemporaryDir exportFolder;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        EXPECT_EQ(shown.windowTitle(), QStringLiteral("Export Report Sections"));
+        shown.selectFile(exportFolder.filePath(QStringLiteral("butter")));
+        return mfc::IDOK;
+    });
+    env.messages.clear();
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_EXPORT")), Qt::LeftButton);
+    SetFileDialogRunner({});
+    const QStringList written = QDir(exportFolder.path()).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << (env.messages.empty() ? "" : env.messages.front());
+    QFile exported(exportFolder.filePath(written.front()));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QString exportedText = QString::fromUtf8(exported.readAll());
+    for (const QString& expected : {QStringLiteral("Ingredient Info"), QStringLiteral("Nutrients"), name})
+        EXPECT_TRUE(exportedText.contains(expected)) << expected.toStdString();
 
     // A common name typed on the first page: the document is changed, Save
     // comes on, and once the user turns to the next page the report shows it.
