@@ -1,12 +1,15 @@
 #include "reports/items/PersonReport.h"
 
+#include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "persons/ExerciseLog.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "printing/export/ReportTextExport.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
+#include "reports/framework/ExerciseListColumns.h"
 #include "reports/items/IngredientReportSections.h"
 #include "settings/Preferences.h"
 
@@ -173,6 +176,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
                     const auto [standard, decimals] = settings();
                     return BuildPersonWeightGainLossLines(person, standard, decimals);
                 });
+        case kPersonExercisesSection:
+            return new CPersonExercisesReportSection(this);
         case kPersonGroupsSection:
             return new CPersonParagraphReportSection<CGroupsReportHandler>(this, sectionId, "Groups");
         case kPersonNotesSection:
@@ -346,4 +351,126 @@ void CPersonAuditReportSection::SetupReportControl()
     CPersonReportSection::SetupReportControl();
     if (CReportControl* control = GetReportControl())
         control->ShowHeader(true);
+}
+
+// ---------------------------------------------------------------- exercises
+
+double CPersonExercisesReportHandler::RestingEnergy()
+{
+    auto* report = dynamic_cast<CPersonReportHandler*>(GetDocumentReportHandler());
+    CPerson* person = report != nullptr ? report->GetPerson() : nullptr;
+    return person != nullptr ? person->GetProfile().GetRestingEnergy() : -1;
+}
+
+void CPersonExercisesReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    const int widths = SaveColumnWidths(control->GetColumns());
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    const double rate = RestingEnergy();
+    std::unique_ptr<CExerciseListColumnProperties> columns[] = {
+        std::make_unique<CExerciseListItemNameColumnProperties>(),
+        std::make_unique<CExerciseListItemMetsColumnProperties>(),
+        std::make_unique<CExerciseListItemDurationColumnProperties>(),
+        std::make_unique<CExerciseListItemREECaloriesColumnProperties>(rate),
+        std::make_unique<CExerciseListItemActivityCaloriesColumnProperties>(rate),
+        std::make_unique<CExerciseListItemTotalCaloriesColumnProperties>(rate),
+    };
+    for (auto& column : columns) {
+        if (GetColumnHandler()->AddColumn(control, column.get(), false, true, false, true) == -1) {
+            mfc::AfxMessageBox("Failed to update report columns because memory allocation failed.",
+                               mfc::MB_OK | mfc::MB_ICONERROR, control);
+            return;
+        }
+        column.release();
+    }
+    RestoreColumnWidths(control->GetColumns(), widths);
+}
+
+void CPersonExercisesReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    auto* report = dynamic_cast<CPersonReportHandler*>(GetDocumentReportHandler());
+    CPerson* person = report != nullptr ? report->GetPerson() : nullptr;
+    CExerciseLog* log = person != nullptr ? person->GetExerciseLog() : nullptr;
+    if (log == nullptr)
+        return;
+    const int columns = GetColumnCount();
+    const auto fill = [&](CExerciseListItem& item) {
+        auto* record = new CXTPReportRecord;
+        for (int c = 0; c < columns; ++c) {
+            auto* cell = new CXTPReportRecordItemText;
+            if (auto* column = dynamic_cast<CExerciseListColumnProperties*>(GetColumnProperties(c)))
+                column->FillRecordItem(item, cell, false);
+            record->AddItem(cell);
+        }
+        return record;
+    };
+    const int days = log->GetItemCount();
+    for (int i = 0; i < days; ++i) {
+        CExerciseListItem* day = log->GetItem(i);
+        if (day == nullptr)
+            continue;
+        CXTPReportRecord* record = fill(*day);
+        // A day's activities stand below it.
+        if (auto* list = dynamic_cast<CExerciseList*>(day->GetReferencedObject())) {
+            for (int j = 0; j < list->GetItemCount(); ++j) {
+                if (CExerciseListItem* activity = list->GetItem(j))
+                    record->GetChilds()->Add(fill(*activity));
+            }
+        }
+        control->AddRecord(record);
+    }
+    if (days == 0)
+        return;
+    // The Average row: per day; the duration only where the days burned
+    // more than at rest.
+    const double rate = RestingEnergy();
+    const double mets = log->GetMETs() / days;
+    const int minutes = log->GetDuration() / days;
+    const std::vector<std::string> texts = {
+        "Average",
+        FormatNutrientValueText(mets, -1, false),
+        mets > 0 ? FormatMinutes(minutes) : ReportPreferences().GetNoDataString(),
+        FormatNutrientValueText(log->GetRestingCalories(rate) / days, -1, false),
+        FormatNutrientValueText(log->GetNetCalories(rate) / days, -1, false),
+        FormatNutrientValueText(log->GetTotalCalories(rate) / days, -1, false),
+    };
+    auto* average = new CXTPReportRecord;
+    for (int c = 0; c < columns; ++c) {
+        auto* cell = new CXTPReportRecordItemText(
+            QString::fromStdString(c < static_cast<int>(texts.size()) ? texts[c] : ""));
+        cell->SetEditable(false);
+        average->AddItem(cell);
+    }
+    control->AddRecord(average);
+}
+
+CPersonExercisesReportSection::CPersonExercisesReportSection(CDocumentReportHandler* handler)
+    : CPersonReportSection(handler, kPersonExercisesSection, "Exercises", true), m_exercises(handler)
+{
+}
+
+void CPersonExercisesReportSection::SetupReportControl()
+{
+    CPersonReportSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(false);
+        control->ShowHeader(true);
+        control->SetFreezeColumnsCount(1);
+    }
+}
+
+std::string CPersonExercisesReportSection::GetExportText(int)
+{
+    CPerson* person = Person();
+    if (person == nullptr)
+        return {};
+    const CExportPersonReport exporter(*person, &ReportPreferences());
+    return exporter.GetExercisesText(m_exercises.GetColumnHandler()->GetCaptionLine('\t'), GetReportControl(),
+                                     '\t');
 }

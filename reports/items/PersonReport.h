@@ -1,9 +1,9 @@
 #pragma once
 // A person's document report as far as the person's own data goes: the
-// handler that makes the person sections by id and the information
-// sections Client (2), Medical (3), Personal (4), Weight Gain/Loss (9),
-// Groups (10), Notes (11) and Audit (12), which print and export the
-// person's text. The program opens no person documents; the report is
+// handler that makes the person sections by id, the information sections
+// Client (2), Medical (3), Personal (4), Weight Gain/Loss (9), Groups (10),
+// Notes (11) and Audit (12), which print and export the person's text, and
+// the Exercises log (6). The program opens no person documents; the report is
 // reached through its handler.
 
 #include "reports/framework/DocumentReportHandler.h"
@@ -18,6 +18,7 @@
 class CPerson;
 
 constexpr int kPersonClientSection = 2;
+constexpr int kPersonExercisesSection = 6;
 constexpr int kPersonMedicalSection = 3;
 constexpr int kPersonPersonalSection = 4;
 constexpr int kPersonWeightGainLossSection = 9;
@@ -134,6 +135,33 @@ public:
 
 private:
     Handler m_paragraph;
+};
+
+// The exercise log: a row per day with its activities below it (name,
+// METs, duration and the calories at the person's resting energy), then an
+// Average row over the days.
+class CPersonExercisesReportHandler : public CDocumentReportControlHandler
+{
+public:
+    using CDocumentReportControlHandler::CDocumentReportControlHandler;
+    void UpdateColumns(CXTPReportControl* control) override;
+    void UpdateRecords(CXTPReportControl* control) override;
+
+private:
+    double RestingEnergy();
+};
+
+class CPersonExercisesReportSection : public CPersonReportSection
+{
+public:
+    explicit CPersonExercisesReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_exercises; }
+    // The header shows; the name column stays in place.
+    void SetupReportControl() override;
+    std::string GetExportText(int flags) override;
+
+private:
+    CPersonExercisesReportHandler m_exercises;
 };
 
 class CPersonAuditReportSection : public CPersonReportSection

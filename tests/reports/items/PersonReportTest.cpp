@@ -1,15 +1,17 @@
 // A person's report over a person built in code (the program opens no
 // person documents): the client layouts, the medical headings, the personal
-// line in both unit systems, the weight goals, the sections the handler
-// makes and the audit trail kept out while it is not shown; the selected
-// sections export through the handler.
+// line in both unit systems, the weight goals, the exercise days with their
+// Average row, the sections the handler makes and the audit trail kept out
+// while it is not shown; the selected sections export through the handler.
 
 #include "reports/items/PersonReport.h"
 #include "app/ItemDocuments.h"
+#include "persons/ExerciseLog.h"
 #include "persons/Person.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ReportSectionList.h"
+#include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +186,7 @@ TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
         ASSERT_NE(section, nullptr) << m.id;
         EXPECT_EQ(section->GetTitle(), m.title);
     }
-    for (const int id : {1, 5, 6, 7, 8, 13, 21, 71})
+    for (const int id : {1, 5, 7, 8, 13, 21, 71})
         EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
 
     std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
@@ -236,4 +238,60 @@ TEST(PersonReportHandler, TheSelectedSectionsExportAndFillTheirControls)
     ASSERT_NE(goals, nullptr);
     EXPECT_EQ(goals->GetReportControl()->GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr),
               QStringLiteral("N\\A"));
+}
+
+TEST(PersonReportHandler, ExercisesListTheDaysAndTheirAverage)
+{
+    ReportPreferencesScope prefs;
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({6});
+    choice.Selected = Ids({6});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    const struct
+    {
+        double mets;
+        const char* averageMets;
+        const char* averageDuration;
+    } cases[] = {
+        // Two days of 4 METs, 30 and 45 minutes: 37 a day (whole minutes).
+        {4.0, "4.0", "0:37"},
+        // Nothing burned above rest: no duration.
+        {0.0, "0", "--"},
+    };
+    for (const auto& c : cases) {
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, 3));
+        ASSERT_TRUE(person->CreateLists());
+        person->GetProfile().Set(-1, 30, 170, 70, 1, 1, 0);
+        CExerciseLog* log = person->GetExerciseLog();
+        ASSERT_NE(log, nullptr);
+        for (const auto& [day, minutes] : {std::pair{2'000'700, 30}, std::pair{2'000'701, 45}}) {
+            std::unique_ptr<CExerciseListItem> item =
+                persons_test::MakeActivityItem(2'000'501, "Rowing", c.mets, minutes);
+            item->SetDayKey(day);
+            ASSERT_TRUE(log->AddItem(item, 0, -1));
+        }
+        ASSERT_EQ(log->GetItemCount(), 2);
+        CPersonDoc document;
+        document.m_bAutoDelete = false;
+        document.SetBaseFood(std::move(person));
+        CPersonReportHandler handler;
+        handler.GetPersonDocumentHandler().SetDocument(&document);
+
+        const std::string text = handler.GetExportText(nullptr, RECT{0, 0, 0, 0}, nullptr, 0);
+        for (const char* expected : {"Person - Exercises", "Item Name\tMETs\tDuration", "Average"})
+            EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+        auto* section = dynamic_cast<CReportControlSection*>(handler.GetSectionList().FindSection(6));
+        ASSERT_NE(section, nullptr);
+        CReportControl* control = section->GetReportControl();
+        ASSERT_EQ(control->GetColumns()->GetCount(), 6);
+        EXPECT_EQ(control->GetColumns()->GetAt(0)->GetCaption(), QStringLiteral("Item Name"));
+        ASSERT_EQ(control->GetRecords()->GetCount(), 3) << "two days and the Average row";
+        ASSERT_EQ(control->GetRecords()->GetAt(0)->GetChilds()->GetCount(), 1);
+        EXPECT_EQ(control->GetRecords()->GetAt(0)->GetChilds()->GetAt(0)->GetItem(0)->GetCaption(nullptr),
+                  QStringLiteral("Rowing"));
+        CXTPReportRecord* average = control->GetRecords()->GetAt(2);
+        EXPECT_EQ(average->GetItem(0)->GetCaption(nullptr), QStringLiteral("Average"));
+        EXPECT_EQ(average->GetItem(1)->GetCaption(nullptr), QString::fromUtf8(c.averageMets));
+        EXPECT_EQ(average->GetItem(2)->GetCaption(nullptr), QString::fromUtf8(c.averageDuration));
+    }
 }
