@@ -4,11 +4,14 @@
 #include "foundation/text/DisplayText.h"
 #include "persons/ExerciseLog.h"
 #include "persons/Person.h"
+#include "persons/PersonTrackingItem.h"
+#include "persons/PersonTrackingList.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "printing/export/ReportTextExport.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
+#include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
 #include "reports/items/IngredientReportSections.h"
 #include "settings/Preferences.h"
@@ -178,6 +181,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
                 });
         case kPersonExercisesSection:
             return new CPersonExercisesReportSection(this);
+        case kPersonClinicalSection:
+            return new CPersonClinicalReportSection(this);
         case kPersonGroupsSection:
             return new CPersonParagraphReportSection<CGroupsReportHandler>(this, sectionId, "Groups");
         case kPersonNotesSection:
@@ -473,4 +478,134 @@ std::string CPersonExercisesReportSection::GetExportText(int)
     const CExportPersonReport exporter(*person, &ReportPreferences());
     return exporter.GetExercisesText(m_exercises.GetColumnHandler()->GetCaptionLine('\t'), GetReportControl(),
                                      '\t');
+}
+
+// ---------------------------------------------------------------- clinical
+
+int ClinicalEntryOfStringId(int stringId)
+{
+    // The caption strings run in the order the preferences list the
+    // columns; the entries in the order the tracking record holds them.
+    static const std::pair<int, int> kEntries[] = {
+        {58597, kClinicalColumnModifyDate},
+        {58598, kClinicalColumnWeight},
+        {58599, 6},
+        {58600, 7},
+        {58601, kClinicalColumnBPSystolic},
+        {58602, kClinicalColumnBPDiastolic},
+        {58603, 19},
+        {58604, 20},
+        {58605, 21},
+        {58606, 22},
+        {58607, 8},
+        {58608, kClinicalColumnNotes},
+        {58609, 9},
+        {58610, 10},
+        {58611, 11},
+        {58612, 12},
+        {58613, 13},
+        {58614, 14},
+        {58615, 15},
+        {58616, 16},
+        {58617, 17},
+        {58618, 18},
+        {58619, 23},
+        {58620, 24},
+        {58621, 25},
+        {58622, 26},
+        {58623, 27},
+        {58625, kClinicalColumnMedications},
+    };
+    for (const auto& [id, entry] : kEntries) {
+        if (id == stringId)
+            return entry;
+    }
+    return -1;
+}
+
+void CPersonClinicalReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    const int widths = SaveColumnWidths(control->GetColumns());
+    control->GetColumns()->Clear();
+    GetColumnHandler()->RemoveAll();
+    const CClinicalDisplayColsInfo& shown = ReportPreferences().ClinicalDisplayColsInfo;
+    for (int position = 0; position < shown.GetCount(); ++position) {
+        const int column = shown.GetColumnAt(position);
+        if (shown.GetChecked(column) == 0)
+            continue;
+        std::unique_ptr<CClinicalListColumnProperties> properties(
+            CreateClinicalDisplayColumn(ClinicalEntryOfStringId(shown.GetColumnStringId(column))));
+        if (properties == nullptr ||
+            GetColumnHandler()->AddColumn(control, properties.get(), false, true, false, true) == -1) {
+            mfc::AfxMessageBox("Failed to update report columns because memory allocation failed.",
+                               mfc::MB_OK | mfc::MB_ICONERROR, control);
+            return;
+        }
+        properties.release();
+    }
+    RestoreColumnWidths(control->GetColumns(), widths);
+}
+
+void CPersonClinicalReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    if (control == nullptr)
+        return;
+    control->ResetContent(false);
+    auto* report = dynamic_cast<CPersonReportHandler*>(GetDocumentReportHandler());
+    CPerson* person = report != nullptr ? report->GetPerson() : nullptr;
+    CPersonTrackingList* entries = person != nullptr ? person->GetTrackingList() : nullptr;
+    if (entries == nullptr)
+        return;
+    const std::string dateFormat = ReportPreferences().DateFormat;
+    const int columns = GetColumnCount();
+    for (int i = 0; i < entries->GetCount(); ++i) {
+        CPersonTrackingItem* entry = entries->GetAt(i);
+        if (entry == nullptr)
+            continue;
+        auto* record = new CXTPReportRecord;
+        auto* first = new CXTPReportRecordItemText(
+            QString::fromStdString(FormatDate(entry->GetCreateDate(), dateFormat)));
+        record->AddItem(first);
+        control->AddRecord(record);
+        for (int c = 0; c < columns; ++c) {
+            auto* cell = c == 0 ? first : new CXTPReportRecordItemText;
+            if (c > 0)
+                record->AddItem(cell);
+            if (auto* column = dynamic_cast<CClinicalListColumnProperties*>(GetColumnProperties(c)))
+                column->FillRecordItem(*entry, cell);
+        }
+    }
+}
+
+CPersonClinicalReportSection::CPersonClinicalReportSection(CDocumentReportHandler* handler)
+    : CPersonReportSection(handler, kPersonClinicalSection, "Clinical", true), m_clinical(handler)
+{
+}
+
+void CPersonClinicalReportSection::Update(std::uint32_t hint)
+{
+    if (hint & kUpdateColumnsHint)
+        UpdateColumns();
+    UpdateRecords();
+}
+
+void CPersonClinicalReportSection::SetupReportControl()
+{
+    CPersonReportSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(false);
+        control->ShowHeader(true);
+    }
+}
+
+std::string CPersonClinicalReportSection::GetExportText(int)
+{
+    CPerson* person = Person();
+    if (person == nullptr)
+        return {};
+    const CExportPersonReport exporter(*person, &ReportPreferences());
+    return exporter.GetClinicalText(m_clinical.GetColumnHandler()->GetCaptionLine('\t'), GetReportControl(),
+                                    '\t');
 }

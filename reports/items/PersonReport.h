@@ -3,7 +3,7 @@
 // handler that makes the person sections by id, the information sections
 // Client (2), Medical (3), Personal (4), Weight Gain/Loss (9), Groups (10),
 // Notes (11) and Audit (12), which print and export the person's text, and
-// the Exercises log (6). The program opens no person documents; the report is
+// the Exercises log (6) and Clinical entries (7). The program opens no person documents; the report is
 // reached through its handler.
 
 #include "reports/framework/DocumentReportHandler.h"
@@ -19,6 +19,7 @@ class CPerson;
 
 constexpr int kPersonClientSection = 2;
 constexpr int kPersonExercisesSection = 6;
+constexpr int kPersonClinicalSection = 7;
 constexpr int kPersonMedicalSection = 3;
 constexpr int kPersonPersonalSection = 4;
 constexpr int kPersonWeightGainLossSection = 9;
@@ -162,6 +163,34 @@ public:
 
 private:
     CPersonExercisesReportHandler m_exercises;
+};
+
+// The entry of a clinical column by the caption string id of the column
+// in the preferences' clinical display list; -1 for an id of no column.
+int ClinicalEntryOfStringId(int stringId);
+
+// The clinical tracking entries: a row per entry, in the list's order, with
+// the columns the preferences check, in their order.
+class CPersonClinicalReportHandler : public CDocumentReportControlHandler
+{
+public:
+    using CDocumentReportControlHandler::CDocumentReportControlHandler;
+    void UpdateColumns(CXTPReportControl* control) override;
+    void UpdateRecords(CXTPReportControl* control) override;
+};
+
+class CPersonClinicalReportSection : public CPersonReportSection
+{
+public:
+    explicit CPersonClinicalReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_clinical; }
+    void SetupReportControl() override;
+    // The entries' rows come even without a column to show.
+    void Update(std::uint32_t hint) override;
+    std::string GetExportText(int flags) override;
+
+private:
+    CPersonClinicalReportHandler m_clinical;
 };
 
 class CPersonAuditReportSection : public CPersonReportSection

@@ -1,16 +1,23 @@
 // A person's report over a person built in code (the program opens no
 // person documents): the client layouts, the medical headings, the personal
 // line in both unit systems, the weight goals, the exercise days with their
-// Average row, the sections the handler makes and the audit trail kept out
-// while it is not shown; the selected sections export through the handler.
+// Average row, the clinical columns the preferences check, the sections the
+// handler makes and the audit trail kept out while it is not shown; the
+// selected sections export through the handler.
 
 #include "reports/items/PersonReport.h"
 #include "app/ItemDocuments.h"
 #include "persons/ExerciseLog.h"
 #include "persons/Person.h"
+#include "persons/PersonTrackingItem.h"
+#include "persons/PersonTrackingList.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
+#include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
+#include "settings/DisplayColsInfo.h"
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
@@ -186,7 +193,7 @@ TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
         ASSERT_NE(section, nullptr) << m.id;
         EXPECT_EQ(section->GetTitle(), m.title);
     }
-    for (const int id : {1, 5, 7, 8, 13, 21, 71})
+    for (const int id : {1, 5, 8, 13, 21, 71})
         EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
 
     std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
@@ -293,5 +300,59 @@ TEST(PersonReportHandler, ExercisesListTheDaysAndTheirAverage)
         EXPECT_EQ(average->GetItem(0)->GetCaption(nullptr), QStringLiteral("Average"));
         EXPECT_EQ(average->GetItem(1)->GetCaption(nullptr), QString::fromUtf8(c.averageMets));
         EXPECT_EQ(average->GetItem(2)->GetCaption(nullptr), QString::fromUtf8(c.averageDuration));
+    }
+}
+
+TEST(PersonReportHandler, ClinicalColumnsFollowTheCheckedDisplayListAndRowsTheEntries)
+{
+    // Every caption string of the display list names the column of its entry.
+    const CClinicalDisplayColsInfo list;
+    for (int column = 0; column < CClinicalDisplayColsInfo::kColumnCount; ++column)
+        EXPECT_EQ(ClinicalEntryOfStringId(list.GetColumnStringId(column)), column) << column;
+    EXPECT_EQ(ClinicalEntryOfStringId(58624), -1) << "a message, not a column";
+
+    ReportPreferencesScope prefs;
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({7});
+    choice.Selected = Ids({7});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
+    ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
+    ASSERT_GT(shown.GetCount(), 3);
+    const struct
+    {
+        std::vector<int> checked;
+        int columns;
+    } cases[] = {{{kClinicalColumnModifyDate, kClinicalColumnNotes}, 2}, {{}, 0}};
+    for (const auto& c : cases) {
+        for (int column = 0; column < CClinicalDisplayColsInfo::kColumnCount; ++column)
+            shown.SetChecked(column, 0);
+        for (const int column : c.checked)
+            shown.SetChecked(column, 1);
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, 3));
+        ASSERT_TRUE(person->CreateLists());
+        for (const char* notes : {"Fasting", "After lunch"}) {
+            auto entry = std::make_unique<CPersonTrackingItem>();
+            entry->SetNotes(notes);
+            ASSERT_TRUE(person->GetTrackingList()->Add(std::move(entry)));
+        }
+        CPersonDoc document;
+        document.m_bAutoDelete = false;
+        document.SetBaseFood(std::move(person));
+        CPersonReportHandler handler;
+        handler.GetPersonDocumentHandler().SetDocument(&document);
+        handler.GetExportText(nullptr, RECT{0, 0, 0, 0}, nullptr, 0);
+        auto* section = dynamic_cast<CReportControlSection*>(handler.GetSectionList().FindSection(7));
+        ASSERT_NE(section, nullptr);
+        CReportControl* control = section->GetReportControl();
+        ASSERT_EQ(control->GetColumns()->GetCount(), c.columns);
+        // The rows come whether or not a column shows them.
+        ASSERT_EQ(control->GetRecords()->GetCount(), 2);
+        if (c.columns == 2) {
+            EXPECT_EQ(control->GetColumns()->GetAt(1)->GetCaption(), QStringLiteral("Notes"));
+            EXPECT_EQ(control->GetRecords()->GetAt(1)->GetItem(1)->GetCaption(nullptr),
+                      QStringLiteral("After lunch"));
+            EXPECT_FALSE(control->GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr).isEmpty());
+        }
     }
 }
