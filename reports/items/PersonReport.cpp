@@ -6,6 +6,7 @@
 #include "persons/Person.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "printing/export/ReportTextExport.h"
@@ -27,6 +28,8 @@ constexpr int kPersonDocumentType = 3;
 constexpr int kMetric = 1;
 constexpr int kAuditTrailFeature = 8;
 constexpr const char* kNotAvailable = "N\\A";
+// The views' update hint of a change of the clinical entries.
+constexpr long kClinicalUpdateHint = 4;
 
 std::string Trimmed(const std::string& text)
 {
@@ -201,6 +204,43 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
 CPerson* CPersonReportHandler::GetPerson()
 {
     return dynamic_cast<CPerson*>(m_document.GetPerson());
+}
+
+int CPersonReportHandler::FindSelectedTrackingEntry(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    CPersonTrackingList* entries = person != nullptr ? person->GetTrackingList() : nullptr;
+    if (control == nullptr || entries == nullptr || control->GetSelectedRows()->GetCount() == 0)
+        return -1;
+    CXTPReportRecord* record = control->GetSelectedRows()->GetAt(0)->GetRecord();
+    if (record == nullptr || record->GetItemCount() == 0)
+        return -1;
+    const std::intptr_t day = record->GetItem(0)->GetItemData();
+    for (int i = 0; i < entries->GetCount(); ++i) {
+        if (CPersonTrackingItem* entry = entries->GetAt(i);
+            entry != nullptr && SystemTimeToSortKey(entry->GetCreateDate()) == day)
+            return i;
+    }
+    return -1;
+}
+
+bool CPersonReportHandler::DeleteClinicalEntry(CXTPReportControl* control)
+{
+    const int position = FindSelectedTrackingEntry(control);
+    if (position < 0)
+        return false;
+    if (mfc::AfxMessageBox("Are you sure you want to delete the selected item(s)?",
+                           mfc::MB_YESNO | mfc::MB_ICONWARNING) != mfc::IDYES)
+        return false;
+    CPersonTrackingList* entries = GetPerson()->GetTrackingList();
+    if (!entries->RemoveAt(position))
+        return false;
+    entries->Sort();
+    if (mfc::CDocument* document = m_document.GetDocument()) {
+        document->SetModifiedFlag(true);
+        document->UpdateAllViews(nullptr, kClinicalUpdateHint);
+    }
+    return true;
 }
 
 CPersonTextReportHandler::CPersonTextReportHandler(CDocumentReportHandler* handler, Builder builder)
@@ -576,6 +616,9 @@ void CPersonClinicalReportHandler::UpdateRecords(CXTPReportControl* control)
             if (auto* column = dynamic_cast<CClinicalListColumnProperties*>(GetColumnProperties(c)))
                 column->FillRecordItem(*entry, cell);
         }
+        // The first cell keeps the entry's day whatever column stands first,
+        // so that the selected row always finds its entry.
+        first->SetItemData(SystemTimeToSortKey(entry->GetCreateDate()));
     }
 }
 

@@ -66,6 +66,14 @@ public:
     CReportSection* CreateSection(int sectionId) override;
     CPerson* GetPerson();
 
+    // The position in the person's tracking list of the entry of the first
+    // selected row of the clinical control (the date its first cell keeps);
+    // -1 when no row is selected or no entry has that date.
+    int FindSelectedTrackingEntry(CXTPReportControl* control);
+    // Asks, then deletes the selected entry: the document is changed and
+    // its views update with hint 4. True when an entry went.
+    bool DeleteClinicalEntry(CXTPReportControl* control);
+
 private:
     CReportPersonDocumentHandler m_document;
 };

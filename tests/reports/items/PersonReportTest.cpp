@@ -1,9 +1,10 @@
 // A person's report over a person built in code (the program opens no
 // person documents): the client layouts, the medical headings, the personal
 // line in both unit systems, the weight goals, the exercise days with their
-// Average row, the clinical columns the preferences check, the sections the
-// handler makes and the audit trail kept out while it is not shown; the
-// selected sections export through the handler.
+// Average row, the clinical columns the preferences check and the entry a
+// selected row finds, the sections the handler makes and the audit trail
+// kept out while it is not shown; the selected sections export through the
+// handler.
 
 #include "reports/items/PersonReport.h"
 #include "app/ItemDocuments.h"
@@ -11,6 +12,7 @@
 #include "persons/Person.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
+#include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ClinicalListColumns.h"
@@ -355,4 +357,57 @@ TEST(PersonReportHandler, ClinicalColumnsFollowTheCheckedDisplayListAndRowsTheEn
             EXPECT_FALSE(control->GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr).isEmpty());
         }
     }
+}
+
+TEST(PersonReportHandler, TheSelectedClinicalRowFindsItsEntryWhateverColumnStandsFirst)
+{
+    ReportPreferencesScope prefs;
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({7});
+    choice.Selected = Ids({7});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
+    ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
+    // Notes alone: no date column to carry the entry's day.
+    for (int column = 0; column < CClinicalDisplayColsInfo::kColumnCount; ++column)
+        shown.SetChecked(column, column == kClinicalColumnNotes ? 1 : 0);
+    auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, 3));
+    ASSERT_TRUE(person->CreateLists());
+    for (const auto& [day, notes] : {std::pair{1, "Fasting"}, std::pair{5, "After lunch"}}) {
+        auto entry = std::make_unique<CPersonTrackingItem>();
+        entry->SetCreateDate(persons_test::Utc(2024, 3, day));
+        entry->SetNotes(notes);
+        ASSERT_TRUE(person->GetTrackingList()->Add(std::move(entry)));
+    }
+    CPersonDoc document;
+    document.m_bAutoDelete = false;
+    document.SetBaseFood(std::move(person));
+    CPersonReportHandler handler;
+    handler.GetPersonDocumentHandler().SetDocument(&document);
+    handler.GetExportText(nullptr, RECT{0, 0, 0, 0}, nullptr, 0);
+    auto* section = dynamic_cast<CReportControlSection*>(handler.GetSectionList().FindSection(7));
+    ASSERT_NE(section, nullptr);
+    CReportControl* control = section->GetReportControl();
+    ASSERT_EQ(control->GetRows()->GetCount(), 2);
+    EXPECT_EQ(handler.FindSelectedTrackingEntry(control), -1);
+    control->GetRows()->GetAt(1)->SetSelected(true);
+    ASSERT_EQ(handler.FindSelectedTrackingEntry(control), 1);
+
+    // No keeps the entry; Yes deletes it and changes the document.
+    int answer = mfc::IDNO;
+    int asked = 0;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest&) {
+        ++asked;
+        return answer;
+    });
+    EXPECT_FALSE(handler.DeleteClinicalEntry(control));
+    EXPECT_EQ(handler.GetPerson()->GetTrackingList()->GetCount(), 2);
+    EXPECT_FALSE(document.IsModified());
+    answer = mfc::IDYES;
+    EXPECT_TRUE(handler.DeleteClinicalEntry(control));
+    mfc::SetMessageBoxHandler({});
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(handler.GetPerson()->GetTrackingList()->GetCount(), 1);
+    EXPECT_EQ(handler.GetPerson()->GetTrackingList()->GetAt(0)->GetNotes(), "Fasting");
+    EXPECT_TRUE(document.IsModified());
 }
