@@ -22,6 +22,7 @@
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
+#include "reports/lists/ListReportCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
     application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
+    application.AddCommandTarget(std::make_unique<CListReportCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);

@@ -1055,3 +1055,13 @@ constexpr int ID_FOODLIST_DELETE_ITEM = 32856;
 constexpr int ID_FOODLIST_PREVIEW_ITEM = 32852;
 constexpr int ID_FOODLIST_OPEN_ITEM = 32853;
 constexpr int ID_FOODLIST_APPEND_RECIPE = 32885;
+// ---- reports/lists: the multi-column report's option pane and command ----
+constexpr int ID_REPORT_RECIPE_MULTI_COLUMN = 10061;
+constexpr int IDD_MULTICOLUMN_REPORT_FORM = 13118;
+constexpr int IDC_MULTICOL_COUNT_EDIT = 1239;
+constexpr int IDC_MULTICOL_COUNT_SPIN = 1764;
+constexpr int IDC_MULTICOL_PER_SERVING = 1774;
+constexpr int IDC_MULTICOL_PER_100G = 1763;
+constexpr int IDC_MULTICOL_RECOMMENDATION = 1762;
+constexpr int IDC_MULTICOL_PERCENT_RECOMMENDATION = 1761;
+constexpr int IDC_MULTICOL_SOURCE_NAME = 1772;

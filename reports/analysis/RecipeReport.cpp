@@ -6,6 +6,8 @@
 #include "reports/analysis/LabelDisplaySection.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/lists/IngredientsByPercentWeightReport.h"
+#include "reports/lists/MultiColumnReport.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>
@@ -20,6 +22,10 @@ KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportView, CRecipeItemsReportView)
 CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
 {
     switch (sectionId) {
+    case kRecipeMultiColumnSection:
+        return new CRecipeMultiColumnReportSection(this);
+    case kRecipeIngredientsByPercentWeightSection:
+        return new CRecipeIngredientsByPercentWeightReportSection(this);
     case kRecipeLabelDisplaySection:
         return new CRecipeLabelDisplayReportSection(this);
     case kRecipeSpreadsheetSection:
