@@ -14,7 +14,11 @@
 #include "reports/lists/MultiColumnReportWindow.h"
 #include "settings/Preferences.h"
 
+#include <QFontMetricsF>
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -27,6 +31,19 @@ constexpr int kServingMeasure = 31;
 constexpr int kWholeItemMeasure = 99;
 constexpr int kYieldAndLosses =
     CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
+// The width in screen pixels (96 per inch) of the text as a 1200-dpi
+// printer draws it.
+int PrintedTextWidth(const QFont& font, const QString& text)
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(47244); // 1200 dpi
+        image.setDotsPerMeterY(47244);
+        return image;
+    }();
+    return static_cast<int>(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(text) * 96.0 / 1200.0));
+}
+
 // The caption format of the report's window.
 constexpr const char* kTitlePrefix = "Multi Column: ";
 
@@ -436,7 +453,9 @@ void CRecipeMultiColumnReportSection::SetupReportControl()
 {
     CReportControlSection::SetupReportControl();
     if (CReportControl* control = GetReportControl()) {
-        control->GetReportHeader()->SetAutoColumnSizing(true);
+        // The groups keep their widths, as in the report's window: squeezed
+        // to the control's width they cut the nutrients' names on paper.
+        control->GetReportHeader()->SetAutoColumnSizing(false);
         control->ShowHeader(true);
     }
 }
@@ -468,7 +487,34 @@ void CRecipeMultiColumnReportSection::UpdateColumns()
 void CRecipeMultiColumnReportSection::UpdateRecords()
 {
     AttachDocument();
-    m_handler.UpdateRecords(GetReportControl());
+    CReportControl* control = GetReportControl();
+    m_handler.UpdateRecords(control);
+    if (control == nullptr)
+        return;
+    // A printed page has no header to drag and its captions do not wrap:
+    // each column is as wide as its bold caption and its widest cell, as
+    // the printer draws them (measured at printer resolution, where texts
+    // come out wider than the screen's hinted metrics say).
+    constexpr int kPadding = 12;
+    QFont bold = control->GetPaintManager()->GetCaptionFont();
+    bold.setBold(true);
+    const QFont plain = control->GetPaintManager()->GetTextFont();
+    CXTPReportColumns* columns = control->GetColumns();
+    CXTPReportRecords* records = control->GetRecords();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        if (m_handler.GetColumnProperties(c) != nullptr && m_handler.GetColumnProperties(c)->IsSeparator())
+            continue;
+        int width = PrintedTextWidth(bold, column->GetCaption()) + 2 * kPadding;
+        for (int r = 0; r < records->GetCount(); ++r) {
+            if (c < records->GetAt(r)->GetItemCount())
+                width = std::max(width,
+                                 PrintedTextWidth(plain, records->GetAt(r)->GetItem(c)->GetCaption(nullptr)) +
+                                     2 * kPadding);
+        }
+        if (width > column->GetWidth())
+            column->SetWidth(width);
+    }
 }
 
 std::string CRecipeMultiColumnReportSection::GetExportText(int)
