@@ -1,17 +1,20 @@
 #include "reports/lists/MultiColumnReport.h"
 
 #include "app/ItemDocuments.h"
+#include "app/MainMenus.h"
 #include "app/UlvoApp.h"
 #include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "persons/Person.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/lists/MultiColumnReportWindow.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetricsF>
@@ -339,9 +342,70 @@ double CRecipeMultiColumnReportHandler::GetRecommendation(int nutrientKey)
     return foodlist != nullptr ? foodlist->GetCompareValue(nutrientKey) : -1;
 }
 
+bool CPersonMultiColumnReportHandler::AddGroupColumns(CXTPReportControl* control)
+{
+    if (!CMultiColumnReportHandler::AddGroupColumns(control) ||
+        !AddGroupColumn(control, new (std::nothrow) CNutrientListValueColumnProperties(*this), false))
+        return false;
+    return !HasRecommendationSource() || AddRecommendationColumns(control);
+}
+
+bool CPersonMultiColumnReportHandler::HasRecommendationSource()
+{
+    auto* person = dynamic_cast<CPerson*>(m_document.GetPerson());
+    return person != nullptr && person->Validate();
+}
+
+std::string CPersonMultiColumnReportHandler::GetRecommendationSourceName()
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(m_document.GetDocument());
+    return document != nullptr ? document->GetItemName() : std::string();
+}
+
+double CPersonMultiColumnReportHandler::GetNutrientValue(int nutrientKey, bool& storedValue, bool&)
+{
+    CFoodlist* diet = GetFoodlist();
+    if (diet == nullptr)
+        return -1;
+    storedValue = false;
+    return diet->GetFoodlistItemCount() > 0 ? diet->GetAverageNutrientValue(nutrientKey, 1) : -1;
+}
+
+double CPersonMultiColumnReportHandler::GetDefaultNutrientValue(int nutrientKey, bool&)
+{
+    CFoodlist* diet = GetFoodlist();
+    return diet != nullptr ? diet->GetAverageNutrientValue(nutrientKey, 1) : -1;
+}
+
+double CPersonMultiColumnReportHandler::GetRecommendation(int nutrientKey)
+{
+    auto* person = dynamic_cast<CPerson*>(m_document.GetPerson());
+    return person != nullptr ? person->GetRecommendationValue(nutrientKey, CPerson::kOverrideOrCalculated)
+                             : -1;
+}
+
+bool CRecommendationsReportHandler::AddGroupColumns(CXTPReportControl* control)
+{
+    return CMultiColumnReportHandler::AddGroupColumns(control) &&
+           AddGroupColumn(control, new (std::nothrow) CNutrientListRecommendationColumnProperties(*this),
+                          false);
+}
+
 // ---------------------------------------------------------------- views
 
-CMultiColumnReportView::CMultiColumnReportView() = default;
+CMultiColumnReportView::CMultiColumnReportView()
+{
+    // The report as text to a file or the clipboard, and the analysis of its item.
+    BeginMessageMap();
+    const auto always = [](mfc::CCmdUI* ui) { ui->Enable(true); };
+    OnCommand(shell::ID_EXPORT_REPORT_TO_FILE_MENU, [this] { ExportReportToFile(GetDocumentType()); });
+    OnUpdateCommandUI(shell::ID_EXPORT_REPORT_TO_FILE_MENU, always);
+    OnCommand(shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU, [this] { ExportReportToClipboard(); });
+    OnUpdateCommandUI(shell::ID_EXPORT_REPORT_TO_CLIPBOARD_MENU, always);
+    OnCommand(ID_EXPORT_ANALYSIS, [this] { ExportAnalysis(GetAnalysisBaseFood()); });
+    OnUpdateCommandUI(ID_EXPORT_ANALYSIS,
+                      [this](mfc::CCmdUI* ui) { ui->Enable(GetAnalysisBaseFood() != nullptr); });
+}
 
 bool CMultiColumnReportView::ShowsServingColumns()
 {

@@ -23,6 +23,8 @@ class CMultiColumnReportFormView;
 // The sections the handlers stand for.
 constexpr int kRecipeMultiColumnSection = 49;
 constexpr int kRecipeNutrientsMultiColumnSection = 34;
+constexpr int kPersonMultiColumnSection = 14;
+constexpr int kPersonRecommendationsSection = 8;
 // Construction flags: the four switches come from the user settings.
 constexpr std::uint32_t kMultiColumnSwitchesFromPreferences = 0x10000000;
 // Switch bits of other construction flags.
@@ -157,6 +159,47 @@ class CRecipeNutrientsReportHandler : public CRecipeMultiColumnReportHandler
 public:
     CRecipeNutrientsReportHandler() : CRecipeMultiColumnReportHandler(kMultiColumnPerServing) {}
     int GetReportSectionId() const override { return kRecipeNutrientsMultiColumnSection; }
+};
+
+// A person's diet averaged over its days, against the person's own
+// recommendations when the person's profile is complete.
+class CPersonMultiColumnReportHandler : public CFoodlistDocumentMultiColumnReportHandler
+{
+public:
+    using CFoodlistDocumentMultiColumnReportHandler::CFoodlistDocumentMultiColumnReportHandler;
+    CReportFoodlistDocumentHandler* GetFoodlistDocumentHandler() override { return &m_document; }
+    CReportPersonDocumentHandler& GetPersonDocumentHandler() { return m_document; }
+    bool AddGroupColumns(CXTPReportControl* control) override;
+    // The person exists and its profile validates.
+    bool HasRecommendationSource() override;
+    bool EnsureRecommendationSource(const std::string&) override { return true; }
+    // The person's name.
+    std::string GetRecommendationSourceName() override;
+    int GetReportSectionId() const override { return kPersonMultiColumnSection; }
+    // The diet's average over its days; -1 without days.
+    double GetNutrientValue(int nutrientKey, bool& storedValue, bool& incomplete) override;
+    double GetDefaultNutrientValue(int nutrientKey, bool& storedValue) override;
+    // The person's recommendation (an override, else the calculated one).
+    double GetRecommendation(int nutrientKey) override;
+
+private:
+    CReportPersonDocumentHandler m_document;
+};
+
+// The person's recommendations alone: the nutrient and its recommended
+// amount; the weight keys 1000 and 1001 are never rows.
+class CRecommendationsReportHandler : public CPersonMultiColumnReportHandler
+{
+public:
+    CRecommendationsReportHandler() : CPersonMultiColumnReportHandler(kMultiColumnRecommendation) {}
+    std::vector<int> GetExcludedNutrientKeys() const override { return {1001, 1000}; }
+    int GetGroupColumnCount(bool) override { return 2; }
+    bool AddGroupColumns(CXTPReportControl* control) override;
+    bool ShowsRecommendationControls() override { return false; }
+    int GetReportSectionId() const override { return kPersonRecommendationsSection; }
+
+protected:
+    std::string GetExportTitle() const override { return "Recommendations"; }
 };
 
 // What the option pane asks its report view.

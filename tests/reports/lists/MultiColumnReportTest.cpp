@@ -11,6 +11,7 @@
 #include "foundation/text/DisplayText.h"
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
+#include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/RecipeItemsReport.h"
@@ -56,6 +57,54 @@ TEST(MultiColumnLayout, KeysRunDownEachGroupOfAtMostTheSetting)
         EXPECT_EQ(layout.groups, c.groups) << c.keys << " keys, setting " << c.setting;
         EXPECT_EQ(layout.rowsPerGroup, c.rows) << c.keys << " keys, setting " << c.setting;
     }
+}
+
+TEST(PersonMultiColumn, AnIncompleteProfileHasNoRecommendationsAndAnEmptyDietNoValues)
+{
+    ReportPreferencesScope prefs;
+    prefs.preferences.ReportColCount = 1;
+    prefs.preferences.ShowRecommendationCol = 1;
+    prefs.preferences.ShowPercentRecommendationCol = 1;
+    CPersonDoc document;
+    document.m_bAutoDelete = false;
+    auto made = std::make_unique<CPerson>(CItemKey(2'000'300, 1, CPerson::kDataType));
+    made->CreateLists();
+    made->SetFirstName("Anna");
+    made->SetLastName("Berg");
+    document.SetBaseFood(std::move(made));
+    CReportControl control(nullptr);
+    auto captions = [&control] {
+        std::vector<std::string> texts;
+        for (int c = 0; c < control.GetColumns()->GetCount(); ++c)
+            texts.push_back(control.GetColumns()->GetAt(c)->GetCaption().toStdString());
+        return texts;
+    };
+
+    // The person's profile is incomplete: the value column only, whatever
+    // the switches say; the diet has no days, so no values.
+    CPersonMultiColumnReportHandler person(kMultiColumnSwitchesFromPreferences);
+    person.SetNutrientKeys(std::vector<int>{kEnergy, kFat});
+    person.Attach(&control, &document, nullptr);
+    person.RefreshReport(&control, kUpdateColumnsHint);
+    EXPECT_FALSE(person.HasRecommendationSource());
+    const std::string value = CNutrientListValueColumnProperties(person).GetCaption();
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Nutrients", value}));
+    EXPECT_EQ(person.GetGroupColumnCount(person.HasRecommendationSource()), 2);
+    bool stored = true, incomplete = false;
+    EXPECT_EQ(person.GetNutrientValue(kEnergy, stored, incomplete), -1);
+    EXPECT_EQ(person.GetRecommendationSourceName(), "Anna Berg");
+    EXPECT_EQ(person.GetReportSectionId(), 14);
+
+    // The recommendations: the nutrient and its amount, the weight keys left out.
+    CRecommendationsReportHandler recommendations;
+    recommendations.SetNutrientKeys(std::vector<int>{kEnergy, 1000, 1001, kFat});
+    recommendations.Attach(&control, &document, nullptr);
+    recommendations.RefreshReport(&control, kUpdateColumnsHint);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Nutrients", "Rcmd"}));
+    EXPECT_EQ(recommendations.GetNutrientKeys(), (std::vector<int>{kEnergy, kFat}));
+    EXPECT_EQ(control.GetRecords()->GetCount(), 2);
+    EXPECT_FALSE(recommendations.ShowsRecommendationControls());
+    EXPECT_EQ(recommendations.GetExportText('\t').rfind("Recommendations\r\nNutrients\tRcmd\r\n", 0), 0u);
 }
 
 } // namespace
