@@ -6,6 +6,7 @@
 #include "reports/analysis/LabelDisplaySection.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/GraphReportSections.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>
@@ -26,6 +27,12 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
         return new CRecipeSpreadsheetReportSection(this, false);
     case kRecipeLabelRoundedSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, true);
+    case 51: // bar graph
+    case 52: // calories-and-fats pie chart
+    case 53: // calories-and-fats bar graph
+    case 54: // source of total calories
+    case 55: // source of calories from fat
+        return CreateRecipeGraphReportSection(sectionId, this);
     default:
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }

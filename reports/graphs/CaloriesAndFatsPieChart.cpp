@@ -165,23 +165,35 @@ void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObjec
     FillCaloriesAndFats(Recipe(), *m_calories, *m_fats);
 }
 
+std::string CaloriesAndFatsGraphsText(const CPieChartGraph& calories, const CPieChartGraph& fats)
+{
+    return calories.GetTitle().toStdString() + "\r\n" + calories.GetText('\t') + "\r\n" +
+           fats.GetTitle().toStdString() + "\r\n" + fats.GetText('\t');
+}
+
 std::string CRecipeCaloriesAndFatsPieChartView::GetGraphsText(char separator) const
 {
     return m_calories->GetTitle().toStdString() + "\r\n" + m_calories->GetText(separator) + "\r\n" +
            m_fats->GetTitle().toStdString() + "\r\n" + m_fats->GetText(separator);
 }
 
-void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+void PrintCaloriesAndFatsPage(QPainter* painter, const QRect& page, const QString& itemName,
+                              CPieChartGraph& calories, CPieChartGraph& fats)
 {
-    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
     DrawPieChartTitle(painter, QRect(page.left(), page.top(), page.width(), 40),
-                      QStringLiteral("Calories and Fats: ") + QString::fromStdString(title));
+                      QStringLiteral("Calories and Fats: ") + itemName);
     const int gap = page.width() / 40;
     const int width = (page.width() - gap) / 2;
     const int top = page.top() + 60;
     const int height = std::min(page.height() - 60, width + 200);
-    m_calories->Print(painter, QRect(page.left(), top, width, height));
-    m_fats->Print(painter, QRect(page.left() + width + gap, top, width, height));
+    calories.Print(painter, QRect(page.left(), top, width, height));
+    fats.Print(painter, QRect(page.left() + width + gap, top, width, height));
+}
+
+void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+{
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
+    PrintCaloriesAndFatsPage(painter, page, QString::fromStdString(title), *m_calories, *m_fats);
 }
 
 bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()

@@ -72,3 +72,9 @@ private:
 
 // Fills the two graphs with the item's shares (all 0 without an item).
 void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPieChartGraph& fats);
+// The printed page: "Calories and Fats: " and the item's name in a title band,
+// both charts side by side below it.
+void PrintCaloriesAndFatsPage(QPainter* painter, const QRect& page, const QString& itemName,
+                              CPieChartGraph& calories, CPieChartGraph& fats);
+// Each chart's title and its slices as text.
+std::string CaloriesAndFatsGraphsText(const CPieChartGraph& calories, const CPieChartGraph& fats);
