@@ -27,6 +27,7 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
         return new CRecipeSpreadsheetReportSection(this, false);
     case kRecipeLabelRoundedSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, true);
+    case 50: // single nutrient
     case 51: // bar graph
     case 52: // calories-and-fats pie chart
     case 53: // calories-and-fats bar graph

@@ -4,15 +4,19 @@
 
 #include "platform/mfc/CmdTarget.h"
 
+#include <functional>
+
 class CRecipeDoc;
 class CRecipeBarGraphReportView;
 class CRecipeCaloriesAndFatsBarGraphReportView;
 class CRecipeCaloriesAndFatsPieChartView;
+class CRecipeSingleNutrientReportView;
 
 namespace graphs {
 constexpr int ID_REPORT_BAR_GRAPH = 10057;
 constexpr int ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH = 10066;
 constexpr int ID_REPORT_CALORIES_AND_FATS_PIE_CHART = 10064;
+constexpr int ID_REPORT_SINGLE_NUTRIENT = 10059;
 } // namespace graphs
 
 class CGraphReportCommands : public mfc::CCmdTarget
@@ -26,4 +30,10 @@ public:
     static CRecipeCaloriesAndFatsBarGraphReportView* OpenRecipeCaloriesAndFats(CRecipeDoc& document);
     // The recipe's calories-and-fats pie charts, opened or brought forward.
     static CRecipeCaloriesAndFatsPieChartView* OpenRecipePieCharts(CRecipeDoc& document);
+    // The recipe's single-nutrient report, opened or brought forward.
+    static CRecipeSingleNutrientReportView* OpenRecipeSingleNutrient(CRecipeDoc& document);
+
+private:
+    // The command opens its report for the active recipe, enabled while one is in front.
+    void AddRecipeReportCommand(int id, const std::function<void(CRecipeDoc&)>& open);
 };

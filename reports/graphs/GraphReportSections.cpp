@@ -271,6 +271,25 @@ CRecipeSourceOfCaloriesFromFatBarGraphReportSection::CRecipeSourceOfCaloriesFrom
 {
 }
 
+CRecipeSingleNutrientReportSection::CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler)
+    : CGraphReportControlSection(handler, graphs::kRecipeSingleNutrientSection, "Single Nutrient")
+{
+}
+
+void CRecipeSingleNutrientReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                       QWidget* view)
+{
+    CGraphReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+    m_graph.SetNutrientKey(GetSingleNutrientKey(document));
+}
+
+void CRecipeSingleNutrientReportSection::UpdateColumns()
+{
+    if (m_graph.GetNutrientKey() < 0 && GetDocumentReportHandler() != nullptr)
+        m_graph.SetNutrientKey(GetSingleNutrientKey(GetDocumentReportHandler()->GetDocument()));
+    CGraphReportControlSection::UpdateColumns();
+}
+
 // ---------------------------------------------------------------- pie charts
 
 CRecipeCaloriesAndFatsPieChartReportSection::CRecipeCaloriesAndFatsPieChartReportSection(
@@ -357,6 +376,8 @@ std::string CRecipeCaloriesAndFatsPieChartReportSection::GetExportText(int)
 CReportSection* CreateRecipeGraphReportSection(int sectionId, CDocumentReportHandler* handler)
 {
     switch (sectionId) {
+    case graphs::kRecipeSingleNutrientSection:
+        return new CRecipeSingleNutrientReportSection(handler);
     case kRecipeBarGraphSection:
         return new CRecipeBarGraphReportSection(handler);
     case graphs::kRecipePieChartSection:

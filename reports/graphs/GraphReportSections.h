@@ -9,6 +9,7 @@
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
+#include "reports/graphs/SingleNutrientReport.h"
 
 #include <functional>
 #include <memory>
@@ -134,6 +135,25 @@ class CRecipeSourceOfCaloriesFromFatBarGraphReportSection
 {
 public:
     explicit CRecipeSourceOfCaloriesFromFatBarGraphReportSection(CDocumentReportHandler* handler);
+};
+
+// 50: the nutrient of the document's open single-nutrient report (else the
+// first nutrient to view) across the recipe's items.
+class CRecipeSingleNutrientReportSection : public CGraphReportControlSection
+{
+public:
+    explicit CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_graph; }
+    CRecipeSingleNutrientReportHandler& GetSingleNutrientHandler() { return m_graph; }
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    void UpdateColumns() override;
+    std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
+
+protected:
+    CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
+
+private:
+    CRecipeSingleNutrientReportHandler m_graph;
 };
 
 // 52: both pie charts under the recipe's title on a page of their own.
