@@ -33,6 +33,7 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     case 53: // calories-and-fats bar graph
     case 54: // source of total calories
     case 55: // source of calories from fat
+    case 56: // MyPlate
         return CreateRecipeGraphReportSection(sectionId, this);
     default:
         return CRecipeItemsReportHandler::CreateSection(sectionId);

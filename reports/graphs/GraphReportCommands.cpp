@@ -11,6 +11,7 @@
 #include "reports/graphs/BarGraphReportWindow.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
+#include "reports/graphs/MyPlateReport.h"
 #include "reports/graphs/SingleNutrientReport.h"
 
 namespace {
@@ -60,6 +61,15 @@ mfc::CDocTemplate& RecipeSingleNutrientTemplate()
     return singleNutrient;
 }
 
+mfc::CDocTemplate& RecipeMyPlateTemplate()
+{
+    static mfc::CMultiDocTemplate myPlate(
+        530, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CMyPyramidReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeMyPyramidReportView));
+    return myPlate;
+}
+
 template <typename View>
 View* FindView(mfc::CDocument& document)
 {
@@ -103,6 +113,8 @@ CGraphReportCommands::CGraphReportCommands()
     BeginMessageMap();
     AddRecipeReportCommand(graphs::ID_REPORT_SINGLE_NUTRIENT,
                            [](CRecipeDoc& document) { OpenRecipeSingleNutrient(document); });
+    AddRecipeReportCommand(graphs::ID_REPORT_MYPLATE,
+                           [](CRecipeDoc& document) { OpenRecipeMyPlate(document); });
     OnCommand(graphs::ID_REPORT_BAR_GRAPH, [] {
         if (CRecipeDoc* document = ActiveRecipeDocument())
             OpenRecipeBarGraph(*document);
@@ -162,6 +174,16 @@ CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
 CRecipeSingleNutrientReportView* CGraphReportCommands::OpenRecipeSingleNutrient(CRecipeDoc& document)
 {
     return OpenOrActivate<CRecipeSingleNutrientReportView>(document, RecipeSingleNutrientTemplate());
+}
+
+CRecipeMyPyramidReportView* CGraphReportCommands::OpenRecipeMyPlate(CRecipeDoc& document)
+{
+    if (!RecipeHasCompare(document.GetBaseFood())) {
+        mfc::AfxMessageBox("You must select a profile to view the My Plate report.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return OpenOrActivate<CRecipeMyPyramidReportView>(document, RecipeMyPlateTemplate());
 }
 
 CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CRecipeDoc& document)

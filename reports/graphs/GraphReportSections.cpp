@@ -5,6 +5,7 @@
 #include "printing/ReportsPrinter.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/MyPlateReport.h"
 #include "settings/Preferences.h"
 
 #include <QPainter>
@@ -141,6 +142,36 @@ void CBarGraphPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const REC
     });
 }
 
+void FitTextColumnsForPrint(CXTPReportControl& control)
+{
+    // No header to drag on paper: the text columns get the width of their
+    // caption (bold) and widest cell; the bars share what is left.
+    constexpr int kPadding = 12;
+    QFont captionFont = control.GetPaintManager()->GetCaptionFont();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const QFontMetrics cells(control.GetPaintManager()->GetTextFont());
+    CXTPReportColumns* columns = control.GetColumns();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        if (column->IsAutoSize())
+            continue;
+        // The printed header is set a little larger than the screen font.
+        int width = column->GetCaption().isEmpty()
+                        ? 0
+                        : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
+        for (int r = 0; r < control.GetRecords()->GetCount(); ++r) {
+            CXTPReportRecord* record = control.GetRecords()->GetAt(r);
+            if (column->GetItemIndex() < record->GetItemCount())
+                width = std::max(width, cells.horizontalAdvance(
+                                            record->GetItem(column->GetItemIndex())->GetCaption(nullptr)) +
+                                            kPadding);
+        }
+        if (width > column->GetWidth())
+            column->SetWidth(width);
+    }
+}
+
 // ---------------------------------------------------------------- bar-graph sections
 
 CGraphReportControlSection::CGraphReportControlSection(CDocumentReportHandler* handler, int id,
@@ -193,32 +224,7 @@ void CGraphReportControlSection::UpdateRecords()
     if (control == nullptr)
         return;
     GetGraphHandler().UpdateRecords(control);
-    // No header to drag on paper: the text columns get the width of their
-    // caption (bold) and widest cell; the bars share what is left.
-    constexpr int kPadding = 12;
-    QFont captionFont = control->GetPaintManager()->GetCaptionFont();
-    captionFont.setBold(true);
-    const QFontMetrics captions(captionFont);
-    const QFontMetrics cells(control->GetPaintManager()->GetTextFont());
-    CXTPReportColumns* columns = control->GetColumns();
-    for (int c = 0; c < columns->GetCount(); ++c) {
-        CXTPReportColumn* column = columns->GetAt(c);
-        if (column->IsAutoSize())
-            continue;
-        // The printed header is set a little larger than the screen font.
-        int width = column->GetCaption().isEmpty()
-                        ? 0
-                        : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
-        for (int r = 0; r < control->GetRecords()->GetCount(); ++r) {
-            CXTPReportRecord* record = control->GetRecords()->GetAt(r);
-            if (column->GetItemIndex() < record->GetItemCount())
-                width = std::max(width, cells.horizontalAdvance(
-                                            record->GetItem(column->GetItemIndex())->GetCaption(nullptr)) +
-                                            kPadding);
-        }
-        if (width > column->GetWidth())
-            column->SetWidth(width);
-    }
+    FitTextColumnsForPrint(*control);
 }
 
 int CGraphReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
@@ -388,6 +394,8 @@ CReportSection* CreateRecipeGraphReportSection(int sectionId, CDocumentReportHan
         return new CRecipeSourceOfTotalCaloriesBarGraphReportSection(handler);
     case graphs::kRecipeSourceOfCaloriesFromFatSection:
         return new CRecipeSourceOfCaloriesFromFatBarGraphReportSection(handler);
+    case graphs::kRecipeMyPlateSection:
+        return new CRecipeMyPyramidReportSection(handler);
     default:
         return nullptr;
     }

@@ -28,6 +28,10 @@ constexpr int kPrintedBarRowHeight = 26;
 // drawing gets a painter in those units and the rectangle at 0, 0.
 void PaintOnDC(gdi::CDC& dc, const RECT& rect, const std::function<void(QPainter&, const QRect&)>& paint);
 
+// No header to drag on paper: the text columns get the width of their
+// caption (bold) and widest cell; the bars share what is left.
+void FitTextColumnsForPrint(CXTPReportControl& control);
+
 // A bar-graph control as printed: the text cells as any report prints them,
 // the bar columns and their scale drawn by the handler's own drawer, the
 // auto-sizing bar columns sharing the page width the others leave.
