@@ -4,6 +4,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/ColumnProperties.h"
+#include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/SourceOfCalories.h"
 #include "settings/Preferences.h"
 
@@ -218,6 +219,20 @@ std::string CCaloriesAndFatsBarGraphReportHandler::GetTitledReportText(char sepa
 }
 
 // ---------------------------------------------------------------- views
+
+CCaloriesAndFatsBarGraphReportView::CCaloriesAndFatsBarGraphReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CCaloriesAndFatsBarGraphReportView::GetAnalysisBaseFood()
+{
+    CCaloriesAndFatsBarGraphReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetItem() : nullptr;
+}
 
 void CCaloriesAndFatsBarGraphReportView::OnInitialUpdate()
 {

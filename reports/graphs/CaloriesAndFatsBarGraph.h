@@ -116,7 +116,9 @@ class CCaloriesAndFatsBarGraphReportView : public CReportsReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CCaloriesAndFatsBarGraphReportView)
 public:
+    CCaloriesAndFatsBarGraphReportView();
     virtual CCaloriesAndFatsBarGraphReportHandler* GetReportHandler() { return nullptr; }
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void UpdateFrameTitle(mfc::CView* view) override;

@@ -7,6 +7,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/graphs/SourceOfCalories.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QFont>
@@ -137,9 +138,9 @@ CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
 {
     auto* layout = new QHBoxLayout(this);
     m_calories = new CPieChartGraph(this);
-    m_calories->setObjectName(QStringLiteral("81"));
+    m_calories->setObjectName(QString::number(IDC_CALORIES_PIE_GRAPH));
     m_fats = new CPieChartGraph(this);
-    m_fats->setObjectName(QStringLiteral("82"));
+    m_fats->setObjectName(QString::number(IDC_FATS_PIE_GRAPH));
     layout->addWidget(m_calories);
     layout->addWidget(m_fats);
     BeginMessageMap();

@@ -16,7 +16,9 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/GraphReportSections.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QPainter>
@@ -32,8 +34,8 @@ KORVANA_IMPLEMENT_DYNCREATE(CMyPyramidReportChildFrame, CReportChildFrame)
 
 namespace {
 
-constexpr int kHeaderPane = 530;
-constexpr int kAdvicePane = 13134;
+constexpr int kHeaderPane = IDD_MYPLATE_HEADER_FORM;
+constexpr int kAdvicePane = IDD_MYPLATE_ADVICE_FORM;
 constexpr int kLabelAdultUS = 100;
 constexpr int kLabelAdultCanada = 4700;
 constexpr int kNameLength = 10; // "MyPlate - "
@@ -515,6 +517,20 @@ bool CMyPyramidReportChildFrame::FillPane(CXTPDockingPane* pane)
 }
 
 // ---------------------------------------------------------------- view
+
+CMyPyramidReportView::CMyPyramidReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CMyPyramidReportView::GetAnalysisBaseFood()
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    return document != nullptr ? document->GetBaseFood() : nullptr;
+}
 
 void CMyPyramidReportView::SetForms(CMyPyramidFormView* header, CMyPyramidFormView* advice)
 {

@@ -159,7 +159,9 @@ class CMyPyramidReportView : public CReportsReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CMyPyramidReportView)
 public:
+    CMyPyramidReportView();
     virtual CMyPyramidReportHandler* GetMyPyramidHandler() { return nullptr; }
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
     void SetForms(CMyPyramidFormView* header, CMyPyramidFormView* advice);
     CMyPyramidFormView* GetHeaderForm() const { return m_header; }
     CMyPyramidFormView* GetAdviceForm() const { return m_advice; }

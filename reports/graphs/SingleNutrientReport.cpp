@@ -14,6 +14,7 @@
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/graphs/BarGraphReport.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
@@ -32,8 +33,8 @@ namespace {
 
 constexpr int kGramMeasure = 8;
 constexpr int kWholeItemMeasure = 99;
-constexpr int kSelectNutrientPane = 13117;
-constexpr int kNutrientList = 1000;
+constexpr int kSelectNutrientPane = IDD_SINGLE_NUTRIENT_FORM;
+constexpr int kNutrientList = IDC_SINGLE_NUTRIENT_LIST;
 const QColor kFlaggedTotal(198, 12, 33);
 
 // Item rows show what each item brings to the serving, the analysis item's
@@ -359,7 +360,19 @@ bool CSingleNutrientReportChildFrame::FillPane(CXTPDockingPane* pane)
 
 // ---------------------------------------------------------------- views
 
-CSingleNutrientReportView::CSingleNutrientReportView() = default;
+CSingleNutrientReportView::CSingleNutrientReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CSingleNutrientReportView::GetAnalysisBaseFood()
+{
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetItem() : nullptr;
+}
 
 int CSingleNutrientReportView::GetNutrientKey()
 {

@@ -134,6 +134,7 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void UpdateFrameTitle(mfc::CView* view) override;
     std::string GetReportText(char separator) override;
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
     // The nutrient the view shows; -1 when none.
     int GetNutrientKey();
 

@@ -11,12 +11,16 @@
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/GraphReportSections.h"
+#include "reports/graphs/MyPlateReport.h"
+#include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
@@ -330,6 +334,55 @@ TEST_P(GraphSections, ThePieChartsPrintOnAPageOfTheirOwn)
     // The carbohydrate slice of the apples fills much of the left pie.
     EXPECT_GT(CountNear(pages[1], carbohydrate), 200);
     EXPECT_GT(CountNear(pages[1], ToQColor(prefs->preferences.SatFatColor)), 20);
+}
+
+TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        std::function<CReportControlView*()> open;
+        const char* expected; // in the exported report
+    } cases[] = {
+        {[&] { return &OpenView<CRecipeBarGraphReportView>(); }, "Per Serving"},
+        {[&] { return &OpenView<CRecipeCaloriesAndFatsBarGraphReportView>(); }, "Source of Total Calories"},
+        {[&] { return &OpenView<CRecipeSingleNutrientReportView>(); }, "Total"},
+        {[&] { return &OpenView<CRecipeMyPyramidReportView>(); }, "Percent of Rec."}};
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    int index = 0;
+    for (const auto& c : cases) {
+        CReportControlView* view = c.open();
+        const QString report = folder.filePath(QStringLiteral("report%1").arg(index));
+        const QString analysis = folder.filePath(QStringLiteral("analysis%1.txt").arg(index++));
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            shown.selectFile(shown.windowTitle() == QStringLiteral("Export Analysis") ? analysis : report);
+            return mfc::IDOK;
+        });
+        for (const int id : {ID_EXPORT_REPORT_TO_FILE, ID_EXPORT_REPORT_TO_CLIPBOARD, ID_EXPORT_ANALYSIS}) {
+            mfc::CCmdUI ui(id);
+            EXPECT_TRUE(view->OnCmdMsg(id, mfc::CmdMsg::Update, &ui)) << c.expected << " " << id;
+            EXPECT_TRUE(ui.IsEnabled()) << c.expected << " " << id;
+            EXPECT_TRUE(view->OnCmdMsg(id, mfc::CmdMsg::Execute, nullptr)) << c.expected << " " << id;
+        }
+        QFile written(report + QStringLiteral(".txt"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.expected;
+        const QString text = QString::fromUtf8(written.readAll());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(c.expected)))
+            << c.expected;
+        QFile exported(analysis);
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << c.expected;
+        EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("|Buttered apples|")))
+            << c.expected;
+    }
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    for (const std::string& message : messages)
+        EXPECT_EQ(message, "Export completed successfully");
 }
 
 KORVANA_ON_BOTH_BACKENDS(GraphSections);
