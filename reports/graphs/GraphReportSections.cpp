@@ -147,6 +147,7 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
     // No header to drag on paper: the text columns get the width of their
     // caption (bold) and widest cell; the bars share what is left.
     constexpr int kPadding = 12;
+    constexpr int kIndent = 20;
     QFont captionFont = control.GetPaintManager()->GetCaptionFont();
     captionFont.setBold(true);
     const QFontMetrics captions(captionFont);
@@ -160,13 +161,20 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
         int width = column->GetCaption().isEmpty()
                         ? 0
                         : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
-        for (int r = 0; r < control.GetRecords()->GetCount(); ++r) {
-            CXTPReportRecord* record = control.GetRecords()->GetAt(r);
-            if (column->GetItemIndex() < record->GetItemCount())
-                width = std::max(width, cells.horizontalAdvance(
-                                            record->GetItem(column->GetItemIndex())->GetCaption(nullptr)) +
-                                            kPadding);
-        }
+        // The printed text is set a little larger than the screen's, and
+        // child rows are indented in the first column.
+        std::function<void(CXTPReportRecords*, int)> measure = [&](CXTPReportRecords* records, int depth) {
+            for (int r = 0; r < records->GetCount(); ++r) {
+                CXTPReportRecord* record = records->GetAt(r);
+                if (column->GetItemIndex() < record->GetItemCount()) {
+                    const QString text = record->GetItem(column->GetItemIndex())->GetCaption(nullptr);
+                    const int indent = c == 0 ? depth * kIndent : 0;
+                    width = std::max(width, cells.horizontalAdvance(text) * 6 / 5 + kPadding + indent);
+                }
+                measure(record->GetChilds(), depth + 1);
+            }
+        };
+        measure(control.GetRecords(), 0);
         if (width > column->GetWidth())
             column->SetWidth(width);
     }

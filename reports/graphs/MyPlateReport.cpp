@@ -21,6 +21,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -312,8 +313,11 @@ void CMyPyramidReportHandler::UpdateRecords(CXTPReportControl* control)
 void CMyPyramidReportHandler::DrawColumnHeader(QPainter* painter, CXTPReportColumn* column, const QRect& rect,
                                                CXTPReportPaintManager& manager)
 {
-    if (column != nullptr && column->GetItemIndex() + 2 == GetColumnCount())
-        m_drawer.DrawScale(painter, rect, manager.GetCaptionFont(), true);
+    if (column == nullptr || column->GetItemIndex() + 2 != GetColumnCount())
+        return;
+    // The scale takes the caption's place (the caption stays for the text export).
+    painter->fillRect(rect.adjusted(1, 1, -1, -1), QApplication::palette().button());
+    m_drawer.DrawScale(painter, rect, manager.GetCaptionFont(), true);
 }
 
 bool CMyPyramidReportHandler::DrawItemCaption(XTP_REPORTRECORDITEM_DRAWARGS& args,
