@@ -1,18 +1,22 @@
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
 
+#include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/Frames.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "reports/framework/ColumnProperties.h"
+#include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/SourceOfCalories.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 
@@ -98,6 +102,23 @@ void CPieChartGraph::Print(QPainter* painter, const QRect& rect)
         m_renderer.Draw(painter);
 }
 
+void CPieChartGraph::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const std::pair<int, const char*> entries[] = {
+        {ID_EXPORT_REPORT_TO_FILE, "&Export Report to File..."},
+        {ID_EXPORT_REPORT_TO_CLIPBOARD, "&Export Report to Clipboard"}};
+    for (const auto& [id, text] : entries) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id = id] {
+            if (m_sink)
+                m_sink(id);
+        });
+    }
+    menu.exec(event->globalPos());
+}
+
 void CPieChartGraph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -134,7 +155,7 @@ void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPi
     fats.update();
 }
 
-CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
+CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView() : CUlvoView(-1, false)
 {
     auto* layout = new QHBoxLayout(this);
     m_calories = new CPieChartGraph(this);
@@ -144,6 +165,20 @@ CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
     layout->addWidget(m_calories);
     layout->addWidget(m_fats);
     BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+    // The menu's commands go to the main window, which routes them to the
+    // active view: this one.
+    const auto sink = [this](int id) {
+        CUlvoApp* app = GetUlvoApp();
+        mfc::CCmdTarget* target = app != nullptr && app->GetMainWindow() != nullptr
+                                      ? static_cast<mfc::CCmdTarget*>(app->GetMainWindow())
+                                      : static_cast<mfc::CCmdTarget*>(this);
+        mfc::RouteCommand(target, id);
+    };
+    m_calories->SetCommandSink(sink);
+    m_fats->SetCommandSink(sink);
     OnCommand(kPrintToPdfCommand, [this] { PrintToPDF(); });
     OnUpdateCommandUI(kPrintToPdfCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
 }

@@ -341,13 +341,20 @@ TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
     QTemporaryDir folder;
     const struct
     {
-        std::function<CReportControlView*()> open;
+        std::function<mfc::CView*()> open;
         const char* expected; // in the exported report
-    } cases[] = {
-        {[&] { return &OpenView<CRecipeBarGraphReportView>(); }, "Per Serving"},
-        {[&] { return &OpenView<CRecipeCaloriesAndFatsBarGraphReportView>(); }, "Source of Total Calories"},
-        {[&] { return &OpenView<CRecipeSingleNutrientReportView>(); }, "Total"},
-        {[&] { return &OpenView<CRecipeMyPyramidReportView>(); }, "Percent of Rec."}};
+        bool analysis;        // the pie charts analyse no item
+    } cases[] = {{[&] { return &OpenView<CRecipeBarGraphReportView>(); }, "Per Serving", true},
+                 {[&] { return &OpenView<CRecipeCaloriesAndFatsBarGraphReportView>(); },
+                  "Source of Total Calories", true},
+                 {[&] { return &OpenView<CRecipeSingleNutrientReportView>(); }, "Total", true},
+                 {[&] { return &OpenView<CRecipeMyPyramidReportView>(); }, "Percent of Rec.", true},
+                 {[&] {
+                      auto* view = &OpenView<CRecipeCaloriesAndFatsPieChartView>();
+                      view->OnUpdate(nullptr, 0, nullptr);
+                      return view;
+                  },
+                  "Source of Calories from Fat", false}};
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);
@@ -355,7 +362,7 @@ TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
     });
     int index = 0;
     for (const auto& c : cases) {
-        CReportControlView* view = c.open();
+        mfc::CView* view = c.open();
         const QString report = folder.filePath(QStringLiteral("report%1").arg(index));
         const QString analysis = folder.filePath(QStringLiteral("analysis%1.txt").arg(index++));
         SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
@@ -375,9 +382,11 @@ TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
         EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(c.expected)))
             << c.expected;
         QFile exported(analysis);
-        ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << c.expected;
-        EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("|Buttered apples|")))
-            << c.expected;
+        EXPECT_EQ(exported.exists(), c.analysis) << c.expected;
+        if (c.analysis && exported.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("|Buttered apples|")))
+                << c.expected;
+        }
     }
     SetFileDialogRunner({});
     mfc::SetMessageBoxHandler({});
