@@ -411,8 +411,11 @@ void CSingleNutrientReportView::OnUpdate(mfc::CView*, long hint, mfc::CObject*)
         m_form->SetSelectedNutrient(chosen);
         key = m_form->GetSelectedNutrient();
     }
-    handler->RefreshForNutrient(GetReportControl(), key,
-                                static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
+    CReportControl* control = GetReportControl();
+    const int token = control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
+    handler->RefreshForNutrient(control, key, static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
+    if (token != -1)
+        m_tree.RestoreTreeState(control, token);
     UpdateFrameTitle(this);
 }
 

@@ -9,6 +9,7 @@
 #include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
+#include "reports/framework/ReportTreeState.h"
 #include "reports/graphs/BarGraphDrawer.h"
 
 #include <QWidget>
@@ -140,6 +141,8 @@ public:
 
 private:
     CSingleNutrientReportFormView* m_form = nullptr;
+    // The rows the user opened or closed stay so across updates.
+    CTreeViewReportHandler m_tree;
 };
 
 class CRecipeSingleNutrientReportView : public CSingleNutrientReportView

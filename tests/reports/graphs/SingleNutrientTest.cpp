@@ -165,8 +165,14 @@ TEST_P(SingleNutrient, TheListPicksTheNutrientAndRebuildsTheReport)
     const int first = list->item(0)->data(Qt::UserRole).toInt();
     EXPECT_EQ(view.GetReportHandler()->GetNutrientKey(), first);
     EXPECT_EQ(GetSingleNutrientKey(document.get()), first);
+    // The user closes the serving's row: it stays closed for the next nutrient.
+    CReportControl* control = view.GetReportControl();
+    ASSERT_GT(control->GetRows()->GetCount(), 3);
+    control->GetRows()->GetAt(0)->SetExpanded(false);
+    ASSERT_EQ(control->GetRows()->GetCount(), 2);
     const int second = list->item(1)->data(Qt::UserRole).toInt();
     list->setCurrentRow(1);
+    EXPECT_EQ(control->GetRows()->GetCount(), 2) << "the serving's row stays closed";
     EXPECT_EQ(form.GetSelectedNutrient(), second);
     EXPECT_EQ(view.GetReportHandler()->GetNutrientKey(), second);
     EXPECT_EQ(GetSingleNutrientKey(document.get()), second);
