@@ -8,6 +8,7 @@
 #include "reports/framework/ReportSectionList.h"
 #include "reports/lists/IngredientsByPercentWeightReport.h"
 #include "reports/lists/MultiColumnReport.h"
+#include "reports/graphs/GraphReportSections.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>
@@ -32,6 +33,14 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
         return new CRecipeSpreadsheetReportSection(this, false);
     case kRecipeLabelRoundedSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, true);
+    case 50: // single nutrient
+    case 51: // bar graph
+    case 52: // calories-and-fats pie chart
+    case 53: // calories-and-fats bar graph
+    case 54: // source of total calories
+    case 55: // source of calories from fat
+    case 56: // MyPlate
+        return CreateRecipeGraphReportSection(sectionId, this);
     default:
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }
