@@ -9,6 +9,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "labelmodel/statements/IngredientsByPercentWgtList.h"
 #include "persons/Person.h"
 #include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/LookupLists.h"
@@ -344,6 +345,19 @@ std::string CExportIngredientRecipeReport::GetNutrientContentClaimsSectionText()
     std::string claims;
     m_item.GetNutrientContentClaimsText(claims);
     return Line("Nutrient Content Claims") + claims + kBreak + kBreak;
+}
+
+std::string CExportIngredientRecipeReport::GetIngredientsByPercentWeightText(char separator) const
+{
+    std::string text = Line("Ingredients By Percent Weight");
+    if (CFoodlist* recipe = m_item.GetFoodlist()) {
+        const CIngredientsByPercentWgtList list(*recipe, 1, Settings().IngredientStmtForceUpperCase == 1);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CIngredientsByPercentWgtEntry entry = list.GetEntry(i);
+            text += entry.GetNameText(true) + separator + entry.GetValueText(false, 6) + kBreak;
+        }
+    }
+    return text + kBreak + kBreak;
 }
 
 std::string CExportIngredientRecipeReport::GetExchangesText(char separator) const

@@ -53,6 +53,10 @@ public:
     std::string GetIngredientStatementText() const;
     virtual std::string GetAllergenStatementText() const;
     std::string GetNutrientContentClaimsSectionText() const;
+    // Each ingredient of the recipe's English statement with its indent,
+    // name, the separator and its share of the recipe's weight in percent
+    // with six decimals; the title alone for an item without items.
+    std::string GetIngredientsByPercentWeightText(char separator) const;
     // The thirteen exchange groups.
     std::string GetExchangesText(char separator) const;
 

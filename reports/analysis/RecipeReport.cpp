@@ -6,6 +6,9 @@
 #include "reports/analysis/LabelDisplaySection.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/lists/IngredientsByPercentWeightReport.h"
+#include "reports/lists/MultiColumnReport.h"
+#include "reports/graphs/GraphReportSections.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>
@@ -20,12 +23,24 @@ KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportView, CRecipeItemsReportView)
 CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
 {
     switch (sectionId) {
+    case kRecipeMultiColumnSection:
+        return new CRecipeMultiColumnReportSection(this);
+    case kRecipeIngredientsByPercentWeightSection:
+        return new CRecipeIngredientsByPercentWeightReportSection(this);
     case kRecipeLabelDisplaySection:
         return new CRecipeLabelDisplayReportSection(this);
     case kRecipeSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, false);
     case kRecipeLabelRoundedSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, true);
+    case 50: // single nutrient
+    case 51: // bar graph
+    case 52: // calories-and-fats pie chart
+    case 53: // calories-and-fats bar graph
+    case 54: // source of total calories
+    case 55: // source of calories from fat
+    case 56: // MyPlate
+        return CreateRecipeGraphReportSection(sectionId, this);
     default:
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }

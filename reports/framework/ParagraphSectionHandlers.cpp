@@ -368,7 +368,14 @@ void CAuditListColumnProperties::FillRecordItem(const CAuditItem& entry, CXTPRep
 
 std::string CAuditListDateColumnProperties::GetCellText(const CAuditItem& entry) const
 {
-    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%m/%d/%Y");
+    SYSTEMTIME local = UTCToLocalSystemTime(entry.GetModifyDate());
+    // As the item's trail text shows a date before 1900.
+    if (local.wYear < 1900) {
+        local.wYear = 1900;
+        local.wMonth = 12;
+        local.wDay = 12;
+    }
+    return FormatDate(local, "%m/%d/%Y");
 }
 
 std::string CAuditListTimeColumnProperties::GetCellText(const CAuditItem& entry) const

@@ -1,6 +1,7 @@
 #include "reports/graphs/BarGraphReport.h"
 
 #include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
 #include "platform/mfc/MessageBox.h"
@@ -8,6 +9,7 @@
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/BarGraphReportWindow.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QPainter>
@@ -177,7 +179,29 @@ bool RecipeHasCompare(CBaseFoodInterface* recipe)
 
 // ---------------------------------------------------------------- views
 
-CBarGraphReportView::CBarGraphReportView() = default;
+void AddGraphExportCommands(const std::function<void(int, std::function<void()>)>& onCommand,
+                            const std::function<void(int)>& enable, CUlvoView& view)
+{
+    onCommand(ID_EXPORT_REPORT_TO_FILE, [&view] { view.ExportReportToFile(0); });
+    onCommand(ID_EXPORT_REPORT_TO_CLIPBOARD, [&view] { view.ExportReportToClipboard(); });
+    onCommand(ID_EXPORT_ANALYSIS, [&view] { view.ExportAnalysis(view.GetAnalysisBaseFood()); });
+    for (const int id : {ID_EXPORT_REPORT_TO_FILE, ID_EXPORT_REPORT_TO_CLIPBOARD, ID_EXPORT_ANALYSIS})
+        enable(id);
+}
+
+CBarGraphReportView::CBarGraphReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CBarGraphReportView::GetAnalysisBaseFood()
+{
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
+    return document != nullptr ? document->GetBaseFood() : nullptr;
+}
 
 void CBarGraphReportView::OnInitialUpdate()
 {

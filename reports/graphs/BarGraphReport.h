@@ -9,6 +9,7 @@
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/graphs/BarGraphDrawer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ private:
 // Whether the recipe is measured against a profile or a person.
 bool RecipeHasCompare(CBaseFoodInterface* recipe);
 
+// The export commands of a graph window (its constructor hands over its own
+// command registration): Export Report to File (56019) and to the Clipboard
+// (56020) write the report's text, Export Analysis (32985) the analysis of
+// the view's item.
+void AddGraphExportCommands(const std::function<void(int, std::function<void()>)>& onCommand,
+                            const std::function<void(int)>& enable, CUlvoView& view);
+
 class CBarGraphReportView : public CReportsReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CBarGraphReportView)
@@ -90,6 +98,7 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void UpdateFrameTitle(mfc::CView* view) override;
     std::string GetReportText(char separator) override;
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
     // The option pane's title: subject " compared to " comparison.
     std::string GetPaneTitle() { return GetSubjectText() + " compared to " + GetComparisonText(); }
 };

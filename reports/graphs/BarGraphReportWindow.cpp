@@ -36,24 +36,27 @@ const std::array<QColor, 5> kLegendColors = {QColor(24, 162, 57), QColor(255, 25
 
 CBarGraphReportFormView::CBarGraphReportFormView(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QString::number(graphs::IDD_BARGRAPH_REPORT_FORM));
+    setObjectName(QString::number(IDD_BARGRAPH_REPORT_FORM));
     auto* rows = new QVBoxLayout(this);
     auto* boxes = new QHBoxLayout;
-    m_dietAdequacy = MakeCheckBox(graphs::IDC_SHOW_DIET_ADEQUACY, "Show Diet Adequacy", this);
-    m_value = MakeCheckBox(graphs::IDC_SHOW_VALUE, "Show Value", this);
-    m_rcmd = MakeCheckBox(graphs::IDC_SHOW_RCMD, "Show Rcmd", this);
-    m_percentRcmd = MakeCheckBox(graphs::IDC_SHOW_PERCENT_RCMD, "Show %Rcmd", this);
+    m_dietAdequacy = MakeCheckBox(IDC_SHOW_DIET_ADEQUACY, "Show Diet Adequacy", this);
+    m_value = MakeCheckBox(IDC_SHOW_VALUE, "Show Value", this);
+    m_rcmd = MakeCheckBox(IDC_SHOW_RCMD, "Show Rcmd", this);
+    m_percentRcmd = MakeCheckBox(IDC_SHOW_PERCENT_RCMD, "Show %Rcmd", this);
     for (QCheckBox* box : {m_dietAdequacy, m_value, m_rcmd, m_percentRcmd})
         boxes->addWidget(box);
     boxes->addStretch(1);
     rows->addLayout(boxes);
     auto* legend = new QHBoxLayout;
-    const int ids[] = {graphs::IDC_LEGEND_LIKELY, graphs::IDC_LEGEND_PROBABLY, graphs::IDC_LEGEND_NEEDS,
-                       graphs::IDC_LEGEND_NONE, graphs::IDC_LEGEND_EAR};
+    const int ids[] = {IDC_LEGEND_LIKELY, IDC_LEGEND_PROBABLY, IDC_LEGEND_NEEDS, IDC_LEGEND_NONE,
+                       IDC_LEGEND_EAR};
+    const int swatchIds[] = {IDC_SWATCH_LIKELY, IDC_SWATCH_PROBABLY, IDC_SWATCH_NEEDS, IDC_SWATCH_NONE,
+                             IDC_SWATCH_EAR};
     const char* texts[] = {"Likely Adequate", "Probably needs improvement", "Needs Improvement",
                            "No Assesment", "EAR Standard"};
     for (std::size_t i = 0; i < m_legend.size(); ++i) {
         m_swatches[i] = new QWidget(this);
+        m_swatches[i]->setObjectName(QString::number(swatchIds[i]));
         m_swatches[i]->setFixedSize(i == 4 ? QSize(3, 12) : QSize(15, 8));
         m_swatches[i]->hide();
         legend->addWidget(m_swatches[i]);
@@ -66,10 +69,9 @@ CBarGraphReportFormView::CBarGraphReportFormView(QWidget* parent) : QWidget(pare
     rows->addLayout(legend);
     m_dietAdequacy->hide();
     connect(m_dietAdequacy, &QCheckBox::clicked, this, [this] { OnShowDietAdequacy(); });
-    connect(m_value, &QCheckBox::clicked, this, [this] { OnShowColumn(graphs::IDC_SHOW_VALUE); });
-    connect(m_rcmd, &QCheckBox::clicked, this, [this] { OnShowColumn(graphs::IDC_SHOW_RCMD); });
-    connect(m_percentRcmd, &QCheckBox::clicked, this,
-            [this] { OnShowColumn(graphs::IDC_SHOW_PERCENT_RCMD); });
+    connect(m_value, &QCheckBox::clicked, this, [this] { OnShowColumn(IDC_SHOW_VALUE); });
+    connect(m_rcmd, &QCheckBox::clicked, this, [this] { OnShowColumn(IDC_SHOW_RCMD); });
+    connect(m_percentRcmd, &QCheckBox::clicked, this, [this] { OnShowColumn(IDC_SHOW_PERCENT_RCMD); });
 }
 
 QCheckBox* CBarGraphReportFormView::GetCheckBox(int id) const
@@ -132,9 +134,9 @@ void CBarGraphReportFormView::OnShowDietAdequacy()
 void CBarGraphReportFormView::OnShowColumn(int id)
 {
     if (CPreferences* prefs = WritablePreferences()) {
-        if (id == graphs::IDC_SHOW_VALUE)
+        if (id == IDC_SHOW_VALUE)
             prefs->ShowValueCol = m_value->isChecked() ? 1 : 0;
-        else if (id == graphs::IDC_SHOW_RCMD)
+        else if (id == IDC_SHOW_RCMD)
             prefs->ShowRcmdCol = m_rcmd->isChecked() ? 1 : 0;
         else
             prefs->ShowPercentRcmdCol = m_percentRcmd->isChecked() ? 1 : 0;
@@ -153,21 +155,21 @@ CReportControlView* CBarGraphReportChildFrame::GetDockedView()
 void CBarGraphReportChildFrame::CreatePanes()
 {
     GetDockingPaneManager()
-        ->CreatePane(graphs::IDD_BARGRAPH_REPORT_FORM, 90, toolkit::xtpPaneDockTop)
+        ->CreatePane(IDD_BARGRAPH_REPORT_FORM, 90, toolkit::xtpPaneDockTop)
         ->SetOptions(GetPaneOptions(0));
 }
 
 void CBarGraphReportChildFrame::ShowOptions(CBarGraphReportView* view)
 {
     m_view = view;
-    CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(graphs::IDD_BARGRAPH_REPORT_FORM);
+    CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(IDD_BARGRAPH_REPORT_FORM);
     if (pane != nullptr && pane->GetChild() == nullptr)
         GetDockingPaneManager()->ShowPane(pane);
 }
 
 bool CBarGraphReportChildFrame::FillPane(CXTPDockingPane* pane)
 {
-    if (pane->GetID() != graphs::IDD_BARGRAPH_REPORT_FORM)
+    if (pane->GetID() != IDD_BARGRAPH_REPORT_FORM)
         return true;
     CBarGraphReportView* view =
         m_view != nullptr ? m_view : dynamic_cast<CBarGraphReportView*>(GetActiveView());

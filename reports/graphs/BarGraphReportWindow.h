@@ -4,6 +4,7 @@
 // columns on and off (and, where diet adequacy is offered, shows its legend).
 
 #include "reports/framework/ReportChildFrame.h"
+#include "resources/resource.h"
 
 #include <QWidget>
 
@@ -12,19 +13,6 @@
 class CBarGraphReportView;
 class QCheckBox;
 class QLabel;
-
-namespace graphs {
-constexpr int IDD_BARGRAPH_REPORT_FORM = 118;
-constexpr int IDC_SHOW_DIET_ADEQUACY = 1938;
-constexpr int IDC_SHOW_VALUE = 1954;
-constexpr int IDC_SHOW_RCMD = 1955;
-constexpr int IDC_SHOW_PERCENT_RCMD = 2185;
-constexpr int IDC_LEGEND_LIKELY = 1946;
-constexpr int IDC_LEGEND_PROBABLY = 1947;
-constexpr int IDC_LEGEND_NEEDS = 1948;
-constexpr int IDC_LEGEND_NONE = 1949;
-constexpr int IDC_LEGEND_EAR = 1950;
-} // namespace graphs
 
 class CBarGraphReportFormView : public QWidget
 {

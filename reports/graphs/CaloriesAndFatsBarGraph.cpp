@@ -4,6 +4,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/ColumnProperties.h"
+#include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/SourceOfCalories.h"
 #include "settings/Preferences.h"
 
@@ -129,11 +130,16 @@ void CCaloriesAndFatsBarGraphReportHandler::UpdateColumns(CXTPReportControl* con
         {new (std::nothrow) CNutrientListSourceOfCalsFromFatNameColumnProperties(0), false},
         {new (std::nothrow) CNutrientListSourceOfCalsFromFatPercentColumnProperties(report), false},
         {new (std::nothrow) CSourceOfCalsFromFatPercentBarGraphColumnProperties(report), true}};
-    const std::size_t count = std::size(made);
-    for (std::size_t i = 0; i < count; ++i) {
+    const auto first = static_cast<std::size_t>(FirstColumn());
+    const auto end = static_cast<std::size_t>(EndColumn());
+    for (std::size_t i = 0; i < std::size(made); ++i) {
+        if (i < first || i >= end)
+            delete made[i].first;
+    }
+    for (std::size_t i = first; i < end; ++i) {
         if (made[i].first == nullptr ||
             columns->AddColumn(control, made[i].first, made[i].second, false, false, false) < 0) {
-            for (std::size_t j = i; j < count; ++j)
+            for (std::size_t j = i; j < end; ++j)
                 delete made[j].first;
             mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
             return;
@@ -149,7 +155,7 @@ void CCaloriesAndFatsBarGraphReportHandler::UpdateRecords(CXTPReportControl* con
         for (int i = 0; i < GetColumnCount(); ++i) {
             auto* item = new CXTPReportRecordItemText;
             if (auto* column = dynamic_cast<CNutrientListColumnProperties*>(GetColumnProperties(i)))
-                column->FillRecordItem(i < 3 ? left : right, item, false);
+                column->FillRecordItem(i + FirstColumn() < 3 ? left : right, item, false);
             else if (auto* separator = dynamic_cast<CSeparatorColumnProperties*>(GetColumnProperties(i)))
                 separator->FillSeparatorItem(item, false);
             record->AddItem(item);
@@ -158,14 +164,27 @@ void CCaloriesAndFatsBarGraphReportHandler::UpdateRecords(CXTPReportControl* con
     }
 }
 
+int CCaloriesAndFatsBarGraphReportHandler::FirstColumn() const
+{
+    return m_side == Side::kCaloriesFromFat ? kFatBarColumn - 2 : 0;
+}
+
+int CCaloriesAndFatsBarGraphReportHandler::EndColumn() const
+{
+    return m_side == Side::kTotalCalories ? kTotalBarColumn + 1 : kFatBarColumn + 1;
+}
+
 CBarGraphReportColItemBarDrawer*
 CCaloriesAndFatsBarGraphReportHandler::DrawerOf(const CXTPReportColumn* column)
 {
     if (column == nullptr)
         return nullptr;
-    if (column->GetItemIndex() == kTotalBarColumn)
+    // The fat bars keep their own scale in the fat half too, so the printed
+    // half and the window's graph agree.
+    const int index = column->GetItemIndex() + FirstColumn();
+    if (index == kTotalBarColumn && GetColumnCount() > kTotalBarColumn)
         return &m_total;
-    if (column->GetItemIndex() == kFatBarColumn && GetColumnCount() == kFatBarColumn + 1)
+    if (index == kFatBarColumn && FirstColumn() + GetColumnCount() == kFatBarColumn + 1)
         return &m_fat;
     return nullptr;
 }
@@ -200,6 +219,20 @@ std::string CCaloriesAndFatsBarGraphReportHandler::GetTitledReportText(char sepa
 }
 
 // ---------------------------------------------------------------- views
+
+CCaloriesAndFatsBarGraphReportView::CCaloriesAndFatsBarGraphReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CCaloriesAndFatsBarGraphReportView::GetAnalysisBaseFood()
+{
+    CCaloriesAndFatsBarGraphReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetItem() : nullptr;
+}
 
 void CCaloriesAndFatsBarGraphReportView::OnInitialUpdate()
 {

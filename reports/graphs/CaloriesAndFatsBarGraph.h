@@ -17,6 +17,15 @@ class CCaloriesAndFatsBarGraphReportHandler : public CBargraphReportControlHandl
                                               public ISourceOfCaloriesReport
 {
 public:
+    // Which columns of the graph a handler shows: both sides, or one half.
+    enum class Side
+    {
+        kBoth,
+        kTotalCalories,
+        kCaloriesFromFat
+    };
+    explicit CCaloriesAndFatsBarGraphReportHandler(Side side = Side::kBoth) : m_side(side) {}
+    Side GetSide() const { return m_side; }
     void Attach(CXTPReportControl* control, void* document, void* view) override;
     int SetDocument(void* document) override;
     virtual CBaseFoodInterface* GetItem() = 0;
@@ -42,7 +51,11 @@ public:
 
 private:
     CBarGraphReportColItemBarDrawer* DrawerOf(const CXTPReportColumn* column);
+    // The first and one past the last column of the full graph shown.
+    int FirstColumn() const;
+    int EndColumn() const;
 
+    Side m_side;
     CBarGraphReportColItemBarDrawer m_total;
     CBarGraphReportColItemBarDrawer m_fat;
 };
@@ -57,11 +70,55 @@ private:
     CReportRecipeDocumentHandler m_document;
 };
 
+// The left half on its own: the source of total calories (section 54).
+class CSourceOfTotalCaloriesBarGraphReportHandler : public CCaloriesAndFatsBarGraphReportHandler
+{
+public:
+    CSourceOfTotalCaloriesBarGraphReportHandler()
+        : CCaloriesAndFatsBarGraphReportHandler(Side::kTotalCalories)
+    {
+    }
+};
+
+// The right half on its own: the source of calories from fat (section 55),
+// its bars on the fat scale of 0 to 30 as in the combined graph.
+class CSourceOfCaloriesFromFatBarGraphReportHandler : public CCaloriesAndFatsBarGraphReportHandler
+{
+public:
+    CSourceOfCaloriesFromFatBarGraphReportHandler()
+        : CCaloriesAndFatsBarGraphReportHandler(Side::kCaloriesFromFat)
+    {
+    }
+};
+
+class CRecipeSourceOfTotalCaloriesBarGraphReportHandler : public CSourceOfTotalCaloriesBarGraphReportHandler
+{
+public:
+    CBaseFoodInterface* GetItem() override { return m_document.GetRecipe(); }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+
+private:
+    CReportRecipeDocumentHandler m_document;
+};
+
+class CRecipeSourceOfCaloriesFromFatBarGraphReportHandler
+    : public CSourceOfCaloriesFromFatBarGraphReportHandler
+{
+public:
+    CBaseFoodInterface* GetItem() override { return m_document.GetRecipe(); }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+
+private:
+    CReportRecipeDocumentHandler m_document;
+};
+
 class CCaloriesAndFatsBarGraphReportView : public CReportsReportControlView
 {
     KORVANA_DECLARE_DYNAMIC(CCaloriesAndFatsBarGraphReportView)
 public:
+    CCaloriesAndFatsBarGraphReportView();
     virtual CCaloriesAndFatsBarGraphReportHandler* GetReportHandler() { return nullptr; }
+    CBaseFoodInterface* GetAnalysisBaseFood() override;
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     void UpdateFrameTitle(mfc::CView* view) override;

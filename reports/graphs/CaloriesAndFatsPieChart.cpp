@@ -1,17 +1,22 @@
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
 
+#include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/Frames.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "reports/framework/ColumnProperties.h"
+#include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/SourceOfCalories.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 
@@ -97,6 +102,23 @@ void CPieChartGraph::Print(QPainter* painter, const QRect& rect)
         m_renderer.Draw(painter);
 }
 
+void CPieChartGraph::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const std::pair<int, const char*> entries[] = {
+        {ID_EXPORT_REPORT_TO_FILE, "&Export Report to File..."},
+        {ID_EXPORT_REPORT_TO_CLIPBOARD, "&Export Report to Clipboard"}};
+    for (const auto& [id, text] : entries) {
+        QAction* action = menu.addAction(QString::fromUtf8(text));
+        action->setObjectName(QString::number(id));
+        connect(action, &QAction::triggered, this, [this, id = id] {
+            if (m_sink)
+                m_sink(id);
+        });
+    }
+    menu.exec(event->globalPos());
+}
+
 void CPieChartGraph::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -133,16 +155,30 @@ void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPi
     fats.update();
 }
 
-CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView()
+CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView() : CUlvoView(-1, false)
 {
     auto* layout = new QHBoxLayout(this);
     m_calories = new CPieChartGraph(this);
-    m_calories->setObjectName(QStringLiteral("81"));
+    m_calories->setObjectName(QString::number(IDC_CALORIES_PIE_GRAPH));
     m_fats = new CPieChartGraph(this);
-    m_fats->setObjectName(QStringLiteral("82"));
+    m_fats->setObjectName(QString::number(IDC_FATS_PIE_GRAPH));
     layout->addWidget(m_calories);
     layout->addWidget(m_fats);
     BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+    // The menu's commands go to the main window, which routes them to the
+    // active view: this one.
+    const auto sink = [this](int id) {
+        CUlvoApp* app = GetUlvoApp();
+        mfc::CCmdTarget* target = app != nullptr && app->GetMainWindow() != nullptr
+                                      ? static_cast<mfc::CCmdTarget*>(app->GetMainWindow())
+                                      : static_cast<mfc::CCmdTarget*>(this);
+        mfc::RouteCommand(target, id);
+    };
+    m_calories->SetCommandSink(sink);
+    m_fats->SetCommandSink(sink);
     OnCommand(kPrintToPdfCommand, [this] { PrintToPDF(); });
     OnUpdateCommandUI(kPrintToPdfCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
 }
@@ -165,23 +201,35 @@ void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObjec
     FillCaloriesAndFats(Recipe(), *m_calories, *m_fats);
 }
 
+std::string CaloriesAndFatsGraphsText(const CPieChartGraph& calories, const CPieChartGraph& fats)
+{
+    return calories.GetTitle().toStdString() + "\r\n" + calories.GetText('\t') + "\r\n" +
+           fats.GetTitle().toStdString() + "\r\n" + fats.GetText('\t');
+}
+
 std::string CRecipeCaloriesAndFatsPieChartView::GetGraphsText(char separator) const
 {
     return m_calories->GetTitle().toStdString() + "\r\n" + m_calories->GetText(separator) + "\r\n" +
            m_fats->GetTitle().toStdString() + "\r\n" + m_fats->GetText(separator);
 }
 
-void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+void PrintCaloriesAndFatsPage(QPainter* painter, const QRect& page, const QString& itemName,
+                              CPieChartGraph& calories, CPieChartGraph& fats)
 {
-    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
     DrawPieChartTitle(painter, QRect(page.left(), page.top(), page.width(), 40),
-                      QStringLiteral("Calories and Fats: ") + QString::fromStdString(title));
+                      QStringLiteral("Calories and Fats: ") + itemName);
     const int gap = page.width() / 40;
     const int width = (page.width() - gap) / 2;
     const int top = page.top() + 60;
     const int height = std::min(page.height() - 60, width + 200);
-    m_calories->Print(painter, QRect(page.left(), top, width, height));
-    m_fats->Print(painter, QRect(page.left() + width + gap, top, width, height));
+    calories.Print(painter, QRect(page.left(), top, width, height));
+    fats.Print(painter, QRect(page.left() + width + gap, top, width, height));
+}
+
+void CRecipeCaloriesAndFatsPieChartView::PrintPage(QPainter* painter, const QRect& page)
+{
+    const std::string title = GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string();
+    PrintCaloriesAndFatsPage(painter, page, QString::fromStdString(title), *m_calories, *m_fats);
 }
 
 bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()

@@ -4,12 +4,14 @@
 // types with their recommended ranges, and the other fat), each a graph
 // window with a title band above its pie.
 
+#include "app/UlvoView.h"
 #include "platform/mfc/DocView.h"
 #include "reports/framework/PDFPrinter.h"
 #include "reports/graphs/PieChartRenderer.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,25 +33,33 @@ public:
     CMultiGraphPieChartRenderer& GetRenderer() { return m_renderer; }
     // The title band and the graph below it in the rectangle.
     void Print(QPainter* painter, const QRect& rect);
+    // Where the right-click menu's commands go (the program's main window).
+    void SetCommandSink(std::function<void(int)> sink) { m_sink = std::move(sink); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Export Report to File (56019) and to the Clipboard (56020).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::vector<PieSlice> m_slices;
     QString m_title = QStringLiteral("CMultigraph needs a title");
     CMultiGraphPieChartRenderer m_renderer;
+    std::function<void(int)> m_sink;
 };
 
 // The title band: a white box with a rule below, the title in the largest
 // point size (2 to 12 points) that fits.
 void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& title);
 
-class CRecipeCaloriesAndFatsPieChartView : public mfc::CView
+class CRecipeCaloriesAndFatsPieChartView : public mfc::CView, public CUlvoView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeCaloriesAndFatsPieChartView)
 public:
     CRecipeCaloriesAndFatsPieChartView();
+    // Both charts' slices, as the text exports write them.
+    std::string GetReportText(char separator) override { return GetGraphsText(separator); }
+    void UpdateView() override { OnUpdate(nullptr, 0, nullptr); }
     int GetReportSectionId() const { return 52; }
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
@@ -72,3 +82,9 @@ private:
 
 // Fills the two graphs with the item's shares (all 0 without an item).
 void FillCaloriesAndFats(CBaseFoodInterface* item, CPieChartGraph& calories, CPieChartGraph& fats);
+// The printed page: "Calories and Fats: " and the item's name in a title band,
+// both charts side by side below it.
+void PrintCaloriesAndFatsPage(QPainter* painter, const QRect& page, const QString& itemName,
+                              CPieChartGraph& calories, CPieChartGraph& fats);
+// Each chart's title and its slices as text.
+std::string CaloriesAndFatsGraphsText(const CPieChartGraph& calories, const CPieChartGraph& fats);

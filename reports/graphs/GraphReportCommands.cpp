@@ -1,5 +1,7 @@
 #include "reports/graphs/GraphReportCommands.h"
 
+#include <functional>
+
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
@@ -9,6 +11,8 @@
 #include "reports/graphs/BarGraphReportWindow.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
+#include "reports/graphs/MyPlateReport.h"
+#include "reports/graphs/SingleNutrientReport.h"
 
 namespace {
 
@@ -48,6 +52,24 @@ mfc::CDocTemplate& RecipePieChartsTemplate()
     return pieCharts;
 }
 
+mfc::CDocTemplate& RecipeSingleNutrientTemplate()
+{
+    static mfc::CMultiDocTemplate singleNutrient(
+        13117, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CSingleNutrientReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeSingleNutrientReportView));
+    return singleNutrient;
+}
+
+mfc::CDocTemplate& RecipeMyPlateTemplate()
+{
+    static mfc::CMultiDocTemplate myPlate(
+        530, "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CMyPyramidReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeMyPyramidReportView));
+    return myPlate;
+}
+
 template <typename View>
 View* FindView(mfc::CDocument& document)
 {
@@ -58,11 +80,41 @@ View* FindView(mfc::CDocument& document)
     return nullptr;
 }
 
+// Brings the document's open view of the kind forward, else opens one
+// through the template.
+template <typename View>
+View* OpenOrActivate(CRecipeDoc& document, mfc::CDocTemplate& report)
+{
+    if (auto* open = FindView<View>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CMDIChildWnd* frame = report.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    report.InitialUpdateFrame(frame, &document, true);
+    return FindView<View>(document);
+}
+
 } // namespace
+
+void CGraphReportCommands::AddRecipeReportCommand(int id, const std::function<void(CRecipeDoc&)>& open)
+{
+    OnCommand(id, [open] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            open(*document);
+    });
+    OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+}
 
 CGraphReportCommands::CGraphReportCommands()
 {
     BeginMessageMap();
+    AddRecipeReportCommand(graphs::ID_REPORT_SINGLE_NUTRIENT,
+                           [](CRecipeDoc& document) { OpenRecipeSingleNutrient(document); });
+    AddRecipeReportCommand(graphs::ID_REPORT_MYPLATE,
+                           [](CRecipeDoc& document) { OpenRecipeMyPlate(document); });
     OnCommand(graphs::ID_REPORT_BAR_GRAPH, [] {
         if (CRecipeDoc* document = ActiveRecipeDocument())
             OpenRecipeBarGraph(*document);
@@ -117,6 +169,21 @@ CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
         return nullptr;
     caloriesAndFats.InitialUpdateFrame(frame, &document, true);
     return FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document);
+}
+
+CRecipeSingleNutrientReportView* CGraphReportCommands::OpenRecipeSingleNutrient(CRecipeDoc& document)
+{
+    return OpenOrActivate<CRecipeSingleNutrientReportView>(document, RecipeSingleNutrientTemplate());
+}
+
+CRecipeMyPyramidReportView* CGraphReportCommands::OpenRecipeMyPlate(CRecipeDoc& document)
+{
+    if (!RecipeHasCompare(document.GetBaseFood())) {
+        mfc::AfxMessageBox("You must select a profile to view the My Plate report.",
+                           mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return nullptr;
+    }
+    return OpenOrActivate<CRecipeMyPyramidReportView>(document, RecipeMyPlateTemplate());
 }
 
 CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CRecipeDoc& document)

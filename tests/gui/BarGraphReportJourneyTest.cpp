@@ -133,12 +133,12 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     CBarGraphReportFormView* form = barFrame->GetFormView();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->GetCheckBox(graphs::IDC_SHOW_DIET_ADEQUACY)->isVisible()) << "never for a recipe";
+    EXPECT_FALSE(form->GetCheckBox(IDC_SHOW_DIET_ADEQUACY)->isVisible()) << "never for a recipe";
     SaveShot(frame, QStringLiteral("recipe-bar-graph"));
     ExpectControlsInside(form);
 
     // Show Value off: the value column goes at once, the bars stay last.
-    QCheckBox* showValue = form->GetCheckBox(graphs::IDC_SHOW_VALUE);
+    QCheckBox* showValue = form->GetCheckBox(IDC_SHOW_VALUE);
     ASSERT_TRUE(showValue->isChecked());
     QTest::mouseClick(showValue, Qt::LeftButton, {}, QPoint(8, showValue->height() / 2));
     QTest::qWait(200);

@@ -1,0 +1,410 @@
+#include "reports/graphs/GraphReportSections.h"
+
+#include "app/UlvoDocument.h"
+#include "platform/mfc/DocView.h"
+#include "printing/ReportsPrinter.h"
+#include "reports/framework/ColumnProperties.h"
+#include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/MyPlateReport.h"
+#include "settings/Preferences.h"
+
+#include <QPainter>
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRecipeDocumentType = 2;
+
+// The rectangle inside a printed cell's frame lines.
+RECT Inside(const RECT& rect)
+{
+    return RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+}
+
+} // namespace
+
+void PaintOnDC(gdi::CDC& dc, const RECT& rect, const std::function<void(QPainter&, const QRect&)>& paint)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return;
+    // Drawn in the context's logical units on a picture of the device's
+    // resolution (at most 300 dots per inch), then copied onto the page.
+    const int dpi = std::clamp(dc.GetDeviceCaps(gdi::LOGPIXELSX), 96, 300);
+    const double scale = dpi / 100.0;
+    QImage image(std::max(1, static_cast<int>(width * scale + 0.5)),
+                 std::max(1, static_cast<int>(height * scale + 0.5)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.scale(static_cast<double>(image.width()) / width,
+                      static_cast<double>(image.height()) / height);
+        paint(painter, QRect(0, 0, width, height));
+    }
+    gdi::CBitmap bitmap;
+    bitmap.CreateBitmap(image.width(), image.height(), 1, 32);
+    bitmap.GetImage() = image.convertToFormat(bitmap.GetImage().format());
+    gdi::CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    gdi::CBitmap* old = memory.SelectObject(&bitmap);
+    const int oldMode = dc.SetStretchBltMode(gdi::COLORONCOLOR);
+    dc.StretchBlt(rect.left, rect.top, width, height, &memory, 0, 0, image.width(), image.height(),
+                  gdi::SRCCOPY);
+    dc.SetStretchBltMode(oldMode);
+    memory.SelectObject(old);
+}
+
+namespace {
+
+} // namespace
+
+// ---------------------------------------------------------------- print source
+
+CBarGraphPrintSource::CBarGraphPrintSource(CXTPReportControl& control, IBarGraphReportHandler& handler)
+    : CReportControlPrintSource(control), m_graphControl(control), m_handler(handler),
+      m_visible(control.GetVisibleColumns())
+{
+}
+
+int CBarGraphPrintSource::GetColumnPrintWidth(gdi::CDC& dc, int column, int bandWidth) const
+{
+    if (!IsColumnAutoSize(column) || bandWidth <= 0)
+        return CReportControlPrintSource::GetColumnPrintWidth(dc, column, bandWidth);
+    // The bars share what the fixed columns leave of the page.
+    int fixed = 0;
+    int shared = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (IsColumnAutoSize(c))
+            ++shared;
+        else
+            fixed += CReportControlPrintSource::GetColumnPrintWidth(dc, c, bandWidth);
+    }
+    const int own = CReportControlPrintSource::GetColumnPrintWidth(dc, column, bandWidth);
+    return std::max(std::min(own, bandWidth / 4), (bandWidth - fixed) / std::max(1, shared));
+}
+
+int CBarGraphPrintSource::GetRowHeight(gdi::CDC& dc, int row, int width) const
+{
+    return std::max(CReportControlPrintSource::GetRowHeight(dc, row, width), graphs::kPrintedBarRowHeight);
+}
+
+void CBarGraphPrintSource::DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank)
+{
+    CReportControlPrintSource::DrawHeaderCell(dc, column, rect, blank);
+    if (blank || !IsColumnAutoSize(column) || column >= static_cast<int>(m_visible.size()))
+        return;
+    // The scale is written in the printed text's size, in logical units.
+    CXTPReportPaintManager* manager = m_graphControl.GetPaintManager();
+    const QFont screenFont = manager->GetCaptionFont();
+    QFont printFont = screenFont;
+    printFont.setPixelSize(std::max(4, dc.GetTextExtent("X").cy * 2 / 3));
+    manager->SetCaptionFont(printFont);
+    CXTPReportColumn* info = m_visible[static_cast<std::size_t>(column)];
+    PaintOnDC(dc, Inside(rect), [&](QPainter& painter, const QRect& area) {
+        painter.setPen(Qt::black);
+        m_handler.DrawColumnHeader(&painter, info, area, *manager);
+    });
+    manager->SetCaptionFont(screenFont);
+}
+
+void CBarGraphPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank)
+{
+    CXTPReportRow* displayed = m_graphControl.GetRows()->GetAt(row);
+    CXTPReportColumn* info = column >= 0 && column < static_cast<int>(m_visible.size())
+                                 ? m_visible[static_cast<std::size_t>(column)]
+                                 : nullptr;
+    CXTPReportRecordItem* item = displayed != nullptr && displayed->GetRecord() != nullptr && info != nullptr
+                                     ? displayed->GetRecord()->GetItem(info->GetItemIndex())
+                                     : nullptr;
+    if (blank || item == nullptr || GetBarItem(item) == nullptr) {
+        CReportControlPrintSource::DrawCell(dc, row, column, rect, blank);
+        return;
+    }
+    CReportControlPrintSource::DrawCell(dc, row, column, rect, true);
+    PaintOnDC(dc, Inside(rect), [&](QPainter& painter, const QRect& area) {
+        XTP_REPORTRECORDITEM_DRAWARGS args;
+        args.painter = &painter;
+        args.control = &m_graphControl;
+        args.row = displayed;
+        args.column = info;
+        args.item = item;
+        args.rect = area;
+        args.captionRect = area;
+        args.printing = true;
+        XTP_REPORTRECORDITEM_METRICS metrics;
+        m_handler.DrawItemCaption(args, metrics);
+    });
+}
+
+void FitTextColumnsForPrint(CXTPReportControl& control)
+{
+    // No header to drag on paper: the text columns get the width of their
+    // caption (bold) and widest cell; the bars share what is left.
+    constexpr int kPadding = 12;
+    constexpr int kIndent = 20;
+    QFont captionFont = control.GetPaintManager()->GetCaptionFont();
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const QFontMetrics cells(control.GetPaintManager()->GetTextFont());
+    CXTPReportColumns* columns = control.GetColumns();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        if (column->IsAutoSize())
+            continue;
+        // The printed header is set a little larger than the screen font.
+        int width = column->GetCaption().isEmpty()
+                        ? 0
+                        : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
+        // The printed text is set a little larger than the screen's, and
+        // child rows are indented in the first column.
+        std::function<void(CXTPReportRecords*, int)> measure = [&](CXTPReportRecords* records, int depth) {
+            for (int r = 0; r < records->GetCount(); ++r) {
+                CXTPReportRecord* record = records->GetAt(r);
+                if (column->GetItemIndex() < record->GetItemCount()) {
+                    const QString text = record->GetItem(column->GetItemIndex())->GetCaption(nullptr);
+                    const int indent = c == 0 ? depth * kIndent : 0;
+                    width = std::max(width, cells.horizontalAdvance(text) * 6 / 5 + kPadding + indent);
+                }
+                measure(record->GetChilds(), depth + 1);
+            }
+        };
+        measure(control.GetRecords(), 0);
+        if (width > column->GetWidth())
+            column->SetWidth(width);
+    }
+}
+
+// ---------------------------------------------------------------- bar-graph sections
+
+CGraphReportControlSection::CGraphReportControlSection(CDocumentReportHandler* handler, int id,
+                                                       std::string title)
+    : CReportControlSection(handler, id, std::move(title), 0, true, true)
+{
+}
+
+bool CGraphReportControlSection::IsSelected(int)
+{
+    return ReportPreferences().GetSelectedReportSectionIds(kRecipeDocumentType).HasKey(GetId());
+}
+
+void CGraphReportControlSection::SetupReportControl()
+{
+    CReportControlSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(true);
+        control->ShowHeader(true);
+    }
+}
+
+void CGraphReportControlSection::AttachDocument()
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    CBargraphReportControlHandler& graph = GetGraphHandler();
+    if (handler != nullptr && GetReportControl() != nullptr && graph.GetReportControl() != GetReportControl())
+        graph.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+}
+
+void CGraphReportControlSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                               QWidget* view)
+{
+    if (GetReportControl() != nullptr)
+        GetGraphHandler().Attach(GetReportControl(), document, view);
+    CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CGraphReportControlSection::UpdateColumns()
+{
+    AttachDocument();
+    if (CReportControl* control = GetReportControl())
+        GetGraphHandler().UpdateColumns(control);
+}
+
+void CGraphReportControlSection::UpdateRecords()
+{
+    AttachDocument();
+    CReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return;
+    GetGraphHandler().UpdateRecords(control);
+    FitTextColumnsForPrint(*control);
+}
+
+int CGraphReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
+                                          bool& finished)
+{
+    finished = true;
+    CReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return 0;
+    CBarGraphPrintSource source(*control, GetGraphHandler());
+    const int next = GetReportsPrinter().PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage), top,
+                                                         rect, finished);
+    if (GetReportsPrinter().GetStartPage() == -1) {
+        SetStartPageNumber(0);
+        SetEndPage(0);
+    }
+    return next;
+}
+
+CRecipeBarGraphReportSection::CRecipeBarGraphReportSection(CDocumentReportHandler* handler)
+    : CGraphReportControlSection(handler, kRecipeBarGraphSection, "Bar Graph")
+{
+}
+
+CRecipeCaloriesAndFatsBarGraphReportSection::CRecipeCaloriesAndFatsBarGraphReportSection(
+    CDocumentReportHandler* handler)
+    : CGraphReportControlSection(handler, graphs::kRecipeCaloriesAndFatsSection,
+                                 "Calories and Fats Bar Graph")
+{
+}
+
+void CRecipeCaloriesAndFatsBarGraphReportSection::Update(std::uint32_t hint)
+{
+    CReportDocumentHandler* document = m_graph.GetDocumentHandler();
+    if (document != nullptr && document->HasDocument())
+        CGraphReportControlSection::Update(hint);
+}
+
+CRecipeSourceOfTotalCaloriesBarGraphReportSection::CRecipeSourceOfTotalCaloriesBarGraphReportSection(
+    CDocumentReportHandler* handler)
+    : CRecipeCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfTotalCaloriesSection,
+                                       "Source of Total Calories")
+{
+}
+
+CRecipeSourceOfCaloriesFromFatBarGraphReportSection::CRecipeSourceOfCaloriesFromFatBarGraphReportSection(
+    CDocumentReportHandler* handler)
+    : CRecipeCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfCaloriesFromFatSection,
+                                       "Source of Calories from Fat")
+{
+}
+
+CRecipeSingleNutrientReportSection::CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler)
+    : CGraphReportControlSection(handler, graphs::kRecipeSingleNutrientSection, "Single Nutrient")
+{
+}
+
+void CRecipeSingleNutrientReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                       QWidget* view)
+{
+    CGraphReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+    m_graph.SetNutrientKey(GetSingleNutrientKey(document));
+}
+
+void CRecipeSingleNutrientReportSection::UpdateColumns()
+{
+    if (m_graph.GetNutrientKey() < 0 && GetDocumentReportHandler() != nullptr)
+        m_graph.SetNutrientKey(GetSingleNutrientKey(GetDocumentReportHandler()->GetDocument()));
+    CGraphReportControlSection::UpdateColumns();
+}
+
+// ---------------------------------------------------------------- pie charts
+
+CRecipeCaloriesAndFatsPieChartReportSection::CRecipeCaloriesAndFatsPieChartReportSection(
+    CDocumentReportHandler* handler)
+    : CReportSection(graphs::kRecipePieChartSection, "Calories and Fats Pie Chart", kPageSection),
+      m_handler(handler)
+{
+}
+
+CRecipeCaloriesAndFatsPieChartReportSection::~CRecipeCaloriesAndFatsPieChartReportSection() = default;
+
+bool CRecipeCaloriesAndFatsPieChartReportSection::IsSelected(int)
+{
+    return ReportPreferences().GetSelectedReportSectionIds(kRecipeDocumentType).HasKey(GetId());
+}
+
+void CRecipeCaloriesAndFatsPieChartReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document,
+                                                                int pageWidth, QWidget* view)
+{
+    CReportSection::BeginPrinting(dc, document, pageWidth, view);
+    m_document = document;
+}
+
+void CRecipeCaloriesAndFatsPieChartReportSection::MakeGraphs()
+{
+    mfc::CDocument* document = m_document;
+    if (document == nullptr && m_handler != nullptr)
+        document = m_handler->GetDocument();
+    if (!m_calories) {
+        m_calories = std::make_unique<CPieChartGraph>();
+        m_fats = std::make_unique<CPieChartGraph>();
+    }
+    auto* food = dynamic_cast<CBaseFoodDocument*>(document);
+    FillCaloriesAndFats(food != nullptr ? food->GetBaseFood() : nullptr, *m_calories, *m_fats);
+}
+
+CPieChartGraph* CRecipeCaloriesAndFatsPieChartReportSection::GetCaloriesGraph()
+{
+    MakeGraphs();
+    return m_calories.get();
+}
+
+CPieChartGraph* CRecipeCaloriesAndFatsPieChartReportSection::GetFatsGraph()
+{
+    MakeGraphs();
+    return m_fats.get();
+}
+
+int CRecipeCaloriesAndFatsPieChartReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo&, int, RECT& rect,
+                                                           bool& finished)
+{
+    MakeGraphs();
+    mfc::CDocument* document = m_document != nullptr  ? m_document
+                               : m_handler != nullptr ? m_handler->GetDocument()
+                                                      : nullptr;
+    const QString title = QString::fromStdString(document != nullptr ? document->GetTitle() : std::string());
+    // The charts keep the window's proportions: as wide as the page, as
+    // high as they need.
+    RECT area = rect;
+    area.bottom = std::min(rect.bottom, rect.top + (rect.right - rect.left) / 2 + 260);
+    PaintOnDC(dc, area, [&](QPainter& painter, const QRect& page) {
+        PrintCaloriesAndFatsPage(&painter, page, title, *m_calories, *m_fats);
+    });
+    // The charts have the page to themselves.
+    rect.top = rect.bottom;
+    finished = true;
+    return 0;
+}
+
+void CRecipeCaloriesAndFatsPieChartReportSection::EndPrinting(gdi::CDC*, mfc::CPrintInfo*)
+{
+    m_calories.reset();
+    m_fats.reset();
+}
+
+std::string CRecipeCaloriesAndFatsPieChartReportSection::GetExportText(int)
+{
+    MakeGraphs();
+    return CaloriesAndFatsGraphsText(*m_calories, *m_fats);
+}
+
+// ---------------------------------------------------------------- factory
+
+CReportSection* CreateRecipeGraphReportSection(int sectionId, CDocumentReportHandler* handler)
+{
+    switch (sectionId) {
+    case graphs::kRecipeSingleNutrientSection:
+        return new CRecipeSingleNutrientReportSection(handler);
+    case kRecipeBarGraphSection:
+        return new CRecipeBarGraphReportSection(handler);
+    case graphs::kRecipePieChartSection:
+        return new CRecipeCaloriesAndFatsPieChartReportSection(handler);
+    case graphs::kRecipeCaloriesAndFatsSection:
+        return new CRecipeCaloriesAndFatsBarGraphReportSection(handler);
+    case graphs::kRecipeSourceOfTotalCaloriesSection:
+        return new CRecipeSourceOfTotalCaloriesBarGraphReportSection(handler);
+    case graphs::kRecipeSourceOfCaloriesFromFatSection:
+        return new CRecipeSourceOfCaloriesFromFatBarGraphReportSection(handler);
+    case graphs::kRecipeMyPlateSection:
+        return new CRecipeMyPyramidReportSection(handler);
+    default:
+        return nullptr;
+    }
+}

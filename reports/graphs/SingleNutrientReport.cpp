@@ -1,0 +1,451 @@
+#include "reports/graphs/SingleNutrientReport.h"
+
+#include "app/UlvoApp.h"
+#include "app/UlvoView.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/ItemHelpers.h"
+#include "foodmodel/Recipe.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
+#include "refdata/records/NutrientListOrder.h"
+#include "reports/framework/ColumnProperties.h"
+#include "reports/framework/FoodlistNutrientColumns.h"
+#include "reports/framework/FoodlistRecords.h"
+#include "reports/graphs/BarGraphReport.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <new>
+
+KORVANA_IMPLEMENT_DYNAMIC(CSingleNutrientReportView, CReportsReportControlView)
+KORVANA_IMPLEMENT_DYNCREATE(CRecipeSingleNutrientReportView, CSingleNutrientReportView)
+KORVANA_IMPLEMENT_DYNCREATE(CSingleNutrientReportChildFrame, CReportChildFrame)
+
+namespace {
+
+constexpr int kGramMeasure = 8;
+constexpr int kWholeItemMeasure = 99;
+constexpr int kSelectNutrientPane = IDD_SINGLE_NUTRIENT_FORM;
+constexpr int kNutrientList = IDC_SINGLE_NUTRIENT_LIST;
+const QColor kFlaggedTotal(198, 12, 33);
+
+// Item rows show what each item brings to the serving, the analysis item's
+// own row the serving itself.
+CXTPReportRecord* ItemRecord(CReportControlHandler& handler, CFoodlistItem& item, int columns)
+{
+    auto* record = new CXTPReportRecord;
+    for (int c = 0; c < handler.GetColumnCount(); ++c) {
+        auto* cell = new CXTPReportRecordItemText;
+        record->AddItem(cell);
+        if (c >= columns)
+            continue;
+        if (auto* column = dynamic_cast<CFoodlistColumnProperties*>(handler.GetColumnProperties(c)))
+            column->FillRecordItem(item, cell, false);
+    }
+    return record;
+}
+
+void ExpandAll(CXTPReportRecords* records)
+{
+    for (int r = 0; r < records->GetCount(); ++r) {
+        CXTPReportRecord* record = records->GetAt(r);
+        if (record->GetChilds()->GetCount() > 0) {
+            record->SetExpanded(true);
+            ExpandAll(record->GetChilds());
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- handler
+
+CSingleNutrientReportHandler::CSingleNutrientReportHandler() = default;
+CSingleNutrientReportHandler::~CSingleNutrientReportHandler() = default;
+
+void CSingleNutrientReportHandler::Attach(CXTPReportControl* control, void* document, void* view)
+{
+    CBargraphReportControlHandler::Attach(control, document, view);
+    m_drawer.SetMaximum(100);
+    m_drawer.SetIntervalCount(4);
+}
+
+int CSingleNutrientReportHandler::SetDocument(void* document)
+{
+    CReportDocumentHandler* handler = GetDocumentHandler();
+    if (handler == nullptr)
+        return 0;
+    handler->SetDocument(static_cast<mfc::CDocument*>(document));
+    return handler->HasDocument() ? 1 : 0;
+}
+
+CBaseFoodInterface* CSingleNutrientReportHandler::GetItem()
+{
+    auto* handler = dynamic_cast<CReportFoodlistDocumentHandler*>(GetDocumentHandler());
+    return handler != nullptr ? handler->GetBaseFood() : nullptr;
+}
+
+int CSingleNutrientReportHandler::RefreshForNutrient(CXTPReportControl* control, int key, std::uint32_t hint)
+{
+    SetNutrientKey(key);
+    return RefreshReport(control, hint);
+}
+
+double CSingleNutrientReportHandler::GetTotalNutrientValue(int nutrientKey)
+{
+    std::unique_ptr<CBaseFoodInterface> copy;
+    std::unique_ptr<CFoodlistItem> serving = CreateAnalysisItem(copy);
+    if (!serving)
+        return -1;
+    // The sum of the items, so that the rows' shares add up to the whole.
+    CNutrientFormatOption request(serving->GetAmount(), CNutrientFormatOption::kApplyCookedYield,
+                                  CNutrientFormatOption::kComputedOnly);
+    return serving->GetNutrientValue(nutrientKey, request);
+}
+
+void CSingleNutrientReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    if (m_nutrientKey < 0) {
+        RebuildColumns(*this, control, {}, true);
+        return;
+    }
+    const double total = GetTotalNutrientValue(m_nutrientKey);
+    std::vector<IColumnProperties*> columns;
+    for (const int entry : {kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure})
+        columns.push_back(CreateFoodlistDisplayColumn(entry, GetItem()));
+    columns.push_back(new (std::nothrow) CFoodlistNutrientAmtColumnProperties(m_nutrientKey, false, true));
+    columns.push_back(new (std::nothrow)
+                          CFoodlistNutrientPercentColumnProperties(m_nutrientKey, total, true));
+    columns.push_back(new (std::nothrow)
+                          CFoodlistNutrientPercentBarGraphColumnProperties(m_nutrientKey, total));
+    if (std::find(columns.begin(), columns.end(), nullptr) != columns.end()) {
+        for (IColumnProperties* column : columns)
+            delete column;
+        mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
+        return;
+    }
+    if (!RebuildColumns(*this, control, std::move(columns), true))
+        return;
+    // The bars take the width the other columns leave.
+    CXTPReportColumns* shown = control->GetColumns();
+    if (shown->GetCount() > 0)
+        shown->GetAt(shown->GetCount() - 1)->SetAutoSize(true);
+}
+
+void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    control->ResetContent(false);
+    m_analysisItem.reset();
+    m_copy.reset();
+    m_wholeItem.reset();
+    m_wholeCopy.reset();
+    if (m_nutrientKey < 0 || GetColumnCount() == 0)
+        return;
+    m_analysisItem = CreateAnalysisItem(m_copy);
+    if (!m_analysisItem)
+        return;
+    CXTPReportRecord* itemRecord = ItemRecord(*this, *m_analysisItem, GetColumnCount());
+    control->AddRecord(itemRecord);
+    if (CFoodlist* items = m_analysisItem->GetFoodlist())
+        AddFoodlistRecords(*this, itemRecord->GetChilds(), *items, false);
+
+    // The whole item's quantity, measure and amount under "Total".
+    CBaseFoodInterface* item = GetItem();
+    m_wholeCopy = item->Clone();
+    if (auto* recipe = dynamic_cast<CRecipe*>(m_wholeCopy.get()))
+        recipe->ClearYieldAdjustments();
+    if (m_wholeCopy)
+        m_wholeItem = CreateRecipeItemForFood(1.0, kWholeItemMeasure, *m_wholeCopy);
+    const int amountColumn = 3;
+    CXTPReportRecord* total = m_wholeItem ? ItemRecord(*this, *m_wholeItem, amountColumn + 1)
+                                          : ItemRecord(*this, *m_analysisItem, 0);
+    std::string title = "Total";
+    auto* recipe = dynamic_cast<CRecipe*>(item);
+    if (recipe != nullptr && recipe->HasYieldAdjustments())
+        title += " (Recipe Yield Adjustments are not applied)";
+    static_cast<CXTPReportRecordItemText*>(total->GetItem(0))->SetValue(QString::fromStdString(title));
+    const int priority = control->GetRecords()->GetCount() + 1;
+    const QString noData = QString::fromStdString(ReportPreferences().NoDataString);
+    for (int c = 0; c < total->GetItemCount(); ++c) {
+        CXTPReportRecordItem* cell = total->GetItem(c);
+        cell->SetSortPriority(priority);
+        cell->SetItemData(0);
+        cell->SetBackgroundColor(Qt::white);
+        if (c == amountColumn)
+            cell->SetTextColor(cell->GetCaption(nullptr) == noData ? kFlaggedTotal : QColor(Qt::black));
+    }
+    control->AddRecord(total);
+    ExpandAll(control->GetRecords());
+}
+
+void CSingleNutrientReportHandler::DrawColumnHeader(QPainter* painter, CXTPReportColumn* column,
+                                                    const QRect& rect, CXTPReportPaintManager& manager)
+{
+    if (column != nullptr && column->GetItemIndex() >= 1 && column->GetItemIndex() == GetColumnCount() - 1)
+        m_drawer.DrawScale(painter, rect, manager.GetCaptionFont(), true);
+}
+
+bool CSingleNutrientReportHandler::DrawItemCaption(XTP_REPORTRECORDITEM_DRAWARGS& args,
+                                                   XTP_REPORTRECORDITEM_METRICS&)
+{
+    if (args.column == nullptr || args.column->GetItemIndex() < 1 ||
+        args.column->GetItemIndex() != GetColumnCount() - 1)
+        return false;
+    m_drawer.DrawCell(args);
+    return true;
+}
+
+std::string CSingleNutrientReportHandler::GetReportText(char separator)
+{
+    return GetColumnHandler()->GetCaptionLine(separator) + "\r\n" +
+           CUlvoView::GetReportControlText(GetReportControl(), separator, 0, GetColumnCount(), 0);
+}
+
+std::string CSingleNutrientReportHandler::GetTitledReportText(char separator)
+{
+    return "Single Nutrient Report\r\n" + GetReportText(separator) + "\r\n\r\n";
+}
+
+std::unique_ptr<CFoodlistItem>
+CRecipeSingleNutrientReportHandler::CreateAnalysisItem(std::unique_ptr<CBaseFoodInterface>& copy)
+{
+    CBaseFoodInterface* item = GetItem();
+    if (item == nullptr)
+        return nullptr;
+    copy = item->Clone();
+    auto* recipe = dynamic_cast<CRecipe*>(copy.get());
+    if (recipe == nullptr)
+        return nullptr;
+    recipe->ClearYieldAdjustments();
+    return CreateRecipeItemForFood(recipe->GetRawServingWeight(), kGramMeasure, *copy);
+}
+
+// ---------------------------------------------------------------- form
+
+CSingleNutrientReportFormView::CSingleNutrientReportFormView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QString::number(kSelectNutrientPane));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 0);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QString::number(kNutrientList));
+    m_list->setFlow(QListView::TopToBottom);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout->addWidget(m_list);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
+}
+
+void CSingleNutrientReportFormView::OnInitialUpdate()
+{
+    FillNutrientList();
+    if (m_pane != nullptr)
+        m_pane->SetTitle(QStringLiteral("Select Nutrient To Analyze:"));
+}
+
+void CSingleNutrientReportFormView::FillNutrientList()
+{
+    m_filling = true;
+    int index = std::max(0, m_list->currentRow());
+    m_list->clear();
+    int longest = 1;
+    for (const int key : CBarGraphReportHandler::NutrientKeys()) {
+        const std::string name = vdk::GetNutrientDisplayName(key, false, nullptr);
+        auto* row = new QListWidgetItem(QString::fromStdString(name), m_list);
+        row->setData(Qt::UserRole, key);
+        if (IsNutrientCategoryKey(key)) {
+            QFont bold = row->font();
+            bold.setBold(true);
+            row->setFont(bold);
+        }
+        longest = std::max(longest, static_cast<int>(name.size()));
+    }
+    // The columns of the list: half the longest name in "M" widths.
+    const int width = QFontMetrics(m_list->font()).horizontalAdvance(QLatin1Char('M')) * longest / 2;
+    m_list->setGridSize(QSize(std::max(1, width), QFontMetrics(m_list->font()).height() + 2));
+    if (m_list->count() > 0) {
+        index = std::min(index, m_list->count() - 1);
+        if (IsNutrientCategoryKey(m_list->item(index)->data(Qt::UserRole).toInt()) &&
+            index + 1 < m_list->count())
+            ++index;
+        m_list->setCurrentRow(index);
+        m_selected = m_list->item(index)->data(Qt::UserRole).toInt();
+    }
+    m_filling = false;
+}
+
+void CSingleNutrientReportFormView::SetSelectedNutrient(int key)
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (m_list->item(row)->data(Qt::UserRole).toInt() == key) {
+            m_list->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+void CSingleNutrientReportFormView::OnSelectionChanged()
+{
+    if (m_filling)
+        return;
+    int row = m_list->currentRow();
+    if (row < 0)
+        return;
+    int key = m_list->item(row)->data(Qt::UserRole).toInt();
+    if (IsNutrientCategoryKey(key) && row + 1 < m_list->count()) {
+        // A heading stands for the nutrient below it.
+        m_filling = true;
+        m_list->setCurrentRow(row + 1);
+        m_filling = false;
+        key = m_list->item(row + 1)->data(Qt::UserRole).toInt();
+    }
+    if (key < 0 || key == m_selected || IsNutrientCategoryKey(key))
+        return;
+    m_selected = key;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_view != nullptr)
+        m_view->OnUpdate(nullptr, static_cast<long>(kUpdateColumnsHint), nullptr);
+    QApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- frame
+
+CReportControlView* CSingleNutrientReportChildFrame::GetDockedView()
+{
+    return dynamic_cast<CReportControlView*>(GetActiveView());
+}
+
+void CSingleNutrientReportChildFrame::CreatePanes()
+{
+    GetDockingPaneManager()
+        ->CreatePane(kSelectNutrientPane, 140, toolkit::xtpPaneDockTop)
+        ->SetOptions(GetPaneOptions(0));
+}
+
+void CSingleNutrientReportChildFrame::ShowOptions(CSingleNutrientReportView* view)
+{
+    m_view = view;
+    CXTPDockingPane* pane = GetDockingPaneManager()->FindPane(kSelectNutrientPane);
+    if (pane != nullptr && pane->GetChild() == nullptr)
+        GetDockingPaneManager()->ShowPane(pane);
+}
+
+bool CSingleNutrientReportChildFrame::FillPane(CXTPDockingPane* pane)
+{
+    if (pane->GetID() != kSelectNutrientPane)
+        return true;
+    CSingleNutrientReportView* view =
+        m_view != nullptr ? m_view : dynamic_cast<CSingleNutrientReportView*>(GetActiveView());
+    if (view == nullptr)
+        return false;
+    m_form = new CSingleNutrientReportFormView;
+    m_form->SetReportView(view);
+    m_form->SetPane(pane);
+    view->SetFormView(m_form);
+    pane->Attach(m_form);
+    m_form->OnInitialUpdate();
+    return true;
+}
+
+// ---------------------------------------------------------------- views
+
+CSingleNutrientReportView::CSingleNutrientReportView()
+{
+    BeginMessageMap();
+    AddGraphExportCommands(
+        [this](int id, std::function<void()> handler) { OnCommand(id, std::move(handler)); },
+        [this](int id) { OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(true); }); }, *this);
+}
+
+CBaseFoodInterface* CSingleNutrientReportView::GetAnalysisBaseFood()
+{
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetItem() : nullptr;
+}
+
+int CSingleNutrientReportView::GetNutrientKey()
+{
+    if (m_form != nullptr)
+        return m_form->GetSelectedNutrient();
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetNutrientKey() : -1;
+}
+
+void CSingleNutrientReportView::OnInitialUpdate()
+{
+    SetParentFrame(GetParentFrame());
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    if (handler != nullptr) {
+        handler->SetPrintView(this);
+        handler->Attach(GetReportControl(), GetDocument(), this);
+    }
+    CReportsReportControlView::OnInitialUpdate();
+    if (auto* frame = dynamic_cast<CSingleNutrientReportChildFrame*>(GetParentFrame()))
+        frame->ShowOptions(this);
+    if (handler != nullptr)
+        handler->RefreshForNutrient(GetReportControl(), GetSingleNutrientKey(GetDocument()),
+                                    kUpdateColumnsHint);
+    UpdateFrameTitle(this);
+}
+
+void CSingleNutrientReportView::OnUpdate(mfc::CView*, long hint, mfc::CObject*)
+{
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    if (handler == nullptr)
+        return;
+    int key = handler->GetNutrientKey();
+    if (m_form != nullptr) {
+        const int chosen = m_form->GetSelectedNutrient();
+        m_form->FillNutrientList();
+        m_form->SetSelectedNutrient(chosen);
+        key = m_form->GetSelectedNutrient();
+    }
+    CReportControl* control = GetReportControl();
+    const int token = control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
+    handler->RefreshForNutrient(control, key, static_cast<std::uint32_t>(hint) | kUpdateColumnsHint);
+    if (token != -1)
+        m_tree.RestoreTreeState(control, token);
+    UpdateFrameTitle(this);
+}
+
+void CSingleNutrientReportView::UpdateFrameTitle(mfc::CView*)
+{
+    mfc::CFrameWnd* frame = GetParentFrame();
+    if (frame != nullptr && GetDocument() != nullptr)
+        frame->SetWindowText("Single Nutrient: " + GetDocument()->GetTitle());
+}
+
+std::string CSingleNutrientReportView::GetReportText(char separator)
+{
+    CSingleNutrientReportHandler* handler = GetReportHandler();
+    return handler != nullptr ? handler->GetReportText(separator) : std::string();
+}
+
+int GetSingleNutrientKey(mfc::CDocument* document)
+{
+    if (document != nullptr) {
+        for (mfc::CView* view : document->GetViews()) {
+            if (auto* open = dynamic_cast<CSingleNutrientReportView*>(view)) {
+                const int key = open->GetNutrientKey();
+                if (key >= 0)
+                    return key;
+            }
+        }
+    }
+    for (const int key : CBarGraphReportHandler::NutrientKeys()) {
+        if (!IsNutrientCategoryKey(key))
+            return key;
+    }
+    return -1;
+}

@@ -1,0 +1,68 @@
+#include "reports/lists/ListReportCommands.h"
+
+#include "app/ItemDocuments.h"
+#include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
+#include "platform/mfc/Frames.h"
+#include "reports/lists/MultiColumnReport.h"
+#include "reports/lists/MultiColumnReportWindow.h"
+#include "resources/resource.h"
+
+namespace {
+
+CRecipeDoc* ActiveRecipeDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+// Adds report windows to recipe documents already open, so it is not one of
+// the application's templates.
+mfc::CDocTemplate& RecipeMultiColumnTemplate()
+{
+    static mfc::CMultiDocTemplate multiColumn(
+        IDD_MULTICOLUMN_REPORT_FORM,
+        "Recipe\n\nRecipe\nRecipe(*.rec)\n.rec\nRecipe.Document\nRecipe Document",
+        KORVANA_RUNTIME_CLASS(CRecipeDoc), KORVANA_RUNTIME_CLASS(CMultiColumnReportChildFrame),
+        KORVANA_RUNTIME_CLASS(CRecipeMultiColumnReportView));
+    return multiColumn;
+}
+
+template <typename View>
+View* FindView(mfc::CDocument& document)
+{
+    for (mfc::CView* view : document.GetViews()) {
+        if (auto* found = dynamic_cast<View*>(view))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CListReportCommands::CListReportCommands()
+{
+    BeginMessageMap();
+    OnCommand(ID_REPORT_RECIPE_MULTI_COLUMN, [] {
+        if (CRecipeDoc* document = ActiveRecipeDocument())
+            OpenRecipeMultiColumn(*document);
+    });
+    OnUpdateCommandUI(ID_REPORT_RECIPE_MULTI_COLUMN,
+                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+}
+
+CRecipeMultiColumnReportView* CListReportCommands::OpenRecipeMultiColumn(CRecipeDoc& document)
+{
+    if (auto* open = FindView<CRecipeMultiColumnReportView>(document)) {
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
+            frame->ActivateFrame(true);
+        return open;
+    }
+    mfc::CDocTemplate& multiColumn = RecipeMultiColumnTemplate();
+    mfc::CMDIChildWnd* frame = multiColumn.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    multiColumn.InitialUpdateFrame(frame, &document, true);
+    return FindView<CRecipeMultiColumnReportView>(document);
+}

@@ -1,0 +1,397 @@
+// The graph reports as sections of the recipe's report: the halves of the
+// calories-and-fats graph, and the graph windows printing their sections to
+// PDF with the bars and the pies on the page.
+
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "labelgen/core/LabelProxy.h"
+#include "persons/CompareValueLookups.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/GraphReportSections.h"
+#include "reports/graphs/MyPlateReport.h"
+#include "resources/resource.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+QString PdfText(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The PDF's pages as pictures at 50 dots per inch.
+std::vector<QImage> PdfPages(const QString& pdf, const QTemporaryDir& folder)
+{
+    const QString prefix = folder.filePath(QStringLiteral("page"));
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), pdf, prefix});
+    raster.waitForFinished();
+    std::vector<QImage> pages;
+    for (int page = 1; page < 20; ++page) {
+        QImage image(prefix + QStringLiteral("-%1.png").arg(page));
+        if (image.isNull())
+            image = QImage(prefix + QStringLiteral("-%1.png").arg(page, 2, 10, QChar('0')));
+        if (image.isNull())
+            break;
+        pages.push_back(image);
+    }
+    return pages;
+}
+
+// Pixels near the colour (PDF pictures are resampled).
+int CountNear(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) < 24 && std::abs(pixel.green() - color.green()) < 24 &&
+                std::abs(pixel.blue() - color.blue()) < 24)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class GraphSections : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        lookups = InstallCompareValueLookups();
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> recipe = stored.Make("Buttered apples", {{kApple, 200}, {kButter, 20}}, 110);
+        ASSERT_NE(recipe, nullptr);
+        recipe->SetCompareProfile(CItemKey(800, 1, 5));
+        recipe->SetCompareKind(1);
+        document = std::make_unique<CRecipeDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(recipe));
+        report = std::make_unique<CRecipeReportView>();
+        document->AddView(report.get());
+        report->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        if (document != nullptr) {
+            for (mfc::CView* view : extraViews)
+                document->RemoveView(view);
+        }
+        extraViews.clear();
+        owned.clear();
+        report.reset();
+        document.reset();
+        if (prefs != nullptr)
+            SetCompareValueLookups(lookups);
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    CDocumentReportHandler& Handler() { return *report->GetDocumentReportHandler(); }
+    // Prints the view to a PDF in the folder, the print dialog confirmed as
+    // it stands; answers the file, empty when nothing was printed.
+    QString PrintToPdf(CReportControlView& view, const QTemporaryDir& folder,
+                       std::vector<std::string>* listed)
+    {
+        const QString pdf = folder.filePath(QStringLiteral("graph.pdf"));
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            shown.selectFile(pdf);
+            return mfc::IDOK;
+        });
+        CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+            if (listed != nullptr) {
+                auto* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+                for (int row = 0; list != nullptr && row < list->count(); ++row)
+                    listed->push_back(list->item(row)->text().toStdString());
+            }
+            window.OnOK();
+            return window.result();
+        });
+        std::vector<std::string> messages;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+        const bool printed = view.PrintReportToPDF();
+        mfc::SetMessageBoxHandler({});
+        CPrintReportDialog::SetRunner({});
+        SetFileDialogRunner({});
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        // Kept for a look when shots are asked for.
+        const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (printed && !shots.isEmpty()) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            QFile::copy(pdf, shots + QChar('/') + QString::fromUtf8(test->name()).section(QChar('/'), 0, 0) +
+                                 QStringLiteral(".pdf"));
+        }
+        return printed ? pdf : QString();
+    }
+    template <typename View>
+    View& OpenView()
+    {
+        auto* view = new View;
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        owned.emplace_back(view);
+        document->AddView(view);
+        extraViews.push_back(view);
+        view->resize(900, 600);
+        view->OnInitialUpdate();
+        return *view;
+    }
+
+    StoredRecipes stored;
+    CCompareValueLookups lookups;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipeDoc> document;
+    std::unique_ptr<CRecipeReportView> report;
+    std::vector<std::unique_ptr<QWidget>> owned;
+    std::vector<mfc::CView*> extraViews;
+};
+
+TEST_P(GraphSections, TheRecipeReportMakesEachGraphSectionWithItsTitleAndSelection)
+{
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 51, 52, 53});
+    choice.Selected = Ids({51});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    const struct
+    {
+        int id;
+        const char* title;
+        bool selected; // 54 and 55 print whenever a run lists them
+        bool page;     // begins on a fresh page
+        const char* text;
+    } cases[] = {{51, "Bar Graph", true, false, "Bar Graph Report\r\n"},
+                 {52, "Calories and Fats Pie Chart", false, true, "Source of Total Calories\r\n"},
+                 {53, "Calories and Fats Bar Graph", false, false, "Calories and Fats Bar Graph:\r\n"},
+                 {54, "Source of Total Calories", true, false, ""},
+                 {55, "Source of Calories from Fat", true, false, ""}};
+    CReportSectionList& list = Handler().GetSectionList();
+    for (const auto& c : cases) {
+        CReportSection* section = list.CreateSectionControls(c.id, Handler(), report.get());
+        ASSERT_NE(section, nullptr) << c.id;
+        EXPECT_EQ(section->GetTitle(), c.title);
+        EXPECT_EQ(section->IsSelected(0), c.selected) << c.id;
+        EXPECT_EQ(section->IsPageSection(), c.page) << c.id;
+        section->BeginPrinting(nullptr, document.get(), 0, report.get());
+        section->Refresh(kUpdateColumnsHint);
+        const std::string text = section->GetExportText(0);
+        if (*c.text == '\0')
+            EXPECT_TRUE(text.empty()) << c.id << text;
+        else
+            EXPECT_EQ(text.rfind(c.text, 0), 0u) << c.id << text;
+    }
+    // The halves keep six rows with their title.
+    auto* half = dynamic_cast<CReportControlSection*>(list.FindSection(54));
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->GetRowsKeptWithTitle(), 6);
+    EXPECT_TRUE(half->HasContent());
+}
+
+TEST_P(GraphSections, EachHalfShowsItsThreeColumnsOnItsOwnScale)
+{
+    CRecipeCaloriesAndFatsBarGraphReportHandler both;
+    CReportControl bothControl{nullptr};
+    both.Attach(&bothControl, document.get(), nullptr);
+    both.RefreshReport(&bothControl, kUpdateColumnsHint);
+    const struct
+    {
+        std::function<CCaloriesAndFatsBarGraphReportHandler*()> make;
+        int firstColumn; // of the combined graph
+        int scaleStep;
+    } cases[] = {{[] { return new CRecipeSourceOfTotalCaloriesBarGraphReportHandler; }, 0, 10},
+                 // The fat half keeps the fat scale, as the window's graph does.
+                 {[] { return new CRecipeSourceOfCaloriesFromFatBarGraphReportHandler; }, 4, 6}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CCaloriesAndFatsBarGraphReportHandler> half(c.make());
+        CReportControl control{nullptr};
+        half->Attach(&control, document.get(), nullptr);
+        half->RefreshReport(&control, kUpdateColumnsHint);
+        ASSERT_EQ(half->GetColumnCount(), 3);
+        ASSERT_EQ(control.GetRecords()->GetCount(), 5);
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                EXPECT_EQ(control.GetRecords()->GetAt(row)->GetItem(column)->GetCaption(nullptr),
+                          bothControl.GetRecords()
+                              ->GetAt(row)
+                              ->GetItem(column + c.firstColumn)
+                              ->GetCaption(nullptr))
+                    << c.firstColumn << " row " << row << " column " << column;
+            }
+            IBarGraphColumnItemProperties* bar = GetBarItem(control.GetRecords()->GetAt(row)->GetItem(2));
+            IBarGraphColumnItemProperties* same =
+                GetBarItem(bothControl.GetRecords()->GetAt(row)->GetItem(2 + c.firstColumn));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_NE(same, nullptr);
+            EXPECT_DOUBLE_EQ(bar->GetBarPercent(), same->GetBarPercent());
+        }
+        // The bar column draws on the half's scale.
+        QImage image(400, 30, QImage::Format_RGB32);
+        QPainter painter(&image);
+        CXTPReportColumn* barColumn = control.GetColumns()->GetAt(2);
+        half->DrawColumnHeader(&painter, barColumn, QRect(0, 0, 400, 30), *control.GetPaintManager());
+        CBarGraphReportColItemBarDrawer& drawer =
+            c.firstColumn == 0 ? half->GetTotalCaloriesDrawer() : half->GetFatDrawer();
+        EXPECT_EQ(drawer.GetStep(), c.scaleStep);
+        EXPECT_GT(drawer.GetGridX(5), drawer.GetGridX(0)) << "the header laid the scale out";
+    }
+}
+
+TEST_P(GraphSections, TheBarGraphWindowPrintsItsBarsToPdf)
+{
+    QTemporaryDir folder;
+    auto& view = OpenView<CRecipeBarGraphReportView>();
+    const QString pdf = PrintToPdf(view, folder, nullptr);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Bar Graph"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Protein"))) << text.toStdString();
+    const std::vector<QImage> pages = PdfPages(pdf, folder);
+    ASSERT_FALSE(pages.empty());
+    // The blue bars, as on the screen.
+    EXPECT_GT(CountNear(pages.front(), QColor(0, 0, 198)), 40);
+}
+
+TEST_P(GraphSections, TheCaloriesAndFatsWindowPrintsBothHalvesWithTheirBars)
+{
+    QTemporaryDir folder;
+    auto& view = OpenView<CRecipeCaloriesAndFatsBarGraphReportView>();
+    const QString pdf = PrintToPdf(view, folder, nullptr);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Source of Total Calories"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Source of Calories from Fat"))) << text.toStdString();
+    const std::vector<QImage> pages = PdfPages(pdf, folder);
+    ASSERT_FALSE(pages.empty());
+    // The fat bar of the left half and the saturated fat bar of the right.
+    const CPreferences& colours = prefs->preferences;
+    EXPECT_GT(CountNear(pages.front(), ToQColor(colours.FatTotalColor)), 20);
+    EXPECT_GT(CountNear(pages.front(), ToQColor(colours.SatFatColor)), 20);
+}
+
+TEST_P(GraphSections, ThePieChartsPrintOnAPageOfTheirOwn)
+{
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 52, 51, 53});
+    choice.Selected = Ids({31, 52});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    QTemporaryDir folder;
+    std::vector<std::string> listed;
+    const QString pdf = PrintToPdf(*report, folder, &listed);
+    ASSERT_FALSE(pdf.isEmpty());
+    // The recipe's print dialog offers the graphs among its sections.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Info", "Calories and Fats Pie Chart", "Bar Graph",
+                                                "Calories and Fats Bar Graph"}));
+    const std::vector<QImage> pages = PdfPages(pdf, folder);
+    ASSERT_EQ(pages.size(), 2u);
+    const QColor carbohydrate = ToQColor(prefs->preferences.CarbohydratesColor);
+    EXPECT_EQ(CountNear(pages[0], carbohydrate), 0);
+    // The carbohydrate slice of the apples fills much of the left pie.
+    EXPECT_GT(CountNear(pages[1], carbohydrate), 200);
+    EXPECT_GT(CountNear(pages[1], ToQColor(prefs->preferences.SatFatColor)), 20);
+}
+
+TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        std::function<mfc::CView*()> open;
+        const char* expected; // in the exported report
+        bool analysis;        // the pie charts analyse no item
+    } cases[] = {{[&] { return &OpenView<CRecipeBarGraphReportView>(); }, "Per Serving", true},
+                 {[&] { return &OpenView<CRecipeCaloriesAndFatsBarGraphReportView>(); },
+                  "Source of Total Calories", true},
+                 {[&] { return &OpenView<CRecipeSingleNutrientReportView>(); }, "Total", true},
+                 {[&] { return &OpenView<CRecipeMyPyramidReportView>(); }, "Percent of Rec.", true},
+                 {[&] {
+                      auto* view = &OpenView<CRecipeCaloriesAndFatsPieChartView>();
+                      view->OnUpdate(nullptr, 0, nullptr);
+                      return view;
+                  },
+                  "Source of Calories from Fat", false}};
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    int index = 0;
+    for (const auto& c : cases) {
+        mfc::CView* view = c.open();
+        const QString report = folder.filePath(QStringLiteral("report%1").arg(index));
+        const QString analysis = folder.filePath(QStringLiteral("analysis%1.txt").arg(index++));
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            shown.selectFile(shown.windowTitle() == QStringLiteral("Export Analysis") ? analysis : report);
+            return mfc::IDOK;
+        });
+        for (const int id : {ID_EXPORT_REPORT_TO_FILE, ID_EXPORT_REPORT_TO_CLIPBOARD, ID_EXPORT_ANALYSIS}) {
+            mfc::CCmdUI ui(id);
+            EXPECT_TRUE(view->OnCmdMsg(id, mfc::CmdMsg::Update, &ui)) << c.expected << " " << id;
+            EXPECT_TRUE(ui.IsEnabled()) << c.expected << " " << id;
+            EXPECT_TRUE(view->OnCmdMsg(id, mfc::CmdMsg::Execute, nullptr)) << c.expected << " " << id;
+        }
+        QFile written(report + QStringLiteral(".txt"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.expected;
+        const QString text = QString::fromUtf8(written.readAll());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromUtf8(c.expected)))
+            << c.expected;
+        QFile exported(analysis);
+        EXPECT_EQ(exported.exists(), c.analysis) << c.expected;
+        if (c.analysis && exported.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(QString::fromUtf8(exported.readAll()).contains(QStringLiteral("|Buttered apples|")))
+                << c.expected;
+        }
+    }
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    for (const std::string& message : messages)
+        EXPECT_EQ(message, "Export completed successfully");
+}
+
+KORVANA_ON_BOTH_BACKENDS(GraphSections);

@@ -1,0 +1,184 @@
+// The single-nutrient report: each item's share of one serving's amount of
+// the chosen nutrient, the whole recipe's Total row, the bars on the 0 to 100
+// scale, and the list that picks the nutrient.
+
+#include "app/ItemDocuments.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/Recipe.h"
+#include "labelgen/core/LabelProxy.h"
+#include "reports/framework/FoodlistNutrientColumns.h"
+#include "reports/graphs/SingleNutrientReport.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kEnergy = 0;
+constexpr int kProtein = 1;
+constexpr int kFat = 17;
+const QColor kRed(255, 0, 0);
+
+} // namespace
+
+class SingleNutrient : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> recipe = stored.Make("Buttered apples", {{kApple, 200}, {kButter, 20}}, 110);
+        ASSERT_NE(recipe, nullptr);
+        document = std::make_unique<CRecipeDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(recipe));
+        handler.Attach(&control, document.get(), nullptr);
+    }
+    void TearDown() override
+    {
+        document.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    // The bar cell of a row.
+    IBarGraphColumnItemProperties* Bar(CXTPReportRecord* record) { return GetBarItem(record->GetItem(5)); }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipeDoc> document;
+    CReportControl control{nullptr};
+    CRecipeSingleNutrientReportHandler handler;
+};
+
+TEST_P(SingleNutrient, WithoutANutrientTheReportIsEmpty)
+{
+    handler.RefreshForNutrient(&control, -1, kUpdateColumnsHint);
+    EXPECT_EQ(control.GetColumns()->GetCount(), 0);
+    EXPECT_EQ(control.GetRecords()->GetCount(), 0);
+}
+
+TEST_P(SingleNutrient, EachItemsShareOfTheServingAddsUpToTheWhole)
+{
+    const struct
+    {
+        int key;
+        bool butterBringsMost;
+    } cases[] = {{kFat, true}, {kProtein, false}, {kEnergy, true}};
+    for (const auto& c : cases) {
+        handler.RefreshForNutrient(&control, c.key, kUpdateColumnsHint);
+        ASSERT_EQ(handler.GetColumnCount(), 6);
+        EXPECT_TRUE(control.GetColumns()->GetAt(5)->IsAutoSize());
+        ASSERT_EQ(control.GetRecords()->GetCount(), 2) << "the serving's tree and the Total row";
+        CXTPReportRecord* serving = control.GetRecords()->GetAt(0);
+        ASSERT_EQ(serving->GetChilds()->GetCount(), 2);
+        EXPECT_TRUE(serving->IsExpanded());
+        const double total = handler.GetTotalNutrientValue(c.key);
+        ASSERT_GT(total, 0) << c.key;
+        EXPECT_NEAR(Bar(serving)->GetBarPercent(), 100, 1e-6) << c.key;
+        const double apple = Bar(serving->GetChilds()->GetAt(0))->GetBarPercent();
+        const double butter = Bar(serving->GetChilds()->GetAt(1))->GetBarPercent();
+        EXPECT_NEAR(apple + butter, 100, 1e-6) << c.key;
+        EXPECT_EQ(butter > apple, c.butterBringsMost) << c.key;
+        // The whole recipe's amount is its servings' worth of the serving's.
+        CXTPReportRecord* totalRow = control.GetRecords()->GetAt(1);
+        EXPECT_EQ(totalRow->GetItem(0)->GetCaption(nullptr), QStringLiteral("Total"));
+        EXPECT_TRUE(totalRow->GetItem(4)->GetCaption(nullptr).isEmpty());
+        EXPECT_EQ(GetBarItem(totalRow->GetItem(5)), nullptr);
+        EXPECT_GT(totalRow->GetItem(0)->GetSortPriority(), serving->GetItem(0)->GetSortPriority());
+        EXPECT_FALSE(totalRow->GetItem(3)->GetCaption(nullptr).isEmpty()) << c.key;
+    }
+}
+
+TEST_P(SingleNutrient, YieldAdjustmentsAreLeftOutAndTheTotalSaysSo)
+{
+    handler.RefreshForNutrient(&control, kFat, kUpdateColumnsHint);
+    const double before = Bar(control.GetRecords()->GetAt(0)->GetChilds()->GetAt(1))->GetBarPercent();
+    ASSERT_EQ(Recipe().SetYieldAdjustment(0, 0, 10, CYield::kPercentMeasure, false), 0);
+    ASSERT_TRUE(Recipe().HasYieldAdjustments());
+    handler.RefreshForNutrient(&control, kFat, kUpdateColumnsHint);
+    EXPECT_EQ(control.GetRecords()->GetAt(1)->GetItem(0)->GetCaption(nullptr),
+              QStringLiteral("Total (Recipe Yield Adjustments are not applied)"));
+    EXPECT_DOUBLE_EQ(Bar(control.GetRecords()->GetAt(0)->GetChilds()->GetAt(1))->GetBarPercent(), before);
+}
+
+TEST_P(SingleNutrient, BarsAreDrawnOnTheHundredScaleInRed)
+{
+    handler.RefreshForNutrient(&control, kFat, kUpdateColumnsHint);
+    EXPECT_EQ(handler.GetDrawer().GetStep(), 25);
+    QImage image(600, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CXTPReportColumn* bars = control.GetColumns()->GetAt(5);
+    bars->SetWidth(500);
+    handler.DrawColumnHeader(&painter, bars, QRect(50, 0, 500, 30), *control.GetPaintManager());
+    const int zero = handler.GetDrawer().GetGridX(0);
+    const int hundred = handler.GetDrawer().GetGridX(4);
+    ASSERT_GT(hundred - zero, 300);
+    CXTPReportRecord* butterRow = control.GetRecords()->GetAt(0)->GetChilds()->GetAt(1);
+    const double percent = Bar(butterRow)->GetBarPercent();
+    XTP_REPORTRECORDITEM_DRAWARGS args;
+    args.painter = &painter;
+    args.column = bars;
+    args.item = butterRow->GetItem(5);
+    args.rect = QRect(50, 30, 500, 30);
+    XTP_REPORTRECORDITEM_METRICS metrics;
+    ASSERT_TRUE(handler.DrawItemCaption(args, metrics));
+    painter.end();
+    const int end = zero + static_cast<int>(percent / 100 * (hundred - zero) + 0.5);
+    EXPECT_EQ(image.pixelColor(zero + 3, 45), kRed);
+    EXPECT_EQ(image.pixelColor(end - 3, 45), kRed) << percent;
+    EXPECT_NE(image.pixelColor(end + 3, 45), kRed) << percent;
+    // Other columns are the control's to draw.
+    args.column = control.GetColumns()->GetAt(4);
+    EXPECT_FALSE(handler.DrawItemCaption(args, metrics));
+}
+
+TEST_P(SingleNutrient, TheListPicksTheNutrientAndRebuildsTheReport)
+{
+    CRecipeSingleNutrientReportView view;
+    document->AddView(&view);
+    CSingleNutrientReportFormView form;
+    form.SetReportView(&view);
+    view.SetFormView(&form);
+    view.OnInitialUpdate();
+    form.OnInitialUpdate();
+    QListWidget* list = form.GetList();
+    ASSERT_GE(list->count(), 2);
+    // The first nutrient to view is shown at first.
+    const int first = list->item(0)->data(Qt::UserRole).toInt();
+    EXPECT_EQ(view.GetReportHandler()->GetNutrientKey(), first);
+    EXPECT_EQ(GetSingleNutrientKey(document.get()), first);
+    // The user closes the serving's row: it stays closed for the next nutrient.
+    CReportControl* control = view.GetReportControl();
+    ASSERT_GT(control->GetRows()->GetCount(), 3);
+    control->GetRows()->GetAt(0)->SetExpanded(false);
+    ASSERT_EQ(control->GetRows()->GetCount(), 2);
+    const int second = list->item(1)->data(Qt::UserRole).toInt();
+    list->setCurrentRow(1);
+    EXPECT_EQ(control->GetRows()->GetCount(), 2) << "the serving's row stays closed";
+    EXPECT_EQ(form.GetSelectedNutrient(), second);
+    EXPECT_EQ(view.GetReportHandler()->GetNutrientKey(), second);
+    EXPECT_EQ(GetSingleNutrientKey(document.get()), second);
+    EXPECT_EQ(view.GetReportControl()->GetColumns()->GetCount(), 6);
+    EXPECT_NE(view.GetReportText('\t').find("Total"), std::string::npos);
+    document->RemoveView(&view);
+}
+
+KORVANA_ON_BOTH_BACKENDS(SingleNutrient);
