@@ -1055,3 +1055,10 @@ constexpr int ID_FOODLIST_DELETE_ITEM = 32856;
 constexpr int ID_FOODLIST_PREVIEW_ITEM = 32852;
 constexpr int ID_FOODLIST_OPEN_ITEM = 32853;
 constexpr int ID_FOODLIST_APPEND_RECIPE = 32885;
+
+// ---- reports/framework: the print-report dialog's printer status and print to file ----
+constexpr int IDC_PRD_STATUS = 1099;
+constexpr int IDC_PRD_TYPE = 1098;
+constexpr int IDC_PRD_WHERE = 1101;
+constexpr int IDC_PRD_COMMENT = 1100;
+constexpr int IDC_PRD_PRINT_TO_FILE = 1040;
