@@ -233,7 +233,7 @@ TEST(ReportViews, AReportWindowsTextIsItsCaptionsThenItsRowsWithChildrenIndented
     EXPECT_EQ(view.GetReportText('\t'),
               "Name\tAmount\r\nApple, sliced\t1.5\r\n    Peel\t0.2\r\nWater\t100\r\n");
     // A cell holding the separator is quoted.
-    EXPECT_EQ(view.GetReportText(',').substr(0, 30), "Name,Amount\r\n\"Apple, sliced\",1.5");
+    EXPECT_EQ(view.GetReportText(',').substr(0, 32), "Name,Amount\r\n\"Apple, sliced\",1.5");
 }
 
 TEST(ReportViews, EachViewClassKeepsItsColumnLayoutInTheLayoutsFile)
