@@ -20,6 +20,7 @@
 #include "labelview/LabelViewCommands.h"
 #include "preferencesui/PreferencesSheet.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "reports/items/IngredientReport.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
     InstallRecipeReport(application);
     InstallIngredientReport(application);
     CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
+    CPrintReportDialog::InstallProfileSelector(&EditRecipeComparison);
     InstallAdditionalReports(application);
     // The export's "Select..." is the group choice of the search windows.
     CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {

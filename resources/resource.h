@@ -1088,3 +1088,10 @@ constexpr int IDC_CALORIES_PIE_GRAPH = 81;
 constexpr int IDC_FATS_PIE_GRAPH = 82;
 constexpr int IDD_MYPLATE_HEADER_FORM = 530;
 constexpr int IDD_MYPLATE_ADVICE_FORM = 13134;
+
+// ---- reports/framework: the print-report dialog's printer status and print to file ----
+constexpr int IDC_PRD_STATUS = 1099;
+constexpr int IDC_PRD_TYPE = 1098;
+constexpr int IDC_PRD_WHERE = 1101;
+constexpr int IDC_PRD_COMMENT = 1100;
+constexpr int IDC_PRD_PRINT_TO_FILE = 1040;

@@ -223,6 +223,12 @@ public:
     CPrimaryDisplayColsInfo PrimaryDisplayColsInfo;
     CClinicalDisplayColsInfo ClinicalDisplayColsInfo;
     CDisplayColsOrderList NutrientsDisplayColsInfo;
+    CPrimaryDisplayColsInfo& GetPrimaryDisplayCols() { return PrimaryDisplayColsInfo; }
+    const CPrimaryDisplayColsInfo& GetPrimaryDisplayCols() const { return PrimaryDisplayColsInfo; }
+    CClinicalDisplayColsInfo& GetClinicalDisplayCols() { return ClinicalDisplayColsInfo; }
+    const CClinicalDisplayColsInfo& GetClinicalDisplayCols() const { return ClinicalDisplayColsInfo; }
+    // The nutrient keys the foodlist reports show as columns, category keys included.
+    const std::vector<int>& GetFoodlistNutrientKeys() const { return NutrientsDisplayColsInfo.GetItems(); }
 
     // --- User settings ----------------------------------------------------------
     // Report printing.

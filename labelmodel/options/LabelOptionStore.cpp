@@ -502,6 +502,24 @@ bool CLabelOptionStore::RowHasFlag(int nutrientKey, int flags) const
     return !row.IsEndRow() && (row.flags & flags) != 0;
 }
 
+bool CLabelOptionStore::HasNutrientRowFlag(int nutrientKey, int mask) const
+{
+    for (const SNutrientRow* row = Table(); row != nullptr && !row->IsEndRow(); ++row) {
+        if (row->nutrientKey == nutrientKey && (row->flags & mask) != 0)
+            return true;
+    }
+    return false;
+}
+
+bool CLabelOptionStore::IsPlainNutrientRow(int nutrientKey) const
+{
+    for (const SNutrientRow* row = Table(); row != nullptr && !row->IsEndRow(); ++row) {
+        if (row->nutrientKey == nutrientKey && (row->flags & kRowFlagMandatory) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool CLabelOptionStore::IsVoluntaryRow(int nutrientKey) const
 {
     return HasNutrientRow(nutrientKey) && !IsMandatoryRow(nutrientKey);

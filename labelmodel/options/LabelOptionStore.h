@@ -446,6 +446,10 @@ public:
     SNutrientRow GetNutrientRow(int nutrientKey) const;
     bool HasNutrientRow(int nutrientKey) const;
     bool RowHasFlag(int nutrientKey, int flags) const;
+    // Whether any row of the nutrient in the option's table carries the mask.
+    bool HasNutrientRowFlag(int nutrientKey, int mask) const;
+    // Whether the table has a row of the nutrient without the mandatory flag.
+    bool IsPlainNutrientRow(int nutrientKey) const;
     bool IsMandatoryRow(int nutrientKey) const { return RowHasFlag(nutrientKey, kRowFlagMandatory); }
     bool IsAlwaysDeclaredRow(int nutrientKey) const
     {

@@ -22,7 +22,8 @@ void CClinicalListColumnProperties::FillRecordItem(CPersonTrackingItem& entry,
 
 std::string CClinicalListEntryColumnProperties::GetCaption() const
 {
-    std::string caption = GetEntryCaption(CClinicalDisplayColsInfo().GetColumnStringId(m_column));
+    std::string caption =
+        GetEntryCaption(ReportPreferences().GetClinicalDisplayCols().GetColumnStringId(m_column));
     if (m_column == kClinicalColumnWeight) {
         caption += ReportPreferences().GetStandardOfMeasure() == 1 ? " (kg)" : " (lb)";
     }
@@ -31,7 +32,7 @@ std::string CClinicalListEntryColumnProperties::GetCaption() const
 
 int CClinicalListEntryColumnProperties::GetWidth() const
 {
-    return GetEntryWidth(CClinicalDisplayColsInfo().GetColumnStringId(m_column));
+    return GetEntryWidth(ReportPreferences().GetClinicalDisplayCols().GetColumnStringId(m_column));
 }
 
 std::string CClinicalListEntryColumnItemProperties::GetText() const

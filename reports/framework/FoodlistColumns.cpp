@@ -103,12 +103,12 @@ void CFoodlistColumnProperties::FillRecordItem(CFoodlistItem& item, CXTPReportRe
 
 std::string CFoodlistEntryColumnProperties::GetCaption() const
 {
-    return GetEntryCaption(CPrimaryDisplayColsInfo().GetColumnStringId(m_entry));
+    return GetEntryCaption(ReportPreferences().GetPrimaryDisplayCols().GetColumnStringId(m_entry));
 }
 
 int CFoodlistEntryColumnProperties::GetWidth() const
 {
-    return GetEntryWidth(CPrimaryDisplayColsInfo().GetColumnStringId(m_entry));
+    return GetEntryWidth(ReportPreferences().GetPrimaryDisplayCols().GetColumnStringId(m_entry));
 }
 
 std::string CFoodlistItemNameColumnItemProperties::GetText() const

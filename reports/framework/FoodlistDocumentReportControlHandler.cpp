@@ -107,12 +107,12 @@ void CFoodlistDocumentReportControlHandler::SelectRowAt(CXTPReportControl* contr
 
 const CPrimaryDisplayColsInfo& CFoodlistDocumentReportControlHandler::GetDisplayColumns()
 {
-    return ReportPreferences().PrimaryDisplayColsInfo;
+    return ReportPreferences().GetPrimaryDisplayCols();
 }
 
 std::vector<int> CFoodlistDocumentReportControlHandler::GetNutrientKeys()
 {
-    return ReportPreferences().NutrientsDisplayColsInfo.GetItems();
+    return ReportPreferences().GetFoodlistNutrientKeys();
 }
 
 CBaseFoodInterface* CFoodlistDocumentReportControlHandler::GetReportFood()

@@ -62,7 +62,9 @@ std::string CFoodlistNutrientAmtColumnItemProperties::GetText() const
         }
         if (const auto* rules = dynamic_cast<const CLabelOptionStore*>(option)) {
             const SRoundedNutrient rounded = rules->RoundNutrient(key, value);
-            if (rules->HasNutrientRow(key) && !rules->RowHasFlag(key, kRowFlagVitaminMineralGroup)) {
+            const bool hasRow =
+                rules->HasNutrientRowFlag(key, kRowFlagMandatory) || rules->IsPlainNutrientRow(key);
+            if (hasRow && !rules->HasNutrientRowFlag(key, kRowFlagVitaminMineralGroup)) {
                 text = rounded.amountText;
             } else {
                 text = FormatNutrientValueText(rounded.rounded, -1, false);

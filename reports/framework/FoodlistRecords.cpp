@@ -46,6 +46,13 @@ void AddFoodlistRecords(IReportControlHandlerEx& handler, CXTPReportRecords* rec
         if (item == nullptr || (handler.AppliesItemFilter(*item) && !handler.IsItemIncluded(*item))) {
             continue;
         }
+        CFoodlist* children = item->IsFoodlist() ? item->GetFoodlist() : nullptr;
+        const int mode = children != nullptr ? children->GetDisplayMode() : 0;
+        if (mode == kFoodlistShowItemsOnly) {
+            // The sub-recipe's items stand where its own row would have been.
+            AddFoodlistRecords(handler, records, *children, topLevel);
+            continue;
+        }
         auto* record = new CXTPReportRecord;
         for (int c = 0; c < handler.GetColumnCount(); ++c) {
             auto* cell = new CXTPReportRecordItemText;
@@ -55,11 +62,9 @@ void AddFoodlistRecords(IReportControlHandlerEx& handler, CXTPReportRecords* rec
             }
         }
         records->Add(record);
-        if (item->IsFoodlist()) {
-            if (CFoodlist* children = item->GetFoodlist()) {
-                AddFoodlistRecords(handler, record->GetChilds(), *children, false);
-                record->SetExpanded(true);
-            }
+        if (children != nullptr && mode != kFoodlistShowRowOnly) {
+            AddFoodlistRecords(handler, record->GetChilds(), *children, false);
+            record->SetExpanded(true);
         }
     }
 }

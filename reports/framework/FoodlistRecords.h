@@ -4,6 +4,7 @@
 
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportHandler.h"
+#include "reports/framework/ReportSectionList.h"
 
 #include <vector>
 
@@ -19,22 +20,28 @@ class CFoodlist;
 bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
                     std::vector<IColumnProperties*> columns, bool firstIsTree);
 
+// Display modes of a sub-recipe's foodlist in item reports: its items in
+// place of its own row, or its own row without its items; any other mode
+// shows the row with its items below it.
+constexpr int kFoodlistShowItemsOnly = 1;
+constexpr int kFoodlistShowRowOnly = 2;
+
 // One record per item of the foodlist that the handler admits, one cell per
 // column of the handler, each filled by its column; a sub-recipe's items
-// become its child records (shown expanded).
+// become its child records (shown expanded) as its display mode says.
 void AddFoodlistRecords(IReportControlHandlerEx& handler, CXTPReportRecords* records, CFoodlist& foodlist,
                         bool topLevel = true);
 
 // The items of a food's foodlist (a recipe) under the chosen display
 // columns followed by one amount column per nutrient key (category keys are
 // left out).
-class CFoodlistItemsReportHandler : public CReportControlHandler
+class CFoodlistItemsReportHandler : public CReportControlHandler, public IFoodlistDisplayColumnsHandler
 {
 public:
     explicit CFoodlistItemsReportHandler(CBaseFoodInterface* food) : m_food(food) {}
     // The food whose items are shown (a document's item may be replaced).
     void SetFood(CBaseFoodInterface* food) { m_food = food; }
-    void SetDisplayColumns(std::vector<int> entries) { m_entries = std::move(entries); }
+    void SetDisplayColumns(std::vector<int> entries) override { m_entries = std::move(entries); }
     void SetNutrientKeys(std::vector<int> keys) { m_nutrientKeys = std::move(keys); }
     void UpdateColumns(CXTPReportControl* control) override;
     void UpdateRecords(CXTPReportControl* control) override;

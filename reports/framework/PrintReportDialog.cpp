@@ -1,8 +1,12 @@
 #include "reports/framework/PrintReportDialog.h"
 
+#include "app/FileDialog.h"
 #include "app/ProgressDlg.h"
+#include "app/UlvoDocument.h"
+#include "app/UlvoView.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/ReportSectionCatalogue.h"
@@ -15,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -53,6 +59,33 @@ CPrintReportDialog::Runner& InstalledRunner()
 {
     static CPrintReportDialog::Runner runner;
     return runner;
+}
+
+CPrintReportDialog::PropertiesRunner& InstalledPropertiesRunner()
+{
+    static CPrintReportDialog::PropertiesRunner runner;
+    return runner;
+}
+
+CPrintReportDialog::ProfileSelector& InstalledProfileSelector()
+{
+    static CPrintReportDialog::ProfileSelector selector;
+    return selector;
+}
+
+QString PrinterStateText(QPrinter::PrinterState state)
+{
+    switch (state) {
+    case QPrinter::Active:
+        return QStringLiteral("Printing");
+    case QPrinter::Aborted:
+        return QStringLiteral("Aborted");
+    case QPrinter::Error:
+        return QStringLiteral("Error");
+    case QPrinter::Idle:
+    default:
+        return QStringLiteral("Ready");
+    }
 }
 
 // The text-to-integer reading of the page boxes: leading digits, 0 for none.
@@ -156,7 +189,7 @@ CPrintReportWindow::CPrintReportWindow(IPrintReportView& view, mfc::CPrintInfo* 
     auto* layout = new QVBoxLayout(this);
 
     auto* printerGroup = new QGroupBox(QStringLiteral("Printer"), this);
-    auto* printerLayout = new QHBoxLayout(printerGroup);
+    auto* printerLayout = new QVBoxLayout(printerGroup);
     auto* nameLabel = new QLabel(QStringLiteral("&Name:"), printerGroup);
     m_printerBox = new QComboBox(printerGroup);
     m_printerBox->setObjectName(QStringLiteral("IDC_PRD_PRINTER"));
@@ -177,8 +210,34 @@ CPrintReportWindow::CPrintReportWindow(IPrintReportView& view, mfc::CPrintInfo* 
     }
     // The PDF file stays the job's printer.
     m_printerBox->setEnabled(!printToPdf);
-    printerLayout->addWidget(nameLabel);
-    printerLayout->addWidget(m_printerBox, 1);
+    m_properties = new QPushButton(QStringLiteral("&Properties"), printerGroup);
+    KORVANA_SET_ID(m_properties, IDC_PRD_PROPERTIES);
+    m_properties->setEnabled(!printToPdf && printer != nullptr);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(m_printerBox, 1);
+    nameRow->addWidget(m_properties);
+    printerLayout->addLayout(nameRow);
+    auto* statusRow = new QHBoxLayout;
+    auto* status = new QFormLayout;
+    const auto statusLine = [&](const char* caption, int id, const char* name) {
+        auto* value = new QLabel(printerGroup);
+        mfc::SetDlgCtrlID(value, id, name);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        status->addRow(QString::fromUtf8(caption), value);
+        return value;
+    };
+    m_status = statusLine("Status:", IDC_PRD_STATUS, "IDC_PRD_STATUS");
+    m_type = statusLine("Type:", IDC_PRD_TYPE, "IDC_PRD_TYPE");
+    m_where = statusLine("Where:", IDC_PRD_WHERE, "IDC_PRD_WHERE");
+    m_comment = statusLine("Comment:", IDC_PRD_COMMENT, "IDC_PRD_COMMENT");
+    statusRow->addLayout(status, 1);
+    m_printToFile = new QCheckBox(QStringLiteral("Print to fi&le"), printerGroup);
+    KORVANA_SET_ID(m_printToFile, IDC_PRD_PRINT_TO_FILE);
+    // A PDF job already goes to its file.
+    m_printToFile->setEnabled(!printToPdf && printer != nullptr);
+    statusRow->addWidget(m_printToFile, 0, Qt::AlignBottom);
+    printerLayout->addLayout(statusRow);
     layout->addWidget(printerGroup);
 
     auto* row = new QHBoxLayout;
@@ -276,12 +335,57 @@ CPrintReportWindow::CPrintReportWindow(IPrintReportView& view, mfc::CPrintInfo* 
         if (m_printer != nullptr && m_printer->outputFormat() == QPrinter::NativeFormat &&
             QPrinterInfo::availablePrinterNames().contains(m_printerBox->currentText()))
             m_printer->setPrinterName(m_printerBox->currentText());
+        UpdatePrinterStatus();
         CalculatePages();
     });
+    connect(m_properties, &QPushButton::clicked, this, [this] { OnProperties(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_preview, &QPushButton::clicked, this, [this] { OnPrintPreview(); });
+    UpdatePrinterStatus();
     UpdateButtons();
+}
+
+void CPrintReportWindow::UpdatePrinterStatus()
+{
+    if (m_printer == nullptr || m_printer->outputFormat() == QPrinter::PdfFormat) {
+        const QString file = m_printer != nullptr ? m_printer->outputFileName() : QString();
+        m_status->setText(QStringLiteral("Ready"));
+        m_type->setText(QStringLiteral("PDF file"));
+        m_where->setText(file);
+        m_comment->clear();
+        return;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(m_printerBox->currentText());
+    if (info.isNull()) {
+        m_status->setText(QStringLiteral("Not available"));
+        m_type->clear();
+        m_where->clear();
+        m_comment->clear();
+        return;
+    }
+    m_status->setText(PrinterStateText(info.state()));
+    m_type->setText(info.makeAndModel());
+    m_where->setText(info.location());
+    m_comment->setText(info.description());
+}
+
+void CPrintReportWindow::OnProperties()
+{
+    if (m_printer == nullptr)
+        return;
+    m_propertiesPending = true;
+    int result = QDialog::Rejected;
+    if (InstalledPropertiesRunner()) {
+        result = InstalledPropertiesRunner()(*m_printer, this);
+    } else {
+        QPageSetupDialog setup(m_printer, this);
+        result = setup.exec();
+    }
+    // The paper or its orientation may have changed: the pages follow once.
+    if (result == QDialog::Accepted)
+        CalculatePages();
+    m_propertiesPending = false;
 }
 
 int CPrintReportWindow::GetRangeChoice() const
@@ -340,11 +444,23 @@ void CPrintReportWindow::CheckProfileSections()
         int kind = 0;
         if (recipe != nullptr && recipe->GetCompareType(kind))
             continue;
-        // The profile is chosen on the recipe's Compare To page; until the
-        // recipe window offers it from here, the user is told and the
-        // section stays out.
-        mfc::AfxMessageBox("You must select a profile to view the Bar Graph and/or the MyPlate report.",
-                           mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+        // The profile is chosen on the recipe's Compare To page, which the
+        // application opens; without that the user is only told.
+        const CPrintReportDialog::ProfileSelector& select = CPrintReportDialog::GetProfileSelector();
+        auto* document = dynamic_cast<CBaseFoodDocument*>(recipeHandler->GetDocument());
+        const std::string message =
+            "You must select a profile to view the Bar Graph and/or the MyPlate report.";
+        if (select && document != nullptr) {
+            if (mfc::AfxMessageBox(message + " Would you like to select a profile?",
+                                   mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) == mfc::IDYES &&
+                select(*document)) {
+                recipe = dynamic_cast<CRecipe*>(recipeHandler->GetRecipe());
+                if (recipe != nullptr && recipe->GetCompareType(kind))
+                    continue;
+            }
+        } else {
+            mfc::AfxMessageBox(message, mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+        }
         const bool filling = m_filling;
         m_filling = true;
         m_sections->item(row)->setCheckState(Qt::Unchecked);
@@ -391,6 +507,7 @@ void CPrintReportWindow::CalculatePages()
         m_to->clear();
         m_all->setChecked(true);
     }
+    m_propertiesPending = false;
 }
 
 void CPrintReportWindow::OnOK()
@@ -401,6 +518,17 @@ void CPrintReportWindow::OnOK()
             mfc::AfxMessageBox(kNoSelectedSections, mfc::MB_OK | mfc::MB_ICONWARNING, this);
             return;
         }
+    }
+    if (m_printToFile->isChecked()) {
+        auto* ulvoView = dynamic_cast<CUlvoView*>(m_view.GetView());
+        CFileDialog file(false, "pdf", ulvoView != nullptr ? ulvoView->GetDocumentTitle() : std::string(),
+                         OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                         "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
+        file.m_ofn.lpstrTitle = "Print to File";
+        // Without a file the dialog stays.
+        if (file.DoModal() != mfc::IDOK || file.GetPathName().empty())
+            return;
+        m_printFile = file.GetPathName();
     }
     m_accepted = true;
     accept();
@@ -447,6 +575,21 @@ void CPrintReportDialog::SetRunner(Runner runner)
     InstalledRunner() = std::move(runner);
 }
 
+void CPrintReportDialog::SetPropertiesRunner(PropertiesRunner runner)
+{
+    InstalledPropertiesRunner() = std::move(runner);
+}
+
+void CPrintReportDialog::InstallProfileSelector(ProfileSelector selector)
+{
+    InstalledProfileSelector() = std::move(selector);
+}
+
+const CPrintReportDialog::ProfileSelector& CPrintReportDialog::GetProfileSelector()
+{
+    return InstalledProfileSelector();
+}
+
 int CPrintReportDialog::DoModal(QPrinter* printer)
 {
     if (printer == nullptr)
@@ -474,6 +617,11 @@ int CPrintReportDialog::DoModal(QPrinter* printer)
     } else {
         m_pd.Flags &= ~(mfc::PD_PAGENUMS | mfc::PD_SELECTION);
     }
+    m_printFile = window.GetPrintFileName();
+    if (m_printFile.empty())
+        m_pd.Flags &= ~mfc::PD_PRINTTOFILE;
+    else
+        m_pd.Flags |= mfc::PD_PRINTTOFILE;
     m_pd.nCopies = static_cast<unsigned>(window.GetCopies());
     printer->setCopyCount(window.GetCopies());
     return mfc::IDOK;

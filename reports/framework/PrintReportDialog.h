@@ -21,11 +21,13 @@
 class IPrintReportView;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class CBaseFoodDocument;
 
 namespace mfc {
 struct CPrintInfo;
@@ -63,6 +65,15 @@ public:
     void OnCancel();
     void UpdateButtons();
 
+    // Properties (1025): the printer's page set-up; the pages are counted
+    // again once it returns.
+    void OnProperties();
+    // The Status, Type, Where and Comment lines of the chosen printer.
+    void UpdatePrinterStatus();
+    // The file "Print to file" writes, asked on OK; empty otherwise.
+    const std::string& GetPrintFileName() const { return m_printFile; }
+    bool IsPropertiesPending() const { return m_propertiesPending; }
+
     bool IsAccepted() const { return m_accepted; }
     bool IsPreviewRequested() const { return m_previewRequested; }
     // 0 all, 1 pages, 2 selection.
@@ -99,6 +110,14 @@ private:
     QCheckBox* m_collate = nullptr;
     QCheckBox* m_selectAll = nullptr;
     QListWidget* m_sections = nullptr;
+    QPushButton* m_properties = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_type = nullptr;
+    QLabel* m_where = nullptr;
+    QLabel* m_comment = nullptr;
+    QCheckBox* m_printToFile = nullptr;
+    bool m_propertiesPending = false;
+    std::string m_printFile;
     QPushButton* m_ok = nullptr;
     QPushButton* m_preview = nullptr;
 };
@@ -121,10 +140,24 @@ public:
     // runner gets it shown-ready and answers as exec would.
     using Runner = std::function<int(CPrintReportWindow& window)>;
     static void SetRunner(Runner runner);
+    // The printer's Properties dialog (QDialog's result); empty: the page set-up.
+    using PropertiesRunner = std::function<int(QPrinter& printer, QWidget* parent)>;
+    static void SetPropertiesRunner(PropertiesRunner runner);
+    // How the application lets the user choose the recipe's comparison
+    // profile (its editor on Compare To); true when the editor was OK'd.
+    // Without one the dialog only says a profile is needed.
+    using ProfileSelector = std::function<bool(CBaseFoodDocument& document)>;
+    static void InstallProfileSelector(ProfileSelector selector);
+    static const ProfileSelector& GetProfileSelector();
+
+    // "Print to file" was ticked: the job goes to this PDF file instead.
+    bool IsPrintToFile() const { return (m_pd.Flags & mfc::PD_PRINTTOFILE) != 0; }
+    const std::string& GetPrintFileName() const { return m_printFile; }
 
 private:
     IPrintReportView* m_view;
     mfc::CPrintInfo* m_info = nullptr;
     int m_printToPdf;
     int m_previewButton = 1;
+    std::string m_printFile;
 };

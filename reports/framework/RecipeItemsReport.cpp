@@ -72,6 +72,11 @@ std::vector<int> CRecipeItemsReportHandler::NutrientKeys()
     return keys;
 }
 
+CRecipeItemsReportHandler::CRecipeItemsReportHandler()
+{
+    InstallSectionList(std::make_unique<CRecipeReportSectionList>());
+}
+
 CReportSection* CRecipeItemsReportHandler::CreateSection(int sectionId)
 {
     switch (sectionId) {

@@ -27,6 +27,8 @@ constexpr int kRecipeNutrientsSection = 34;
 class CRecipeItemsReportHandler : public CDocumentReportHandler
 {
 public:
+    // The recipe report's own section list.
+    CRecipeItemsReportHandler();
     int GetDocumentType() const override { return 2; }
     CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
     CReportRecipeDocumentHandler& GetRecipeDocumentHandler() { return m_document; }

@@ -5,6 +5,7 @@
 #include "app/UlvoDocument.h"
 #include "exchange/XMLImportExport.h"
 #include "foundation/util/FileHelpers.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/gdi/PrintDC.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -27,6 +28,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -155,6 +157,18 @@ struct CReportControlView::PagePicture
     QRect target;
 };
 
+void ConvertToBlackAndWhite(QImage& image, int contrast)
+{
+    const int threshold = std::clamp(contrast, 0, 255);
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qGray(line[x]) < threshold ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+}
+
 int MarginToThousandths(double inches)
 {
     return static_cast<int>(std::trunc(inches * 1000.0));
@@ -241,6 +255,27 @@ void CReportControlView::RegisterCommands()
     }
     OnCommand(ID_REPORT_PRINT_TO_PDF, [this] { PrintReportToPDF(); });
     OnUpdateCommandUI(ID_REPORT_PRINT_TO_PDF, always);
+    OnCommand(ID_EXPORT_REPORT_TO_FILE, [this] { ExportReportToFileCommand(); });
+    OnUpdateCommandUI(ID_EXPORT_REPORT_TO_FILE, always);
+    OnCommand(ID_EXPORT_REPORT_TO_CLIPBOARD, [this] { ExportReportToClipboard(); });
+    OnUpdateCommandUI(ID_EXPORT_REPORT_TO_CLIPBOARD, always);
+}
+
+void CReportControlView::ExportReportToFileCommand()
+{
+    auto* printable = dynamic_cast<IPrintReportView*>(this);
+    ExportReportToFile(IsDocumentView() && printable != nullptr ? printable->GetDocumentType() : 0);
+}
+
+std::string CReportControlView::GetReportText(char separator)
+{
+    CReportControl* control = GetReportControl();
+    CXTPReportColumns* columns = control->GetColumns();
+    std::string text;
+    for (int c = 0; c < columns->GetCount(); ++c)
+        text += FormatCell(columns->GetAt(c)->GetCaption().toStdString(), separator,
+                           c == columns->GetCount() - 1);
+    return text + GetReportControlText(control, separator, 0, columns->GetCount(), 0);
 }
 
 CReportControl* CReportControlView::GetReportControl() const
@@ -430,12 +465,19 @@ void CReportControlView::PrepareDC(gdi::CDC& dc, mfc::CPrintInfo* info)
         info->m_bContinuePrinting = false;
     m_printer->BeginPrintJob(m_repeatedColumns, ReportPrintScale(), true, true, 1);
     m_printer->OnPrepareDC(dc);
+    // A control that reads right to left prints its texts so.
+    if (CReportControl* control = GetReportControl(); control != nullptr && control->isRightToLeft())
+        dc.SetTextAlign(dc.GetTextAlign() | gdi::TA_RTLREADING);
 }
 
 void CReportControlView::PrintOnDC(gdi::CDC& dc, mfc::CPrintInfo* info)
 {
     if (info == nullptr)
         return;
+    if (m_blackWhite && !m_drawingBlackWhitePage) {
+        PrintBlackWhitePage(dc, *info);
+        return;
+    }
     RECT device{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
     const int dpiX = dc.GetDeviceCaps(gdi::LOGPIXELSX);
     const int dpiY = dc.GetDeviceCaps(gdi::LOGPIXELSY);
@@ -445,6 +487,42 @@ void CReportControlView::PrintOnDC(gdi::CDC& dc, mfc::CPrintInfo* info)
     device.bottom -= ThousandthsToPixels(m_margins.bottom, dpiY);
     dc.DPtoLP(&device);
     PrintPage(dc, *info, device);
+}
+
+void CReportControlView::PrintBlackWhitePage(gdi::CDC& dc, mfc::CPrintInfo& info)
+{
+    const int dpi = std::max(1, dc.GetDeviceCaps(gdi::LOGPIXELSX));
+    const int deviceWidth = dc.GetDeviceCaps(gdi::HORZRES);
+    const int deviceHeight = dc.GetDeviceCaps(gdi::VERTRES);
+    const int pictureDpi = std::min(dpi, kPictureDpi);
+    const int width = std::max(1, deviceWidth * pictureDpi / dpi);
+    const int height = std::max(1, deviceHeight * pictureDpi / dpi);
+    if (!m_blackWhitePage || m_blackWhitePage->image.size() != QSize(width, height)) {
+        m_blackWhitePage = std::make_unique<PagePicture>();
+        m_blackWhitePage->image = QImage(width, height, QImage::Format_RGB32);
+    }
+    QImage& image = m_blackWhitePage->image;
+    image.fill(Qt::white);
+    m_blackWhitePage->dc.Start(image, pictureDpi, width, height);
+    m_blackWhitePage->dc.SetTextAlign(dc.GetTextAlign());
+    m_printer->OnPrepareDC(m_blackWhitePage->dc);
+    m_drawingBlackWhitePage = true;
+    PrintOnDC(m_blackWhitePage->dc, &info);
+    m_drawingBlackWhitePage = false;
+    m_blackWhitePage->dc.Stop();
+    ConvertToBlackAndWhite(image, m_blackWhiteContrast);
+
+    gdi::CDC memory;
+    gdi::CBitmap bitmap;
+    if (!memory.CreateCompatibleDC(&dc) || !bitmap.CreateBitmap(width, height, 1, 32))
+        return;
+    bitmap.GetImage() = image;
+    gdi::CBitmap* previous = memory.SelectObject(&bitmap);
+    RECT page{0, 0, deviceWidth, deviceHeight};
+    dc.DPtoLP(&page);
+    dc.StretchBlt(page.left, page.top, page.right - page.left, page.bottom - page.top, &memory, 0, 0, width,
+                  height, gdi::SRCCOPY);
+    memory.SelectObject(previous);
 }
 
 void CReportControlView::PrintPage(gdi::CDC& dc, mfc::CPrintInfo& info, const RECT& rect)
@@ -513,6 +591,7 @@ void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo* info)
         UpdateDockingPanes();
     }
     RestorePrintDocumentTitle(GetDocument());
+    m_blackWhitePage.reset();
     if (m_pdfPrinter.IsPrintToPDF())
         m_pdfPrinter.RestorePrinter();
 }
@@ -624,7 +703,19 @@ bool CReportControlView::PrintReport()
         return false;
     QPrinter* printer = info.m_pPrinter != nullptr ? info.m_pPrinter : &ReportJobPrinter();
     printer->setDocName(QString::fromStdString(GetDocumentTitle()));
-    const bool printed = PrintOnto(*printer, info);
+    bool printed = false;
+    auto* dialog = dynamic_cast<CPrintReportDialog*>(info.m_pPD.get());
+    if (dialog != nullptr && dialog->IsPrintToFile()) {
+        // Print to file: the printer's pages into the chosen file; the
+        // printer itself is left as it is.
+        QPdfWriter file(QString::fromStdString(dialog->GetPrintFileName()));
+        file.setTitle(QString::fromStdString(GetDocumentTitle()));
+        file.setResolution(printer->resolution());
+        file.setPageLayout(printer->pageLayout());
+        printed = PrintOnto(file, info);
+    } else {
+        printed = PrintOnto(*printer, info);
+    }
     // A job that could not begin never reached its end.
     m_pdfPrinter.RestorePrinter();
     return printed;
@@ -860,8 +951,8 @@ void CDocumentReportControlView::BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* in
         // run) are laid out now.
         if (handler->GetPrintOptions().IsRepaginate() || GetPageStarts().empty() ||
             handler->GetSectionList().GetSectionIds().GetCount() == 0) {
-            handler->GetSectionList().CreateSections(dc, *handler, RECT{0, 0, 0, 0}, this,
-                                                     GetPrintSectionIds(GetDocumentType()));
+            RECT area{0, 0, 0, 0};
+            handler->GetSectionList().CreateSelectedSections(dc, *this, area);
             // The sections' refreshes ask for new page starts.
             handler->GetPrintOptions().SetRepaginate(true);
         } else {

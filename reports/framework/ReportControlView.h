@@ -20,10 +20,15 @@
 
 class CReportControl;
 class CReportsPrinter;
+class QImage;
 class QPagedPaintDevice;
 
 // Export of a document's item as an exchange file.
 constexpr int ID_REPORT_EXPORT_ITEM = 33000;
+
+// A page turned to black and white: a pixel darker than the contrast
+// (clamped to 0..255) becomes black, any other white.
+void ConvertToBlackAndWhite(QImage& image, int contrast);
 
 // A preference margin in inches as thousandths of an inch, truncated.
 int MarginToThousandths(double inches);
@@ -86,7 +91,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
-    std::string GetReportText(char) override { return {}; }
+    // The control's column captions, then its displayed rows (children
+    // indented), cells joined by the separator.
+    std::string GetReportText(char separator) override;
     void UpdateView() override;
     void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
 
@@ -94,7 +101,20 @@ public:
     // report printer. False when it was not printed.
     virtual bool PrintReport();
     bool PrintReportToPDF();
+    // Export Report to File (56019) and to Clipboard (56020); a document
+    // view asks for the report sections of its document type first.
+    void ExportReportToFileCommand();
     CPDFPrinter* GetPDFPrinter() { return &m_pdfPrinter; }
+
+    // Black-and-white printing: each page is drawn on a picture, turned to
+    // black and white with the contrast and then copied to the page.
+    void SetBlackWhitePrinting(bool on, int contrast = 128)
+    {
+        m_blackWhite = on;
+        m_blackWhiteContrast = contrast;
+    }
+    bool IsBlackWhitePrinting() const { return m_blackWhite; }
+    int GetBlackWhiteContrast() const { return m_blackWhiteContrast; }
 
     // The margins of the print options, thousandths of an inch.
     RECT GetMargins() const { return m_margins; }
@@ -114,6 +134,7 @@ protected:
 private:
     void RegisterCommands();
     void ApplyLook();
+    void PrintBlackWhitePage(gdi::CDC& dc, mfc::CPrintInfo& info);
 
     std::unique_ptr<CReportControl> m_ownControl;
     CReportControl* m_attached = nullptr;
@@ -126,6 +147,11 @@ private:
     // prints through.
     struct PagePicture;
     std::unique_ptr<PagePicture> m_picture;
+    bool m_blackWhite = false;
+    int m_blackWhiteContrast = 128;
+    // The black-and-white page, kept while the page size stays the same.
+    std::unique_ptr<PagePicture> m_blackWhitePage;
+    bool m_drawingBlackWhitePage = false;
 };
 
 // The base of the stand-alone report views: each prints as the one section

@@ -4,6 +4,8 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistColumns.h"
+#include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
 #include "settings/Preferences.h"
@@ -20,6 +22,7 @@ constexpr int kPreparationMethodSection = 37;
 constexpr int kPreparationInstructionsSection = 38;
 constexpr int kRecipeMyPlateSection = 56;
 constexpr int kPersonDietSection = 5;
+constexpr int kRecipeItemsSection = 33;
 constexpr int kReportControlId = 100;
 
 // Sections whose child rows are sorted with their parents.
@@ -82,6 +85,20 @@ public:
 };
 
 } // namespace
+
+bool LendsStandAloneViewState(int sectionId)
+{
+    switch (sectionId) {
+    case 13:
+    case 15:
+    case 47:
+    case 48:
+    case 50:
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::string NoSectionsToExportText()
 {
@@ -175,10 +192,48 @@ void CReportSectionList::CreateSections(gdi::CDC* dc, CDocumentReportHandler& ha
             if (id == kPersonDietSection) {
                 if (CReportControlHandler* own = section->GetReportHandler())
                     own->SetExtraValue(1);
+            } else if (LendsStandAloneViewState(id)) {
+                BorrowStandAloneViewState(*section, id, handler);
             }
             section->Refresh(kUpdateColumnsHint);
         }
     }
+}
+
+void CReportSectionList::BorrowStandAloneViewState(CReportSection& section, int id,
+                                                   CDocumentReportHandler& handler)
+{
+    CReportsReportControlView* lender = nullptr;
+    if (mfc::CDocument* document = handler.GetDocument()) {
+        for (mfc::CView* view : document->GetViews()) {
+            auto* standAlone = dynamic_cast<CReportsReportControlView*>(view);
+            if (standAlone != nullptr && standAlone->GetReportSectionId() == id) {
+                lender = standAlone;
+                break;
+            }
+        }
+    }
+    CReportControl* lent = lender != nullptr ? lender->GetReportControl() : nullptr;
+    if (auto* mirror = dynamic_cast<ITreeViewReportsReportControlSection*>(&section))
+        mirror->SetTreeViewControl(lent);
+    auto* controlSection = dynamic_cast<CReportControlSection*>(&section);
+    if (lent != nullptr && controlSection != nullptr && controlSection->GetReportControl() != nullptr) {
+        controlSection->GetReportControl()->SetSortColumn(lent->GetSortColumn());
+        controlSection->GetReportControl()->SetSortAscending(lent->IsSortAscending());
+    }
+}
+
+CLongVector CReportSectionList::CreateSelectedSections(gdi::CDC* dc, CDocumentReportControlView& view,
+                                                       RECT& rect)
+{
+    const CLongVector ids = view.GetPrintSectionIds(view.GetDocumentType());
+    CDocumentReportHandler* handler = view.GetDocumentReportHandler();
+    if (ids.GetCount() > 0 && handler != nullptr) {
+        // The sections lay out their rows by the report font, not a page.
+        rect = RECT{0, 0, 0, 0};
+        CreateSections(dc, *handler, rect, &view, ids);
+    }
+    return ids;
 }
 
 int CReportSectionList::PrintPage(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, bool repaginating,
@@ -304,4 +359,43 @@ void CReportSectionList::ApplyReportFont()
         if (auto* controlSection = dynamic_cast<CReportControlSection*>(section.get()))
             controlSection->ApplyReportFont();
     }
+}
+
+CRecipeReportSectionList::CRecipeReportSectionList()
+{
+    SetRecipeItemsColumns();
+}
+
+CRecipeReportSectionList::~CRecipeReportSectionList() = default;
+
+void CRecipeReportSectionList::SetRecipeItemsColumns()
+{
+    m_itemColumns = {kFoodlistColumnItemName, kFoodlistColumnPercentWeight, kFoodlistColumnAlternateName,
+                     kFoodlistColumnAlternateText};
+    if (ReportPreferences().ShowFrench) {
+        m_itemColumns.push_back(kFoodlistColumnFrenchName);
+        m_itemColumns.push_back(kFoodlistColumnFrenchText);
+    }
+    if (ReportPreferences().ShowSpanish) {
+        m_itemColumns.push_back(kFoodlistColumnSpanishName);
+        m_itemColumns.push_back(kFoodlistColumnSpanishText);
+    }
+}
+
+CLongVector CRecipeReportSectionList::CreateSelectedSections(gdi::CDC* dc, CDocumentReportControlView& view,
+                                                             RECT& rect)
+{
+    CLongVector ids = CReportSectionList::CreateSelectedSections(dc, view, rect);
+    CReportSection* items = ids.HasKey(kRecipeItemsSection) ? FindSection(kRecipeItemsSection) : nullptr;
+    if (items == nullptr || items == m_itemsSectionGiven)
+        return ids;
+    if (auto* columns = dynamic_cast<IFoodlistDisplayColumnsHandler*>(items->GetReportHandler())) {
+        columns->SetDisplayColumns(m_itemColumns);
+        m_itemsSectionGiven = items;
+        CDocumentReportHandler* handler = view.GetDocumentReportHandler();
+        items->BeginPrinting(dc, handler != nullptr ? handler->GetDocument() : nullptr,
+                             rect.right - rect.left, &view);
+        items->Refresh(kUpdateColumnsHint);
+    }
+    return ids;
 }

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+class CDocumentReportControlView;
 class CDocumentReportHandler;
 class CReportControl;
+class CXTPReportControl;
 class CReportSection;
 class QWidget;
 
@@ -23,6 +25,19 @@ class CDC;
 namespace mfc {
 struct CPrintInfo;
 } // namespace mfc
+
+// A section that mirrors the stand-alone view of its kind: its handler keeps
+// the rows the user expanded in the view's control (null: its own rows).
+class ITreeViewReportsReportControlSection
+{
+public:
+    virtual ~ITreeViewReportsReportControlSection() = default;
+    virtual void SetTreeViewControl(CXTPReportControl* control) = 0;
+};
+
+// Whether the section of the id borrows the state of an open stand-alone
+// view of its document: the spreadsheets and single-nutrient reports.
+bool LendsStandAloneViewState(int sectionId);
 
 // The update hints that refresh only some sections.
 constexpr std::uint32_t kPersonDietHint = 1;
@@ -50,6 +65,9 @@ public:
     // Makes, prepares and refreshes the sections of the ids for a run.
     void CreateSections(gdi::CDC* dc, CDocumentReportHandler& handler, const RECT& rect, QWidget* parent,
                         const CLongVector& ids);
+    // The sections the view's document type selects, made, prepared and
+    // refreshed for a run; rect receives the area they are laid out in.
+    virtual CLongVector CreateSelectedSections(gdi::CDC* dc, CDocumentReportControlView& view, RECT& rect);
     // One page of the whole report: the sections of the run in order, each
     // printing its share until one fills the page. With sectionId only asks
     // which section the page shows (3 when found). -2 when no page follows.
@@ -83,10 +101,40 @@ public:
     }
 
 private:
+    // The open stand-alone view of the section's kind lends its expanded
+    // rows and its sort.
+    void BorrowStandAloneViewState(CReportSection& section, int id, CDocumentReportHandler& handler);
+
     CReportControl* m_ownerControl = nullptr;
     std::vector<std::unique_ptr<CReportSection>> m_sections;
     CLongVector m_ids;
     int m_currentSectionId = 0;
+};
+
+// The recipe report's list: the Recipe Items section (33) gets the item
+// columns the statement languages call for the first time it is printed.
+class CRecipeReportSectionList : public CReportSectionList
+{
+public:
+    CRecipeReportSectionList();
+    ~CRecipeReportSectionList() override;
+    // Name, measure, the statement names, then French and Spanish ones as
+    // the preferences show those languages.
+    void SetRecipeItemsColumns();
+    const std::vector<int>& GetRecipeItemsColumns() const { return m_itemColumns; }
+    CLongVector CreateSelectedSections(gdi::CDC* dc, CDocumentReportControlView& view, RECT& rect) override;
+
+private:
+    std::vector<int> m_itemColumns;
+    CReportSection* m_itemsSectionGiven = nullptr;
+};
+
+// A handler whose foodlist display columns a section list chooses.
+class IFoodlistDisplayColumnsHandler
+{
+public:
+    virtual ~IFoodlistDisplayColumnsHandler() = default;
+    virtual void SetDisplayColumns(std::vector<int> entries) = 0;
 };
 
 // The message shown (and nothing exported) when no section is selected.

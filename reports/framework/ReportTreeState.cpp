@@ -95,3 +95,12 @@ void CTreeViewReportHandler::RestoreTreeState(CXTPReportControl* control, int to
         control->SetTopRowIndex(m_topRow < 0 ? 0 : m_topRow);
     }
 }
+
+void MirrorExpandedRows(ITreeViewReportHandler& handler, CXTPReportControl* from, CXTPReportControl* to)
+{
+    if (from == nullptr || to == nullptr || from == to)
+        return;
+    CReportTreeState& state = handler.GetExpansionState();
+    const int token = state.SaveExpandedRows(from);
+    state.RestoreExpandedRows(to, token);
+}

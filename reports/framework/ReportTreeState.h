@@ -68,3 +68,7 @@ private:
     CReportTreeState m_state;
     int m_topRow = -1;
 };
+
+// The rows expanded in one control (a stand-alone view's) expanded in
+// another of the same rows (a section's): a section mirrors the view.
+void MirrorExpandedRows(ITreeViewReportHandler& handler, CXTPReportControl* from, CXTPReportControl* to);

@@ -7,9 +7,12 @@
 #include "persons/BaseExercise.h"
 #include "persons/ExerciseDay.h"
 #include "persons/ExerciseListItem.h"
+#include "persons/ExerciseLog.h"
 #include "persons/PersonTrackingItem.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
+#include "reports/framework/ExerciseListReport.h"
+#include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/NutrientListColumns.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
@@ -18,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using reports_test::ReportPreferencesScope;
 
@@ -403,3 +408,98 @@ TEST(ClinicalListCells, UnitsDatesAndMissingValues)
 }
 
 } // namespace
+
+namespace {
+
+// The exercise report's columns on a handler of their own.
+class ExerciseColumnsHandler : public CReportControlHandler
+{
+public:
+    explicit ExerciseColumnsHandler(bool keepCaptions) : m_keep(keepCaptions) {}
+    bool KeepItemCaptions() const override { return m_keep; }
+    void UpdateColumns(CXTPReportControl* control) override
+    {
+        RebuildColumns(*this, control,
+                       {new CExerciseListItemNameColumnProperties,
+                        new CExerciseListItemDurationColumnProperties,
+                        new CExerciseListItemTotalCaloriesColumnProperties(1.5)},
+                       true);
+    }
+    void UpdateRecords(CXTPReportControl*) override {}
+
+private:
+    bool m_keep;
+};
+
+std::unique_ptr<CExerciseListItem> ActivityItem(long key, const char* name, int minutes)
+{
+    auto item = std::make_unique<CExerciseDayItem>(CItemKey(2'000'000 + key, 1, CActivity::kDataType));
+    auto activity = std::make_unique<CActivity>(CItemKey(2'000'000 + key, 1, CActivity::kDataType));
+    activity->SetMETs(5);
+    activity->SetName(name);
+    item->SetReferencedObject(std::move(activity));
+    item->SetPrimaryKey(key);
+    item->SetDuration(minutes);
+    return item;
+}
+
+} // namespace
+
+TEST(ExerciseListReportRows, DaysShowTheirActivitiesBelowThemNumberedDepthFirst)
+{
+    ReportPreferencesScope scope;
+    // A log of two days: a run and a swim on the first, a walk on the second.
+    CExerciseLog log(CItemKey(2'000'900, 1, CExerciseLog::kDataType));
+    std::vector<const char*> names;
+    for (const auto& [dayKey, activities] :
+         std::initializer_list<std::pair<long, std::vector<std::pair<const char*, int>>>>{
+             {50, {{"Running", 30}, {"Swimming", 45}}}, {60, {{"Walking", 9}}}}) {
+        auto day = std::make_unique<CExerciseDay>(CItemKey(2'000'000 + dayKey, 1, CExerciseDay::kDataType));
+        day->SetKey(dayKey);
+        long key = dayKey;
+        for (const auto& [name, minutes] : activities)
+            ASSERT_TRUE(day->AddItem(ActivityItem(++key, name, minutes), 0, -1));
+        auto dayItem =
+            std::make_unique<CExerciseLogItem>(CItemKey(2'000'000 + dayKey, 1, CExerciseDay::kDataType));
+        dayItem->SetReferencedObject(std::move(day));
+        dayItem->SetPrimaryKey(dayKey * 10);
+        ASSERT_TRUE(log.AddItem(std::move(dayItem), 0, -1));
+    }
+    ASSERT_EQ(log.GetItemCount(), 2);
+
+    for (const bool keepCaptions : {false, true}) {
+        SCOPED_TRACE(keepCaptions);
+        CXTPReportControl control;
+        ExerciseColumnsHandler handler(keepCaptions);
+        handler.Attach(&control, nullptr, nullptr);
+        handler.UpdateColumns(&control);
+        ASSERT_TRUE(CExerciseListReport::FillRecords(handler, &control, nullptr, log));
+        EXPECT_EQ(CExerciseListReport::GetRowCounter(), 5);
+        ASSERT_EQ(control.GetRecords()->GetCount(), 2);
+        CXTPReportRecord* first = control.GetRecords()->GetAt(0);
+        ASSERT_EQ(first->GetChilds()->GetCount(), 2);
+        ASSERT_EQ(control.GetRecords()->GetAt(1)->GetChilds()->GetCount(), 1);
+        CXTPReportRecord* swim = first->GetChilds()->GetAt(1);
+        ASSERT_EQ(swim->GetItemCount(), 3);
+        EXPECT_EQ(swim->GetItem(0)->GetCaption(nullptr).toStdString(), "Swimming");
+        // Child rows always show their texts; top-level rows only their name
+        // when the handler keeps captions.
+        EXPECT_EQ(swim->GetItem(1)->GetCaption(nullptr).toStdString(), "0:45");
+        const std::string dayDuration = first->GetItem(1)->GetCaption(nullptr).toStdString();
+        EXPECT_EQ(dayDuration, keepCaptions ? "" : "1:15");
+        EXPECT_EQ(swim->GetItem(2)->GetItemData(), 52);
+        // Rows numbered in the order they were made: day, run, swim, day, walk.
+        EXPECT_EQ(log.GetItem(0)->GetDisplayOrder(), 0);
+        EXPECT_EQ(log.GetItem(1)->GetDisplayOrder(), 3);
+        auto* secondDay = dynamic_cast<CExerciseList*>(log.GetItem(1)->GetReferencedObject());
+        ASSERT_NE(secondDay, nullptr);
+        EXPECT_EQ(secondDay->GetItem(0)->GetDisplayOrder(), 4);
+    }
+    // An item that refers to no list has no rows to add below it.
+    CXTPReportControl control;
+    ExerciseColumnsHandler handler(false);
+    auto* record = new CXTPReportRecord;
+    control.AddRecord(record);
+    std::unique_ptr<CExerciseListItem> walk = ActivityItem(99, "Walking", 20);
+    EXPECT_FALSE(CExerciseListReport::AddSubListRecords(handler, &control, record, *walk));
+}

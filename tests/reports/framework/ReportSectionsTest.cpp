@@ -10,6 +10,7 @@
 #include "printing/RecordingDC.h"
 #include "printing/ReportSectionCatalogue.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
 #include "reports/framework/ReportSectionList.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -542,3 +544,160 @@ TEST(ReportInfoList, TheListOfItsOwnTypeIsCopiedInAndOut)
 }
 
 } // namespace
+
+namespace {
+
+// A section that mirrors the stand-alone view of its kind.
+class MirrorSection : public RowsSection, public ITreeViewReportsReportControlSection
+{
+public:
+    using RowsSection::RowsSection;
+    void SetTreeViewControl(CXTPReportControl* control) override
+    {
+        lent = control;
+        asked = true;
+    }
+    CXTPReportControl* lent = nullptr;
+    bool asked = false;
+};
+
+class MirrorReport : public FakeReport
+{
+public:
+    using FakeReport::FakeReport;
+    CReportSection* CreateSection(int id) override { return new MirrorSection(this, id, 2); }
+};
+
+// An open stand-alone view of a section of the document.
+class StandAloneView : public CReportsReportControlView
+{
+public:
+    explicit StandAloneView(int id) : m_id(id) {}
+    int GetReportSectionId() const override { return m_id; }
+
+private:
+    int m_id;
+};
+
+// The handler of a recipe items section: it records the columns it got.
+class ItemsHandler : public CReportControlHandler, public IFoodlistDisplayColumnsHandler
+{
+public:
+    void SetDisplayColumns(std::vector<int> entries) override { columns.push_back(entries); }
+    void UpdateColumns(CXTPReportControl*) override {}
+    void UpdateRecords(CXTPReportControl*) override {}
+    std::vector<std::vector<int>> columns;
+};
+
+class ItemsSection : public RowsSection
+{
+public:
+    using RowsSection::RowsSection;
+    CReportControlHandler* GetReportHandler() override { return &handler; }
+    ItemsHandler handler;
+};
+
+class ItemsReport : public FakeReport
+{
+public:
+    ItemsReport() : FakeReport(2) { InstallSectionList(std::make_unique<CRecipeReportSectionList>()); }
+    CReportSection* CreateSection(int id) override
+    {
+        if (id == 33)
+            return new ItemsSection(this, id, 1);
+        return new RowsSection(this, id, 1);
+    }
+};
+
+class ItemsReportView : public CDocumentReportControlView
+{
+public:
+    explicit ItemsReportView(CDocumentReportHandler* handler) : m_handler(handler) {}
+    CDocumentReportHandler* GetDocumentReportHandler() override { return m_handler; }
+    int GetDocumentType() const override { return 2; }
+
+private:
+    CDocumentReportHandler* m_handler;
+};
+
+} // namespace
+
+TEST(ReportSectionList, AnOpenStandAloneViewLendsItsExpandedRowsAndSortToItsSection)
+{
+    ReportPreferencesScope scope;
+    mfc::CDocument document;
+    // The test owns the document: it outlives its last view.
+    document.m_bAutoDelete = false;
+    StandAloneView spreadsheet(47);
+    StandAloneView other(34);
+    document.AddView(&other);
+    document.AddView(&spreadsheet);
+    spreadsheet.GetReportControl()->SetSortColumn(1);
+    spreadsheet.GetReportControl()->SetSortAscending(false);
+    MirrorReport report(2);
+    report.GetDocumentHandler()->SetDocument(&document);
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32, 47, 48, 50}));
+
+    const struct
+    {
+        int id;
+        bool asked;
+        CXTPReportControl* lent;
+        int sortColumn;
+        bool ascending;
+    } cases[] = {{32, false, nullptr, -1, false},
+                 {47, true, spreadsheet.GetReportControl(), 1, false},
+                 {48, true, nullptr, -1, false},
+                 {50, true, nullptr, -1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* section = dynamic_cast<MirrorSection*>(list.FindSection(c.id));
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->asked, c.asked);
+        EXPECT_EQ(section->lent, c.lent);
+        EXPECT_EQ(section->GetReportControl()->GetSortColumn(), c.sortColumn);
+        EXPECT_EQ(section->GetReportControl()->IsSortAscending(), c.ascending);
+    }
+    // Without the view the next run lends nothing.
+    document.RemoveView(&spreadsheet);
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({47}));
+    EXPECT_EQ(dynamic_cast<MirrorSection*>(list.FindSection(47))->lent, nullptr);
+    document.RemoveView(&other);
+}
+
+TEST(ReportSectionList, RecipeItemsGetTheStatementLanguagesColumnsOnce)
+{
+    ReportPreferencesScope scope;
+    const struct
+    {
+        int french;
+        int spanish;
+        std::vector<int> columns;
+    } cases[] = {{0, 0, {0, 6, 16, 17}},
+                 {1, 0, {0, 6, 16, 17, 18, 19}},
+                 {0, 1, {0, 6, 16, 17, 20, 21}},
+                 {1, 1, {0, 6, 16, 17, 18, 19, 20, 21}}};
+    CReportSectionChoice choice = scope.preferences.GetReportSectionList(2, 1);
+    choice.Selected = Ids({31, 33});
+    scope.preferences.SetReportSectionList(2, 1, choice);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.french << c.spanish);
+        scope.preferences.ShowFrench = c.french;
+        scope.preferences.ShowSpanish = c.spanish;
+        ItemsReport report;
+        auto& list = dynamic_cast<CRecipeReportSectionList&>(report.GetSectionList());
+        list.SetRecipeItemsColumns();
+        EXPECT_EQ(list.GetRecipeItemsColumns(), c.columns);
+        ItemsReportView view(&report);
+        RECT rect{1, 1, 1, 1};
+        EXPECT_EQ(Vector(list.CreateSelectedSections(nullptr, view, rect)), (std::vector<int>{31, 33}));
+        auto* items = dynamic_cast<ItemsSection*>(list.FindSection(33));
+        ASSERT_NE(items, nullptr);
+        // Two refreshes: the run's, then the one after the columns changed.
+        EXPECT_EQ(items->hints, (std::vector<std::uint32_t>{kUpdateColumnsHint, kUpdateColumnsHint}));
+        // A second run keeps the columns the section got.
+        list.CreateSelectedSections(nullptr, view, rect);
+        EXPECT_EQ(items->handler.columns, (std::vector<std::vector<int>>{c.columns}));
+    }
+}

@@ -200,3 +200,21 @@ TEST_F(ReportTreeStateTest, TheTopRowComesBack)
     EXPECT_EQ(control.GetTopRowIndex(), top);
     control.hide();
 }
+
+TEST_F(ReportTreeStateTest, ASectionMirrorsTheRowsExpandedInAStandAloneView)
+{
+    CXTPReportControl view;
+    view.AddColumn(new CXTPReportColumn(0, QStringLiteral("Item"), 100));
+    Build(view, kTree);
+    Expand(view, handler, {10, 11, 40});
+    Build(control, kTree);
+    Expand(control, handler, {20});
+    MirrorExpandedRows(handler, &view, &control);
+    EXPECT_EQ(ExpandedKeys(control, handler), (std::set<int>{10, 11, 40}));
+    EXPECT_EQ(ExpandedKeys(view, handler), (std::set<int>{10, 11, 40}));
+    EXPECT_EQ(handler.GetExpansionState().GetToken(), -1);
+    // Without a view, or onto itself, nothing changes.
+    MirrorExpandedRows(handler, nullptr, &control);
+    MirrorExpandedRows(handler, &control, &control);
+    EXPECT_EQ(ExpandedKeys(control, handler), (std::set<int>{10, 11, 40}));
+}

@@ -8,6 +8,7 @@
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "foodmodel/Foodlist.h"
+#include "foodmodel/Recipe.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
@@ -17,12 +18,17 @@
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportSectionList.h"
+#include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,6 +124,53 @@ TEST(ReportViews, ScaleSetsTheMappingOfThePrintedPage)
     }
 }
 
+TEST(ReportViews, BlackAndWhiteTurnsEachPixelByTheContrastClampedToAByte)
+{
+    const int grays[] = {0, 90, 127, 128, 200, 254, 255};
+    const struct
+    {
+        int contrast;
+        std::vector<bool> black; // per gray above
+    } cases[] = {{128, {true, true, true, false, false, false, false}},
+                 {-5, {false, false, false, false, false, false, false}},
+                 {0, {false, false, false, false, false, false, false}},
+                 {999, {true, true, true, true, true, true, false}}};
+    for (const auto& c : cases) {
+        QImage image(7, 1, QImage::Format_RGB32);
+        for (int x = 0; x < 7; ++x)
+            image.setPixel(x, 0, qRgb(grays[x], grays[x], grays[x]));
+        ConvertToBlackAndWhite(image, c.contrast);
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(image.pixel(x, 0), c.black[x] ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                << c.contrast << " " << grays[x];
+    }
+    // A coloured pixel goes by its grey: pure red is dark, yellow light.
+    QImage colours(2, 1, QImage::Format_RGB32);
+    colours.setPixel(0, 0, qRgb(255, 0, 0));
+    colours.setPixel(1, 0, qRgb(255, 255, 0));
+    ConvertToBlackAndWhite(colours, 128);
+    EXPECT_EQ(colours.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(colours.pixel(1, 0), qRgb(255, 255, 255));
+}
+
+TEST(ReportViews, AControlThatReadsRightToLeftPrintsRightToLeft)
+{
+    ReportPreferencesScope scope;
+    CRecipeItemsReportView view;
+    const struct
+    {
+        Qt::LayoutDirection direction;
+        bool rightToLeft;
+    } cases[] = {{Qt::LeftToRight, false}, {Qt::RightToLeft, true}};
+    for (const auto& c : cases) {
+        view.GetReportControl()->setLayoutDirection(c.direction);
+        CRecordingDC dc(8.5, 11, 100);
+        mfc::CPrintInfo info;
+        view.PrepareDC(dc, &info);
+        EXPECT_EQ((dc.GetTextAlign() & gdi::TA_RTLREADING) != 0, c.rightToLeft) << c.direction;
+    }
+}
+
 // The layouts file goes to the user data folder of the test's home.
 class LayoutFileScope
 {
@@ -157,6 +210,30 @@ void TwoColumns(CXTPReportControl* control, int firstWidth)
     control->GetColumns()->Clear();
     control->AddColumn(new CXTPReportColumn(0, QStringLiteral("Name"), firstWidth, false, -1, true, true));
     control->AddColumn(new CXTPReportColumn(1, QStringLiteral("Amount"), 80, false, -1, true, true));
+}
+
+TEST(ReportViews, AReportWindowsTextIsItsCaptionsThenItsRowsWithChildrenIndented)
+{
+    ReportPreferencesScope scope;
+    OtherReportView view;
+    CReportControl* control = view.GetReportControl();
+    TwoColumns(control, 150);
+    const auto row = [](const char* name, const char* amount) {
+        auto* record = new CXTPReportRecord;
+        record->AddItem(new CXTPReportRecordItemText(QString::fromUtf8(name)));
+        record->AddItem(new CXTPReportRecordItemText(QString::fromUtf8(amount)));
+        return record;
+    };
+    CXTPReportRecord* parent = row("Apple, sliced", "1.5");
+    parent->GetChilds()->Add(row("Peel", "0.2"));
+    control->AddRecord(parent);
+    control->AddRecord(row("Water", "100"));
+    control->Populate();
+    control->ExpandAll();
+    EXPECT_EQ(view.GetReportText('\t'),
+              "Name\tAmount\r\nApple, sliced\t1.5\r\n    Peel\t0.2\r\nWater\t100\r\n");
+    // A cell holding the separator is quoted.
+    EXPECT_EQ(view.GetReportText(',').substr(0, 32), "Name,Amount\r\n\"Apple, sliced\",1.5");
 }
 
 TEST(ReportViews, EachViewClassKeepsItsColumnLayoutInTheLayoutsFile)
@@ -394,6 +471,179 @@ TEST_P(RecipeReportPrinting, PrintToPdfWritesTheChosenSectionsAndPutsThePrinterB
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << pdfInfo.toStdString();
     ExpectPrinterAsBefore();
     EXPECT_FALSE(view->GetPDFPrinter()->IsPrintToPDF());
+}
+
+TEST_P(RecipeReportPrinting, BlackAndWhitePrintingPrintsEachPageAsABlackAndWhitePicture)
+{
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    view->SetBlackWhitePrinting(true, 160);
+    ASSERT_TRUE(view->PrintReportToPDF());
+    view->SetBlackWhitePrinting(false);
+    ASSERT_TRUE(QFile::exists(Pdf()));
+    // The page is a picture: no text to extract.
+    EXPECT_FALSE(PdfText().contains(QStringLiteral("Apple bowl"))) << PdfText().toStdString();
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"),
+                 {QStringLiteral("-png"), Pdf(), folder.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(images.waitForFinished());
+    QImage page(folder.filePath(QStringLiteral("page-000.png")));
+    ASSERT_FALSE(page.isNull());
+    page = page.convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    int other = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const int gray = qGray(page.pixel(x, y));
+            black += gray < 40 ? 1 : 0;
+            other += gray >= 40 && gray <= 215 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, 500);
+    EXPECT_EQ(other, 0);
+
+    // Printed again in colour the texts are back.
+    ASSERT_TRUE(QFile::remove(Pdf()));
+    ASSERT_TRUE(view->PrintReportToPDF());
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Apple bowl")));
+}
+
+TEST_P(RecipeReportPrinting, PropertiesRecountThePagesAndPrintToFileLeavesThePrinterAlone)
+{
+    int propertiesShown = 0;
+    CPrintReportDialog::SetPropertiesRunner([&](QPrinter&, QWidget*) {
+        ++propertiesShown;
+        return static_cast<int>(QDialog::Accepted);
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* to = window.findChild<QLineEdit*>(QStringLiteral("IDC_PRD_TO"));
+        EXPECT_EQ(to->text(), QStringLiteral("65535"));
+        for (const char* name : {"IDC_PRD_STATUS", "IDC_PRD_TYPE", "IDC_PRD_WHERE", "IDC_PRD_COMMENT"})
+            EXPECT_NE(window.findChild<QLabel*>(QString::fromUtf8(name)), nullptr) << name;
+        EXPECT_FALSE(window.findChild<QLabel*>(QStringLiteral("IDC_PRD_STATUS"))->text().isEmpty());
+        auto* properties = window.findChild<QPushButton*>(QStringLiteral("IDC_PRD_PROPERTIES"));
+        EXPECT_TRUE(properties->isEnabled());
+        properties->click();
+        EXPECT_EQ(propertiesShown, 1);
+        // Back from the printer's properties the pages are counted again.
+        EXPECT_GE(to->text().toInt(), 1);
+        EXPECT_LT(to->text().toInt(), 65535);
+        EXPECT_FALSE(window.IsPropertiesPending());
+        window.findChild<QCheckBox*>(QStringLiteral("IDC_PRD_PRINT_TO_FILE"))->setChecked(true);
+        window.OnOK();
+        return window.result();
+    });
+    ASSERT_TRUE(view->PrintReport());
+    CPrintReportDialog::SetPropertiesRunner({});
+    EXPECT_EQ(proposed.size(), 1u);
+    ASSERT_TRUE(QFile::exists(Pdf()));
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Apple bowl"))) << PdfText().toStdString();
+    ExpectPrinterAsBefore();
+}
+
+TEST_P(RecipeReportPrinting, BarGraphWithoutAProfileAsksTheApplicationToSelectOne)
+{
+    CReportSectionChoice choice = prefs->preferences.GetReportSectionList(2, 1);
+    choice.Ordered.AddUnique(51);
+    choice.Selected.AddUnique(51);
+    auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+    ASSERT_NE(recipe, nullptr);
+    const std::string told = "You must select a profile to view the Bar Graph and/or the MyPlate report.";
+    const std::string asked = told + " Would you like to select a profile?";
+    const struct
+    {
+        const char* name;
+        bool installed;
+        int answer;
+        bool setsProfile;
+        int selectorCalls;
+        bool ticked;
+        std::string message;
+    } cases[] = {{"no way to select", false, mfc::IDOK, false, 0, false, told},
+                 {"declined", true, mfc::IDNO, false, 0, false, asked},
+                 {"editor cancelled", true, mfc::IDYES, false, 1, false, asked},
+                 {"profile chosen", true, mfc::IDYES, true, 1, true, asked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        recipe->SetCompareProfile(CItemKey(-1, 1, 5));
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        std::vector<std::string> shown;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            shown.push_back(request.text);
+            return c.answer;
+        });
+        int calls = 0;
+        if (c.installed) {
+            CPrintReportDialog::InstallProfileSelector([&](CBaseFoodDocument& chosen) {
+                ++calls;
+                EXPECT_EQ(&chosen, document.get());
+                if (c.setsProfile)
+                    recipe->SetCompareProfile(CItemKey(100, 1, 5));
+                return c.setsProfile;
+            });
+        } else {
+            CPrintReportDialog::InstallProfileSelector({});
+        }
+        bool ticked = false;
+        CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+            QListWidget* list = window.GetSectionList();
+            for (int row = 0; row < list->count(); ++row) {
+                if (SectionIdOfItem(list, row) == 51)
+                    ticked = list->item(row)->checkState() == Qt::Checked;
+            }
+            window.OnCancel();
+            return window.result();
+        });
+        EXPECT_FALSE(view->PrintReport());
+        EXPECT_EQ(shown, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(calls, c.selectorCalls);
+        EXPECT_EQ(ticked, c.ticked);
+    }
+    CPrintReportDialog::InstallProfileSelector({});
+    recipe->SetCompareProfile(CItemKey(-1, 1, 5));
+}
+
+TEST_P(RecipeReportPrinting, ExportReportToClipboardAndToFileWriteTheWindowsRows)
+{
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(view->OnCmdMsg(ID_EXPORT_REPORT_TO_CLIPBOARD, mfc::CmdMsg::Execute, nullptr));
+    const QString copied = QGuiApplication::clipboard()->text();
+    // The recipe window exports its sections' text blocks after its title.
+    EXPECT_TRUE(copied.contains(QStringLiteral("Foodlist\r\nItem Name\tQuantity\tMeasure\t")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Apples, raw, with skin\t200\tgram\t104.0")))
+        << copied.toStdString();
+    QGuiApplication::clipboard()->clear();
+
+    const struct
+    {
+        bool sectionsSelected;
+        std::string message;
+        bool written;
+    } cases[] = {{false, "There are no report sections selected to print.", false},
+                 {true, "Export completed successfully", true}};
+    const CReportSectionChoice before = prefs->preferences.GetReportSectionList(2, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CReportSectionChoice choice = before;
+        if (!c.sectionsSelected)
+            choice.Selected = CLongVector();
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        messages.clear();
+        const QString written = folder.filePath(QStringLiteral("report.pdf.txt"));
+        QFile::remove(written);
+        ASSERT_TRUE(view->OnCmdMsg(ID_EXPORT_REPORT_TO_FILE, mfc::CmdMsg::Execute, nullptr));
+        EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(QFile::exists(written), c.written);
+        if (c.written) {
+            QFile file(written);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), copied);
+        }
+    }
+    prefs->preferences.SetReportSectionList(2, 1, before);
 }
 
 TEST_P(RecipeReportPrinting, EveryWayOutOfThePrintDialogLeavesThePrinterAsItWas)
