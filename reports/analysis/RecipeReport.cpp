@@ -4,6 +4,7 @@
 #include "app/UlvoApp.h"
 #include "platform/mfc/Frames.h"
 #include "reports/analysis/LabelDisplaySection.h"
+#include "reports/analysis/RecipeSections.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
 #include "settings/Preferences.h"
@@ -27,6 +28,8 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     case kRecipeLabelRoundedSpreadsheetSection:
         return new CRecipeSpreadsheetReportSection(this, true);
     default:
+        if (CReportSection* section = CreateRecipeContentSection(this, sectionId))
+            return section;
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }
 }

@@ -216,6 +216,11 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
     ASSERT_GE(moisture, 3);
     EXPECT_EQ(control.GetColumns()->GetAt(moisture)->GetCaption().toStdString(),
               GetNutrientCaption(kMoisture, true) + "*");
+    // No rounding rule for it: the serving's own amount, not the no-data text.
+    const double moistureValue = Recipe().GetDefaultNutrientValue(kMoisture, 1, nullptr, nullptr);
+    ASSERT_GT(moistureValue, 0);
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(0), moisture),
+              FormatNutrientValueText(moistureValue, -1, false));
     ASSERT_GE(control.GetRecords()->GetCount(), 2);
     EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
 }
