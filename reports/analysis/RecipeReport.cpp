@@ -4,6 +4,7 @@
 #include "app/UlvoApp.h"
 #include "platform/mfc/Frames.h"
 #include "reports/analysis/LabelDisplaySection.h"
+#include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeSections.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
@@ -30,6 +31,8 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     default:
         if (CReportSection* section = CreateRecipeContentSection(this, sectionId))
             return section;
+        if (CReportSection* section = CreateRecipeAnalysisSection(this, sectionId))
+            return section;
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }
 }
@@ -38,6 +41,8 @@ CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
 {
     if (sectionId == kRecipeSpreadsheetSection || sectionId == kRecipeLabelRoundedSpreadsheetSection)
         return new CSpreadsheetReportControl;
+    if (CReportControl* control = CreateRecipeAnalysisSectionControl(sectionId))
+        return control;
     return CRecipeItemsReportHandler::CreateReportControl(sectionId);
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/MessageBox.h"
+#include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
@@ -40,6 +41,38 @@ CLongVector Ids(std::initializer_list<int> ids)
         list.Add(id);
     return list;
 }
+
+// An analysis handler as a report lends it: one column, one row with the
+// name of the recipe of the document it is attached with.
+class RecipeNameHandler : public CReportControlHandler
+{
+public:
+    void Attach(CXTPReportControl* control, void* document, void* view) override
+    {
+        CReportControlHandler::Attach(control, document, view);
+        this->document = static_cast<CRecipeDoc*>(static_cast<mfc::CDocument*>(document));
+    }
+    void UpdateColumns(CXTPReportControl* control) override
+    {
+        control->GetColumns()->Clear();
+        control->AddColumn(new CXTPReportColumn(0, QStringLiteral("Recipe"), 100));
+    }
+    void UpdateRecords(CXTPReportControl* control) override
+    {
+        control->ResetContent(false);
+        auto* record = new CXTPReportRecord;
+        record->AddItem(new CXTPReportRecordItemText(
+            QString::fromStdString(document != nullptr ? document->GetBaseFood()->GetName() : "none")));
+        control->AddRecord(record);
+    }
+    CRecipeDoc* document = nullptr;
+};
+
+class MarkedControl : public CReportControl
+{
+public:
+    MarkedControl() : CReportControl(nullptr) {}
+};
 
 } // namespace
 
@@ -336,6 +369,44 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
           "Preparation Method Instructions", "Slice the apples, pour the milk over them and bake.", "Notes",
           "Keep chilled after baking.", "Ingredient Statement", "English Alt. Name: Apple milk pie"}) {
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
+    }
+}
+
+TEST_P(RecipeSections, AnalysisSectionsComeWithTheReportThatLendsTheirHandler)
+{
+    CDocumentReportHandler& report = *view->GetDocumentReportHandler();
+    for (const int id : {kRecipeMultiColumnSection, kRecipeSingleNutrientSection}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
+        int begun = 0;
+        SRecipeAnalysisSectionMaker maker;
+        maker.makeParts = [&] {
+            SRecipeAnalysisSectionParts parts;
+            parts.handler = std::make_unique<RecipeNameHandler>();
+            parts.exportText = [](char separator) { return std::string("Analysis") + separator + "text"; };
+            parts.beginPrinting = [&](CReportControlSection&) { ++begun; };
+            return parts;
+        };
+        maker.makeControl = [] { return new MarkedControl; };
+        const SRecipeAnalysisSectionMaker previous = SetRecipeAnalysisSectionMaker(id, maker);
+        Select({id});
+        {
+            std::unique_ptr<CReportControl> control(report.CreateReportControl(id));
+            EXPECT_NE(dynamic_cast<MarkedControl*>(control.get()), nullptr);
+        }
+        CReportSectionList list;
+        CReportSection* section = list.CreateSectionControls(id, report, view.get());
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->GetTitle(), id == kRecipeMultiColumnSection ? "Multi-Column" : "Single Nutrient");
+        EXPECT_TRUE(section->IsSelected(0));
+        section->BeginPrinting(nullptr, document.get(), 0, view.get());
+        section->Refresh(kUpdateColumnsHint);
+        EXPECT_EQ(begun, 1);
+        auto& controlSection = dynamic_cast<CReportControlSection&>(*section);
+        EXPECT_EQ(Rows(*controlSection.GetReportControl()), std::vector<std::string>{"Thirds pie"});
+        EXPECT_EQ(section->GetExportText(0), "Analysis\ttext");
+        SetRecipeAnalysisSectionMaker(id, previous);
+        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
     }
 }
 
