@@ -66,9 +66,10 @@ bool CUlvoApp::RegisterDocumentTemplates()
         if ((m_documentKindMask & (1 << definition.kindBit)) == 0)
             continue;
         const auto view = m_itemViewClasses.find(definition.dataType);
+        const auto frame = m_itemFrameClasses.find(definition.dataType);
         auto* docTemplate = new mfc::CMultiDocTemplate(
             definition.resourceId, definition.docString, definition.documentClass,
-            KORVANA_RUNTIME_CLASS(CChildFrame),
+            frame != m_itemFrameClasses.end() ? frame->second : KORVANA_RUNTIME_CLASS(CChildFrame),
             view != m_itemViewClasses.end() ? view->second : KORVANA_RUNTIME_CLASS(CItemSummaryView));
         AddDocTemplate(docTemplate);
         m_itemTemplates[definition.dataType] = docTemplate;

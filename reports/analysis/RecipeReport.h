@@ -5,9 +5,15 @@
 // its nutrients (34) and its spreadsheets (47, plain, and 48, rounded as
 // the label rounds).
 
+#include "reports/analysis/RecipeSections.h"
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 
+#include <functional>
+#include <string>
+
+class CRecipe;
+class CRecipeReportFormView;
 class CUlvoApp;
 
 constexpr int kRecipeSpreadsheetSection = 47;
@@ -51,7 +57,42 @@ class CRecipeReportView : public CRecipeItemsReportView
     KORVANA_DECLARE_DYNAMIC(CRecipeReportView)
 public:
     CRecipeReportView();
+    // The frame's panes shown once the view has its document.
+    void OnInitialUpdate() override;
+    // The recipe's losses worked out again, then the form, the notes and
+    // the panes follow the recipe.
+    void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
+    // Without a selected section: the message, then the preferences' report
+    // page.
+    bool PrintPreview() override;
+    QWidget* GetFormView() override;
+    const CLongVector* GetSelectedSectionIds() override { return &m_printedSectionIds; }
+    void SetFormView(CRecipeReportFormView* form) { m_form = form; }
+    CRecipeReportFormView* GetRecipeFormView() const { return m_form; }
+
+    // The statement reports of a recipe (the caller's; the document's own
+    // comes back afterwards). The prints offer only their sections and
+    // leave the preferences' print selection as it was; toPdf prints to a
+    // PDF file the user names instead of the printer.
+    bool PrintAllergenStatementReport(const CRecipe& recipe, bool toPdf = false);
+    std::string GetAllergenStatementReportText(const CRecipe& recipe);
+    // The recipe's items with statement names, its ingredients by percent
+    // weight and its ingredient statement, as the preferences include them.
+    bool PrintIngredientStatementReport(const CRecipe& recipe, bool toPdf = false);
+    std::string GetIngredientStatementReportText(const CRecipe& recipe);
+
+private:
+    // Runs the work with the document's recipe holding the given recipe.
+    void WithRecipe(const CRecipe& recipe, const std::function<void()>& work);
+    bool PrintStatementSections(const CLongVector& ids, bool toPdf);
+    // The section of the id, made (with its control) when it is not there.
+    CReportSection* StatementSection(int id);
+    void ExportAnalysisCommand();
+
+    CLongVector m_printedSectionIds;
+    CRecipeReportFormView* m_form = nullptr;
 };
 
-// Recipes open in this report.
+// Recipes open in this report, in the recipe window's frame.
 void InstallRecipeReport(CUlvoApp& application);

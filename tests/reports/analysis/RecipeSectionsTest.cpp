@@ -2,7 +2,9 @@
 // with its title and print settings, shows the recipe's texts in its control
 // and exports the exporter's block; the selection rules of the sections
 // that do not simply follow their own id; the HACCP lines; the items with
-// their statement names; the printed PDF holds the sections' texts.
+// their statement names; the printed PDF holds the sections' texts. The
+// recipe window: its frame with the form, notes and legend panes, and the
+// statement reports run on a recipe the caller gives.
 
 #include "reports/analysis/RecipeSections.h"
 #include "app/FileDialog.h"
@@ -13,6 +15,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -20,6 +23,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -118,7 +124,7 @@ protected:
     void Select(std::initializer_list<int> ids)
     {
         CReportSectionChoice choice;
-        choice.Ordered = Ids({31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44});
+        choice.Ordered = Ids({31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45});
         choice.Selected = Ids(ids);
         prefs->preferences.SetReportSectionList(2, 1, choice);
     }
@@ -408,6 +414,197 @@ TEST_P(RecipeSections, AnalysisSectionsComeWithTheReportThatLendsTheirHandler)
         SetRecipeAnalysisSectionMaker(id, previous);
         EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
     }
+}
+
+TEST_P(RecipeSections, YieldAdjustmentLinesNameEachActiveAdjustment)
+{
+    const struct
+    {
+        int type;
+        int adjustmentClass;
+        double value;
+        int measure;
+        const char* line;
+    } cases[] = {
+        {CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, "Moisture Loss: 10%\n"},
+        {CYield::kMoisture, CYield::kTargetPercent, 12.5, CYield::kPercentMeasure,
+         "Moisture Target: 12.5%\n"},
+        {CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, "Fat Loss: 5%\n"},
+        {CYield::kProcessing, CYield::kAmountLost, 20, kGram, "Processing Loss 20 gram\n"},
+    };
+    EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Recipe().ClearYieldAdjustments();
+        ASSERT_EQ(Recipe().SetYieldAdjustment(c.type, c.adjustmentClass, c.value, c.measure, false), 0);
+        EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), c.line);
+    }
+    Recipe().ClearYieldAdjustments();
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    Recipe().SetYieldAdjustment(CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, false);
+    EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), "Moisture Loss: 10%\nFat Loss: 5%\n");
+    Recipe().ClearYieldAdjustments();
+}
+
+TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesSay)
+{
+    prefs->preferences.ShowNotes = 1;
+    prefs->preferences.ShowFunctionKeysLegend = 1;
+    prefs->preferences.ShowCost = 1;
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    CRecipeReportChildFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* window = dynamic_cast<CRecipeReportView*>(frame.GetActiveView());
+    ASSERT_NE(window, nullptr);
+    document->AddView(window);
+    window->OnInitialUpdate();
+    frame.show();
+    EXPECT_GE(frame.minimumWidth(), 640);
+    EXPECT_GE(frame.minimumHeight(), 480);
+    CXTPDockingPaneManager& panes = *frame.GetDockingPaneManager();
+    for (const int id : {13124, 13122, 13123}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(panes.FindPane(id), nullptr);
+        EXPECT_TRUE(panes.FindPane(id)->IsOpen());
+        EXPECT_NE(panes.FindPane(id)->GetChild(), nullptr);
+    }
+    EXPECT_EQ(panes.FindPane(13124)->GetOptions(), 47);
+    EXPECT_EQ(panes.FindPane(13122)->GetTitle(), QStringLiteral("Notes:"));
+    EXPECT_EQ(panes.FindPane(13123)->GetTitle(), QStringLiteral("Function Keys:"));
+    CRecipeReportFormView* form = frame.GetFormView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(window->GetFormView(), form);
+    EXPECT_EQ(panes.FindPane(13124)->GetTitle(), QStringLiteral("Name: Thirds pie"));
+    // The moisture loss takes a tenth of the 300 g: 2.7 servings of 100 g.
+    EXPECT_TRUE(form->GetServingsLabel()->text().startsWith(QStringLiteral("Number of Servings: 2.7")))
+        << form->GetServingsLabel()->text().toStdString();
+    EXPECT_TRUE(form->GetWeightLabel()->text().startsWith(QStringLiteral("Weight: ")))
+        << form->GetWeightLabel()->text().toStdString();
+    EXPECT_EQ(form->GetAdjustmentsLabel()->text(), QStringLiteral("Moisture Loss: 10%"));
+    auto* notes = frame.findChild<QPlainTextEdit*>(QStringLiteral("1117"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Keep chilled after baking."));
+    auto* legend = frame.findChild<QPlainTextEdit*>(QStringLiteral("1239"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->toPlainText().contains(QStringLiteral("F12 - Open Ingredient")));
+
+    // Notes typed in the pane are the recipe's.
+    document->SetModifiedFlag(false);
+    notes->setPlainText(QStringLiteral("Serve warm."));
+    EXPECT_EQ(Recipe().GetNotes(), "Serve warm.");
+    EXPECT_TRUE(document->IsModified());
+
+    // The panes and lines follow the preferences at the next update.
+    prefs->preferences.ShowNotes = 0;
+    prefs->preferences.ShowFunctionKeysLegend = 0;
+    prefs->preferences.ShowCost = 0;
+    Recipe().ClearYieldAdjustments();
+    document->UpdateAllViews(nullptr, 0);
+    EXPECT_TRUE(panes.FindPane(13122)->IsClosed());
+    EXPECT_TRUE(panes.FindPane(13123)->IsClosed());
+    EXPECT_TRUE(form->GetCostLabel()->text().isEmpty());
+    EXPECT_TRUE(form->GetAdjustmentsLabel()->text().isEmpty());
+    EXPECT_EQ(panes.FindPane(13124)->GetTitle(), QStringLiteral("Thirds pie"));
+    prefs->preferences.ShowNotes = 1;
+    document->UpdateAllViews(nullptr, 0);
+    EXPECT_TRUE(panes.FindPane(13122)->IsOpen());
+    EXPECT_TRUE(panes.FindPane(13123)->IsClosed());
+    document->RemoveView(window);
+}
+
+TEST_P(RecipeSections, TheIngredientStatementTextIsTheIncludedSectionsOfTheGivenRecipe)
+{
+    std::unique_ptr<CRecipe> other = stored.Make("Salmon plate", {{kSalmon, 150}}, 150);
+    const struct
+    {
+        int items;
+        int statement;
+        std::vector<std::string> blocks;
+    } cases[] = {
+        {0, 0, {}},
+        {1, 0, {"Recipe Items\r\n"}},
+        {0, 1, {"Ingredient Statement"}},
+        {1, 1, {"Recipe Items\r\n", "Ingredient Statement"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << c.statement);
+        prefs->preferences.IncludeIngredientStmtRecipeItems = c.items;
+        prefs->preferences.IncludeIngredientStmtIngredientStmt = c.statement;
+        prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 1;
+        const std::string text = view->GetIngredientStatementReportText(*other);
+        std::size_t at = 0;
+        for (const std::string& block : c.blocks) {
+            at = text.find(block, at);
+            ASSERT_NE(at, std::string::npos) << text;
+        }
+        if (c.blocks.empty()) {
+            EXPECT_EQ(text, "");
+        }
+        if (c.items != 0) {
+            EXPECT_NE(text.find("Fish, salmon"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Apples"), std::string::npos) << text;
+        }
+        // The document's recipe is its own again, and the items section
+        // prints only when a run prepares it.
+        EXPECT_EQ(Recipe().GetName(), "Thirds pie");
+        EXPECT_EQ(Recipe().GetFoodlist()->GetFoodlistItemCount(), 2);
+        CReportSection* items = view->GetDocumentReportHandler()->GetSectionList().FindSection(33);
+        if (items != nullptr) {
+            EXPECT_FALSE(items->IsSelected(0));
+        }
+    }
+    EXPECT_NE(view->GetAllergenStatementReportText(*other).rfind("Allergen Statement", 0), std::string::npos);
+}
+
+TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheSelection)
+{
+    Select({31, 34});
+    prefs->preferences.IncludeIngredientStmtRecipeItems = 1;
+    prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 0;
+    prefs->preferences.IncludeIngredientStmtIngredientStmt = 1;
+    const CLongVector before = prefs->preferences.GetSelectedReportSectionIds(2);
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("statement.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> listed;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString() +
+                             (list->item(row)->checkState() == Qt::Checked ? "+" : ""));
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintIngredientStatementReport(Recipe(), true);
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // In the order of the user's section list.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Items+", "Ingredient Statement+",
+                                                "Ingredients by Percent Weight"}));
+    const CLongVector after = prefs->preferences.GetSelectedReportSectionIds(2);
+    EXPECT_TRUE(after.GetCount() == before.GetCount() && after.HasKey(31) && after.HasKey(34));
+    EXPECT_TRUE(view->GetSelectedSectionIds()->GetCount() == 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* expected : {"Recipe Items", "Alternate Name", "Apples, raw, with skin",
+                                 "Ingredient Statement", "English Alt. Name: Apple milk pie"})
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
+    EXPECT_FALSE(pages.contains(QStringLiteral("Recipe Information"))) << pages.toStdString();
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);
