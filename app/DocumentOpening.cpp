@@ -5,6 +5,7 @@
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/ItemFrameClasses.h"
 #include "app/ItemPath.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -66,10 +68,10 @@ bool CUlvoApp::RegisterDocumentTemplates()
         if ((m_documentKindMask & (1 << definition.kindBit)) == 0)
             continue;
         const auto view = m_itemViewClasses.find(definition.dataType);
-        const auto frame = m_itemFrameClasses.find(definition.dataType);
+        const mfc::CRuntimeClass* frame = GetItemFrameClass(definition.dataType);
         auto* docTemplate = new mfc::CMultiDocTemplate(
             definition.resourceId, definition.docString, definition.documentClass,
-            frame != m_itemFrameClasses.end() ? frame->second : KORVANA_RUNTIME_CLASS(CChildFrame),
+            frame != nullptr ? frame : KORVANA_RUNTIME_CLASS(CChildFrame),
             view != m_itemViewClasses.end() ? view->second : KORVANA_RUNTIME_CLASS(CItemSummaryView));
         AddDocTemplate(docTemplate);
         m_itemTemplates[definition.dataType] = docTemplate;
@@ -476,4 +478,28 @@ std::string CUlvoApp::RecentFileDisplayName(const std::string& path)
     if (text.size() > 30)
         return (text.left(27) + QStringLiteral("...")).toStdString();
     return name;
+}
+
+namespace {
+
+std::map<int, const mfc::CRuntimeClass*>& ItemFrameClasses()
+{
+    static std::map<int, const mfc::CRuntimeClass*> classes;
+    return classes;
+}
+
+} // namespace
+
+void SetItemFrameClass(int dataType, const mfc::CRuntimeClass* frameClass)
+{
+    if (frameClass == nullptr)
+        ItemFrameClasses().erase(dataType);
+    else
+        ItemFrameClasses()[dataType] = frameClass;
+}
+
+const mfc::CRuntimeClass* GetItemFrameClass(int dataType)
+{
+    const auto found = ItemFrameClasses().find(dataType);
+    return found != ItemFrameClasses().end() ? found->second : nullptr;
 }

@@ -217,11 +217,6 @@ public:
     {
         m_itemViewClasses[dataType] = viewClass;
     }
-    // The frame class of that template (CChildFrame without one).
-    void SetItemFrameClass(int dataType, const mfc::CRuntimeClass* frameClass)
-    {
-        m_itemFrameClasses[dataType] = frameClass;
-    }
     // The template of an item data type: 1 ingredient, 2 recipe, 3 person,
     // 18 label; null for any other type or a kind not registered.
     mfc::CDocTemplate* GetDocumentTemplate(int dataType) const;
@@ -517,7 +512,6 @@ private:
     // Templates by data type (null: not registered).
     std::map<int, mfc::CDocTemplate*> m_itemTemplates;
     std::map<int, const mfc::CRuntimeClass*> m_itemViewClasses;
-    std::map<int, const mfc::CRuntimeClass*> m_itemFrameClasses;
     std::map<int, const mfc::CRuntimeClass*> m_reportViewClasses;
 };
 

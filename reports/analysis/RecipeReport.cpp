@@ -1,6 +1,7 @@
 #include "reports/analysis/RecipeReport.h"
 
 #include "app/ItemDocuments.h"
+#include "app/ItemFrameClasses.h"
 #include "app/UlvoApp.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
@@ -91,6 +92,16 @@ void CRecipeSpreadsheetReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument
     if (GetReportControl() != nullptr)
         m_spreadsheet.Attach(GetReportControl(), document, view);
     CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CRecipeSpreadsheetReportSection::Refresh(std::uint32_t hint)
+{
+    CReportControl* control = GetReportControl();
+    const int token =
+        control != nullptr && control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
+    CReportControlSection::Refresh(hint);
+    if (token != -1)
+        m_tree.RestoreTreeState(control, token);
 }
 
 void CRecipeSpreadsheetReportSection::UpdateColumns()
@@ -313,5 +324,5 @@ std::string CRecipeReportView::GetIngredientStatementReportText(const CRecipe& r
 void InstallRecipeReport(CUlvoApp& application)
 {
     application.SetItemViewClass(2, KORVANA_RUNTIME_CLASS(CRecipeReportView));
-    application.SetItemFrameClass(2, KORVANA_RUNTIME_CLASS(CRecipeReportChildFrame));
+    SetItemFrameClass(2, KORVANA_RUNTIME_CLASS(CRecipeReportChildFrame));
 }

@@ -8,6 +8,7 @@
 #include "reports/analysis/RecipeSections.h"
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportTreeState.h"
 
 #include <functional>
 #include <string>
@@ -36,14 +37,18 @@ public:
     bool IsSelected(int) override;
     void SetupReportControl() override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    // A rebuild keeps the rows the user expanded or collapsed.
+    void Refresh(std::uint32_t hint) override;
     void UpdateColumns() override;
     void UpdateRecords() override;
     std::string GetExportText(int flags) override;
+    CTreeViewReportHandler& GetTreeView() { return m_tree; }
 
 private:
     void AttachDocument();
 
     CRecipeSpreadsheetReportHandler m_spreadsheet;
+    CTreeViewReportHandler m_tree;
 };
 
 // Widens the columns that are too narrow for their caption or cells.

@@ -326,4 +326,23 @@ TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
                                                                     << pages.toStdString();
 }
 
+TEST_P(RecipeSpreadsheet, ARebuildKeepsTheRowsTheUserCollapsedOrExpanded)
+{
+    CRecipeSpreadsheetReportSection& section = Section(false);
+    CReportControl& control = *section.GetReportControl();
+    section.Refresh(kUpdateColumnsHint);
+    ASSERT_GT(control.GetRows()->GetCount(), 0);
+    CXTPReportRow* recipeRow = control.GetRows()->GetAt(0);
+    ASSERT_TRUE(recipeRow->HasChildren());
+    ASSERT_TRUE(recipeRow->IsExpanded());
+    const int shown = control.GetRows()->GetCount();
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded);
+        control.GetRows()->GetAt(0)->SetExpanded(expanded);
+        section.Refresh(kUpdateColumnsHint);
+        EXPECT_EQ(control.GetRows()->GetAt(0)->IsExpanded(), expanded);
+        EXPECT_EQ(control.GetRows()->GetCount(), expanded ? shown : shown - 2);
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);
