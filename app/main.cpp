@@ -20,6 +20,7 @@
 #include "labelview/LabelViewCommands.h"
 #include "preferencesui/PreferencesSheet.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/SpreadsheetWindows.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "search/ui/SearchCommands.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
     application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
+    application.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
