@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -277,6 +278,8 @@ CRecipeFunctionKeysPane::CRecipeFunctionKeysPane(QWidget* parent) : QWidget(pare
     auto* legend = new QPlainTextEdit(this);
     legend->setObjectName(Id(IDC_RECIPE_FUNCTION_KEYS));
     legend->setReadOnly(true);
+    // The legend's columns are laid out with blanks: its lines stay whole.
+    legend->setLineWrapMode(QPlainTextEdit::NoWrap);
     legend->setPlainText(QString::fromUtf8(LegendText()));
     layout->addWidget(legend);
 }
@@ -379,6 +382,12 @@ void CRecipeReportChildFrame::UpdateDockingPanes()
             panes->ClosePane(pane);
         }
     }
+    // The legend below the notes, each as wide as the window.
+    CXTPDockingPane* notes = panes->FindPane(IDD_RECIPE_NOTES_PANE);
+    CXTPDockingPane* keys = panes->FindPane(IDD_RECIPE_FUNCTION_KEYS_PANE);
+    if (notes != nullptr && keys != nullptr && notes->IsOpen() && keys->IsOpen() &&
+        notes->GetDockWidget() != nullptr && keys->GetDockWidget() != nullptr)
+        panes->GetSite()->splitDockWidget(notes->GetDockWidget(), keys->GetDockWidget(), Qt::Vertical);
     if (m_notes != nullptr)
         m_notes->RefreshNotes();
 }

@@ -1,5 +1,7 @@
 #include "reports/analysis/RecipeSections.h"
 
+#include "reports/analysis/RecipeReport.h"
+
 #include "app/UlvoApp.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
@@ -13,8 +15,11 @@
 
 namespace {
 
-// Wide enough that no export line breaks.
-constexpr int kUnwrappedWidth = 100000;
+// The lines of a page whose device is not known yet: a letter page's
+// printable width at the usual print scale, in screen pixels.
+constexpr int kDefaultLineWidth = 680;
+// The frame and the cell's padding around a wrapped line.
+constexpr int kLinePadding = 16;
 
 } // namespace
 
@@ -80,7 +85,9 @@ void CRecipeContentReportSection::SetupReportControl()
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return;
-    control->GetReportHeader()->SetAutoColumnSizing(true);
+    // The columns keep the widths of their texts: shared out over the
+    // hidden control's width they would cut the printed lines.
+    control->GetReportHeader()->SetAutoColumnSizing(false);
     control->ShowHeader(PrintsCaptions());
 }
 
@@ -94,8 +101,23 @@ void CRecipeContentReportSection::UpdateColumns()
 void CRecipeContentReportSection::UpdateRecords()
 {
     CReportControlHandler* own = GetReportHandler();
-    if (own != nullptr && GetReportControl() != nullptr)
-        own->UpdateRecords(GetReportControl());
+    if (own == nullptr || GetReportControl() == nullptr)
+        return;
+    CReportControl* control = GetReportControl();
+    own->UpdateRecords(control);
+    // The page shows each line and caption whole: the lines of prose across
+    // the page they were wrapped for, table cells as wide as their texts.
+    FitColumnsToTexts(*control);
+    if (control->GetColumns()->GetCount() == 1 && m_lineWidth > 0)
+        control->GetColumns()->GetAt(0)->SetWidth(
+            std::max(control->GetColumns()->GetAt(0)->GetWidth(), m_lineWidth));
+}
+
+void CRecipeContentReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                QWidget* view)
+{
+    m_lineWidth = WrapWidth(dc, pageWidth) + kLinePadding;
+    CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
 }
 
 std::string CRecipeContentReportSection::GetExportText(int)
@@ -119,13 +141,12 @@ int CRecipeContentReportSection::WrapWidth(gdi::CDC* dc, int pageWidth)
     // The control prints its screen pixels scaled to the device's
     // resolution and the print scale: the page holds this many of them.
     if (dc == nullptr || pageWidth <= 0)
-        return kUnwrappedWidth;
+        return kDefaultLineWidth;
     const int dpi = dc->GetDeviceCaps(gdi::LOGPIXELSX);
     if (dpi <= 0)
-        return kUnwrappedWidth;
+        return kDefaultLineWidth;
     const double pixels = pageWidth * 96.0 / (dpi * ReportPrintScale());
-    // Less the frame and the cell's padding.
-    return std::max(50, static_cast<int>(pixels) - 16);
+    return std::max(50, static_cast<int>(pixels) - kLinePadding);
 }
 
 // ---------------------------------------------------------------- 33
@@ -181,6 +202,7 @@ void CRecipeItemsReportSection::UpdateRecords()
         return;
     m_items.SetFood(Recipe());
     m_items.UpdateRecords(control);
+    FitColumnsToTexts(*control);
 }
 
 std::string CRecipeItemsReportSection::ExportBlock(const CExportRecipeReport& exporter)

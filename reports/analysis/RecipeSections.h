@@ -49,6 +49,8 @@ public:
                                 int repeatedColumns, bool captions, bool frame);
     bool IsSelected(int) override;
     void SetupReportControl() override;
+    // Notes the width the page gives the section's lines.
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void UpdateColumns() override;
     void UpdateRecords() override;
     std::string GetExportText(int flags) override;
@@ -58,8 +60,11 @@ protected:
     // The section's block of the recipe exporter; empty without a recipe.
     virtual std::string ExportBlock(const CExportRecipeReport& exporter) = 0;
     // The width (screen pixels in the report font) the section's text wraps
-    // to on a page of the device's width; very wide without a page.
+    // to on a page of the device's width; a letter page's without one.
     static int WrapWidth(gdi::CDC* dc, int pageWidth);
+
+private:
+    int m_lineWidth = 0;
 };
 
 // 33: the recipe's items with the columns the section list gives it; it

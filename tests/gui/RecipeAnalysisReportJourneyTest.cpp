@@ -25,9 +25,11 @@
 #include "platform/mfc/Frames.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
+#include "reports/analysis/SpreadsheetWindows.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -253,6 +255,34 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     for (const auto& [name, value] : expected)
         EXPECT_TRUE(cells.contains(value))
             << name.toStdString() << " " << value.toStdString() << " not in " << servingRow.toStdString();
+
+    // The label-rounded spreadsheet in a window of its own, from the Reports
+    // command, with its switches below.
+    app.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
+    frame->MDIActivate(dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame()));
+    QTest::qWait(100);
+    ASSERT_TRUE(mfc::RouteCommand(frame, ID_REPORT_RECIPE_SPREADSHEET_LABEL_ROUNDED));
+    QTest::qWait(300);
+    auto* rounded = dynamic_cast<CRecipeSpreadsheetLabelRoundedReportView*>(frame->GetActiveView());
+    ASSERT_NE(rounded, nullptr);
+    auto* roundedFrame =
+        dynamic_cast<CRecipeSpreadsheetLabelRoundedReportChildFrame*>(rounded->GetParentFrame());
+    ASSERT_NE(roundedFrame, nullptr);
+    ASSERT_NE(roundedFrame->GetFormView(), nullptr);
+    EXPECT_TRUE(roundedFrame->GetFormView()->isVisible());
+    roundedFrame->showMaximized();
+    QTest::qWait(300);
+    const bool totalRow = preferences->ShowTotalRow != 0;
+    roundedFrame->GetFormView()->GetCheckBox(IDC_SPREADSHEET_SHOW_TOTAL_ROW)->click();
+    QTest::qWait(100);
+    EXPECT_EQ(preferences->ShowTotalRow != 0, !totalRow);
+    SaveShot(frame, QStringLiteral("recipe-spreadsheet-label-rounded"));
+    ExpectControlsInside(roundedFrame->GetFormView());
+    QStringList roundedCaptions;
+    for (int i = 0; i < rounded->GetReportControl()->GetColumns()->GetCount(); ++i)
+        roundedCaptions << rounded->GetReportControl()->GetColumns()->GetAt(i)->GetCaption();
+    EXPECT_TRUE(roundedCaptions.join(QLatin1Char('|')).contains(QStringLiteral("Sodium")))
+        << roundedCaptions.join(QLatin1Char('|')).toStdString();
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);
