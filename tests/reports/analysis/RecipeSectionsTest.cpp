@@ -416,6 +416,27 @@ TEST_P(RecipeSections, AnalysisSectionsComeWithTheReportThatLendsTheirHandler)
     }
 }
 
+TEST_P(RecipeSections, TheItemSectionsControlsCarryTheRecipeMenu)
+{
+    CDocumentReportHandler& report = *view->GetDocumentReportHandler();
+    for (const int id : {32, 33}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<CReportControl> control(report.CreateReportControl(id));
+        ASSERT_NE(dynamic_cast<CRecipeReportControl*>(control.get()), nullptr);
+        EXPECT_EQ(control->GetContextMenuId(), 258);
+    }
+    std::unique_ptr<CReportControl> other(report.CreateReportControl(36));
+    EXPECT_EQ(dynamic_cast<CRecipeReportControl*>(other.get()), nullptr);
+    // The commands in order, separators after Paste, Open Item, Export
+    // Report and Collapse All.
+    std::vector<int> commands;
+    for (const auto& [command, text] : CRecipeReportControl::GetMenuEntries())
+        commands.push_back(command);
+    EXPECT_EQ(commands, (std::vector<int>{57635, 57634, 57637, 0, 32930, 32929, 32855, 32856, 32852, 32853, 0,
+                                          32849, 0, 32963, 32964, 0, 32993, 33240}));
+    EXPECT_STREQ(CRecipeReportControl::GetMenuEntries()[9].second, "&Open Item...\tF12");
+}
+
 TEST_P(RecipeSections, YieldAdjustmentLinesNameEachActiveAdjustment)
 {
     const struct
