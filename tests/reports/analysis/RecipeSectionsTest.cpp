@@ -24,10 +24,12 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -510,6 +512,18 @@ TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesS
     auto* legend = frame.findChild<QPlainTextEdit*>(QStringLiteral("1239"));
     ASSERT_NE(legend, nullptr);
     EXPECT_TRUE(legend->toPlainText().contains(QStringLiteral("F12 - Open Ingredient")));
+
+    // Typing makes Enter search; after Edit Recipe it no longer does.
+    auto* search = form->findChild<QLineEdit*>(QStringLiteral("1235"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("apple"));
+    EXPECT_TRUE(form->IsSearchDefault());
+    EXPECT_EQ(form->GetSearchText(), "apple");
+    form->OnEditRecipe();
+    EXPECT_FALSE(form->IsSearchDefault());
+    form->ClearSearchText();
+    EXPECT_EQ(form->GetSearchText(), "");
 
     // Notes typed in the pane are the recipe's.
     document->SetModifiedFlag(false);
