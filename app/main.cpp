@@ -21,6 +21,7 @@
 #include "preferencesui/PreferencesSheet.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/PrintReportDialog.h"
+#include "reports/analysis/SpreadsheetWindows.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "reports/items/IngredientReport.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
     application.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
     application.AddCommandTarget(std::make_unique<CListReportCommands>());
+    application.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);

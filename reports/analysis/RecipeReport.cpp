@@ -2,14 +2,22 @@
 
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Frames.h"
+#include "printing/ReportSectionCatalogue.h"
 #include "reports/analysis/LabelDisplaySection.h"
+#include "reports/analysis/RecipeAnalysisSections.h"
+#include "reports/analysis/RecipeReportWindow.h"
+#include "reports/analysis/RecipeSections.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/lists/IngredientsByPercentWeightReport.h"
 #include "reports/lists/MultiColumnReport.h"
 #include "reports/graphs/GraphReportSections.h"
+#include "resources/resource.h"
 #include "settings/Preferences.h"
+#include "settings/ReportInfoLists.h"
 
 #include <QFontMetrics>
 
@@ -42,14 +50,47 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     case 56: // MyPlate
         return CreateRecipeGraphReportSection(sectionId, this);
     default:
+        if (CReportSection* section = CreateRecipeContentSection(this, sectionId))
+            return section;
+        if (CReportSection* section = CreateRecipeAnalysisSection(this, sectionId))
+            return section;
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }
 }
 
+const std::vector<std::pair<int, const char*>>& CRecipeReportControl::GetMenuEntries()
+{
+    static const std::vector<std::pair<int, const char*>> entries{
+        {57635, "Cu&t\tCtrl+X"},
+        {57634, "&Copy\tCtrl+C"},
+        {57637, "&Paste\tCtrl+V"},
+        {0, ""},
+        {ID_FOODLIST_ADD_ITEM, "&Add Item..."},
+        {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
+        {ID_FOODLIST_INSERT_ITEM, "&Insert Item...\tIns"},
+        {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
+        {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item...\tF2"},
+        {ID_FOODLIST_OPEN_ITEM, "&Open Item...\tF12"},
+        {0, ""},
+        {32849, "E&xport Report..."},
+        {0, ""},
+        {ID_REPORT_EXPAND_ALL, "Expand A&ll"},
+        {ID_REPORT_COLLAPSE_ALL, "Collap&se All"},
+        {0, ""},
+        {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
+        {33240, "Clear sort order"},
+    };
+    return entries;
+}
+
 CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
 {
+    if (sectionId == kRecipeFoodlistSection || sectionId == kRecipeItemsSection)
+        return new CRecipeReportControl(nullptr);
     if (sectionId == kRecipeSpreadsheetSection || sectionId == kRecipeLabelRoundedSpreadsheetSection)
         return new CSpreadsheetReportControl;
+    if (CReportControl* control = CreateRecipeAnalysisSectionControl(sectionId))
+        return control;
     return CRecipeItemsReportHandler::CreateReportControl(sectionId);
 }
 
@@ -92,6 +133,16 @@ void CRecipeSpreadsheetReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument
     if (GetReportControl() != nullptr)
         m_spreadsheet.Attach(GetReportControl(), document, view);
     CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CRecipeSpreadsheetReportSection::Refresh(std::uint32_t hint)
+{
+    CReportControl* control = GetReportControl();
+    const int token =
+        control != nullptr && control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
+    CReportControlSection::Refresh(hint);
+    if (token != -1)
+        m_tree.RestoreTreeState(control, token);
 }
 
 void CRecipeSpreadsheetReportSection::UpdateColumns()
@@ -149,9 +200,170 @@ std::string CRecipeSpreadsheetReportSection::GetExportText(int)
 
 // ---------------------------------------------------------------- view
 
-CRecipeReportView::CRecipeReportView() : CRecipeItemsReportView(std::make_unique<CRecipeReportHandler>()) {}
+CRecipeReportView::CRecipeReportView() : CRecipeItemsReportView(std::make_unique<CRecipeReportHandler>())
+{
+    BeginMessageMap();
+    OnCommand(ID_EXPORT_ANALYSIS, [this] { ExportAnalysisCommand(); });
+    OnUpdateCommandUI(ID_EXPORT_ANALYSIS, [](mfc::CCmdUI* ui) { ui->Enable(true); });
+}
+
+void CRecipeReportView::ExportAnalysisCommand()
+{
+    auto* document = dynamic_cast<CRecipeDoc*>(GetDocument());
+    ExportAnalysis(document != nullptr ? document->GetBaseFood() : nullptr);
+}
+
+void CRecipeReportView::OnInitialUpdate()
+{
+    CRecipeItemsReportView::OnInitialUpdate();
+    if (auto* frame = dynamic_cast<CRecipeReportChildFrame*>(GetParentFrame()))
+        frame->ShowPanes(this);
+}
+
+void CRecipeReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject)
+{
+    // Losses first, so that everything shown is current.
+    auto* document = dynamic_cast<CRecipeDoc*>(GetDocument());
+    if (auto* recipe = document != nullptr ? dynamic_cast<CRecipe*>(document->GetBaseFood()) : nullptr)
+        recipe->CalculateYieldLosses();
+    CRecipeItemsReportView::OnUpdate(sender, hint, hintObject);
+    if (m_form != nullptr)
+        m_form->UpdateRecipeInfo();
+    if (auto* frame = dynamic_cast<CRecipeReportChildFrame*>(GetParentFrame()))
+        frame->UpdateDockingPanes();
+}
+
+void CRecipeReportView::OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView)
+{
+    CRecipeItemsReportView::OnActivateView(activate, activateView, deactiveView);
+    if (activate && m_form != nullptr)
+        m_form->ClearSearchText();
+}
+
+bool CRecipeReportView::PrintPreview()
+{
+    if (GetPrintSectionIds(2).GetCount() == 0) {
+        CRecipeItemsReportView::PrintPreview();
+        if (CUlvoApp* app = GetUlvoApp())
+            app->RunPreferencesSheet(1);
+        return false;
+    }
+    return CRecipeItemsReportView::PrintPreview();
+}
+
+QWidget* CRecipeReportView::GetFormView()
+{
+    return m_form;
+}
+
+void CRecipeReportView::WithRecipe(const CRecipe& recipe, const std::function<void()>& work)
+{
+    auto* document = dynamic_cast<CRecipeDoc*>(GetDocument());
+    auto* own = document != nullptr ? dynamic_cast<CRecipe*>(document->GetBaseFood()) : nullptr;
+    if (own == nullptr)
+        return;
+    std::unique_ptr<CBaseFoodInterface> kept = own->Clone();
+    if (!kept)
+        return;
+    own->CopyFrom(recipe);
+    work();
+    own->CopyFrom(*kept);
+}
+
+CReportSection* CRecipeReportView::StatementSection(int id)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    CReportSection* section = handler->GetSectionList().FindSection(id);
+    if (section == nullptr)
+        section = handler->GetSectionList().CreateSectionControls(id, *handler, this);
+    return section;
+}
+
+bool CRecipeReportView::PrintStatementSections(const CLongVector& ids, bool toPdf)
+{
+    auto* preferences = dynamic_cast<CPreferences*>(GetApplicationServices().GetPreferences());
+    if (preferences == nullptr)
+        return false;
+    // The print dialog rewrites the print selection: it comes back afterwards.
+    CReportSectionEntryList saved(2);
+    GetReportInfoList(*preferences, 1, saved);
+    auto* items = ids.HasKey(kRecipeItemsSection)
+                      ? dynamic_cast<CRecipeItemsReportSection*>(StatementSection(kRecipeItemsSection))
+                      : nullptr;
+    if (items != nullptr)
+        items->SetColumnKeys(RecipeItemsSectionColumnKeys());
+    m_printedSectionIds.Assign(ids);
+    CReportPrintOptions& options = GetDocumentReportHandler()->GetPrintOptions();
+    options.SetPreviewAllowed(false);
+    const bool printed = toPdf ? PrintReportToPDF() : PrintReport();
+    options.SetPreviewAllowed(true);
+    m_printedSectionIds.RemoveAll();
+    if (items != nullptr)
+        items->ClearPrepared();
+    SetReportInfoList(*preferences, 2, 1, saved);
+    return printed;
+}
+
+bool CRecipeReportView::PrintAllergenStatementReport(const CRecipe& recipe, bool toPdf)
+{
+    bool printed = false;
+    CLongVector ids;
+    ids.Add(kRecipeAllergenStatementSection);
+    WithRecipe(recipe, [&] { printed = PrintStatementSections(ids, toPdf); });
+    return printed;
+}
+
+std::string CRecipeReportView::GetAllergenStatementReportText(const CRecipe& recipe)
+{
+    std::string text;
+    WithRecipe(recipe, [&] {
+        if (CReportSection* section = StatementSection(kRecipeAllergenStatementSection))
+            text = section->GetExportText(9);
+    });
+    return text;
+}
+
+bool CRecipeReportView::PrintIngredientStatementReport(const CRecipe& recipe, bool toPdf)
+{
+    bool printed = false;
+    CLongVector ids;
+    ids.Add(kRecipeItemsSection);
+    ids.Add(kRecipeIngredientsByPercentWeightSection);
+    ids.Add(kRecipeIngredientStatementSection);
+    WithRecipe(recipe, [&] { printed = PrintStatementSections(ids, toPdf); });
+    return printed;
+}
+
+std::string CRecipeReportView::GetIngredientStatementReportText(const CRecipe& recipe)
+{
+    const CPreferences& preferences = ReportPreferences();
+    std::vector<int> ids;
+    if (preferences.IncludeIngredientStmtRecipeItems != 0)
+        ids.push_back(kRecipeItemsSection);
+    if (preferences.IncludeIngredientStmtIngredientsByWgt != 0)
+        ids.push_back(kRecipeIngredientsByPercentWeightSection);
+    if (preferences.IncludeIngredientStmtIngredientStmt != 0)
+        ids.push_back(kRecipeIngredientStatementSection);
+    std::string text;
+    WithRecipe(recipe, [&] {
+        for (const int id : ids) {
+            CReportSection* section = StatementSection(id);
+            if (section == nullptr)
+                continue;
+            auto* items = dynamic_cast<CRecipeItemsReportSection*>(section);
+            if (items != nullptr)
+                items->SetColumnKeys(RecipeItemsSectionColumnKeys());
+            section->Refresh(kUpdateColumnsHint);
+            text += section->GetExportText(9);
+            if (items != nullptr)
+                items->ClearPrepared();
+        }
+    });
+    return text;
+}
 
 void InstallRecipeReport(CUlvoApp& application)
 {
     application.SetItemViewClass(2, KORVANA_RUNTIME_CLASS(CRecipeReportView));
+    application.SetItemFrameClass(2, KORVANA_RUNTIME_CLASS(CRecipeReportChildFrame));
 }

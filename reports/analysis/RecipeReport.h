@@ -5,9 +5,18 @@
 // its nutrients (34) and its spreadsheets (47, plain, and 48, rounded as
 // the label rounds).
 
+#include "reports/analysis/RecipeSections.h"
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportTreeState.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CRecipe;
+class CRecipeReportFormView;
 class CUlvoApp;
 
 constexpr int kRecipeSpreadsheetSection = 47;
@@ -20,6 +29,19 @@ public:
     CReportControl* CreateReportControl(int sectionId) override;
 };
 
+// The control of the recipe's item sections (32, 33): its right-click menu
+// is menu 258.
+class CRecipeReportControl : public CReportControl
+{
+public:
+    explicit CRecipeReportControl(IReportControlHandler* handler) : CReportControl(handler) {}
+    int GetContextMenuId() const override { return kMenuId; }
+    // The menu's commands and texts in order; a command 0 is a separator.
+    static const std::vector<std::pair<int, const char*>>& GetMenuEntries();
+
+    static constexpr int kMenuId = 258;
+};
+
 // 47 and 48: the recipe's spreadsheet as a section of its report.
 class CRecipeSpreadsheetReportSection : public CReportControlSection
 {
@@ -30,14 +52,18 @@ public:
     bool IsSelected(int) override;
     void SetupReportControl() override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    // A rebuild keeps the rows the user expanded or collapsed.
+    void Refresh(std::uint32_t hint) override;
     void UpdateColumns() override;
     void UpdateRecords() override;
     std::string GetExportText(int flags) override;
+    CTreeViewReportHandler& GetTreeView() { return m_tree; }
 
 private:
     void AttachDocument();
 
     CRecipeSpreadsheetReportHandler m_spreadsheet;
+    CTreeViewReportHandler m_tree;
 };
 
 // Widens the columns that are too narrow for their caption or cells.
@@ -51,7 +77,42 @@ class CRecipeReportView : public CRecipeItemsReportView
     KORVANA_DECLARE_DYNAMIC(CRecipeReportView)
 public:
     CRecipeReportView();
+    // The frame's panes shown once the view has its document.
+    void OnInitialUpdate() override;
+    // The recipe's losses worked out again, then the form, the notes and
+    // the panes follow the recipe.
+    void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
+    // Without a selected section: the message, then the preferences' report
+    // page.
+    bool PrintPreview() override;
+    QWidget* GetFormView() override;
+    const CLongVector* GetSelectedSectionIds() override { return &m_printedSectionIds; }
+    void SetFormView(CRecipeReportFormView* form) { m_form = form; }
+    CRecipeReportFormView* GetRecipeFormView() const { return m_form; }
+
+    // The statement reports of a recipe (the caller's; the document's own
+    // comes back afterwards). The prints offer only their sections and
+    // leave the preferences' print selection as it was; toPdf prints to a
+    // PDF file the user names instead of the printer.
+    bool PrintAllergenStatementReport(const CRecipe& recipe, bool toPdf = false);
+    std::string GetAllergenStatementReportText(const CRecipe& recipe);
+    // The recipe's items with statement names, its ingredients by percent
+    // weight and its ingredient statement, as the preferences include them.
+    bool PrintIngredientStatementReport(const CRecipe& recipe, bool toPdf = false);
+    std::string GetIngredientStatementReportText(const CRecipe& recipe);
+
+private:
+    // Runs the work with the document's recipe holding the given recipe.
+    void WithRecipe(const CRecipe& recipe, const std::function<void()>& work);
+    bool PrintStatementSections(const CLongVector& ids, bool toPdf);
+    // The section of the id, made (with its control) when it is not there.
+    CReportSection* StatementSection(int id);
+    void ExportAnalysisCommand();
+
+    CLongVector m_printedSectionIds;
+    CRecipeReportFormView* m_form = nullptr;
 };
 
-// Recipes open in this report.
+// Recipes open in this report, in the recipe window's frame.
 void InstallRecipeReport(CUlvoApp& application);

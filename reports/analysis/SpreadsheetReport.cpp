@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kGramMeasure = 8;
 constexpr int kWholeItemMeasure = 99;
+// No foodlist item has it.
+constexpr int kRecipeRowKey = -1;
 constexpr ReportColor kNoDataTotalColor = 0x210CC6; // RGB(198, 12, 33)
 
 const CLabelOptionStore* LabelRules(CBaseFoodInterface* recipe)
@@ -173,6 +175,10 @@ void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
     // The recipe's row shows one serving; its items show what each brings
     // to that serving.
     CXTPReportRecord* recipeRecord = ItemRecord(*this, *m_reportItem, false, {});
+    // The serving's item is new at every rebuild: its row is found again
+    // by a key of its own, so that it stays as the user left it.
+    if (recipeRecord->GetItemCount() > 0)
+        recipeRecord->GetItem(0)->SetItemData(kRecipeRowKey);
     control->AddRecord(recipeRecord);
     if (CFoodlist* items = m_reportItem->GetFoodlist()) {
         AddFoodlistRecords(*this, recipeRecord->GetChilds(), *items, false);

@@ -121,7 +121,10 @@ std::string CFoodlistItemQuantityColumnItemProperties::GetText() const
     if (GetFoodlistItem().GetAmountMeasureKey() == kWholeItemMeasure) {
         return {};
     }
-    return GetFoodlistItem().GetAmountQuantity().GetText();
+    // What the user typed stays as typed; a computed quantity (an item
+    // scaled to a serving) is written with the user's decimals, trimmed.
+    const CQuantity quantity = GetFoodlistItem().GetAmountQuantity();
+    return quantity.HasText() ? quantity.GetText() : FormatNumberText(quantity.GetValue(), -1, true);
 }
 
 std::string CFoodlistItemMeasureColumnItemProperties::GetText() const

@@ -67,7 +67,9 @@ std::string CFoodlistNutrientAmtColumnItemProperties::GetText() const
             if (hasRow && !rules->HasNutrientRowFlag(key, kRowFlagVitaminMineralGroup)) {
                 text = rounded.amountText;
             } else {
-                text = FormatNutrientValueText(rounded.rounded, -1, false);
+                // A nutrient the rules do not round (no rule: -1) keeps its
+                // own value.
+                text = FormatNutrientValueText(rounded.rounded >= 0 ? rounded.rounded : value, -1, false);
             }
         }
     }

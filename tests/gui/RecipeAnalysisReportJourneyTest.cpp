@@ -3,7 +3,10 @@
 // sections the preferences tick: the recipe's information, its spreadsheet
 // and its label. The spreadsheet's serving row holds the amounts that the
 // USDA files give for the recipe's grams of the food; the label has a page
-// of its own with the panel's texts as the recipe's label shows them.
+// of its own with the panel's texts as the recipe's label shows them; the
+// recipe's yields, preparation method and ingredient statement follow. The
+// recipe's window shows its form above the items with the recipe's lines,
+// its notes and the function-key legend below.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -21,11 +24,16 @@
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/Frames.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/RecipeReportWindow.h"
+#include "reports/analysis/SpreadsheetWindows.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -101,9 +109,11 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     CPreferences* preferences = app.GetPreferences();
     ASSERT_NE(preferences, nullptr);
     CReportSectionChoice choice;
-    choice.Ordered = Ids({31, 32, 34, 46, 47, 48});
-    choice.Selected = Ids({31, 46, 47});
+    choice.Ordered = Ids({31, 32, 34, 35, 37, 42, 46, 47, 48});
+    choice.Selected = Ids({31, 35, 37, 42, 46, 47});
     preferences->SetReportSectionList(2, 1, choice);
+    preferences->ShowNotes = 1;
+    preferences->ShowFunctionKeysLegend = 1;
 
     // The nutrients the user views: energy, fat, sodium and protein.
     CNutrientSelection& viewed = app.GetNutrientsToView();
@@ -119,6 +129,23 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     QTest::qWait(300);
     SaveShot(frame, QStringLiteral("recipe-report"));
     ExpectControlsInside(view);
+    // The recipe's frame: the form above with the recipe's lines, the notes
+    // and the legend below.
+    auto* recipeFrame = dynamic_cast<CRecipeReportChildFrame*>(view->GetParentFrame());
+    ASSERT_NE(recipeFrame, nullptr);
+    CRecipeReportFormView* form = recipeFrame->GetFormView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    ExpectControlsInside(form);
+    SaveShot(form, QStringLiteral("recipe-report-form"));
+    EXPECT_TRUE(form->GetServingsLabel()->text().startsWith(QStringLiteral("Number of Servings: ")))
+        << form->GetServingsLabel()->text().toStdString();
+    EXPECT_TRUE(form->GetWeightLabel()->text().startsWith(QStringLiteral("Weight: ")))
+        << form->GetWeightLabel()->text().toStdString();
+    EXPECT_NE(form->findChild<QLineEdit*>(QStringLiteral("1235")), nullptr);
+    for (const int pane : {13124, 13122, 13123})
+        EXPECT_TRUE(recipeFrame->GetDockingPaneManager()->FindPane(pane)->IsOpen()) << pane;
+    EXPECT_GT(view->height(), 200);
     // The window's columns are the nutrients the user views (sodium is not
     // among the ones shown when nothing is chosen).
     QStringList captions;
@@ -177,8 +204,10 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
     SetFileDialogRunner({});
     ASSERT_TRUE(dialogSeen);
-    EXPECT_EQ(ticked, (std::vector<QString>{QStringLiteral("Recipe Info"), QStringLiteral("Label Display"),
-                                            QStringLiteral("Spreadsheet")}));
+    EXPECT_EQ(ticked, (std::vector<QString>{
+                          QStringLiteral("Recipe Info"), QStringLiteral("Yields and Measures"),
+                          QStringLiteral("Preparation Method"), QStringLiteral("Ingredient Statement"),
+                          QStringLiteral("Label Display"), QStringLiteral("Spreadsheet")}));
 
     if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-analysis-report.pdf"));
@@ -210,6 +239,10 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     }
     for (const char* panelText : {"Calories", "Total Fat", "Sodium", "Protein"})
         EXPECT_TRUE(labelPage.contains(QString::fromUtf8(panelText))) << panelText;
+    // The recipe's content sections, each under its title.
+    for (const char* section : {"Yields and Measures", "Total Yield:", "Preparation Method",
+                                "Cook Temperature", "Ingredient Statement", "English Alt. Name:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section << "\n" << text.toStdString();
     // The spreadsheet's serving row: the recipe's name and its amounts.
     ASSERT_FALSE(spreadsheet.isEmpty()) << text.toStdString();
     QString servingRow;
@@ -222,6 +255,34 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     for (const auto& [name, value] : expected)
         EXPECT_TRUE(cells.contains(value))
             << name.toStdString() << " " << value.toStdString() << " not in " << servingRow.toStdString();
+
+    // The label-rounded spreadsheet in a window of its own, from the Reports
+    // command, with its switches below.
+    app.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
+    frame->MDIActivate(dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame()));
+    QTest::qWait(100);
+    ASSERT_TRUE(mfc::RouteCommand(frame, ID_REPORT_RECIPE_SPREADSHEET_LABEL_ROUNDED));
+    QTest::qWait(300);
+    auto* rounded = dynamic_cast<CRecipeSpreadsheetLabelRoundedReportView*>(frame->GetActiveView());
+    ASSERT_NE(rounded, nullptr);
+    auto* roundedFrame =
+        dynamic_cast<CRecipeSpreadsheetLabelRoundedReportChildFrame*>(rounded->GetParentFrame());
+    ASSERT_NE(roundedFrame, nullptr);
+    ASSERT_NE(roundedFrame->GetFormView(), nullptr);
+    EXPECT_TRUE(roundedFrame->GetFormView()->isVisible());
+    roundedFrame->showMaximized();
+    QTest::qWait(300);
+    const bool totalRow = preferences->ShowTotalRow != 0;
+    roundedFrame->GetFormView()->GetCheckBox(IDC_SPREADSHEET_SHOW_TOTAL_ROW)->click();
+    QTest::qWait(100);
+    EXPECT_EQ(preferences->ShowTotalRow != 0, !totalRow);
+    SaveShot(frame, QStringLiteral("recipe-spreadsheet-label-rounded"));
+    ExpectControlsInside(roundedFrame->GetFormView());
+    QStringList roundedCaptions;
+    for (int i = 0; i < rounded->GetReportControl()->GetColumns()->GetCount(); ++i)
+        roundedCaptions << rounded->GetReportControl()->GetColumns()->GetAt(i)->GetCaption();
+    EXPECT_TRUE(roundedCaptions.join(QLatin1Char('|')).contains(QStringLiteral("Sodium")))
+        << roundedCaptions.join(QLatin1Char('|')).toStdString();
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);

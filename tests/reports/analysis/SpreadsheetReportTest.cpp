@@ -15,13 +15,16 @@
 #include "persons/LabelDailyValues.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/SpreadsheetWindows.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -216,6 +219,11 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
     ASSERT_GE(moisture, 3);
     EXPECT_EQ(control.GetColumns()->GetAt(moisture)->GetCaption().toStdString(),
               GetNutrientCaption(kMoisture, true) + "*");
+    // No rounding rule for it: the serving's own amount, not the no-data text.
+    const double moistureValue = Recipe().GetDefaultNutrientValue(kMoisture, 1, nullptr, nullptr);
+    ASSERT_GT(moistureValue, 0);
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(0), moisture),
+              FormatNutrientValueText(moistureValue, -1, false));
     ASSERT_GE(control.GetRecords()->GetCount(), 2);
     EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
 }
@@ -319,6 +327,70 @@ TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
     for (const char* expected : {"Nutrition Facts", "Calories", "Total Fat", "Sodium", "Protein"})
         EXPECT_TRUE(split[1].contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                     << pages.toStdString();
+}
+
+TEST_P(RecipeSpreadsheet, ARebuildKeepsTheRowsTheUserCollapsedOrExpanded)
+{
+    CRecipeSpreadsheetReportSection& section = Section(false);
+    CReportControl& control = *section.GetReportControl();
+    section.Refresh(kUpdateColumnsHint);
+    ASSERT_GT(control.GetRows()->GetCount(), 0);
+    CXTPReportRow* recipeRow = control.GetRows()->GetAt(0);
+    ASSERT_TRUE(recipeRow->HasChildren());
+    ASSERT_TRUE(recipeRow->IsExpanded());
+    const int shown = control.GetRows()->GetCount();
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded);
+        control.GetRows()->GetAt(0)->SetExpanded(expanded);
+        section.Refresh(kUpdateColumnsHint);
+        EXPECT_EQ(control.GetRows()->GetAt(0)->IsExpanded(), expanded);
+        EXPECT_EQ(control.GetRows()->GetCount(), expanded ? shown : shown - 2);
+    }
+}
+
+TEST_P(RecipeSpreadsheet, TheLabelRoundedWindowsSwitchesRebuildItAndAreStored)
+{
+    prefs->preferences.ShowLabelNutrientsOnly = 1;
+    prefs->preferences.ShowTotalRow = 0;
+    prefs->preferences.ShowPercentRecommendationRow = 0;
+    CRecipeSpreadsheetLabelRoundedReportChildFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeSpreadsheetLabelRoundedReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* window = dynamic_cast<CRecipeSpreadsheetLabelRoundedReportView*>(frame.GetActiveView());
+    ASSERT_NE(window, nullptr);
+    document->AddView(window);
+    window->OnInitialUpdate();
+    frame.show();
+    CXTPDockingPane* pane = frame.GetDockingPaneManager()->FindPane(IDD_SPREADSHEET_LABEL_ROUNDED_FORM);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->IsOpen());
+    EXPECT_EQ(pane->GetOptions(), 47);
+    CRecipeSpreadsheetLabelRoundedReportFormView* form = frame.GetFormView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(frame.windowTitle().toStdString().rfind("Spreadsheet (Label Rounded): ", 0), 0u)
+        << frame.windowTitle().toStdString();
+    CReportControl& control = *window->GetReportControl();
+    // A new installation: the recipe's row only, label nutrients only; no
+    // comparison, so no percent switch.
+    EXPECT_EQ(control.GetRecords()->GetCount(), 1);
+    EXPECT_TRUE(form->GetCheckBox(IDC_SPREADSHEET_LABEL_NUTRIENTS_ONLY)->isChecked());
+    EXPECT_TRUE(form->GetNote()->isHidden());
+    EXPECT_TRUE(form->GetCheckBox(IDC_SPREADSHEET_SHOW_PERCENT_ROW)->isHidden());
+
+    form->GetCheckBox(IDC_SPREADSHEET_SHOW_TOTAL_ROW)->click();
+    EXPECT_EQ(prefs->preferences.ShowTotalRow, 1);
+    ASSERT_EQ(control.GetRecords()->GetCount(), 2);
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
+    form->GetCheckBox(IDC_SPREADSHEET_LABEL_NUTRIENTS_ONLY)->click();
+    EXPECT_EQ(prefs->preferences.ShowLabelNutrientsOnly, 0);
+    EXPECT_FALSE(form->GetNote()->isHidden());
+    // A comparison brings the percent switch at the next update.
+    Recipe().SetCompareProfile(CItemKey(100, 1, CCompare::kProfileDataType));
+    document->UpdateAllViews(nullptr, 0);
+    EXPECT_FALSE(form->GetCheckBox(IDC_SPREADSHEET_SHOW_PERCENT_ROW)->isHidden());
+    EXPECT_EQ(window->GetReportText('\t').rfind("Spreadsheet\r\n", 0), 0u);
+    document->RemoveView(window);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);

@@ -370,7 +370,9 @@ TEST_P(FoodlistColumnsOverStoredRecipe, LabelRoundedAmountsAreTheLabelsTexts)
     {
         int key;
         bool amountText; // the label's wording, else the rounded number
-    } cases[] = {{kFat, true}, {kSodium, true}, {kCalcium, false}, {kMoisture, false}};
+        bool unrounded;  // no rounding rule: the value itself
+    } cases[] = {
+        {kFat, true, false}, {kSodium, true, false}, {kCalcium, false, false}, {kMoisture, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         const double value = ModelValue(apples, c.key);
@@ -380,8 +382,9 @@ TEST_P(FoodlistColumnsOverStoredRecipe, LabelRoundedAmountsAreTheLabelsTexts)
         // Without a label option anywhere the value stays unrounded.
         EXPECT_EQ(Fill(column, apples), FormatNutrientValueText(value, 1, false));
         column.SetLabelFood(labelFood.get());
-        EXPECT_EQ(Fill(column, apples),
-                  c.amountText ? rounded.amountText : FormatNutrientValueText(rounded.rounded, 1, false));
+        EXPECT_EQ(Fill(column, apples), c.unrounded    ? FormatNutrientValueText(value, 1, false)
+                                        : c.amountText ? rounded.amountText
+                                                       : FormatNutrientValueText(rounded.rounded, 1, false));
     }
 }
 

@@ -1,0 +1,645 @@
+// The content sections of a recipe's report: each is made by the report
+// with its title and print settings, shows the recipe's texts in its control
+// and exports the exporter's block; the selection rules of the sections
+// that do not simply follow their own id; the HACCP lines; the items with
+// their statement names; the printed PDF holds the sections' texts. The
+// recipe window: its frame with the form, notes and legend panes, and the
+// statement reports run on a recipe the caller gives.
+
+#include "reports/analysis/RecipeSections.h"
+#include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/LabelProxy.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/analysis/RecipeAnalysisSections.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/RecipeReportWindow.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportSectionList.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+CLongVector Ids(std::initializer_list<int> ids)
+{
+    CLongVector list;
+    for (const int id : ids)
+        list.Add(id);
+    return list;
+}
+
+// An analysis handler as a report lends it: one column, one row with the
+// name of the recipe of the document it is attached with.
+class RecipeNameHandler : public CReportControlHandler
+{
+public:
+    void Attach(CXTPReportControl* control, void* document, void* view) override
+    {
+        CReportControlHandler::Attach(control, document, view);
+        this->document = static_cast<CRecipeDoc*>(static_cast<mfc::CDocument*>(document));
+    }
+    void UpdateColumns(CXTPReportControl* control) override
+    {
+        control->GetColumns()->Clear();
+        control->AddColumn(new CXTPReportColumn(0, QStringLiteral("Recipe"), 100));
+    }
+    void UpdateRecords(CXTPReportControl* control) override
+    {
+        control->ResetContent(false);
+        auto* record = new CXTPReportRecord;
+        record->AddItem(new CXTPReportRecordItemText(
+            QString::fromStdString(document != nullptr ? document->GetBaseFood()->GetName() : "none")));
+        control->AddRecord(record);
+    }
+    CRecipeDoc* document = nullptr;
+};
+
+class MarkedControl : public CReportControl
+{
+public:
+    MarkedControl() : CReportControl(nullptr) {}
+};
+
+} // namespace
+
+class RecipeSections : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> recipe = stored.Make("Thirds pie", {{kApple, 200}, {kMilk, 100}}, 100);
+        recipe->SetNotes("Keep chilled after baking.");
+        recipe->SetPreparationTime("20 min");
+        recipe->SetCookTime("45 min");
+        recipe->SetCookTemperature("180 C");
+        recipe->SetCookMethod("Bake");
+        recipe->SetPanSize("9 inch");
+        recipe->SetPreparationInstructions("Slice the apples, pour the milk over them and bake.");
+        std::unique_ptr<CBaseFoodInterface> loaded = stored.SaveAndLoad(*recipe);
+        ASSERT_NE(loaded, nullptr);
+        CIngredientStatementInfo statement = loaded->GetIngredientStatementInfo();
+        statement.SetAltName("Apple milk pie", 1);
+        loaded->SetIngredientStatementInfo(statement);
+        document = std::make_unique<CRecipeDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(loaded));
+        view = std::make_unique<CRecipeReportView>();
+        document->AddView(view.get());
+        view->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        document.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    CRecipe& Recipe() { return *dynamic_cast<CRecipe*>(document->GetBaseFood()); }
+    void Select(std::initializer_list<int> ids)
+    {
+        CReportSectionChoice choice;
+        choice.Ordered = Ids({31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45});
+        choice.Selected = Ids(ids);
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+    }
+    // The report's section of the id, made and filled as a print run does.
+    CReportControlSection& Section(int id)
+    {
+        CDocumentReportHandler& handler = *view->GetDocumentReportHandler();
+        CReportSection* section = handler.GetSectionList().FindSection(id);
+        if (section == nullptr)
+            section = handler.GetSectionList().CreateSectionControls(id, handler, view.get());
+        EXPECT_NE(section, nullptr) << id;
+        section->BeginPrinting(nullptr, document.get(), 0, view.get());
+        section->Refresh(kUpdateColumnsHint);
+        return *dynamic_cast<CReportControlSection*>(section);
+    }
+    static std::vector<std::string> Rows(CReportControl& control)
+    {
+        std::vector<std::string> rows;
+        for (int r = 0; r < control.GetRecords()->GetCount(); ++r) {
+            std::string row;
+            CXTPReportRecord* record = control.GetRecords()->GetAt(r);
+            for (int c = 0; c < record->GetItemCount(); ++c)
+                row += (c > 0 ? "|" : "") + record->GetItem(c)->GetCaption(nullptr).toStdString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipeDoc> document;
+    std::unique_ptr<CRecipeReportView> view;
+};
+
+TEST_P(RecipeSections, EachSectionHasItsTitleSettingsContentAndExportBlock)
+{
+    Select({35, 36, 37, 39, 40, 41, 42, 43, 44});
+    prefs->preferences.ShowAuditTrail = 1;
+    const struct
+    {
+        int id;
+        const char* title;
+        int repeated;
+        bool captions;
+        const char* exportTitle; // empty: the section exports nothing
+        const char* shown;       // a text one of its rows holds; empty: no rows
+    } cases[] = {
+        {35, "Yields and Measures", 0, false, "Yields And Measures\r\n", "Thirds pie"},
+        {36, "Groups", 0, false, "Groups\r\n", ""},
+        {37, "Preparation Method", 0, true, "Preparation Method\r\n", "20 min|45 min|180 C|Bake|9 inch"},
+        {38, "Preparation Method Instructions", 0, false, "",
+         "Slice the apples, pour the milk over them and bake."},
+        {39, "Notes", 0, false, "Notes\r\n", "Keep chilled after baking."},
+        {40, "HACCP", 0, false, "HACCPs\r\n", ""},
+        {41, "Audit", 0, false, "Audit\r\n", ""},
+        {42, "Ingredient Statement", 0, false, "Ingredient Statement", "English Alt. Name: Apple milk pie"},
+        {43, "Allergen Statement", 0, false, "Allergen Statement", ""},
+        {44, "Nutrient Content Claims", 0, false, "Nutrient Content Claims\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CReportControlSection& section = Section(c.id);
+        EXPECT_EQ(section.GetTitle(), c.title);
+        EXPECT_EQ(section.GetRepeatedColumns(), c.repeated);
+        EXPECT_EQ(section.PrintsCaptions(), c.captions);
+        EXPECT_TRUE(section.PrintsFrame());
+        EXPECT_TRUE(section.IsSelected(0));
+        ASSERT_NE(section.GetReportControl(), nullptr);
+        const std::vector<std::string> rows = Rows(*section.GetReportControl());
+        if (*c.shown == '\0') {
+            if (c.id == 36 || c.id == 40) {
+                EXPECT_TRUE(rows.empty());
+            }
+        } else {
+            bool found = false;
+            for (const std::string& row : rows)
+                found = found || row.find(c.shown) != std::string::npos;
+            EXPECT_TRUE(found) << testing::PrintToString(rows);
+        }
+        const std::string text = section.GetExportText(0);
+        if (*c.exportTitle == '\0')
+            EXPECT_EQ(text, "");
+        else
+            EXPECT_EQ(text.rfind(c.exportTitle, 0), 0u) << text;
+    }
+}
+
+TEST_P(RecipeSections, SectionsThatDoNotFollowTheirOwnSelection)
+{
+    const struct
+    {
+        std::vector<int> selected;
+        int auditTrail;
+        int id;
+        bool expected;
+    } cases[] = {
+        // The instructions print with the method.
+        {{37}, 0, 38, true},
+        {{38}, 0, 38, false},
+        // The audit trail only while it is shown.
+        {{41}, 1, 41, true},
+        {{41}, 0, 41, false},
+        {{}, 1, 41, false},
+        // The items with statement names only in a run that prepared them.
+        {{33}, 0, 33, false},
+        {{35}, 0, 35, true},
+        {{}, 0, 35, false},
+        {{42, 43}, 0, 42, true},
+        {{42, 43}, 0, 43, true},
+        {{}, 0, 43, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " audit " << c.auditTrail);
+        CReportSectionChoice choice;
+        choice.Ordered = Ids({33, 35, 37, 38, 41, 42, 43});
+        for (const int id : c.selected)
+            choice.Selected.Add(id);
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        prefs->preferences.ShowAuditTrail = c.auditTrail;
+        std::unique_ptr<CReportSection> section(view->GetDocumentReportHandler()->CreateSection(c.id));
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->IsSelected(0), c.expected);
+    }
+}
+
+TEST_P(RecipeSections, RecipeItemsShowTheStatementNameColumnsTheLanguagesAskFor)
+{
+    const struct
+    {
+        int french;
+        int spanish;
+        int columns;
+    } cases[] = {{0, 0, 4}, {1, 0, 6}, {0, 1, 6}, {1, 1, 8}};
+    auto& section = dynamic_cast<CRecipeItemsReportSection&>(Section(33));
+    EXPECT_FALSE(section.IsSelected(0));
+    // Nothing to show before a run gives it its columns.
+    EXPECT_EQ(section.GetReportControl()->GetColumns()->GetCount(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.french << c.spanish);
+        prefs->preferences.ShowFrench = c.french;
+        prefs->preferences.ShowSpanish = c.spanish;
+        section.SetColumnKeys(RecipeItemsSectionColumnKeys());
+        EXPECT_TRUE(section.IsSelected(0));
+        section.Refresh(kUpdateColumnsHint);
+        CReportControl& control = *section.GetReportControl();
+        ASSERT_EQ(control.GetColumns()->GetCount(), c.columns);
+        EXPECT_EQ(control.GetRecords()->GetCount(), 2);
+        std::vector<std::string> captions;
+        for (int i = 0; i < control.GetColumns()->GetCount(); ++i)
+            captions.push_back(control.GetColumns()->GetAt(i)->GetCaption().toStdString());
+        EXPECT_EQ(captions[2], "Alternate Name");
+        EXPECT_EQ(captions[3], "Alternate Text");
+        if (c.french != 0) {
+            EXPECT_EQ(captions[4], "French Name");
+        }
+        if (c.spanish != 0) {
+            EXPECT_EQ(captions.back(), "Spanish Text");
+        }
+        const std::string text = section.GetExportText(0);
+        EXPECT_EQ(text.rfind("Recipe Items\r\n", 0), 0u) << text;
+        EXPECT_NE(text.find("Apples, raw, with skin"), std::string::npos) << text;
+        section.ClearPrepared();
+        EXPECT_FALSE(section.IsSelected(0));
+    }
+}
+
+TEST_P(RecipeSections, HACCPLinesAreHeadingsWithTheirPointsOrNothingWithoutAConnection)
+{
+    stored.conn->ExecuteScript(LR"(
+        INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100001, 'Cooking');
+        INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100002, 'Bake until golden');
+        INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100003, 'Cool below 5 C within two hours');
+        INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100010, TRUE, 1, 2100001);
+        INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100011, FALSE, 1, 2100002);
+        INSERT INTO URecipeHACCPInfo (HACCPKey, IsHeading, HACCPType, HACCPtxtID) VALUES (2100012, FALSE, 1, 2100003);
+        INSERT INTO URecipeHACCPTree (ParentKey, ChildKey) VALUES (2100010, 2100011);
+        INSERT INTO URecipeHACCPTree (ParentKey, ChildKey) VALUES (2100010, 2100012);
+    )");
+    Recipe().SetHACCPHeadingLevel(1);
+    Recipe().GetSelectedHACCPsList().Add(2100011);
+    Recipe().GetSelectedHACCPsList().Add(2100012);
+    Select({40});
+
+    // Without a connection: the error, and no lines.
+    std::vector<std::string> shown;
+    GetApplicationServices().GetErrorHandler().SetDisplay(
+        [&](const CErrorMessage& texts) { shown.push_back(texts.message); });
+    auto& section = dynamic_cast<CRecipeHACCPReportSection&>(Section(40));
+    GetApplicationServices().GetErrorHandler().SetDisplay({});
+    EXPECT_EQ(shown, std::vector<std::string>{"Failed to open the database connection."});
+    EXPECT_TRUE(section.GetHACCPHandler().GetLines().empty());
+    EXPECT_FALSE(section.HasContent());
+
+    section.GetHACCPHandler().SetConnection(stored.conn);
+    section.BeginPrinting(nullptr, document.get(), 0, view.get());
+    section.Refresh(kUpdateColumnsHint);
+    const std::vector<std::string> lines = section.GetHACCPHandler().GetLines();
+    ASSERT_EQ(lines.size(), 3u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("Cooking"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "    -Bake until golden");
+    EXPECT_EQ(lines[2], "    -Cool below 5 C within two hours");
+    EXPECT_EQ(Rows(*section.GetReportControl()), lines);
+}
+
+TEST_P(RecipeSections, AScaledItemQuantityUsesTheUsersDecimals)
+{
+    // One serving is a third of the recipe: the items' quantities are thirds.
+    prefs->preferences.NumberOfDecimals = 1;
+    auto section = std::make_unique<CRecipeSpreadsheetReportSection>(view->GetDocumentReportHandler(), false);
+    section->SetReportControl(view->GetDocumentReportHandler()->CreateReportControl(section->GetId()));
+    section->Update(kUpdateColumnsHint);
+    CXTPReportRecords* items = section->GetReportControl()->GetRecords()->GetAt(0)->GetChilds();
+    ASSERT_EQ(items->GetCount(), 2);
+    EXPECT_EQ(items->GetAt(0)->GetItem(1)->GetCaption(nullptr).toStdString(), "66.7");
+    EXPECT_EQ(items->GetAt(1)->GetItem(1)->GetCaption(nullptr).toStdString(), "33.3");
+}
+
+TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
+{
+    Select({31, 35, 37, 39, 42});
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintReportToPDF();
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* expected :
+         {"Yields and Measures", "Preparation Method", "Cook Temperature", "180 C", "9 inch",
+          "Preparation Method Instructions", "Slice the apples, pour the milk over them and bake.", "Notes",
+          "Keep chilled after baking.", "Ingredient Statement", "English Alt. Name: Apple milk pie"}) {
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
+    }
+}
+
+TEST_P(RecipeSections, AnalysisSectionsComeWithTheReportThatLendsTheirHandler)
+{
+    CDocumentReportHandler& report = *view->GetDocumentReportHandler();
+    for (const int id : {kRecipeMultiColumnSection, kRecipeSingleNutrientSection}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
+        int begun = 0;
+        SRecipeAnalysisSectionMaker maker;
+        maker.makeParts = [&] {
+            SRecipeAnalysisSectionParts parts;
+            parts.handler = std::make_unique<RecipeNameHandler>();
+            parts.exportText = [](char separator) { return std::string("Analysis") + separator + "text"; };
+            parts.beginPrinting = [&](CReportControlSection&) { ++begun; };
+            return parts;
+        };
+        maker.makeControl = [] { return new MarkedControl; };
+        const SRecipeAnalysisSectionMaker previous = SetRecipeAnalysisSectionMaker(id, maker);
+        Select({id});
+        {
+            std::unique_ptr<CReportControl> control(report.CreateReportControl(id));
+            EXPECT_NE(dynamic_cast<MarkedControl*>(control.get()), nullptr);
+        }
+        CReportSectionList list;
+        CReportSection* section = list.CreateSectionControls(id, report, view.get());
+        ASSERT_NE(section, nullptr);
+        EXPECT_EQ(section->GetTitle(), id == kRecipeMultiColumnSection ? "Multi-Column" : "Single Nutrient");
+        EXPECT_TRUE(section->IsSelected(0));
+        section->BeginPrinting(nullptr, document.get(), 0, view.get());
+        section->Refresh(kUpdateColumnsHint);
+        EXPECT_EQ(begun, 1);
+        auto& controlSection = dynamic_cast<CReportControlSection&>(*section);
+        EXPECT_EQ(Rows(*controlSection.GetReportControl()), std::vector<std::string>{"Thirds pie"});
+        EXPECT_EQ(section->GetExportText(0), "Analysis\ttext");
+        SetRecipeAnalysisSectionMaker(id, previous);
+        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
+    }
+}
+
+TEST_P(RecipeSections, TheItemSectionsControlsCarryTheRecipeMenu)
+{
+    CDocumentReportHandler& report = *view->GetDocumentReportHandler();
+    for (const int id : {32, 33}) {
+        SCOPED_TRACE(id);
+        std::unique_ptr<CReportControl> control(report.CreateReportControl(id));
+        ASSERT_NE(dynamic_cast<CRecipeReportControl*>(control.get()), nullptr);
+        EXPECT_EQ(control->GetContextMenuId(), 258);
+    }
+    std::unique_ptr<CReportControl> other(report.CreateReportControl(36));
+    EXPECT_EQ(dynamic_cast<CRecipeReportControl*>(other.get()), nullptr);
+    // The commands in order, separators after Paste, Open Item, Export
+    // Report and Collapse All.
+    std::vector<int> commands;
+    for (const auto& [command, text] : CRecipeReportControl::GetMenuEntries())
+        commands.push_back(command);
+    EXPECT_EQ(commands, (std::vector<int>{57635, 57634, 57637, 0, 32930, 32929, 32855, 32856, 32852, 32853, 0,
+                                          32849, 0, 32963, 32964, 0, 32993, 33240}));
+    EXPECT_STREQ(CRecipeReportControl::GetMenuEntries()[9].second, "&Open Item...\tF12");
+}
+
+TEST_P(RecipeSections, YieldAdjustmentLinesNameEachActiveAdjustment)
+{
+    const struct
+    {
+        int type;
+        int adjustmentClass;
+        double value;
+        int measure;
+        const char* line;
+    } cases[] = {
+        {CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, "Moisture Loss: 10%\n"},
+        {CYield::kMoisture, CYield::kTargetPercent, 12.5, CYield::kPercentMeasure,
+         "Moisture Target: 12.5%\n"},
+        {CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, "Fat Loss: 5%\n"},
+        {CYield::kProcessing, CYield::kAmountLost, 20, kGram, "Processing Loss 20 gram\n"},
+    };
+    EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Recipe().ClearYieldAdjustments();
+        ASSERT_EQ(Recipe().SetYieldAdjustment(c.type, c.adjustmentClass, c.value, c.measure, false), 0);
+        EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), c.line);
+    }
+    Recipe().ClearYieldAdjustments();
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    Recipe().SetYieldAdjustment(CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, false);
+    EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), "Moisture Loss: 10%\nFat Loss: 5%\n");
+    Recipe().ClearYieldAdjustments();
+}
+
+TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesSay)
+{
+    prefs->preferences.ShowNotes = 1;
+    prefs->preferences.ShowFunctionKeysLegend = 1;
+    prefs->preferences.ShowCost = 1;
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    CRecipeReportChildFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* window = dynamic_cast<CRecipeReportView*>(frame.GetActiveView());
+    ASSERT_NE(window, nullptr);
+    document->AddView(window);
+    window->OnInitialUpdate();
+    frame.show();
+    EXPECT_GE(frame.minimumWidth(), 640);
+    EXPECT_GE(frame.minimumHeight(), 480);
+    CXTPDockingPaneManager& panes = *frame.GetDockingPaneManager();
+    for (const int id : {13124, 13122, 13123}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(panes.FindPane(id), nullptr);
+        EXPECT_TRUE(panes.FindPane(id)->IsOpen());
+        EXPECT_NE(panes.FindPane(id)->GetChild(), nullptr);
+    }
+    EXPECT_EQ(panes.FindPane(13124)->GetOptions(), 47);
+    EXPECT_EQ(panes.FindPane(13122)->GetTitle(), QStringLiteral("Notes:"));
+    EXPECT_EQ(panes.FindPane(13123)->GetTitle(), QStringLiteral("Function Keys:"));
+    CRecipeReportFormView* form = frame.GetFormView();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(window->GetFormView(), form);
+    EXPECT_EQ(panes.FindPane(13124)->GetTitle(), QStringLiteral("Name: Thirds pie"));
+    // The moisture loss takes a tenth of the 300 g: 2.7 servings of 100 g.
+    EXPECT_TRUE(form->GetServingsLabel()->text().startsWith(QStringLiteral("Number of Servings: 2.7")))
+        << form->GetServingsLabel()->text().toStdString();
+    EXPECT_TRUE(form->GetWeightLabel()->text().startsWith(QStringLiteral("Weight: ")))
+        << form->GetWeightLabel()->text().toStdString();
+    EXPECT_EQ(form->GetAdjustmentsLabel()->text(), QStringLiteral("Moisture Loss: 10%"));
+    auto* notes = frame.findChild<QPlainTextEdit*>(QStringLiteral("1117"));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Keep chilled after baking."));
+    auto* legend = frame.findChild<QPlainTextEdit*>(QStringLiteral("1239"));
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->toPlainText().contains(QStringLiteral("F12 - Open Ingredient")));
+
+    // Typing makes Enter search; after Edit Recipe it no longer does.
+    auto* search = form->findChild<QLineEdit*>(QStringLiteral("1235"));
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("apple"));
+    EXPECT_TRUE(form->IsSearchDefault());
+    EXPECT_EQ(form->GetSearchText(), "apple");
+    form->OnEditRecipe();
+    EXPECT_FALSE(form->IsSearchDefault());
+    form->ClearSearchText();
+    EXPECT_EQ(form->GetSearchText(), "");
+
+    // Notes typed in the pane are the recipe's.
+    document->SetModifiedFlag(false);
+    notes->setPlainText(QStringLiteral("Serve warm."));
+    EXPECT_EQ(Recipe().GetNotes(), "Serve warm.");
+    EXPECT_TRUE(document->IsModified());
+
+    // The panes and lines follow the preferences at the next update.
+    prefs->preferences.ShowNotes = 0;
+    prefs->preferences.ShowFunctionKeysLegend = 0;
+    prefs->preferences.ShowCost = 0;
+    Recipe().ClearYieldAdjustments();
+    document->UpdateAllViews(nullptr, 0);
+    EXPECT_TRUE(panes.FindPane(13122)->IsClosed());
+    EXPECT_TRUE(panes.FindPane(13123)->IsClosed());
+    EXPECT_TRUE(form->GetCostLabel()->text().isEmpty());
+    EXPECT_TRUE(form->GetAdjustmentsLabel()->text().isEmpty());
+    EXPECT_EQ(panes.FindPane(13124)->GetTitle(), QStringLiteral("Thirds pie"));
+    prefs->preferences.ShowNotes = 1;
+    document->UpdateAllViews(nullptr, 0);
+    EXPECT_TRUE(panes.FindPane(13122)->IsOpen());
+    EXPECT_TRUE(panes.FindPane(13123)->IsClosed());
+    document->RemoveView(window);
+}
+
+TEST_P(RecipeSections, TheIngredientStatementTextIsTheIncludedSectionsOfTheGivenRecipe)
+{
+    std::unique_ptr<CRecipe> other = stored.Make("Salmon plate", {{kSalmon, 150}}, 150);
+    const struct
+    {
+        int items;
+        int statement;
+        std::vector<std::string> blocks;
+    } cases[] = {
+        {0, 0, {}},
+        {1, 0, {"Recipe Items\r\n"}},
+        {0, 1, {"Ingredient Statement"}},
+        {1, 1, {"Recipe Items\r\n", "Ingredient Statement"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.items << c.statement);
+        prefs->preferences.IncludeIngredientStmtRecipeItems = c.items;
+        prefs->preferences.IncludeIngredientStmtIngredientStmt = c.statement;
+        prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 1;
+        const std::string text = view->GetIngredientStatementReportText(*other);
+        std::size_t at = 0;
+        for (const std::string& block : c.blocks) {
+            at = text.find(block, at);
+            ASSERT_NE(at, std::string::npos) << text;
+        }
+        if (c.blocks.empty()) {
+            EXPECT_EQ(text, "");
+        }
+        if (c.items != 0) {
+            EXPECT_NE(text.find("Fish, salmon"), std::string::npos) << text;
+            EXPECT_EQ(text.find("Apples"), std::string::npos) << text;
+        }
+        // The document's recipe is its own again, and the items section
+        // prints only when a run prepares it.
+        EXPECT_EQ(Recipe().GetName(), "Thirds pie");
+        EXPECT_EQ(Recipe().GetFoodlist()->GetFoodlistItemCount(), 2);
+        CReportSection* items = view->GetDocumentReportHandler()->GetSectionList().FindSection(33);
+        if (items != nullptr) {
+            EXPECT_FALSE(items->IsSelected(0));
+        }
+    }
+    EXPECT_NE(view->GetAllergenStatementReportText(*other).rfind("Allergen Statement", 0), std::string::npos);
+}
+
+TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheSelection)
+{
+    Select({31, 34});
+    prefs->preferences.IncludeIngredientStmtRecipeItems = 1;
+    prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 0;
+    prefs->preferences.IncludeIngredientStmtIngredientStmt = 1;
+    const CLongVector before = prefs->preferences.GetSelectedReportSectionIds(2);
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("statement.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> listed;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
+        for (int row = 0; row < list->count(); ++row)
+            listed.push_back(list->item(row)->text().toStdString() +
+                             (list->item(row)->checkState() == Qt::Checked ? "+" : ""));
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintIngredientStatementReport(Recipe(), true);
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    // In the order of the user's section list.
+    EXPECT_EQ(listed, (std::vector<std::string>{"Recipe Items+", "Ingredient Statement+",
+                                                "Ingredients by Percent Weight"}));
+    const CLongVector after = prefs->preferences.GetSelectedReportSectionIds(2);
+    EXPECT_TRUE(after.GetCount() == before.GetCount() && after.HasKey(31) && after.HasKey(34));
+    EXPECT_TRUE(view->GetSelectedSectionIds()->GetCount() == 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished();
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const char* expected : {"Recipe Items", "Alternate Name", "Apples, raw, with skin",
+                                 "Ingredient Statement", "English Alt. Name: Apple milk pie"})
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
+    EXPECT_FALSE(pages.contains(QStringLiteral("Recipe Information"))) << pages.toStdString();
+}
+
+KORVANA_ON_BOTH_BACKENDS(RecipeSections);
