@@ -1055,3 +1055,12 @@ constexpr int ID_FOODLIST_DELETE_ITEM = 32856;
 constexpr int ID_FOODLIST_PREVIEW_ITEM = 32852;
 constexpr int ID_FOODLIST_OPEN_ITEM = 32853;
 constexpr int ID_FOODLIST_APPEND_RECIPE = 32885;
+// ---- reports/framework: the item clipboard, the editable item list and the right-click menus ----
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_SELECT_ALL = 57642;
+constexpr int ID_REPORT_EXPORT_SECTIONS = 32849;
+constexpr int ID_REPORT_DISPLAY_COLUMNS = 32993;
+constexpr int IDR_NUTRIENT_LIST_REPORT_MENU = 196;
+constexpr int IDR_RECIPE_ITEMS_MENU = 258;
+constexpr int IDR_FOODLIST_REPORT_MENU = 259;

@@ -15,7 +15,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
-KORVANA_IMPLEMENT_DYNCREATE(CRecipeItemsReportView, CDocumentReportControlView)
+KORVANA_IMPLEMENT_DYNCREATE(CRecipeItemsReportView, CFoodlistDocumentReportView)
 
 namespace {
 
@@ -225,13 +225,14 @@ CRecipeItemsReportView::CRecipeItemsReportView()
 }
 
 CRecipeItemsReportView::CRecipeItemsReportView(std::unique_ptr<CRecipeItemsReportHandler> handler)
-    : CDocumentReportControlView(-1, 0), m_handler(std::move(handler)),
-      m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
+    : CFoodlistDocumentReportView(std::make_unique<CRecipeItemsReportControl>(nullptr), -1, 0),
+      m_handler(std::move(handler)), m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
 {
     m_items->SetDisplayColumns(DisplayColumns());
     m_handler->SetPrintView(this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
     m_edit = std::make_unique<CRecipeItemsEditHandler>(m_handler->GetRecipeDocumentHandler());
+    GetItemsControl()->SetFoodlistHandler(m_edit.get());
     m_edit->SetRefresh([this] {
         if (mfc::CDocument* document = GetDocument()) {
             document->SetModifiedFlag(true);

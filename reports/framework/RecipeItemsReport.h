@@ -9,6 +9,7 @@
 
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/FoodlistDocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentReportView.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
@@ -100,7 +101,7 @@ private:
     CReportRecipeDocumentHandler& m_document;
 };
 
-class CRecipeItemsReportView : public CDocumentReportControlView
+class CRecipeItemsReportView : public CFoodlistDocumentReportView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeItemsReportView)
 public:
@@ -116,6 +117,7 @@ public:
     // The add, insert, modify, delete, preview, open and append commands of
     // the item rows.
     CFoodlistDocumentReportHandler& GetItemsEditHandler() { return *m_edit; }
+    CFoodlistDocumentReportHandler* GetFoodlistReportHandler() override { return m_edit.get(); }
 
 protected:
     // A recipe report with more sections than the items report: the same
