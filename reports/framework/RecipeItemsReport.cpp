@@ -72,6 +72,11 @@ std::vector<int> CRecipeItemsReportHandler::NutrientKeys()
     return keys;
 }
 
+int CRecipeItemsReportHandler::GetFirstSectionId() const
+{
+    return kRecipeFoodlistSection;
+}
+
 CReportSection* CRecipeItemsReportHandler::CreateSection(int sectionId)
 {
     switch (sectionId) {
@@ -245,9 +250,7 @@ CRecipeItemsReportView::CRecipeItemsReportView(std::unique_ptr<CRecipeItemsRepor
 void CRecipeItemsReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
-    m_handler->GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_handler->GetSectionList().SetOwnerControl(GetReportControl());
-    m_handler->GetSectionList().SetCurrentSectionId(kRecipeFoodlistSection);
+    m_handler->InitializeReport(GetDocument(), GetReportControl());
     m_items->Attach(GetReportControl(), GetDocument(), this);
     CDocumentReportControlView::OnInitialUpdate();
 }

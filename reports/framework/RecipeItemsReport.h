@@ -32,6 +32,8 @@ public:
     CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
     CReportRecipeDocumentHandler& GetRecipeDocumentHandler() { return m_document; }
     CReportSection* CreateSection(int sectionId) override;
+    // The window shows the items (32).
+    int GetFirstSectionId() const override;
     // The nutrients to view (energy, protein, carbohydrate and fat without
     // the application's list).
     static std::vector<int> NutrientKeys();

@@ -27,11 +27,15 @@ constexpr std::uint32_t kFoodlistItemEditHint = 0x10000001;
 // The toolkit's column-header style the handlers install.
 constexpr int kReportColumnStyle = 4;
 
+class CDocumentReportHandler;
+
 // What a document report makes for its sections (document report handlers).
 class IDocumentReportHandler
 {
 public:
     virtual ~IDocumentReportHandler() = default;
+    // The handler that implements the interface.
+    virtual CDocumentReportHandler* AsDocumentReportHandler() = 0;
     // 1 ingredient, 2 recipe, 3 person; 0 when unknown.
     virtual int GetDocumentType() const { return 0; }
     virtual CReportSection* CreateSection(int sectionId) = 0;

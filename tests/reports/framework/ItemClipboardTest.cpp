@@ -13,8 +13,10 @@
 #include "persons/PersonDietLog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/xml/XmlDom.h"
+#include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
+#include "reports/framework/ReportSectionList.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -598,6 +600,23 @@ TEST_P(ItemClipboard, TheRightClickMenusOfTheControlsAndTheirCommands)
     EXPECT_TRUE(states[ID_FOODLIST_MODIFY_ITEM]);
     EXPECT_NE(ClipboardText().find("itemKey=\"" + std::to_string(kApple) + "\""), std::string::npos);
     first.view->hide();
+}
+
+TEST_P(ItemClipboard, TheWindowsReportIsInitializedOnItsDocumentWithTheItemsCurrent)
+{
+    CDocumentReportHandler* report = first.view->GetDocumentReportHandler();
+    ASSERT_NE(report, nullptr);
+    IDocumentReportHandler& asInterface = *report;
+    EXPECT_EQ(asInterface.AsDocumentReportHandler(), report);
+    EXPECT_EQ(report->GetDocument(), first.document.get());
+    EXPECT_EQ(first.view->GetCurrentSectionId(), 32);
+    // Cut and copy work on the items section only.
+    first.SelectTopLevel({0});
+    EXPECT_TRUE(first.Control()->CanCopy());
+    report->GetSectionList().SetCurrentSectionId(34);
+    EXPECT_FALSE(first.Control()->CanCopy());
+    EXPECT_FALSE(first.Control()->CanCut());
+    report->GetSectionList().SetCurrentSectionId(32);
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemClipboard);
