@@ -14,6 +14,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/xml/XmlDom.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentPanes.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -617,6 +619,38 @@ TEST_P(ItemClipboard, TheWindowsReportIsInitializedOnItsDocumentWithTheItemsCurr
     EXPECT_FALSE(first.Control()->CanCopy());
     EXPECT_FALSE(first.Control()->CanCut());
     report->GetSectionList().SetCurrentSectionId(32);
+}
+
+TEST_P(ItemClipboard, TheNotesPaneWritesTheNotesAtOnceAndTheLegendNamesTheKeys)
+{
+    first.document->GetBaseFood()->SetNotes("Serve warm");
+    CFoodlistDocumentNotesFormView notes;
+    notes.SetOwnerView(first.view.get());
+    notes.OnInitialUpdate();
+    EXPECT_EQ(notes.GetEdit()->toPlainText(), QStringLiteral("Serve warm"));
+    EXPECT_FALSE(first.document->IsModified()) << "reading changes nothing";
+    notes.GetEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes.GetEdit(), " or cold");
+    EXPECT_EQ(first.document->GetBaseFood()->GetNotes(), "Serve warm or cold");
+    EXPECT_TRUE(first.document->IsModified());
+    first.document->GetBaseFood()->SetNotes("Chill first");
+    notes.RefreshNotes();
+    EXPECT_EQ(notes.GetEdit()->toPlainText(), QStringLiteral("Chill first"));
+
+    CFoodlistDocumentFKeysFormView legend;
+    EXPECT_TRUE(legend.GetEdit()->isReadOnly());
+    const QStringList lines = legend.GetEdit()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("F1 - Help")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("F5 - Nutrient Search")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("F6 - User Code")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("F12 - Open Ingredient")));
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+        notes.resize(500, 80);
+        legend.resize(legend.sizeHint().expandedTo(legend.minimumSizeHint()));
+        notes.grab().save(shots + QStringLiteral("/foodlist-notes-pane.png"));
+        legend.grab().save(shots + QStringLiteral("/foodlist-fkeys-pane.png"));
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemClipboard);
