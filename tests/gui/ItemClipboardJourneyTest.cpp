@@ -1,9 +1,10 @@
 // Items between two recipe windows of the program on a real display: the
 // user drags the apples of "Apple butter" onto the flour row of "Pasta,
 // Large" (a move), copies the first butter of "Apple butter" with Ctrl+C
-// and pastes it into the pasta with Ctrl+V, saves both recipes and opens
-// them again: the pasta holds flour, apples and butter, the apple butter
-// only its two butters. The mouse is the X server's own (XTest), so the drag
+// and pastes it into the pasta with Ctrl+V, drags the second butter above
+// the first, saves both recipes and opens them again: the pasta holds
+// flour, apples and butter, the apple butter only its two butters, the
+// half tablespoon first. The mouse is the X server's own (XTest), so the drag
 // runs as a user's drag does.
 
 #include "tests/app/AppEnvironment.h"
@@ -112,6 +113,25 @@ QPoint RowPoint(CReportControl* control, int row, double fraction)
         QPoint(cell.left() + 40, cell.top() + static_cast<int>(cell.height() * fraction)));
 }
 
+// Presses at one point and releases at the other, moving in steps as a
+// hand does; the steps run while the drag's own loop runs.
+void Drag(XPointer& pointer, QPoint from, QPoint to)
+{
+    const std::vector<std::pair<int, std::function<void()>>> steps = {
+        {0, [&pointer, from] { pointer.MoveTo(from); }},
+        {150, [&pointer] { pointer.Button(true); }},
+        {300, [&pointer, from] { pointer.MoveTo(from + QPoint(8, 4)); }},
+        {400, [&pointer, from] { pointer.MoveTo(from + QPoint(30, 10)); }},
+        {600, [&pointer, from, to] { pointer.MoveTo((from + to) / 2); }},
+        {800, [&pointer, to] { pointer.MoveTo(to + QPoint(0, 1)); }},
+        {1000, [&pointer, to] { pointer.MoveTo(to); }},
+        {1300, [&pointer] { pointer.Button(false); }},
+    };
+    for (const auto& [delay, step] : steps)
+        QTimer::singleShot(delay, step);
+    QTest::qWait(2500);
+}
+
 const std::string kApples = "Apples, raw, with skin";
 const std::string kButter = "Butter, salted";
 const std::string kFlour = "Wheat flour, white, all-purpose, enriched, bleached";
@@ -170,19 +190,7 @@ TEST(ItemClipboardJourney, AnItemDraggedAndAnotherCopiedBetweenRecipeWindowsAreS
     // The apples dragged with the mouse onto the lower half of the flour row.
     const QPoint from = RowPoint(butterList, 0, 0.5);
     const QPoint to = RowPoint(pastaList, 0, 0.8);
-    const std::vector<std::pair<int, std::function<void()>>> steps = {
-        {0, [&] { pointer.MoveTo(from); }},
-        {150, [&] { pointer.Button(true); }},
-        {300, [&] { pointer.MoveTo(from + QPoint(8, 4)); }},
-        {400, [&] { pointer.MoveTo(from + QPoint(30, 10)); }},
-        {600, [&] { pointer.MoveTo((from + to) / 2); }},
-        {800, [&] { pointer.MoveTo(to + QPoint(0, -1)); }},
-        {1000, [&] { pointer.MoveTo(to); }},
-        {1300, [&] { pointer.Button(false); }},
-    };
-    for (const auto& [delay, step] : steps)
-        QTimer::singleShot(delay, step);
-    QTest::qWait(2500);
+    Drag(pointer, from, to);
     EXPECT_EQ(ItemNames(pastaItems), (std::vector<std::string>{kFlour, kApples}));
     EXPECT_EQ(ItemNames(butterItems), (std::vector<std::string>{kButter, kButter})) << "moved, not copied";
     EXPECT_NE(pastaItems.GetFoodlistItem(1)->GetFoodlistItemKey(), applesKey)
@@ -224,6 +232,18 @@ TEST(ItemClipboardJourney, AnItemDraggedAndAnotherCopiedBetweenRecipeWindowsAreS
     EXPECT_EQ(pastaList->GetRows()->GetCount(), 3);
     SaveShot(frame, QStringLiteral("item-copied-between-recipes"));
 
+    // Within the apple butter the second butter dragged above the first:
+    // the items themselves move, keeping their own keys.
+    const std::vector<int> butterKeys = {butterItems.GetFoodlistItem(0)->GetFoodlistItemKey(),
+                                         butterItems.GetFoodlistItem(1)->GetFoodlistItemKey()};
+    frame->MDIActivate(butterFrame);
+    QTest::qWait(200);
+    Drag(pointer, RowPoint(butterList, 1, 0.5), RowPoint(butterList, 0, 0.2));
+    ASSERT_EQ(butterItems.GetFoodlistItemCount(), 2);
+    EXPECT_EQ(butterItems.GetFoodlistItem(0)->GetFoodlistItemKey(), butterKeys[1]);
+    EXPECT_EQ(butterItems.GetFoodlistItem(1)->GetFoodlistItemKey(), butterKeys[0]);
+    EXPECT_EQ(butterItems.GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 0.5);
+
     // The right-click menu as the user sees it.
     QTimer::singleShot(300, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -260,8 +280,8 @@ TEST(ItemClipboardJourney, AnItemDraggedAndAnotherCopiedBetweenRecipeWindowsAreS
     ASSERT_NE(reopened, nullptr);
     CFoodlist& butterAgain = *reopened->GetItemsEditHandler().GetFoodlist();
     ASSERT_EQ(ItemNames(butterAgain), (std::vector<std::string>{kButter, kButter}));
-    EXPECT_EQ(butterAgain.GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 1);
-    EXPECT_EQ(butterAgain.GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 0.5);
+    EXPECT_EQ(butterAgain.GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 0.5);
+    EXPECT_EQ(butterAgain.GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 1);
     EXPECT_EQ(env.messages, (std::vector<std::string>(2, "Recipe saved successfully.")));
 
     connection.reset();
