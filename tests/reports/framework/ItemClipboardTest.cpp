@@ -621,6 +621,35 @@ TEST_P(ItemClipboard, TheWindowsReportIsInitializedOnItsDocumentWithTheItemsCurr
     report->GetSectionList().SetCurrentSectionId(32);
 }
 
+TEST_P(ItemClipboard, ClearSortOrderPutsTheRowsBackInTheRecipesOrderKeepingWhatWasOpen)
+{
+    CFoodlistDocumentReportControl* control = first.Control();
+    const auto topRows = [control] {
+        std::vector<std::string> names;
+        for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+            if (control->GetRows()->GetAt(i)->GetParentRow() == nullptr)
+                names.push_back(
+                    control->GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr).toStdString());
+        }
+        return names;
+    };
+    control->SortBy(control->GetColumns()->GetAt(0), false);
+    control->Populate();
+    ASSERT_EQ(topRows(), (std::vector<std::string>{kWholeMilk, "Butter topping", kApples}));
+    ASSERT_EQ(control->GetSortColumn(), 0);
+    // The topping closed by the user stays closed.
+    for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+        if (control->GetRows()->GetAt(i)->HasChildren())
+            control->GetRows()->GetAt(i)->SetExpanded(false);
+    }
+    ASSERT_EQ(control->GetRows()->GetCount(), 3);
+    ASSERT_TRUE(first.view->RunOwnCommand(ID_TREE_CLEAR_SORT));
+    EXPECT_EQ(topRows(), (std::vector<std::string>{kApples, kWholeMilk, "Butter topping"}));
+    EXPECT_EQ(control->GetSortColumn(), -1);
+    EXPECT_TRUE(control->GetColumns()->GetSortOrder().empty());
+    EXPECT_EQ(control->GetRows()->GetCount(), 3) << "the topping stays closed";
+}
+
 TEST_P(ItemClipboard, TheNotesPaneWritesTheNotesAtOnceAndTheLegendNamesTheKeys)
 {
     first.document->GetBaseFood()->SetNotes("Serve warm");
