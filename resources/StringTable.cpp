@@ -106,6 +106,9 @@ constexpr StringEntry kStrings[] = {
     {IDS_COLUMN_BUN, "BUN (mg/dl), 75"},
     {IDS_COLUMN_CREATININE, "Creatinine (mg/dl), 100"},
     {IDS_COLUMN_MEDICATIONS, "Medications, 150"},
+    {IDS_FOODLIST_FKEYS_LEGEND, "F1 - Help             F2 - Preview           F3 - More Search    F4 - Name Only        "
+                                "F5 - Nutrient Search\r\nF6 - User Code    F7 - Recipe Only    F8 - Name/Code     "
+                                "F11 - Gov. Code    F12 - Open Ingredient"},
     {IDS_MINIMUM_DATABASE_VERSION, "9.4.0"},
     {IDS_MAXIMUM_DATABASE_VERSION, "9.5.0"},
     {IDS_INCORRECT_DATABASE_VERSION, "This application version (%1) is not compatible with the current database structure "

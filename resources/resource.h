@@ -1113,3 +1113,16 @@ constexpr int IDC_RECIPE_NOTES = 1117;
 constexpr int IDC_RECIPE_FUNCTION_KEYS = 1239;
 constexpr int ID_RECIPE_MORE_SEARCH = 32942;
 constexpr int ID_RECIPE_DISPLAY_COLUMNS = 32993;
+// ---- reports/framework: the item clipboard, the editable item list and the right-click menus ----
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_SELECT_ALL = 57642;
+constexpr int ID_REPORT_EXPORT_SECTIONS = 32849;
+constexpr int IDR_NUTRIENT_LIST_REPORT_MENU = 196;
+constexpr int IDR_RECIPE_ITEMS_MENU = 258;
+constexpr int IDR_FOODLIST_REPORT_MENU = 259;
+constexpr int IDD_FOODLIST_NOTES = 13122;
+constexpr int IDC_FOODLIST_NOTES = 1117;
+constexpr int IDD_FOODLIST_FKEYS = 13123;
+constexpr int IDC_FOODLIST_FKEYS = 1239;
+constexpr int IDS_FOODLIST_FKEYS_LEGEND = 58647;

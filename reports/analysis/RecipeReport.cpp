@@ -58,31 +58,6 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     }
 }
 
-const std::vector<std::pair<int, const char*>>& CRecipeReportControl::GetMenuEntries()
-{
-    static const std::vector<std::pair<int, const char*>> entries{
-        {57635, "Cu&t\tCtrl+X"},
-        {57634, "&Copy\tCtrl+C"},
-        {57637, "&Paste\tCtrl+V"},
-        {0, ""},
-        {ID_FOODLIST_ADD_ITEM, "&Add Item..."},
-        {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
-        {ID_FOODLIST_INSERT_ITEM, "&Insert Item...\tIns"},
-        {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
-        {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item...\tF2"},
-        {ID_FOODLIST_OPEN_ITEM, "&Open Item...\tF12"},
-        {0, ""},
-        {32849, "E&xport Report..."},
-        {0, ""},
-        {ID_REPORT_EXPAND_ALL, "Expand A&ll"},
-        {ID_REPORT_COLLAPSE_ALL, "Collap&se All"},
-        {0, ""},
-        {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
-        {33240, "Clear sort order"},
-    };
-    return entries;
-}
-
 CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
 {
     if (sectionId == kRecipeFoodlistSection || sectionId == kRecipeItemsSection)

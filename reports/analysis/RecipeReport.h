@@ -7,6 +7,7 @@
 
 #include "reports/analysis/RecipeSections.h"
 #include "reports/analysis/SpreadsheetReport.h"
+#include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportTreeState.h"
 
@@ -27,19 +28,6 @@ class CRecipeReportHandler : public CRecipeItemsReportHandler
 public:
     CReportSection* CreateSection(int sectionId) override;
     CReportControl* CreateReportControl(int sectionId) override;
-};
-
-// The control of the recipe's item sections (32, 33): its right-click menu
-// is menu 258.
-class CRecipeReportControl : public CReportControl
-{
-public:
-    explicit CRecipeReportControl(IReportControlHandler* handler) : CReportControl(handler) {}
-    int GetContextMenuId() const override { return kMenuId; }
-    // The menu's commands and texts in order; a command 0 is a separator.
-    static const std::vector<std::pair<int, const char*>>& GetMenuEntries();
-
-    static constexpr int kMenuId = 258;
 };
 
 // 47 and 48: the recipe's spreadsheet as a section of its report.

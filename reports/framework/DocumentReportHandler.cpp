@@ -54,3 +54,11 @@ void CDocumentReportColumnHandler::AddColumns(CXTPReportControl*)
         section->UpdateColumns();
     }
 }
+
+void CDocumentReportHandler::InitializeReport(mfc::CDocument* document, CReportControl* control)
+{
+    if (CReportDocumentHandler* documentHandler = GetDocumentHandler())
+        documentHandler->SetDocument(document);
+    GetSectionList().SetOwnerControl(control);
+    GetSectionList().SetCurrentSectionId(GetFirstSectionId());
+}

@@ -29,8 +29,14 @@ public:
     CDocumentReportHandler(const CDocumentReportHandler&) = delete;
     CDocumentReportHandler& operator=(const CDocumentReportHandler&) = delete;
 
+    CDocumentReportHandler* AsDocumentReportHandler() override { return this; }
     // The embedded report document handler.
     virtual CReportDocumentHandler* GetDocumentHandler() = 0;
+    // Binds the document and makes the first section current on the
+    // window's own control (the control the window shows it on).
+    virtual void InitializeReport(mfc::CDocument* document, CReportControl* control);
+    // The section the window shows; 0 none.
+    virtual int GetFirstSectionId() const { return 0; }
     mfc::CDocument* GetDocument();
     // Null for an id the handler does not know.
     CReportSection* CreateSection(int sectionId) override = 0;

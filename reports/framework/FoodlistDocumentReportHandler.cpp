@@ -28,9 +28,10 @@ constexpr int kRecipeDataType = 2;
 constexpr int kDietLogDataType = 12;
 
 bool RunSelection(const std::string& caption, const std::string& title, const CSelectionCriteria& criteria,
-                  CItemKey& chosen)
+                  CItemKey& chosen, bool moreSearch = false, bool nutrientSearch = false)
 {
-    CSelectRecipeOrIngredientDialog dialog(caption, title, criteria, 0, 0);
+    CSelectRecipeOrIngredientDialog dialog(caption, title, criteria, moreSearch ? 1 : 0,
+                                           nutrientSearch ? 1 : 0);
     if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1)
         return false;
     chosen = dialog.GetSelectedItemKey(0);
@@ -168,7 +169,8 @@ bool CFoodlistDocumentReportHandler::SelectItemToAdd(const std::string& title,
 {
     CItemKey chosen;
     const bool picked = m_selector ? m_selector(title, criteria, chosen)
-                                   : RunSelection("Select Recipe or Ingredient", title, criteria, chosen);
+                                   : RunSelection("Select Recipe or Ingredient", title, criteria, chosen,
+                                                  m_startWithMoreSearch, m_startWithNutrientSearch);
     if (!picked)
         return false;
     if (chosen.IsValid())
@@ -653,4 +655,35 @@ int CFoodlistDocumentReportHandler::AppendRecipe(CXTPReportControl* control)
     const int appended = AppendRecipe();
     m_tree.RestoreTreeState(control, token);
     return appended;
+}
+
+CFoodlistItem* CFoodlistDocumentReportHandler::SearchAndAdd(CXTPReportControl* control,
+                                                            const std::string& text,
+                                                            const CSelectionCriteria& criteria)
+{
+    CSelectionCriteria search = criteria;
+    if (!text.empty())
+        search.SetText(0, text);
+    const int token = m_tree.SaveTreeState(control);
+    CFoodlistItem* added = AddItems(-1, text, search);
+    CFoodlist* list = GetFoodlist();
+    if (added == nullptr || list == nullptr) {
+        m_tree.RestoreTreeState(control, token);
+        return nullptr;
+    }
+    const int key = added->GetFoodlistItemKey();
+    ExpandParentOf(*list, *added);
+    Refresh();
+    m_tree.RestoreTreeState(control, token);
+    SelectItemRow(control, key);
+    int index = -1;
+    return list->FindFoodlistItem(key, index, true);
+}
+
+CFoodlistItem* CFoodlistDocumentReportHandler::AddBySearch(CXTPReportControl* control,
+                                                           const std::string& text)
+{
+    CSelectionCriteria criteria;
+    InitSelectionCriteria(criteria, QuickSearchMode(text), kSearchRecipes | kSearchIngredients);
+    return SearchAndAdd(control, text, criteria);
 }

@@ -140,6 +140,24 @@ public:
     // nothing is selected, the item has no data or no previewer is set.
     bool PreviewSelectedItem(CXTPReportControl* control);
     int AppendRecipe(CXTPReportControl* control);
+    // Search and add from the item list: the selection dialog with the
+    // criteria (the typed text as its first text), the chosen item added at
+    // the end, refreshed and selected. AddBySearch chooses the search by the
+    // text (QuickSearchMode).
+    CFoodlistItem* SearchAndAdd(CXTPReportControl* control, const std::string& text,
+                                const CSelectionCriteria& criteria);
+    CFoodlistItem* AddBySearch(CXTPReportControl* control, const std::string& text);
+    // The selection dialog starts on More Search or Nutrient Search while set.
+    void SetSearchStart(bool moreSearch, bool nutrientSearch)
+    {
+        m_startWithMoreSearch = moreSearch;
+        m_startWithNutrientSearch = nutrientSearch;
+    }
+    bool IsStartWithMoreSearch() const { return m_startWithMoreSearch; }
+    bool IsStartWithNutrientSearch() const { return m_startWithNutrientSearch; }
+    // Marks the document modified and rebuilds its views (hint 0x10000001):
+    // what the item list runs after items were pasted or moved.
+    void NotifyItemsChanged() { Refresh(); }
     // How an item is previewed (the editor sheets live above this library).
     using ItemPreviewer = std::function<void(const CItemKey& key, QWidget* parent)>;
     static void SetItemPreviewer(ItemPreviewer previewer);
@@ -187,4 +205,6 @@ private:
     ItemOpener m_opener;
     std::function<void()> m_refresh;
     _ConnectionPtr m_connection;
+    bool m_startWithMoreSearch = false;
+    bool m_startWithNutrientSearch = false;
 };

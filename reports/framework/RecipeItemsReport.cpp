@@ -15,7 +15,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
-KORVANA_IMPLEMENT_DYNCREATE(CRecipeItemsReportView, CDocumentReportControlView)
+KORVANA_IMPLEMENT_DYNCREATE(CRecipeItemsReportView, CFoodlistDocumentReportView)
 
 namespace {
 
@@ -75,6 +75,11 @@ std::vector<int> CRecipeItemsReportHandler::NutrientKeys()
 CRecipeItemsReportHandler::CRecipeItemsReportHandler()
 {
     InstallSectionList(std::make_unique<CRecipeReportSectionList>());
+}
+
+int CRecipeItemsReportHandler::GetFirstSectionId() const
+{
+    return kRecipeFoodlistSection;
 }
 
 CReportSection* CRecipeItemsReportHandler::CreateSection(int sectionId)
@@ -230,13 +235,14 @@ CRecipeItemsReportView::CRecipeItemsReportView()
 }
 
 CRecipeItemsReportView::CRecipeItemsReportView(std::unique_ptr<CRecipeItemsReportHandler> handler)
-    : CDocumentReportControlView(-1, 0), m_handler(std::move(handler)),
-      m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
+    : CFoodlistDocumentReportView(std::make_unique<CRecipeReportControl>(nullptr), -1, 0),
+      m_handler(std::move(handler)), m_items(std::make_unique<CFoodlistItemsReportHandler>(nullptr))
 {
     m_items->SetDisplayColumns(DisplayColumns());
     m_handler->SetPrintView(this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
     m_edit = std::make_unique<CRecipeItemsEditHandler>(m_handler->GetRecipeDocumentHandler());
+    GetItemsControl()->SetFoodlistHandler(m_edit.get());
     m_edit->SetRefresh([this] {
         if (mfc::CDocument* document = GetDocument()) {
             document->SetModifiedFlag(true);
@@ -249,9 +255,7 @@ CRecipeItemsReportView::CRecipeItemsReportView(std::unique_ptr<CRecipeItemsRepor
 void CRecipeItemsReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
-    m_handler->GetRecipeDocumentHandler().SetDocument(GetDocument());
-    m_handler->GetSectionList().SetOwnerControl(GetReportControl());
-    m_handler->GetSectionList().SetCurrentSectionId(kRecipeFoodlistSection);
+    m_handler->InitializeReport(GetDocument(), GetReportControl());
     m_items->Attach(GetReportControl(), GetDocument(), this);
     CDocumentReportControlView::OnInitialUpdate();
 }

@@ -9,6 +9,7 @@
 
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/FoodlistDocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentReportView.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
@@ -33,6 +34,8 @@ public:
     CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
     CReportRecipeDocumentHandler& GetRecipeDocumentHandler() { return m_document; }
     CReportSection* CreateSection(int sectionId) override;
+    // The window shows the items (32).
+    int GetFirstSectionId() const override;
     // The nutrients to view (energy, protein, carbohydrate and fat without
     // the application's list).
     static std::vector<int> NutrientKeys();
@@ -102,7 +105,7 @@ private:
     CReportRecipeDocumentHandler& m_document;
 };
 
-class CRecipeItemsReportView : public CDocumentReportControlView
+class CRecipeItemsReportView : public CFoodlistDocumentReportView
 {
     KORVANA_DECLARE_DYNAMIC(CRecipeItemsReportView)
 public:
@@ -118,6 +121,7 @@ public:
     // The add, insert, modify, delete, preview, open and append commands of
     // the item rows.
     CFoodlistDocumentReportHandler& GetItemsEditHandler() { return *m_edit; }
+    CFoodlistDocumentReportHandler* GetFoodlistReportHandler() override { return m_edit.get(); }
 
 protected:
     // A recipe report with more sections than the items report: the same

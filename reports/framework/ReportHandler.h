@@ -8,6 +8,7 @@
 #include "reports/framework/ColumnProperties.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 class CReportSection;
 class CReportControl;
 class IReportControlHandler;
+class QAction;
+class QContextMenuEvent;
+class QMenu;
 
 // The hint bit that rebuilds the columns before the records.
 constexpr std::uint32_t kUpdateColumnsHint = 0x10000000;
@@ -23,11 +27,15 @@ constexpr std::uint32_t kFoodlistItemEditHint = 0x10000001;
 // The toolkit's column-header style the handlers install.
 constexpr int kReportColumnStyle = 4;
 
+class CDocumentReportHandler;
+
 // What a document report makes for its sections (document report handlers).
 class IDocumentReportHandler
 {
 public:
     virtual ~IDocumentReportHandler() = default;
+    // The handler that implements the interface.
+    virtual CDocumentReportHandler* AsDocumentReportHandler() = 0;
     // 1 ingredient, 2 recipe, 3 person; 0 when unknown.
     virtual int GetDocumentType() const { return 0; }
     virtual CReportSection* CreateSection(int sectionId) = 0;
@@ -160,6 +168,16 @@ public:
     // either direction. The column's result before its direction is applied
     // (the control applies it).
     static int CompareRows(CXTPReportRow* a, CXTPReportRow* b, CXTPReportColumn* column);
+    // The right-click menu: tests choose from it without showing it (the
+    // runner answers the chosen action, null for none).
+    using ContextMenuRunner = std::function<QAction*(QMenu& menu)>;
+    static void SetContextMenuRunner(ContextMenuRunner runner);
+    // Shows the menu of GetContextMenuId at the point of the viewport (its
+    // commands run along the main window's route); false without a menu.
+    bool ShowContextMenu(QPoint point);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     IReportControlHandler* m_handler;

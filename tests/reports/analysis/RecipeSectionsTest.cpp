@@ -15,6 +15,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/ReportContextMenus.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
@@ -432,11 +433,12 @@ TEST_P(RecipeSections, TheItemSectionsControlsCarryTheRecipeMenu)
     // The commands in order, separators after Paste, Open Item, Export
     // Report and Collapse All.
     std::vector<int> commands;
-    for (const auto& [command, text] : CRecipeReportControl::GetMenuEntries())
-        commands.push_back(command);
+    const std::vector<ReportMenuEntry> entries = ReportContextMenuEntries(258);
+    for (const ReportMenuEntry& entry : entries)
+        commands.push_back(entry.id);
     EXPECT_EQ(commands, (std::vector<int>{57635, 57634, 57637, 0, 32930, 32929, 32855, 32856, 32852, 32853, 0,
                                           32849, 0, 32963, 32964, 0, 32993, 33240}));
-    EXPECT_STREQ(CRecipeReportControl::GetMenuEntries()[9].second, "&Open Item...\tF12");
+    EXPECT_EQ(entries[9].text, "&Open Item...\tF12");
 }
 
 TEST_P(RecipeSections, YieldAdjustmentLinesNameEachActiveAdjustment)

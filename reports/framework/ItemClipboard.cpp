@@ -1,0 +1,378 @@
+#include "reports/framework/ItemClipboard.h"
+
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foundation/text/DateText.h"
+#include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/Quantity.h"
+#include "platform/mfc/MessageBox.h"
+#include "reports/framework/FoodlistDocumentReportHandler.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kIngredientDataType = 1;
+constexpr int kRecipeDataType = 2;
+constexpr int kMealDataType = 7;
+constexpr int kIntakeDataType = 8;
+// Longer texts in an attribute are not an item of ours.
+constexpr std::size_t kLongestAttribute = 4000;
+
+QClipboard* Clipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
+               ? QGuiApplication::clipboard()
+               : nullptr;
+}
+
+void SayClipboardFailed()
+{
+    mfc::AfxMessageBox("Clipboard failed to open.", mfc::MB_OK | mfc::MB_ICONWARNING);
+}
+
+std::string Attribute(xmldom::Element element, const std::string& name)
+{
+    for (const auto& [key, value] : element.GetAttributes()) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+// A whole decimal number; false for anything else (an empty text, a
+// fraction, trailing characters, out of range).
+bool ReadInteger(const std::string& text, int& value)
+{
+    if (text.empty() || text.size() > 12)
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// "%m/%d/%Y"; false when the text is not such a date.
+bool ReadDate(const std::string& text, SYSTEMTIME& date)
+{
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    const std::size_t first = text.find('/');
+    const std::size_t second = first == std::string::npos ? std::string::npos : text.find('/', first + 1);
+    if (second == std::string::npos || !ReadInteger(text.substr(0, first), month) ||
+        !ReadInteger(text.substr(first + 1, second - first - 1), day) ||
+        !ReadInteger(text.substr(second + 1), year) || month < 1 || month > 12 || day < 1 || day > 31 ||
+        year < 1601 || year > 9999)
+        return false;
+    date = SYSTEMTIME{};
+    date.wYear = static_cast<WORD>(year);
+    date.wMonth = static_cast<WORD>(month);
+    date.wDay = static_cast<WORD>(day);
+    return true;
+}
+
+} // namespace
+
+std::string PasteMealsIntoRecipeQuestion()
+{
+    return "Pasting intakes or meals to a recipe can result in a large number of items being added to the "
+           "recipe. Do you want to proceed?";
+}
+
+std::string ClipboardItemsUnreadableText()
+{
+    return "The items on the clipboard cannot be read, so nothing was pasted.";
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool CFoodlistDocumentReportCutCopyPasteHandler::HasClipboardData(CXTPReportControl*)
+{
+    QClipboard* clipboard = Clipboard();
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    return data != nullptr && data->hasFormat(QString::fromLatin1(kItemClipboardFormat));
+}
+
+bool CFoodlistDocumentReportCutCopyPasteHandler::PutOnClipboard(CXTPReportControl*, const std::string& text)
+{
+    QClipboard* clipboard = Clipboard();
+    if (clipboard == nullptr) {
+        SayClipboardFailed();
+        return false;
+    }
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kItemClipboardFormat), QByteArray::fromStdString(text));
+    clipboard->setMimeData(data);
+    return true;
+}
+
+bool CFoodlistDocumentReportCutCopyPasteHandler::GetClipboardText(CXTPReportControl*, std::string& text)
+{
+    text.clear();
+    QClipboard* clipboard = Clipboard();
+    if (clipboard == nullptr) {
+        SayClipboardFailed();
+        return false;
+    }
+    if (const QMimeData* data = clipboard->mimeData())
+        text = data->data(QString::fromLatin1(kItemClipboardFormat)).toStdString();
+    return true;
+}
+
+// ---------------------------------------------------------------- writing
+
+std::string
+CFoodlistDocumentReportCutCopyPasteHandler::BuildClipboardXml(CXTPReportControl* control,
+                                                              CFoodlistDocumentReportHandler& handler)
+{
+    std::vector<CFoodlistItem*> items;
+    for (int i = 0; i < handler.GetSelectedCount(control); ++i) {
+        if (CFoodlistItem* item = handler.GetSelectedItem(control, i))
+            items.push_back(item);
+    }
+    std::string text = BuildXml(items);
+    if (!PutOnClipboard(control, text))
+        text.clear();
+    return text;
+}
+
+std::string CFoodlistDocumentReportCutCopyPasteHandler::BuildXml(const std::vector<CFoodlistItem*>& items)
+{
+    xmldom::Document document;
+    document.AppendProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\"");
+    xmldom::Element root = document.CreateElement("root");
+    document.ReplaceDocumentElement(root);
+    for (CFoodlistItem* item : items)
+        WriteItem(*item, document, root);
+    std::string text;
+    document.SaveToString(text);
+    return text;
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::WriteItem(CFoodlistItem& item, xmldom::Document& document,
+                                                           xmldom::Element parent)
+{
+    const int type = item.GetItemDataType();
+    if (type == kIngredientDataType || type == kRecipeDataType)
+        WriteItemElement(item, document, parent);
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::WriteItemElement(CFoodlistItem& item,
+                                                                  xmldom::Document& document,
+                                                                  xmldom::Element parent)
+{
+    xmldom::Element element = document.CreateElement("Item");
+    const CItemKey key = item.GetItemKey();
+    const CMeasuredQuantity amount = item.GetAmount();
+    element.SetAttribute("itemDataType", std::to_string(key.GetDataType()));
+    element.SetAttribute("itemKey", std::to_string(key.GetKey()));
+    element.SetAttribute("itemYieldKey", std::to_string(key.GetYieldKey()));
+    element.SetAttribute("itemQuantityText", amount.GetQuantityText());
+    element.SetAttribute("itemMeasureKey", std::to_string(amount.GetMeasureKey()));
+    element.SetAttribute("mealType", std::to_string(item.GetMealType()));
+    element.SetAttribute("itemMemo", item.GetNote());
+    parent.AppendChild(element);
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::WriteMealElement(CFoodlistItem& item,
+                                                                  xmldom::Document& document,
+                                                                  xmldom::Element parent)
+{
+    xmldom::Element element = document.CreateElement("Meal");
+    CFoodlist* meal = item.GetFoodlist();
+    element.SetAttribute("itemKey", std::to_string(meal != nullptr ? meal->GetKey() : item.GetKey()));
+    parent.AppendChild(element);
+    for (int i = 0; meal != nullptr && i < meal->GetFoodlistItemCount(); ++i)
+        WriteItemElement(*meal->GetFoodlistItem(i), document, element);
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::WriteIntakeDayElement(CFoodlistItem& item,
+                                                                       xmldom::Document& document,
+                                                                       xmldom::Element parent)
+{
+    xmldom::Element element = document.CreateElement("IntakeDay");
+    element.SetAttribute("createDate", FormatDate(item.GetCreateDate(false), "%m/%d/%Y"));
+    element.SetAttribute("name", item.GetName());
+    parent.AppendChild(element);
+    CFoodlist* day = item.GetFoodlist();
+    for (int i = 0; day != nullptr && i < day->GetFoodlistItemCount(); ++i)
+        WriteMealElement(*day->GetFoodlistItem(i), document, element);
+}
+
+void CPersonReportCutCopyPasteHandler::WriteItem(CFoodlistItem& item, xmldom::Document& document,
+                                                 xmldom::Element parent)
+{
+    switch (item.GetItemDataType()) {
+    case kIntakeDataType:
+        WriteIntakeDayElement(item, document, parent);
+        break;
+    case kMealDataType:
+        WriteMealElement(item, document, parent);
+        break;
+    default:
+        CFoodlistDocumentReportCutCopyPasteHandler::WriteItem(item, document, parent);
+    }
+}
+
+// ---------------------------------------------------------------- pasting
+
+bool CFoodlistDocumentReportCutCopyPasteHandler::Paste(CXTPReportControl* control,
+                                                       CFoodlistDocumentReportHandler& handler,
+                                                       const std::string& text, CLongVector& keys,
+                                                       int position)
+{
+    // Anyone can put data under the format: a text that is not our
+    // document pastes nothing and says so.
+    xmldom::Document document;
+    xmldom::Element root;
+    if (!text.empty() && document.LoadXml(text))
+        root = document.GetDocumentElement();
+    if (!root || root.GetName() != "root") {
+        mfc::AfxMessageBox(ClipboardItemsUnreadableText(), mfc::MB_OK | mfc::MB_ICONWARNING);
+        return false;
+    }
+    PasteNodes(control, handler, root, keys, position);
+    return true;
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::PasteNodes(CXTPReportControl* control,
+                                                            CFoodlistDocumentReportHandler& handler,
+                                                            xmldom::Element root, CLongVector& keys,
+                                                            int position)
+{
+    for (const xmldom::Element& element : root.GetChildElements()) {
+        const std::string name = element.GetName();
+        int key = -1;
+        if (name == "IntakeDay")
+            key = PasteIntakeDay(handler, element);
+        else if (name == "Meal")
+            key = PasteMeal(control, handler, element);
+        else if (name == "Item")
+            key = PasteItem(control, handler, element, position);
+        keys.Add(key);
+    }
+}
+
+CFoodlistItem*
+CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentReportHandler& handler,
+                                                             xmldom::Element element, int mealType,
+                                                             int intakeKey, int position)
+{
+    int type = 0;
+    int key = 0;
+    int yieldKey = -1;
+    int measureKey = 0;
+    const std::string quantityText = Attribute(element, "itemQuantityText");
+    const std::string memo = Attribute(element, "itemMemo");
+    if (!ReadInteger(Attribute(element, "itemDataType"), type) ||
+        !ReadInteger(Attribute(element, "itemKey"), key) ||
+        !ReadInteger(Attribute(element, "itemYieldKey"), yieldKey) ||
+        !ReadInteger(Attribute(element, "itemMeasureKey"), measureKey))
+        return nullptr;
+    if ((type != kIngredientDataType && type != kRecipeDataType) || key <= 0 || yieldKey < -1 ||
+        measureKey <= 0 || quantityText.empty() || quantityText.size() > 64 ||
+        memo.size() > kLongestAttribute)
+        return nullptr;
+    CQuantity quantity;
+    quantity.SetText(quantityText);
+    if (!quantity.IsValid())
+        return nullptr;
+    std::unique_ptr<CFoodlistItem> item =
+        handler.CreateItemFromKey(CItemKey(key, yieldKey, type), CMeasuredQuantity(quantity, measureKey));
+    // An item whose food is gone from the database is not made.
+    if (!item || !item->HasData())
+        return nullptr;
+    if (mealType != -1 && intakeKey != -1) {
+        item->SetMealType(mealType);
+        item->SetIntakeKey(intakeKey);
+    }
+    item->SetNote(memo);
+    if (CFoodlist* sublist = item->GetFoodlist())
+        sublist->AssignNewKeys();
+    CFoodlist* list = handler.GetFoodlist();
+    if (list == nullptr)
+        return nullptr;
+    CFoodlistItem* added = item.get();
+    const int mode = position < 0 ? CFoodlist::kAppend : CFoodlist::kInsert;
+    if (!list->AddFoodlistItem(item, mode, position < 0 ? -1 : position) || item)
+        return nullptr;
+    return added;
+}
+
+CFoodlistItem*
+CFoodlistDocumentReportCutCopyPasteHandler::PasteMealItems(CFoodlistDocumentReportHandler& handler,
+                                                           xmldom::Element meal, int intakeKey)
+{
+    CFoodlistItem* last = nullptr;
+    for (const xmldom::Element& child : meal.GetChildElements()) {
+        int mealType = 0;
+        if (!ReadInteger(Attribute(child, "mealType"), mealType))
+            mealType = 0;
+        if (CFoodlistItem* item = PasteItemElement(handler, child, mealType, intakeKey, -1))
+            last = item;
+    }
+    return last;
+}
+
+CFoodlistItem*
+CFoodlistDocumentReportCutCopyPasteHandler::PasteIntakeMeals(CFoodlistDocumentReportHandler& handler,
+                                                             xmldom::Element intake, int intakeKey)
+{
+    CFoodlistItem* last = nullptr;
+    for (const xmldom::Element& meal : intake.GetChildElements()) {
+        if (CFoodlistItem* item = PasteMealItems(handler, meal, intakeKey))
+            last = item;
+    }
+    return last;
+}
+
+void CRecipeReportCutCopyPasteHandler::PasteNodes(CXTPReportControl* control,
+                                                  CFoodlistDocumentReportHandler& handler,
+                                                  xmldom::Element root, CLongVector& keys, int position)
+{
+    const std::vector<xmldom::Element> children = root.GetChildElements();
+    if (!children.empty()) {
+        const std::string first = children.front().GetName();
+        if ((first == "IntakeDay" || first == "Meal") &&
+            mfc::AfxMessageBox(PasteMealsIntoRecipeQuestion(), mfc::MB_YESNO | mfc::MB_ICONWARNING) !=
+                mfc::IDYES)
+            return;
+    }
+    CFoodlistDocumentReportCutCopyPasteHandler::PasteNodes(control, handler, root, keys, position);
+}
+
+int CRecipeReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHandler& handler,
+                                                     xmldom::Element element)
+{
+    SYSTEMTIME date{};
+    // A day's date is checked even though a recipe has no days: a broken
+    // element is not ours.
+    if (!Attribute(element, "createDate").empty() && !ReadDate(Attribute(element, "createDate"), date))
+        return -1;
+    CFoodlistItem* last = PasteIntakeMeals(handler, element, -1);
+    return last != nullptr ? last->GetFoodlistItemKey() : -1;
+}
+
+int CRecipeReportCutCopyPasteHandler::PasteMeal(CXTPReportControl*, CFoodlistDocumentReportHandler& handler,
+                                                xmldom::Element element)
+{
+    CFoodlistItem* last = PasteMealItems(handler, element, -1);
+    return last != nullptr ? last->GetFoodlistItemKey() : -1;
+}
+
+int CRecipeReportCutCopyPasteHandler::PasteItem(CXTPReportControl*, CFoodlistDocumentReportHandler& handler,
+                                                xmldom::Element element, int position)
+{
+    CFoodlistItem* item = PasteItemElement(handler, element, 0, -1, position);
+    return item != nullptr ? item->GetFoodlistItemKey() : -1;
+}

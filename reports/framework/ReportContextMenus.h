@@ -1,0 +1,15 @@
+#pragma once
+// The right-click menus of the report controls, by menu id: command id and
+// text per entry, 0 for a separator.
+
+#include <string>
+#include <vector>
+
+struct ReportMenuEntry
+{
+    int id;
+    std::string text;
+};
+
+// Empty for an id without a menu.
+std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId);

@@ -1,0 +1,170 @@
+// The records of foodlist reports: nesting by the sub-recipe's display
+// mode, the row numbering of a build, one row per food with a shared list of
+// seen keys, and items left out of the analysis.
+
+#include "reports/framework/FoodlistReport.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "labelgen/core/LabelProxy.h"
+#include "reports/framework/FoodlistRecords.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+class FoodlistReportRecords : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> topping = stored.Make("Butter topping", {{kButter, 50}, {kSugar, 20}}, 35);
+        std::unique_ptr<CBaseFoodInterface> savedTopping = stored.SaveAndLoad(*topping);
+        ASSERT_NE(savedTopping, nullptr);
+        std::unique_ptr<CRecipe> recipe =
+            stored.Make("Apple bowl", {{kApple, 200}, {kMilk, 120}, {-savedTopping->GetKey(), 30}}, 175);
+        loaded = stored.SaveAndLoad(*recipe);
+        ASSERT_NE(loaded, nullptr);
+        handler = std::make_unique<CFoodlistItemsReportHandler>(loaded.get());
+        handler->SetDisplayColumns({kFoodlistColumnItemName, kFoodlistColumnQuantity});
+        control = std::make_unique<CReportControl>(nullptr);
+        handler->UpdateColumns(control.get());
+    }
+    void TearDown() override
+    {
+        control.reset();
+        handler.reset();
+        loaded.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    CFoodlist& List() { return *loaded->GetFoodlist(); }
+    CFoodlistItem& Topping() { return *List().GetFoodlistItem(2); }
+    // Each record as its name, children indented by two blanks.
+    static void Describe(CXTPReportRecords* records, const std::string& indent, std::vector<std::string>& out)
+    {
+        for (int i = 0; i < records->GetCount(); ++i) {
+            CXTPReportRecord* record = records->GetAt(i);
+            out.push_back(indent + record->GetItem(0)->GetCaption(nullptr).toStdString());
+            Describe(record->GetChilds(), indent + "  ", out);
+        }
+    }
+    std::vector<std::string> Records()
+    {
+        std::vector<std::string> out;
+        Describe(control->GetRecords(), "", out);
+        return out;
+    }
+    // The numbers of the items by name, in row order.
+    std::vector<std::pair<std::string, int>> Numbers(const CFoodlistReport::DisplayOrders& orders)
+    {
+        std::vector<std::pair<std::string, int>> numbers;
+        for (const auto& [key, number] : orders) {
+            int index = -1;
+            CFoodlistItem* item = List().FindFoodlistItem(key, index, true);
+            numbers.emplace_back(item != nullptr ? item->GetName() : "?", number);
+        }
+        std::sort(numbers.begin(), numbers.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
+        return numbers;
+    }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CBaseFoodInterface> loaded;
+    std::unique_ptr<CFoodlistItemsReportHandler> handler;
+    std::unique_ptr<CReportControl> control;
+};
+
+const std::string kApples = "Apples, raw, with skin";
+const std::string kWholeMilk = "Milk, whole, 3.25% milkfat, with added vitamin D";
+const std::string kSalted = "Butter, salted";
+const std::string kGranulated = "Sugars, granulated";
+
+TEST_P(FoodlistReportRecords, TheSubRecipesDisplayModeDecidesItsRowAndTheRowsAreNumberedInOrder)
+{
+    struct Case
+    {
+        int mode;
+        std::vector<std::string> records;
+        std::vector<std::pair<std::string, int>> numbers;
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {kApples, kWholeMilk, "Butter topping", "  " + kSalted, "  " + kGranulated},
+         {{kApples, 0}, {kWholeMilk, 1}, {"Butter topping", 2}, {kSalted, 3}, {kGranulated, 4}}},
+        {1,
+         {kApples, kWholeMilk, kSalted, kGranulated},
+         {{kApples, 0}, {kWholeMilk, 1}, {kSalted, 2}, {kGranulated, 3}}},
+        {2, {kApples, kWholeMilk, "Butter topping"}, {{kApples, 0}, {kWholeMilk, 1}, {"Butter topping", 2}}},
+    };
+    const std::vector<int> displayOrders = {List().GetFoodlistItem(0)->GetDisplayOrder(),
+                                            List().GetFoodlistItem(1)->GetDisplayOrder()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Topping().GetFoodlist()->SetDisplayMode(c.mode);
+        control->ResetContent(false);
+        CFoodlistReport::DisplayOrders orders;
+        ASSERT_TRUE(CFoodlistReport::AddFoodlistRows(*handler, control.get(), nullptr, List(), false, nullptr,
+                                                     &orders));
+        EXPECT_EQ(Records(), c.records);
+        EXPECT_EQ(Numbers(orders), c.numbers);
+        // The first cell carries the item's own key.
+        EXPECT_EQ(control->GetRecords()->GetAt(0)->GetItem(0)->GetItemData(),
+                  List().GetFoodlistItem(0)->GetFoodlistItemKey());
+    }
+    // Building the report leaves the items as they were.
+    EXPECT_EQ(List().GetFoodlistItem(0)->GetDisplayOrder(), displayOrders[0]);
+    EXPECT_EQ(List().GetFoodlistItem(1)->GetDisplayOrder(), displayOrders[1]);
+}
+
+TEST_P(FoodlistReportRecords, AnItemAsOneRecordOrAsItsRowsOnceEachWithSharedSeenKeys)
+{
+    control->ResetContent(false);
+    CFoodlistReport::AddItem(*handler, control.get(), &Topping(), true, false, -1, nullptr);
+    EXPECT_EQ(Records(), (std::vector<std::string>{"Butter topping", "  " + kSalted, "  " + kGranulated}));
+
+    control->ResetContent(false);
+    CLongVector seen;
+    seen.Add(kSugar);
+    CFoodlistReport::AddItem(*handler, control.get(), &Topping(), false, true, -1, &seen);
+    EXPECT_EQ(Records(), std::vector<std::string>{kSalted});
+    EXPECT_TRUE(seen.HasKey(kButter));
+    // The same list again: nothing more.
+    CFoodlistReport::AddItem(*handler, control.get(), &Topping(), false, true, -1, &seen);
+    EXPECT_EQ(Records(), std::vector<std::string>{kSalted});
+    // A plain item has no rows of its own.
+    control->ResetContent(false);
+    CFoodlistReport::AddItem(*handler, control.get(), List().GetFoodlistItem(0), false, false, -1, nullptr);
+    EXPECT_TRUE(Records().empty());
+}
+
+TEST_P(FoodlistReportRecords, ItemsLeftOutOfTheAnalysisGetNoRow)
+{
+    List().GetFoodlistItem(1)->SetIncludedInAnalysis(false);
+    control->ResetContent(false);
+    ASSERT_TRUE(CFoodlistReport::AddFoodlistRows(*handler, control.get(), nullptr, List(), false, nullptr));
+    EXPECT_EQ(Records(),
+              (std::vector<std::string>{kApples, "Butter topping", "  " + kSalted, "  " + kGranulated}));
+    List().GetFoodlistItem(1)->SetIncludedInAnalysis(true);
+}
+
+KORVANA_ON_BOTH_BACKENDS(FoodlistReportRecords);
+
+} // namespace

@@ -1,0 +1,687 @@
+// Items copied, cut, pasted and dragged between recipe windows: the XML the
+// clipboard carries, what a paste makes of it (fresh keys, the amounts and
+// notes kept, a recipe never inside itself), meals and intake days of a diet
+// log pasted into a recipe, and moves within one window keeping the items.
+
+#include "reports/framework/ItemClipboard.h"
+#include "app/ItemDocuments.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/FoodlistItemFactory.h"
+#include "labelgen/core/LabelProxy.h"
+#include "persons/Person.h"
+#include "persons/PersonDietLog.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/xml/XmlDom.h"
+#include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentPanes.h"
+#include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportContextMenus.h"
+#include "reports/framework/ReportSectionList.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+using korvana::test::BackendTest;
+
+namespace {
+
+constexpr int kCup = 3;
+const std::string kApples = "Apples, raw, with skin";
+const std::string kWholeMilk = "Milk, whole, 3.25% milkfat, with added vitamin D";
+const std::string kSalted = "Butter, salted";
+const std::string kFlourName = "Wheat flour, white, all-purpose, enriched, bleached";
+
+// One open recipe window.
+struct Window
+{
+    std::unique_ptr<CRecipeDoc> document;
+    std::unique_ptr<CRecipeItemsReportView> view;
+
+    CFoodlist& List() { return *document->GetBaseFood()->GetFoodlist(); }
+    CFoodlistDocumentReportControl* Control() { return view->GetItemsControl(); }
+    // The names of the top-level items, in order.
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < List().GetFoodlistItemCount(); ++i)
+            names.push_back(List().GetFoodlistItem(i)->GetName());
+        return names;
+    }
+    std::vector<int> Keys()
+    {
+        std::vector<int> keys;
+        for (int i = 0; i < List().GetFoodlistItemCount(); ++i)
+            keys.push_back(List().GetFoodlistItem(i)->GetFoodlistItemKey());
+        return keys;
+    }
+    void SelectTopLevel(const std::vector<int>& indexes)
+    {
+        CLongVector keys;
+        for (int index : indexes)
+            keys.Add(List().GetFoodlistItem(index)->GetFoodlistItemKey());
+        Control()->SelectItemsByKey(keys);
+    }
+};
+
+std::map<std::string, std::string> Attributes(const xmldom::Element& element)
+{
+    std::map<std::string, std::string> attributes;
+    for (const auto& [name, value] : element.GetAttributes())
+        attributes[name] = value;
+    return attributes;
+}
+
+class ItemClipboard : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        std::unique_ptr<CRecipe> topping = stored.Make("Butter topping", {{kButter, 50}, {kSugar, 20}}, 35);
+        std::unique_ptr<CBaseFoodInterface> savedTopping = stored.SaveAndLoad(*topping);
+        ASSERT_NE(savedTopping, nullptr);
+        toppingKey = savedTopping->GetKey();
+        std::unique_ptr<CRecipe> bowl =
+            stored.Make("Apple bowl", {{kApple, 200}, {kMilk, 120}, {-toppingKey, 30}}, 175);
+        std::unique_ptr<CRecipe> mix = stored.Make("Flour mix", {{kFlour, 100}, {kSugar, 50}}, 150);
+        Open(first, stored.SaveAndLoad(*bowl));
+        Open(second, stored.SaveAndLoad(*mix));
+        Open(toppingWindow, std::move(savedTopping));
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return answer;
+        });
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        if (QApplication::clipboard() != nullptr)
+            QApplication::clipboard()->clear();
+        mfc::SetMessageBoxHandler({});
+        for (Window* window : {&first, &second, &toppingWindow}) {
+            window->view.reset();
+            window->document.reset();
+        }
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+    void Open(Window& window, std::unique_ptr<CBaseFoodInterface> recipe)
+    {
+        ASSERT_NE(recipe, nullptr);
+        window.document = std::make_unique<CRecipeDoc>();
+        window.document->m_bAutoDelete = false;
+        window.document->SetBaseFood(std::move(recipe));
+        window.view = std::make_unique<CRecipeItemsReportView>();
+        window.document->AddView(window.view.get());
+        window.view->GetItemsEditHandler().SetConnection(stored.conn);
+        window.view->OnInitialUpdate();
+    }
+    std::string ClipboardText()
+    {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data != nullptr ? data->data(kItemClipboardFormat).toStdString() : std::string();
+    }
+    // Pastes the text into the window's recipe at the position.
+    CLongVector PasteText(Window& window, const std::string& text, int position = -1)
+    {
+        CLongVector keys;
+        window.Control()->GetCutCopyPasteHandler()->Paste(
+            window.Control(), window.view->GetItemsEditHandler(), text, keys, position);
+        return keys;
+    }
+    static std::string ItemXml(int type, int key, const std::string& quantity = "1", int measure = kGram)
+    {
+        return "<root><Item itemDataType=\"" + std::to_string(type) + "\" itemKey=\"" + std::to_string(key) +
+               "\" itemYieldKey=\"1\" itemQuantityText=\"" + quantity + "\" itemMeasureKey=\"" +
+               std::to_string(measure) + "\" mealType=\"0\" itemMemo=\"\"/></root>";
+    }
+
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    Window first;
+    Window second;
+    Window toppingWindow;
+    int toppingKey = 0;
+    std::vector<std::string> messages;
+    int answer = mfc::IDYES;
+};
+
+TEST_P(ItemClipboard, ACopiedItemIsOneElementOfSevenAttributesAndPastesAsAFreshItem)
+{
+    // The milk as the user typed it, with a note in another language.
+    CFoodlistItem* milk = first.List().GetFoodlistItem(1);
+    CQuantity typed;
+    typed.SetText("1 1/2");
+    milk->SetQuantity(typed);
+    milk->SetAmountMeasureKey(kCup);
+    milk->SetNote("für den Kuchen – très bien");
+    first.SelectTopLevel({1});
+    ASSERT_TRUE(first.Control()->CanCopy());
+    ASSERT_TRUE(first.Control()->Copy());
+
+    xmldom::Document document;
+    ASSERT_TRUE(document.LoadXml(ClipboardText())) << ClipboardText();
+    const std::vector<xmldom::Element> elements = document.GetDocumentElement().GetChildElements();
+    ASSERT_EQ(elements.size(), 1U);
+    EXPECT_EQ(elements[0].GetName(), "Item");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : elements[0].GetAttributes())
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"itemDataType", "itemKey", "itemYieldKey", "itemQuantityText",
+                                               "itemMeasureKey", "mealType", "itemMemo"}));
+    const std::map<std::string, std::string> attributes = Attributes(elements[0]);
+    EXPECT_EQ(attributes.at("itemDataType"), "1");
+    EXPECT_EQ(attributes.at("itemKey"), std::to_string(kMilk));
+    EXPECT_EQ(attributes.at("itemQuantityText"), "1 1/2");
+    EXPECT_EQ(attributes.at("itemMeasureKey"), std::to_string(kCup));
+    EXPECT_EQ(attributes.at("mealType"), "0");
+    EXPECT_EQ(attributes.at("itemMemo"), "für den Kuchen – très bien");
+
+    // Pasted into the other recipe: appended, its own key fresh.
+    ASSERT_TRUE(second.Control()->CanPaste());
+    ASSERT_TRUE(second.Control()->Paste());
+    ASSERT_EQ(second.Names(), (std::vector<std::string>{kFlourName, "Sugars, granulated", kWholeMilk}));
+    CFoodlistItem* pasted = second.List().GetFoodlistItem(2);
+    EXPECT_NE(pasted->GetFoodlistItemKey(), milk->GetFoodlistItemKey());
+    EXPECT_EQ(pasted->GetAmountQuantity().GetText(), "1 1/2");
+    EXPECT_EQ(pasted->GetAmountMeasureKey(), kCup);
+    EXPECT_EQ(pasted->GetNote(), "für den Kuchen – très bien");
+    EXPECT_TRUE(second.document->IsModified());
+    // The pasted row is the selected one.
+    ASSERT_EQ(second.Control()->GetSelectedRows()->GetCount(), 1);
+    EXPECT_EQ(second.view->GetItemsEditHandler().GetSelectedItem(second.Control(), 0), pasted);
+    // The source is untouched.
+    EXPECT_EQ(first.List().GetFoodlistItemCount(), 3);
+    EXPECT_FALSE(first.document->IsModified());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_P(ItemClipboard, ACopiedSubRecipeIsARecipeItemWhoseInnerItemsGetFreshKeys)
+{
+    first.SelectTopLevel({2});
+    ASSERT_TRUE(first.Control()->Copy());
+    xmldom::Document document;
+    ASSERT_TRUE(document.LoadXml(ClipboardText()));
+    const std::vector<xmldom::Element> elements = document.GetDocumentElement().GetChildElements();
+    ASSERT_EQ(elements.size(), 1U);
+    EXPECT_EQ(Attributes(elements[0]).at("itemDataType"), "2");
+    EXPECT_EQ(Attributes(elements[0]).at("itemKey"), std::to_string(toppingKey));
+
+    ASSERT_TRUE(second.Control()->Paste());
+    ASSERT_EQ(second.List().GetFoodlistItemCount(), 3);
+    CFoodlist* pastedInner = second.List().GetFoodlistItem(2)->GetFoodlist();
+    CFoodlist* sourceInner = first.List().GetFoodlistItem(2)->GetFoodlist();
+    ASSERT_NE(pastedInner, nullptr);
+    ASSERT_EQ(pastedInner->GetFoodlistItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(pastedInner->GetFoodlistItem(i)->GetKey(), sourceInner->GetFoodlistItem(i)->GetKey());
+        EXPECT_NE(pastedInner->GetFoodlistItem(i)->GetFoodlistItemKey(),
+                  sourceInner->GetFoodlistItem(i)->GetFoodlistItemKey());
+    }
+}
+
+TEST_P(ItemClipboard, MealsAndIntakeDaysOfADietLogPasteTheirItemsIntoARecipeAfterAsking)
+{
+    const std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds = CPersonDietLog::RegisterKinds();
+    {
+        CPerson person(CItemKey(2'000'101, 1, CPerson::kDataType));
+        ASSERT_TRUE(person.CreateLists());
+        SYSTEMTIME date{};
+        date.wYear = 2012;
+        date.wMonth = 3;
+        date.wDay = 3;
+        date.wHour = 12;
+        CFoodlistItem* day = person.AddDay("Day 2", date);
+        ASSERT_NE(day, nullptr);
+        const int yieldKey = first.List().GetFoodlistItem(0)->GetYieldKey();
+        const std::vector<std::tuple<int, std::string, int, std::string>> foods = {
+            {kMilk, "1 1/2", kCup, "sliced"}, {kApple, "150", kGram, ""}};
+        for (const auto& [key, quantity, measure, note] : foods) {
+            std::unique_ptr<CFoodlistItem> food = CPersonMealItemFactory().CreateNewItem();
+            food->SetItemKey(key, yieldKey, 1);
+            CQuantity amount;
+            amount.SetText(quantity);
+            food->SetQuantity(amount);
+            food->SetAmountMeasureKey(measure);
+            food->SetMealType(1);
+            food->SetIntakeKey(day->GetKey());
+            food->SetNote(note);
+            ASSERT_TRUE(person.AddDietLogItem(food, 0, -1));
+        }
+        CFoodlistItem* breakfast = person.GetIntake(0)->GetFoodlistItem(0);
+        CPersonReportCutCopyPasteHandler writer;
+
+        struct Case
+        {
+            const char* name;
+            CFoodlistItem* row;
+        };
+        for (const Case& c : {Case{"day", day}, Case{"meal", breakfast}}) {
+            SCOPED_TRACE(c.name);
+            const std::string text = writer.BuildXml({c.row});
+            xmldom::Document document;
+            ASSERT_TRUE(document.LoadXml(text)) << text;
+            xmldom::Element element = document.GetDocumentElement().GetChildElements().at(0);
+            if (c.row == day) {
+                EXPECT_EQ(element.GetName(), "IntakeDay");
+                EXPECT_EQ(Attributes(element).at("createDate"), "03/03/2012");
+                EXPECT_EQ(Attributes(element).at("name"), "Day 2");
+                ASSERT_EQ(element.GetChildElements().size(), 1U);
+                element = element.GetChildElements()[0];
+            }
+            EXPECT_EQ(element.GetName(), "Meal");
+            EXPECT_EQ(Attributes(element).at("itemKey"), std::to_string(breakfast->GetFoodlist()->GetKey()));
+            const std::vector<xmldom::Element> items = element.GetChildElements();
+            ASSERT_EQ(items.size(), 2U);
+            EXPECT_EQ(Attributes(items[0]).at("itemKey"), std::to_string(kMilk));
+            EXPECT_EQ(Attributes(items[0]).at("itemQuantityText"), "1 1/2");
+            EXPECT_EQ(Attributes(items[0]).at("mealType"), "1");
+            EXPECT_EQ(Attributes(items[0]).at("itemMemo"), "sliced");
+
+            // No: the recipe stays as it was.
+            messages.clear();
+            answer = mfc::IDNO;
+            CLongVector keys = PasteText(second, text);
+            EXPECT_EQ(messages, std::vector<std::string>{PasteMealsIntoRecipeQuestion()});
+            EXPECT_EQ(keys.GetCount(), 0);
+            EXPECT_EQ(second.List().GetFoodlistItemCount(), 2);
+
+            // Yes: the meal's items join the recipe, without meal types.
+            answer = mfc::IDYES;
+            keys = PasteText(second, text);
+            ASSERT_EQ(keys.GetCount(), 1);
+            ASSERT_EQ(second.List().GetFoodlistItemCount(), 4);
+            CFoodlistItem* milk = second.List().GetFoodlistItem(2);
+            CFoodlistItem* apples = second.List().GetFoodlistItem(3);
+            EXPECT_EQ(keys.GetAt(0), apples->GetFoodlistItemKey()) << "the last item made answers";
+            EXPECT_EQ(milk->GetName(), kWholeMilk);
+            EXPECT_EQ(milk->GetAmountQuantity().GetText(), "1 1/2");
+            EXPECT_EQ(milk->GetAmountMeasureKey(), kCup);
+            EXPECT_EQ(milk->GetNote(), "sliced");
+            EXPECT_EQ(milk->GetMealType(), 0);
+            EXPECT_EQ(apples->GetName(), kApples);
+            EXPECT_DOUBLE_EQ(apples->GetAmountQuantity().GetValue(), 150);
+            second.List().RemoveFoodlistItemAt(3);
+            second.List().RemoveFoodlistItemAt(2);
+        }
+    }
+    CPersonDietLog::RestoreKinds(kinds);
+}
+
+TEST_P(ItemClipboard, ARecipeIsNeverPastedIntoItselfAndForeignTextsPasteNothing)
+{
+    const std::string refused = LoadResourceString(IDS_FOODLIST_RECIPE_IN_ITSELF);
+    const int bowlKey = first.document->GetBaseFood()->GetKey();
+    struct Case
+    {
+        const char* name;
+        Window* target;
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"the recipe into itself", &first, ItemXml(2, bowlKey), refused},
+        {"through its sub-recipe", &toppingWindow, ItemXml(2, bowlKey), refused},
+        {"not XML", &second, "bowl of apples", ClipboardItemsUnreadableText()},
+        {"another document", &second, "<list><Item itemDataType=\"1\"/></list>",
+         ClipboardItemsUnreadableText()},
+        {"an unknown kind", &second, ItemXml(9, kApple), ""},
+        {"no key", &second, ItemXml(1, -5), ""},
+        {"no measure", &second, ItemXml(1, kApple, "1", 0), ""},
+        {"no quantity", &second, ItemXml(1, kApple, ""), ""},
+        {"a key of no food", &second, ItemXml(1, 1'999'999), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::vector<int> before = c.target->Keys();
+        const CLongVector keys = PasteText(*c.target, c.text);
+        EXPECT_EQ(c.target->Keys(), before);
+        for (int i = 0; i < keys.GetCount(); ++i)
+            EXPECT_EQ(keys.GetAt(i), -1);
+        if (!c.message.empty()) {
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.front(), c.message);
+        }
+        EXPECT_FALSE(c.target->document->IsModified());
+    }
+}
+
+TEST_P(ItemClipboard, ItemsPastedAtOnePositionStandInReverseOrder)
+{
+    const std::string text = "<root>" + ItemXml(1, kApple).substr(6, ItemXml(1, kApple).size() - 13) +
+                             ItemXml(1, kMilk).substr(6, ItemXml(1, kMilk).size() - 13) + "</root>";
+    const CLongVector keys = PasteText(second, text, 1);
+    ASSERT_EQ(keys.GetCount(), 2);
+    EXPECT_EQ(second.Names(),
+              (std::vector<std::string>{kFlourName, kWholeMilk, kApples, "Sugars, granulated"}));
+}
+
+TEST_P(ItemClipboard, CutDeletesWithoutAskingAndOnlyWhatReachedTheClipboard)
+{
+    first.SelectTopLevel({0, 1});
+    ASSERT_TRUE(first.Control()->Cut());
+    EXPECT_TRUE(messages.empty()) << "cut does not ask";
+    EXPECT_EQ(first.Names(), (std::vector<std::string>{"Butter topping"}));
+    ASSERT_TRUE(second.Control()->Paste());
+    EXPECT_EQ(second.Names(),
+              (std::vector<std::string>{kFlourName, "Sugars, granulated", kApples, kWholeMilk}));
+    // Nothing selected: nothing to cut or copy.
+    first.Control()->GetSelectedRows()->Clear();
+    EXPECT_FALSE(first.Control()->CanCut());
+    EXPECT_FALSE(first.Control()->Cut());
+    EXPECT_EQ(first.List().GetFoodlistItemCount(), 1);
+}
+
+TEST_P(ItemClipboard, AMoveWithinOneRecipeKeepsTheItemsAndTheirKeys)
+{
+    CFoodlistItem* apples = first.List().GetFoodlistItem(0);
+    apples->SetNote("kept");
+    apples->SetIncludedInAnalysis(false);
+    const std::vector<int> keys = first.Keys();
+    // The apples and the milk after the topping (below its row's middle).
+    ASSERT_TRUE(first.Control()->MoveItemsWithin({keys[0], keys[1]}, keys[2], false));
+    EXPECT_EQ(first.Keys(), (std::vector<int>{keys[2], keys[0], keys[1]}));
+    EXPECT_EQ(first.List().GetFoodlistItem(1)->GetNote(), "kept");
+    EXPECT_FALSE(first.List().GetFoodlistItem(1)->IsIncludedInAnalysis());
+    EXPECT_DOUBLE_EQ(first.List().GetFoodlistItem(2)->GetAmountQuantity().GetValue(), 120);
+    // Back before the topping (above its row's middle).
+    ASSERT_TRUE(first.Control()->MoveItemsWithin({keys[1]}, keys[2], true));
+    EXPECT_EQ(first.Keys(), (std::vector<int>{keys[1], keys[2], keys[0]}));
+    // Dropped on itself: nothing moves.
+    ASSERT_TRUE(first.Control()->MoveItemsWithin({keys[1]}, keys[1], true));
+    EXPECT_EQ(first.Keys(), (std::vector<int>{keys[1], keys[2], keys[0]}));
+}
+
+TEST_P(ItemClipboard, ADropPastesBeforeOrAfterTheTargetRowAndKeepsTheAnswersForTheSource)
+{
+    CPersonReportCutCopyPasteHandler writer;
+    const std::string text = writer.BuildXml({first.List().GetFoodlistItem(1)});
+    const int sugarKey = second.List().GetFoodlistItem(1)->GetFoodlistItemKey();
+    // Lower half of the sugar row: after it.
+    EXPECT_EQ(second.view->DropItems(sugarKey, false, text), 1);
+    EXPECT_EQ(second.Names(), (std::vector<std::string>{kFlourName, "Sugars, granulated", kWholeMilk}));
+    ASSERT_EQ(CFoodlistDocumentReportControl::GetLastDropAnswers().GetCount(), 1);
+    EXPECT_EQ(CFoodlistDocumentReportControl::GetLastDropAnswers().GetAt(0),
+              second.List().GetFoodlistItem(2)->GetFoodlistItemKey());
+    // Upper half: before it.
+    EXPECT_EQ(second.view->DropItems(sugarKey, true, text), 1);
+    EXPECT_EQ(second.Names(),
+              (std::vector<std::string>{kFlourName, kWholeMilk, "Sugars, granulated", kWholeMilk}));
+    // Onto an item of a sub-recipe: the offer to open it, nothing pasted.
+    first.Control()->ExpandAll();
+    const int butterKey =
+        first.List().GetFoodlistItem(2)->GetFoodlist()->GetFoodlistItem(0)->GetFoodlistItemKey();
+    answer = mfc::IDNO;
+    EXPECT_EQ(first.view->DropItems(butterKey, true, text), 0);
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find("Butter topping"), std::string::npos);
+    EXPECT_EQ(first.List().GetFoodlistItemCount(), 3);
+    // A refused item answers -1: its original must stay where it was.
+    EXPECT_EQ(toppingWindow.view->DropItems(toppingWindow.List().GetFoodlistItem(0)->GetFoodlistItemKey(),
+                                            true, ItemXml(2, first.document->GetBaseFood()->GetKey())),
+              0);
+    ASSERT_EQ(CFoodlistDocumentReportControl::GetLastDropAnswers().GetCount(), 1);
+    EXPECT_EQ(CFoodlistDocumentReportControl::GetLastDropAnswers().GetAt(0), -1);
+}
+
+TEST_P(ItemClipboard, SelectionStaysAmongItemsOfOneLevelAndTheEditCommandsFollowIt)
+{
+    first.view->show();
+    QApplication::setActiveWindow(first.view.get());
+    first.Control()->setFocus();
+    first.Control()->ExpandAll();
+    ASSERT_EQ(first.Control()->GetRows()->GetCount(), 5);
+    CXTPReportRows* rows = first.Control()->GetRows();
+    first.Control()->GetSelectedRows()->Select(rows->GetAt(0));
+    // Ctrl+click on the topping's butter (another level) changes nothing.
+    const QRect butter =
+        first.Control()->GetCellRect(rows->GetAt(3), first.Control()->GetColumns()->GetAt(0));
+    QTest::mouseClick(first.Control()->viewport(), Qt::LeftButton, Qt::ControlModifier, butter.center());
+    EXPECT_EQ(first.Control()->GetSelectedRows()->GetCount(), 1);
+    EXPECT_TRUE(rows->GetAt(0)->IsSelected());
+    // Ctrl+Space: a row of another level does not join, one of the same
+    // level does, and a selected one leaves.
+    // Ctrl+arrows move the focus without selecting.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(first.Control(), Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(first.Control()->GetFocusedRow(), rows->GetAt(4));
+    QTest::keyClick(first.Control(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(first.Control()->GetSelectedRows()->GetCount(), 1);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(first.Control(), Qt::Key_Up, Qt::ControlModifier);
+    ASSERT_EQ(first.Control()->GetFocusedRow(), rows->GetAt(1));
+    QTest::keyClick(first.Control(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(first.Control()->GetSelectedRows()->GetCount(), 2);
+    QTest::keyClick(first.Control(), Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(first.Control()->GetSelectedRows()->GetCount(), 1);
+    first.Control()->setFocus();
+
+    // Ctrl+C copies the selected item; Ctrl+V in the other window pastes it.
+    const auto enabled = [](CRecipeItemsReportView& view, int command) {
+        mfc::CCmdUI ui(command);
+        view.OnCmdMsg(command, mfc::CmdMsg::Update, &ui);
+        return ui.IsEnabled();
+    };
+    EXPECT_TRUE(enabled(*first.view, ID_EDIT_COPY));
+    EXPECT_TRUE(enabled(*first.view, ID_EDIT_SELECT_ALL));
+    EXPECT_FALSE(enabled(*first.view, ID_EDIT_PASTE)) << "the clipboard holds no items";
+    QTest::keyClick(first.Control(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_NE(ClipboardText().find("itemKey=\"" + std::to_string(kApple) + "\""), std::string::npos);
+    EXPECT_TRUE(enabled(*first.view, ID_EDIT_PASTE));
+    first.view->hide();
+    second.view->show();
+    QApplication::setActiveWindow(second.view.get());
+    second.Control()->setFocus();
+    QTest::keyClick(second.Control(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(second.Names(), (std::vector<std::string>{kFlourName, "Sugars, granulated", kApples}));
+    // Select All, then it is disabled.
+    QTest::keyClick(second.Control(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(second.Control()->GetSelectedRows()->GetCount(), second.Control()->GetRows()->GetCount());
+    EXPECT_FALSE(enabled(*second.view, ID_EDIT_SELECT_ALL));
+    second.view->hide();
+}
+
+TEST_P(ItemClipboard, TheQuickSearchKeysRunTheirSearches)
+{
+    struct Seen
+    {
+        int mode;
+        std::vector<int> types;
+        bool more;
+        bool nutrient;
+    };
+    std::vector<Seen> seen;
+    CFoodlistDocumentReportHandler& handler = first.view->GetItemsEditHandler();
+    handler.SetSelector([&](const std::string&, const CSelectionCriteria& criteria, CItemKey&) {
+        std::vector<int> types;
+        for (int i = 0; i < criteria.GetItemTypes().GetCount(); ++i)
+            types.push_back(criteria.GetItemTypes().GetAt(i));
+        seen.push_back({criteria.GetMode(), types, handler.IsStartWithMoreSearch(),
+                        handler.IsStartWithNutrientSearch()});
+        return false; // cancelled
+    });
+    struct Case
+    {
+        Qt::Key key;
+        int mode;
+        std::vector<int> types;
+        bool more;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Key_F3, 9, {2, 1}, true}, {Qt::Key_F4, 1, {2, 1}, false}, {Qt::Key_F6, 4, {2, 1}, false},
+        {Qt::Key_F7, 0, {2}, false},   {Qt::Key_F8, 9, {2, 1}, false}, {Qt::Key_F11, 3, {2, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        seen.clear();
+        QTest::keyClick(first.Control(), c.key);
+        ASSERT_EQ(seen.size(), 1U);
+        EXPECT_EQ(seen[0].mode, c.mode);
+        EXPECT_EQ(seen[0].types, c.types);
+        EXPECT_EQ(seen[0].more, c.more);
+        EXPECT_FALSE(seen[0].nutrient);
+        EXPECT_FALSE(handler.IsStartWithMoreSearch()) << "the flag holds for one search";
+    }
+    EXPECT_EQ(first.List().GetFoodlistItemCount(), 3);
+    handler.SetSelector({});
+}
+
+TEST_P(ItemClipboard, TheRightClickMenusOfTheControlsAndTheirCommands)
+{
+    struct Case
+    {
+        int menu;
+        std::vector<int> ids;
+    };
+    const std::vector<Case> cases = {
+        {IDR_FOODLIST_REPORT_MENU,
+         {ID_REPORT_EXPAND_ALL, ID_REPORT_COLLAPSE_ALL, 0, ID_EXPORT_REPORT_TO_FILE,
+          ID_EXPORT_REPORT_TO_CLIPBOARD, 0, ID_TREE_CLEAR_SORT}},
+        {IDR_NUTRIENT_LIST_REPORT_MENU, {ID_EXPORT_REPORT_TO_FILE, ID_EXPORT_REPORT_TO_CLIPBOARD}},
+        {0, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ids;
+        for (const ReportMenuEntry& entry : ReportContextMenuEntries(c.menu))
+            ids.push_back(entry.id);
+        EXPECT_EQ(ids, c.ids) << c.menu;
+    }
+    EXPECT_EQ(CFoodlistReportControl(nullptr).GetContextMenuId(), IDR_FOODLIST_REPORT_MENU);
+    EXPECT_EQ(CNutrientListReportControl(nullptr).GetContextMenuId(), IDR_NUTRIENT_LIST_REPORT_MENU);
+    CReportControl plain(nullptr);
+    EXPECT_FALSE(plain.ShowContextMenu({1, 1}));
+
+    // The recipe window's menu: Copy enabled with a row selected, Paste not;
+    // choosing Copy copies.
+    first.SelectTopLevel({0});
+    first.view->show();
+    QApplication::setActiveWindow(first.view.get());
+    first.Control()->setFocus();
+    std::map<int, bool> states;
+    CReportControl::SetContextMenuRunner([&](QMenu& menu) -> QAction* {
+        QAction* copy = nullptr;
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            states[action->data().toInt()] = action->isEnabled();
+            if (action->data().toInt() == ID_EDIT_COPY)
+                copy = action;
+        }
+        return copy;
+    });
+    EXPECT_TRUE(first.Control()->ShowContextMenu({5, 5}));
+    CReportControl::SetContextMenuRunner({});
+    EXPECT_EQ(states.size(), 14U);
+    EXPECT_TRUE(states[ID_EDIT_COPY]);
+    EXPECT_FALSE(states[ID_EDIT_PASTE]);
+    EXPECT_TRUE(states[ID_FOODLIST_MODIFY_ITEM]);
+    EXPECT_NE(ClipboardText().find("itemKey=\"" + std::to_string(kApple) + "\""), std::string::npos);
+    first.view->hide();
+}
+
+TEST_P(ItemClipboard, TheWindowsReportIsInitializedOnItsDocumentWithTheItemsCurrent)
+{
+    CDocumentReportHandler* report = first.view->GetDocumentReportHandler();
+    ASSERT_NE(report, nullptr);
+    IDocumentReportHandler& asInterface = *report;
+    EXPECT_EQ(asInterface.AsDocumentReportHandler(), report);
+    EXPECT_EQ(report->GetDocument(), first.document.get());
+    EXPECT_EQ(first.view->GetCurrentSectionId(), 32);
+    // Cut and copy work on the items section only.
+    first.SelectTopLevel({0});
+    EXPECT_TRUE(first.Control()->CanCopy());
+    report->GetSectionList().SetCurrentSectionId(34);
+    EXPECT_FALSE(first.Control()->CanCopy());
+    EXPECT_FALSE(first.Control()->CanCut());
+    report->GetSectionList().SetCurrentSectionId(32);
+}
+
+TEST_P(ItemClipboard, ClearSortOrderPutsTheRowsBackInTheRecipesOrderKeepingWhatWasOpen)
+{
+    CFoodlistDocumentReportControl* control = first.Control();
+    const auto topRows = [control] {
+        std::vector<std::string> names;
+        for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+            if (control->GetRows()->GetAt(i)->GetParentRow() == nullptr)
+                names.push_back(
+                    control->GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr).toStdString());
+        }
+        return names;
+    };
+    control->SortBy(control->GetColumns()->GetAt(0), false);
+    control->Populate();
+    ASSERT_EQ(topRows(), (std::vector<std::string>{kWholeMilk, "Butter topping", kApples}));
+    ASSERT_EQ(control->GetSortColumn(), 0);
+    // The topping closed by the user stays closed.
+    for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+        if (control->GetRows()->GetAt(i)->HasChildren())
+            control->GetRows()->GetAt(i)->SetExpanded(false);
+    }
+    ASSERT_EQ(control->GetRows()->GetCount(), 3);
+    ASSERT_TRUE(first.view->RunOwnCommand(ID_TREE_CLEAR_SORT));
+    EXPECT_EQ(topRows(), (std::vector<std::string>{kApples, kWholeMilk, "Butter topping"}));
+    EXPECT_EQ(control->GetSortColumn(), -1);
+    EXPECT_TRUE(control->GetColumns()->GetSortOrder().empty());
+    EXPECT_EQ(control->GetRows()->GetCount(), 3) << "the topping stays closed";
+}
+
+TEST_P(ItemClipboard, TheNotesPaneWritesTheNotesAtOnceAndTheLegendNamesTheKeys)
+{
+    first.document->GetBaseFood()->SetNotes("Serve warm");
+    CFoodlistDocumentNotesFormView notes;
+    notes.SetOwnerView(first.view.get());
+    notes.OnInitialUpdate();
+    EXPECT_EQ(notes.GetEdit()->toPlainText(), QStringLiteral("Serve warm"));
+    EXPECT_FALSE(first.document->IsModified()) << "reading changes nothing";
+    notes.GetEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes.GetEdit(), " or cold");
+    EXPECT_EQ(first.document->GetBaseFood()->GetNotes(), "Serve warm or cold");
+    EXPECT_TRUE(first.document->IsModified());
+    first.document->GetBaseFood()->SetNotes("Chill first");
+    notes.RefreshNotes();
+    EXPECT_EQ(notes.GetEdit()->toPlainText(), QStringLiteral("Chill first"));
+
+    CFoodlistDocumentFKeysFormView legend;
+    EXPECT_TRUE(legend.GetEdit()->isReadOnly());
+    const QStringList lines = legend.GetEdit()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("F1 - Help")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("F5 - Nutrient Search")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("F6 - User Code")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("F12 - Open Ingredient")));
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+        notes.resize(500, 80);
+        legend.resize(legend.sizeHint().expandedTo(legend.minimumSizeHint()));
+        notes.grab().save(shots + QStringLiteral("/foodlist-notes-pane.png"));
+        legend.grab().save(shots + QStringLiteral("/foodlist-fkeys-pane.png"));
+    }
+}
+
+KORVANA_ON_BOTH_BACKENDS(ItemClipboard);
+
+} // namespace
