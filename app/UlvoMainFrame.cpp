@@ -2,6 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "app/MainMenus.h"
+#include "app/ReportsGroups.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
@@ -79,6 +80,12 @@ CUlvoMainFrame::CUlvoMainFrame()
     for (const int configure :
          {CTaskPanel::kReportsConfigureCommand, CTaskPanel::kAdditionalConfigureCommand})
         OnCommand(configure, [this, configure] { ConfigureReportGroup(configure); });
+    // The additional reports of the active document's groups.
+    OnCommandRange(CReportsPlusGroup::kFirstCommand, CReportsPlusGroup::kLastCommand,
+                   [this](int id) { RunAdditionalReportCommand(id); });
+    OnUpdateCommandUIRange(
+        CReportsPlusGroup::kFirstCommand, CReportsPlusGroup::kLastCommand,
+        [this](mfc::CCmdUI* ui) { ui->Enable(!FindAdditionalReport(ui->m_nID, false).empty()); });
     setObjectName(QStringLiteral("CUlvoMainFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     MDIClient()->setObjectName(QStringLiteral("MDIClient"));
@@ -219,8 +226,8 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
             documents.push_back({document->GetTitle(), document->GetPathName(), icon});
         }
     }
-    m_reportGroups = BuildReportGroups(documentType);
-    m_taskPanel->Refresh(documents, &m_reportGroups);
+    m_currentGroups = GetReportsGroups(documentType);
+    m_taskPanel->Refresh(documents, m_currentGroups);
 }
 
 namespace {

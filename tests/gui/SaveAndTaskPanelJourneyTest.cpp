@@ -62,7 +62,7 @@ class SaveAndTaskPanelJourney : public ::testing::Test
 protected:
     void TearDown() override
     {
-        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetAdditionalReportRunner({});
         connection.reset();
         if (frame != nullptr) {
             env.messageAnswer = mfc::IDNO;
@@ -213,7 +213,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     // The group's Configure window, Information, and the help of the main window.
     env.dialogs.clear();
     env.dialogAction = [](mfc::CDialog& dialog) {
-        EXPECT_NE(dialog.findChild<QListWidget*>(QStringLiteral("IDC_SELECT_TASK_PANEL_ITEMS_LIST")),
+        EXPECT_NE(dialog.findChild<QListWidget*>(QStringLiteral("IDC_TASK_PANEL_SHOW_LIST")),
                   nullptr);
         Look(dialog, QStringLiteral("configure-task-panel-reports"));
         dialog.OnCancel();
