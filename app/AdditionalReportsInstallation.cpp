@@ -62,4 +62,8 @@ void InstallAdditionalReports(CUlvoApp& application)
     application.AddCommandTarget(std::move(commands));
     CUlvoMainFrame::SetAdditionalReportRunner(
         [opener](const std::string& path) { opener->OpenReport(path); });
+    // The reports that need a profile let the user choose it on the recipe's
+    // comparison page.
+    application.SetProfileSelector(
+        [](CBaseFoodDocument& document) { return EditRecipeComparison(document); });
 }

@@ -67,3 +67,14 @@ std::string ProfileGuardMessage(int commandId)
         return std::string();
     }
 }
+
+bool CUlvoApp::CheckReportProfile(int commandId)
+{
+    const std::string message = ProfileGuardMessage(commandId);
+    if (message.empty())
+        return true;
+    auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
+    if (document == nullptr)
+        return false;
+    return AskToSelectProfile(*document, message, m_profileSelector);
+}

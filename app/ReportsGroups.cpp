@@ -239,16 +239,11 @@ void CMenuDataTreeNode::CollectLeaves(std::vector<CMenuDataTreeNode*>& leaves)
 
 void CMenuDataTreeNode::BuildTree(const std::string& folder, const BuildOptions& options, int& counter)
 {
-    Build(folder, std::string(), options, counter, false);
-}
-
-void CMenuDataTreeNode::BuildFileTree(const std::string& folder, const BuildOptions& options, int& counter)
-{
-    Build(folder, std::string(), options, counter, true);
+    Build(folder, std::string(), options, counter);
 }
 
 void CMenuDataTreeNode::Build(const std::string& folder, const std::string& relative,
-                              const BuildOptions& options, int& counter, bool fileTree)
+                              const BuildOptions& options, int& counter)
 {
     m_key = folder;
     const QDir dir(QString::fromStdString(folder));
@@ -264,8 +259,6 @@ void CMenuDataTreeNode::Build(const std::string& folder, const std::string& rela
         if (!isFolder) {
             const QString name = info.fileName();
             const int dot = name.lastIndexOf(QLatin1Char('.'));
-            if (fileTree && !options.extensions.empty() && dot < 0)
-                continue;
             if (!options.extensions.empty()) {
                 const std::string extension = dot < 0 ? std::string() : name.mid(dot + 1).toStdString();
                 if (std::find(options.extensions.begin(), options.extensions.end(), extension) ==
@@ -276,7 +269,7 @@ void CMenuDataTreeNode::Build(const std::string& folder, const std::string& rela
         CMenuDataTreeNode child;
         child.m_name = (isFolder ? info.fileName() : info.completeBaseName()).toStdString();
         child.m_key = info.filePath().toStdString();
-        child.m_bitmapFolder = fileTree ? std::string() : m_bitmapFolder;
+        child.m_bitmapFolder = m_bitmapFolder;
         const std::string childRelative = relative + "/" + info.fileName().toStdString();
         if (!isFolder) {
             if (options.skip && options.skip(childRelative))
@@ -291,8 +284,8 @@ void CMenuDataTreeNode::Build(const std::string& folder, const std::string& rela
                                             child.m_name) != options.excludedFolders.end();
             if (!excluded && m_folder != 0) {
                 const int before = counter;
-                child.Build(child.m_key, childRelative, options, counter, fileTree);
-                if (!fileTree && counter == before)
+                child.Build(child.m_key, childRelative, options, counter);
+                if (counter == before)
                     continue;
             }
         }
@@ -300,16 +293,14 @@ void CMenuDataTreeNode::Build(const std::string& folder, const std::string& rela
     }
     if (m_children.empty())
         return;
-    if (!fileTree) {
-        const auto bitmaps = FindBitmaps(m_bitmapFolder);
-        for (CMenuDataTreeNode& child : m_children) {
-            if (!child.IsLeaf())
-                continue;
-            for (const auto& [title, path] : bitmaps) {
-                if (title == child.m_name) {
-                    child.m_bitmapFile = path;
-                    break;
-                }
+    const auto bitmaps = FindBitmaps(m_bitmapFolder);
+    for (CMenuDataTreeNode& child : m_children) {
+        if (!child.IsLeaf())
+            continue;
+        for (const auto& [title, path] : bitmaps) {
+            if (title == child.m_name) {
+                child.m_bitmapFile = path;
+                break;
             }
         }
     }

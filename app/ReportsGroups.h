@@ -109,10 +109,6 @@ public:
     // folders come before files and each by name ignoring case. The current
     // directory is not changed.
     void BuildTree(const std::string& folder, const BuildOptions& options, int& counter);
-    // The nutrient-list files' variant: no bitmaps, subfolders kept (built
-    // unless excluded) even when they hold no file, an empty extension list
-    // takes every file.
-    void BuildFileTree(const std::string& folder, const BuildOptions& options, int& counter);
 
     // Appends the children and sorts them again (folders first, by name).
     void AppendChildren(std::vector<CMenuDataTreeNode> children);
@@ -122,7 +118,7 @@ public:
 
 private:
     void Build(const std::string& folder, const std::string& relative, const BuildOptions& options,
-               int& counter, bool fileTree);
+               int& counter);
 
     std::vector<CMenuDataTreeNode> m_children;
 };

@@ -157,6 +157,14 @@ public:
     CNutrientSelection& GetNutrientsToView() { return m_nutrientsToView; }
     // The nutrient the single-nutrient reports show (app/ReportCommandServices.h).
     int GetCurrentSingleNutrientKey();
+    // The profile guard of a report command (10057, 10072) for the active
+    // document: true when the command may go on. The selector lets the user
+    // choose the recipe's profile (the composition installs the editor).
+    bool CheckReportProfile(int commandId);
+    void SetProfileSelector(std::function<bool(CBaseFoodDocument&)> selector)
+    {
+        m_profileSelector = std::move(selector);
+    }
     bool IsFeatureAvailable(int feature) const;
     bool IsAuditTrailEnabled() const;
     void ReportError(const std::string& action, const std::string& message, const std::string& details,
@@ -493,6 +501,7 @@ private:
     std::shared_ptr<QPrinter> m_measuringPrinter;
     std::shared_ptr<gdi::CDC> m_measuringDC;
     std::function<void()> m_printerChanged;
+    std::function<bool(CBaseFoodDocument&)> m_profileSelector;
     LabelSettingsRunner m_labelSettingsRunner;
     int m_progressNesting = 0;
     CNutrientSelection m_nutrientsToView;

@@ -15,6 +15,8 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -214,8 +216,12 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
         return;
     // The open documents, in the order of their windows.
     std::vector<CTaskPanel::DocumentEntry> documents;
+    // A document with several windows (its report windows) is listed once.
+    std::vector<const mfc::CDocument*> listed;
     for (mfc::CMDIChildWnd* child : GetChildFrames()) {
-        if (mfc::CDocument* document = child->GetActiveDocument()) {
+        mfc::CDocument* document = child->GetActiveDocument();
+        if (document != nullptr && std::find(listed.begin(), listed.end(), document) == listed.end()) {
+            listed.push_back(document);
             const auto* item = dynamic_cast<const CUlvoDocument*>(document);
             const int type = item != nullptr ? item->GetDocumentType() : 0;
             const int icon = type == 1    ? m_taskPanel->m_ingredientIconId

@@ -1653,6 +1653,9 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
     EXPECT_EQ(report->GetActiveDocument(), recipe);
+    // The recipe's two windows are one document in the Documents group.
+    EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
+              (std::vector<std::string>{"Butter, salted", "Apple butter"}));
     FrameOf(recipe)->ActivateFrame(true);
     EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
     Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");

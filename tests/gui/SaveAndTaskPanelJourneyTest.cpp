@@ -79,6 +79,8 @@ protected:
             app.m_pMainWnd = nullptr;
         }
         app.ExitInstance();
+        // The sheet remembers the page it was left on for the program's run.
+        ForgetLastActivePages();
     }
 
     CBaseFoodDocument* ActiveDocument() const
@@ -110,6 +112,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     InstallAdditionalReports(app);
+    InstallItemEditors(app);
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
