@@ -7,6 +7,7 @@
 #include "app/ReportsGroups.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ TEST(ReportsTreeCtrl, BoxesFollowClicksAndSpaceAndSetTheShownFlag)
     tree.expandItem(group);
     EXPECT_EQ(tree.GetImage(group), CReportsTreeCtrl::kOpenFolderImage);
     QApplication::processEvents();
+    // Its picture, to be looked at.
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        tree.grab().save(QDir(folder).filePath(QStringLiteral("reports-tree.png")));
+    }
 
     const struct
     {
