@@ -93,6 +93,7 @@ void CUlvoMainFrame::RunAdditionalReportCommand(int commandId)
 
 void CUlvoMainFrame::ShowMorePopup(int moreCommand)
 {
+    m_moreCommand = moreCommand;
     if (m_currentGroups == nullptr)
         return;
     const CReportsConfigurableGroup& group =

@@ -82,6 +82,7 @@ CUlvoMainFrame::CUlvoMainFrame()
     for (const int configure :
          {CTaskPanel::kReportsConfigureCommand, CTaskPanel::kAdditionalConfigureCommand})
         OnCommand(configure, [this, configure] { ConfigureReportGroup(configure); });
+    OnCommand(kMorePopupCommand, [this] { ShowMorePopup(m_moreCommand); });
     // The additional reports of the active document's groups.
     OnCommandRange(CReportsPlusGroup::kFirstCommand, CReportsPlusGroup::kLastCommand,
                    [this](int id) { RunAdditionalReportCommand(id); });

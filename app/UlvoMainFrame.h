@@ -62,7 +62,9 @@ public:
     static void SetAdditionalReportRunner(AdditionalReportRunner runner);
     void RunAdditionalReportCommand(int commandId);
     // "More..." of a group (45047 Reports, 45049 Doreviv UDID): the group's
-    // other reports in a popup at the cursor; the chosen one runs.
+    // other reports in a popup at the cursor; the chosen one runs. The popup
+    // command (10033) shows it again for the group chosen last.
+    static constexpr int kMorePopupCommand = 10033;
     void ShowMorePopup(int moreCommand);
     // "Configure..." (45048, 45050): the user chooses the group's reports to
     // show on a copy of the group; OK applies it and keeps the choice in the
@@ -132,6 +134,7 @@ private:
     std::unique_ptr<CReportsGroups> m_recipeGroups;
     std::unique_ptr<CReportsGroups> m_personGroups;
     CReportsGroups* m_currentGroups = nullptr;
+    int m_moreCommand = 45047;
 };
 
 class CChildFrame : public mfc::CMDIChildWnd

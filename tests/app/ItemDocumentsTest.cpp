@@ -1710,6 +1710,11 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
               QString::fromStdString("AdditionalReport:" + reports.front()));
+    // The More popup command (10033) shows the popup of the group whose
+    // "More..." was chosen last.
+    offered.clear();
+    mfc::RouteCommand(Frame(), CUlvoMainFrame::kMorePopupCommand);
+    EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
     // The choice is the user's setting: stored in the database and read back
     // at the next start, the panel shows it again.
     std::string stored;
