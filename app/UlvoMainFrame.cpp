@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -235,6 +236,15 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
     }
     m_currentGroups = GetReportsGroups(documentType);
     m_taskPanel->Refresh(documents, m_currentGroups);
+    // A bar too narrow for its longest link grows until every link reads whole.
+    if (m_taskPanelBar != nullptr && m_taskPanel->widget() != nullptr && !m_taskPanelBar->isFloating()) {
+        m_taskPanel->widget()->adjustSize();
+        const int wanted = m_taskPanel->widget()->sizeHint().width() +
+                           m_taskPanel->verticalScrollBar()->sizeHint().width() +
+                           2 * m_taskPanel->frameWidth();
+        if (m_taskPanel->viewport()->width() + m_taskPanel->verticalScrollBar()->sizeHint().width() < wanted)
+            resizeDocks({m_taskPanelBar}, {wanted}, Qt::Horizontal);
+    }
 }
 
 namespace {

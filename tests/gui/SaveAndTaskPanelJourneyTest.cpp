@@ -25,14 +25,17 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "reports/graphs/GraphReportCommands.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,6 +116,8 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     InstallAdditionalReports(app);
     InstallItemEditors(app);
+    // The graph windows: their reports join the panel's "Reports" group.
+    app.AddCommandTarget(std::make_unique<CGraphReportCommands>());
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
@@ -291,8 +296,48 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     EXPECT_EQ(captions.at(captions.size() - 2), QStringLiteral("More..."));
     EXPECT_EQ(app.GetPreferences()->ShowRecipeReportsPlusListString.rfind("/Recipe/Spreadsheet.xml,", 0), 0u)
         << app.GetPreferences()->ShowRecipeReportsPlusListString;
+    // The program's reports whose windows exist, in the table's order.
+    CXTPTaskPanelGroup* reports = frame->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup);
+    ASSERT_NE(reports, nullptr);
+    std::vector<QString> own;
+    for (int i = 0; i < reports->GetItemCount(); ++i)
+        own.push_back(reports->GetAt(i)->GetCaption());
+    EXPECT_EQ(own, (std::vector<QString>{
+                       QStringLiteral("Bar Graph"), QStringLiteral("Calories and Fats Pie Chart"),
+                       QStringLiteral("Calories and Fats Bar Graph"), QStringLiteral("Configure...")}));
     QTest::qWait(200);
     SaveShot(frame, QStringLiteral("task-panel-configured"));
+    // Every link reads whole: the bar is as wide as its longest caption.
+    for (QToolButton* button : frame->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (button->isVisible()) {
+            const QRect shown(button->mapTo(frame->GetTaskPanel()->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(frame->GetTaskPanel()->viewport()->rect().contains(shown))
+                << button->text().toStdString();
+        }
+    }
+    // Hovering a report link shows its name (no preview pictures here).
+    QToolButton* link = nullptr;
+    for (QToolButton* button : frame->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("Analysis") && button->isVisible())
+            link = button;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->toolTip().contains(QStringLiteral(">Analysis<"))) << link->toolTip().toStdString();
+    const QPoint middle = link->rect().center();
+    QTest::mouseMove(link, middle);
+    QHelpEvent linkHover(QEvent::ToolTip, middle, link->mapToGlobal(middle));
+    QApplication::sendEvent(link, &linkHover);
+    QTest::qWait(300);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains(QStringLiteral(">Analysis<"))) << QToolTip::text().toStdString();
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+        const QPoint corner = frame->GetTaskPanel()->mapToGlobal(QPoint(0, 0));
+        frame->screen()
+            ->grabWindow(0, corner.x(), corner.y(), frame->GetTaskPanel()->width() + 200,
+                         frame->GetTaskPanel()->height())
+            .save(QDir(folder).filePath(QStringLiteral("task-panel-link-tooltip.png")));
+    }
+    QToolTip::hideText();
     env.dialogAction = [](mfc::CDialog& dialog) {
         Look(dialog, QStringLiteral("information"));
         dialog.OnOK();
