@@ -2,7 +2,6 @@
 
 #include "app/ItemDocuments.h"
 #include "app/ReportViewCommands.h"
-#include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "editors/FoodEditorSheets.h"
@@ -56,10 +55,15 @@ mfc::CView* HostReportView(mfc::CDocument* document, const std::function<bool(mf
 
 void InstallAdditionalReports(CUlvoApp& application)
 {
-    application.AddCommandTarget(
-        std::make_unique<CAdditionalReportCommands>(ActiveReportDocument, HostReportView));
-    CUlvoMainFrame::AddReportGroupsSource([](int documentType, CTaskPanelReportGroups& groups) {
-        for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(documentType))
-            groups.additional.entries.push_back({command, name, true});
-    });
+    auto commands = std::make_unique<CAdditionalReportCommands>(ActiveReportDocument, HostReportView);
+    // The main window finds the report of a command in the active document's
+    // groups; the target (owned by the application) opens it.
+    CAdditionalReportCommands* opener = commands.get();
+    application.AddCommandTarget(std::move(commands));
+    CUlvoMainFrame::SetAdditionalReportRunner(
+        [opener](const std::string& path) { opener->OpenReport(path); });
+    // The reports that need a profile let the user choose it on the recipe's
+    // comparison page.
+    application.SetProfileSelector(
+        [](CBaseFoodDocument& document) { return EditRecipeComparison(document); });
 }

@@ -5,6 +5,7 @@
 
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
+#include "app/UlvoView.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDC.h"
@@ -142,6 +143,41 @@ void CUlvoApp::PrepareMeasuringDC()
     auto screen = std::make_shared<gdi::CDC>();
     screen->CreateCompatibleDC(nullptr);
     m_measuringDC = std::move(screen);
+}
+
+void RefreshViewsForPrinter(const std::vector<mfc::CDocument*>& documents)
+{
+    for (const mfc::CDocument* document : documents) {
+        for (mfc::CView* view : document->GetViews()) {
+            if (auto* measured = dynamic_cast<CUlvoView*>(view))
+                measured->RefreshForPrinter();
+        }
+    }
+}
+
+void CUlvoApp::OnFilePrintSetup()
+{
+    std::unique_ptr<QPrinter> printer = FindDefaultPrinter();
+    auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // The dialog starts on the printer labels are measured for.
+    const QPrinter* current = m_measuringPrinter != nullptr ? m_measuringPrinter.get() : printer.get();
+    if (current != nullptr) {
+        chosen->setOutputFormat(current->outputFormat());
+        if (current->outputFormat() == QPrinter::PdfFormat)
+            chosen->setOutputFileName(current->outputFileName());
+        else
+            chosen->setPrinterName(current->printerName());
+        chosen->setResolution(current->resolution());
+        chosen->setPageLayout(current->pageLayout());
+    }
+    mfc::CPrintDialog setup(true, mfc::PD_ALLPAGES, GetMainWidget());
+    if (setup.DoModal(chosen.get()) != mfc::IDOK)
+        return;
+    m_measuringPrinter = std::move(chosen);
+    m_measuringDC = std::make_shared<gdi::CPrintDC>(*m_measuringPrinter);
+    if (m_printerChanged)
+        m_printerChanged();
+    RefreshViewsForPrinter(GetOpenDocuments());
 }
 
 bool CUlvoApp::GetPrinterDeviceNames(std::string& driver, std::string& device, std::string& port,

@@ -44,7 +44,7 @@ const int kAvailableCommands[] = {
     shell::ID_OPEN_FROM_FILE,    shell::ID_CLOSE_DOCUMENT,
     shell::ID_FILE_MRU_FIRST,    shell::ID_HELP_TOPICS,
     shell::ID_INFORMATION,       shell::ID_ADVANCED_LABELS_MODE,
-    shell::ID_EXPORT_REPORT,
+    shell::ID_EXPORT_REPORT,     shell::ID_FILE_PRINT_SETUP,
 };
 
 // Until the editing sheets are in place a new item is named and nothing more.
@@ -89,6 +89,7 @@ CKorvanaApp::CKorvanaApp()
         OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     OnCommand(shell::ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(shell::ID_CLOSE_ALL, [this] { OnCloseAll(); });
+    OnCommand(shell::ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(shell::ID_VISIT_WEBSITE, [this] { OnVisitWebSite(); });
     OnCommand(shell::ID_CHECK_FOR_UPDATES, [this] { OnCheckForUpdates(); });
     OnUpdateCommandUI(shell::ID_CHECK_FOR_UPDATES, [this](mfc::CCmdUI* ui) {

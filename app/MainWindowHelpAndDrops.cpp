@@ -1,6 +1,7 @@
 #include "app/MainWindowHelpAndDrops.h"
 
 #include "app/MainMenus.h"
+#include "app/ReportCommandServices.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "platform/mfc/Dialog.h"
@@ -143,6 +144,13 @@ bool CUlvoMainFrame::OnCmdMsg(int id, mfc::CmdMsg kind, mfc::CCmdUI* ui)
         if (kind == mfc::CmdMsg::Execute)
             shellwindow::ShowContextHelpAt(QCursor::pos(), this);
         return true;
+    }
+    // The bar graph and MyPlate of a recipe need a profile: without one the
+    // user is asked first, and the command ends unless one was chosen.
+    if (kind == mfc::CmdMsg::Execute && !ProfileGuardMessage(id).empty()) {
+        CUlvoApp* app = GetUlvoApp();
+        if (app != nullptr && !app->CheckReportProfile(id))
+            return true;
     }
     return mfc::CMDIFrameWnd::OnCmdMsg(id, kind, ui);
 }

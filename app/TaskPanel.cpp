@@ -1,6 +1,7 @@
 #include "app/TaskPanel.h"
 
 #include "app/MainMenus.h"
+#include "app/ReportsGroups.h"
 
 #include <QIcon>
 
@@ -48,7 +49,7 @@ void CTaskPanel::BuildImages()
     add(kUdidReportsImage, "x-office-document");
 }
 
-void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents, const CTaskPanelReportGroups* groups)
+void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents, const CReportsGroups* groups)
 {
     SetLockRedraw(true);
     // The groups shown now keep their state under their id.
@@ -85,24 +86,28 @@ void CTaskPanel::Refresh(const std::vector<DocumentEntry>& documents, const CTas
         }
     }
     if (groups != nullptr) {
-        AddReportGroup(kReportsGroup, "Reports", groups->reports, kReportsImage, kReportsMoreCommand,
+        AddReportGroup(kReportsGroup, "Reports", groups->GetOriginal(), kReportsMoreCommand,
                        kReportsConfigureCommand);
-        AddReportGroup(kUdidReportsGroup, "Doreviv UDID", groups->additional, kUdidReportsImage,
-                       kAdditionalMoreCommand, kAdditionalConfigureCommand);
+        AddReportGroup(kUdidReportsGroup, "Doreviv UDID", groups->GetPlus(), kAdditionalMoreCommand,
+                       kAdditionalConfigureCommand);
     }
     SetLockRedraw(false);
 }
 
-void CTaskPanel::AddReportGroup(int groupId, const char* caption, const CTaskPanelReportGroup& reports,
-                                int imageId, int moreCommand, int configureCommand)
+void CTaskPanel::AddReportGroup(int groupId, const char* caption, const CReportsConfigurableGroup& reports,
+                                int moreCommand, int configureCommand)
 {
     if (reports.IsEmpty())
         return;
     CXTPTaskPanelGroup* group = AddGroup(groupId);
     group->SetCaption(QString::fromLatin1(caption));
-    for (const CTaskPanelReport& entry : reports.Shown())
-        group->AddLinkItem(entry.commandId, imageId)->SetCaption(QString::fromStdString(entry.name));
-    if (!reports.More().empty())
+    for (CMenuData* entry : reports.GetShownList().Entries()) {
+        CXTPTaskPanelGroupItem* link = group->AddLinkItem(entry->m_commandId, reports.GetItemImageId());
+        link->SetCaption(QString::fromStdString(entry->m_name));
+        link->SetItemData(reinterpret_cast<std::intptr_t>(entry));
+        link->SetTooltip(QString::fromStdString(MarkupToRichText(entry->GetMarkupText())));
+    }
+    if (reports.GetHiddenCount() > 0)
         group->AddLinkItem(moreCommand)->SetCaption(QStringLiteral("More..."));
     group->AddLinkItem(configureCommand)->SetCaption(QStringLiteral("Configure..."));
     group->SetExpanded(m_expanded[groupId] != 0);
@@ -113,22 +118,4 @@ bool CTaskPanel::GetExpandedState(int groupId) const
     if (const CXTPTaskPanelGroup* group = FindGroup(groupId))
         return group->IsExpanded();
     return groupId >= 0 && groupId < 5 && m_expanded[groupId] != 0;
-}
-
-std::vector<CTaskPanelReport> CTaskPanelReportGroup::Shown() const
-{
-    std::vector<CTaskPanelReport> shown;
-    for (const CTaskPanelReport& entry : entries)
-        if (entry.selected)
-            shown.push_back(entry);
-    return shown;
-}
-
-std::vector<CTaskPanelReport> CTaskPanelReportGroup::More() const
-{
-    std::vector<CTaskPanelReport> more;
-    for (const CTaskPanelReport& entry : entries)
-        if (!entry.selected)
-            more.push_back(entry);
-    return more;
 }

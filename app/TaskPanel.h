@@ -13,30 +13,8 @@
 #include <string>
 #include <vector>
 
-// One report of a group: its command, its name and whether the user chose to
-// show it in the panel (the others are under "More...").
-struct CTaskPanelReport
-{
-    int commandId = 0;
-    std::string name;
-    bool selected = true;
-};
-
-struct CTaskPanelReportGroup
-{
-    std::vector<CTaskPanelReport> entries;
-
-    std::vector<CTaskPanelReport> Shown() const;
-    std::vector<CTaskPanelReport> More() const;
-    bool IsEmpty() const { return entries.empty(); }
-};
-
-// The report groups of a kind of document.
-struct CTaskPanelReportGroups
-{
-    CTaskPanelReportGroup reports;
-    CTaskPanelReportGroup additional;
-};
+class CReportsConfigurableGroup;
+class CReportsGroups;
 
 class CTaskPanel : public CXTPTaskPanel
 {
@@ -68,8 +46,10 @@ public:
     // The icons of the item kinds and report groups, by image id.
     void BuildImages();
     // Rebuilds the groups for the open documents and the active document's
-    // report groups (none: no report group).
-    void Refresh(const std::vector<DocumentEntry>& documents, const CTaskPanelReportGroups* groups = nullptr);
+    // report groups (none: no report group). A report link keeps its entry
+    // (item data) and shows the entry's preview picture, or its name, as its
+    // tooltip.
+    void Refresh(const std::vector<DocumentEntry>& documents, const CReportsGroups* groups = nullptr);
     const std::vector<DocumentEntry>& GetDocuments() const { return m_documents; }
     // Whether the group of the id was expanded when last shown (1 at first).
     bool GetExpandedState(int groupId) const;
@@ -80,7 +60,7 @@ public:
     int m_labelIconId = -1;
 
 private:
-    void AddReportGroup(int groupId, const char* caption, const CTaskPanelReportGroup& group, int imageId,
+    void AddReportGroup(int groupId, const char* caption, const CReportsConfigurableGroup& group,
                         int moreCommand, int configureCommand);
 
     std::vector<DocumentEntry> m_documents;

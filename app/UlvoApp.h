@@ -155,6 +155,16 @@ public:
     void SetPreferences(std::unique_ptr<CPreferences> preferences);
     CErrorHandler& GetErrorHandler();
     CNutrientSelection& GetNutrientsToView() { return m_nutrientsToView; }
+    // The nutrient the single-nutrient reports show (app/ReportCommandServices.h).
+    int GetCurrentSingleNutrientKey();
+    // The profile guard of a report command (10057, 10072) for the active
+    // document: true when the command may go on. The selector lets the user
+    // choose the recipe's profile (the composition installs the editor).
+    bool CheckReportProfile(int commandId);
+    void SetProfileSelector(std::function<bool(CBaseFoodDocument&)> selector)
+    {
+        m_profileSelector = std::move(selector);
+    }
     bool IsFeatureAvailable(int feature) const;
     bool IsAuditTrailEnabled() const;
     void ReportError(const std::string& action, const std::string& message, const std::string& details,
@@ -411,6 +421,11 @@ public:
     // printer's; without one the user is told and may choose a printer in
     // the print-setup dialog, else the screen's. Made anew on every call.
     void PrepareMeasuringDC();
+    // Print Setup (57606): the print-setup dialog on the measuring printer;
+    // on OK the chosen printer is measured, the installed handler hears of
+    // it, and every open document's views measure again.
+    void OnFilePrintSetup();
+    void SetPrinterChangedHandler(std::function<void()> handler) { m_printerChanged = std::move(handler); }
     gdi::CDC* GetMeasuringDC() const { return m_measuringDC.get(); }
     // The default printer's driver (the print system), device (the printer's
     // name) and port (its location), and whether its default page is
@@ -490,6 +505,8 @@ private:
     std::unique_ptr<CProgressDlg> m_progress;
     std::shared_ptr<QPrinter> m_measuringPrinter;
     std::shared_ptr<gdi::CDC> m_measuringDC;
+    std::function<void()> m_printerChanged;
+    std::function<bool(CBaseFoodDocument&)> m_profileSelector;
     LabelSettingsRunner m_labelSettingsRunner;
     int m_progressNesting = 0;
     CNutrientSelection m_nutrientsToView;

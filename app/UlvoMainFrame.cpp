@@ -2,6 +2,7 @@
 
 #include "app/FramePlacement.h"
 #include "app/MainMenus.h"
+#include "app/ReportsGroups.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
@@ -14,6 +15,8 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -79,6 +83,13 @@ CUlvoMainFrame::CUlvoMainFrame()
     for (const int configure :
          {CTaskPanel::kReportsConfigureCommand, CTaskPanel::kAdditionalConfigureCommand})
         OnCommand(configure, [this, configure] { ConfigureReportGroup(configure); });
+    OnCommand(kMorePopupCommand, [this] { ShowMorePopup(m_moreCommand); });
+    // The additional reports of the active document's groups.
+    OnCommandRange(CReportsPlusGroup::kFirstCommand, CReportsPlusGroup::kLastCommand,
+                   [this](int id) { RunAdditionalReportCommand(id); });
+    OnUpdateCommandUIRange(
+        CReportsPlusGroup::kFirstCommand, CReportsPlusGroup::kLastCommand,
+        [this](mfc::CCmdUI* ui) { ui->Enable(!FindAdditionalReport(ui->m_nID, false).empty()); });
     setObjectName(QStringLiteral("CUlvoMainFrame"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     MDIClient()->setObjectName(QStringLiteral("MDIClient"));
@@ -207,8 +218,12 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
         return;
     // The open documents, in the order of their windows.
     std::vector<CTaskPanel::DocumentEntry> documents;
+    // A document with several windows (its report windows) is listed once.
+    std::vector<const mfc::CDocument*> listed;
     for (mfc::CMDIChildWnd* child : GetChildFrames()) {
-        if (mfc::CDocument* document = child->GetActiveDocument()) {
+        mfc::CDocument* document = child->GetActiveDocument();
+        if (document != nullptr && std::find(listed.begin(), listed.end(), document) == listed.end()) {
+            listed.push_back(document);
             const auto* item = dynamic_cast<const CUlvoDocument*>(document);
             const int type = item != nullptr ? item->GetDocumentType() : 0;
             const int icon = type == 1    ? m_taskPanel->m_ingredientIconId
@@ -219,8 +234,17 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
             documents.push_back({document->GetTitle(), document->GetPathName(), icon});
         }
     }
-    m_reportGroups = BuildReportGroups(documentType);
-    m_taskPanel->Refresh(documents, &m_reportGroups);
+    m_currentGroups = GetReportsGroups(documentType);
+    m_taskPanel->Refresh(documents, m_currentGroups);
+    // A bar too narrow for its longest link grows until every link reads whole.
+    if (m_taskPanelBar != nullptr && m_taskPanel->widget() != nullptr && !m_taskPanelBar->isFloating()) {
+        m_taskPanel->widget()->adjustSize();
+        const int wanted = m_taskPanel->widget()->sizeHint().width() +
+                           m_taskPanel->verticalScrollBar()->sizeHint().width() +
+                           2 * m_taskPanel->frameWidth();
+        if (m_taskPanel->viewport()->width() + m_taskPanel->verticalScrollBar()->sizeHint().width() < wanted)
+            resizeDocks({m_taskPanelBar}, {wanted}, Qt::Horizontal);
+    }
 }
 
 namespace {

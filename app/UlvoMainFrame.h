@@ -13,6 +13,7 @@
 #include <string>
 
 class CPreferences;
+class CReportsGroups;
 class CTaskPanel;
 class CXTPCommandBars;
 class CXTPControls;
@@ -42,19 +43,32 @@ public:
     // Rebuilds the task panel for the active document (0 none); only when the
     // document's kind changed, unless forced.
     void UpdateTaskPanel(int documentType, bool force);
-    // The report groups of a kind of document: the program's reports whose
-    // commands a window folder handles, then what each installed source adds
-    // (the composition root installs the additional reports).
-    using ReportGroupsSource = std::function<void(int documentType, CTaskPanelReportGroups& groups)>;
-    static void AddReportGroupsSource(ReportGroupsSource source);
-    static void ClearReportGroupsSources();
-    CTaskPanelReportGroups BuildReportGroups(int documentType);
-    const CTaskPanelReportGroups& GetCurrentReportGroups() const { return m_reportGroups; }
+    // The report groups of a kind of document (2 recipe, 3 person when the
+    // product offers persons; null for the others), loaded with the user's
+    // choice the first time they are asked for: the program's reports whose
+    // commands a window folder handles, and the additional reports.
+    CReportsGroups* GetReportsGroups(int documentType);
+    // The groups of the active document's kind; null when it has none.
+    CReportsGroups* GetCurrentReportsGroups() { return m_currentGroups; }
+    // Forgets the loaded groups (the next use finds the reports again).
+    void ReloadReportsGroups();
+    // Additional report commands (33038-33238): the report file of the
+    // current groups' entry; empty (after "Report index error") when there is
+    // none.
+    std::string FindAdditionalReport(int commandId, bool showError);
+    // What runs an additional report's file for the active document; the
+    // composition root installs it.
+    using AdditionalReportRunner = std::function<void(const std::string& path)>;
+    static void SetAdditionalReportRunner(AdditionalReportRunner runner);
+    void RunAdditionalReportCommand(int commandId);
     // "More..." of a group (45047 Reports, 45049 Doreviv UDID): the group's
-    // other reports in a popup at the cursor; the chosen one runs.
+    // other reports in a popup at the cursor; the chosen one runs. The popup
+    // command (10033) shows it again for the group chosen last.
+    static constexpr int kMorePopupCommand = 10033;
     void ShowMorePopup(int moreCommand);
     // "Configure..." (45048, 45050): the user chooses the group's reports to
-    // show; kept in the settings per kind of document.
+    // show on a copy of the group; OK applies it and keeps the choice in the
+    // user's settings.
     void ConfigureReportGroup(int configureCommand);
     // The Reports menu as it opens: in place of its placeholder the shown
     // reports of the active document's groups, each group's "More..." popup
@@ -117,7 +131,10 @@ private:
     int m_applyColors = 1;
     int m_theme = -1;
     int m_lastDocumentType = 23;
-    CTaskPanelReportGroups m_reportGroups;
+    std::unique_ptr<CReportsGroups> m_recipeGroups;
+    std::unique_ptr<CReportsGroups> m_personGroups;
+    CReportsGroups* m_currentGroups = nullptr;
+    int m_moreCommand = 45047;
 };
 
 class CChildFrame : public mfc::CMDIChildWnd

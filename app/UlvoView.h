@@ -17,8 +17,9 @@ class CPreferences;
 class CXTPReportControl;
 
 namespace mfc {
+class CDocument;
 class CFrameWnd;
-}
+} // namespace mfc
 
 // One intake day of a person's diet log, for the frame title.
 struct CIntakeDayTitle
@@ -66,6 +67,9 @@ IUlvoViewApplication* GetViewApplication();
 // one, else the program's own selection; empty without either.
 CLongVector GetApplicationNutrientsToView();
 
+// The documents' views measure again for the printer (Print Setup).
+void RefreshViewsForPrinter(const std::vector<mfc::CDocument*>& documents);
+
 class CUlvoView
 {
 public:
@@ -86,6 +90,9 @@ public:
     virtual void UpdateView() = 0;
     // The item whose analysis Export Analysis writes; none in the base.
     virtual CBaseFoodInterface* GetAnalysisBaseFood() { return nullptr; }
+    // After Print Setup chose another printer: views laid out for the printer
+    // (the label views) measure again; nothing in the base.
+    virtual void RefreshForPrinter() {}
 
     bool IsMainView() const { return m_mainView != 0; }
     bool IsInPrintPreview() const { return m_inPrintPreview != 0; }

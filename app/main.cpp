@@ -17,6 +17,7 @@
 #include "exchange/ui/XMLImportInstructionsDlg.h"
 #include "labeldialogs/LabelContentCommands.h"
 #include "labeldialogs/StatementCommands.h"
+#include "labelpage/PrinterPageMetrics.h"
 #include "labelview/LabelViewCommands.h"
 #include "preferencesui/PreferencesSheet.h"
 #include "reports/analysis/RecipeReport.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv)
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
+    // Labels are measured again on the printer Print Setup chose.
+    application.SetPrinterChangedHandler([&application] {
+        SetPrinterPageInfoSource([info = GetPrinterPageInfo(*application.GetMeasuringDC())] { return info; });
+    });
     InstallRecipeReport(application);
     InstallIngredientReport(application);
     CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);

@@ -855,8 +855,7 @@ constexpr int IDC_LABEL_AUDIT_TRAIL_LIST = 2138;
 constexpr int ID_FILE_SAVE_TO_FILE = 56017;
 constexpr int ID_ADVANCED_LABELS_MODE = 45005;
 constexpr int ID_EDIT_RECIPE = 32815;
-constexpr int IDD_SELECT_TASK_PANEL_ITEMS = 476;
-constexpr int IDC_SELECT_TASK_PANEL_ITEMS_LIST = 2170;
+constexpr int IDD_SELECT_TASK_PANEL_ITEMS = 483;
 constexpr int ID_AUDIT_TRAIL = 45039;
 
 // ---- editors/: supplement-facts pages and their dialogs -------------------------------------------
@@ -1126,3 +1125,12 @@ constexpr int IDC_FOODLIST_NOTES = 1117;
 constexpr int IDD_FOODLIST_FKEYS = 13123;
 constexpr int IDC_FOODLIST_FKEYS = 1239;
 constexpr int IDS_FOODLIST_FKEYS_LEGEND = 58647;
+// ---- app/: the task panel's report groups and their Configure dialog ----
+constexpr int IDC_TASK_PANEL_SHOW_LIST = 2083;
+constexpr int IDC_TASK_PANEL_MOVE_UP = 2084;
+constexpr int IDC_TASK_PANEL_MOVE_DOWN = 2085;
+constexpr int IDC_TASK_PANEL_SORT = 2086;
+constexpr int IDC_TASK_PANEL_MORE_LIST = 2087;
+constexpr int IDC_TASK_PANEL_MORE_LABEL = 2092;
+constexpr int IDC_TASK_PANEL_PUT_IN_SHOW = 2093;
+constexpr int IDC_TASK_PANEL_PUT_IN_MORE = 2094;

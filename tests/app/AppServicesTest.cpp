@@ -13,6 +13,7 @@
 #include "app/ReportsMenuExport.h"
 #include "app/UlvoDialog.h"
 #include "app/UlvoMainFrame.h"
+#include "app/UlvoView.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/ProxyBaseFood.h"
 #include "foundation/types/SelectionCriteria.h"
@@ -518,6 +519,76 @@ TEST_F(MeasuringPrinter, WithoutAPrinterTheUserIsToldAndMayChooseOne)
         }
         EXPECT_DOUBLE_EQ(widthInches, 100 / dpiX);
     }
+}
+
+// A view laid out for the printer, counting how often it measured again.
+class CPrinterMeasuredView : public mfc::CView, public CUlvoView
+{
+public:
+    CPrinterMeasuredView() : CUlvoView(-1, false) {}
+    std::string GetReportText(char) override { return {}; }
+    void UpdateView() override {}
+    void RefreshForPrinter() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST_F(MeasuringPrinter, PrintSetupMeasuresTheChosenPrinterAndTheOpenViewsFollow)
+{
+    CUlvoApp::SetDefaultPrinterFinder([this] { return LetterPdfPrinter(PdfPath(), QPageLayout::Portrait); });
+    int changes = 0;
+    app_->SetPrinterChangedHandler([&changes] { ++changes; });
+    const struct
+    {
+        int answer;
+        QPageLayout::Orientation orientation;
+        int paperWidth;
+        int changes;
+    } cases[] = {
+        // Cancel measures nothing (the default printer stays unmeasured).
+        {mfc::IDCANCEL, QPageLayout::Landscape, -1, 0},
+        {mfc::IDOK, QPageLayout::Landscape, 13200, 1},
+        // The dialog starts on the printer chosen before.
+        {mfc::IDOK, QPageLayout::Landscape, 13200, 2},
+        {mfc::IDOK, QPageLayout::Portrait, 10200, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.changes);
+        QPageLayout::Orientation shown = QPageLayout::Portrait;
+        mfc::SetPrintDialogRunner([&](mfc::CPrintDialog& dialog, QPrinter* printer) {
+            EXPECT_TRUE(dialog.IsPrintSetupOnly());
+            shown = printer->pageLayout().orientation();
+            printer->setPageOrientation(c.orientation);
+            return c.answer;
+        });
+        app_->OnFilePrintSetup();
+        EXPECT_EQ(changes, c.changes);
+        if (c.changes == 2) {
+            EXPECT_EQ(shown, QPageLayout::Landscape);
+        }
+        if (c.paperWidth < 0) {
+            EXPECT_EQ(app_->GetMeasuringDC(), nullptr);
+            continue;
+        }
+        ASSERT_NE(app_->GetMeasuringDC(), nullptr);
+        EXPECT_EQ(app_->GetMeasuringDC()->GetDeviceCaps(gdi::PHYSICALWIDTH), c.paperWidth);
+    }
+
+    // Every view of every document measures again; others are left alone.
+    mfc::CDocument first;
+    mfc::CDocument second;
+    first.m_bAutoDelete = second.m_bAutoDelete = false;
+    CPrinterMeasuredView a;
+    CPrinterMeasuredView b;
+    mfc::CView plain;
+    first.AddView(&a);
+    first.AddView(&plain);
+    second.AddView(&b);
+    RefreshViewsForPrinter({&first, &second});
+    EXPECT_EQ(a.refreshes, 1);
+    EXPECT_EQ(b.refreshes, 1);
+    first.RemoveView(&a);
+    first.RemoveView(&plain);
+    second.RemoveView(&b);
 }
 
 TEST_F(MeasuringPrinter, DeviceNamesOfTheDefaultPrinter)

@@ -57,6 +57,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -1450,9 +1451,9 @@ TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
 {
     std::map<std::string, std::string> shown;
     env_->dialogAction = [&shown](mfc::CDialog& dialog) {
-        for (const char* name : {"IDC_INFO_PROGRAM_VERSION", "IDC_INFO_STRUCTURE_VERSION",
-                                 "IDC_INFO_CONTENT_VERSION", "IDC_INFO_OPERATING_SYSTEM",
-                                 "IDC_INFO_TOTAL_MEMORY", "IDC_INFO_AVAILABLE_MEMORY"}) {
+        for (const char* name :
+             {"IDC_INFO_PROGRAM_VERSION", "IDC_INFO_STRUCTURE_VERSION", "IDC_INFO_CONTENT_VERSION",
+              "IDC_INFO_OPERATING_SYSTEM", "IDC_INFO_TOTAL_MEMORY", "IDC_INFO_AVAILABLE_MEMORY"}) {
             auto* label = Find<QLabel>(&dialog, name);
             ASSERT_NE(label, nullptr) << name;
             shown[name] = label->text().toStdString();
@@ -1462,11 +1463,10 @@ TEST_P(DocumentSaving, InformationShowsTheProgramTheDatabaseAndTheSystem)
     env_->dialogs.clear();
     mfc::RouteCommand(app_->GetMainWindow(), shell::ID_INFORMATION);
     EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_INFORMATION});
-    EXPECT_EQ(std::count(shown["IDC_INFO_PROGRAM_VERSION"].begin(),
-                         shown["IDC_INFO_PROGRAM_VERSION"].end(), '.'),
-              2);
-    EXPECT_EQ(shown["IDC_INFO_STRUCTURE_VERSION"].rfind("9.4", 0), 0u)
-        << shown["IDC_INFO_STRUCTURE_VERSION"];
+    EXPECT_EQ(
+        std::count(shown["IDC_INFO_PROGRAM_VERSION"].begin(), shown["IDC_INFO_PROGRAM_VERSION"].end(), '.'),
+        2);
+    EXPECT_EQ(shown["IDC_INFO_STRUCTURE_VERSION"].rfind("9.4", 0), 0u) << shown["IDC_INFO_STRUCTURE_VERSION"];
     EXPECT_FALSE(shown["IDC_INFO_OPERATING_SYSTEM"].empty());
     EXPECT_EQ(shown["IDC_INFO_TOTAL_MEMORY"].rfind("Total Physical Memory: ", 0), 0u);
     EXPECT_EQ(shown["IDC_INFO_AVAILABLE_MEMORY"].rfind("Available Physical Memory: ", 0), 0u);
@@ -1582,7 +1582,7 @@ class TaskPanelReports : public DocumentSaving
 protected:
     void TearDown() override
     {
-        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetAdditionalReportRunner({});
         CUlvoMainFrame::SetPopupRunner({});
         DocumentSaving::TearDown();
     }
@@ -1653,6 +1653,9 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     ASSERT_NE(report, nullptr);
     EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
     EXPECT_EQ(report->GetActiveDocument(), recipe);
+    // The recipe's two windows are one document in the Documents group.
+    EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
+              (std::vector<std::string>{"Butter, salted", "Apple butter"}));
     FrameOf(recipe)->ActivateFrame(true);
     EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
     Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
@@ -1683,9 +1686,12 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     // "More...", from where it still opens.
     env_->dialogs.clear();
     env_->dialogAction = [](mfc::CDialog& dialog) {
-        auto* list = Find<QListWidget>(&dialog, "IDC_SELECT_TASK_PANEL_ITEMS_LIST");
-        ASSERT_NE(list, nullptr);
-        list->item(0)->setCheckState(Qt::Unchecked);
+        auto* show = Find<QListWidget>(&dialog, "IDC_TASK_PANEL_SHOW_LIST");
+        auto* putInMore = Find<QPushButton>(&dialog, "IDC_TASK_PANEL_PUT_IN_MORE");
+        ASSERT_NE(show, nullptr);
+        ASSERT_NE(putInMore, nullptr);
+        show->setCurrentRow(0);
+        putInMore->click();
         dialog.OnOK();
     };
     Click(CTaskPanel::kUdidReportsGroup, "Configure...");
@@ -1704,9 +1710,38 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
               QString::fromStdString("AdditionalReport:" + reports.front()));
-    // The choice is the user's setting: a new panel keeps it.
+    // The More popup command (10033) shows the popup of the group whose
+    // "More..." was chosen last.
+    offered.clear();
+    mfc::RouteCommand(Frame(), CUlvoMainFrame::kMorePopupCommand);
+    EXPECT_EQ(offered, std::vector<QString>{QString::fromStdString(reports.front())});
+    // The choice is the user's setting: stored in the database and read back
+    // at the next start, the panel shows it again.
+    std::string stored;
+    for (std::size_t i = 1; i < reports.size(); ++i)
+        stored += (i > 1 ? "," : "") + std::string("/Recipe/") + reports[i] + ".xml";
+    EXPECT_EQ(app_->GetPreferences()->ShowRecipeReportsPlusListString, stored);
+    _ConnectionPtr connection = app_->OpenDatabaseConnection(0);
+    ASSERT_NE(connection, nullptr);
+    const long owner = app_->GetOwnerId(connection, true);
+    std::string error;
+    ASSERT_EQ(app_->GetPreferences()->SaveUserSettings(connection, owner, error), 1) << error;
+    CPreferences reread;
+    ASSERT_EQ(reread.LoadUserSettings(connection, owner, error), 1) << error;
+    EXPECT_EQ(reread.ShowRecipeReportsPlusListString, stored);
+    app_->GetPreferences()->ShowRecipeReportsPlusListString.clear();
+    Frame()->ReloadReportsGroups();
+    Frame()->UpdateTaskPanel(2, true);
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup).size(), reports.size() + 1);
+    app_->GetPreferences()->ShowRecipeReportsPlusListString = reread.ShowRecipeReportsPlusListString;
+    Frame()->ReloadReportsGroups();
     Frame()->UpdateTaskPanel(2, true);
     EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+    // Each report link shows the report's name when it has no preview.
+    CXTPTaskPanelGroup* udid = Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup);
+    ASSERT_NE(udid, nullptr);
+    EXPECT_TRUE(udid->GetAt(0)->GetTooltip().contains(QString::fromStdString(">" + reports[1] + "<")))
+        << udid->GetAt(0)->GetTooltip().toStdString();
 }
 
 TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
@@ -1740,7 +1775,9 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
 
     CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
     ASSERT_NE(recipe, nullptr);
-    std::vector<std::pair<QString, bool>> expected;
+    // "Configure..." of the program's reports always stands in the menu, here
+    // with no report whose window exists.
+    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Configure..."), true}};
     for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);

@@ -236,7 +236,7 @@ class AdditionalReportProgramJourney : public ::testing::Test
 protected:
     void TearDown() override
     {
-        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetAdditionalReportRunner({});
         connection.reset();
         if (frame != nullptr) {
             env.messageAnswer = mfc::IDNO;

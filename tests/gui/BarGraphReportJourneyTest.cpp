@@ -96,11 +96,13 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
     ASSERT_NE(recipe, nullptr);
 
-    // No comparison yet: the user is told to choose a profile, nothing opens.
+    // No comparison yet: the user is asked to choose a profile; No opens nothing.
     recipe->SetCompareKind(0);
+    env.messageAnswer = mfc::IDNO;
     ClickTaskPanel(QStringLiteral("Bar Graph"));
     EXPECT_EQ(env.messages,
-              std::vector<std::string>{"You must select a profile to view the Bar Graph report."});
+              std::vector<std::string>{"You must select a profile to view the Bar Graph report. "
+                                       "Would you like to select a profile?"});
     EXPECT_EQ(dynamic_cast<CBarGraphReportView*>(frame->GetActiveView()), nullptr);
 
     // Compared to men of 19 to 30 (the recipe sheet's Compare To page sets the same).

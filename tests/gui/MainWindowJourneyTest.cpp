@@ -96,8 +96,9 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         EXPECT_TRUE(frame->GetTaskPanelBar()->isVisible());
         EXPECT_EQ(frame->dockWidgetArea(frame->GetTaskPanelBar()), Qt::LeftDockWidgetArea);
 
-        // The File menu as the user opens it: Exit can be chosen, the
-        // commands still to come are greyed.
+        // The File menu as the user opens it: Exit, Open from File and Print
+        // Setup can be chosen (the commands still to come are greyed: the
+        // command table of the application's tests).
         QMenu* file = frame->menuBar()->actions().front()->menu();
         ASSERT_NE(file, nullptr);
         file->popup(frame->mapToGlobal(QPoint(10, 30)));
@@ -110,7 +111,7 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         EXPECT_TRUE(enabled.contains(QStringLiteral("E&xit"))) << enabled.join(u',').toStdString();
         EXPECT_TRUE(enabled.contains(QStringLiteral("O&pen from File...")))
             << enabled.join(u',').toStdString();
-        EXPECT_FALSE(enabled.contains(QStringLiteral("P&rint Setup..."))) << enabled.join(u',').toStdString();
+        EXPECT_TRUE(enabled.contains(QStringLiteral("P&rint Setup..."))) << enabled.join(u',').toStdString();
         file->close();
 
         const QImage shot = Grab(frame);

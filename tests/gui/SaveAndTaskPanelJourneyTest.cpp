@@ -1,9 +1,11 @@
 // Saving and the task panel on a real display: the user opens a stored
-// recipe, changes its name, saves it from the Standard toolbar with an audit
-// entry, closes it, opens it again from the File menu's recent files and
-// finds the new name and the audit entry; then opens the recipe card from the
-// task panel's additional reports, and a second click brings the same window
-// forward. Help and the report group's Configure window are looked at too.
+// recipe, changes its name on its edit sheet, saves it from the Standard
+// toolbar with an audit entry, closes it, opens it again from the File menu's
+// recent files and finds the new name and the audit entry; then opens the
+// recipe card from the task panel's additional reports, and a second click
+// brings the same window forward. The report group's Configure window puts
+// one report under "More..." and moves another to the top; Information and
+// Help are looked at too.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -15,6 +17,7 @@
 #include "app/MainMenus.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/AuditHandler.h"
@@ -22,18 +25,26 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "reports/graphs/GraphReportCommands.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +73,7 @@ class SaveAndTaskPanelJourney : public ::testing::Test
 protected:
     void TearDown() override
     {
-        CUlvoMainFrame::ClearReportGroupsSources();
+        CUlvoMainFrame::SetAdditionalReportRunner({});
         connection.reset();
         if (frame != nullptr) {
             env.messageAnswer = mfc::IDNO;
@@ -71,6 +82,8 @@ protected:
             app.m_pMainWnd = nullptr;
         }
         app.ExitInstance();
+        // The sheet remembers the page it was left on for the program's run.
+        ForgetLastActivePages();
     }
 
     CBaseFoodDocument* ActiveDocument() const
@@ -102,6 +115,9 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     InstallAdditionalReports(app);
+    InstallItemEditors(app);
+    // The graph windows: their reports join the panel's "Reports" group.
+    app.AddCommandTarget(std::make_unique<CGraphReportCommands>());
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
@@ -120,9 +136,29 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     CBaseFoodDocument* document = app.OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
     ASSERT_NE(document, nullptr);
     QTest::qWait(200);
-    // The new name; the recipe's edit sheet is where the user will type it.
-    document->GetBaseFood()->SetName("Apple butter, spiced");
-    document->SetModifiedFlag(true);
+    // The new name, typed on the first page of the recipe's edit sheet (Edit
+    // Recipe, the command of the recipe window's button).
+    int sheets = 0;
+    env.dialogAction = [&sheets](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CRecipePropertySheetXTP*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ++sheets;
+        ASSERT_TRUE(sheet->SetActivePageById(IDD_RECIPE_INFO_PAGE));
+        auto* name = sheet->GetActivePage()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QStringLiteral("Apple butter"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Apple butter, spiced"));
+        Look(dialog, QStringLiteral("recipe-sheet-renamed"));
+        QTest::mouseClick(sheet->GetButton(mfc::PSBTN_OK), Qt::LeftButton);
+    };
+    mfc::RouteCommand(frame, ID_EDIT_RECIPE);
+    QTest::qWait(200);
+    EXPECT_EQ(sheets, 1);
+    env.dialogs.clear();
+    EXPECT_EQ(document->GetItemName(), "Apple butter, spiced");
+    EXPECT_TRUE(document->IsModified());
 
     // Save on the Standard toolbar: the audit entry is asked for.
     QToolButton* save = nullptr;
@@ -212,14 +248,92 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
 
     // The group's Configure window, Information, and the help of the main window.
     env.dialogs.clear();
+    // Configure: the recipe card goes under "More..." and Spreadsheet moves
+    // to the top; OK shows the panel that way.
     env.dialogAction = [](mfc::CDialog& dialog) {
-        EXPECT_NE(dialog.findChild<QListWidget*>(QStringLiteral("IDC_SELECT_TASK_PANEL_ITEMS_LIST")),
-                  nullptr);
+        auto* show = dialog.findChild<QListWidget*>(QStringLiteral("IDC_TASK_PANEL_SHOW_LIST"));
+        ASSERT_NE(show, nullptr);
+        auto click = [&dialog](const char* button) {
+            auto* found = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
+            ASSERT_NE(found, nullptr) << button;
+            QTest::mouseClick(found, Qt::LeftButton);
+        };
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QList<QListWidgetItem*> card = show->findItems(QStringLiteral("RecipeCard"), Qt::MatchExactly);
+        ASSERT_EQ(card.size(), 1);
+        show->setCurrentItem(card.front());
+        click("IDC_TASK_PANEL_PUT_IN_MORE");
+        const QList<QListWidgetItem*> sheet =
+            show->findItems(QStringLiteral("Spreadsheet"), Qt::MatchExactly);
+        ASSERT_EQ(sheet.size(), 1);
+        show->setCurrentItem(sheet.front());
+        while (show->currentRow() > 0)
+            click("IDC_TASK_PANEL_MOVE_UP");
         Look(dialog, QStringLiteral("configure-task-panel-reports"));
-        dialog.OnCancel();
+        // Hovering an entry shows its name (no preview pictures here).
+        const QRect first = show->visualItemRect(show->item(0));
+        QTest::mouseMove(show->viewport(), first.center());
+        QHelpEvent hover(QEvent::ToolTip, first.center(), show->viewport()->mapToGlobal(first.center()));
+        QApplication::sendEvent(show->viewport(), &hover);
+        QTest::qWait(300);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().contains(QStringLiteral(">Spreadsheet<")), true)
+            << QToolTip::text().toStdString();
+        SaveShot(&dialog, QStringLiteral("configure-task-panel-reports-tooltip"));
+        QToolTip::hideText();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
     ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("Configure..."));
     EXPECT_EQ(env.dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
+    CXTPTaskPanelGroup* udid = frame->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup);
+    ASSERT_NE(udid, nullptr);
+    EXPECT_EQ(udid->GetAt(0)->GetCaption(), QStringLiteral("Spreadsheet"));
+    std::vector<QString> captions;
+    for (int i = 0; i < udid->GetItemCount(); ++i)
+        captions.push_back(udid->GetAt(i)->GetCaption());
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), QStringLiteral("RecipeCard")), 0);
+    EXPECT_EQ(captions.at(captions.size() - 2), QStringLiteral("More..."));
+    EXPECT_EQ(app.GetPreferences()->ShowRecipeReportsPlusListString.rfind("/Recipe/Spreadsheet.xml,", 0), 0u)
+        << app.GetPreferences()->ShowRecipeReportsPlusListString;
+    // The program's reports whose windows exist, in the table's order.
+    CXTPTaskPanelGroup* reports = frame->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup);
+    ASSERT_NE(reports, nullptr);
+    std::vector<QString> own;
+    for (int i = 0; i < reports->GetItemCount(); ++i)
+        own.push_back(reports->GetAt(i)->GetCaption());
+    EXPECT_EQ(own, (std::vector<QString>{
+                       QStringLiteral("Bar Graph"), QStringLiteral("Calories and Fats Pie Chart"),
+                       QStringLiteral("Calories and Fats Bar Graph"), QStringLiteral("Configure...")}));
+    QTest::qWait(200);
+    SaveShot(frame, QStringLiteral("task-panel-configured"));
+    // Every link reads whole: the bar is as wide as its longest caption.
+    for (QToolButton* button : frame->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (button->isVisible()) {
+            const QRect shown(button->mapTo(frame->GetTaskPanel()->viewport(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(frame->GetTaskPanel()->viewport()->rect().contains(shown))
+                << button->text().toStdString();
+        }
+    }
+    // Hovering a report link shows its name (no preview pictures here).
+    QToolButton* link = nullptr;
+    for (QToolButton* button : frame->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (button->text() == QStringLiteral("Analysis") && button->isVisible())
+            link = button;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->toolTip().contains(QStringLiteral(">Analysis<"))) << link->toolTip().toStdString();
+    // Shown as the link's hover shows it, for the picture.
+    QToolTip::showText(link->mapToGlobal(link->rect().center()), link->toolTip(), link);
+    QTest::qWait(300);
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+        const QPoint corner = frame->GetTaskPanel()->mapToGlobal(QPoint(0, 0));
+        frame->screen()
+            ->grabWindow(0, corner.x(), corner.y(), frame->GetTaskPanel()->width() + 200,
+                         frame->GetTaskPanel()->height())
+            .save(QDir(folder).filePath(QStringLiteral("task-panel-link-tooltip.png")));
+    }
+    QToolTip::hideText();
     env.dialogAction = [](mfc::CDialog& dialog) {
         Look(dialog, QStringLiteral("information"));
         dialog.OnOK();
