@@ -1,6 +1,7 @@
 #include "reports/items/IngredientReportSections.h"
 
 #include "app/UlvoApp.h"
+#include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
@@ -17,6 +18,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -235,45 +237,48 @@ std::string CIngredientInfoReportSection::GetExportText(int)
 
 // ---------------------------------------------------------------- nutrients
 
-void CIngredientNutrientsReportHandler::UpdateColumns(CXTPReportControl* control)
-{
-    if (control == nullptr)
-        return;
-    control->GetColumns()->Clear();
-    const char* captions[] = {"Nutrient", "Amount (100 g)", "Unit"};
-    const int widths[] = {220, 130, 60};
-    for (int c = 0; c < 3; ++c)
-        control->AddColumn(
-            new CXTPReportColumn(c, QString::fromUtf8(captions[c]), widths[c], true, -1, false, true));
-}
-
-void CIngredientNutrientsReportHandler::UpdateRecords(CXTPReportControl* control)
-{
-    if (control == nullptr)
-        return;
-    control->ResetContent(false);
-    CDocumentReportHandler* handler = GetDocumentReportHandler();
-    CReportDocumentHandler* document = handler != nullptr ? handler->GetDocumentHandler() : nullptr;
-    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
-    if (item == nullptr)
-        return;
-    const int decimals = ReportPreferences().NumberOfDecimals;
-    for (const int key : CRecipeItemsReportHandler::NutrientKeys()) {
-        const CNutrientInfo nutrient = vdk::GetNutrientInfo(key);
-        const double value = item->GetDefaultNutrientValue(key, 1, nullptr, nullptr);
-        auto* record = new CXTPReportRecord;
-        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetName())));
-        record->AddItem(new CXTPReportRecordItemText(
-            QString::fromStdString(value < 0 ? GetNoDataText() : FormatNumberText(value, decimals, false))));
-        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetUnitOfMeasure())));
-        control->AddRecord(record);
-    }
-}
-
 CIngredientNutrientsReportSection::CIngredientNutrientsReportSection(CDocumentReportHandler* handler)
     : CIngredientReportSection(handler, kIngredientNutrientsSection, "Nutrients", 1, true, true),
-      m_nutrients(handler)
+      m_nutrients(kMultiColumnSwitchesFromPreferences)
 {
+}
+
+void CIngredientNutrientsReportSection::AttachDocument()
+{
+    // Without a selection of nutrients to view the section shows the four
+    // its text export falls back on, so the printed and exported reports
+    // list the same nutrients.
+    if (GetApplicationNutrientsToView().GetCount() == 0)
+        m_nutrients.SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
+    else
+        m_nutrients.SetNutrientKeys(std::nullopt);
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler != nullptr && GetReportControl() != nullptr &&
+        m_nutrients.GetReportControl() != GetReportControl())
+        m_nutrients.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+}
+
+void CIngredientNutrientsReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                      QWidget* view)
+{
+    // Printed pages break between the groups, never inside one.
+    GetReportsPrinter().SetColumnGroup(m_nutrients.GetColumnsPerGroup());
+    if (GetReportControl() != nullptr)
+        m_nutrients.Attach(GetReportControl(), document, view);
+    CIngredientReportSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CIngredientNutrientsReportSection::UpdateColumns()
+{
+    AttachDocument();
+    m_nutrients.UpdateColumns(GetReportControl());
+    GetReportsPrinter().SetColumnGroup(m_nutrients.GetColumnsPerGroup());
+}
+
+void CIngredientNutrientsReportSection::UpdateRecords()
+{
+    AttachDocument();
+    m_nutrients.UpdateRecords(GetReportControl());
 }
 
 std::string CIngredientNutrientsReportSection::GetExportText(int)
