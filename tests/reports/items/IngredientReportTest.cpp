@@ -234,6 +234,7 @@ TEST_P(IngredientReport, InfoLinesOfShippedAndUserItems)
 
 TEST_P(IngredientReport, TheReportExportsAndPrintsTheSelectedSections)
 {
+    prefs->preferences.ReportColCount = 2;
     std::unique_ptr<CBaseFoodInterface> milk = stored.Load(kMilk, 1);
     ASSERT_NE(milk, nullptr);
     milk->SetNotes("Keep cold.");
@@ -281,6 +282,11 @@ TEST_P(IngredientReport, TheReportExportsAndPrintsTheSelectedSections)
          {"Common Name:", "Gram Weight:", "Nutrients", "Yields, Measures and Costs", "Keep cold."})
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
     EXPECT_TRUE(pages.contains(QString::fromStdString(name).simplified())) << pages.toStdString();
+    // The nutrients print in two groups with their names whole.
+    for (const char* row :
+         {"Nutrients Value Nutrients Value", "Calories (kcal) 61.0 Total Carbohydrate (g) 4.8",
+          "Protein (g) 3.2 Total Fat (g) 3.3"})
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(row))) << row << "\n" << pages.toStdString();
 }
 
 TEST_P(IngredientReport, TheNutrientsRunDownTheGroupsWithTheIngredientsAmounts)
