@@ -1,0 +1,131 @@
+// The top pane of a person's window over a person built in code: the key
+// figures in both unit systems and without a person, and the tabs choosing
+// the section below with the search controls each tab needs.
+
+#include "reports/items/PersonReportForm.h"
+#include "persons/Person.h"
+#include "refdata/lookups/LookupLists.h"
+#include "refdata/records/LookupRecords.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+
+namespace {
+
+// The gender and activity names, for the length of a test.
+class FormLookups
+{
+public:
+    FormLookups()
+    {
+        vdk::AddGenderInfo(CGenderInfo(0, "Male"));
+        vdk::AddActivityLevelInfo(CActivityLevelInfo(0, "Sedentary"));
+        vdk::AddActivityLevelInfo(CActivityLevelInfo(1, "Low Active"));
+    }
+    ~FormLookups()
+    {
+        vdk::ClearGenderInfoList();
+        vdk::ClearActivityLevelInfoList();
+    }
+};
+
+std::unique_ptr<CPerson> Adult()
+{
+    auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, CPerson::kDataType));
+    person->CreateLists();
+    person->SetFirstName("Ann");
+    person->SetLastName("Lee");
+    // Male, 30 years, 177 cm, 70 kg, low active.
+    person->GetProfile().Set(-1, 30, 177, 70, 0, 1, 0);
+    return person;
+}
+
+QString Text(const CPersonReportFormView& form, int id)
+{
+    return form.findChild<QLabel*>(QString::number(id))->text();
+}
+
+} // namespace
+
+TEST(PersonReportForm, FiguresInBothUnitSystemsAndWithoutAPerson)
+{
+    FormLookups lookups;
+    ReportPreferencesScope prefs;
+    prefs.preferences.NumberOfDecimals = 1;
+    const std::unique_ptr<CPerson> person = Adult();
+    // 177 cm are 69.7 inches: whole inches, as the person's sheet shows them.
+    const struct
+    {
+        int standard;
+        const char* height;
+        const char* weight;
+    } cases[] = {
+        {1, "177 cm", "70.0 kg"},
+        {0, "5 ft. 9 in.", "154.3 lb."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standard);
+        prefs.preferences.StandardOfMeasure = c.standard;
+        CPersonReportFormView form;
+        form.OnInitialUpdate(person.get());
+        EXPECT_EQ(form.GetPaneTitle(), "Name: " + person->GetName());
+        EXPECT_EQ(Text(form, items::IDC_PERSON_GENDER_TEXT), QStringLiteral("Male"));
+        EXPECT_EQ(Text(form, items::IDC_PERSON_AGE_TEXT), QStringLiteral("30 Yrs."));
+        EXPECT_EQ(Text(form, items::IDC_PERSON_HEIGHT_TEXT), QString::fromUtf8(c.height));
+        EXPECT_EQ(Text(form, items::IDC_PERSON_WEIGHT_TEXT), QString::fromUtf8(c.weight));
+        EXPECT_EQ(Text(form, items::IDC_PERSON_ACTIVITY_TEXT), QStringLiteral("Low Active"));
+        EXPECT_EQ(Text(form, items::IDC_PERSON_BMI_TEXT), QStringLiteral("22.3"));
+    }
+    // Without a profile's weight and height there is no BMI.
+    CPerson empty(CItemKey(2'000'301, 1, CPerson::kDataType));
+    EXPECT_EQ(BuildPersonInfoTexts(empty, 1, 1).bmi, "N/A");
+}
+
+TEST(PersonReportForm, TabsChooseTheSectionAndTheSearchControls)
+{
+    ReportPreferencesScope prefs;
+    CPersonReportFormView form;
+    std::vector<int> shown;
+    form.SetSectionRunner([&shown](int section) { shown.push_back(section); });
+    form.OnInitialUpdate(nullptr);
+    auto* tabs = form.findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Clinical"));
+    auto* search = form.findChild<QLineEdit*>(QString::number(items::IDC_PERSON_SEARCH_TEXT));
+    auto* button = form.findChild<QPushButton*>(QString::number(items::IDC_PERSON_SEARCH));
+    auto* more = form.findChild<QPushButton*>(QString::number(items::IDC_PERSON_MORE));
+    const struct
+    {
+        int tab, section;
+        bool searchShown, moreShown;
+        const char* caption;
+    } cases[] = {
+        {1, 6, true, false, "&Search..."}, {2, 7, false, false, "Add..."}, {0, 5, true, true, "&Search..."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        tabs->setCurrentIndex(c.tab);
+        EXPECT_EQ(form.GetCurrentTab(), c.tab);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), c.section);
+        EXPECT_EQ(!search->isHidden(), c.searchShown);
+        EXPECT_EQ(!more->isHidden(), c.moreShown);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.caption));
+    }
+    // Start-up shows the Diet table; each tab change asks once.
+    EXPECT_EQ(shown, (std::vector<int>{5, 6, 7, 5}));
+    search->setText(QStringLiteral("apple"));
+    EXPECT_EQ(form.GetSearchText(), "apple");
+    EXPECT_TRUE(button->isDefault());
+}
