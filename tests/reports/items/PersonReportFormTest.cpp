@@ -1,11 +1,22 @@
 // The top pane of a person's window over a person built in code: the key
 // figures in both unit systems and without a person, and the tabs choosing
-// the section below with the search controls each tab needs.
+// the section below with the search controls each tab needs. The window
+// under it shows the table of the chosen tab and deletes on Clinical.
 
 #include "reports/items/PersonReportForm.h"
+#include "app/ItemDocuments.h"
 #include "persons/Person.h"
+#include "persons/PersonTrackingItem.h"
+#include "persons/PersonTrackingList.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
+#include "reports/items/PersonReportView.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
+#include "settings/DisplayColsInfo.h"
+#include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
 #include <QLabel>
@@ -128,4 +139,60 @@ TEST(PersonReportForm, TabsChooseTheSectionAndTheSearchControls)
     search->setText(QStringLiteral("apple"));
     EXPECT_EQ(form.GetSearchText(), "apple");
     EXPECT_TRUE(button->isDefault());
+}
+
+TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
+{
+    ReportPreferencesScope prefs;
+    CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
+    ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
+    std::unique_ptr<CPerson> person = Adult();
+    for (const auto& [day, notes] : {std::pair{1, "Fasting"}, std::pair{5, "After lunch"}}) {
+        auto entry = std::make_unique<CPersonTrackingItem>();
+        entry->SetCreateDate(persons_test::Utc(2024, 3, day));
+        entry->SetNotes(notes);
+        ASSERT_TRUE(person->GetTrackingList()->Add(std::move(entry)));
+    }
+    CPersonDoc document;
+    document.m_bAutoDelete = false;
+    document.SetBaseFood(std::move(person));
+    CPersonReportView view;
+    CPersonReportFormView form;
+    view.SetFormView(&form);
+    document.AddView(&view);
+    view.OnInitialUpdate();
+    CReportControl* own = view.GetReportControl();
+    auto* tabs = form.findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    ASSERT_NE(tabs, nullptr);
+
+    // The diet's table is not among the person's sections yet: the window
+    // keeps its own control on the Diet tab.
+    EXPECT_EQ(view.GetShownSection(), 5);
+    EXPECT_EQ(view.GetReportControl(), own);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(view.GetShownSection(), 7);
+    CReportControl* clinical = view.GetReportControl();
+    ASSERT_NE(clinical, own);
+    ASSERT_EQ(clinical->GetRows()->GetCount(), 2);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(view.GetShownSection(), 6);
+    EXPECT_NE(view.GetReportControl(), clinical);
+    EXPECT_FALSE(view.DeleteForCurrentTab());
+
+    // Back on Clinical: Delete asks and removes the selected entry.
+    tabs->setCurrentIndex(2);
+    ASSERT_EQ(view.GetReportControl(), clinical);
+    clinical->GetRows()->GetAt(0)->SetSelected(true);
+    int asked = 0;
+    mfc::SetMessageBoxHandler([&asked](mfc::MessageBoxRequest&) {
+        ++asked;
+        return mfc::IDYES;
+    });
+    const bool deleted = view.DeleteForCurrentTab();
+    mfc::SetMessageBoxHandler({});
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view.GetPersonReportHandler().GetPerson()->GetTrackingList()->GetCount(), 1);
+    EXPECT_TRUE(document.IsModified());
+    document.RemoveView(&view);
 }
