@@ -119,6 +119,9 @@ void CPersonReportFormView::OnInitialUpdate(const CPerson* person)
         const QSignalBlocker quiet(m_tabs);
         for (const char* tab : {"Diet", "Exercises", "Clinical"})
             m_tabs->addTab(QString::fromUtf8(tab));
+        // A pane lower than the form would squeeze the tabs away.
+        m_tabs->setMinimumHeight(m_tabs->sizeHint().height());
+        setMinimumHeight(layout()->sizeHint().height());
     }
     OnTabChanged(m_tabs->currentIndex());
 }

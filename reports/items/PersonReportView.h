@@ -3,15 +3,18 @@
 // entries), chosen by the tabs of the pane above it. The same view prints,
 // previews and exports the person's report sections.
 
+#include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/items/PersonReport.h"
 
 #include <string>
 
+class CPersonDoc;
 class CPersonReportFormView;
 
 namespace items {
 constexpr int IDS_PERSON_REPORT_TITLE = 51446;
+constexpr int IDR_PERSON_REPORT = 132;
 } // namespace items
 
 class CPersonReportView : public CDocumentReportControlView
@@ -43,3 +46,26 @@ private:
     CPersonReportHandler m_handler;
     CPersonReportFormView* m_form = nullptr;
 };
+
+// The frame of a person's window: the top pane with the tabs and the
+// person's figures over the view.
+class CPersonReportChildFrame : public CReportChildFrame
+{
+    KORVANA_DECLARE_DYNAMIC(CPersonReportChildFrame)
+public:
+    CPersonReportChildFrame();
+    CReportControlView* GetDockedView() override { return m_view; }
+    void CreatePanes() override;
+    // The form in pane 13121, joined to the frame's view; false without one.
+    bool FillPane(CXTPDockingPane* pane) override;
+    // The view is ready: the pane is shown and filled for it.
+    void ShowForm(CPersonReportView* view);
+
+private:
+    CPersonReportView* m_view = nullptr;
+};
+
+// Opens the person's window on a person document, or brings it forward.
+// No menu of this program opens persons; the window serves the person
+// documents other parts make.
+CPersonReportView* OpenPersonReport(CPersonDoc& document);

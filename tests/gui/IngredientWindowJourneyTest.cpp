@@ -24,6 +24,8 @@
 #include "platform/mfc/PrintPreview.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/items/IngredientReport.h"
+#include "reports/items/PersonReportForm.h"
+#include "reports/items/PersonReportView.h"
 #include "reports/items/RecipeCardView.h"
 #include "reports/items/RecommendationsReportView.h"
 #include "reports/lists/MultiColumnReportWindow.h"
@@ -38,6 +40,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,9 +202,10 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Apple butter")));
 
     // A person's recommendations. No menu opens a person here, so the
-    // person's document is made as a person window would hold it; the report
-    // command opens the recommendations over it in the multi-column report's
-    // window, and asked again from that window brings the same view forward.
+    // person's document is made in code and shown in the person's window;
+    // from that window the report command opens the recommendations in the
+    // multi-column report's window, and asked again from there brings the
+    // same view forward.
     const auto recommendationsEnabled = [frame] {
         mfc::CCmdUI ui(items::ID_REPORT_PERSON_RECOMMENDATIONS);
         mfc::UpdateCommandUI(frame, ui);
@@ -219,10 +223,27 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
         personDocument->SetBaseFood(std::move(person));
     }
     personDocument->SetTitle("Anna Berg");
-    CRecommendationsReportView* recommendations =
-        CRecommendationsReportCommands::OpenRecommendations(*personDocument);
-    ASSERT_NE(recommendations, nullptr);
+    CPersonReportView* personView = OpenPersonReport(*personDocument);
+    ASSERT_NE(personView, nullptr);
     QTest::qWait(300);
+    EXPECT_EQ(frame->GetActiveView(), personView);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Person: Anna Berg"));
+    ASSERT_NE(personView->GetFormView(), nullptr);
+    EXPECT_TRUE(personView->GetFormView()->isVisible());
+    EXPECT_EQ(personView->GetShownSection(), 5);
+    auto* personTabs =
+        personView->GetFormView()->findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    ASSERT_NE(personTabs, nullptr);
+    EXPECT_EQ(personTabs->count(), 3);
+    EXPECT_TRUE(personTabs->isVisible());
+    EXPECT_GT(personTabs->height(), 10);
+    SaveShot(frame, QStringLiteral("person-window"));
+    mfc::CMDIChildWnd* personFrame = frame->MDIGetActive();
+    EXPECT_TRUE(recommendationsEnabled());
+    ASSERT_TRUE(mfc::RouteCommand(frame, items::ID_REPORT_PERSON_RECOMMENDATIONS));
+    QTest::qWait(300);
+    auto* recommendations = dynamic_cast<CRecommendationsReportView*>(frame->GetActiveView());
+    ASSERT_NE(recommendations, nullptr);
     EXPECT_EQ(frame->GetActiveView(), recommendations);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Recommendations: Anna Berg"));
     EXPECT_TRUE(recommendationsEnabled());
@@ -246,6 +267,8 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     QTest::qWait(200);
     SaveShot(frame, QStringLiteral("recommendations"));
     frame->MDIGetActive()->close();
+    QTest::qWait(200);
+    personFrame->close();
     QTest::qWait(200);
 
     connection.reset();
