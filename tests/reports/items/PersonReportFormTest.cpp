@@ -1,7 +1,8 @@
 // The top pane of a person's window over a person built in code: the key
 // figures in both unit systems and without a person, and the tabs choosing
 // the section below with the search controls each tab needs. The window
-// under it shows the table of the chosen tab and deletes on Clinical.
+// under it shows the table of the chosen tab, deletes on Clinical and
+// rebuilds the tables its document's update names.
 
 #include "reports/items/PersonReportForm.h"
 #include "app/ItemDocuments.h"
@@ -194,5 +195,17 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(view.GetPersonReportHandler().GetPerson()->GetTrackingList()->GetCount(), 1);
     EXPECT_TRUE(document.IsModified());
+
+    // An entry added elsewhere shows once the document tells its views
+    // that the clinical entries changed (hint 4).
+    CPerson* shownPerson = view.GetPersonReportHandler().GetPerson();
+    auto entry = std::make_unique<CPersonTrackingItem>();
+    entry->SetCreateDate(persons_test::Utc(2024, 3, 9));
+    entry->SetNotes("Evening");
+    ASSERT_TRUE(shownPerson->GetTrackingList()->Add(std::move(entry)));
+    EXPECT_EQ(clinical->GetRows()->GetCount(), 1);
+    document.UpdateAllViews(nullptr, 4);
+    EXPECT_EQ(view.GetReportControl(), clinical);
+    EXPECT_EQ(clinical->GetRows()->GetCount(), 2);
     document.RemoveView(&view);
 }
