@@ -27,6 +27,7 @@
 #include "reports/graphs/GraphReportCommands.h"
 #include "reports/items/IngredientReport.h"
 #include "reports/items/RecipeCardView.h"
+#include "reports/items/RecommendationsReportView.h"
 #include "reports/lists/ListReportCommands.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
     application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
     application.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
+    application.AddCommandTarget(std::make_unique<CRecommendationsReportCommands>());
     application.AddCommandTarget(std::make_unique<CListReportCommands>());
     application.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);

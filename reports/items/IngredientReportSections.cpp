@@ -1,6 +1,7 @@
 #include "reports/items/IngredientReportSections.h"
 
 #include "app/UlvoApp.h"
+#include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
@@ -15,8 +16,11 @@
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>
+#include <QImage>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -50,6 +54,19 @@ std::string ExportOf(CBaseFoodInterface* item, std::string (CExportIngredientRep
     if (_ConnectionPtr connection = CIngredientReportSection::GetConnection())
         exporter.SetConnection(connection);
     return (exporter.*part)();
+}
+
+// The width in screen pixels (96 per inch) of the text as a 1200-dpi
+// printer lays it out: hinted screen metrics come out narrower.
+int PrintedWidth(const QFont& font, const QString& text)
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(47244);
+        image.setDotsPerMeterY(47244);
+        return image;
+    }();
+    return static_cast<int>(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(text) * 96.0 / 1200.0));
 }
 
 } // namespace
@@ -235,45 +252,76 @@ std::string CIngredientInfoReportSection::GetExportText(int)
 
 // ---------------------------------------------------------------- nutrients
 
-void CIngredientNutrientsReportHandler::UpdateColumns(CXTPReportControl* control)
-{
-    if (control == nullptr)
-        return;
-    control->GetColumns()->Clear();
-    const char* captions[] = {"Nutrient", "Amount (100 g)", "Unit"};
-    const int widths[] = {220, 130, 60};
-    for (int c = 0; c < 3; ++c)
-        control->AddColumn(
-            new CXTPReportColumn(c, QString::fromUtf8(captions[c]), widths[c], true, -1, false, true));
-}
-
-void CIngredientNutrientsReportHandler::UpdateRecords(CXTPReportControl* control)
-{
-    if (control == nullptr)
-        return;
-    control->ResetContent(false);
-    CDocumentReportHandler* handler = GetDocumentReportHandler();
-    CReportDocumentHandler* document = handler != nullptr ? handler->GetDocumentHandler() : nullptr;
-    CBaseFoodInterface* item = document != nullptr ? document->GetBaseFood() : nullptr;
-    if (item == nullptr)
-        return;
-    const int decimals = ReportPreferences().NumberOfDecimals;
-    for (const int key : CRecipeItemsReportHandler::NutrientKeys()) {
-        const CNutrientInfo nutrient = vdk::GetNutrientInfo(key);
-        const double value = item->GetDefaultNutrientValue(key, 1, nullptr, nullptr);
-        auto* record = new CXTPReportRecord;
-        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetName())));
-        record->AddItem(new CXTPReportRecordItemText(
-            QString::fromStdString(value < 0 ? GetNoDataText() : FormatNumberText(value, decimals, false))));
-        record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(nutrient.GetUnitOfMeasure())));
-        control->AddRecord(record);
-    }
-}
-
 CIngredientNutrientsReportSection::CIngredientNutrientsReportSection(CDocumentReportHandler* handler)
     : CIngredientReportSection(handler, kIngredientNutrientsSection, "Nutrients", 1, true, true),
-      m_nutrients(handler)
+      m_nutrients(kMultiColumnSwitchesFromPreferences)
 {
+}
+
+void CIngredientNutrientsReportSection::AttachDocument()
+{
+    // Without a selection of nutrients to view the section shows the four
+    // its text export falls back on, so the printed and exported reports
+    // list the same nutrients.
+    if (GetApplicationNutrientsToView().GetCount() == 0)
+        m_nutrients.SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
+    else
+        m_nutrients.SetNutrientKeys(std::nullopt);
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    if (handler != nullptr && GetReportControl() != nullptr &&
+        m_nutrients.GetReportControl() != GetReportControl())
+        m_nutrients.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+}
+
+void CIngredientNutrientsReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                      QWidget* view)
+{
+    // Printed pages break between the groups, never inside one.
+    GetReportsPrinter().SetColumnGroup(m_nutrients.GetColumnsPerGroup());
+    if (GetReportControl() != nullptr)
+        m_nutrients.Attach(GetReportControl(), document, view);
+    CIngredientReportSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CIngredientNutrientsReportSection::UpdateColumns()
+{
+    AttachDocument();
+    m_nutrients.UpdateColumns(GetReportControl());
+    GetReportsPrinter().SetColumnGroup(m_nutrients.GetColumnsPerGroup());
+}
+
+void CIngredientNutrientsReportSection::UpdateRecords()
+{
+    AttachDocument();
+    CReportControl* control = GetReportControl();
+    m_nutrients.UpdateRecords(control);
+    if (control == nullptr)
+        return;
+    // The printer takes each column's own width: every column is made as
+    // wide as its bold caption and its widest cell as a printer draws them,
+    // so no nutrient's name is cut on paper.
+    constexpr int kPadding = 12;
+    QFont bold = control->GetPaintManager()->GetCaptionFont();
+    bold.setBold(true);
+    const QFont plain = control->GetPaintManager()->GetTextFont();
+    CXTPReportColumns* columns = control->GetColumns();
+    CXTPReportRecords* records = control->GetRecords();
+    for (int c = 0; c < columns->GetCount(); ++c) {
+        IColumnProperties* properties = m_nutrients.GetColumnProperties(c);
+        if (properties == nullptr || properties->IsSeparator())
+            continue;
+        CXTPReportColumn* column = columns->GetAt(c);
+        int width = PrintedWidth(bold, column->GetCaption());
+        for (int r = 0; r < records->GetCount(); ++r) {
+            if (c < records->GetAt(r)->GetItemCount())
+                width =
+                    std::max(width, PrintedWidth(plain, records->GetAt(r)->GetItem(c)->GetCaption(nullptr)));
+        }
+        // A tenth more: the printed font's glyphs land wider than measured.
+        width += width / 10 + 2 * kPadding;
+        if (width > column->GetWidth())
+            column->SetWidth(width);
+    }
 }
 
 std::string CIngredientNutrientsReportSection::GetExportText(int)

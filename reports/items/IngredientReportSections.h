@@ -7,6 +7,7 @@
 
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportSection.h"
+#include "reports/lists/MultiColumnReport.h"
 
 #include <array>
 #include <string>
@@ -92,28 +93,27 @@ private:
     CIngredientInfoReportHandler m_info;
 };
 
-// The nutrients the user views, with the ingredient's amount of each per
-// 100 g and its unit.
-class CIngredientNutrientsReportHandler : public CDocumentReportControlHandler
-{
-public:
-    using CDocumentReportControlHandler::CDocumentReportControlHandler;
-    void UpdateColumns(CXTPReportControl* control) override;
-    void UpdateRecords(CXTPReportControl* control) override;
-};
-
+// The nutrients the user views with the ingredient's amount of each, spread
+// over the multi-column report's groups (the user's group count).
 class CIngredientNutrientsReportSection : public CIngredientReportSection
 {
 public:
     explicit CIngredientNutrientsReportSection(CDocumentReportHandler* handler);
     CReportControlHandler* GetReportHandler() override { return &m_nutrients; }
+    CIngredientMultiColumnReportHandler& GetMultiColumnHandler() { return m_nutrients; }
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
+    void UpdateColumns() override;
+    void UpdateRecords() override;
     std::string GetExportText(int flags) override;
 
 protected:
     bool ShowsHeader() const override { return true; }
 
 private:
-    CIngredientNutrientsReportHandler m_nutrients;
+    // The handler reads the ingredient of the report's document.
+    void AttachDocument();
+
+    CIngredientMultiColumnReportHandler m_nutrients;
 };
 
 class CIngredientYieldsMeasuresCostsReportSection : public CIngredientReportSection

@@ -15,6 +15,7 @@
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
 #include "reports/items/IngredientReportSections.h"
+#include "reports/items/PersonAnalysisSections.h"
 #include "settings/Preferences.h"
 
 #include <QFont>
@@ -192,6 +193,10 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
             return new CPersonParagraphReportSection<CNotesReportHandler>(this, sectionId, "Notes");
         case kPersonAuditSection:
             return new CPersonAuditReportSection(this);
+        case kPersonRecommendationsSection:
+            return new CPersonRecommendationsReportSection(this);
+        case kPersonMultiColumnSection:
+            return new CPersonMultiColumnReportSection(this);
         default:
             return nullptr;
         }

@@ -61,7 +61,8 @@ public:
     int GetDocumentType() const override { return 3; }
     CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
     CReportPersonDocumentHandler& GetPersonDocumentHandler() { return m_document; }
-    // The person's own sections; null for the log and analysis ids and any
+    // The person's own sections, the recommendations and the multi-column
+    // analysis; null for the other log and analysis ids and any
     // other id.
     CReportSection* CreateSection(int sectionId) override;
     CPerson* GetPerson();

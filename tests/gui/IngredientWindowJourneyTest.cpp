@@ -3,7 +3,8 @@
 // top with the five buttons under it and the report below; Print Preview
 // shows the report's pages. Then a recipe is opened, its card is opened from
 // the report command, and the card is printed to PDF: the file holds the
-// recipe's name.
+// recipe's name. Last a person's recommendations open in the multi-column
+// report's window.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -18,11 +19,16 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "persons/Person.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PrintPreview.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/items/IngredientReport.h"
+#include "reports/items/PersonReportForm.h"
+#include "reports/items/PersonReportView.h"
 #include "reports/items/RecipeCardView.h"
+#include "reports/items/RecommendationsReportView.h"
+#include "reports/lists/MultiColumnReportWindow.h"
 #include "resources/resource.h"
 
 #include <QApplication>
@@ -34,6 +40,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +56,7 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     InstallRecipeReport(app);
     InstallIngredientReport(app);
     app.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
+    app.AddCommandTarget(std::make_unique<CRecommendationsReportCommands>());
     ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
@@ -192,6 +200,76 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("Apple butter")));
+
+    // A person's recommendations. No menu opens a person here, so the
+    // person's document is made in code and shown in the person's window;
+    // from that window the report command opens the recommendations in the
+    // multi-column report's window, and asked again from there brings the
+    // same view forward.
+    const auto recommendationsEnabled = [frame] {
+        mfc::CCmdUI ui(items::ID_REPORT_PERSON_RECOMMENDATIONS);
+        mfc::UpdateCommandUI(frame, ui);
+        return ui.IsEnabled();
+    };
+    EXPECT_FALSE(recommendationsEnabled());
+    auto* personDocument = new CPersonDoc;
+    {
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'101, 1, CPerson::kDataType));
+        ASSERT_TRUE(person->CreateLists());
+        person->SetFirstName("Anna");
+        person->SetLastName("Berg");
+        person->GetProfile().Set(-1, 30, 177, 70, 0, 1, 0);
+        ASSERT_TRUE(person->SetRecommendationOverride(1, 65, 0));
+        personDocument->SetBaseFood(std::move(person));
+    }
+    personDocument->SetTitle("Anna Berg");
+    CPersonReportView* personView = OpenPersonReport(*personDocument);
+    ASSERT_NE(personView, nullptr);
+    QTest::qWait(300);
+    EXPECT_EQ(frame->GetActiveView(), personView);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Person: Anna Berg"));
+    ASSERT_NE(personView->GetFormView(), nullptr);
+    EXPECT_TRUE(personView->GetFormView()->isVisible());
+    EXPECT_EQ(personView->GetShownSection(), 5);
+    auto* personTabs =
+        personView->GetFormView()->findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    ASSERT_NE(personTabs, nullptr);
+    EXPECT_EQ(personTabs->count(), 3);
+    EXPECT_TRUE(personTabs->isVisible());
+    EXPECT_GT(personTabs->height(), 10);
+    SaveShot(frame, QStringLiteral("person-window"));
+    mfc::CMDIChildWnd* personFrame = frame->MDIGetActive();
+    EXPECT_TRUE(recommendationsEnabled());
+    ASSERT_TRUE(mfc::RouteCommand(frame, items::ID_REPORT_PERSON_RECOMMENDATIONS));
+    QTest::qWait(300);
+    auto* recommendations = dynamic_cast<CRecommendationsReportView*>(frame->GetActiveView());
+    ASSERT_NE(recommendations, nullptr);
+    EXPECT_EQ(frame->GetActiveView(), recommendations);
+    EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QStringLiteral("Recommendations: Anna Berg"));
+    EXPECT_TRUE(recommendationsEnabled());
+    ASSERT_TRUE(mfc::RouteCommand(frame, items::ID_REPORT_PERSON_RECOMMENDATIONS));
+    EXPECT_EQ(frame->GetActiveView(), recommendations);
+    // The option pane above shows only the group count.
+    auto* options = dynamic_cast<CMultiColumnReportChildFrame*>(frame->MDIGetActive());
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(options->GetFormView(), nullptr);
+    EXPECT_TRUE(options->GetFormView()->isVisible());
+    for (const int hidden : {IDC_MULTICOL_PER_SERVING, IDC_MULTICOL_PER_100G, IDC_MULTICOL_RECOMMENDATION})
+        EXPECT_FALSE(options->GetFormView()->findChild<QWidget*>(QString::number(hidden))->isVisible())
+            << hidden;
+    EXPECT_TRUE(
+        options->GetFormView()->findChild<QWidget*>(QString::number(IDC_MULTICOL_COUNT_SPIN))->isVisible());
+    // The protein row holds the person's own amount, named as the user reads it.
+    const std::string text = recommendations->GetReportText('\t');
+    EXPECT_EQ(text.rfind("Nutrients\tRcmd", 0), 0u) << text;
+    EXPECT_NE(text.find("Protein (g)\t65.00"), std::string::npos) << text;
+    frame->MDIGetActive()->resize(760, 640);
+    QTest::qWait(200);
+    SaveShot(frame, QStringLiteral("recommendations"));
+    frame->MDIGetActive()->close();
+    QTest::qWait(200);
+    personFrame->close();
+    QTest::qWait(200);
 
     connection.reset();
     mfc::RouteCommand(frame, shell::ID_APP_EXIT);

@@ -11,6 +11,8 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportSectionList.h"
+#include "reports/items/IngredientReportSections.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
@@ -232,6 +234,7 @@ TEST_P(IngredientReport, InfoLinesOfShippedAndUserItems)
 
 TEST_P(IngredientReport, TheReportExportsAndPrintsTheSelectedSections)
 {
+    prefs->preferences.ReportColCount = 2;
     std::unique_ptr<CBaseFoodInterface> milk = stored.Load(kMilk, 1);
     ASSERT_NE(milk, nullptr);
     milk->SetNotes("Keep cold.");
@@ -279,6 +282,46 @@ TEST_P(IngredientReport, TheReportExportsAndPrintsTheSelectedSections)
          {"Common Name:", "Gram Weight:", "Nutrients", "Yields, Measures and Costs", "Keep cold."})
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
     EXPECT_TRUE(pages.contains(QString::fromStdString(name).simplified())) << pages.toStdString();
+    // The nutrients print in two groups with their names whole.
+    for (const char* row :
+         {"Nutrients Value Nutrients Value", "Calories (kcal) 61.0 Total Carbohydrate (g) 4.8",
+          "Protein (g) 3.2 Total Fat (g) 3.3"})
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(row))) << row << "\n" << pages.toStdString();
+}
+
+TEST_P(IngredientReport, TheNutrientsRunDownTheGroupsWithTheIngredientsAmounts)
+{
+    prefs->preferences.ReportColCount = 2;
+    SelectIngredientSections(prefs->preferences, {71, 72});
+    Open(stored.Load(kMilk, 1));
+    CIngredientReportHandler& handler = view->GetIngredientReportHandler();
+    auto* section = dynamic_cast<CIngredientNutrientsReportSection*>(
+        handler.GetSectionList().CreateSectionControls(72, handler, view.get()));
+    ASSERT_NE(section, nullptr);
+    // No nutrients to view are chosen here: energy, protein, carbohydrate
+    // and fat, in two groups of two rows, the list running down the first
+    // group and on at the top of the second.
+    section->UpdateColumns();
+    section->UpdateRecords();
+    CReportControl* control = section->GetReportControl();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetColumns()->GetCount(), 5);
+    EXPECT_EQ(control->GetColumns()->GetAt(0)->GetCaption(), control->GetColumns()->GetAt(3)->GetCaption());
+    EXPECT_FALSE(control->isHeaderHidden());
+    ASSERT_EQ(control->GetRecords()->GetCount(), 2);
+    // The stored amounts of whole milk per 100 g: 61 kcal, 3.15 g protein,
+    // 4.80 g carbohydrate, 3.25 g fat.
+    const struct
+    {
+        int row, column;
+        double value;
+    } cells[] = {{0, 1, 61}, {1, 1, 3.15}, {0, 4, 4.80}, {1, 4, 3.25}};
+    for (const auto& c : cells) {
+        const std::string text = Row(control, c.row)[static_cast<std::size_t>(c.column)];
+        EXPECT_NEAR(std::stod(text), c.value, 0.051) << c.row << "," << c.column << ": " << text;
+    }
+    // Printed pages break between the groups.
+    EXPECT_EQ(section->GetMultiColumnHandler().GetColumnsPerGroup(), 2);
 }
 
 KORVANA_ON_BOTH_BACKENDS(IngredientReport);

@@ -17,6 +17,7 @@
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/items/PersonAnalysisSections.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 #include "settings/DisplayColsInfo.h"
@@ -188,14 +189,21 @@ TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
     {
         int id;
         const char* title;
-    } made[] = {{2, ""},        {3, ""},       {4, " "},     {9, "Weight Gain/Loss"},
-                {10, "Groups"}, {11, "Notes"}, {12, "Audit"}};
+    } made[] = {{2, ""},
+                {3, ""},
+                {4, " "},
+                {9, "Weight Gain/Loss"},
+                {10, "Groups"},
+                {11, "Notes"},
+                {12, "Audit"},
+                {8, "Recommendations"},
+                {14, "Multi-Column"}};
     for (const auto& m : made) {
         std::unique_ptr<CReportSection> section(handler.CreateSection(m.id));
         ASSERT_NE(section, nullptr) << m.id;
         EXPECT_EQ(section->GetTitle(), m.title);
     }
-    for (const int id : {1, 5, 8, 13, 21, 71})
+    for (const int id : {1, 5, 13, 21, 71})
         EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
 
     std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
@@ -410,4 +418,66 @@ TEST(PersonReportHandler, TheSelectedClinicalRowFindsItsEntryWhateverColumnStand
     ASSERT_EQ(handler.GetPerson()->GetTrackingList()->GetCount(), 1);
     EXPECT_EQ(handler.GetPerson()->GetTrackingList()->GetAt(0)->GetNotes(), "Fasting");
     EXPECT_TRUE(document.IsModified());
+}
+
+TEST(PersonReportHandler, RecommendationsAndMultiColumnPrintAndExportTheirGroups)
+{
+    ReportPreferencesScope prefs;
+    prefs.preferences.ReportColCount = 2;
+    prefs.preferences.ShowRecommendationCol = 1;
+    prefs.preferences.ShowPercentRecommendationCol = 0;
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({2, 8, 14});
+    choice.Selected = Ids({8, 14});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    auto person = std::make_unique<CPerson>(CItemKey(2'000'300, 1, CPerson::kDataType));
+    ASSERT_TRUE(person->CreateLists());
+    person->SetFirstName("Ann");
+    person->SetLastName("Lee");
+    ASSERT_TRUE(person->SetRecommendationOverride(1, 56, 0));
+    ASSERT_TRUE(person->SetRecommendationOverride(60, 1500, 0));
+    CPersonDoc document;
+    document.m_bAutoDelete = false;
+    document.SetBaseFood(std::move(person));
+    CPersonReportHandler handler;
+    handler.GetPersonDocumentHandler().SetDocument(&document);
+    QWidget parent;
+
+    // Energy, protein, fat and sodium: two groups of two rows each.
+    const struct
+    {
+        int id;
+        const char* exportStart;
+        std::vector<std::string> cells; // of the second row
+    } cases[] = {
+        {8, "Recommendations\r\nNutrients\tRcmd\t\tNutrients\tRcmd\r\n", {"", "56.0", "", "", "1500.0"}},
+        // An incomplete profile: the diet's values alone; no diet, no data.
+        {14, "Multi-Column\r\nNutrients\t", {"", "--", "", "", "--"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* section = dynamic_cast<CPersonMultiColumnKindReportSection*>(
+            handler.GetSectionList().CreateSectionControls(c.id, handler, &parent));
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->IsSelected(0));
+        section->GetMultiColumnHandler().SetNutrientKeys(std::vector<int>{0, 1, 17, 60});
+        section->UpdateColumns();
+        section->UpdateRecords();
+        CReportControl* control = section->GetReportControl();
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isHeaderHidden());
+        EXPECT_TRUE(section->PrintsCaptions());
+        ASSERT_EQ(control->GetRecords()->GetCount(), 2);
+        CXTPReportRecord* row = control->GetRecords()->GetAt(1);
+        ASSERT_EQ(row->GetItemCount(), static_cast<int>(c.cells.size()));
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(row->GetItem(static_cast<int>(i))->GetCaption(nullptr).toStdString(), c.cells[i]) << i;
+        EXPECT_EQ(section->GetMultiColumnHandler().GetColumnsPerGroup(), 2);
+        EXPECT_EQ(section->GetExportText(0).rfind(c.exportStart, 0), 0u) << section->GetExportText(0);
+    }
+    // Unselected, they stay out of the report's text.
+    choice.Selected = Ids({2});
+    prefs.preferences.SetReportSectionList(3, 1, choice);
+    for (const int id : {8, 14})
+        EXPECT_FALSE(handler.GetSectionList().FindSection(id)->IsSelected(0)) << id;
 }
