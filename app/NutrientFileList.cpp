@@ -50,21 +50,25 @@ CNutrientFileList& GetNutrientFileList()
 
 void FillNutrientFilesMenu(CXTPControls& controls, const CPreferences* preferences)
 {
-    CXTPControl* first = controls.FindControl(CNutrientFileList::kFirstCommand);
-    if (first == nullptr)
+    CXTPControl* placeholder = controls.FindControl(CNutrientFileList::kPlaceholderCommand);
+    if (placeholder == nullptr)
         return;
-    for (int id = CNutrientFileList::kFirstCommand + 1; id <= CNutrientFileList::kLastCommand; ++id) {
+    for (int id = CNutrientFileList::kFirstCommand; id <= CNutrientFileList::kLastCommand; ++id) {
         while (CXTPControl* old = controls.FindControl(id))
             controls.Remove(old);
     }
+    placeholder->SetVisible(false);
     CNutrientFileList& list = GetNutrientFileList();
     list.Rebuild(preferences != nullptr ? preferences->NutrientFilesFolderPath : std::string(),
                  GetProgramFolder());
-    const std::vector<CNutrientFileList::Entry>& entries = list.GetEntries();
-    first->SetCaption(entries.empty() ? QStringLiteral("Files List")
-                                      : QString::fromStdString(entries.front().name));
-    int before = controls.IndexOf(first) + 1;
-    for (std::size_t i = 1; i < entries.size(); ++i)
-        controls.Add(toolkit::xtpControlButton, entries[i].command, QString::fromStdString(entries[i].name),
-                     before++, true);
+    const std::string current = preferences != nullptr ? preferences->SelectedNutrientsToViewFileName : std::string();
+    int before = controls.IndexOf(placeholder) + 1;
+    bool first = true;
+    for (const CNutrientFileList::Entry& entry : list.GetEntries()) {
+        CXTPControl* control = controls.Add(toolkit::xtpControlButton, entry.command,
+                                            QString::fromStdString(entry.name), before++, true);
+        control->SetBeginGroup(first);
+        control->SetChecked(entry.path == current);
+        first = false;
+    }
 }

@@ -13,7 +13,10 @@ class CPreferences;
 class CNutrientFileList
 {
 public:
-    static constexpr int kFirstCommand = 56232;
+    // The menu's "Files List" entry only marks where the files go; the files
+    // take the commands after it.
+    static constexpr int kPlaceholderCommand = 56232;
+    static constexpr int kFirstCommand = 56233;
     static constexpr int kLastCommand = 56432;
 
     struct Entry
@@ -39,6 +42,8 @@ private:
 // The application's list.
 CNutrientFileList& GetNutrientFileList();
 
-// Rebuilds the application's list for the preferences and shows it in place
-// of the "Files List" entry of the popup, when the popup holds it.
+// Rebuilds the application's list for the preferences and, when the popup
+// holds the "Files List" entry, hides that entry and puts the files after
+// it as a group of their own, the current file checked; the files of the
+// last filling are taken out first.
 void FillNutrientFilesMenu(CXTPControls& controls, const CPreferences* preferences);

@@ -13,7 +13,9 @@ int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutri
 {
     if (active != nullptr) {
         for (const mfc::CView* view : active->GetViews()) {
-            if (const auto* report = dynamic_cast<const ISingleNutrientReportView*>(view))
+            const auto* report = dynamic_cast<const ISingleNutrientReportView*>(view);
+            // A report whose form has no nutrient yet leaves the choice to the list.
+            if (report != nullptr && report->GetShownNutrientKey() > 0)
                 return report->GetShownNutrientKey();
         }
     }

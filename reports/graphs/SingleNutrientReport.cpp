@@ -1,8 +1,10 @@
 #include "reports/graphs/SingleNutrientReport.h"
 
+#include "app/ReportCommandServices.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/types/LongVector.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
@@ -382,6 +384,13 @@ int CSingleNutrientReportView::GetNutrientKey()
     return handler != nullptr ? handler->GetNutrientKey() : -1;
 }
 
+int CSingleNutrientReportView::GetShownNutrientKey() const
+{
+    // Reading the handler's key asks for the handler, which its owners give
+    // only non-const; nothing is changed.
+    return const_cast<CSingleNutrientReportView*>(this)->GetNutrientKey();
+}
+
 void CSingleNutrientReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
@@ -434,18 +443,9 @@ std::string CSingleNutrientReportView::GetReportText(char separator)
 
 int GetSingleNutrientKey(mfc::CDocument* document)
 {
-    if (document != nullptr) {
-        for (mfc::CView* view : document->GetViews()) {
-            if (auto* open = dynamic_cast<CSingleNutrientReportView*>(view)) {
-                const int key = open->GetNutrientKey();
-                if (key >= 0)
-                    return key;
-            }
-        }
-    }
-    for (const int key : CBarGraphReportHandler::NutrientKeys()) {
-        if (!IsNutrientCategoryKey(key))
-            return key;
-    }
-    return -1;
+    CLongVector nutrientsToView;
+    for (const int key : CBarGraphReportHandler::NutrientKeys())
+        nutrientsToView.Add(key);
+    const int key = FindSingleNutrientKey(document, nutrientsToView);
+    return key > 0 ? key : -1;
 }

@@ -5,6 +5,7 @@
 // "Total" row of the whole recipe. The nutrient is picked in a list docked
 // above the report.
 
+#include "app/ReportCommandServices.h"
 #include "reports/framework/BargraphReportControlHandler.h"
 #include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportControlView.h"
@@ -123,7 +124,7 @@ private:
     CSingleNutrientReportFormView* m_form = nullptr;
 };
 
-class CSingleNutrientReportView : public CReportsReportControlView
+class CSingleNutrientReportView : public CReportsReportControlView, public ISingleNutrientReportView
 {
     KORVANA_DECLARE_DYNAMIC(CSingleNutrientReportView)
 public:
@@ -138,6 +139,7 @@ public:
     CBaseFoodInterface* GetAnalysisBaseFood() override;
     // The nutrient the view shows; -1 when none.
     int GetNutrientKey();
+    int GetShownNutrientKey() const override;
 
 private:
     CSingleNutrientReportFormView* m_form = nullptr;

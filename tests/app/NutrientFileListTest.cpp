@@ -3,7 +3,14 @@
 
 #include "app/NutrientFileList.h"
 
+// The command bars' header needs the tool button complete.
+#include <QToolButton>
+
+#include "platform/toolkit/CommandBars.h"
+#include "settings/Preferences.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -61,6 +68,42 @@ TEST(NutrientFileList, TheExtraFolderComesFirstThenTheProgramsFiles)
         EXPECT_EQ(list.FindByCommand(CNutrientFileList::kFirstCommand + static_cast<int>(c.names.size())),
                   nullptr);
         EXPECT_EQ(list.FindByCommand(CNutrientFileList::kFirstCommand - 1), nullptr);
+    }
+}
+
+TEST(NutrientFileList, TheMenuHidesItsPlaceholderAndListsTheFilesAfterItWithTheCurrentOneChecked)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    Touch(root.filePath("Label.nut"));
+    Touch(root.filePath("Minerals.nut"));
+    CPreferences preferences;
+    preferences.NutrientFilesFolderPath = root.path().toStdString();
+    preferences.SelectedNutrientsToViewFileName = QFileInfo(root.filePath("Minerals.nut")).absoluteFilePath().toStdString();
+
+    CXTPControls controls(nullptr);
+    controls.Add(toolkit::xtpControlButton, 100, QStringLiteral("Modify..."));
+    controls.Add(toolkit::xtpControlButton, CNutrientFileList::kPlaceholderCommand, QStringLiteral("Files List"));
+    controls.Add(toolkit::xtpControlButton, 101, QStringLiteral("After"));
+    // Twice: the second filling replaces the first one's files.
+    for (int round = 0; round < 2; ++round) {
+        FillNutrientFilesMenu(controls, &preferences);
+        const CXTPControl* placeholder = controls.GetAt(1);
+        ASSERT_EQ(placeholder->GetID(), CNutrientFileList::kPlaceholderCommand);
+        EXPECT_FALSE(placeholder->IsVisible());
+        const CXTPControl* label = controls.GetAt(2);
+        const CXTPControl* minerals = controls.GetAt(3);
+        EXPECT_EQ(label->GetID(), CNutrientFileList::kFirstCommand);
+        EXPECT_EQ(label->GetCaption(), QStringLiteral("Label"));
+        EXPECT_TRUE(label->GetBeginGroup());
+        EXPECT_FALSE(label->GetChecked());
+        EXPECT_EQ(minerals->GetID(), CNutrientFileList::kFirstCommand + 1);
+        EXPECT_EQ(minerals->GetCaption(), QStringLiteral("Minerals"));
+        EXPECT_FALSE(minerals->GetBeginGroup());
+        EXPECT_TRUE(minerals->GetChecked());
+        // The program's own files (if any) follow; "After" stays last.
+        EXPECT_EQ(controls.GetAt(controls.GetCount() - 1)->GetID(), 101);
+        EXPECT_EQ(controls.GetCount(), 4 + static_cast<int>(GetNutrientFileList().GetEntries().size()));
     }
 }
 

@@ -57,6 +57,11 @@ TEST(SingleNutrientKey, TheOpenReportsChoiceElseTheFirstNutrientToViewThatIsNoHe
     EXPECT_EQ(FindSingleNutrientKey(&document, CLongVector("60001,203")), 307);
     EXPECT_EQ(FindSingleNutrientKey(&document, CLongVector()), 307);
     document.RemoveView(report.get());
+    // A report whose form has no nutrient yet leaves the choice to the list.
+    auto unset = std::make_unique<CShownNutrientView>(-1);
+    document.AddView(unset.get());
+    EXPECT_EQ(FindSingleNutrientKey(&document, CLongVector("60001,203")), 203);
+    document.RemoveView(unset.get());
     document.RemoveView(plain.get());
 }
 
