@@ -6,6 +6,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/FoodlistReport.h"
 #include "resources/resource.h"
 
 #include <QGridLayout>
@@ -42,7 +43,7 @@ public:
         std::unique_ptr<CBaseFoodInterface> copy = m_recipe->Clone();
         if (copy == nullptr || copy->GetFoodlist() == nullptr)
             return;
-        AddFoodlistRecords(*this, control->GetRecords(), *copy->GetFoodlist());
+        CFoodlistReport::AddFoodlistRows(*this, control, nullptr, *copy->GetFoodlist(), false, nullptr);
     }
     bool KeepItemCaptions() const override { return false; }
     bool AppliesItemFilter(const CFoodlistItem&) const override { return true; }

@@ -39,6 +39,16 @@ constexpr int kAlignIconCenter = 0x00200000;
 constexpr int kGridNone = 0;
 constexpr int kGridSolid = 4;
 
+// The glyphs of printed rows: a collapsed row's expand sign, an expanded
+// row's collapse sign, and a cell's check box unchecked or checked, enabled
+// or disabled.
+constexpr int kGlyphExpand = 0;
+constexpr int kGlyphCollapse = 1;
+constexpr int kGlyphUnchecked = 2;
+constexpr int kGlyphChecked = 3;
+constexpr int kGlyphUncheckedDisabled = 4;
+constexpr int kGlyphCheckedDisabled = 5;
+
 // Drag and drop switches of EnableDragDrop.
 constexpr int kDropEnabled = 1;
 constexpr int kDragCopy = 2;
@@ -415,6 +425,10 @@ public:
     // Before the tree glyph (expand button and branch lines) left of a row is
     // drawn; answering true skips the default drawing.
     virtual bool DrawTreeGlyph(QPainter* painter, CXTPReportRow* row, const QRect& rect);
+    // Draws a glyph of a printed row (toolkit::kGlyph...) in the square and
+    // answers the width it takes, 0 for a glyph it does not know. Printed
+    // rows draw their tree signs and check boxes only through it.
+    virtual int DrawGlyph(QPainter* painter, const QRect& rect, int glyph);
 
     int GetColumnStyle() const { return columnStyle_; }
     void SetColumnStyle(int style) { columnStyle_ = style; }

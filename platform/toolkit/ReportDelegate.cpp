@@ -237,6 +237,47 @@ bool CXTPReportPaintManager::DrawTreeGlyph(QPainter*, CXTPReportRow*, const QRec
     return false;
 }
 
+int CXTPReportPaintManager::DrawGlyph(QPainter* painter, const QRect& rect, int glyph)
+{
+    if (painter == nullptr || rect.width() < 4 || rect.height() < 4)
+        return 0;
+    painter->save();
+    const bool disabled =
+        glyph == toolkit::kGlyphUncheckedDisabled || glyph == toolkit::kGlyphCheckedDisabled;
+    painter->setPen(disabled ? QColor(Qt::gray) : QColor(Qt::black));
+    painter->setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case toolkit::kGlyphExpand:
+    case toolkit::kGlyphCollapse: {
+        const QRect box = rect.adjusted(0, 0, -1, -1);
+        painter->drawRect(box);
+        const int inset = std::max(2, box.width() / 4);
+        const QPoint centre = box.center();
+        painter->drawLine(box.left() + inset, centre.y(), box.right() - inset, centre.y());
+        if (glyph == toolkit::kGlyphExpand)
+            painter->drawLine(centre.x(), box.top() + inset, centre.x(), box.bottom() - inset);
+        break;
+    }
+    case toolkit::kGlyphUnchecked:
+    case toolkit::kGlyphChecked:
+    case toolkit::kGlyphUncheckedDisabled:
+    case toolkit::kGlyphCheckedDisabled: {
+        painter->drawRect(rect.adjusted(2, 2, -3, -3));
+        if (glyph == toolkit::kGlyphChecked || glyph == toolkit::kGlyphCheckedDisabled) {
+            const QPoint centre = rect.center();
+            painter->drawLine(rect.left() + 4, centre.y(), centre.x(), rect.bottom() - 4);
+            painter->drawLine(centre.x(), rect.bottom() - 4, rect.right() - 4, rect.top() + 4);
+        }
+        break;
+    }
+    default:
+        painter->restore();
+        return 0;
+    }
+    painter->restore();
+    return rect.width() + 1;
+}
+
 void CXTPReportPaintManager::SetGridStyle(bool vertical, int style)
 {
     (vertical ? verticalGrid_ : horizontalGrid_) = style;

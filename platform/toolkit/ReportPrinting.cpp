@@ -72,6 +72,10 @@ void CXTPReportControl::DrawRow(QPainter* painter, CXTPReportRow* row, const QRe
                                 const std::vector<int>& widths)
 {
     const std::vector<CXTPReportColumn*> columns = GetVisibleColumns();
+    // The tree's sign goes into the tree column, else the first.
+    const auto tree = std::find_if(columns.begin(), columns.end(),
+                                   [](CXTPReportColumn* column) { return column->IsTreeColumn(); });
+    const size_t treeIndex = tree != columns.end() ? static_cast<size_t>(tree - columns.begin()) : 0;
     int x = rect.left();
     for (size_t i = 0; i < columns.size() && i < widths.size(); ++i) {
         const QRect cell(x, rect.top(), widths[i], rect.height());
@@ -88,16 +92,25 @@ void CXTPReportControl::DrawRow(QPainter* painter, CXTPReportRow* row, const QRe
         QRect caption = cell.adjusted(kCellMargin, 0, -kCellMargin, 0);
         if (item->HasCheckbox()) {
             const QRect box = ReportDelegate::CheckRect(cell);
-            painter->setPen(Qt::black);
-            painter->drawRect(box.adjusted(2, 2, -3, -3));
-            if (item->IsChecked()) {
-                painter->drawLine(box.left() + 4, box.center().y(), box.center().x(), box.bottom() - 4);
-                painter->drawLine(box.center().x(), box.bottom() - 4, box.right() - 4, box.top() + 4);
-            }
+            const int glyph =
+                item->IsEditable()
+                    ? (item->IsChecked() ? toolkit::kGlyphChecked : toolkit::kGlyphUnchecked)
+                    : (item->IsChecked() ? toolkit::kGlyphCheckedDisabled : toolkit::kGlyphUncheckedDisabled);
+            paintManager_->DrawGlyph(painter, box, glyph);
             caption.setLeft(box.right() + 2);
         }
         if (i == 0 || columns[i]->IsTreeColumn()) {
             caption.setLeft(caption.left() + row->GetTreeDepth() * indentation());
+        }
+        if (i == treeIndex && row->HasChildren()) {
+            // A square as high as a line of the cell's text, at most the row.
+            const int side =
+                std::min(QFontMetrics(metrics.font, painter->device()).ascent(), cell.height() - 2);
+            const QRect sign(caption.left(), cell.top() + (cell.height() - side) / 2, side, side);
+            const int taken = paintManager_->DrawGlyph(
+                painter, sign, row->IsExpanded() ? toolkit::kGlyphCollapse : toolkit::kGlyphExpand);
+            if (taken > 0)
+                caption.setLeft(caption.left() + taken + kCellMargin);
         }
         XTP_REPORTRECORDITEM_DRAWARGS args;
         args.painter = painter;

@@ -12,9 +12,9 @@
 #include "reports/analysis/RecipeSections.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/GraphReportSections.h"
 #include "reports/lists/IngredientsByPercentWeightReport.h"
 #include "reports/lists/MultiColumnReport.h"
-#include "reports/graphs/GraphReportSections.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "settings/ReportInfoLists.h"
@@ -113,6 +113,11 @@ void CRecipeSpreadsheetReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument
 void CRecipeSpreadsheetReportSection::Refresh(std::uint32_t hint)
 {
     CReportControl* control = GetReportControl();
+    if (m_treeViewControl != nullptr) {
+        CReportControlSection::Refresh(hint);
+        MirrorExpandedRows(m_tree, m_treeViewControl, control);
+        return;
+    }
     const int token =
         control != nullptr && control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
     CReportControlSection::Refresh(hint);

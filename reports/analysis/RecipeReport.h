@@ -9,7 +9,10 @@
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportSectionList.h"
 #include "reports/framework/ReportTreeState.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -31,7 +34,10 @@ public:
 };
 
 // 47 and 48: the recipe's spreadsheet as a section of its report.
-class CRecipeSpreadsheetReportSection : public CReportControlSection
+// With a stand-alone spreadsheet of the document open, a rebuild takes the
+// rows that view has expanded (its sort comes with the section list).
+class CRecipeSpreadsheetReportSection : public CReportControlSection,
+                                        public ITreeViewReportsReportControlSection
 {
 public:
     CRecipeSpreadsheetReportSection(CDocumentReportHandler* handler, bool labelRounded);
@@ -46,12 +52,15 @@ public:
     void UpdateRecords() override;
     std::string GetExportText(int flags) override;
     CTreeViewReportHandler& GetTreeView() { return m_tree; }
+    void SetTreeViewControl(CXTPReportControl* control) override { m_treeViewControl = control; }
 
 private:
     void AttachDocument();
 
     CRecipeSpreadsheetReportHandler m_spreadsheet;
     CTreeViewReportHandler m_tree;
+    // The stand-alone view's control; cleared when that view closes.
+    QPointer<CXTPReportControl> m_treeViewControl;
 };
 
 // Widens the columns that are too narrow for their caption or cells.

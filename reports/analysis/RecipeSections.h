@@ -10,6 +10,7 @@
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportSection.h"
+#include "reports/lists/IngredientsByPercentWeightReport.h"
 
 #include <memory>
 #include <string>

@@ -13,6 +13,7 @@
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/FoodlistReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "settings/Preferences.h"
 
@@ -181,7 +182,7 @@ void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
         recipeRecord->GetItem(0)->SetItemData(kRecipeRowKey);
     control->AddRecord(recipeRecord);
     if (CFoodlist* items = m_reportItem->GetFoodlist()) {
-        AddFoodlistRecords(*this, recipeRecord->GetChilds(), *items, false);
+        CFoodlistReport::AddFoodlistRows(*this, control, recipeRecord, *items, false, nullptr);
         recipeRecord->SetExpanded(true);
     }
     if (!m_labelRounded || ReportPreferences().ShowTotalRow != 0)

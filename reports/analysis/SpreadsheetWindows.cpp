@@ -92,6 +92,9 @@ void CSpreadsheetReportView::OnInitialUpdate()
     handler.SetPrintView(this);
     handler.Attach(GetReportControl(), GetDocument(), this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
+    // The item rows sit under the recipe's row: a sort orders them, as the
+    // printed section does.
+    GetReportControl()->SetSortRecordChilds(true);
     CReportsReportControlView::OnInitialUpdate();
     handler.RefreshReport(GetReportControl(), kUpdateColumnsHint);
     GetReportControl()->ExpandAll();

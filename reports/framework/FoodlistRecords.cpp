@@ -5,6 +5,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
+#include "reports/framework/FoodlistReport.h"
 
 #include <memory>
 
@@ -35,38 +36,6 @@ bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
     if (!complete)
         mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
     return complete;
-}
-
-void AddFoodlistRecords(IReportControlHandlerEx& handler, CXTPReportRecords* records, CFoodlist& foodlist,
-                        bool topLevel)
-{
-    const bool keepCaptions = topLevel && handler.KeepItemCaptions();
-    for (int i = 0; i < foodlist.GetFoodlistItemCount(); ++i) {
-        CFoodlistItem* item = foodlist.GetFoodlistItem(i);
-        if (item == nullptr || (handler.AppliesItemFilter(*item) && !handler.IsItemIncluded(*item))) {
-            continue;
-        }
-        CFoodlist* children = item->IsFoodlist() ? item->GetFoodlist() : nullptr;
-        const int mode = children != nullptr ? children->GetDisplayMode() : 0;
-        if (mode == kFoodlistShowItemsOnly) {
-            // The sub-recipe's items stand where its own row would have been.
-            AddFoodlistRecords(handler, records, *children, topLevel);
-            continue;
-        }
-        auto* record = new CXTPReportRecord;
-        for (int c = 0; c < handler.GetColumnCount(); ++c) {
-            auto* cell = new CXTPReportRecordItemText;
-            record->AddItem(cell);
-            if (auto* column = dynamic_cast<CFoodlistColumnProperties*>(handler.GetColumnProperties(c))) {
-                column->FillRecordItem(*item, cell, keepCaptions && c > 0);
-            }
-        }
-        records->Add(record);
-        if (children != nullptr && mode != kFoodlistShowRowOnly) {
-            AddFoodlistRecords(handler, record->GetChilds(), *children, false);
-            record->SetExpanded(true);
-        }
-    }
 }
 
 std::vector<IColumnProperties*> MakeFoodlistColumns(const std::vector<int>& entries,
@@ -100,6 +69,6 @@ void CFoodlistItemsReportHandler::UpdateRecords(CXTPReportControl* control)
         // Nothing changes while the rows are built: the recipes keep their
         // sums for the cells that ask the same nutrient again (text, colour).
         CFoodlistAnalysisScope scope;
-        AddFoodlistRecords(*this, control->GetRecords(), *foodlist);
+        CFoodlistReport::AddFoodlistRows(*this, control, nullptr, *foodlist, false, nullptr);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Building the rows of foodlist reports, and the report of a food's items
-// with the display columns and one amount column per nutrient.
+// The column rebuild of foodlist reports, and the report of a food's items
+// with the display columns and one amount column per nutrient (its rows are
+// those of CFoodlistReport, which honours a sub-recipe's display mode).
 
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportHandler.h"
@@ -19,18 +20,6 @@ class CFoodlist;
 // (the columns added so far stay, with their kept widths).
 bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
                     std::vector<IColumnProperties*> columns, bool firstIsTree);
-
-// Display modes of a sub-recipe's foodlist in item reports: its items in
-// place of its own row, or its own row without its items; any other mode
-// shows the row with its items below it.
-constexpr int kFoodlistShowItemsOnly = 1;
-constexpr int kFoodlistShowRowOnly = 2;
-
-// One record per item of the foodlist that the handler admits, one cell per
-// column of the handler, each filled by its column; a sub-recipe's items
-// become its child records (shown expanded) as its display mode says.
-void AddFoodlistRecords(IReportControlHandlerEx& handler, CXTPReportRecords* records, CFoodlist& foodlist,
-                        bool topLevel = true);
 
 // The items of a food's foodlist (a recipe) under the chosen display
 // columns followed by one amount column per nutrient key (category keys are

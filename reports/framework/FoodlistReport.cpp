@@ -5,13 +5,6 @@
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/FoodlistColumns.h"
 
-namespace {
-
-constexpr int kNoOwnRow = 1;
-constexpr int kCollapsed = 2;
-
-} // namespace
-
 void CFoodlistReport::AddItem(IReportControlHandlerEx& handler, CXTPReportControl* control,
                               CFoodlistItem* item, bool asOneRecord, bool loadedOnly, int sortNutrientKey,
                               CLongVector* seenKeys, DisplayOrders* orders)
@@ -79,8 +72,8 @@ bool CFoodlistReport::AddItemRecord(Build& build, CXTPReportRecord* parent, CFoo
     CFoodlist* foodlist = item.IsFoodlist() ? item.GetFoodlist() : nullptr;
     if (foodlist != nullptr) {
         const int mode = foodlist->GetDisplayMode();
-        ownRow = mode != kNoOwnRow;
-        expand = mode != kCollapsed;
+        ownRow = mode != kFoodlistShowItemsOnly;
+        expand = mode != kFoodlistShowRowOnly;
     }
     CXTPReportRecord* record = parent;
     if (ownRow) {

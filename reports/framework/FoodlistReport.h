@@ -20,6 +20,12 @@ class CXTPReportControl;
 class CXTPReportRecord;
 class CXTPReportRecordItem;
 
+// Display modes of a sub-recipe's foodlist in item reports: its items in
+// place of its own row, or its own row without its items; any other mode
+// shows the row with its items below it.
+constexpr int kFoodlistShowItemsOnly = 1;
+constexpr int kFoodlistShowRowOnly = 2;
+
 class CFoodlistReport
 {
 public:

@@ -7,6 +7,9 @@
 #include "reports/framework/DocumentReportHandler.h"
 #include "settings/Preferences.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <new>
 
 CReportSection* CReportHandler::CreateSection(int sectionId)
@@ -60,6 +63,26 @@ CUlvoReportPaintManager::CUlvoReportPaintManager()
     const CPreferences& preferences = ReportPreferences();
     SetGridStyle(true, preferences.VerticalLines ? toolkit::kGridSolid : toolkit::kGridNone);
     SetGridStyle(false, preferences.HorizontalLines ? toolkit::kGridSolid : toolkit::kGridNone);
+}
+
+int CUlvoReportPaintManager::DrawGlyph(QPainter* painter, const QRect& rect, int glyph)
+{
+    if (painter == nullptr || rect.isEmpty())
+        return 0;
+    QImage picture(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    const QBrush background = painter->background();
+    picture.fill(background.style() == Qt::NoBrush ? QColor(Qt::white) : background.color());
+    QPainter glyphPainter(&picture);
+    const int taken =
+        CXTPReportPaintManager::DrawGlyph(&glyphPainter, QRect(QPoint(0, 0), rect.size()), glyph);
+    glyphPainter.end();
+    if (taken == 0)
+        return 0;
+    painter->save();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(rect.topLeft(), picture);
+    painter->restore();
+    return taken;
 }
 
 // ---------------------------------------------------------------- column handler

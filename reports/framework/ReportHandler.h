@@ -190,6 +190,10 @@ class CUlvoReportPaintManager : public CXTPReportPaintManager
 {
 public:
     CUlvoReportPaintManager();
+    // A printed glyph is drawn on a picture of its own, filled with the
+    // page's background colour, which then replaces the square on the page:
+    // the sign or check box prints the same on a shaded row as on a plain one.
+    int DrawGlyph(QPainter* painter, const QRect& rect, int glyph) override;
 };
 
 class IColumnHandler

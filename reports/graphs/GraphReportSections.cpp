@@ -304,6 +304,13 @@ void CRecipeSingleNutrientReportSection::UpdateColumns()
     CGraphReportControlSection::UpdateColumns();
 }
 
+void CRecipeSingleNutrientReportSection::Refresh(std::uint32_t hint)
+{
+    CGraphReportControlSection::Refresh(hint);
+    if (m_treeViewControl != nullptr)
+        MirrorExpandedRows(m_tree, m_treeViewControl, GetReportControl());
+}
+
 // ---------------------------------------------------------------- pie charts
 
 CRecipeCaloriesAndFatsPieChartReportSection::CRecipeCaloriesAndFatsPieChartReportSection(

@@ -6,10 +6,14 @@
 #include "printing/ReportControlPrintSource.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/ReportSection.h"
+#include "reports/framework/ReportSectionList.h"
+#include "reports/framework/ReportTreeState.h"
 #include "reports/graphs/BarGraphReport.h"
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
 #include "reports/graphs/SingleNutrientReport.h"
+
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -142,8 +146,11 @@ public:
 };
 
 // 50: the nutrient of the document's open single-nutrient report (else the
-// first nutrient to view) across the recipe's items.
-class CRecipeSingleNutrientReportSection : public CGraphReportControlSection
+// first nutrient to view) across the recipe's items. With the stand-alone
+// report of the document open, a rebuild takes the rows that view has
+// expanded (its sort comes with the section list).
+class CRecipeSingleNutrientReportSection : public CGraphReportControlSection,
+                                           public ITreeViewReportsReportControlSection
 {
 public:
     explicit CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler);
@@ -152,12 +159,17 @@ public:
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void UpdateColumns() override;
     std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
+    void Refresh(std::uint32_t hint) override;
+    void SetTreeViewControl(CXTPReportControl* control) override { m_treeViewControl = control; }
 
 protected:
     CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
 
 private:
     CRecipeSingleNutrientReportHandler m_graph;
+    CTreeViewReportHandler m_tree;
+    // The stand-alone view's control; cleared when that view closes.
+    QPointer<CXTPReportControl> m_treeViewControl;
 };
 
 // 52: both pie charts under the recipe's title on a page of their own.

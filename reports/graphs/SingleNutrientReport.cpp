@@ -15,6 +15,7 @@
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/FoodlistReport.h"
 #include "reports/graphs/BarGraphReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -38,6 +39,9 @@ constexpr int kWholeItemMeasure = 99;
 constexpr int kSelectNutrientPane = IDD_SINGLE_NUTRIENT_FORM;
 constexpr int kNutrientList = IDC_SINGLE_NUTRIENT_LIST;
 const QColor kFlaggedTotal(198, 12, 33);
+
+// The key of the serving's row (item rows carry their items' own keys).
+constexpr int kServingRowKey = -1;
 
 // Item rows show what each item brings to the serving, the analysis item's
 // own row the serving itself.
@@ -155,9 +159,14 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
     if (!m_analysisItem)
         return;
     CXTPReportRecord* itemRecord = ItemRecord(*this, *m_analysisItem, GetColumnCount());
+    // The serving's item is new at every build: its row is found again by a
+    // key of its own, so that it stays open or closed as the user left it
+    // and a printed section can take that from the open window.
+    if (itemRecord->GetItemCount() > 0)
+        itemRecord->GetItem(0)->SetItemData(kServingRowKey);
     control->AddRecord(itemRecord);
     if (CFoodlist* items = m_analysisItem->GetFoodlist())
-        AddFoodlistRecords(*this, itemRecord->GetChilds(), *items, false);
+        CFoodlistReport::AddFoodlistRows(*this, control, itemRecord, *items, false, nullptr);
 
     // The whole item's quantity, measure and amount under "Total".
     CBaseFoodInterface* item = GetItem();

@@ -11,6 +11,7 @@
 #include "reports/framework/BargraphReportControlHandler.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/FoodlistReport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
@@ -50,7 +51,7 @@ public:
     void UpdateRecords(CXTPReportControl* control) override
     {
         control->ResetContent(false);
-        AddFoodlistRecords(*this, control->GetRecords(), *m_recipe->GetFoodlist());
+        CFoodlistReport::AddFoodlistRows(*this, control, nullptr, *m_recipe->GetFoodlist(), false, nullptr);
     }
     int SetDocument(void*) override { return 1; }
     void DrawColumnHeader(QPainter*, CXTPReportColumn*, const QRect&, CXTPReportPaintManager&) override {}

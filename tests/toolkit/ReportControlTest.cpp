@@ -616,6 +616,97 @@ TEST(ReportImageList, MaskColourBecomesTransparent)
     EXPECT_EQ(second.pixelColor(0, 0).alpha(), 0);
 }
 
+// Records the glyphs a printed row asks for and draws them as the toolkit does.
+class GlyphPaintManager : public CXTPReportPaintManager
+{
+public:
+    int DrawGlyph(QPainter* painter, const QRect& rect, int glyph) override
+    {
+        glyphs.push_back(glyph);
+        rects.push_back(rect);
+        return CXTPReportPaintManager::DrawGlyph(painter, rect, glyph);
+    }
+    std::vector<int> glyphs;
+    std::vector<QRect> rects;
+};
+
+bool IsDark(const QImage& page, QPoint point)
+{
+    return qGray(page.pixel(point)) < 200;
+}
+
+// Ink on the point or on the pixel either side of it along the direction (a
+// sign's bars may sit half a pixel off its square's centre).
+bool IsDarkNear(const QImage& page, QPoint point, QPoint along)
+{
+    return IsDark(page, point - along) || IsDark(page, point) || IsDark(page, point + along);
+}
+
+TEST_F(ReportControlTest, PrintedRowsDrawTheirTreeSignsAndCheckBoxesThroughThePaintManager)
+{
+    CXTPReportRecord* apple = AddFood("apple", "3");
+    CXTPReportRecord* seed = AddFood("seed", "1", apple);
+    CXTPReportRecord* pear = AddFood("pear", "4");
+    auto* manager = new GlyphPaintManager;
+    control->SetPaintManager(manager);
+    const std::vector<int> widths{200, 80, 60};
+    const struct
+    {
+        const char* what;
+        CXTPReportRecord* record;
+        bool expanded;
+        bool checked;
+        bool editable;
+        std::vector<int> glyphs;
+    } cases[] = {
+        {"collapsed parent", apple, false, false, true, {toolkit::kGlyphExpand, toolkit::kGlyphUnchecked}},
+        {"expanded parent", apple, true, true, true, {toolkit::kGlyphCollapse, toolkit::kGlyphChecked}},
+        {"child", seed, true, false, true, {toolkit::kGlyphUnchecked}},
+        {"plain row", pear, false, true, false, {toolkit::kGlyphCheckedDisabled}},
+        {"plain row", pear, false, false, false, {toolkit::kGlyphUncheckedDisabled}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        apple->SetExpanded(c.expanded);
+        c.record->GetItem(2)->SetChecked(c.checked);
+        c.record->GetItem(2)->SetEditable(c.editable);
+        control->Populate();
+        CXTPReportRow* row = nullptr;
+        for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+            if (control->GetRows()->GetAt(i)->GetRecord() == c.record)
+                row = control->GetRows()->GetAt(i);
+        }
+        ASSERT_NE(row, nullptr);
+        manager->glyphs.clear();
+        manager->rects.clear();
+        QImage page(400, 60, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        const int height = control->GetRowHeight(&painter, row, widths);
+        control->DrawRow(&painter, row, QRect(0, 10, 340, height), widths);
+        painter.end();
+        ASSERT_EQ(manager->glyphs, c.glyphs);
+        const QRect box = manager->rects.back();
+        // The check box's tick passes through the middle of its bottom.
+        EXPECT_EQ(IsDark(page, QPoint(box.center().x(), box.bottom() - 4)), c.checked);
+        if (c.glyphs.size() == 2) {
+            // The sign: a bar across, and a bar up and down only to expand.
+            const QRect sign = manager->rects.front();
+            ASSERT_GE(sign.height(), 10);
+            EXPECT_TRUE(IsDarkNear(page, QPoint(sign.center().x() - 2, sign.center().y()), QPoint(0, 1)));
+            const QPoint upper(sign.center().x(), sign.top() + sign.height() / 4 + 1);
+            EXPECT_EQ(IsDarkNear(page, upper, QPoint(1, 0)), !c.expanded);
+            // The name is drawn to the right of the sign, not over it.
+            bool inkRightOfSign = false;
+            for (int x = sign.right() + 2; x < 200; ++x)
+                inkRightOfSign = inkRightOfSign || IsDark(page, QPoint(x, sign.center().y()));
+            EXPECT_TRUE(inkRightOfSign);
+            EXPECT_FALSE(IsDark(page, QPoint(sign.right() + 1, sign.center().y())));
+        }
+    }
+    apple->SetExpanded(true);
+}
+
 } // namespace
 
 // Columns built again from scratch: the old ones and their sort order go, the

@@ -54,6 +54,18 @@ CLongVector Ids(std::initializer_list<int> ids)
     return list;
 }
 
+// The shown rows' first cells, in order, a closed row marked "+".
+std::vector<std::string> ShownRows(CXTPReportControl& control)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < control.GetRows()->GetCount(); ++i) {
+        CXTPReportRow* row = control.GetRows()->GetAt(i);
+        const std::string mark = row->HasChildren() && !row->IsExpanded() ? "+" : "";
+        rows.push_back(mark + row->GetRecord()->GetItem(0)->GetCaption(nullptr).toStdString());
+    }
+    return rows;
+}
+
 } // namespace
 
 class RecipeSpreadsheet : public BackendTest
@@ -391,6 +403,51 @@ TEST_P(RecipeSpreadsheet, TheLabelRoundedWindowsSwitchesRebuildItAndAreStored)
     EXPECT_FALSE(form->GetCheckBox(IDC_SPREADSHEET_SHOW_PERCENT_ROW)->isHidden());
     EXPECT_EQ(window->GetReportText('\t').rfind("Spreadsheet\r\n", 0), 0u);
     document->RemoveView(window);
+}
+
+TEST_P(RecipeSpreadsheet, APrintedSpreadsheetTakesTheOpenWindowsOpenedRowsAndSort)
+{
+    auto window = std::make_unique<CRecipeSpreadsheetReportView>();
+    document->AddView(window.get());
+    window->OnInitialUpdate();
+    CReportControl& shown = *window->GetReportControl();
+    ASSERT_GT(shown.GetRows()->GetCount(), 2);
+    ASSERT_TRUE(shown.GetRows()->GetAt(0)->HasChildren());
+    const int energy = Column(shown, kEnergy);
+    ASSERT_NE(energy, -1);
+    const int energyItem = shown.GetColumns()->GetAt(energy)->GetItemIndex();
+    const struct
+    {
+        bool expanded;
+        bool ascending;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    CRecipeReportSectionList list;
+    std::vector<std::vector<std::string>> seen;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expanded << c.ascending);
+        shown.GetColumns()->SetSortColumn(shown.GetColumns()->GetAt(energy), c.ascending);
+        shown.Populate();
+        shown.GetRows()->GetAt(0)->SetExpanded(c.expanded);
+        list.CreateSections(nullptr, *view->GetDocumentReportHandler(), RECT{0, 0, 800, 1000}, view.get(),
+                            Ids({47}));
+        auto* section = dynamic_cast<CRecipeSpreadsheetReportSection*>(list.FindSection(47));
+        ASSERT_NE(section, nullptr);
+        CReportControl& printed = *section->GetReportControl();
+        EXPECT_EQ(ShownRows(printed), ShownRows(shown));
+        ASSERT_EQ(printed.GetColumns()->GetSortOrder().size(), 1u);
+        EXPECT_EQ(printed.GetColumns()->GetSortOrder().front()->GetItemIndex(), energyItem);
+        EXPECT_EQ(printed.GetColumns()->GetSortOrder().front()->IsSortedIncreasing(), c.ascending);
+        seen.push_back(ShownRows(shown));
+    }
+    // The two directions put the items in different orders.
+    EXPECT_NE(seen[1], seen[2]);
+
+    // The window closes: the section's next rebuild keeps its own rows.
+    document->RemoveView(window.get());
+    window.reset();
+    auto* section = dynamic_cast<CRecipeSpreadsheetReportSection*>(list.FindSection(47));
+    section->Refresh(kUpdateColumnsHint);
+    EXPECT_GT(section->GetReportControl()->GetRows()->GetCount(), 0);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);

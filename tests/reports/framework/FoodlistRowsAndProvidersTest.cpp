@@ -6,6 +6,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/FoodlistReport.h"
 #include "reports/framework/NutrientListProviders.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"

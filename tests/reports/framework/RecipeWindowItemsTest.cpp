@@ -11,6 +11,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportSectionList.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -240,6 +241,46 @@ TEST_P(RecipeWindowItems, SelectingAnItemRowOpensItsParentsOnlyWhenTheRowIsFound
     EXPECT_EQ(edit.GetSelectedItem(control, 0), sugar);
     EXPECT_EQ(control->GetFocusedRow(), control->GetSelectedRows()->GetAt(0));
     EXPECT_EQ(edit.GetTreeView().GetExpansionState().GetToken(), -1);
+}
+
+TEST_P(RecipeWindowItems, TheSubRecipesDisplayModeDecidesItsRowsInTheWindowAndInPrint)
+{
+    const std::string salted = "Butter, salted";
+    const std::string sugar = "Sugars, granulated";
+    const struct
+    {
+        int mode;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {0, {kApples, kWholeMilk, "Butter topping", salted, sugar}},
+        {1, {kApples, kWholeMilk, salted, sugar}},
+        {2, {kApples, kWholeMilk, "Butter topping"}},
+    };
+    CFoodlist* topping = List().GetFoodlistItem(2)->GetFoodlist();
+    ASSERT_NE(topping, nullptr);
+    CReportSectionList sections;
+    CReportSection* printed =
+        sections.CreateSectionControls(kRecipeFoodlistSection, *view->GetDocumentReportHandler(), view.get());
+    ASSERT_NE(printed, nullptr);
+    CReportControl* printedControl = dynamic_cast<CReportControlSection&>(*printed).GetReportControl();
+    ASSERT_NE(printedControl, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        topping->SetDisplayMode(c.mode);
+        view->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_EQ(Rows(), c.rows);
+        printed->Refresh(kUpdateColumnsHint);
+        std::vector<std::string> printedRows;
+        for (int i = 0; i < printedControl->GetRows()->GetCount(); ++i)
+            printedRows.push_back(printedControl->GetRows()
+                                      ->GetAt(i)
+                                      ->GetRecord()
+                                      ->GetItem(0)
+                                      ->GetCaption(nullptr)
+                                      .toStdString());
+        EXPECT_EQ(printedRows, c.rows);
+    }
+    topping->SetDisplayMode(0);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeWindowItems);

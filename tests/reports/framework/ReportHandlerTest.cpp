@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -316,3 +317,43 @@ TEST(BargraphReportControlHandler, InstallsItsPaintManagerOnceAndDrawsBarsThroug
 }
 
 } // namespace
+
+TEST(UlvoReportPaintManager, APrintedGlyphHasThePagesBackgroundBehindIt)
+{
+    ReportPreferencesScope scope;
+    CXTPReportPaintManager toolkitManager;
+    CUlvoReportPaintManager programManager;
+    const QColor shaded(0, 0, 255);
+    const QRect square(10, 10, 16, 16);
+    const struct
+    {
+        const char* what;
+        CXTPReportPaintManager* manager;
+        int glyph;
+        QColor behind;
+    } cases[] = {
+        {"toolkit's check box", &toolkitManager, toolkit::kGlyphChecked, shaded},
+        {"program's check box", &programManager, toolkit::kGlyphChecked, Qt::white},
+        {"program's sign", &programManager, toolkit::kGlyphExpand, Qt::white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A shaded row on a white page.
+        QImage page(40, 40, QImage::Format_RGB32);
+        page.fill(shaded);
+        QPainter painter(&page);
+        painter.setBackground(Qt::white);
+        EXPECT_EQ(c.manager->DrawGlyph(&painter, square, c.glyph), square.width() + 1);
+        EXPECT_EQ(c.manager->DrawGlyph(&painter, square, 99), 0);
+        painter.end();
+        // Inside the square, off the glyph's strokes.
+        EXPECT_EQ(page.pixelColor(square.left() + 1, square.top() + 1), c.behind);
+        // The glyph itself: the tick's lowest point or the sign's upright.
+        const QPoint ink = c.glyph == toolkit::kGlyphChecked
+                               ? QPoint(square.center().x(), square.bottom() - 4)
+                               : QPoint(square.center().x(), square.top() + 5);
+        EXPECT_LT(qGray(page.pixel(ink)), 128);
+        // Outside the square the row keeps its shade.
+        EXPECT_EQ(page.pixelColor(square.right() + 2, square.center().y()), shaded);
+    }
+}

@@ -92,6 +92,18 @@ int CountNear(const QImage& image, const QColor& color)
     return count;
 }
 
+// The shown rows' first cells, in order, a closed row marked "+".
+std::vector<std::string> ShownRows(CXTPReportControl& control)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < control.GetRows()->GetCount(); ++i) {
+        CXTPReportRow* row = control.GetRows()->GetAt(i);
+        const std::string mark = row->HasChildren() && !row->IsExpanded() ? "+" : "";
+        rows.push_back(mark + row->GetRecord()->GetItem(0)->GetCaption(nullptr).toStdString());
+    }
+    return rows;
+}
+
 } // namespace
 
 class GraphSections : public BackendTest
@@ -392,6 +404,41 @@ TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
     mfc::SetMessageBoxHandler({});
     for (const std::string& message : messages)
         EXPECT_EQ(message, "Export completed successfully");
+}
+
+TEST_P(GraphSections, APrintedSingleNutrientTakesTheOpenWindowsOpenedRowsAndSort)
+{
+    auto& window = OpenView<CRecipeSingleNutrientReportView>();
+    CReportControl& shown = *window.GetReportControl();
+    ASSERT_GT(shown.GetRows()->GetCount(), 3);
+    constexpr int kPercentColumn = 4;
+    const struct
+    {
+        bool expanded;
+        bool ascending;
+    } cases[] = {{false, true}, {true, false}, {true, true}};
+    CRecipeReportSectionList list;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expanded << c.ascending);
+        shown.GetColumns()->SetSortColumn(shown.GetColumns()->Find(kPercentColumn), c.ascending);
+        shown.Populate();
+        shown.GetRows()->GetAt(0)->SetExpanded(c.expanded);
+        list.CreateSections(nullptr, Handler(), RECT{0, 0, 800, 1000}, report.get(), Ids({50}));
+        auto* section = dynamic_cast<CReportControlSection*>(list.FindSection(50));
+        ASSERT_NE(section, nullptr);
+        CReportControl& printed = *section->GetReportControl();
+        EXPECT_EQ(ShownRows(printed), ShownRows(shown));
+        ASSERT_EQ(printed.GetColumns()->GetSortOrder().size(), 1u);
+        EXPECT_EQ(printed.GetColumns()->GetSortOrder().front()->GetItemIndex(), kPercentColumn);
+        EXPECT_EQ(printed.GetColumns()->GetSortOrder().front()->IsSortedIncreasing(), c.ascending);
+    }
+    // The window closes: the section's next rebuild keeps its own rows.
+    document->RemoveView(&window);
+    extraViews.pop_back();
+    owned.pop_back();
+    auto* section = dynamic_cast<CReportControlSection*>(list.FindSection(50));
+    section->Refresh(kUpdateColumnsHint);
+    EXPECT_GT(section->GetReportControl()->GetRows()->GetCount(), 0);
 }
 
 KORVANA_ON_BOTH_BACKENDS(GraphSections);
