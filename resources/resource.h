@@ -1126,3 +1126,5 @@ constexpr int IDC_FOODLIST_NOTES = 1117;
 constexpr int IDD_FOODLIST_FKEYS = 13123;
 constexpr int IDC_FOODLIST_FKEYS = 1239;
 constexpr int IDS_FOODLIST_FKEYS_LEGEND = 58647;
+// ---- reports/analysis: the recipe window's caption ----
+constexpr int IDS_RECIPE_REPORT_TITLE = 58447;

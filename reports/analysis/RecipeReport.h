@@ -10,6 +10,7 @@
 #include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportTreeState.h"
+#include "resources/resource.h"
 
 #include <functional>
 #include <string>
@@ -76,6 +77,9 @@ public:
     bool PrintPreview() override;
     QWidget* GetFormView() override;
     const CLongVector* GetSelectedSectionIds() override { return &m_printedSectionIds; }
+    // "Recipe: %1": the caption format of the recipe's window, which the
+    // recipe document's frame title follows.
+    int GetTitleTextId() override { return IDS_RECIPE_REPORT_TITLE; }
     void SetFormView(CRecipeReportFormView* form) { m_form = form; }
     CRecipeReportFormView* GetRecipeFormView() const { return m_form; }
 

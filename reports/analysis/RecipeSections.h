@@ -29,7 +29,7 @@ constexpr int kRecipeAuditSection = 41;
 constexpr int kRecipeIngredientStatementSection = 42;
 constexpr int kRecipeAllergenStatementSection = 43;
 constexpr int kRecipeNutrientContentClaimsSection = 44;
-constexpr int kRecipeIngredientsByPercentWeightSection = 45;
+// Ingredients by percent weight (45) is the list report's section.
 
 // Makes the section of one of the ids above; null for any other id.
 CReportSection* CreateRecipeContentSection(CDocumentReportHandler* handler, int sectionId);
