@@ -78,6 +78,7 @@ std::string PercentRecommendationTitle(int compareKey)
 CSpreadsheetReportControl::CSpreadsheetReportControl() : CReportControl(nullptr)
 {
     SetRowCompareFunc(&CReportControl::CompareRows);
+    setAcceptDrops(false);
 }
 
 CRecipeSpreadsheetReportHandler::CRecipeSpreadsheetReportHandler(bool labelRounded)
