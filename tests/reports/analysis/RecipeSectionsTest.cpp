@@ -31,11 +31,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +352,47 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
           "Keep chilled after baking.", "Ingredient Statement", "English Alt. Name: Apple milk pie"}) {
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
     }
+
+    // Each caption of the preparation method's header prints whole inside
+    // its column: a caption wider than its column runs into the next one,
+    // and the page's words then join across the columns ("TimeCook").
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    boxes.waitForFinished();
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    static const QRegularExpression wordPattern(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    struct Word
+    {
+        double left;
+        double top;
+        double right;
+        QString text;
+    };
+    std::vector<Word> words;
+    for (const QRegularExpressionMatch& m : wordPattern.globalMatch(html))
+        words.push_back(
+            {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4)});
+    const auto header = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+        return w.text == QStringLiteral("Preparation") && &w != &words.back() &&
+               (&w + 1)->text.startsWith(QStringLiteral("Tim"));
+    });
+    ASSERT_NE(header, words.end()) << html.toStdString();
+    std::vector<Word> line;
+    for (const Word& w : words) {
+        if (std::abs(w.top - header->top) < 0.5)
+            line.push_back(w);
+    }
+    std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
+    QStringList captions;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        captions.append(line[i].text);
+        if (i + 1 < line.size()) {
+            EXPECT_LT(line[i].right, line[i + 1].left) << line[i].text.toStdString();
+        }
+    }
+    EXPECT_EQ(captions.join(QLatin1Char(' ')).toStdString(),
+              "Preparation Time Cook Time Cook Temperature Cook Method Pan Size");
 }
 
 TEST_P(RecipeSections, TheAnalysisSectionsAreTheirReportsOwnSections)
