@@ -40,6 +40,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_NO_DEFAULT_PRINTER, "You do not currently have a default printer installed.  In order to accurately size the label "
      "for printing, you must first install a printer and select it as your default.  Otherwise, the "
      "program can only estimate the correct proportions for the label."},
+    {IDS_RECIPE_REPORT_TITLE, "Recipe: %1"},
     {IDS_COLUMN_ULVO_CODE, "Ulvo Code, 90"},
     {IDS_COLUMN_USER_CODE, "User Code, 70"},
     {IDS_COLUMN_ITEM_NAME, "Item Name, 192"},

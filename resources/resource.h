@@ -1134,3 +1134,5 @@ constexpr int IDC_TASK_PANEL_MORE_LIST = 2087;
 constexpr int IDC_TASK_PANEL_MORE_LABEL = 2092;
 constexpr int IDC_TASK_PANEL_PUT_IN_SHOW = 2093;
 constexpr int IDC_TASK_PANEL_PUT_IN_MORE = 2094;
+// ---- reports/analysis: the recipe window's caption ----
+constexpr int IDS_RECIPE_REPORT_TITLE = 58447;

@@ -7,7 +7,6 @@
 #include "platform/mfc/Frames.h"
 #include "printing/ReportSectionCatalogue.h"
 #include "reports/analysis/LabelDisplaySection.h"
-#include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/analysis/RecipeSections.h"
 #include "reports/framework/FoodlistColumns.h"
@@ -52,8 +51,6 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     default:
         if (CReportSection* section = CreateRecipeContentSection(this, sectionId))
             return section;
-        if (CReportSection* section = CreateRecipeAnalysisSection(this, sectionId))
-            return section;
         return CRecipeItemsReportHandler::CreateSection(sectionId);
     }
 }
@@ -64,8 +61,6 @@ CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
         return new CRecipeReportControl(nullptr);
     if (sectionId == kRecipeSpreadsheetSection || sectionId == kRecipeLabelRoundedSpreadsheetSection)
         return new CSpreadsheetReportControl;
-    if (CReportControl* control = CreateRecipeAnalysisSectionControl(sectionId))
-        return control;
     return CRecipeItemsReportHandler::CreateReportControl(sectionId);
 }
 

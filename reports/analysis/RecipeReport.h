@@ -11,6 +11,7 @@
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/framework/ReportTreeState.h"
+#include "resources/resource.h"
 
 #include <QPointer>
 
@@ -85,6 +86,9 @@ public:
     bool PrintPreview() override;
     QWidget* GetFormView() override;
     const CLongVector* GetSelectedSectionIds() override { return &m_printedSectionIds; }
+    // "Recipe: %1": the caption format of the recipe's window, which the
+    // recipe document's frame title follows.
+    int GetTitleTextId() override { return IDS_RECIPE_REPORT_TITLE; }
     void SetFormView(CRecipeReportFormView* form) { m_form = form; }
     CRecipeReportFormView* GetRecipeFormView() const { return m_form; }
 

@@ -79,6 +79,7 @@ std::string PercentRecommendationTitle(int compareKey)
 CSpreadsheetReportControl::CSpreadsheetReportControl() : CReportControl(nullptr)
 {
     SetRowCompareFunc(&CReportControl::CompareRows);
+    setAcceptDrops(false);
 }
 
 CRecipeSpreadsheetReportHandler::CRecipeSpreadsheetReportHandler(bool labelRounded)

@@ -67,6 +67,9 @@ class CSpreadsheetReportControl : public CReportControl
 {
 public:
     CSpreadsheetReportControl();
+    // The rows are worked out from the recipe: items copied from a list,
+    // or anything else on the clipboard, have no place in them.
+    static bool CanPaste() { return false; }
 };
 
 // The title line of the percent row for the recipe's compare key.

@@ -83,7 +83,15 @@ View* OpenView(mfc::CDocTemplate& docTemplate, CRecipeDoc& document)
 
 // ---------------------------------------------------------------- views
 
-CSpreadsheetReportView::CSpreadsheetReportView(bool labelRounded) : m_labelRounded(labelRounded) {}
+CSpreadsheetReportView::CSpreadsheetReportView(bool labelRounded) : m_labelRounded(labelRounded)
+{
+    // Paste is refused here rather than left to whatever else handles it:
+    // with items on the clipboard it stays greyed and does nothing.
+    BeginMessageMap();
+    OnCommand(ID_EDIT_PASTE, [] {});
+    OnUpdateCommandUI(ID_EDIT_PASTE,
+                      [](mfc::CCmdUI* ui) { ui->Enable(CSpreadsheetReportControl::CanPaste()); });
+}
 
 void CSpreadsheetReportView::OnInitialUpdate()
 {
@@ -95,6 +103,8 @@ void CSpreadsheetReportView::OnInitialUpdate()
     // The item rows sit under the recipe's row: a sort orders them, as the
     // printed section does.
     GetReportControl()->SetSortRecordChilds(true);
+    GetReportControl()->setAcceptDrops(false);
+    GetReportControl()->viewport()->setAcceptDrops(false);
     CReportsReportControlView::OnInitialUpdate();
     handler.RefreshReport(GetReportControl(), kUpdateColumnsHint);
     GetReportControl()->ExpandAll();

@@ -78,19 +78,38 @@ void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& titl
     painter->drawRect(rect.adjusted(0, 0, -1, -1));
     painter->setPen(QPen(Qt::black, 2));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    QFont font(QStringLiteral("Liberation Sans"));
-    // The largest size that fits, from 12 points down to 2 in half points,
-    // at the screen's 96 dpi whatever the device.
-    for (int tenths = 120; tenths >= 20; tenths -= 5) {
-        font.setPixelSize(std::max(1, tenths * 96 / 720));
-        const QFontMetrics metrics(font);
-        if (metrics.horizontalAdvance(title) < rect.width() && metrics.height() < rect.height())
-            break;
-    }
-    painter->setFont(font);
     painter->setPen(Qt::black);
-    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+    const CTextScribe scribe = PieChartTitleScribe();
+    // A title that would have to shrink on one line wraps when lines of
+    // about equal length, each fitted to its share of the band, read larger.
+    const QStringList lines = PieChartTitleLines(rect, title);
+    if (lines.size() > 1) {
+        QRect band = rect;
+        scribe.DrawLines(painter, band, lines);
+    } else {
+        scribe.DrawFitted(painter, rect, title);
+    }
     painter->restore();
+}
+
+CTextScribe PieChartTitleScribe()
+{
+    CTextScribe scribe;
+    scribe.SetSmallestSize(20);
+    scribe.SetLargestSize(120);
+    return scribe;
+}
+
+QStringList PieChartTitleLines(const QRect& rect, const QString& title)
+{
+    const CTextScribe scribe = PieChartTitleScribe();
+    const int count = scribe.BestLineCount(rect, title, kTitleLinesAtMost).first;
+    if (count == 1)
+        return {title};
+    QStringList lines = CTextScribe::SplitIntoLines(title, count);
+    for (QString& line : lines)
+        line = line.trimmed();
+    return lines;
 }
 
 void CPieChartGraph::Print(QPainter* painter, const QRect& rect)

@@ -8,6 +8,7 @@
 #include "platform/mfc/DocView.h"
 #include "reports/framework/PDFPrinter.h"
 #include "reports/graphs/PieChartRenderer.h"
+#include "reports/graphs/TextScribe.h"
 
 #include <QWidget>
 
@@ -49,8 +50,14 @@ private:
 };
 
 // The title band: a white box with a rule below, the title in the largest
-// point size (2 to 12 points) that fits.
+// point size (2 to 12 points) that fits; a title that reads larger on two or
+// three lines than on one is drawn on those lines.
 void DrawPieChartTitle(QPainter* painter, const QRect& rect, const QString& title);
+// The scribe of the title band (2 to 12 points).
+CTextScribe PieChartTitleScribe();
+// The lines the band shows the title on (one when wrapping does not help).
+QStringList PieChartTitleLines(const QRect& rect, const QString& title);
+constexpr int kTitleLinesAtMost = 3;
 
 class CRecipeCaloriesAndFatsPieChartView : public mfc::CView, public CUlvoView
 {

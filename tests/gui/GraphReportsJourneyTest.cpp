@@ -126,11 +126,14 @@ TEST_F(GraphReportsJourney, SingleNutrientAndMyPlateOpenAndTheBarGraphPrintsToPd
     SaveShot(frame, QStringLiteral("recipe-single-nutrient"));
     ExpectControlsInside(form);
 
-    // MyPlate from the task panel: without a comparison the user is told.
+    // MyPlate from the task panel: without a comparison the user is asked to
+    // choose a profile; No opens nothing.
     recipe->SetCompareKind(0);
+    env.messageAnswer = mfc::IDNO;
     ClickTaskPanel(QStringLiteral("MyPlate"));
-    EXPECT_EQ(env.messages,
-              std::vector<std::string>{"You must select a profile to view the My Plate report."});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"You must select a profile to view the MyPlate report. "
+                                                     "Would you like to select a profile?"});
+    EXPECT_EQ(dynamic_cast<CRecipeMyPyramidReportView*>(frame->GetActiveView()), nullptr);
     env.messages.clear();
     recipe->SetCompareProfile(CItemKey(100, 1, 5));
     recipe->SetCompareKind(1);

@@ -12,13 +12,15 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelgen/core/LabelProxy.h"
+#include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
-#include "reports/analysis/RecipeAnalysisSections.h"
 #include "reports/analysis/RecipeReport.h"
-#include "reports/framework/ReportContextMenus.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/GraphReportSections.h"
+#include "reports/lists/MultiColumnReport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
@@ -29,11 +31,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,38 +55,6 @@ CLongVector Ids(std::initializer_list<int> ids)
         list.Add(id);
     return list;
 }
-
-// An analysis handler as a report lends it: one column, one row with the
-// name of the recipe of the document it is attached with.
-class RecipeNameHandler : public CReportControlHandler
-{
-public:
-    void Attach(CXTPReportControl* control, void* document, void* view) override
-    {
-        CReportControlHandler::Attach(control, document, view);
-        this->document = static_cast<CRecipeDoc*>(static_cast<mfc::CDocument*>(document));
-    }
-    void UpdateColumns(CXTPReportControl* control) override
-    {
-        control->GetColumns()->Clear();
-        control->AddColumn(new CXTPReportColumn(0, QStringLiteral("Recipe"), 100));
-    }
-    void UpdateRecords(CXTPReportControl* control) override
-    {
-        control->ResetContent(false);
-        auto* record = new CXTPReportRecord;
-        record->AddItem(new CXTPReportRecordItemText(
-            QString::fromStdString(document != nullptr ? document->GetBaseFood()->GetName() : "none")));
-        control->AddRecord(record);
-    }
-    CRecipeDoc* document = nullptr;
-};
-
-class MarkedControl : public CReportControl
-{
-public:
-    MarkedControl() : CReportControl(nullptr) {}
-};
 
 } // namespace
 
@@ -379,43 +352,73 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
           "Keep chilled after baking.", "Ingredient Statement", "English Alt. Name: Apple milk pie"}) {
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
     }
+
+    // Each caption of the preparation method's header prints whole inside
+    // its column: a caption wider than its column runs into the next one,
+    // and the page's words then join across the columns ("TimeCook").
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    boxes.waitForFinished();
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    static const QRegularExpression wordPattern(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    struct Word
+    {
+        double left;
+        double top;
+        double right;
+        QString text;
+    };
+    std::vector<Word> words;
+    for (const QRegularExpressionMatch& m : wordPattern.globalMatch(html))
+        words.push_back(
+            {m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(), m.captured(4)});
+    const auto header = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+        return w.text == QStringLiteral("Preparation") && &w != &words.back() &&
+               (&w + 1)->text.startsWith(QStringLiteral("Tim"));
+    });
+    ASSERT_NE(header, words.end()) << html.toStdString();
+    std::vector<Word> line;
+    for (const Word& w : words) {
+        if (std::abs(w.top - header->top) < 0.5)
+            line.push_back(w);
+    }
+    std::sort(line.begin(), line.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
+    QStringList captions;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        captions.append(line[i].text);
+        if (i + 1 < line.size()) {
+            EXPECT_LT(line[i].right, line[i + 1].left) << line[i].text.toStdString();
+        }
+    }
+    EXPECT_EQ(captions.join(QLatin1Char(' ')).toStdString(),
+              "Preparation Time Cook Time Cook Temperature Cook Method Pan Size");
 }
 
-TEST_P(RecipeSections, AnalysisSectionsComeWithTheReportThatLendsTheirHandler)
+TEST_P(RecipeSections, TheAnalysisSectionsAreTheirReportsOwnSections)
 {
+    // The multi-column and single-nutrient sections are made by the reports
+    // that own those analyses, with their titles and their own selection.
     CDocumentReportHandler& report = *view->GetDocumentReportHandler();
-    for (const int id : {kRecipeMultiColumnSection, kRecipeSingleNutrientSection}) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
-        int begun = 0;
-        SRecipeAnalysisSectionMaker maker;
-        maker.makeParts = [&] {
-            SRecipeAnalysisSectionParts parts;
-            parts.handler = std::make_unique<RecipeNameHandler>();
-            parts.exportText = [](char separator) { return std::string("Analysis") + separator + "text"; };
-            parts.beginPrinting = [&](CReportControlSection&) { ++begun; };
-            return parts;
-        };
-        maker.makeControl = [] { return new MarkedControl; };
-        const SRecipeAnalysisSectionMaker previous = SetRecipeAnalysisSectionMaker(id, maker);
-        Select({id});
-        {
-            std::unique_ptr<CReportControl> control(report.CreateReportControl(id));
-            EXPECT_NE(dynamic_cast<MarkedControl*>(control.get()), nullptr);
-        }
+    struct Case
+    {
+        int id;
+        const char* title;
+        bool multiColumn;
+    };
+    for (const Case& c : {Case{49, "Multi-Column", true}, Case{50, "Single Nutrient", false}}) {
+        SCOPED_TRACE(c.id);
+        Select({c.id});
         CReportSectionList list;
-        CReportSection* section = list.CreateSectionControls(id, report, view.get());
+        CReportSection* section = list.CreateSectionControls(c.id, report, view.get());
         ASSERT_NE(section, nullptr);
-        EXPECT_EQ(section->GetTitle(), id == kRecipeMultiColumnSection ? "Multi-Column" : "Single Nutrient");
+        EXPECT_EQ(section->GetId(), c.id);
+        EXPECT_EQ(section->GetTitle(), c.title);
+        EXPECT_EQ(dynamic_cast<CRecipeMultiColumnReportSection*>(section) != nullptr, c.multiColumn);
+        EXPECT_EQ(dynamic_cast<CRecipeSingleNutrientReportSection*>(section) != nullptr, !c.multiColumn);
         EXPECT_TRUE(section->IsSelected(0));
-        section->BeginPrinting(nullptr, document.get(), 0, view.get());
-        section->Refresh(kUpdateColumnsHint);
-        EXPECT_EQ(begun, 1);
-        auto& controlSection = dynamic_cast<CReportControlSection&>(*section);
-        EXPECT_EQ(Rows(*controlSection.GetReportControl()), std::vector<std::string>{"Thirds pie"});
-        EXPECT_EQ(section->GetExportText(0), "Analysis\ttext");
-        SetRecipeAnalysisSectionMaker(id, previous);
-        EXPECT_EQ(std::unique_ptr<CReportSection>(report.CreateSection(id)), nullptr);
+        Select({37});
+        EXPECT_FALSE(section->IsSelected(0));
     }
 }
 
@@ -502,6 +505,17 @@ TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesS
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(window->GetFormView(), form);
     EXPECT_EQ(panes.FindPane(13124)->GetTitle(), QStringLiteral("Name: Thirds pie"));
+    // The window's caption is the recipe's name in the view's caption format
+    // ("Recipe: %1"), the modified mark after it.
+    EXPECT_EQ(window->GetTitleTextId(), 58447);
+    EXPECT_EQ(mfc::LoadString(window->GetTitleTextId()), "Recipe: %1");
+    EXPECT_EQ(frame.windowTitle().toStdString(),
+              mfc::FormatResourceString(window->GetTitleTextId(), "Thirds pie"));
+    document->SetModifiedFlag(true);
+    window->UpdateFrameTitle(window);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Recipe: Thirds pie *"));
+    document->SetModifiedFlag(false);
+    window->UpdateFrameTitle(window);
     // The moisture loss takes a tenth of the 300 g: 2.7 servings of 100 g.
     EXPECT_TRUE(form->GetServingsLabel()->text().startsWith(QStringLiteral("Number of Servings: 2.7")))
         << form->GetServingsLabel()->text().toStdString();
@@ -557,19 +571,21 @@ TEST_P(RecipeSections, TheIngredientStatementTextIsTheIncludedSectionsOfTheGiven
     const struct
     {
         int items;
+        int byWeight;
         int statement;
         std::vector<std::string> blocks;
     } cases[] = {
-        {0, 0, {}},
-        {1, 0, {"Recipe Items\r\n"}},
-        {0, 1, {"Ingredient Statement"}},
-        {1, 1, {"Recipe Items\r\n", "Ingredient Statement"}},
+        {0, 0, 0, {}},
+        {1, 0, 0, {"Recipe Items\r\n"}},
+        {0, 1, 0, {"Ingredients By Percent Weight\r\nFish, salmon"}},
+        {0, 0, 1, {"Ingredient Statement"}},
+        {1, 1, 1, {"Recipe Items\r\n", "Ingredients By Percent Weight\r\n", "Ingredient Statement"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.items << c.statement);
+        SCOPED_TRACE(testing::Message() << c.items << c.byWeight << c.statement);
         prefs->preferences.IncludeIngredientStmtRecipeItems = c.items;
         prefs->preferences.IncludeIngredientStmtIngredientStmt = c.statement;
-        prefs->preferences.IncludeIngredientStmtIngredientsByWgt = 1;
+        prefs->preferences.IncludeIngredientStmtIngredientsByWgt = c.byWeight;
         const std::string text = view->GetIngredientStatementReportText(*other);
         std::size_t at = 0;
         for (const std::string& block : c.blocks) {

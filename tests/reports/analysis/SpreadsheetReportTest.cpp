@@ -16,18 +16,24 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/SpreadsheetWindows.h"
+#include "reports/framework/ItemClipboard.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
+#include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +454,46 @@ TEST_P(RecipeSpreadsheet, APrintedSpreadsheetTakesTheOpenWindowsOpenedRowsAndSor
     auto* section = dynamic_cast<CRecipeSpreadsheetReportSection*>(list.FindSection(47));
     section->Refresh(kUpdateColumnsHint);
     EXPECT_GT(section->GetReportControl()->GetRows()->GetCount(), 0);
+TEST_P(RecipeSpreadsheet, ItemsOnTheClipboardAreNotPastedIntoTheWindow)
+{
+    CRecipeSpreadsheetLabelRoundedReportChildFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeSpreadsheetLabelRoundedReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* window = dynamic_cast<CRecipeSpreadsheetLabelRoundedReportView*>(frame.GetActiveView());
+    ASSERT_NE(window, nullptr);
+    document->AddView(window);
+    window->OnInitialUpdate();
+    frame.show();
+    CReportControl& control = *window->GetReportControl();
+    control.setFocus();
+    const int records = control.GetRecords()->GetCount();
+    const int items = Recipe().GetFoodlistItemCount();
+    const std::string text = window->GetReportText('\t');
+    const bool modified = document->IsModified();
+
+    // An item copied from a recipe's list, as the item clipboard puts it.
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString before = clipboard->text();
+    auto* data = new QMimeData;
+    data->setData(QString::fromLatin1(kItemClipboardFormat),
+                  QByteArrayLiteral("<root><Item itemDataType=\"1\" itemKey=\"1\"/></root>"));
+    clipboard->setMimeData(data);
+    ASSERT_TRUE(clipboard->mimeData()->hasFormat(QString::fromLatin1(kItemClipboardFormat)));
+
+    mfc::CCmdUI ui(ID_EDIT_PASTE);
+    EXPECT_TRUE(window->OnCmdMsg(ID_EDIT_PASTE, mfc::CmdMsg::Update, &ui));
+    EXPECT_FALSE(ui.IsEnabled());
+    EXPECT_TRUE(window->OnCmdMsg(ID_EDIT_PASTE, mfc::CmdMsg::Execute, nullptr));
+    QTest::keyClick(&control, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Recipe().GetFoodlistItemCount(), items);
+    EXPECT_EQ(control.GetRecords()->GetCount(), records);
+    EXPECT_EQ(window->GetReportText('\t'), text);
+    EXPECT_EQ(document->IsModified(), modified);
+    EXPECT_FALSE(control.viewport()->acceptDrops());
+
+    clipboard->setText(before);
+    document->RemoveView(window);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);
