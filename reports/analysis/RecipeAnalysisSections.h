@@ -6,12 +6,13 @@
 // recipe report offers the section as soon as the analysis is there.
 
 #include "reports/framework/ReportSection.h"
+#include "reports/lists/MultiColumnReport.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-constexpr int kRecipeMultiColumnSection = 49;
+// kRecipeMultiColumnSection (49) is the multi-column report's own.
 constexpr int kRecipeSingleNutrientSection = 50;
 
 // What an analysis report lends a section of the recipe report.

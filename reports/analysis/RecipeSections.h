@@ -10,6 +10,7 @@
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportSection.h"
+#include "reports/lists/IngredientsByPercentWeightReport.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ constexpr int kRecipeAuditSection = 41;
 constexpr int kRecipeIngredientStatementSection = 42;
 constexpr int kRecipeAllergenStatementSection = 43;
 constexpr int kRecipeNutrientContentClaimsSection = 44;
-constexpr int kRecipeIngredientsByPercentWeightSection = 45;
+// kRecipeIngredientsByPercentWeightSection (45) is the list report's own.
 
 // Makes the section of one of the ids above; null for any other id.
 CReportSection* CreateRecipeContentSection(CDocumentReportHandler* handler, int sectionId);
