@@ -50,7 +50,15 @@ std::vector<MenuEntry> MainMenu()
           {ID_FILE_MRU_FIRST, QStringLiteral("Recent File")},
           separator,
           {ID_APP_EXIT, QStringLiteral("E&xit")}}},
-        {0, QStringLiteral("&Edit"), {{ID_EDIT_COPY, QStringLiteral("&Copy\tCtrl+C")}}},
+        // Cut, Copy, Paste and Select All act on what has the focus in the
+        // active window; with no window that takes them they stay greyed.
+        {0,
+         QStringLiteral("&Edit"),
+         {{ID_EDIT_CUT, QStringLiteral("Cu&t\tCtrl+X")},
+          {ID_EDIT_COPY, QStringLiteral("&Copy\tCtrl+C")},
+          {ID_EDIT_PASTE, QStringLiteral("&Paste\tCtrl+V")},
+          separator,
+          {ID_EDIT_SELECT_ALL, QStringLiteral("Select &All\tCtrl+A")}}},
         // The active recipe's label-content dialogs (labeldialogs/).
         {0,
          QStringLiteral("&Recipe"),

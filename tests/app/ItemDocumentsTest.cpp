@@ -44,12 +44,14 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -174,6 +176,7 @@ protected:
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         app_ = std::make_unique<CTestApp>();
         app_->connection = Database().ConnectionString();
+        BeforeStart(*app_);
         ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
         ASSERT_EQ(app_->IsConnected(), 1);
         ASSERT_TRUE(env_->messages.empty()) << env_->messages.front();
@@ -198,6 +201,8 @@ protected:
         BackendTest::TearDown();
     }
 
+    // What a test sets on the application before it starts.
+    virtual void BeforeStart(CTestApp&) {}
     long QueryLong(const std::wstring& sql)
     {
         _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
@@ -782,6 +787,89 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
                 app_->GetRecentFiles().end());
 }
 
+// Recipes open in the window of their item list.
+class RecipeWindowEditMenu : public ItemDocuments
+{
+protected:
+    void BeforeStart(CTestApp& app) override
+    {
+        app.SetItemViewClass(2, KORVANA_RUNTIME_CLASS(CRecipeItemsReportView));
+    }
+};
+
+TEST_P(RecipeWindowEditMenu, TheEditMenuFollowsWhatTheActiveWindowsItemListCanDo)
+{
+    const long recipe = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(recipe, 0);
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    constexpr int cut = shell::ID_EDIT_CUT;
+    constexpr int copy = shell::ID_EDIT_COPY;
+    constexpr int paste = shell::ID_EDIT_PASTE;
+    constexpr int selectAll = shell::ID_EDIT_SELECT_ALL;
+
+    // The Edit popup as the menu bar shows it.
+    QMenu* edit = nullptr;
+    for (QAction* top : frame->menuBar()->actions()) {
+        if (top->text() == QStringLiteral("&Edit"))
+            edit = top->menu();
+    }
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    QApplication::processEvents();
+    QStringList texts;
+    for (QAction* action : edit->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts,
+              QStringList({"Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-", "Select &All\tCtrl+A"}));
+
+    const auto states = [frame] {
+        std::map<int, bool> enabled;
+        for (const int id : {cut, copy, paste, selectAll}) {
+            mfc::CCmdUI ui(id);
+            ui.m_bForMenu = true;
+            mfc::UpdateCommandUI(frame, ui);
+            enabled[id] = ui.IsEnabled();
+        }
+        return enabled;
+    };
+    using States = std::map<int, bool>;
+    const QString clipboardBefore = QApplication::clipboard()->text();
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(states(), (States{{cut, false}, {copy, false}, {paste, false}, {selectAll, false}}))
+        << "no window takes them";
+
+    // The recipe in the window of its item list, the list holding the focus.
+    ASSERT_EQ(app_->OpenSelectedItems({CItemKey(static_cast<int>(recipe), 1, 2)}, 2), 1);
+    auto* view = dynamic_cast<CRecipeItemsReportView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CReportControl* list = view->GetReportControl();
+    QApplication::setActiveWindow(frame);
+    list->setFocus();
+    ASSERT_EQ(list->GetRows()->GetCount(), 3);
+    list->GetSelectedRows()->Clear();
+    EXPECT_EQ(states(), (States{{cut, false}, {copy, false}, {paste, false}, {selectAll, true}}))
+        << "nothing selected, nothing to paste";
+    list->GetSelectedRows()->Select(list->GetRows()->GetAt(0));
+    EXPECT_EQ(states(), (States{{cut, true}, {copy, true}, {paste, false}, {selectAll, true}}));
+
+    // Copy from the menu reaches the list: the item can be pasted now.
+    mfc::RouteCommand(frame, copy);
+    EXPECT_EQ(states(), (States{{cut, true}, {copy, true}, {paste, true}, {selectAll, true}}));
+    // Select All from the menu selects every row, and then has nothing left to do.
+    mfc::RouteCommand(frame, selectAll);
+    EXPECT_EQ(list->GetSelectedRows()->GetCount(), 3);
+    EXPECT_FALSE(states()[selectAll]);
+    // Paste from the menu adds the copied item.
+    list->GetSelectedRows()->Select(list->GetRows()->GetAt(2));
+    mfc::RouteCommand(frame, paste);
+    CFoodlist* items = view->GetItemsEditHandler().GetFoodlist();
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->GetFoodlistItemCount(), 4);
+    EXPECT_EQ(items->GetFoodlistItem(3)->GetName(), "Apples, raw, with skin");
+    QApplication::clipboard()->setText(clipboardBefore);
+}
+
 TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
 {
     const long butterKey = MakerFoodKey(1001);
@@ -881,6 +969,7 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
+KORVANA_ON_BOTH_BACKENDS(RecipeWindowEditMenu);
 
 // ---- Saving ---------------------------------------------------------------------------------------
 
