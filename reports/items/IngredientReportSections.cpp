@@ -56,19 +56,6 @@ std::string ExportOf(CBaseFoodInterface* item, std::string (CExportIngredientRep
     return (exporter.*part)();
 }
 
-// The width in screen pixels (96 per inch) of the text as a 1200-dpi
-// printer lays it out: hinted screen metrics come out narrower.
-int PrintedWidth(const QFont& font, const QString& text)
-{
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_Mono);
-        image.setDotsPerMeterX(47244);
-        image.setDotsPerMeterY(47244);
-        return image;
-    }();
-    return static_cast<int>(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(text) * 96.0 / 1200.0));
-}
-
 } // namespace
 
 bool IsIngredientReportFeatureAvailable(int feature)
@@ -297,31 +284,8 @@ void CIngredientNutrientsReportSection::UpdateRecords()
     m_nutrients.UpdateRecords(control);
     if (control == nullptr)
         return;
-    // The printer takes each column's own width: every column is made as
-    // wide as its bold caption and its widest cell as a printer draws them,
-    // so no nutrient's name is cut on paper.
-    constexpr int kPadding = 12;
-    QFont bold = control->GetPaintManager()->GetCaptionFont();
-    bold.setBold(true);
-    const QFont plain = control->GetPaintManager()->GetTextFont();
-    CXTPReportColumns* columns = control->GetColumns();
-    CXTPReportRecords* records = control->GetRecords();
-    for (int c = 0; c < columns->GetCount(); ++c) {
-        IColumnProperties* properties = m_nutrients.GetColumnProperties(c);
-        if (properties == nullptr || properties->IsSeparator())
-            continue;
-        CXTPReportColumn* column = columns->GetAt(c);
-        int width = PrintedWidth(bold, column->GetCaption());
-        for (int r = 0; r < records->GetCount(); ++r) {
-            if (c < records->GetAt(r)->GetItemCount())
-                width =
-                    std::max(width, PrintedWidth(plain, records->GetAt(r)->GetItem(c)->GetCaption(nullptr)));
-        }
-        // A tenth more: the printed font's glyphs land wider than measured.
-        width += width / 10 + 2 * kPadding;
-        if (width > column->GetWidth())
-            column->SetWidth(width);
-    }
+    // A tenth more: the printed font's glyphs land wider than measured.
+    FitColumnsToPrintedTexts(*control, m_nutrients, 1);
 }
 
 std::string CIngredientNutrientsReportSection::GetExportText(int)

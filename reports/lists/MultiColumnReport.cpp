@@ -555,27 +555,29 @@ void CRecipeMultiColumnReportSection::UpdateRecords()
     m_handler.UpdateRecords(control);
     if (control == nullptr)
         return;
-    // A printed page has no header to drag and its captions do not wrap:
-    // each column is as wide as its bold caption and its widest cell, as
-    // the printer draws them (measured at printer resolution, where texts
-    // come out wider than the screen's hinted metrics say).
+    FitColumnsToPrintedTexts(*control, m_handler, 0);
+}
+
+void FitColumnsToPrintedTexts(CReportControl& control, const CReportControlHandler& handler, int extraTenths)
+{
     constexpr int kPadding = 12;
-    QFont bold = control->GetPaintManager()->GetCaptionFont();
+    QFont bold = control.GetPaintManager()->GetCaptionFont();
     bold.setBold(true);
-    const QFont plain = control->GetPaintManager()->GetTextFont();
-    CXTPReportColumns* columns = control->GetColumns();
-    CXTPReportRecords* records = control->GetRecords();
+    const QFont plain = control.GetPaintManager()->GetTextFont();
+    CXTPReportColumns* columns = control.GetColumns();
+    CXTPReportRecords* records = control.GetRecords();
     for (int c = 0; c < columns->GetCount(); ++c) {
-        CXTPReportColumn* column = columns->GetAt(c);
-        if (m_handler.GetColumnProperties(c) != nullptr && m_handler.GetColumnProperties(c)->IsSeparator())
+        const IColumnProperties* properties = handler.GetColumnProperties(c);
+        if (properties != nullptr && properties->IsSeparator())
             continue;
-        int width = PrintedTextWidth(bold, column->GetCaption()) + 2 * kPadding;
+        CXTPReportColumn* column = columns->GetAt(c);
+        int text = PrintedTextWidth(bold, column->GetCaption());
         for (int r = 0; r < records->GetCount(); ++r) {
             if (c < records->GetAt(r)->GetItemCount())
-                width = std::max(width,
-                                 PrintedTextWidth(plain, records->GetAt(r)->GetItem(c)->GetCaption(nullptr)) +
-                                     2 * kPadding);
+                text = std::max(text,
+                                PrintedTextWidth(plain, records->GetAt(r)->GetItem(c)->GetCaption(nullptr)));
         }
+        const int width = text + text * extraTenths / 10 + 2 * kPadding;
         if (width > column->GetWidth())
             column->SetWidth(width);
     }

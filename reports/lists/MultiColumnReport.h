@@ -42,6 +42,15 @@ struct CMultiColumnLayout
 };
 CMultiColumnLayout GetMultiColumnLayout(int keyCount, int groupSetting);
 
+class CReportControl;
+class CReportControlHandler;
+// A printed page has no header to drag and its captions do not wrap: each
+// column of the handler's report (separators aside) is widened to its bold
+// caption and its widest cell as a 1200-dpi printer lays them out (hinted
+// screen metrics come out narrower), plus extraTenths tenths of that text
+// width where the printed font's glyphs land wider still.
+void FitColumnsToPrintedTexts(CReportControl& control, const CReportControlHandler& handler, int extraTenths);
+
 class CMultiColumnReportHandler : public CReportControlHandler, public INutrientListRecommendationReport
 {
 public:
