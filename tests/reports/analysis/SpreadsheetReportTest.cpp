@@ -454,6 +454,8 @@ TEST_P(RecipeSpreadsheet, APrintedSpreadsheetTakesTheOpenWindowsOpenedRowsAndSor
     auto* section = dynamic_cast<CRecipeSpreadsheetReportSection*>(list.FindSection(47));
     section->Refresh(kUpdateColumnsHint);
     EXPECT_GT(section->GetReportControl()->GetRows()->GetCount(), 0);
+}
+
 TEST_P(RecipeSpreadsheet, ItemsOnTheClipboardAreNotPastedIntoTheWindow)
 {
     CRecipeSpreadsheetLabelRoundedReportChildFrame frame;
