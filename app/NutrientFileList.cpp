@@ -61,7 +61,8 @@ void FillNutrientFilesMenu(CXTPControls& controls, const CPreferences* preferenc
     CNutrientFileList& list = GetNutrientFileList();
     list.Rebuild(preferences != nullptr ? preferences->NutrientFilesFolderPath : std::string(),
                  GetProgramFolder());
-    const std::string current = preferences != nullptr ? preferences->SelectedNutrientsToViewFileName : std::string();
+    const std::string current =
+        preferences != nullptr ? preferences->SelectedNutrientsToViewFileName : std::string();
     int before = controls.IndexOf(placeholder) + 1;
     bool first = true;
     for (const CNutrientFileList::Entry& entry : list.GetEntries()) {

@@ -10,8 +10,8 @@
 #include "settings/Preferences.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,11 +79,14 @@ TEST(NutrientFileList, TheMenuHidesItsPlaceholderAndListsTheFilesAfterItWithTheC
     Touch(root.filePath("Minerals.nut"));
     CPreferences preferences;
     preferences.NutrientFilesFolderPath = root.path().toStdString();
-    preferences.SelectedNutrientsToViewFileName = QFileInfo(root.filePath("Minerals.nut")).absoluteFilePath().toStdString();
+    preferences.SelectedNutrientsToViewFileName =
+        QFileInfo(root.filePath("Minerals.nut")).absoluteFilePath().toStdString();
 
-    CXTPControls controls(nullptr);
+    CXTPCommandBar menu(nullptr, toolkit::xtpBarTypePopup, 1, QStringLiteral("&Nutrients to View"));
+    CXTPControls& controls = *menu.GetControls();
     controls.Add(toolkit::xtpControlButton, 100, QStringLiteral("Modify..."));
-    controls.Add(toolkit::xtpControlButton, CNutrientFileList::kPlaceholderCommand, QStringLiteral("Files List"));
+    controls.Add(toolkit::xtpControlButton, CNutrientFileList::kPlaceholderCommand,
+                 QStringLiteral("Files List"));
     controls.Add(toolkit::xtpControlButton, 101, QStringLiteral("After"));
     // Twice: the second filling replaces the first one's files.
     for (int round = 0; round < 2; ++round) {
@@ -103,7 +106,7 @@ TEST(NutrientFileList, TheMenuHidesItsPlaceholderAndListsTheFilesAfterItWithTheC
         EXPECT_TRUE(minerals->GetChecked());
         // The program's own files (if any) follow; "After" stays last.
         EXPECT_EQ(controls.GetAt(controls.GetCount() - 1)->GetID(), 101);
-        EXPECT_EQ(controls.GetCount(), 4 + static_cast<int>(GetNutrientFileList().GetEntries().size()));
+        EXPECT_EQ(controls.GetCount(), 3 + static_cast<int>(GetNutrientFileList().GetEntries().size()));
     }
 }
 

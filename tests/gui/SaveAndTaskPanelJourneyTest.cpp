@@ -302,9 +302,9 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     std::vector<QString> own;
     for (int i = 0; i < reports->GetItemCount(); ++i)
         own.push_back(reports->GetAt(i)->GetCaption());
-    EXPECT_EQ(own, (std::vector<QString>{
-                       QStringLiteral("Bar Graph"), QStringLiteral("Calories and Fats Pie Chart"),
-                       QStringLiteral("Calories and Fats Bar Graph"), QStringLiteral("Configure...")}));
+    EXPECT_EQ(QStringList(own.begin(), own.end()).join(QLatin1Char('|')).toStdString(),
+              "Single Nutrient|Bar Graph|Calories and Fats Pie Chart|Calories and Fats Bar "
+              "Graph|MyPlate|Configure...");
     QTest::qWait(200);
     SaveShot(frame, QStringLiteral("task-panel-configured"));
     // Every link reads whole: the bar is as wide as its longest caption.
