@@ -9,13 +9,13 @@
 #include "refdata/records/NutrientListOrder.h"
 #include "settings/Preferences.h"
 
-int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutrientsToView)
+int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutrientsToView, int none)
 {
     if (active != nullptr) {
         for (const mfc::CView* view : active->GetViews()) {
             const auto* report = dynamic_cast<const ISingleNutrientReportView*>(view);
             // A report whose form has no nutrient yet leaves the choice to the list.
-            if (report != nullptr && report->GetShownNutrientKey() > 0)
+            if (report != nullptr && report->GetShownNutrientKey() >= 0)
                 return report->GetShownNutrientKey();
         }
     }
@@ -23,7 +23,7 @@ int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutri
         if (!IsNutrientCategoryKey(nutrientsToView.GetAt(i)))
             return nutrientsToView.GetAt(i);
     }
-    return 0;
+    return none;
 }
 
 int CUlvoApp::GetCurrentSingleNutrientKey()

@@ -25,8 +25,10 @@ public:
 };
 
 // The key for the document (may be null) and the nutrients to view in the
-// order the settings give; 0 when the list holds only category keys or none.
-int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutrientsToView);
+// order the settings give; `none` when the list holds only category keys or
+// none. The application answers 0 there; callers that must tell that from
+// the nutrient whose key is 0 (energy) pass -1.
+int FindSingleNutrientKey(const mfc::CDocument* active, const CLongVector& nutrientsToView, int none = 0);
 
 class CBaseFoodDocument;
 

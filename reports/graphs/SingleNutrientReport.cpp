@@ -455,6 +455,5 @@ int GetSingleNutrientKey(mfc::CDocument* document)
     CLongVector nutrientsToView;
     for (const int key : CBarGraphReportHandler::NutrientKeys())
         nutrientsToView.Add(key);
-    const int key = FindSingleNutrientKey(document, nutrientsToView);
-    return key > 0 ? key : -1;
+    return FindSingleNutrientKey(document, nutrientsToView, -1);
 }

@@ -45,6 +45,9 @@ TEST(SingleNutrientKey, TheOpenReportsChoiceElseTheFirstNutrientToViewThatIsNoHe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.toView);
         EXPECT_EQ(FindSingleNutrientKey(nullptr, CLongVector(c.toView)), c.expected);
+        // Energy's key is 0: a caller that must tell it from "none" asks for -1.
+        EXPECT_EQ(FindSingleNutrientKey(nullptr, CLongVector(c.toView), -1),
+                  c.expected == 0 ? -1 : c.expected);
     }
 
     mfc::CDocument document;
