@@ -127,7 +127,7 @@ public:
     void UpdateColumns(CXTPReportControl* control) override { UpdateLineColumns(control, m_lines); }
     void UpdateRecords(CXTPReportControl* control) override { UpdateLineRecords(control, m_lines); }
     const std::vector<std::string>& GetLines() const { return m_lines; }
-    // Part 1 the yields and measures (section 73 of an ingredient, 35 of a
+    // Which of them: 1 the yields and measures (section 73 of an ingredient, 35 of a
     // recipe), 2 the costs (74, ingredients only), 0 or 3 either.
     bool IsSectionSelected(int part);
     void BuildLines();
