@@ -1,5 +1,6 @@
 #include "labelview/LabelViewCommands.h"
 
+#include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
@@ -15,13 +16,6 @@
 #include <optional>
 
 namespace {
-
-CRecipeDoc* ActiveRecipeDocument()
-{
-    CUlvoApp* app = GetUlvoApp();
-    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
-    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
-}
 
 // The template of the recipe's label view: it only adds views to recipe
 // documents already open, so it is not one of the application's templates.

@@ -1,5 +1,6 @@
 #include "reports/analysis/SpreadsheetWindows.h"
 
+#include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
 #include "foodmodel/Recipe.h"
@@ -28,13 +29,6 @@ constexpr int kFrozenColumns = 3;
 CPreferences* WritablePreferences()
 {
     return dynamic_cast<CPreferences*>(GetApplicationServices().GetPreferences());
-}
-
-CRecipeDoc* ActiveRecipeDocument()
-{
-    CUlvoApp* app = GetUlvoApp();
-    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
-    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
 // Windows added to recipe documents already open: not among the

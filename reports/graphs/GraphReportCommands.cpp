@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
@@ -15,13 +16,6 @@
 #include "reports/graphs/SingleNutrientReport.h"
 
 namespace {
-
-CRecipeDoc* ActiveRecipeDocument()
-{
-    CUlvoApp* app = GetUlvoApp();
-    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
-    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
-}
 
 // Adds report windows to recipe documents already open, so it is not one of
 // the application's templates.

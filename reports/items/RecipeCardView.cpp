@@ -1,5 +1,6 @@
 #include "reports/items/RecipeCardView.h"
 
+#include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/UlvoApp.h"
@@ -42,13 +43,6 @@ protected:
 private:
     CRecipeCardView* m_view;
 };
-
-CRecipeDoc* ActiveRecipeDocument()
-{
-    CUlvoApp* app = GetUlvoApp();
-    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
-    return frame != nullptr ? dynamic_cast<CRecipeDoc*>(frame->GetActiveDocument()) : nullptr;
-}
 
 // Adds the card to recipe documents already open, so it is not one of the
 // application's templates.
