@@ -32,6 +32,8 @@ CReportSection* CRecipeReportHandler::CreateSection(int sectionId)
     switch (sectionId) {
     case kRecipeMultiColumnSection:
         return new CRecipeMultiColumnReportSection(this);
+    case kRecipeNutrientsMultiColumnSection:
+        return new CRecipeNutrientsMultiColumnReportSection(this);
     case kRecipeIngredientsByPercentWeightSection:
         return new CRecipeIngredientsByPercentWeightReportSection(this);
     case kRecipeLabelDisplaySection:

@@ -11,8 +11,10 @@
 #include "persons/Person.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/export/ReportTextExport.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "reports/lists/MultiColumnReportWindow.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -503,8 +505,16 @@ CRecipeMultiColumnReportView::CRecipeMultiColumnReportView() : m_handler(kMultiC
 // ---------------------------------------------------------------- section
 
 CRecipeMultiColumnReportSection::CRecipeMultiColumnReportSection(CDocumentReportHandler* handler)
-    : CReportControlSection(handler, kRecipeMultiColumnSection, "Multi-Column", 0, true, true),
-      m_handler(kMultiColumnSwitchesFromPreferences)
+    : CRecipeMultiColumnReportSection(
+          handler, kRecipeMultiColumnSection, "Multi-Column",
+          std::make_unique<CRecipeMultiColumnReportHandler>(kMultiColumnSwitchesFromPreferences))
+{
+}
+
+CRecipeMultiColumnReportSection::CRecipeMultiColumnReportSection(
+    CDocumentReportHandler* handler, int id, const std::string& title,
+    std::unique_ptr<CRecipeMultiColumnReportHandler> multiColumn)
+    : CReportControlSection(handler, id, title, 0, true, true), m_handler(std::move(multiColumn))
 {
 }
 
@@ -528,34 +538,34 @@ void CRecipeMultiColumnReportSection::AttachDocument()
 {
     CDocumentReportHandler* handler = GetDocumentReportHandler();
     if (handler != nullptr && GetReportControl() != nullptr &&
-        m_handler.GetReportControl() != GetReportControl())
-        m_handler.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+        m_handler->GetReportControl() != GetReportControl())
+        m_handler->Attach(GetReportControl(), handler->GetDocument(), nullptr);
 }
 
 void CRecipeMultiColumnReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
                                                     QWidget* view)
 {
     if (GetReportControl() != nullptr)
-        m_handler.Attach(GetReportControl(), document, view);
+        m_handler->Attach(GetReportControl(), document, view);
     CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
 }
 
 void CRecipeMultiColumnReportSection::UpdateColumns()
 {
     AttachDocument();
-    m_handler.UpdateColumns(GetReportControl());
+    m_handler->UpdateColumns(GetReportControl());
     // Printed pages break between groups, never inside one.
-    GetReportsPrinter().SetColumnGroup(m_handler.GetColumnsPerGroup());
+    GetReportsPrinter().SetColumnGroup(m_handler->GetColumnsPerGroup());
 }
 
 void CRecipeMultiColumnReportSection::UpdateRecords()
 {
     AttachDocument();
     CReportControl* control = GetReportControl();
-    m_handler.UpdateRecords(control);
+    m_handler->UpdateRecords(control);
     if (control == nullptr)
         return;
-    FitColumnsToPrintedTexts(*control, m_handler, 0);
+    FitColumnsToPrintedTexts(*control, *m_handler, 0);
 }
 
 void FitColumnsToPrintedTexts(CReportControl& control, const CReportControlHandler& handler, int extraTenths)
@@ -585,5 +595,24 @@ void FitColumnsToPrintedTexts(CReportControl& control, const CReportControlHandl
 
 std::string CRecipeMultiColumnReportSection::GetExportText(int)
 {
-    return m_handler.GetExportText('\t');
+    return m_handler->GetExportText('\t');
+}
+
+CRecipeNutrientsMultiColumnReportSection::CRecipeNutrientsMultiColumnReportSection(
+    CDocumentReportHandler* handler)
+    : CRecipeMultiColumnReportSection(handler, kRecipeNutrientsMultiColumnSection, "Nutrients",
+                                      std::make_unique<CRecipeNutrientsReportHandler>())
+{
+}
+
+std::string CRecipeNutrientsMultiColumnReportSection::GetExportText(int)
+{
+    auto* report = dynamic_cast<CRecipeItemsReportHandler*>(GetDocumentReportHandler());
+    CBaseFoodInterface* recipe = report != nullptr ? report->GetRecipeDocumentHandler().GetRecipe() : nullptr;
+    if (recipe == nullptr)
+        return {};
+    // The headings of the categories are rows of the table, not nutrients.
+    std::vector<int> keys = GetMultiColumnHandler().GetNutrientKeys();
+    keys.erase(std::remove_if(keys.begin(), keys.end(), IsNutrientCategoryKey), keys.end());
+    return CExportRecipeReport(*recipe, &ReportPreferences()).GetNutrientsText(keys, '\t');
 }

@@ -13,6 +13,7 @@
 #include "reports/framework/ReportSection.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -271,8 +272,8 @@ class CRecipeMultiColumnReportSection : public CReportControlSection
 {
 public:
     explicit CRecipeMultiColumnReportSection(CDocumentReportHandler* handler);
-    CReportControlHandler* GetReportHandler() override { return &m_handler; }
-    CRecipeMultiColumnReportHandler& GetMultiColumnHandler() { return m_handler; }
+    CReportControlHandler* GetReportHandler() override { return m_handler.get(); }
+    CRecipeMultiColumnReportHandler& GetMultiColumnHandler() { return *m_handler; }
     bool IsSelected(int) override;
     void SetupReportControl() override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
@@ -280,8 +281,25 @@ public:
     void UpdateRecords() override;
     std::string GetExportText(int flags) override;
 
+protected:
+    // A section of another id and title over another recipe kind.
+    CRecipeMultiColumnReportSection(CDocumentReportHandler* handler, int id, const std::string& title,
+                                    std::unique_ptr<CRecipeMultiColumnReportHandler> multiColumn);
+
 private:
     void AttachDocument();
 
-    CRecipeMultiColumnReportHandler m_handler;
+    std::unique_ptr<CRecipeMultiColumnReportHandler> m_handler;
+};
+
+// 34: the recipe report's Nutrients, the nutrients to view with one value
+// per serving, spread over the user's number of column groups. (The report
+// framework's own recipe view keeps its plain nutrients table under the
+// shorter name; the recipe report makes this one.)
+class CRecipeNutrientsMultiColumnReportSection : public CRecipeMultiColumnReportSection
+{
+public:
+    explicit CRecipeNutrientsMultiColumnReportSection(CDocumentReportHandler* handler);
+    // The recipe exporter's Nutrients block of the rows' nutrients.
+    std::string GetExportText(int flags) override;
 };

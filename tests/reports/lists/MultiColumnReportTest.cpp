@@ -13,6 +13,7 @@
 #include "persons/CompareValueLookups.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
+#include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/lists/MultiColumnReportWindow.h"
@@ -434,6 +435,71 @@ TEST_P(RecipeMultiColumn, TheRecipeReportsSectionPrintsItsGroupsWhole)
     EXPECT_EQ(
         section.GetExportText(0).rfind("Multi-Column\r\nNutrients\tPer Serving\tPer 100g\t\tNutrients", 0),
         0u);
+    document->RemoveView(&items);
+}
+
+TEST_P(RecipeMultiColumn, TheRecipeReportsNutrientsSectionHasOneServingColumnPerGroup)
+{
+    CRecipeItemsReportView items;
+    document->AddView(&items);
+    dynamic_cast<CRecipeItemsReportHandler*>(items.GetDocumentReportHandler())
+        ->GetRecipeDocumentHandler()
+        .SetDocument(document.get());
+    // The multi-column window's switches do not reach this section.
+    prefs->preferences.ReportColCount = 2;
+    prefs->preferences.ShowPer100gCol = 1;
+    prefs->preferences.ShowRecommendationCol = 1;
+    Compare();
+    CRecipeNutrientsMultiColumnReportSection section(items.GetDocumentReportHandler());
+    EXPECT_EQ(section.GetId(), 34);
+    EXPECT_EQ(section.GetTitle(), "Nutrients");
+    for (const auto& [selected, expected] : std::vector<std::pair<int, bool>>{{34, true}, {49, false}}) {
+        CLongVector ids;
+        ids.Add(selected);
+        CReportSectionChoice choice;
+        choice.Ordered = ids;
+        choice.Selected = ids;
+        prefs->preferences.SetReportSectionList(2, 1, choice);
+        EXPECT_EQ(section.IsSelected(0), expected) << selected;
+    }
+    section.GetMultiColumnHandler().SetNutrientKeys(
+        std::vector<int>{kFirstCategory, kEnergy, kProtein, kFat});
+    section.SetReportControl(new CReportControl(&section.GetMultiColumnHandler()));
+    section.SetupReportControl();
+    section.BeginPrinting(nullptr, document.get(), 0, &items);
+    section.Update(kUpdateColumnsHint);
+    CReportControl& shown = *section.GetReportControl();
+    std::vector<std::string> captions;
+    for (int c = 0; c < shown.GetColumns()->GetCount(); ++c)
+        captions.push_back(shown.GetColumns()->GetAt(c)->GetCaption().toStdString());
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Nutrients", "Per Serving", "", "Nutrients", "Per Serving"}));
+    ASSERT_EQ(shown.GetRecords()->GetCount(), 2);
+    // Column-major: the heading and energy in the first group, protein and
+    // fat in the second, each with one serving's amount.
+    CBaseFoodInterface& recipe = Recipe();
+    const auto cell = [&shown](int row, int column) {
+        return shown.GetRecords()->GetAt(row)->GetItem(column)->GetCaption(nullptr).toStdString();
+    };
+    const struct
+    {
+        int row, column, key;
+    } cells[] = {{1, 0, kEnergy}, {0, 3, kProtein}, {1, 3, kFat}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(cell(c.row, c.column), vdk::GetNutrientDisplayName(c.key, true, nullptr));
+        CNutrientFormatOption serving(1.0, kServing, 6, CNutrientFormatOption::kStoredElseComputed);
+        EXPECT_EQ(cell(c.row, c.column + 1),
+                  FormatNutrientValueText(recipe.GetNutrientValue(c.key, serving), -1, false));
+    }
+    // The export is the recipe's Nutrients block: the nutrients without the
+    // category heading.
+    const std::string text = section.GetExportText(0);
+    EXPECT_EQ(text.rfind("Nutrients\r\n", 0), 0u) << text;
+    for (const int key : {kEnergy, kProtein, kFat})
+        EXPECT_NE(text.find(vdk::GetNutrientInfo(key).GetName() + "\t"), std::string::npos) << key << text;
+    ASSERT_FALSE(cell(0, 0).empty());
+    EXPECT_EQ(text.find(cell(0, 0)), std::string::npos) << text;
     document->RemoveView(&items);
 }
 
