@@ -24,6 +24,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -51,21 +52,74 @@ bool AdditionalPart(const std::string& text, std::string& part)
 
 } // namespace
 
+bool CTextListSingleColumnItemProperties::GetFont(LOGFONT& font) const
+{
+    if (m_row.hasFont)
+        font = m_row.font;
+    return m_row.hasFont;
+}
+
+void CTextListColumnProperties::SetLines(const std::vector<std::string>& lines)
+{
+    m_list.Clear();
+    for (const std::string& line : lines)
+        m_list.Add(line);
+}
+
+std::vector<std::string> CTextListColumnProperties::GetLines() const
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < m_list.GetCount(); ++i)
+        lines.push_back(m_list.GetAt(i).text);
+    return lines;
+}
+
+CTextListSingleColumnItemProperties* CTextListColumnProperties::CreateItemProperties(int row) const
+{
+    if (row < 0 || row >= m_list.GetCount())
+        return nullptr;
+    return new CTextListSingleColumnItemProperties(m_list.GetAt(row));
+}
+
 void CTextListColumnProperties::FillRecordItem(int line, CXTPReportRecordItemText* item) const
 {
-    if (item != nullptr && line >= 0 && line < static_cast<int>(m_lines.size()))
-        item->SetValue(QString::fromStdString(m_lines[static_cast<std::size_t>(line)]));
+    const std::unique_ptr<CTextListSingleColumnItemProperties> cell(CreateItemProperties(line));
+    if (item == nullptr || cell == nullptr)
+        return;
+    item->SetValue(QString::fromStdString(cell->GetText()));
+    item->SetTextColor(ToQColor(cell->GetTextColor()));
+    item->SetBackgroundColor(ToQColor(cell->GetBackColor()));
+    LOGFONT description;
+    if (cell->GetFont(description)) {
+        // As the report columns read a cell's font description.
+        QFont font(QString::fromLocal8Bit(description.lfFaceName));
+        if (description.lfHeight != 0)
+            font.setPixelSize(std::abs(static_cast<int>(description.lfHeight)));
+        if (description.lfWeight != 0)
+            font.setBold(description.lfWeight >= 600);
+        font.setItalic(description.lfItalic != 0);
+        font.setUnderline(description.lfUnderline != 0);
+        item->SetFont(font);
+    }
 }
 
 bool CDocumentStringListReportHandler::AddTextListColumn(CXTPReportControl* control,
                                                          const std::vector<std::string>& lines)
+{
+    CTextList rows;
+    for (const std::string& line : lines)
+        rows.Add(line);
+    return AddTextListColumn(control, rows);
+}
+
+bool CDocumentStringListReportHandler::AddTextListColumn(CXTPReportControl* control, const CTextList& rows)
 {
     auto column = std::make_unique<CTextListColumnProperties>();
     if (GetColumnHandler()->AddColumn(control, column.get(), true, false, false, true) == -1) {
         mfc::AfxMessageBox(ColumnAllocationFailedText(), mfc::MB_OK | mfc::MB_ICONERROR, control);
         return false;
     }
-    column.release()->SetLines(lines);
+    column.release()->SetTextList(rows);
     return true;
 }
 
@@ -74,7 +128,7 @@ void CDocumentStringListReportHandler::AddLineRecords(CXTPReportControl* control
     auto* lines = dynamic_cast<CTextListColumnProperties*>(GetColumnHandler()->GetAt(column));
     if (control == nullptr || lines == nullptr)
         return;
-    for (int i = 0; i < static_cast<int>(lines->GetLines().size()); ++i) {
+    for (int i = 0; i < lines->GetRowCount(); ++i) {
         auto* record = new CXTPReportRecord;
         auto* item = new CXTPReportRecordItemText;
         record->AddItem(item);
@@ -358,17 +412,24 @@ void CYieldsMeasuresCostsReportHandler::BuildLines()
 
 void CAuditListColumnProperties::FillRecordItem(const CAuditItem& entry, CXTPReportRecordItemText* item) const
 {
-    if (item == nullptr)
+    const std::unique_ptr<CAuditListColumnItemProperties> cell(CreateItemProperties(entry));
+    if (item == nullptr || cell == nullptr)
         return;
-    item->SetValue(QString::fromStdString(GetCellText(entry)));
-    item->SetTextColor(QColor(0, 0, 0));
-    item->SetBackgroundColor(QColor(255, 255, 255));
+    item->SetValue(QString::fromStdString(cell->GetText()));
+    item->SetTextColor(ToQColor(cell->GetTextColor()));
+    item->SetBackgroundColor(ToQColor(cell->GetBackColor()));
     item->SetSortPriority(SystemTimeToSortKey(entry.GetModifyDate()));
 }
 
-std::string CAuditListDateColumnProperties::GetCellText(const CAuditItem& entry) const
+std::string CAuditListColumnProperties::GetCellText(const CAuditItem& entry) const
 {
-    SYSTEMTIME local = UTCToLocalSystemTime(entry.GetModifyDate());
+    const std::unique_ptr<CAuditListColumnItemProperties> cell(CreateItemProperties(entry));
+    return cell != nullptr ? cell->GetText() : std::string();
+}
+
+std::string CAuditListDateColumnItemProperties::GetText() const
+{
+    SYSTEMTIME local = UTCToLocalSystemTime(GetEntry().GetModifyDate());
     // As the item's trail text shows a date before 1900.
     if (local.wYear < 1900) {
         local.wYear = 1900;
@@ -378,19 +439,9 @@ std::string CAuditListDateColumnProperties::GetCellText(const CAuditItem& entry)
     return FormatDate(local, "%m/%d/%Y");
 }
 
-std::string CAuditListTimeColumnProperties::GetCellText(const CAuditItem& entry) const
+std::string CAuditListTimeColumnItemProperties::GetText() const
 {
-    return FormatDate(UTCToLocalSystemTime(entry.GetModifyDate()), "%I:%M %p");
-}
-
-std::string CAuditListOwnerColumnProperties::GetCellText(const CAuditItem& entry) const
-{
-    return entry.GetOwnerName();
-}
-
-std::string CAuditListCommentColumnProperties::GetCellText(const CAuditItem& entry) const
-{
-    return entry.GetComment();
+    return FormatDate(UTCToLocalSystemTime(GetEntry().GetModifyDate()), "%I:%M %p");
 }
 
 void CAuditReportHandler::UpdateColumns(CXTPReportControl* control)

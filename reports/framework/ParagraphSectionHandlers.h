@@ -4,6 +4,7 @@
 // The lines are built when the section begins printing (wrapped to the
 // section's width in the report font) and read by the next rebuild.
 
+#include "foodmodel/AuditItem.h"
 #include "platform/ado/Ado.h"
 #include "reports/framework/DocumentReportHandler.h"
 
@@ -12,20 +13,65 @@
 
 class CBaseFoodInterface;
 
-// The single column of a line list: it holds the lines and fills the cell
-// of each record with the line of the record's position.
+// A row of a text list: its text and, when it has one, a font of its own
+// (a heading line in bold among plain ones).
+struct CTextListRow
+{
+    std::string text;
+    bool hasFont = false;
+    LOGFONT font{};
+};
+
+// The rows of a text-list column, in order.
+class CTextList
+{
+public:
+    void Add(const std::string& text) { m_rows.push_back(CTextListRow{text}); }
+    void Add(const CTextListRow& row) { m_rows.push_back(row); }
+    int GetCount() const { return static_cast<int>(m_rows.size()); }
+    const CTextListRow& GetAt(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
+    void Clear() { m_rows.clear(); }
+
+private:
+    std::vector<CTextListRow> m_rows;
+};
+
+// A cell of a text list: the row's text, black on white, in the row's own
+// font when it has one.
+class CTextListSingleColumnItemProperties : public CColumnItemProperties
+{
+public:
+    explicit CTextListSingleColumnItemProperties(CTextListRow row) : m_row(std::move(row)) {}
+    std::string GetText() const override { return m_row.text; }
+    ReportColor GetTextColor() const override { return kReportBlack; }
+    ReportColor GetBackColor() const override { return kReportWhite; }
+    bool GetFont(LOGFONT& font) const override;
+
+private:
+    CTextListRow m_row;
+};
+
+// The single column of a line list: it holds the rows and fills the cell of
+// each record with the row of the record's position.
 class CTextListColumnProperties : public CColumnProperties
 {
 public:
     std::string GetCaption() const override { return {}; }
     int GetWidth() const override { return 150; }
     int GetAlignment() const override { return 0; }
-    void SetLines(std::vector<std::string> lines) { m_lines = std::move(lines); }
-    const std::vector<std::string>& GetLines() const { return m_lines; }
+    void SetTextList(CTextList list) { m_list = std::move(list); }
+    const CTextList& GetTextList() const { return m_list; }
+    void SetLines(const std::vector<std::string>& lines);
+    std::vector<std::string> GetLines() const;
+    int GetRowCount() const { return m_list.GetCount(); }
+    // The cell of the row; null for a row outside the list.
+    CTextListSingleColumnItemProperties* CreateItemProperties(int row) const;
+    // Text, colours and the row's own font; each row keeps its font (the
+    // column has no single font: the rows' fonts differ).
     void FillRecordItem(int line, CXTPReportRecordItemText* item) const;
 
 private:
-    std::vector<std::string> m_lines;
+    CTextList m_list;
 };
 
 class CDocumentStringListReportHandler : public CDocumentReportControlHandler
@@ -35,6 +81,7 @@ public:
     // Adds the text-list column holding the lines; false (after the column
     // message) when it cannot be added.
     bool AddTextListColumn(CXTPReportControl* control, const std::vector<std::string>& lines);
+    bool AddTextListColumn(CXTPReportControl* control, const CTextList& rows);
     // One record per line of the text-list column at the position.
     void AddLineRecords(CXTPReportControl* control, int column);
 
@@ -136,50 +183,98 @@ private:
     std::vector<std::string> m_lines;
 };
 
-class CAuditItem;
+// A cell of the audit trail: a copy of its entry, black on white; each
+// column has its own kind that says the text.
+class CAuditListColumnItemProperties : public CColumnItemProperties
+{
+public:
+    explicit CAuditListColumnItemProperties(CAuditItem entry) : m_entry(std::move(entry)) {}
+    ReportColor GetTextColor() const override { return kReportBlack; }
+    ReportColor GetBackColor() const override { return kReportWhite; }
+    const CAuditItem& GetEntry() const { return m_entry; }
 
-// The columns of the audit trail: each fills its cell from an entry and
+private:
+    CAuditItem m_entry;
+};
+
+// "%m/%d/%Y" of the entry's time stamp in local time.
+class CAuditListDateColumnItemProperties : public CAuditListColumnItemProperties
+{
+public:
+    using CAuditListColumnItemProperties::CAuditListColumnItemProperties;
+    std::string GetText() const override;
+};
+
+// "%I:%M %p" of the same local time.
+class CAuditListTimeColumnItemProperties : public CAuditListColumnItemProperties
+{
+public:
+    using CAuditListColumnItemProperties::CAuditListColumnItemProperties;
+    std::string GetText() const override;
+};
+
+class CAuditListOwnerColumnItemProperties : public CAuditListColumnItemProperties
+{
+public:
+    using CAuditListColumnItemProperties::CAuditListColumnItemProperties;
+    std::string GetText() const override { return GetEntry().GetOwnerName(); }
+};
+
+class CAuditListCommentColumnItemProperties : public CAuditListColumnItemProperties
+{
+public:
+    using CAuditListColumnItemProperties::CAuditListColumnItemProperties;
+    std::string GetText() const override { return GetEntry().GetComment(); }
+};
+
+// The columns of the audit trail: each makes its cell from an entry and
 // sorts by the entry's date.
 class CAuditListColumnProperties : public CColumnProperties
 {
 public:
     int GetAlignment() const override { return 0; }
+    // A new cell over a copy of the entry, owned by the caller.
+    virtual CAuditListColumnItemProperties* CreateItemProperties(const CAuditItem& entry) const = 0;
     void FillRecordItem(const CAuditItem& entry, CXTPReportRecordItemText* item) const;
-    virtual std::string GetCellText(const CAuditItem& entry) const = 0;
+    std::string GetCellText(const CAuditItem& entry) const;
 };
 
-// "%m/%d/%Y" of the entry's time stamp in local time.
-class CAuditListDateColumnProperties : public CAuditListColumnProperties
+template <class Cell>
+class CAuditListColumnOf : public CAuditListColumnProperties
+{
+public:
+    CAuditListColumnItemProperties* CreateItemProperties(const CAuditItem& entry) const override
+    {
+        return new Cell(entry);
+    }
+};
+
+class CAuditListDateColumnProperties : public CAuditListColumnOf<CAuditListDateColumnItemProperties>
 {
 public:
     std::string GetCaption() const override { return "Date"; }
     int GetWidth() const override { return 70; }
-    std::string GetCellText(const CAuditItem& entry) const override;
 };
 
-// "%I:%M %p" of the same local time.
-class CAuditListTimeColumnProperties : public CAuditListColumnProperties
+class CAuditListTimeColumnProperties : public CAuditListColumnOf<CAuditListTimeColumnItemProperties>
 {
 public:
     std::string GetCaption() const override { return "Time"; }
     int GetWidth() const override { return 70; }
-    std::string GetCellText(const CAuditItem& entry) const override;
 };
 
-class CAuditListOwnerColumnProperties : public CAuditListColumnProperties
+class CAuditListOwnerColumnProperties : public CAuditListColumnOf<CAuditListOwnerColumnItemProperties>
 {
 public:
     std::string GetCaption() const override { return "Owner"; }
     int GetWidth() const override { return 150; }
-    std::string GetCellText(const CAuditItem& entry) const override;
 };
 
-class CAuditListCommentColumnProperties : public CAuditListColumnProperties
+class CAuditListCommentColumnProperties : public CAuditListColumnOf<CAuditListCommentColumnItemProperties>
 {
 public:
     std::string GetCaption() const override { return "Comment"; }
     int GetWidth() const override { return 400; }
-    std::string GetCellText(const CAuditItem& entry) const override;
 };
 
 // The item's audit trail: date, time, owner and comment, one row per entry.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace {
 
 SYSTEMTIME Utc(int year, int month, int day, int hour, int minute)
@@ -55,6 +58,66 @@ TEST(AuditColumns, DatesAreLocalEarlyYearsShowAsTheTrailShowsThemAndRowsSortByDa
     CXTPReportRecordItemText nextDay;
     date.FillRecordItem(Entry(Utc(2024, 3, 6, 0, 5)), &nextDay);
     EXPECT_GT(nextDay.GetSortPriority(), second.GetSortPriority());
+}
+
+TEST(AuditColumns, EachColumnMakesItsOwnCellOverACopyOfTheEntryBlackOnWhite)
+{
+    const SYSTEMTIME when = Utc(2024, 3, 5, 17, 45);
+    const SYSTEMTIME local = UTCToLocalSystemTime(when);
+    const CAuditListDateColumnProperties date;
+    const CAuditListTimeColumnProperties time;
+    const CAuditListOwnerColumnProperties owner;
+    const CAuditListCommentColumnProperties comment;
+    struct Case
+    {
+        const CAuditListColumnProperties* column;
+        std::string caption;
+        int width;
+        std::string text;
+        bool (*isOwnKind)(const CAuditListColumnItemProperties*);
+    };
+    const Case cases[] = {
+        {&date, "Date", 70, FormatDate(local, "%m/%d/%Y"),
+         [](const CAuditListColumnItemProperties* cell) {
+             return dynamic_cast<const CAuditListDateColumnItemProperties*>(cell) != nullptr;
+         }},
+        {&time, "Time", 70, FormatDate(local, "%I:%M %p"),
+         [](const CAuditListColumnItemProperties* cell) {
+             return dynamic_cast<const CAuditListTimeColumnItemProperties*>(cell) != nullptr;
+         }},
+        {&owner, "Owner", 150, "Dana",
+         [](const CAuditListColumnItemProperties* cell) {
+             return dynamic_cast<const CAuditListOwnerColumnItemProperties*>(cell) != nullptr;
+         }},
+        {&comment, "Comment", 400, "Sugar lowered",
+         [](const CAuditListColumnItemProperties* cell) {
+             return dynamic_cast<const CAuditListCommentColumnItemProperties*>(cell) != nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.column->GetCaption(), c.caption);
+        EXPECT_EQ(c.column->GetWidth(), c.width);
+        EXPECT_EQ(c.column->GetAlignment(), 0);
+        CAuditItem entry = Entry(when);
+        const std::unique_ptr<CAuditListColumnItemProperties> cell(c.column->CreateItemProperties(entry));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(c.isOwnKind(cell.get()));
+        // The cell keeps its own copy: the entry changed afterwards does not
+        // reach it.
+        entry.SetOwnerName("Someone else");
+        entry.SetComment("Changed");
+        EXPECT_EQ(cell->GetText(), c.text);
+        EXPECT_EQ(cell->GetTextColor(), kReportBlack);
+        EXPECT_EQ(cell->GetBackColor(), kReportWhite);
+        LOGFONT font;
+        EXPECT_FALSE(cell->GetFont(font));
+        CXTPReportRecordItemText item;
+        c.column->FillRecordItem(Entry(when), &item);
+        EXPECT_EQ(item.GetValue().toStdString(), c.text);
+        EXPECT_EQ(item.GetTextColor(), QColor(Qt::black));
+        EXPECT_EQ(item.GetBackgroundColor(), QColor(Qt::white));
+    }
 }
 
 } // namespace
