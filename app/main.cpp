@@ -29,6 +29,7 @@
 #include "reports/items/RecipeCardView.h"
 #include "reports/items/RecommendationsReportView.h"
 #include "reports/lists/ListReportCommands.h"
+#include "reports/lists/SearchListColumns.h"
 #include "search/ui/SearchCommands.h"
 #include "search/ui/SelectGroupsDialog.h"
 #include "settingsui/LabelSettingsCommands.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         SetPrinterPageInfoSource([info = GetPrinterPageInfo(*application.GetMeasuringDC())] { return info; });
     });
     InstallRecipeReport(application);
+    InstallSearchListColumns();
     InstallIngredientReport(application);
     CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
     CPrintReportDialog::InstallProfileSelector(&EditRecipeComparison);

@@ -6,6 +6,7 @@
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/NutrientSearchCriterion.h"
+#include "search/ui/SearchListColumnMaker.h"
 #include "settings/Preferences.h"
 
 #include <memory>
@@ -270,4 +271,95 @@ void CNutrientSearchValueColumnProperties::FillRecordItem(const CNutrientSearchC
     // The value is typed in place.
     if (item != nullptr)
         item->SetEditable(true);
+}
+
+// ---------------------------------------------------------------- the selection dialogs
+
+namespace {
+
+// A family column as the dialogs' lists see one.
+template <class Row, class Column>
+class CSearchListColumnAdapter : public ISearchListColumn<Row>
+{
+public:
+    explicit CSearchListColumnAdapter(std::unique_ptr<Column> column) : m_column(std::move(column)) {}
+    std::string GetCaption() const override { return m_column->GetCaption(); }
+    int GetWidth() const override { return m_column->GetWidth(); }
+    int GetAlignment() const override { return m_column->GetAlignment(); }
+    void FillRecordItem(const Row& row, CXTPReportRecordItemText* item) override
+    {
+        m_column->FillRecordItem(row, item);
+    }
+
+private:
+    std::unique_ptr<Column> m_column;
+};
+
+class CFamilySearchListColumnMaker : public ISearchListColumnMaker
+{
+public:
+    std::unique_ptr<IResultListColumn> CreateResultColumn(BaseFoodColumn kind, int nutrientKey,
+                                                          const std::string& caption) override
+    {
+        std::unique_ptr<CBaseFoodlistColumnProperties> column;
+        switch (kind) {
+        case BaseFoodColumn::Name:
+            column = std::make_unique<CBaseFoodlistItemNameColumnProperties>();
+            break;
+        case BaseFoodColumn::GramWeight:
+            column = std::make_unique<CBaseFoodlistGramWeightColumnProperties>();
+            break;
+        case BaseFoodColumn::Nutrient:
+            column = std::make_unique<CBaseFoodlistNutrientColumnProperties>(caption, nutrientKey);
+            break;
+        case BaseFoodColumn::UserCode:
+            column = std::make_unique<CBaseFoodlistUserCodeColumnProperties>();
+            break;
+        case BaseFoodColumn::UlvoCode:
+            column = std::make_unique<CBaseFoodlistUlvoCodeColumnProperties>();
+            break;
+        case BaseFoodColumn::GovCode:
+            column = std::make_unique<CBaseFoodlistUSDACodeColumnProperties>();
+            break;
+        case BaseFoodColumn::Product:
+            column = std::make_unique<CBaseFoodlistProductColumnProperties>();
+            break;
+        case BaseFoodColumn::Supplier:
+            column = std::make_unique<CBaseFoodlistSupplierColumnProperties>();
+            break;
+        }
+        if (column == nullptr)
+            return nullptr;
+        return std::make_unique<CSearchListColumnAdapter<CProxyBaseFood, CBaseFoodlistColumnProperties>>(
+            std::move(column));
+    }
+
+    std::unique_ptr<INutrientConditionColumn>
+    CreateNutrientConditionColumn(NutrientConditionColumn kind) override
+    {
+        std::unique_ptr<CNutrientSearchColumnProperties> column;
+        switch (kind) {
+        case NutrientConditionColumn::Nutrient:
+            column = std::make_unique<CNutrientSearchNameColumnProperties>();
+            break;
+        case NutrientConditionColumn::Operator:
+            column = std::make_unique<CNutrientSearchOperatorColumnProperties>();
+            break;
+        case NutrientConditionColumn::Value:
+            column = std::make_unique<CNutrientSearchValueColumnProperties>();
+            break;
+        }
+        if (column == nullptr)
+            return nullptr;
+        return std::make_unique<
+            CSearchListColumnAdapter<CNutrientSearchCriterion, CNutrientSearchColumnProperties>>(
+            std::move(column));
+    }
+};
+
+} // namespace
+
+void InstallSearchListColumns()
+{
+    SetSearchListColumnMaker(std::make_shared<CFamilySearchListColumnMaker>());
 }

@@ -215,3 +215,11 @@ public:
     CreateItemProperties(const CNutrientSearchCriterion& row) const override;
     void FillRecordItem(const CNutrientSearchCriterion& row, CXTPReportRecordItemText* item) override;
 };
+
+// ---------------------------------------------------------------- the selection dialogs
+
+// The selection dialogs' result tree and nutrient conditions take their
+// columns from these families from now on (the program calls it at start).
+// The dialogs' library sits below the report framework, so it asks through
+// the maker it declares rather than naming these classes.
+void InstallSearchListColumns();

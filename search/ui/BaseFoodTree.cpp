@@ -150,7 +150,16 @@ void CBaseFoodTreeReportControl::BuildColumns()
     GetColumns()->Clear();
     m_columns.clear();
 
-    auto add = [this](ColumnSpec spec, const QString& caption, int width, int alignment, bool autoSize) {
+    ISearchListColumnMaker* maker = GetSearchListColumnMaker();
+    auto add = [this, maker](ColumnSpec spec, QString caption, int width, int alignment, bool autoSize) {
+        // The program's column families say the header when installed.
+        if (maker != nullptr)
+            spec.column = maker->CreateResultColumn(spec.kind, spec.nutrientKey, caption.toStdString());
+        if (spec.column != nullptr) {
+            caption = Text(spec.column->GetCaption());
+            width = spec.column->GetWidth();
+            alignment = spec.column->GetAlignment() == 2 ? toolkit::kAlignRight : toolkit::kAlignLeft;
+        }
         auto* column = new CXTPReportColumn(static_cast<int>(m_columns.size()), caption, width, autoSize);
         column->SetAlignment(alignment);
         column->SetHeaderAlignment(alignment);
@@ -161,25 +170,30 @@ void CBaseFoodTreeReportControl::BuildColumns()
             SetTreeColumn(column);
         m_columns.push_back(spec);
     };
-    add({BaseFoodColumn::Name}, QStringLiteral("Item Name"), 225, toolkit::kAlignLeft, true);
+    add({BaseFoodColumn::Name, -1, nullptr}, QStringLiteral("Item Name"), 225, toolkit::kAlignLeft, true);
     if (m_nutrientColumns != 0 && m_criteria.GetCount() > 0) {
-        add({BaseFoodColumn::GramWeight}, QStringLiteral("Weight (g)"), 75, toolkit::kAlignRight, false);
+        add({BaseFoodColumn::GramWeight, -1, nullptr}, QStringLiteral("Weight (g)"), 75, toolkit::kAlignRight,
+            false);
         for (int i = 0; i < m_criteria.GetCount(); ++i) {
             const int key = m_criteria.GetNutrientKeyAt(i);
-            add({BaseFoodColumn::Nutrient, key}, Text(vdk::GetNutrientInfo(key).GetName()), 75,
+            add({BaseFoodColumn::Nutrient, key, nullptr}, Text(vdk::GetNutrientInfo(key).GetName()), 75,
                 toolkit::kAlignRight, true);
         }
     }
     if (m_userCode != 0)
-        add({BaseFoodColumn::UserCode}, QStringLiteral("User Code"), 75, toolkit::kAlignRight, true);
+        add({BaseFoodColumn::UserCode, -1, nullptr}, QStringLiteral("User Code"), 75, toolkit::kAlignRight,
+            true);
     if (m_ulvoCode != 0)
-        add({BaseFoodColumn::UlvoCode}, QStringLiteral("Ulvo Code"), 75, toolkit::kAlignRight, false);
+        add({BaseFoodColumn::UlvoCode, -1, nullptr}, QStringLiteral("Ulvo Code"), 75, toolkit::kAlignRight,
+            false);
     if (m_govCode != 0)
-        add({BaseFoodColumn::GovCode}, QStringLiteral("Gov. Code"), 75, toolkit::kAlignRight, false);
+        add({BaseFoodColumn::GovCode, -1, nullptr}, QStringLiteral("Gov. Code"), 75, toolkit::kAlignRight,
+            false);
     if (m_product != 0)
-        add({BaseFoodColumn::Product}, QStringLiteral("Product"), 75, toolkit::kAlignLeft, true);
+        add({BaseFoodColumn::Product, -1, nullptr}, QStringLiteral("Product"), 75, toolkit::kAlignLeft, true);
     if (m_supplier != 0)
-        add({BaseFoodColumn::Supplier}, QStringLiteral("Supplier"), 75, toolkit::kAlignLeft, true);
+        add({BaseFoodColumn::Supplier, -1, nullptr}, QStringLiteral("Supplier"), 75, toolkit::kAlignLeft,
+            true);
     GetColumns()->ClearSortOrder();
 }
 
@@ -224,9 +238,20 @@ void CBaseFoodTreeReportControl::FillCells(CXTPReportRecord* record, const CBase
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
         CXTPReportRecordItem* item =
             i == 0 ? record->GetItem(0) : record->AddItem(new CXTPReportRecordItemText);
-        item->SetCaption(CellText(m_columns[i], data));
-        item->SetTextColor(text);
-        item->SetBackgroundColor(back);
+        auto* textItem = dynamic_cast<CXTPReportRecordItemText*>(item);
+        if (m_columns[i].column != nullptr && textItem != nullptr) {
+            textItem->SetValue(QString());
+            m_columns[i].column->FillRecordItem(data, textItem);
+            // A row that cannot be chosen keeps the tree's disabled colours.
+            if (data.IsEnabled() == 0) {
+                item->SetTextColor(text);
+                item->SetBackgroundColor(back);
+            }
+        } else {
+            item->SetCaption(CellText(m_columns[i], data));
+            item->SetTextColor(text);
+            item->SetBackgroundColor(back);
+        }
         item->SetEditable(false);
     }
 }

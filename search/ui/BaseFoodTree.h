@@ -8,6 +8,7 @@
 #include "foodmodel/ProxyBaseFood.h"
 #include "platform/toolkit/ReportControl.h"
 #include "search/NutrientSearchCriterion.h"
+#include "search/ui/SearchListColumnMaker.h"
 
 #include <QColor>
 
@@ -82,19 +83,6 @@ public:
     virtual void RefillAndSelectFirst() {}
 };
 
-// The column kinds of the tree (the record item index of each column).
-enum class BaseFoodColumn : int
-{
-    Name = 0,
-    GramWeight,
-    Nutrient,
-    UserCode,
-    UlvoCode,
-    GovCode,
-    Product,
-    Supplier,
-};
-
 class CBaseFoodTreeReportControl : public CXTPReportControl
 {
 public:
@@ -143,6 +131,8 @@ private:
     {
         BaseFoodColumn kind;
         int nutrientKey = -1;
+        // The installed maker's column; none when the tree makes its own.
+        std::shared_ptr<IResultListColumn> column;
     };
     void FillCells(CXTPReportRecord* record, const CBaseFoodItemData& data);
     QString CellText(const ColumnSpec& column, const CBaseFoodItemData& data) const;

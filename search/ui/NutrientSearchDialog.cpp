@@ -23,7 +23,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -96,17 +98,42 @@ void CNutrientSearchReportCtrl::BuildColumns()
 {
     ResetContent(false);
     GetColumns()->Clear();
-    auto* name = new CXTPReportColumn(0, QStringLiteral("Nutrients"), 120, true, -1, false);
-    name->SetEditable(false);
-    AddColumn(name);
-    auto* op = new CXTPReportColumn(1, QString(), 40, false, -1, false);
-    op->SetEditable(true);
-    AddColumn(op);
-    auto* value = new CXTPReportColumn(2, QStringLiteral("Value"), 70, false, -1, false);
-    value->SetAlignment(toolkit::kAlignRight);
-    value->SetHeaderAlignment(toolkit::kAlignRight);
-    value->SetEditable(true);
-    AddColumn(value);
+    m_columns.clear();
+    struct Plain
+    {
+        NutrientConditionColumn kind;
+        const char* caption;
+        int width;
+        bool autoSize;
+        int alignment;
+    };
+    const Plain plain[] = {
+        {NutrientConditionColumn::Nutrient, "Nutrients", 120, true, toolkit::kAlignLeft},
+        {NutrientConditionColumn::Operator, "", 40, false, toolkit::kAlignLeft},
+        {NutrientConditionColumn::Value, "Value", 70, false, toolkit::kAlignRight},
+    };
+    ISearchListColumnMaker* maker = GetSearchListColumnMaker();
+    for (const Plain& p : plain) {
+        std::shared_ptr<INutrientConditionColumn> made;
+        if (maker != nullptr)
+            made = maker->CreateNutrientConditionColumn(p.kind);
+        QString caption = QString::fromLatin1(p.caption);
+        int width = p.width;
+        int alignment = p.alignment;
+        if (made != nullptr) {
+            caption = QString::fromStdString(made->GetCaption());
+            // The name column stretches over what the others leave.
+            width = std::max(width, made->GetWidth());
+            alignment = made->GetAlignment() == 2 ? toolkit::kAlignRight : toolkit::kAlignLeft;
+        }
+        auto* column =
+            new CXTPReportColumn(static_cast<int>(m_columns.size()), caption, width, p.autoSize, -1, false);
+        column->SetAlignment(alignment);
+        column->SetHeaderAlignment(alignment);
+        column->SetEditable(p.kind != NutrientConditionColumn::Nutrient);
+        AddColumn(column);
+        m_columns.push_back(std::move(made));
+    }
 }
 
 void CNutrientSearchReportCtrl::FillRows(CNutrientSearchCriterionList& criteria)
@@ -116,11 +143,20 @@ void CNutrientSearchReportCtrl::FillRows(CNutrientSearchCriterionList& criteria)
         CNutrientSearchCriterion* criterion = criteria.GetAt(i);
         auto* record = new CXTPReportRecord;
         const int key = criterion->GetNutrientKey();
-        auto* name = record->AddItem(new CXTPReportRecordItemText(
-            key == -1 ? QString() : QString::fromStdString(vdk::GetNutrientInfo(key).GetName())));
-        name->SetEditable(false);
-        record->AddItem(new CNutrientSearchOperatorColumnRecordItemText(criterion));
-        record->AddItem(new CNutrientSearchValueColumnRecordItemText(criterion))->SetEditable(true);
+        CXTPReportRecordItemText* cells[] = {
+            new CXTPReportRecordItemText(
+                key == -1 ? QString() : QString::fromStdString(vdk::GetNutrientInfo(key).GetName())),
+            new CNutrientSearchOperatorColumnRecordItemText(criterion),
+            new CNutrientSearchValueColumnRecordItemText(criterion)};
+        for (std::size_t c = 0; c < std::size(cells); ++c) {
+            record->AddItem(cells[c]);
+            cells[c]->SetEditable(c != 0);
+            // The program's columns say the texts and colours when installed.
+            if (c < m_columns.size() && m_columns[c] != nullptr) {
+                cells[c]->SetValue(QString());
+                m_columns[c]->FillRecordItem(*criterion, cells[c]);
+            }
+        }
         AddRecord(record);
     }
     Populate();

@@ -8,8 +8,11 @@
 #include "foundation/types/SelectionCriteria.h"
 #include "platform/toolkit/ReportControl.h"
 #include "search/NutrientSearchCriterion.h"
+#include "search/ui/SearchListColumnMaker.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 // The conditions grid: nutrient name, a drop-down of the five comparisons,
 // and the value typed in place.
@@ -20,6 +23,11 @@ public:
     void SetupLook();
     void BuildColumns();
     void FillRows(CNutrientSearchCriterionList& criteria);
+
+private:
+    // The installed maker's columns, in column order; none when the list
+    // makes its own.
+    std::vector<std::shared_ptr<INutrientConditionColumn>> m_columns;
 };
 
 class CNutrientSearchDialog : public CUlvoDialog
