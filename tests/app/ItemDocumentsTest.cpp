@@ -18,6 +18,7 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ReportViewCommands.h"
+#include "app/ReportsGroups.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -153,10 +154,18 @@ public:
     std::wstring connection;
     std::string logonName = "testhost\\tester";
 
+    // A product that offers person documents (feature 0) as well.
+    bool personDocuments = false;
+
     bool CheckSingleInstance() override { return false; }
     void ShowSplashScreen() override {}
     bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
     void SetConnected(int connected) { m_connected = connected; }
+    bool SupportsPersonDocuments() const override { return personDocuments; }
+    int GetFeatureFlags() const override
+    {
+        return CKorvanaApp::GetFeatureFlags() | (personDocuments ? 2 : 0);
+    }
 };
 
 constexpr const char* kOtherUser = "otherhost\\other";
@@ -1884,6 +1893,113 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
               QStringLiteral("AdditionalReport:Spreadsheet"));
 }
 
+// Windows for two of the person reports.
+class CPersonReportWindows : public mfc::CCmdTarget
+{
+public:
+    CPersonReportWindows()
+    {
+        BeginMessageMap();
+        for (const int id : {kPersonBarGraph, kPersonRecommendations})
+            OnCommand(id, [this, id] { opened.push_back(id); });
+    }
+    static constexpr int kPersonBarGraph = 10058;
+    static constexpr int kPersonRecommendations = 10063;
+    std::vector<int> opened;
+};
+
+// A product that offers person documents.
+class PersonTaskPanelReports : public TaskPanelReports
+{
+protected:
+    void BeforeStart(CTestApp& app) override { app.personDocuments = true; }
+};
+
+TEST_P(PersonTaskPanelReports, APersonsGroupsListThePersonReportsAndKeepTheirOwnSettings)
+{
+    InstallAdditionalReports(*app_);
+    auto target = std::make_unique<CPersonReportWindows>();
+    CPersonReportWindows* windows = target.get();
+    app_->AddCommandTarget(std::move(target));
+    ASSERT_NE(Frame(), nullptr);
+    Frame()->ReloadReportsGroups();
+
+    // A person in front: the person table's reports whose windows exist, in
+    // table order, and the additional reports of persons only.
+    Frame()->UpdateTaskPanel(3, true);
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kReportsGroup,
+                                            CTaskPanel::kUdidReportsGroup}));
+    EXPECT_EQ(Captions(CTaskPanel::kReportsGroup),
+              (std::vector<std::string>{"Bar Graph", "Recommendations", "Configure..."}));
+    std::vector<std::string> personReports;
+    for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(3))
+        personReports.push_back(name);
+    ASSERT_FALSE(personReports.empty());
+    std::vector<std::string> expected = personReports;
+    expected.push_back("Configure...");
+    EXPECT_EQ(Captions(CTaskPanel::kUdidReportsGroup), expected);
+    CReportsGroups* persons = Frame()->GetCurrentReportsGroups();
+    ASSERT_NE(persons, nullptr);
+    EXPECT_EQ(persons->GetDocumentType(), 3);
+    EXPECT_EQ(persons->GetOriginal().GetShownList().GetAt(1)->m_index, 6);
+    for (const CMenuData* entry : persons->GetPlus().GetShownList().Entries())
+        EXPECT_EQ(entry->m_key.find("/Recipe/"), std::string::npos) << entry->m_key;
+    // A link opens its report.
+    Click(CTaskPanel::kReportsGroup, "Recommendations");
+    EXPECT_EQ(windows->opened, std::vector<int>{CPersonReportWindows::kPersonRecommendations});
+
+    // Configure: the bar graph goes under "More..."; the person's setting is
+    // stored, the recipe's is left alone.
+    const std::string recipeSetting = app_->GetPreferences()->ShowRecipeReportsOriginalListString;
+    env_->dialogs.clear();
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        auto* show = Find<QListWidget>(&dialog, "IDC_TASK_PANEL_SHOW_LIST");
+        auto* putInMore = Find<QPushButton>(&dialog, "IDC_TASK_PANEL_PUT_IN_MORE");
+        ASSERT_NE(show, nullptr);
+        ASSERT_NE(putInMore, nullptr);
+        show->setCurrentRow(0);
+        putInMore->click();
+        dialog.OnOK();
+    };
+    Click(CTaskPanel::kReportsGroup, "Configure...");
+    EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_SELECT_TASK_PANEL_ITEMS});
+    EXPECT_EQ(Captions(CTaskPanel::kReportsGroup),
+              (std::vector<std::string>{"Recommendations", "More...", "Configure..."}));
+    EXPECT_EQ(app_->GetPreferences()->ShowPersonReportsOriginalListString, "6");
+    EXPECT_EQ(app_->GetPreferences()->ShowRecipeReportsOriginalListString, recipeSetting);
+
+    // A recipe in front shows the recipe's groups; the person's come back
+    // with the choice kept.
+    Frame()->UpdateTaskPanel(2, true);
+    ASSERT_NE(Frame()->GetCurrentReportsGroups(), nullptr);
+    EXPECT_EQ(Frame()->GetCurrentReportsGroups()->GetDocumentType(), 2);
+    EXPECT_EQ(GroupIds(), (std::vector<int>{CTaskPanel::kOpenGroup, CTaskPanel::kUdidReportsGroup}));
+    Frame()->UpdateTaskPanel(3, true);
+    EXPECT_EQ(Frame()->GetCurrentReportsGroups(), persons);
+    EXPECT_EQ(Captions(CTaskPanel::kReportsGroup),
+              (std::vector<std::string>{"Recommendations", "More...", "Configure..."}));
+    // Read back at the next start.
+    Frame()->ReloadReportsGroups();
+    Frame()->UpdateTaskPanel(3, true);
+    EXPECT_EQ(Captions(CTaskPanel::kReportsGroup),
+              (std::vector<std::string>{"Recommendations", "More...", "Configure..."}));
+    app_->GetPreferences()->ShowPersonReportsOriginalListString.clear();
+}
+
+TEST_P(TaskPanelReports, AProductWithoutPersonDocumentsOffersNoPersonReports)
+{
+    InstallAdditionalReports(*app_);
+    app_->AddCommandTarget(std::make_unique<CPersonReportWindows>());
+    ASSERT_NE(Frame(), nullptr);
+    Frame()->ReloadReportsGroups();
+    Frame()->UpdateTaskPanel(3, true);
+    EXPECT_EQ(Frame()->GetCurrentReportsGroups(), nullptr);
+    EXPECT_EQ(Frame()->GetReportsGroups(3), nullptr);
+    EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup), nullptr);
+    EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+}
+
 KORVANA_ON_BOTH_BACKENDS(TaskPanelReports);
+KORVANA_ON_BOTH_BACKENDS(PersonTaskPanelReports);
 
 } // namespace
