@@ -12,6 +12,8 @@
 #include "search/ui/NutrientSearchDialog.h"
 #include "search/ui/SearchListColumnMaker.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +39,32 @@ public:
     int CanShowGovCode() override { return 1; }
 };
 
-// Installs the families for one test and puts back what was there.
-class SearchDialogColumns : public ::testing::Test
+} // namespace
+
+// Installs the families for one test and puts back what was there; the
+// nutrients' names come from the fixture database.
+class SearchDialogColumns : public korvana::test::BackendTest
 {
 protected:
     void SetUp() override
     {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored_.Open(Connect());
+        prefs_ = std::make_unique<ReportPreferencesScope>();
         previous_ = SetSearchListColumnMaker(nullptr);
         InstallSearchListColumns();
+        installed_ = true;
     }
-    void TearDown() override { SetSearchListColumnMaker(previous_); }
+    void TearDown() override
+    {
+        if (installed_)
+            SetSearchListColumnMaker(previous_);
+        prefs_.reset();
+        stored_.Close();
+        BackendTest::TearDown();
+    }
 
     static std::vector<std::string> Captions(CXTPReportControl& control)
     {
@@ -56,9 +74,13 @@ protected:
         return captions;
     }
 
-    ReportPreferencesScope prefs_;
+    StoredRecipes stored_;
+    std::unique_ptr<ReportPreferencesScope> prefs_;
     std::shared_ptr<ISearchListColumnMaker> previous_;
+    bool installed_ = false;
 };
+
+namespace {
 
 CProxyBaseFood Row(int key, int dataType, const std::string& name)
 {
@@ -74,9 +96,11 @@ CProxyBaseFood Row(int key, int dataType, const std::string& name)
     return row;
 }
 
-TEST_F(SearchDialogColumns, TheResultTreeShowsTheFamiliesHeadersTextsAndColours)
+} // namespace
+
+TEST_P(SearchDialogColumns, TheResultTreeShowsTheFamiliesHeadersTextsAndColours)
 {
-    CPreferences& p = prefs_.preferences;
+    CPreferences& p = prefs_->preferences;
     p.UlvoIngredientTextColor = 0x000001;
     p.UlvoIngredientBackgroundColor = 0x000002;
     p.UserRecipeTextColor = 0x000007;
@@ -96,6 +120,8 @@ TEST_F(SearchDialogColumns, TheResultTreeShowsTheFamiliesHeadersTextsAndColours)
     tree.BuildColumns();
     const std::string fat = vdk::GetNutrientInfo(kFat).GetName();
     const std::string sodium = vdk::GetNutrientInfo(kSodium).GetName();
+    ASSERT_FALSE(fat.empty());
+    ASSERT_FALSE(sodium.empty());
     EXPECT_EQ(Captions(tree), (std::vector<std::string>{"Item Name", "Weight (g)", fat, sodium, "User Code",
                                                         "Ulvo Code", "Gov. Code", "Product", "Supplier"}));
     EXPECT_EQ(tree.GetColumns()->GetAt(0)->GetWidth(), 225);
@@ -139,7 +165,7 @@ TEST_F(SearchDialogColumns, TheResultTreeShowsTheFamiliesHeadersTextsAndColours)
     EXPECT_EQ(tree.GetRecords()->GetAt(0)->GetItem(0)->GetCaption(nullptr), QStringLiteral("Oat flakes"));
 }
 
-TEST_F(SearchDialogColumns, TheNutrientConditionsAreTheFamiliesCellsWithTheValueTypedInPlace)
+TEST_P(SearchDialogColumns, TheNutrientConditionsAreTheFamiliesCellsWithTheValueTypedInPlace)
 {
     CNutrientSearchReportCtrl grid;
     grid.BuildColumns();
@@ -162,8 +188,11 @@ TEST_F(SearchDialogColumns, TheNutrientConditionsAreTheFamiliesCellsWithTheValue
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
         CXTPReportRecord* record = grid.GetRecords()->GetAt(r);
-        EXPECT_EQ(record->GetItem(0)->GetCaption(nullptr).toStdString(),
-                  vdk::GetNutrientDisplayName(cases[r].key, true, nullptr));
+        // The name with its unit, where the plain list showed the name alone.
+        const std::string name = record->GetItem(0)->GetCaption(nullptr).toStdString();
+        EXPECT_EQ(name, vdk::GetNutrientDisplayName(cases[r].key, true, nullptr));
+        EXPECT_NE(name.find(vdk::GetNutrientInfo(cases[r].key).GetName()), std::string::npos) << name;
+        EXPECT_GT(name.size(), vdk::GetNutrientInfo(cases[r].key).GetName().size()) << name;
         EXPECT_EQ(record->GetItem(1)->GetCaption(nullptr).toStdString(), cases[r].opText);
         EXPECT_EQ(record->GetItem(2)->GetCaption(nullptr).toStdString(), cases[r].valueText);
         EXPECT_FALSE(record->GetItem(0)->IsEditable());
@@ -180,4 +209,4 @@ TEST_F(SearchDialogColumns, TheNutrientConditionsAreTheFamiliesCellsWithTheValue
     EXPECT_DOUBLE_EQ(criteria.GetAt(0)->GetValue(), 4.5);
 }
 
-} // namespace
+KORVANA_ON_BOTH_BACKENDS(SearchDialogColumns);
