@@ -630,6 +630,31 @@ TEST(ReportControlSection, PrintedRowsShowTheirTreeSignsAndCheckBoxes)
     // a plain row's does.
     EXPECT_GT(origins.at(QStringLiteral("Parent")).x(), origins.at(QStringLiteral("Plain")).x());
     EXPECT_GT(origins.at(QStringLiteral("A")).x(), origins.at(QStringLiteral("E")).x());
+
+    // A control laid out right to left prints its glyphs mirrored: at the
+    // right side of their cells.
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32}));
+    static_cast<CReportControlSection*>(list.FindSection(32))
+        ->GetReportControl()
+        ->setLayoutDirection(Qt::RightToLeft);
+    CRecordingDC mirrored(8.5, 11, 100);
+    ASSERT_EQ(PrintAll(list, mirrored, mapping), 1u);
+    int mirroredPictures = 0;
+    for (const auto& picture : mirrored.GetDevice().GetShapes()) {
+        if (picture.kind != reportengine::RecordedShape::Image)
+            continue;
+        ++mirroredPictures;
+        QRectF cell;
+        for (const auto& shape : mirrored.GetDevice().GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Rect && shape.bounds.contains(picture.bounds) &&
+                shape.bounds.width() > 2 * picture.bounds.width() &&
+                (cell.isNull() || shape.bounds.width() < cell.width()))
+                cell = shape.bounds;
+        }
+        ASSERT_FALSE(cell.isNull());
+        EXPECT_GT(picture.bounds.left(), cell.center().x());
+    }
+    EXPECT_EQ(mirroredPictures, glyphs);
 }
 
 TEST(ReportControlSection, ColumnsWithoutRowsHaveNothingToPrintAndTheSortSurvivesARefresh)
