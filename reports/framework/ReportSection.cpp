@@ -271,6 +271,12 @@ int CReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int to
     if (control == nullptr)
         return 0;
     CReportControlPrintSource source(*control);
+    return PrintSourceRows(source, dc, info, top, rect, finished);
+}
+
+int CReportControlSection::PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info,
+                                           int top, RECT& rect, bool& finished)
+{
     // The rows print in the report font, as the title does and as the
     // columns were sized: the device's own font is wider and cut captions
     // that only just fitted.
