@@ -2,7 +2,8 @@
 // A report control as the report printer prints it: its visible columns in
 // screen order with their widths (screen pixels become hundredths of an
 // inch), its displayed rows with the tree indent of child rows, and its
-// selection.
+// selection. Check boxes and the tree's expand and collapse signs are drawn
+// by the control's paint manager (DrawGlyph), as its own printing does.
 
 #include "printing/ReportPrintSource.h"
 
@@ -33,6 +34,9 @@ public:
     std::string GetTitle() const override;
 
 private:
+    // The tree's sign goes into the tree column, else the first.
+    int TreeColumn() const;
+
     CXTPReportControl& m_control;
     std::vector<CXTPReportColumn*> m_columns;
     int m_screenDpi;

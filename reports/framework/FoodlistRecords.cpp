@@ -2,6 +2,7 @@
 
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
@@ -58,7 +59,26 @@ std::vector<IColumnProperties*> MakeFoodlistColumns(const std::vector<int>& entr
 
 void CFoodlistItemsReportHandler::UpdateColumns(CXTPReportControl* control)
 {
-    RebuildColumns(*this, control, MakeFoodlistColumns(m_entries, m_nutrientKeys, m_food), true);
+    std::vector<IColumnProperties*> columns = MakeFoodlistColumns(m_entries, m_nutrientKeys, m_food);
+    if (!IsPersonsDiet() || columns.empty()) {
+        RebuildColumns(*this, control, std::move(columns), true);
+        return;
+    }
+    // The days' check boxes stay in front; the tree is drawn in the first
+    // column after them.
+    columns.front()->SetTreeColumn(true);
+    columns.insert(columns.begin(), new CIntakeItemCheckBoxColumnProperties);
+    RebuildColumns(*this, control, std::move(columns), false);
+}
+
+bool CFoodlistItemsReportHandler::AppliesItemFilter(const CFoodlistItem& item) const
+{
+    return !IsPersonsDiet() && CReportControlHandler::AppliesItemFilter(item);
+}
+
+bool CFoodlistItemsReportHandler::IsPersonsDiet() const
+{
+    return m_food != nullptr && m_food->GetDataType() == CPerson::kDataType;
 }
 
 void CFoodlistItemsReportHandler::UpdateRecords(CXTPReportControl* control)

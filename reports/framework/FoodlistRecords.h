@@ -24,6 +24,12 @@ bool RebuildColumns(CReportControlHandler& handler, CXTPReportControl* control,
 // The items of a food's foodlist (a recipe) under the chosen display
 // columns followed by one amount column per nutrient key (category keys are
 // left out).
+//
+// A person's diet log shows its days, their meals and the foods eaten as the
+// days' and meals' display modes place them (a level shown collapsed gives no
+// rows of its own: its items stand in its place). Every item has its row,
+// counted in the analysis or not, and a check box in front of the columns
+// says on each day's row whether the day counts.
 class CFoodlistItemsReportHandler : public CReportControlHandler, public IFoodlistDisplayColumnsHandler
 {
 public:
@@ -34,8 +40,11 @@ public:
     void SetNutrientKeys(std::vector<int> keys) { m_nutrientKeys = std::move(keys); }
     void UpdateColumns(CXTPReportControl* control) override;
     void UpdateRecords(CXTPReportControl* control) override;
+    bool AppliesItemFilter(const CFoodlistItem& item) const override;
 
 private:
+    bool IsPersonsDiet() const;
+
     CBaseFoodInterface* m_food;
     std::vector<int> m_entries;
     std::vector<int> m_nutrientKeys;

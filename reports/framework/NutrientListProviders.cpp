@@ -3,11 +3,14 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "persons/Person.h"
 
 namespace {
 
 constexpr int kServingMeasure = 31;
 constexpr int kWholeItemMeasure = 99;
+// A day index the log never has: the person answers the average per day.
+constexpr int kAverageOfTheDays = -1;
 constexpr int kAnalysed = CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 
 } // namespace
@@ -49,4 +52,27 @@ double CRecipeNutrientListReport::GetRecommendation(int nutrientKey)
 CIngredientNutrientListReport::CIngredientNutrientListReport(CBaseFoodInterface* food)
     : CFoodNutrientListReport(food, kWholeItemMeasure)
 {
+}
+
+double CPersonNutrientListReport::GetNutrientValue(int nutrientKey, bool& storedValue, bool& incomplete)
+{
+    storedValue = false;
+    incomplete = false;
+    return GetDefaultNutrientValue(nutrientKey, storedValue);
+}
+
+double CPersonNutrientListReport::GetDefaultNutrientValue(int nutrientKey, bool& storedValue)
+{
+    storedValue = false;
+    if (m_person == nullptr)
+        return -1;
+    CNutrientFormatOption request(1, kWholeItemMeasure, kAnalysed,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    return m_person->GetDailyIntakeValue(nutrientKey, kAverageOfTheDays, request);
+}
+
+double CPersonNutrientListReport::GetRecommendation(int nutrientKey)
+{
+    return m_person != nullptr ? m_person->GetRecommendationValue(nutrientKey, CPerson::kOverrideOrCalculated)
+                               : -1;
 }

@@ -7,12 +7,47 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
 constexpr int kMyPlatePersonSection = 21;
 constexpr int kMyPlateRecipeSection = 56;
 const char* const kContinued = " cont.";
+
+// The report font of the preferences in the report printer's logical units
+// (1/100 inch at full scale), so the rows grow and shrink with the scale.
+void CreateReportFont(gdi::CFont& font)
+{
+    const CFontSetting& setting = ReportPreferences().ReportFont;
+    const int points = setting.PointSize > 0 ? setting.PointSize : 10;
+    LOGFONT logFont;
+    logFont.lfHeight = -static_cast<LONG>(points * 100 / 72.0 + 0.5);
+    std::snprintf(logFont.lfFaceName, sizeof(logFont.lfFaceName), "%s",
+                  setting.FaceName.empty() ? "Arial" : setting.FaceName.c_str());
+    logFont.lfWeight = setting.Weight > 0 ? setting.Weight : gdi::FW_NORMAL;
+    logFont.lfItalic = setting.Italic != 0 ? 1 : 0;
+    font.CreateFontIndirect(&logFont);
+}
+
+// Selects the report font into the context for the scope's length.
+class ReportFontScope
+{
+public:
+    explicit ReportFontScope(gdi::CDC& dc) : m_dc(dc), m_saved(dc.SaveDC())
+    {
+        CreateReportFont(m_font);
+        m_dc.SelectObject(&m_font);
+    }
+    ~ReportFontScope() { m_dc.RestoreDC(m_saved); }
+    ReportFontScope(const ReportFontScope&) = delete;
+    ReportFontScope& operator=(const ReportFontScope&) = delete;
+
+private:
+    gdi::CDC& m_dc;
+    gdi::CFont m_font;
+    int m_saved;
+};
 
 } // namespace
 
@@ -202,7 +237,9 @@ bool CReportControlSection::CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, 
     if (control == nullptr)
         return false;
     CReportControlPrintSource source(*control);
-    // The section measures in the report printer's units.
+    // The section measures in the report printer's units and its rows in
+    // the font they print in.
+    const ReportFontScope font(dc);
     m_printer.BeginPrintJob(m_repeatedColumns, ReportPrintScale(), m_captions, m_frame, 1);
     if (!m_printer.CanStartSection(source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
         result = 0;
@@ -234,6 +271,16 @@ int CReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int to
     if (control == nullptr)
         return 0;
     CReportControlPrintSource source(*control);
+    return PrintSourceRows(source, dc, info, top, rect, finished);
+}
+
+int CReportControlSection::PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info,
+                                           int top, RECT& rect, bool& finished)
+{
+    // The rows print in the report font, as the title does and as the
+    // columns were sized: the device's own font is wider and cut captions
+    // that only just fitted.
+    const ReportFontScope font(dc);
     const int next =
         m_printer.PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage), top, rect, finished);
     if (m_printer.GetStartPage() == -1) {

@@ -134,6 +134,13 @@ public:
     // The report font of the preferences as text and caption font of the control.
     void ApplyReportFont();
 
+protected:
+    // Prints the source's share of the page in the report font; a section
+    // that prints its control through a source of its own calls it from
+    // PrintRows.
+    int PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
+                        bool& finished);
+
 private:
     std::string PageTitle(const mfc::CPrintInfo& info) const;
 

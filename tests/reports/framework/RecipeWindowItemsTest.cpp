@@ -8,9 +8,12 @@
 #include "foodmodel/FoodlistItem.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/RecordingDC.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
+#include "reports/framework/ReportSection.h"
 #include "reports/framework/ReportSectionList.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
@@ -251,10 +254,11 @@ TEST_P(RecipeWindowItems, TheSubRecipesDisplayModeDecidesItsRowsInTheWindowAndIn
     {
         int mode;
         std::vector<std::string> rows;
+        int signs; // tree signs printed
     } cases[] = {
-        {0, {kApples, kWholeMilk, "Butter topping", salted, sugar}},
-        {1, {kApples, kWholeMilk, salted, sugar}},
-        {2, {kApples, kWholeMilk, "Butter topping"}},
+        {0, {kApples, kWholeMilk, "Butter topping", salted, sugar}, 1},
+        {1, {kApples, kWholeMilk, salted, sugar}, 0},
+        {2, {kApples, kWholeMilk, "Butter topping"}, 0},
     };
     CFoodlist* topping = List().GetFoodlistItem(2)->GetFoodlist();
     ASSERT_NE(topping, nullptr);
@@ -279,6 +283,32 @@ TEST_P(RecipeWindowItems, TheSubRecipesDisplayModeDecidesItsRowsInTheWindowAndIn
                                       ->GetCaption(nullptr)
                                       .toStdString());
         EXPECT_EQ(printedRows, c.rows);
+
+        // On paper the sub-recipe's open row carries its sign, in front of
+        // its name.
+        CRecordingDC dc(8.5, 11, 100);
+        CReportsPrinter mapping(&prefs->preferences);
+        mapping.BeginPrintJob(0, 1.0, true, true, 1);
+        mapping.OnPrepareDC(dc);
+        printed->BeginPrinting(&dc, nullptr, 800, nullptr);
+        mfc::CPrintInfo info;
+        info.m_nCurPage = 1;
+        RECT rect{0, 0, 800, 1000};
+        int result = -1;
+        EXPECT_EQ(printed->PrintSectionPage(dc, info, rect, false, 0, result, nullptr), kSectionDoneWithPage);
+        std::vector<QRectF> signs;
+        for (const auto& shape : dc.GetDevice().GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Image)
+                signs.push_back(shape.bounds);
+        }
+        ASSERT_EQ(static_cast<int>(signs.size()), c.signs);
+        for (const auto& text : dc.GetDevice().GetTexts()) {
+            if (text.text.toStdString() != "Butter topping" || signs.empty())
+                continue;
+            EXPECT_LT(signs[0].right(), text.origin.x());
+            EXPECT_LT(signs[0].top(), text.origin.y());
+            EXPECT_GT(signs[0].bottom(), text.origin.y() - signs[0].height());
+        }
     }
     topping->SetDisplayMode(0);
 }

@@ -16,6 +16,8 @@
 #include "reports/framework/ReportSectionList.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +96,58 @@ private:
     int m_rows;
 };
 
+// A control section whose first column is the tree (one parent open, one
+// closed) and whose second holds check boxes in each state but the last.
+class TreeSection : public CReportControlSection
+{
+public:
+    TreeSection(CDocumentReportHandler* handler, int id)
+        : CReportControlSection(handler, id, "Tree", 0, true, true)
+    {
+    }
+    void UpdateColumns() override
+    {
+        GetReportControl()->GetColumns()->Clear();
+        auto* name = new CXTPReportColumn(0, QStringLiteral("Name"), 150, true, -1, true, true);
+        name->SetTreeColumn(true);
+        GetReportControl()->AddColumn(name);
+        GetReportControl()->AddColumn(
+            new CXTPReportColumn(1, QStringLiteral("Box"), 80, true, -1, true, true));
+    }
+    void UpdateRecords() override
+    {
+        GetReportControl()->ResetContent(false);
+        // name, parent (-1 top level), expanded, box caption, check box, checked, editable
+        const struct
+        {
+            const char* name;
+            int parent;
+            bool expanded;
+            const char* box;
+            bool hasBox, checked, editable;
+        } rows[] = {
+            {"Parent", -1, true, "A", true, true, true},   {"Child", 0, true, "B", true, false, true},
+            {"Closed", -1, false, "C", true, true, false}, {"Hidden", 2, true, "H", true, true, true},
+            {"Plain", -1, true, "D", true, false, false},  {"Last", -1, true, "E", false, false, false}};
+        std::vector<CXTPReportRecord*> made;
+        for (const auto& r : rows) {
+            auto* record = new CXTPReportRecord;
+            record->AddItem(new CXTPReportRecordItemText(QString::fromUtf8(r.name)));
+            auto* box = new CXTPReportRecordItemText(QString::fromUtf8(r.box));
+            box->HasCheckbox(r.hasBox);
+            box->SetChecked(r.checked);
+            box->SetEditable(r.editable);
+            record->AddItem(box);
+            record->SetExpanded(r.expanded);
+            if (r.parent < 0)
+                GetReportControl()->AddRecord(record);
+            else
+                made[static_cast<std::size_t>(r.parent)]->GetChilds()->Add(record);
+            made.push_back(record);
+        }
+    }
+};
+
 // A document report of fake sections (ids with their flags) or row
 // sections (ids with their row counts).
 class FakeReport : public CDocumentReportHandler
@@ -107,6 +161,8 @@ public:
         made.push_back(id);
         if (rowSections.count(id))
             return new RowsSection(this, id, rowSections[id]);
+        if (treeSections.count(id))
+            return new TreeSection(this, id);
         // One section serves the ingredient's yields (73) and costs (74).
         const int kind = id == 74 ? 73 : id;
         if (!fakeSections.count(kind))
@@ -117,6 +173,7 @@ public:
 
     std::map<int, int> fakeSections;
     std::map<int, int> rowSections;
+    std::set<int> treeSections;
     std::vector<int> made;
 
 private:
@@ -158,7 +215,7 @@ public:
 
 // Prints the run page after page as the report views do while the page
 // starts are worked out; answers the pages printed.
-unsigned PrintAll(CReportSectionList& list, CRecordingDC& dc, CReportsPrinter& mapping)
+unsigned PrintAll(CReportSectionList& list, gdi::CDC& dc, CReportsPrinter& mapping)
 {
     mfc::CPrintInfo info;
     unsigned page = 1;
@@ -172,7 +229,8 @@ unsigned PrintAll(CReportSectionList& list, CRecordingDC& dc, CReportsPrinter& m
         const int result = list.PrintPage(dc, info, rect, true, true, nullptr);
         if (result <= kNoFurtherPage)
             break;
-        dc.NewPage();
+        if (auto* recording = dynamic_cast<CRecordingDC*>(&dc))
+            recording->NewPage();
     }
     return page;
 }
@@ -421,6 +479,182 @@ TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
     for (const auto& text : pages.GetDevice().GetTexts())
         rows += text.text.startsWith(QStringLiteral("Row ")) ? 1 : 0;
     EXPECT_EQ(rows, 120);
+}
+
+TEST(ReportControlSection, RowsAndCaptionsPrintInTheReportFont)
+{
+    ReportPreferencesScope scope;
+    const struct
+    {
+        const char* face;
+        int points;
+        int italic;
+    } cases[] = {{"DejaVu Serif", 14, 1}, {"Liberation Mono", 8, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        scope.preferences.ReportFont = CFontSetting{c.face, c.points, 0, c.italic};
+        FakeReport report(2);
+        report.rowSections = {{31, 3}};
+        report.GetSectionList().CreateSections(nullptr, report, RECT{}, nullptr, Ids({31}));
+        CRecordingDC dc(8.5, 11, 100);
+        CReportsPrinter mapping(&scope.preferences);
+        mapping.BeginPrintJob(0, 1.0, true, true, 1);
+        EXPECT_EQ(PrintAll(report.GetSectionList(), dc, mapping), 1u);
+        // The title, the captions and every row: one font family and slant,
+        // the rows the title's size.
+        std::map<QString, QFont> fonts;
+        for (const auto& text : dc.GetDevice().GetTexts())
+            fonts[text.text] = text.font;
+        for (const char* text : {"Rows", "Name", "Value", "Row 1", "Row 2", "Row 3", "7"}) {
+            ASSERT_TRUE(fonts.count(QString::fromUtf8(text))) << text;
+            const QFont& font = fonts[QString::fromUtf8(text)];
+            EXPECT_EQ(font.family(), QString::fromUtf8(c.face)) << text;
+            EXPECT_EQ(font.italic(), c.italic != 0) << text;
+        }
+        EXPECT_EQ(fonts[QStringLiteral("Row 2")].pixelSize(), fonts[QStringLiteral("Rows")].pixelSize());
+        EXPECT_EQ(fonts[QStringLiteral("Row 2")].pointSizeF(), fonts[QStringLiteral("Rows")].pointSizeF());
+    }
+}
+
+// The ink inside a region of the page: pixels darker than the page, and
+// how many of them are black rather than grey.
+struct Ink
+{
+    int dark = 0;
+    int black = 0;
+};
+
+Ink InkIn(const QImage& page, const QRect& region)
+{
+    Ink ink;
+    for (int y = region.top(); y <= region.bottom(); ++y) {
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const int grey = qGray(page.pixel(x, y));
+            ink.dark += grey < 200 ? 1 : 0;
+            ink.black += grey < 100 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+TEST(ReportControlSection, PrintedRowsShowTheirTreeSignsAndCheckBoxes)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.treeSections = {32};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32}));
+    CReportsPrinter mapping(&scope.preferences);
+    mapping.BeginPrintJob(0, 1.0, true, true, 1);
+
+    // Where each text and cell frame stands, and the pictures drawn.
+    CRecordingDC recorded(8.5, 11, 100);
+    ASSERT_EQ(PrintAll(list, recorded, mapping), 1u);
+    // The same page drawn on a picture of the same size and resolution.
+    gdi::CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&recorded));
+    gdi::CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateBitmap(850, 1100, 1, 32));
+    bitmap.GetImage().fill(Qt::white);
+    gdi::CBitmap* old = memory.SelectObject(&bitmap);
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32}));
+    ASSERT_EQ(PrintAll(list, memory, mapping), 1u);
+    memory.SelectObject(old);
+    const QImage& page = bitmap.GetImage();
+
+    std::map<QString, QPointF> origins;
+    for (const auto& text : recorded.GetDevice().GetTexts())
+        origins.emplace(text.text, text.origin);
+    EXPECT_EQ(origins.count(QStringLiteral("Hidden")), 0u) << "a closed parent's child is not printed";
+    // The space of a cell before its text, inside its frame.
+    const auto before = [&](const char* text) {
+        const QPointF origin = origins.at(QString::fromUtf8(text));
+        QRectF cell;
+        for (const auto& shape : recorded.GetDevice().GetShapes()) {
+            // The frame around the text, not the text's own background.
+            if (shape.kind == reportengine::RecordedShape::Rect && shape.bounds.contains(origin) &&
+                shape.bounds.left() < origin.x() - 1 &&
+                (cell.isNull() || shape.bounds.width() < cell.width()))
+                cell = shape.bounds;
+        }
+        return QRect(QPoint(static_cast<int>(cell.left()) + 2, static_cast<int>(cell.top()) + 2),
+                     QPoint(static_cast<int>(origin.x()) - 2, static_cast<int>(cell.bottom()) - 2));
+    };
+    const struct
+    {
+        const char* text;
+        bool glyph;
+        bool black; // drawn black (enabled), else grey
+    } cases[] = {{"Parent", true, true},  {"Closed", true, true}, {"Child", false, false},
+                 {"Plain", false, false}, {"Last", false, false}, {"A", true, true},
+                 {"B", true, true},       {"C", true, false},     {"D", true, false},
+                 {"E", false, false}};
+    std::map<std::string, Ink> inks;
+    int glyphs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(origins.count(QString::fromUtf8(c.text)));
+        const QRect region = before(c.text);
+        const Ink ink = InkIn(page, region);
+        inks[c.text] = ink;
+        if (!c.glyph) {
+            EXPECT_EQ(ink.dark, 0);
+            continue;
+        }
+        ++glyphs;
+        EXPECT_GT(ink.dark, 10);
+        if (c.black)
+            EXPECT_GT(ink.black, 10);
+        else
+            EXPECT_EQ(ink.black, 0);
+        // The glyph's picture stands in that space.
+        int pictures = 0;
+        for (const auto& shape : recorded.GetDevice().GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Image &&
+                QRectF(region).adjusted(-1, -1, 1, 1).contains(shape.bounds))
+                ++pictures;
+        }
+        EXPECT_EQ(pictures, 1);
+    }
+    // No other pictures on the page.
+    int pictures = 0;
+    for (const auto& shape : recorded.GetDevice().GetShapes())
+        pictures += shape.kind == reportengine::RecordedShape::Image ? 1 : 0;
+    EXPECT_EQ(pictures, glyphs);
+    // The closed parent's sign has the open one's bar and a cross bar; a
+    // tick marks the checked boxes.
+    EXPECT_GT(inks["Closed"].dark, inks["Parent"].dark);
+    EXPECT_GT(inks["A"].dark, inks["B"].dark);
+    EXPECT_GT(inks["C"].dark, inks["D"].dark);
+    // The text moves past the glyph: the parent's text stands right of where
+    // a plain row's does.
+    EXPECT_GT(origins.at(QStringLiteral("Parent")).x(), origins.at(QStringLiteral("Plain")).x());
+    EXPECT_GT(origins.at(QStringLiteral("A")).x(), origins.at(QStringLiteral("E")).x());
+
+    // A control laid out right to left prints its glyphs mirrored: at the
+    // right side of their cells.
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32}));
+    static_cast<CReportControlSection*>(list.FindSection(32))
+        ->GetReportControl()
+        ->setLayoutDirection(Qt::RightToLeft);
+    CRecordingDC mirrored(8.5, 11, 100);
+    ASSERT_EQ(PrintAll(list, mirrored, mapping), 1u);
+    int mirroredPictures = 0;
+    for (const auto& picture : mirrored.GetDevice().GetShapes()) {
+        if (picture.kind != reportengine::RecordedShape::Image)
+            continue;
+        ++mirroredPictures;
+        QRectF cell;
+        for (const auto& shape : mirrored.GetDevice().GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Rect && shape.bounds.contains(picture.bounds) &&
+                shape.bounds.width() > 2 * picture.bounds.width() &&
+                (cell.isNull() || shape.bounds.width() < cell.width()))
+                cell = shape.bounds;
+        }
+        ASSERT_FALSE(cell.isNull());
+        EXPECT_GT(picture.bounds.left(), cell.center().x());
+    }
+    EXPECT_EQ(mirroredPictures, glyphs);
 }
 
 TEST(ReportControlSection, ColumnsWithoutRowsHaveNothingToPrintAndTheSortSurvivesARefresh)
