@@ -407,4 +407,50 @@ TEST_P(PersonGraphs, MyPlateTakesThePatternOfThePersonsEnergyAndShowsTheProfile)
     }
 }
 
+// Pixels of the colour.
+int CountOf(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_P(PersonGraphs, TheBarGraphWindowSaysWhoseDaysItShowsAndColoursItsBarsByAdequacy)
+{
+    CPersonBarGraphReportView view;
+    view.setAttribute(Qt::WA_DeleteOnClose, false);
+    document->AddView(&view);
+    view.resize(900, 700);
+    view.OnInitialUpdate();
+    EXPECT_EQ(view.GetReportSectionId(), 16);
+    EXPECT_EQ(view.GetPaneTitle(), "Average of selected days compared to Ann Lee");
+    days[1]->SetIncludedInAnalysis(false);
+    EXPECT_EQ(view.GetPaneTitle(), "Ann Lee compared to Ann Lee");
+    days[1]->SetIncludedInAnalysis(true);
+
+    const QColor green(24, 162, 57), yellow(255, 255, 0), red(198, 12, 33), blue(0, 0, 198);
+    // The first paint lays the scale out that the cells are drawn on.
+    view.show();
+    view.grab();
+    for (const int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        prefs->preferences.ShowDietAdequacy = shown;
+        view.OnUpdate(nullptr, 0, nullptr);
+        view.show();
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            image.save(shots + QStringLiteral("/person-bar-graph-%1.png").arg(shown));
+        // Without diet adequacy every bar is blue; with it the bars that can
+        // be assessed take the legend's colours.
+        EXPECT_GT(CountOf(image, blue), 0);
+        const int assessed = CountOf(image, green) + CountOf(image, yellow) + CountOf(image, red);
+        EXPECT_EQ(assessed > 0, shown == 1) << assessed;
+    }
+    view.hide();
+    document->RemoveView(&view);
+}
+
 KORVANA_ON_BOTH_BACKENDS(PersonGraphs);
