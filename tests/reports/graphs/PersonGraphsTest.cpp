@@ -453,4 +453,54 @@ TEST_P(PersonGraphs, TheBarGraphWindowSaysWhoseDaysItShowsAndColoursItsBarsByAde
     document->RemoveView(&view);
 }
 
+TEST_P(PersonGraphs, EachPersonWindowStandsForItsSectionAndGivesItsReportAsText)
+{
+    prefs->preferences.ShowNutrientCategories = 0;
+    std::vector<std::unique_ptr<QWidget>> owned;
+    const auto open = [&](auto* view) {
+        view->setAttribute(Qt::WA_DeleteOnClose, false);
+        owned.emplace_back(view);
+        document->AddView(view);
+        view->resize(900, 600);
+        view->OnInitialUpdate();
+        view->OnUpdate(nullptr, 0, nullptr);
+        return static_cast<mfc::CView*>(view);
+    };
+    struct Case
+    {
+        mfc::CView* view;
+        int section;
+        const char* expected; // in the window's text
+        bool analysesThePerson;
+    };
+    const Case cases[] = {
+        {open(new CPersonBarGraphReportView), 16, "Value\tRcmd\t% Rcmd", true},
+        {open(new CPersonCaloriesAndFatsBarGraphReportView), 18, "Source of Total Calories", true},
+        {open(new CPersonSingleNutrientReportView), 15, "Total", true},
+        {open(new CPersonMyPyramidReportView), 21, "Percent of Rec.", true},
+        {open(new CPersonCaloriesAndFatsPieChartView), 17, "Source of Calories from Fat", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        auto* report = dynamic_cast<CUlvoView*>(c.view);
+        ASSERT_NE(report, nullptr);
+        const std::string text = report->GetReportText('\t');
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        if (auto* print = dynamic_cast<CReportsReportControlView*>(c.view))
+            EXPECT_EQ(print->GetReportSectionId(), c.section);
+        else
+            EXPECT_EQ(dynamic_cast<CPersonCaloriesAndFatsPieChartView*>(c.view)->GetReportSectionId(),
+                      c.section);
+        EXPECT_EQ(report->GetAnalysisBaseFood() == person, c.analysesThePerson);
+    }
+    // Printing the calories window prints its halves.
+    CLongVector ids;
+    dynamic_cast<CReportsReportControlView*>(cases[1].view)->AddSectionIds(ids);
+    ASSERT_EQ(ids.GetCount(), 2);
+    EXPECT_EQ(ids.GetAt(0), 19);
+    EXPECT_EQ(ids.GetAt(1), 20);
+    for (const Case& c : cases)
+        document->RemoveView(c.view);
+}
+
 KORVANA_ON_BOTH_BACKENDS(PersonGraphs);
