@@ -492,6 +492,12 @@ TEST_P(PersonGraphs, EachPersonWindowStandsForItsSectionAndGivesItsReportAsText)
             EXPECT_EQ(dynamic_cast<CPersonCaloriesAndFatsPieChartView*>(c.view)->GetReportSectionId(),
                       c.section);
         EXPECT_EQ(report->GetAnalysisBaseFood() == person, c.analysesThePerson);
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            // The first paint lays out the scales the bars are drawn on.
+            auto* widget = dynamic_cast<QWidget*>(c.view);
+            widget->grab();
+            widget->grab().save(shots + QStringLiteral("/person-window-%1.png").arg(c.section));
+        }
     }
     // Printing the calories window prints its halves.
     CLongVector ids;
