@@ -78,5 +78,8 @@ bool CUlvoApp::CheckReportProfile(int commandId)
     auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
     if (document == nullptr)
         return false;
+    // A person is measured against its own recommendations.
+    if (document->GetDocumentType() == 3)
+        return true;
     return AskToSelectProfile(*document, message, m_profileSelector);
 }

@@ -172,7 +172,18 @@ void CBarGraphReportColItemBarDrawer::DrawCell(XTP_REPORTRECORDITEM_DRAWARGS& ar
     if (!args.printing)
         args.painter->fillRect(args.rect, Qt::white);
     m_background = Qt::white;
+    // A cell painted before its header has no grid of its own yet (or one
+    // of another column's place): it lays the grid out over its own width
+    // rather than drawing over the cells beside it.
+    const int left = args.rect.left();
+    const int right = args.rect.left() + args.rect.width();
+    if (GetGridX(0) < left || GetGridX(m_intervals) > right || GetGridX(m_intervals) <= GetGridX(0))
+        DrawScale(args.painter, QRect(left, args.rect.top(), args.rect.width(), 1), args.painter->font(),
+                  false);
+    args.painter->save();
+    args.painter->setClipRect(args.rect, Qt::IntersectClip);
     DrawGrid(args);
+    args.painter->restore();
 }
 
 // ---------------------------------------------------------------- the window's drawer

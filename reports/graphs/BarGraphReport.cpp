@@ -86,7 +86,7 @@ void CBarGraphReportHandler::UpdateColumns(CXTPReportControl* control)
         made.push_back(new (std::nothrow) CNutrientListRecommendationColumnProperties(*this));
     if (prefs.ShowPercentRcmdCol)
         made.push_back(new (std::nothrow) CNutrientListPercentRecommendationColumnProperties(*this));
-    made.push_back(new (std::nothrow) CDietAdequacyBarGraphColumnProperties(*this));
+    made.push_back(CreateBarColumn());
     for (std::size_t i = 0; i < made.size(); ++i) {
         const bool last = i + 1 == made.size();
         if (made[i] == nullptr || columns->AddColumn(control, made[i], last, false, false, !last) < 0) {
@@ -96,6 +96,11 @@ void CBarGraphReportHandler::UpdateColumns(CXTPReportControl* control)
             return;
         }
     }
+}
+
+IColumnProperties* CBarGraphReportHandler::CreateBarColumn()
+{
+    return new (std::nothrow) CDietAdequacyBarGraphColumnProperties(*this);
 }
 
 void CBarGraphReportHandler::UpdateRecords(CXTPReportControl* control)

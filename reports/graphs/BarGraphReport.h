@@ -53,6 +53,8 @@ public:
 protected:
     // The column of the item's own values.
     virtual IColumnProperties* CreateValueColumn() = 0;
+    // The bars (blue, or coloured by diet adequacy where the kind shows it).
+    virtual IColumnProperties* CreateBarColumn();
 
 private:
     CBarGraphReportViewColItemBarDrawer m_drawer;

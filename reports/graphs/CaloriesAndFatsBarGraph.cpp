@@ -46,7 +46,7 @@ double CCaloriesAndFatsBarGraphReportHandler::GetSourceOfTotalCaloriesPercent(in
 {
     if (nutrientKey != 1 && nutrientKey != 2 && nutrientKey != 17 && nutrientKey != 111)
         return -1;
-    const SourceOfTotalCalories shares = GetSourceOfTotalCalories(GetItem());
+    const SourceOfTotalCalories shares = GetSourceOfTotalCalories(GetSourceItem());
     switch (nutrientKey) {
     case 1:
         return shares.protein;
@@ -63,7 +63,7 @@ double CCaloriesAndFatsBarGraphReportHandler::GetSourceOfCaloriesFromFatPercent(
 {
     if (nutrientKey < 17 || nutrientKey > 21)
         return 0;
-    const SourceOfCaloriesFromFat shares = GetSourceOfCaloriesFromFat(GetItem());
+    const SourceOfCaloriesFromFat shares = GetSourceOfCaloriesFromFat(GetSourceItem());
     switch (nutrientKey) {
     case 18:
         return shares.saturated;

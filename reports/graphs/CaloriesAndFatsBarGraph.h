@@ -49,6 +49,11 @@ public:
     CBarGraphReportColItemBarDrawer& GetTotalCaloriesDrawer() { return m_total; }
     CBarGraphReportColItemBarDrawer& GetFatDrawer() { return m_fat; }
 
+protected:
+    // What the shares are worked out over: the item itself (a person's
+    // diet log).
+    virtual CBaseFoodInterface* GetSourceItem() { return GetItem(); }
+
 private:
     CBarGraphReportColItemBarDrawer* DrawerOf(const CXTPReportColumn* column);
     // The first and one past the last column of the full graph shown.

@@ -202,7 +202,7 @@ CRecipeCaloriesAndFatsPieChartView::CRecipeCaloriesAndFatsPieChartView() : CUlvo
     OnUpdateCommandUI(kPrintToPdfCommand, [](mfc::CCmdUI* ui) { ui->Enable(true); });
 }
 
-CBaseFoodInterface* CRecipeCaloriesAndFatsPieChartView::Recipe() const
+CBaseFoodInterface* CRecipeCaloriesAndFatsPieChartView::GetChartedItem() const
 {
     auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument());
     return document != nullptr ? document->GetBaseFood() : nullptr;
@@ -217,7 +217,7 @@ void CRecipeCaloriesAndFatsPieChartView::OnInitialUpdate()
 
 void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObject*)
 {
-    FillCaloriesAndFats(Recipe(), *m_calories, *m_fats);
+    FillCaloriesAndFats(GetChartedItem(), *m_calories, *m_fats);
 }
 
 std::string CaloriesAndFatsGraphsText(const CPieChartGraph& calories, const CPieChartGraph& fats)

@@ -67,7 +67,7 @@ public:
     // Both charts' slices, as the text exports write them.
     std::string GetReportText(char separator) override { return GetGraphsText(separator); }
     void UpdateView() override { OnUpdate(nullptr, 0, nullptr); }
-    int GetReportSectionId() const { return 52; }
+    virtual int GetReportSectionId() const { return 52; }
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     CPieChartGraph* GetCaloriesGraph() const { return m_calories; }
@@ -79,9 +79,11 @@ public:
     // Both charts side by side under the title, in the page rectangle.
     void PrintPage(QPainter* painter, const QRect& page);
 
-private:
-    CBaseFoodInterface* Recipe() const;
+protected:
+    // The item whose calories the charts show: the document's item.
+    virtual CBaseFoodInterface* GetChartedItem() const;
 
+private:
     CPieChartGraph* m_calories = nullptr;
     CPieChartGraph* m_fats = nullptr;
     CPDFPrinter m_pdf;

@@ -13,6 +13,7 @@
 #include "reports/graphs/CaloriesAndFatsBarGraph.h"
 #include "reports/graphs/CaloriesAndFatsPieChart.h"
 #include "reports/graphs/MyPlateReport.h"
+#include "reports/graphs/PersonGraphReports.h"
 #include "reports/graphs/SingleNutrientReport.h"
 
 namespace {
@@ -64,6 +65,24 @@ mfc::CDocTemplate& RecipeMyPlateTemplate()
     return myPlate;
 }
 
+// The person kinds: the same frames over person documents, one template
+// for each view.
+template <typename View>
+mfc::CDocTemplate& PersonTemplate(int id, const mfc::CRuntimeClass* frame, const mfc::CRuntimeClass* view)
+{
+    static mfc::CMultiDocTemplate person(
+        id, "Person\n\nPerson\nPerson(*.per)\n.per\nPerson.Document\nPerson Document",
+        KORVANA_RUNTIME_CLASS(CPersonDoc), frame, view);
+    return person;
+}
+
+CPersonDoc* ActivePersonDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    return frame != nullptr ? dynamic_cast<CPersonDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
 template <typename View>
 View* FindView(mfc::CDocument& document)
 {
@@ -77,7 +96,7 @@ View* FindView(mfc::CDocument& document)
 // Brings the document's open view of the kind forward, else opens one
 // through the template.
 template <typename View>
-View* OpenOrActivate(CRecipeDoc& document, mfc::CDocTemplate& report)
+View* OpenOrActivate(mfc::CDocument& document, mfc::CDocTemplate& report)
 {
     if (auto* open = FindView<View>(document)) {
         if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
@@ -93,40 +112,40 @@ View* OpenOrActivate(CRecipeDoc& document, mfc::CDocTemplate& report)
 
 } // namespace
 
-void CGraphReportCommands::AddRecipeReportCommand(int id, const std::function<void(CRecipeDoc&)>& open)
+void CGraphReportCommands::AddReportCommand(int id, const std::function<void(CRecipeDoc&)>& openRecipe,
+                                            const std::function<void(CPersonDoc&)>& openPerson)
 {
-    OnCommand(id, [open] {
-        if (CRecipeDoc* document = ActiveRecipeDocument())
-            open(*document);
+    OnCommand(id, [openRecipe, openPerson] {
+        if (CRecipeDoc* recipe = ActiveRecipeDocument())
+            openRecipe(*recipe);
+        else if (CPersonDoc* person = ActivePersonDocument())
+            openPerson(*person);
     });
-    OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) {
+        ui->Enable(ActiveRecipeDocument() != nullptr || ActivePersonDocument() != nullptr);
+    });
 }
 
 CGraphReportCommands::CGraphReportCommands()
 {
     BeginMessageMap();
-    AddRecipeReportCommand(graphs::ID_REPORT_SINGLE_NUTRIENT,
-                           [](CRecipeDoc& document) { OpenRecipeSingleNutrient(document); });
-    AddRecipeReportCommand(graphs::ID_REPORT_MYPLATE,
-                           [](CRecipeDoc& document) { OpenRecipeMyPlate(document); });
-    OnCommand(graphs::ID_REPORT_BAR_GRAPH, [] {
-        if (CRecipeDoc* document = ActiveRecipeDocument())
-            OpenRecipeBarGraph(*document);
-    });
-    OnUpdateCommandUI(graphs::ID_REPORT_BAR_GRAPH,
-                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
-    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART, [] {
-        if (CRecipeDoc* document = ActiveRecipeDocument())
-            OpenRecipePieCharts(*document);
-    });
-    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART,
-                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
-    OnCommand(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, [] {
-        if (CRecipeDoc* document = ActiveRecipeDocument())
-            OpenRecipeCaloriesAndFats(*document);
-    });
-    OnUpdateCommandUI(graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH,
-                      [](mfc::CCmdUI* ui) { ui->Enable(ActiveRecipeDocument() != nullptr); });
+    AddReportCommand(
+        graphs::ID_REPORT_SINGLE_NUTRIENT, [](CRecipeDoc& document) { OpenRecipeSingleNutrient(document); },
+        [](CPersonDoc& document) { OpenPersonSingleNutrient(document); });
+    AddReportCommand(
+        graphs::ID_REPORT_MYPLATE, [](CRecipeDoc& document) { OpenRecipeMyPlate(document); },
+        [](CPersonDoc& document) { OpenPersonMyPlate(document); });
+    AddReportCommand(
+        graphs::ID_REPORT_BAR_GRAPH, [](CRecipeDoc& document) { OpenRecipeBarGraph(document); },
+        [](CPersonDoc& document) { OpenPersonBarGraph(document); });
+    AddReportCommand(
+        graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART,
+        [](CRecipeDoc& document) { OpenRecipePieCharts(document); },
+        [](CPersonDoc& document) { OpenPersonPieCharts(document); });
+    AddReportCommand(
+        graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH,
+        [](CRecipeDoc& document) { OpenRecipeCaloriesAndFats(document); },
+        [](CPersonDoc& document) { OpenPersonCaloriesAndFats(document); });
 }
 
 CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& document)
@@ -193,4 +212,45 @@ CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CR
         return nullptr;
     pieCharts.InitialUpdateFrame(frame, &document, true);
     return FindView<CRecipeCaloriesAndFatsPieChartView>(document);
+}
+
+CPersonBarGraphReportView* CGraphReportCommands::OpenPersonBarGraph(CPersonDoc& document)
+{
+    return OpenOrActivate<CPersonBarGraphReportView>(
+        document,
+        PersonTemplate<CPersonBarGraphReportView>(118, KORVANA_RUNTIME_CLASS(CBarGraphReportChildFrame),
+                                                  KORVANA_RUNTIME_CLASS(CPersonBarGraphReportView)));
+}
+
+CPersonCaloriesAndFatsBarGraphReportView*
+CGraphReportCommands::OpenPersonCaloriesAndFats(CPersonDoc& document)
+{
+    return OpenOrActivate<CPersonCaloriesAndFatsBarGraphReportView>(
+        document, PersonTemplate<CPersonCaloriesAndFatsBarGraphReportView>(
+                      119, KORVANA_RUNTIME_CLASS(CGraphReportChildFrame),
+                      KORVANA_RUNTIME_CLASS(CPersonCaloriesAndFatsBarGraphReportView)));
+}
+
+CPersonCaloriesAndFatsPieChartView* CGraphReportCommands::OpenPersonPieCharts(CPersonDoc& document)
+{
+    return OpenOrActivate<CPersonCaloriesAndFatsPieChartView>(
+        document, PersonTemplate<CPersonCaloriesAndFatsPieChartView>(
+                      13120, KORVANA_RUNTIME_CLASS(CChildFrame),
+                      KORVANA_RUNTIME_CLASS(CPersonCaloriesAndFatsPieChartView)));
+}
+
+CPersonSingleNutrientReportView* CGraphReportCommands::OpenPersonSingleNutrient(CPersonDoc& document)
+{
+    return OpenOrActivate<CPersonSingleNutrientReportView>(
+        document, PersonTemplate<CPersonSingleNutrientReportView>(
+                      13117, KORVANA_RUNTIME_CLASS(CSingleNutrientReportChildFrame),
+                      KORVANA_RUNTIME_CLASS(CPersonSingleNutrientReportView)));
+}
+
+CPersonMyPyramidReportView* CGraphReportCommands::OpenPersonMyPlate(CPersonDoc& document)
+{
+    return OpenOrActivate<CPersonMyPyramidReportView>(
+        document,
+        PersonTemplate<CPersonMyPyramidReportView>(530, KORVANA_RUNTIME_CLASS(CMyPyramidReportChildFrame),
+                                                   KORVANA_RUNTIME_CLASS(CPersonMyPyramidReportView)));
 }

@@ -1,12 +1,19 @@
 #pragma once
-// The graph reports of the active recipe, opened from the task panel and the
-// report commands in windows of their own beside the recipe's window.
+// The graph reports of the active recipe or person, opened from the task
+// panel and the report commands in windows of their own beside the item's
+// window.
 
 #include "platform/mfc/CmdTarget.h"
 
 #include <functional>
 
+class CPersonDoc;
 class CRecipeDoc;
+class CPersonBarGraphReportView;
+class CPersonCaloriesAndFatsBarGraphReportView;
+class CPersonCaloriesAndFatsPieChartView;
+class CPersonSingleNutrientReportView;
+class CPersonMyPyramidReportView;
 class CRecipeBarGraphReportView;
 class CRecipeCaloriesAndFatsBarGraphReportView;
 class CRecipeCaloriesAndFatsPieChartView;
@@ -38,7 +45,17 @@ public:
     // comparison profile the user is told to choose one and nothing opens.
     static CRecipeMyPyramidReportView* OpenRecipeMyPlate(CRecipeDoc& document);
 
+    // The person's reports, each opened or brought forward; a person is
+    // measured against its own recommendations, so none asks for a profile.
+    static CPersonBarGraphReportView* OpenPersonBarGraph(CPersonDoc& document);
+    static CPersonCaloriesAndFatsBarGraphReportView* OpenPersonCaloriesAndFats(CPersonDoc& document);
+    static CPersonCaloriesAndFatsPieChartView* OpenPersonPieCharts(CPersonDoc& document);
+    static CPersonSingleNutrientReportView* OpenPersonSingleNutrient(CPersonDoc& document);
+    static CPersonMyPyramidReportView* OpenPersonMyPlate(CPersonDoc& document);
+
 private:
-    // The command opens its report for the active recipe, enabled while one is in front.
-    void AddRecipeReportCommand(int id, const std::function<void(CRecipeDoc&)>& open);
+    // The command opens its report for the active recipe or person, enabled
+    // while one is in front.
+    void AddReportCommand(int id, const std::function<void(CRecipeDoc&)>& openRecipe,
+                          const std::function<void(CPersonDoc&)>& openPerson);
 };

@@ -183,14 +183,14 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
 // ---------------------------------------------------------------- bar-graph sections
 
 CGraphReportControlSection::CGraphReportControlSection(CDocumentReportHandler* handler, int id,
-                                                       std::string title)
-    : CReportControlSection(handler, id, std::move(title), 0, true, true)
+                                                       std::string title, int documentType)
+    : CReportControlSection(handler, id, std::move(title), 0, true, true), m_documentType(documentType)
 {
 }
 
 bool CGraphReportControlSection::IsSelected(int)
 {
-    return ReportPreferences().GetSelectedReportSectionIds(kRecipeDocumentType).HasKey(GetId());
+    return ReportPreferences().GetSelectedReportSectionIds(m_documentType).HasKey(GetId());
 }
 
 void CGraphReportControlSection::SetupReportControl()
@@ -253,58 +253,58 @@ int CGraphReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, i
 }
 
 CRecipeBarGraphReportSection::CRecipeBarGraphReportSection(CDocumentReportHandler* handler)
-    : CGraphReportControlSection(handler, kRecipeBarGraphSection, "Bar Graph")
+    : CBarGraphReportSectionOf(handler, kRecipeBarGraphSection, kRecipeDocumentType)
 {
 }
 
 CRecipeCaloriesAndFatsBarGraphReportSection::CRecipeCaloriesAndFatsBarGraphReportSection(
     CDocumentReportHandler* handler)
-    : CGraphReportControlSection(handler, graphs::kRecipeCaloriesAndFatsSection,
-                                 "Calories and Fats Bar Graph")
+    : CCaloriesAndFatsBarGraphReportSectionOf(handler, graphs::kRecipeCaloriesAndFatsSection,
+                                              kRecipeDocumentType)
 {
-}
-
-void CRecipeCaloriesAndFatsBarGraphReportSection::Update(std::uint32_t hint)
-{
-    CReportDocumentHandler* document = m_graph.GetDocumentHandler();
-    if (document != nullptr && document->HasDocument())
-        CGraphReportControlSection::Update(hint);
 }
 
 CRecipeSourceOfTotalCaloriesBarGraphReportSection::CRecipeSourceOfTotalCaloriesBarGraphReportSection(
     CDocumentReportHandler* handler)
-    : CRecipeCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfTotalCaloriesSection,
-                                       "Source of Total Calories")
+    : CCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfTotalCaloriesSection,
+                                 "Source of Total Calories", kRecipeDocumentType)
 {
 }
 
 CRecipeSourceOfCaloriesFromFatBarGraphReportSection::CRecipeSourceOfCaloriesFromFatBarGraphReportSection(
     CDocumentReportHandler* handler)
-    : CRecipeCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfCaloriesFromFatSection,
-                                       "Source of Calories from Fat")
+    : CCaloriesHalfReportSection(handler, graphs::kRecipeSourceOfCaloriesFromFatSection,
+                                 "Source of Calories from Fat", kRecipeDocumentType)
+{
+}
+
+CSingleNutrientReportSection::CSingleNutrientReportSection(CDocumentReportHandler* handler, int id,
+                                                           int documentType)
+    : CGraphReportControlSection(handler, id, "Single Nutrient", documentType)
 {
 }
 
 CRecipeSingleNutrientReportSection::CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler)
-    : CGraphReportControlSection(handler, graphs::kRecipeSingleNutrientSection, "Single Nutrient")
+    : CSingleNutrientReportSection(handler, graphs::kRecipeSingleNutrientSection, kRecipeDocumentType)
 {
 }
 
-void CRecipeSingleNutrientReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
-                                                       QWidget* view)
+void CSingleNutrientReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                                 QWidget* view)
 {
     CGraphReportControlSection::BeginPrinting(dc, document, pageWidth, view);
-    m_graph.SetNutrientKey(GetSingleNutrientKey(document));
+    GetSingleNutrientHandler().SetNutrientKey(GetSingleNutrientKey(document));
 }
 
-void CRecipeSingleNutrientReportSection::UpdateColumns()
+void CSingleNutrientReportSection::UpdateColumns()
 {
-    if (m_graph.GetNutrientKey() < 0 && GetDocumentReportHandler() != nullptr)
-        m_graph.SetNutrientKey(GetSingleNutrientKey(GetDocumentReportHandler()->GetDocument()));
+    CSingleNutrientReportHandler& graph = GetSingleNutrientHandler();
+    if (graph.GetNutrientKey() < 0 && GetDocumentReportHandler() != nullptr)
+        graph.SetNutrientKey(GetSingleNutrientKey(GetDocumentReportHandler()->GetDocument()));
     CGraphReportControlSection::UpdateColumns();
 }
 
-void CRecipeSingleNutrientReportSection::Refresh(std::uint32_t hint)
+void CSingleNutrientReportSection::Refresh(std::uint32_t hint)
 {
     CGraphReportControlSection::Refresh(hint);
     if (m_treeViewControl != nullptr)
@@ -313,59 +313,72 @@ void CRecipeSingleNutrientReportSection::Refresh(std::uint32_t hint)
 
 // ---------------------------------------------------------------- pie charts
 
+CCaloriesAndFatsPieChartReportSection::CCaloriesAndFatsPieChartReportSection(CDocumentReportHandler* handler,
+                                                                             int id, int documentType)
+    : CReportSection(id, "Calories and Fats Pie Chart", kPageSection), m_handler(handler),
+      m_documentType(documentType)
+{
+}
+
+CCaloriesAndFatsPieChartReportSection::~CCaloriesAndFatsPieChartReportSection() = default;
+
 CRecipeCaloriesAndFatsPieChartReportSection::CRecipeCaloriesAndFatsPieChartReportSection(
     CDocumentReportHandler* handler)
-    : CReportSection(graphs::kRecipePieChartSection, "Calories and Fats Pie Chart", kPageSection),
-      m_handler(handler)
+    : CCaloriesAndFatsPieChartReportSection(handler, graphs::kRecipePieChartSection, kRecipeDocumentType)
 {
 }
 
-CRecipeCaloriesAndFatsPieChartReportSection::~CRecipeCaloriesAndFatsPieChartReportSection() = default;
-
-bool CRecipeCaloriesAndFatsPieChartReportSection::IsSelected(int)
+bool CCaloriesAndFatsPieChartReportSection::IsSelected(int)
 {
-    return ReportPreferences().GetSelectedReportSectionIds(kRecipeDocumentType).HasKey(GetId());
+    return ReportPreferences().GetSelectedReportSectionIds(m_documentType).HasKey(GetId());
 }
 
-void CRecipeCaloriesAndFatsPieChartReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document,
-                                                                int pageWidth, QWidget* view)
+void CCaloriesAndFatsPieChartReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document,
+                                                          int pageWidth, QWidget* view)
 {
     CReportSection::BeginPrinting(dc, document, pageWidth, view);
     m_document = document;
 }
 
-void CRecipeCaloriesAndFatsPieChartReportSection::MakeGraphs()
+mfc::CDocument* CCaloriesAndFatsPieChartReportSection::GetRunDocument() const
 {
-    mfc::CDocument* document = m_document;
-    if (document == nullptr && m_handler != nullptr)
-        document = m_handler->GetDocument();
+    if (m_document != nullptr)
+        return m_document;
+    return m_handler != nullptr ? m_handler->GetDocument() : nullptr;
+}
+
+CBaseFoodInterface* CCaloriesAndFatsPieChartReportSection::GetChartedItem(mfc::CDocument* document)
+{
+    auto* food = dynamic_cast<CBaseFoodDocument*>(document);
+    return food != nullptr ? food->GetBaseFood() : nullptr;
+}
+
+void CCaloriesAndFatsPieChartReportSection::MakeGraphs()
+{
     if (!m_calories) {
         m_calories = std::make_unique<CPieChartGraph>();
         m_fats = std::make_unique<CPieChartGraph>();
     }
-    auto* food = dynamic_cast<CBaseFoodDocument*>(document);
-    FillCaloriesAndFats(food != nullptr ? food->GetBaseFood() : nullptr, *m_calories, *m_fats);
+    FillCaloriesAndFats(GetChartedItem(GetRunDocument()), *m_calories, *m_fats);
 }
 
-CPieChartGraph* CRecipeCaloriesAndFatsPieChartReportSection::GetCaloriesGraph()
+CPieChartGraph* CCaloriesAndFatsPieChartReportSection::GetCaloriesGraph()
 {
     MakeGraphs();
     return m_calories.get();
 }
 
-CPieChartGraph* CRecipeCaloriesAndFatsPieChartReportSection::GetFatsGraph()
+CPieChartGraph* CCaloriesAndFatsPieChartReportSection::GetFatsGraph()
 {
     MakeGraphs();
     return m_fats.get();
 }
 
-int CRecipeCaloriesAndFatsPieChartReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo&, int, RECT& rect,
-                                                           bool& finished)
+int CCaloriesAndFatsPieChartReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo&, int, RECT& rect,
+                                                     bool& finished)
 {
     MakeGraphs();
-    mfc::CDocument* document = m_document != nullptr  ? m_document
-                               : m_handler != nullptr ? m_handler->GetDocument()
-                                                      : nullptr;
+    mfc::CDocument* document = GetRunDocument();
     const QString title = QString::fromStdString(document != nullptr ? document->GetTitle() : std::string());
     // The charts keep the window's proportions: as wide as the page, as
     // high as they need.
@@ -380,16 +393,16 @@ int CRecipeCaloriesAndFatsPieChartReportSection::PrintBody(gdi::CDC& dc, mfc::CP
     return 0;
 }
 
-void CRecipeCaloriesAndFatsPieChartReportSection::EndPrinting(gdi::CDC*, mfc::CPrintInfo*)
+void CCaloriesAndFatsPieChartReportSection::EndPrinting(gdi::CDC*, mfc::CPrintInfo*)
 {
     m_calories.reset();
     m_fats.reset();
 }
 
-std::string CRecipeCaloriesAndFatsPieChartReportSection::GetExportText(int)
+std::string CCaloriesAndFatsPieChartReportSection::GetExportText(int)
 {
     MakeGraphs();
-    return CaloriesAndFatsGraphsText(*m_calories, *m_fats);
+    return "Calories and Fats Pie Chart:\r\n" + CaloriesAndFatsGraphsText(*m_calories, *m_fats) + "\r\n\r\n";
 }
 
 // ---------------------------------------------------------------- factory

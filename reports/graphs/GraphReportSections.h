@@ -59,7 +59,8 @@ private:
 class CGraphReportControlSection : public CReportControlSection
 {
 public:
-    CGraphReportControlSection(CDocumentReportHandler* handler, int id, std::string title);
+    // The section of the id in the report of the document type (2 recipes, 3 persons).
+    CGraphReportControlSection(CDocumentReportHandler* handler, int id, std::string title, int documentType);
     bool IsSelected(int) override;
     // The section look, then the columns sized to the page and the header shown.
     void SetupReportControl() override;
@@ -67,56 +68,87 @@ public:
     void UpdateColumns() override;
     void UpdateRecords() override;
     int PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
+    int GetDocumentType() const { return m_documentType; }
 
 protected:
     virtual CBargraphReportControlHandler& GetGraphHandler() = 0;
 
 private:
     void AttachDocument();
+
+    int m_documentType;
+};
+
+// The bar graph: the item against its reference amounts.
+template <typename Handler>
+class CBarGraphReportSectionOf : public CGraphReportControlSection
+{
+public:
+    CBarGraphReportSectionOf(CDocumentReportHandler* handler, int id, int documentType)
+        : CGraphReportControlSection(handler, id, "Bar Graph", documentType)
+    {
+    }
+    CReportControlHandler* GetReportHandler() override { return &m_graph; }
+    Handler& GetBarGraphHandler() { return m_graph; }
+    std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
+
+protected:
+    CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
+
+private:
+    Handler m_graph;
 };
 
 // 51: the recipe against its comparison profile.
-class CRecipeBarGraphReportSection : public CGraphReportControlSection
+class CRecipeBarGraphReportSection : public CBarGraphReportSectionOf<CRecipeBarGraphReportHandler>
 {
 public:
     explicit CRecipeBarGraphReportSection(CDocumentReportHandler* handler);
+};
+
+// Both sides of the calories-and-fats graph (printing shows its halves in
+// its place).
+template <typename Handler>
+class CCaloriesAndFatsBarGraphReportSectionOf : public CGraphReportControlSection
+{
+public:
+    CCaloriesAndFatsBarGraphReportSectionOf(CDocumentReportHandler* handler, int id, int documentType)
+        : CGraphReportControlSection(handler, id, "Calories and Fats Bar Graph", documentType)
+    {
+    }
     CReportControlHandler* GetReportHandler() override { return &m_graph; }
-    CRecipeBarGraphReportHandler& GetBarGraphHandler() { return m_graph; }
+    // Nothing is updated while the graph has no document.
+    void Update(std::uint32_t hint) override
+    {
+        CReportDocumentHandler* document = m_graph.GetDocumentHandler();
+        if (document != nullptr && document->HasDocument())
+            CGraphReportControlSection::Update(hint);
+    }
     std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
 
 protected:
     CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
 
 private:
-    CRecipeBarGraphReportHandler m_graph;
+    Handler m_graph;
 };
 
-// 53: both sides of the calories-and-fats graph (printing shows its halves,
-// 54 and 55, in its place).
-class CRecipeCaloriesAndFatsBarGraphReportSection : public CGraphReportControlSection
+// 53.
+class CRecipeCaloriesAndFatsBarGraphReportSection
+    : public CCaloriesAndFatsBarGraphReportSectionOf<CRecipeCaloriesAndFatsBarGraphReportHandler>
 {
 public:
     explicit CRecipeCaloriesAndFatsBarGraphReportSection(CDocumentReportHandler* handler);
-    CReportControlHandler* GetReportHandler() override { return &m_graph; }
-    // Nothing is updated while the graph has no document.
-    void Update(std::uint32_t hint) override;
-    std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
-
-protected:
-    CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
-
-private:
-    CRecipeCaloriesAndFatsBarGraphReportHandler m_graph;
 };
 
-// 54 and 55: one half each; they print whenever a run lists them, keep six
-// rows with their title and have no text of their own.
+// One half of the calories-and-fats graph each; they print whenever a run
+// lists them, keep six rows with their title and have no text of their own.
 template <typename Handler>
-class CRecipeCaloriesHalfReportSection : public CGraphReportControlSection
+class CCaloriesHalfReportSection : public CGraphReportControlSection
 {
 public:
-    CRecipeCaloriesHalfReportSection(CDocumentReportHandler* handler, int id, std::string title)
-        : CGraphReportControlSection(handler, id, std::move(title))
+    CCaloriesHalfReportSection(CDocumentReportHandler* handler, int id, std::string title, int documentType)
+        : CGraphReportControlSection(handler, id, std::move(title), documentType)
     {
     }
     CReportControlHandler* GetReportHandler() override { return &m_graph; }
@@ -131,53 +163,66 @@ private:
     Handler m_graph;
 };
 
+// 54.
 class CRecipeSourceOfTotalCaloriesBarGraphReportSection
-    : public CRecipeCaloriesHalfReportSection<CRecipeSourceOfTotalCaloriesBarGraphReportHandler>
+    : public CCaloriesHalfReportSection<CRecipeSourceOfTotalCaloriesBarGraphReportHandler>
 {
 public:
     explicit CRecipeSourceOfTotalCaloriesBarGraphReportSection(CDocumentReportHandler* handler);
 };
 
+// 55.
 class CRecipeSourceOfCaloriesFromFatBarGraphReportSection
-    : public CRecipeCaloriesHalfReportSection<CRecipeSourceOfCaloriesFromFatBarGraphReportHandler>
+    : public CCaloriesHalfReportSection<CRecipeSourceOfCaloriesFromFatBarGraphReportHandler>
 {
 public:
     explicit CRecipeSourceOfCaloriesFromFatBarGraphReportSection(CDocumentReportHandler* handler);
 };
 
-// 50: the nutrient of the document's open single-nutrient report (else the
-// first nutrient to view) across the recipe's items. With the stand-alone
-// report of the document open, a rebuild takes the rows that view has
-// expanded (its sort comes with the section list).
-class CRecipeSingleNutrientReportSection : public CGraphReportControlSection,
-                                           public ITreeViewReportsReportControlSection
+// The single-nutrient section: the nutrient of the document's open
+// single-nutrient report (else the first nutrient to view) across the
+// item's tree. With the stand-alone report of the document open, a rebuild
+// takes the rows that view has expanded (its sort comes with the section
+// list).
+class CSingleNutrientReportSection : public CGraphReportControlSection,
+                                     public ITreeViewReportsReportControlSection
 {
 public:
-    explicit CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler);
-    CReportControlHandler* GetReportHandler() override { return &m_graph; }
-    CRecipeSingleNutrientReportHandler& GetSingleNutrientHandler() { return m_graph; }
+    CSingleNutrientReportSection(CDocumentReportHandler* handler, int id, int documentType);
+    CReportControlHandler* GetReportHandler() override { return &GetSingleNutrientHandler(); }
+    virtual CSingleNutrientReportHandler& GetSingleNutrientHandler() = 0;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void UpdateColumns() override;
-    std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
+    std::string GetExportText(int) override { return GetSingleNutrientHandler().GetTitledReportText('\t'); }
     void Refresh(std::uint32_t hint) override;
     void SetTreeViewControl(CXTPReportControl* control) override { m_treeViewControl = control; }
 
 protected:
-    CBargraphReportControlHandler& GetGraphHandler() override { return m_graph; }
+    CBargraphReportControlHandler& GetGraphHandler() override { return GetSingleNutrientHandler(); }
 
 private:
-    CRecipeSingleNutrientReportHandler m_graph;
     CTreeViewReportHandler m_tree;
     // The stand-alone view's control; cleared when that view closes.
     QPointer<CXTPReportControl> m_treeViewControl;
 };
 
-// 52: both pie charts under the recipe's title on a page of their own.
-class CRecipeCaloriesAndFatsPieChartReportSection : public CReportSection
+// 50.
+class CRecipeSingleNutrientReportSection : public CSingleNutrientReportSection
 {
 public:
-    explicit CRecipeCaloriesAndFatsPieChartReportSection(CDocumentReportHandler* handler);
-    ~CRecipeCaloriesAndFatsPieChartReportSection() override;
+    explicit CRecipeSingleNutrientReportSection(CDocumentReportHandler* handler);
+    CSingleNutrientReportHandler& GetSingleNutrientHandler() override { return m_graph; }
+
+private:
+    CRecipeSingleNutrientReportHandler m_graph;
+};
+
+// Both pie charts under the item's title on a page of their own.
+class CCaloriesAndFatsPieChartReportSection : public CReportSection
+{
+public:
+    CCaloriesAndFatsPieChartReportSection(CDocumentReportHandler* handler, int id, int documentType);
+    ~CCaloriesAndFatsPieChartReportSection() override;
     bool IsSelected(int) override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     int PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
@@ -187,13 +232,26 @@ public:
     CPieChartGraph* GetCaloriesGraph();
     CPieChartGraph* GetFatsGraph();
 
+protected:
+    // What the charts show of the document: its item.
+    virtual CBaseFoodInterface* GetChartedItem(mfc::CDocument* document);
+
 private:
     void MakeGraphs();
+    mfc::CDocument* GetRunDocument() const;
 
     CDocumentReportHandler* m_handler;
+    int m_documentType;
     mfc::CDocument* m_document = nullptr;
     std::unique_ptr<CPieChartGraph> m_calories;
     std::unique_ptr<CPieChartGraph> m_fats;
+};
+
+// 52.
+class CRecipeCaloriesAndFatsPieChartReportSection : public CCaloriesAndFatsPieChartReportSection
+{
+public:
+    explicit CRecipeCaloriesAndFatsPieChartReportSection(CDocumentReportHandler* handler);
 };
 
 // The section of a graph report, or null when the id is none of them.

@@ -602,35 +602,40 @@ std::string CMyPyramidReportView::GetReportText(char separator)
 
 // ---------------------------------------------------------------- section
 
+CMyPyramidReportSection::CMyPyramidReportSection(CDocumentReportHandler* handler, int id, int documentType)
+    : CReportControlSection(handler, id, "MyPlate", 0, true, true), m_documentType(documentType)
+{
+}
+
 CRecipeMyPyramidReportSection::CRecipeMyPyramidReportSection(CDocumentReportHandler* handler)
-    : CReportControlSection(handler, graphs::kRecipeMyPlateSection, "MyPlate", 0, true, true)
+    : CMyPyramidReportSection(handler, graphs::kRecipeMyPlateSection, 2)
 {
 }
 
-bool CRecipeMyPyramidReportSection::IsSelected(int)
+bool CMyPyramidReportSection::IsSelected(int)
 {
-    return ReportPreferences().GetSelectedReportSectionIds(2).HasKey(graphs::kRecipeMyPlateSection);
+    return ReportPreferences().GetSelectedReportSectionIds(m_documentType).HasKey(GetId());
 }
 
-void CRecipeMyPyramidReportSection::AttachDocument()
+void CMyPyramidReportSection::AttachDocument()
 {
     CDocumentReportHandler* handler = GetDocumentReportHandler();
     if (handler != nullptr && GetReportControl() != nullptr &&
-        m_graph.GetReportControl() != GetReportControl())
-        m_graph.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+        GetMyPyramidHandler().GetReportControl() != GetReportControl())
+        GetMyPyramidHandler().Attach(GetReportControl(), handler->GetDocument(), nullptr);
 }
 
-void CRecipeMyPyramidReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
-                                                  QWidget* view)
+void CMyPyramidReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                            QWidget* view)
 {
     m_document = document;
     if (GetReportControl() != nullptr)
-        m_graph.Attach(GetReportControl(), document, view);
+        GetMyPyramidHandler().Attach(GetReportControl(), document, view);
     SetupReportControl();
     CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
 }
 
-void CRecipeMyPyramidReportSection::SetupReportControl()
+void CMyPyramidReportSection::SetupReportControl()
 {
     CReportControlSection::SetupReportControl();
     if (CReportControl* control = GetReportControl()) {
@@ -641,25 +646,25 @@ void CRecipeMyPyramidReportSection::SetupReportControl()
     }
 }
 
-void CRecipeMyPyramidReportSection::UpdateColumns()
+void CMyPyramidReportSection::UpdateColumns()
 {
     AttachDocument();
     if (CReportControl* control = GetReportControl())
-        m_graph.UpdateColumns(control);
+        GetMyPyramidHandler().UpdateColumns(control);
 }
 
-void CRecipeMyPyramidReportSection::UpdateRecords()
+void CMyPyramidReportSection::UpdateRecords()
 {
     AttachDocument();
     if (CReportControl* control = GetReportControl()) {
-        m_graph.ComputeGroups();
-        m_graph.UpdateRecords(control);
+        GetMyPyramidHandler().ComputeGroups();
+        GetMyPyramidHandler().UpdateRecords(control);
         FitTextColumnsForPrint(*control);
     }
 }
 
-int CRecipeMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
-                                             bool& finished)
+int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
+                                       bool& finished)
 {
     finished = true;
     CReportControl* control = GetReportControl();
@@ -668,7 +673,7 @@ int CRecipeMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info
     // The header block, then the table, then the advice under its last row.
     const std::string frameTitle =
         "MyPlate: " + (m_document != nullptr ? m_document->GetTitle() : std::string());
-    const std::string title = m_graph.GetHeaderTitle(frameTitle);
+    const std::string title = GetMyPyramidHandler().GetHeaderTitle(frameTitle);
     RECT header = rect;
     header.top = top;
     header.bottom = std::min(rect.bottom, top + graphs::kMyPlateHeaderHeight);
@@ -676,20 +681,21 @@ int CRecipeMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info
         // The header is laid out for 800 units: narrower pages shrink it.
         const double scale = std::min(1.0, area.width() / 800.0);
         painter.scale(scale, scale);
-        m_graph.DrawHeader(painter, title, 0, 0);
+        GetMyPyramidHandler().DrawHeader(painter, title, 0, 0);
     });
     rect.top = header.bottom;
-    CBarGraphPrintSource source(*control, m_graph);
+    CBarGraphPrintSource source(*control, GetMyPyramidHandler());
     const int next = GetReportsPrinter().PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage),
                                                          rect.top, rect, finished);
     RECT advice = rect;
     advice.bottom = std::min(rect.bottom, rect.top + graphs::kMyPlateAdviceHeight);
-    PaintOnDC(dc, advice, [&](QPainter& painter, const QRect&) { m_graph.DrawAdvice(painter, 0, 0); });
+    PaintOnDC(dc, advice,
+              [&](QPainter& painter, const QRect&) { GetMyPyramidHandler().DrawAdvice(painter, 0, 0); });
     return next;
 }
 
-int CRecipeMyPyramidReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
-                                             bool& finished)
+int CMyPyramidReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
+                                       bool& finished)
 {
     (void)top;
     GetReportsPrinter().DrawSectionTitle(dc, rect, GetTitle(), false);

@@ -189,13 +189,14 @@ private:
     CRecipeMyPyramidReportHandler m_handler;
 };
 
-// 56: header, table and advice on a page of their own.
-class CRecipeMyPyramidReportSection : public CReportControlSection
+// The MyPlate section: header, table and advice on a page of their own.
+class CMyPyramidReportSection : public CReportControlSection
 {
 public:
-    explicit CRecipeMyPyramidReportSection(CDocumentReportHandler* handler);
-    CReportControlHandler* GetReportHandler() override { return &m_graph; }
-    CRecipeMyPyramidReportHandler& GetMyPyramidHandler() { return m_graph; }
+    // The section of the id for the document type's report.
+    CMyPyramidReportSection(CDocumentReportHandler* handler, int id, int documentType);
+    CReportControlHandler* GetReportHandler() override { return &GetMyPyramidHandler(); }
+    virtual CMyPyramidReportHandler& GetMyPyramidHandler() = 0;
     bool IsSelected(int) override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void SetupReportControl() override;
@@ -203,11 +204,22 @@ public:
     void UpdateRecords() override;
     int PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
     int PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
-    std::string GetExportText(int) override { return m_graph.GetTitledReportText('\t'); }
+    std::string GetExportText(int) override { return GetMyPyramidHandler().GetTitledReportText('\t'); }
 
 private:
     void AttachDocument();
 
+    int m_documentType;
     mfc::CDocument* m_document = nullptr;
+};
+
+// 56: the recipe against its comparison.
+class CRecipeMyPyramidReportSection : public CMyPyramidReportSection
+{
+public:
+    explicit CRecipeMyPyramidReportSection(CDocumentReportHandler* handler);
+    CMyPyramidReportHandler& GetMyPyramidHandler() override { return m_graph; }
+
+private:
     CRecipeMyPyramidReportHandler m_graph;
 };

@@ -170,11 +170,7 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
 
     // The whole item's quantity, measure and amount under "Total".
     CBaseFoodInterface* item = GetItem();
-    m_wholeCopy = item->Clone();
-    if (auto* recipe = dynamic_cast<CRecipe*>(m_wholeCopy.get()))
-        recipe->ClearYieldAdjustments();
-    if (m_wholeCopy)
-        m_wholeItem = CreateRecipeItemForFood(1.0, kWholeItemMeasure, *m_wholeCopy);
+    m_wholeItem = CreateTotalItem(m_wholeCopy);
     const int amountColumn = 3;
     CXTPReportRecord* total = m_wholeItem ? ItemRecord(*this, *m_wholeItem, amountColumn + 1)
                                           : ItemRecord(*this, *m_analysisItem, 0);
@@ -194,7 +190,20 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
             cell->SetTextColor(cell->GetCaption(nullptr) == noData ? kFlaggedTotal : QColor(Qt::black));
     }
     control->AddRecord(total);
+    AddSummaryRows(control, *m_analysisItem);
     ExpandAll(control->GetRecords());
+}
+
+std::unique_ptr<CFoodlistItem>
+CSingleNutrientReportHandler::CreateTotalItem(std::unique_ptr<CBaseFoodInterface>& copy)
+{
+    CBaseFoodInterface* item = GetItem();
+    copy = item != nullptr ? item->Clone() : nullptr;
+    if (!copy)
+        return nullptr;
+    if (auto* recipe = dynamic_cast<CRecipe*>(copy.get()))
+        recipe->ClearYieldAdjustments();
+    return CreateRecipeItemForFood(1.0, kWholeItemMeasure, *copy);
 }
 
 void CSingleNutrientReportHandler::DrawColumnHeader(QPainter* painter, CXTPReportColumn* column,

@@ -59,6 +59,11 @@ protected:
     // The item whose ingredients are analysed: a copy of the document's item
     // as one serving (its yield adjustments left out); null without an item.
     virtual std::unique_ptr<CFoodlistItem> CreateAnalysisItem(std::unique_ptr<CBaseFoodInterface>& copy) = 0;
+    // The whole item the "Total" row shows (yield adjustments left out); the
+    // copy is what it refers to.
+    virtual std::unique_ptr<CFoodlistItem> CreateTotalItem(std::unique_ptr<CBaseFoodInterface>& copy);
+    // Rows after "Total"; none here.
+    virtual void AddSummaryRows(CXTPReportControl*, CFoodlistItem&) {}
 
 private:
     int m_nutrientKey = -1;

@@ -14,6 +14,7 @@
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
+#include "reports/graphs/PersonGraphSections.h"
 #include "reports/items/IngredientReportSections.h"
 #include "reports/items/PersonAnalysisSections.h"
 #include "settings/Preferences.h"
@@ -198,7 +199,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
         case kPersonMultiColumnSection:
             return new CPersonMultiColumnReportSection(this);
         default:
-            return nullptr;
+            // 15 to 21: the graph reports.
+            return CreatePersonGraphReportSection(sectionId, this);
         }
     } catch (const std::bad_alloc&) {
         mfc::AfxMessageBox("Failed to add report section because memory allocation failed.", mfc::MB_OK);

@@ -121,6 +121,43 @@ TEST(BarGraphDrawer, TheHundredLineIsDrawnOverTheBarAndNoGreyLineAtIt)
     }
 }
 
+TEST(BarGraphDrawer, ACellPaintedBeforeItsHeaderDrawsInsideItself)
+{
+    // No header drawn yet (no grid), or the grid of a column elsewhere.
+    for (const bool laidOutElsewhere : {false, true}) {
+        SCOPED_TRACE(laidOutElsewhere);
+        CBarGraphReportColItemBarDrawer drawer;
+        drawer.SetMaximum(120);
+        drawer.SetIntervalCount(6);
+        if (laidOutElsewhere) {
+            for (int i = 0; i <= 6; ++i)
+                drawer.SetGridX(i, 2 + i * 10);
+        }
+        QImage image(320, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        FixedBar bar(300); // past the scale: the arrow too
+        CXTPReportColumn column(0, QStringLiteral("bars"), 200);
+        CXTPReportRecordItemText item;
+        item.SetItemData(reinterpret_cast<std::intptr_t>(static_cast<IBarGraphColumnItemProperties*>(&bar)));
+        {
+            QPainter painter(&image);
+            XTP_REPORTRECORDITEM_DRAWARGS args;
+            args.painter = &painter;
+            args.column = &column;
+            args.item = &item;
+            args.rect = QRect(100, 0, 200, 40);
+            drawer.DrawCell(args);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+        }
+        EXPECT_GT(drawer.GetGridX(0), 100);
+        EXPECT_LT(drawer.GetGridX(6), 300);
+        EXPECT_EQ(image.pixelColor(drawer.GetGridX(0) + 20, 20), kBlue);
+    }
+}
+
 TEST(BarGraphDrawer, TheScaleSpansTheHeaderAndSaysRdaAiAfterHundredWhereItFits)
 {
     QImage image(900, 30, QImage::Format_RGB32);

@@ -219,7 +219,8 @@ TEST_P(GraphSections, TheRecipeReportMakesEachGraphSectionWithItsTitleAndSelecti
         bool page;     // begins on a fresh page
         const char* text;
     } cases[] = {{51, "Bar Graph", true, false, "Bar Graph Report\r\n"},
-                 {52, "Calories and Fats Pie Chart", false, true, "Source of Total Calories\r\n"},
+                 {52, "Calories and Fats Pie Chart", false, true,
+                  "Calories and Fats Pie Chart:\r\nSource of Total Calories\r\n"},
                  {53, "Calories and Fats Bar Graph", false, false, "Calories and Fats Bar Graph:\r\n"},
                  {54, "Source of Total Calories", true, false, ""},
                  {55, "Source of Calories from Fat", true, false, ""}};

@@ -203,7 +203,7 @@ TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
         ASSERT_NE(section, nullptr) << m.id;
         EXPECT_EQ(section->GetTitle(), m.title);
     }
-    for (const int id : {1, 5, 13, 21, 71})
+    for (const int id : {1, 5, 13, 71})
         EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
 
     std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
