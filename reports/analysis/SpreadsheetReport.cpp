@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kGramMeasure = 8;
+constexpr int kServingMeasure = 31;
 constexpr int kWholeItemMeasure = 99;
 // No foodlist item has it.
 constexpr int kRecipeRowKey = -1;
@@ -226,6 +228,12 @@ void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
     m_reportItem = CreateRecipeItemForFood(asRecipe->GetRawServingWeight(), kGramMeasure, *m_reportFood);
     if (!m_reportItem)
         return;
+    // The copy holds the raw ingredients of one serving now. Its row asks
+    // for that serving, so that the cooked yield and the losses count once
+    // (the raw grams would be read as grams of the finished recipe).
+    CBaseFoodMeasure serving;
+    m_reportItem->SetAmount(CMeasuredQuantity(
+        1.0, m_reportFood->GetMeasureByKey(kServingMeasure, serving) ? kServingMeasure : kWholeItemMeasure));
     // The recipe's row shows one serving; its items show what each brings
     // to that serving.
     CXTPReportRecord* recipeRecord = ItemRecord(*this, *m_reportItem, false, {});

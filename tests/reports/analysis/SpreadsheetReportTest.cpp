@@ -599,9 +599,30 @@ TEST_P(RecipeSpreadsheet, EachAdjustmentRowShowsWhatItTakesFromTheServing)
         const double serving = Recipe().GetRawServingWeight() / kTotal;
         ASSERT_GT(serving, 0.2);
         CReportControl& control = *Section(c.labelRounded).GetReportControl();
-        CXTPReportRecords* below = control.GetRecords()->GetAt(0)->GetChilds();
+        CXTPReportRecord* recipeRow = control.GetRecords()->GetAt(0);
+        CXTPReportRecords* below = recipeRow->GetChilds();
         // The two items first.
         ASSERT_EQ(below->GetCount(), 2 + static_cast<int>(c.rows.size()));
+        // The serving's row is the recipe's analysis of a serving: its
+        // items less what the adjustments take from them.
+        for (const int key : keys) {
+            if (c.labelRounded)
+                break;
+            SCOPED_TRACE(key);
+            const int column = Column(control, key);
+            double kept = 0;
+            for (int r = 0; r < below->GetCount(); ++r) {
+                const std::string text = Cell(below->GetAt(r), column);
+                if (r < 2)
+                    kept += std::stod(text);
+                else if (!text.empty())
+                    kept -= std::stod(text.substr(2));
+            }
+            const double shown = std::stod(Cell(recipeRow, column));
+            EXPECT_NEAR(shown, Recipe().GetDefaultNutrientValue(key, 1, nullptr, nullptr),
+                        0.05 + 1e-6 * shown);
+            EXPECT_NEAR(shown, kept, 0.3);
+        }
         for (std::size_t r = 0; r < c.rows.size(); ++r) {
             const Row& expected = c.rows[r];
             SCOPED_TRACE(expected.title);
