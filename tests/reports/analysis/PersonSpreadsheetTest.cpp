@@ -9,6 +9,7 @@
 #include "foundation/text/DisplayText.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
+#include "platform/mfc/Frames.h"
 #include "reports/analysis/SpreadsheetWindows.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -247,6 +248,23 @@ TEST_P(PersonSpreadsheet, ThePersonsSectionExportsTheRowsWhenSelected)
     choice.Selected.RemoveAll();
     prefs->preferences.SetReportSectionList(3, 1, choice);
     EXPECT_FALSE(made->IsSelected(0));
+}
+
+TEST_P(PersonSpreadsheet, TheWindowOpensOnceUnderThePersonsNameAndExportsItsRows)
+{
+    CPersonSpreadsheetReportView* opened = CSpreadsheetCommands::OpenPersonSpreadsheet(*document);
+    ASSERT_NE(opened, nullptr);
+    // Asked again, the open window comes forward.
+    EXPECT_EQ(CSpreadsheetCommands::OpenPersonSpreadsheet(*document), opened);
+    mfc::CFrameWnd* frame = opened->GetParentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWindowText(), "Spreadsheet: Ann Lee");
+    const std::string text = opened->GetReportText('\t');
+    EXPECT_EQ(text.rfind("Spreadsheet\r\nItem Name\t", 0), 0u) << text;
+    for (const char* row : {"\r\nAnn Lee", "\r\n    Tuesday", "\r\nAverage\t", "\r\n% Recommendation\t"})
+        EXPECT_NE(text.find(row), std::string::npos) << row << "\n" << text;
+    document->RemoveView(opened);
+    delete frame;
 }
 
 KORVANA_ON_BOTH_BACKENDS(PersonSpreadsheet);
