@@ -27,8 +27,9 @@ namespace {
 constexpr int kGramMeasure = 8;
 constexpr int kServingMeasure = 31;
 constexpr int kWholeItemMeasure = 99;
-// No foodlist item has it.
-constexpr int kRecipeRowKey = -1;
+// The row of the document's own item (a serving of the recipe, the diet
+// log): no foodlist item has it.
+constexpr int kDocumentRowKey = -1;
 constexpr ReportColor kNoDataTotalColor = 0x210CC6; // RGB(198, 12, 33)
 constexpr int kPercentUnit = -2;
 constexpr int kLossType = 0;
@@ -240,7 +241,7 @@ void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
     // The serving's item is new at every rebuild: its row is found again
     // by a key of its own, so that it stays as the user left it.
     if (recipeRecord->GetItemCount() > 0)
-        recipeRecord->GetItem(0)->SetItemData(kRecipeRowKey);
+        recipeRecord->GetItem(0)->SetItemData(kDocumentRowKey);
     control->AddRecord(recipeRecord);
     if (CFoodlist* items = m_reportItem->GetFoodlist()) {
         CFoodlistReport::AddFoodlistRows(*this, control, recipeRecord, *items, false, nullptr);
@@ -417,7 +418,7 @@ void CPersonSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
     if (control->GetRecords()->GetCount() > 0) {
         CXTPReportRecord* logRecord = control->GetRecords()->GetAt(0);
         if (logRecord->GetItemCount() > 0)
-            logRecord->GetItem(0)->SetItemData(kRecipeRowKey);
+            logRecord->GetItem(0)->SetItemData(kDocumentRowKey);
         logRecord->SetExpanded(true);
     }
     if (KeepItemCaptions())
