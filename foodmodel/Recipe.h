@@ -246,6 +246,21 @@ public:
     {
         return m_YieldLossCalculator.GetLossFraction(nutrientKey);
     }
+    // The adjustment of a kind (0 moisture, 1 fat, 2 processing) as the
+    // reports show it: its type (0 loss, 1 target; -1 once reset), amount and unit
+    // (a measure key, or -2 for percent). False for another kind, the
+    // outputs then unchanged.
+    bool GetYieldAdjustmentValues(int kind, int& type, double& amount, int& unit) const
+    {
+        return m_YieldAdjustments.GetAdjustment(kind, type, amount, unit);
+    }
+    // The share of the key's whole-recipe amount (cooked yield applied, no
+    // losses) that each loss takes away, as the last CalculateYieldLosses
+    // worked it out: 0 when the moisture or fat loss leaves the key alone; a
+    // key without a processing share of its own loses the general one.
+    double GetMoistureLossFraction(int nutrientKey) const { return GetMoistureLoss(nutrientKey); }
+    double GetFatLossFraction(int nutrientKey) const { return GetFatLoss(nutrientKey); }
+    double GetProcessingLossFraction(int nutrientKey) const { return GetProcessingLoss(nutrientKey); }
     // Whether the active adjustment of a type can be met by the recipe; the
     // message says why not.
     bool CheckYieldAdjustment(int type, std::string& message);

@@ -70,73 +70,11 @@ CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
 
 CRecipeSpreadsheetReportSection::CRecipeSpreadsheetReportSection(CDocumentReportHandler* handler,
                                                                  bool labelRounded)
-    : CReportControlSection(handler,
-                            labelRounded ? kRecipeLabelRoundedSpreadsheetSection : kRecipeSpreadsheetSection,
-                            labelRounded ? "Spreadsheet (Label Rounded)" : "Spreadsheet", 1, true, true),
+    : CSpreadsheetReportSection(
+          handler, labelRounded ? kRecipeLabelRoundedSpreadsheetSection : kRecipeSpreadsheetSection,
+          labelRounded ? "Spreadsheet (Label Rounded)" : "Spreadsheet"),
       m_spreadsheet(labelRounded)
 {
-}
-
-bool CRecipeSpreadsheetReportSection::IsSelected(int)
-{
-    const int id =
-        m_spreadsheet.IsLabelRounded() ? kRecipeLabelRoundedSpreadsheetSection : kRecipeSpreadsheetSection;
-    return ReportPreferences().GetSelectedReportSectionIds(2).HasKey(id);
-}
-
-void CRecipeSpreadsheetReportSection::SetupReportControl()
-{
-    CReportControlSection::SetupReportControl();
-    if (CReportControl* control = GetReportControl())
-        control->ShowHeader(true);
-}
-
-void CRecipeSpreadsheetReportSection::AttachDocument()
-{
-    CDocumentReportHandler* handler = GetDocumentReportHandler();
-    if (handler != nullptr && GetReportControl() != nullptr &&
-        m_spreadsheet.GetReportControl() != GetReportControl())
-        m_spreadsheet.Attach(GetReportControl(), handler->GetDocument(), nullptr);
-}
-
-void CRecipeSpreadsheetReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
-                                                    QWidget* view)
-{
-    if (GetReportControl() != nullptr)
-        m_spreadsheet.Attach(GetReportControl(), document, view);
-    CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
-}
-
-void CRecipeSpreadsheetReportSection::Refresh(std::uint32_t hint)
-{
-    CReportControl* control = GetReportControl();
-    if (m_treeViewControl != nullptr) {
-        CReportControlSection::Refresh(hint);
-        MirrorExpandedRows(m_tree, m_treeViewControl, control);
-        return;
-    }
-    const int token =
-        control != nullptr && control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
-    CReportControlSection::Refresh(hint);
-    if (token != -1)
-        m_tree.RestoreTreeState(control, token);
-}
-
-void CRecipeSpreadsheetReportSection::UpdateColumns()
-{
-    AttachDocument();
-    if (CReportControl* control = GetReportControl())
-        m_spreadsheet.UpdateColumns(control);
-}
-
-void CRecipeSpreadsheetReportSection::UpdateRecords()
-{
-    AttachDocument();
-    CReportControl* control = GetReportControl();
-    if (control == nullptr)
-        return;
-    m_spreadsheet.UpdateRecords(control);
-    FitColumnsToTexts(*control);
 }
 
 void FitColumnsToTexts(CXTPReportControl& control)
@@ -168,11 +106,6 @@ void FitColumnsToTexts(CXTPReportControl& control)
         if (width > column->GetWidth())
             column->SetWidth(width);
     }
-}
-
-std::string CRecipeSpreadsheetReportSection::GetExportText(int)
-{
-    return m_spreadsheet.GetTitledReportText('\t');
 }
 
 // ---------------------------------------------------------------- view

@@ -35,33 +35,15 @@ public:
 };
 
 // 47 and 48: the recipe's spreadsheet as a section of its report.
-// With a stand-alone spreadsheet of the document open, a rebuild takes the
-// rows that view has expanded (its sort comes with the section list).
-class CRecipeSpreadsheetReportSection : public CReportControlSection,
-                                        public ITreeViewReportsReportControlSection
+class CRecipeSpreadsheetReportSection : public CSpreadsheetReportSection
 {
 public:
     CRecipeSpreadsheetReportSection(CDocumentReportHandler* handler, bool labelRounded);
-    CReportControlHandler* GetReportHandler() override { return &m_spreadsheet; }
+    CSpreadsheetReportHandler& GetSpreadsheetReportHandler() override { return m_spreadsheet; }
     CRecipeSpreadsheetReportHandler& GetSpreadsheetHandler() { return m_spreadsheet; }
-    bool IsSelected(int) override;
-    void SetupReportControl() override;
-    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
-    // A rebuild keeps the rows the user expanded or collapsed.
-    void Refresh(std::uint32_t hint) override;
-    void UpdateColumns() override;
-    void UpdateRecords() override;
-    std::string GetExportText(int flags) override;
-    CTreeViewReportHandler& GetTreeView() { return m_tree; }
-    void SetTreeViewControl(CXTPReportControl* control) override { m_treeViewControl = control; }
 
 private:
-    void AttachDocument();
-
     CRecipeSpreadsheetReportHandler m_spreadsheet;
-    CTreeViewReportHandler m_tree;
-    // The stand-alone view's control; cleared when that view closes.
-    QPointer<CXTPReportControl> m_treeViewControl;
 };
 
 // Widens the columns that are too narrow for their caption or cells.

@@ -3,14 +3,19 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/StandardProfile.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "persons/Person.h"
 #include "refdata/records/NutrientListOrder.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/FoodlistReport.h"
@@ -20,10 +25,16 @@
 namespace {
 
 constexpr int kGramMeasure = 8;
+constexpr int kServingMeasure = 31;
 constexpr int kWholeItemMeasure = 99;
-// No foodlist item has it.
-constexpr int kRecipeRowKey = -1;
+// The row of the document's own item (a serving of the recipe, the diet
+// log): no foodlist item has it.
+constexpr int kDocumentRowKey = -1;
 constexpr ReportColor kNoDataTotalColor = 0x210CC6; // RGB(198, 12, 33)
+constexpr int kPercentUnit = -2;
+constexpr int kLossType = 0;
+constexpr int kTargetType = 1;
+constexpr int kFirstNutrientColumn = 3;
 
 const CLabelOptionStore* LabelRules(CBaseFoodInterface* recipe)
 {
@@ -76,33 +87,36 @@ std::string PercentRecommendationTitle(int compareKey)
     return title;
 }
 
+std::string YieldAdjustmentRowTitle(int kind, int type)
+{
+    static const char* const kinds[] = {"Moisture Adjustment", "Fat Adjustment", "Processing Adjustment"};
+    if (kind < 0 || kind > 2 || (type != kLossType && type != kTargetType))
+        return {};
+    return std::string(kinds[kind]) + (type == kLossType ? ": Loss" : ": Target");
+}
+
 CSpreadsheetReportControl::CSpreadsheetReportControl() : CReportControl(nullptr)
 {
     SetRowCompareFunc(&CReportControl::CompareRows);
     setAcceptDrops(false);
 }
 
-CRecipeSpreadsheetReportHandler::CRecipeSpreadsheetReportHandler(bool labelRounded)
-    : m_labelRounded(labelRounded)
-{
-}
+// ---------------------------------------------------------------- both kinds
 
-CRecipeSpreadsheetReportHandler::~CRecipeSpreadsheetReportHandler() = default;
-
-CReportControl* CRecipeSpreadsheetReportHandler::CreateReportControl(int)
+CReportControl* CSpreadsheetReportHandler::CreateReportControl(int)
 {
     return new CSpreadsheetReportControl;
 }
 
-void CRecipeSpreadsheetReportHandler::Attach(CXTPReportControl* control, void* document, void* view)
+void CSpreadsheetReportHandler::Attach(CXTPReportControl* control, void* document, void* view)
 {
     CReportControlHandler::Attach(control, document, view);
-    m_document.SetDocument(static_cast<mfc::CDocument*>(document));
+    if (CReportFoodlistDocumentHandler* handler = GetDocumentHandler())
+        handler->SetDocument(static_cast<mfc::CDocument*>(document));
 }
 
-std::vector<int> CRecipeSpreadsheetReportHandler::GetNutrientKeys() const
+std::vector<int> CSpreadsheetReportHandler::NutrientsToView() const
 {
-    std::vector<int> keys;
     std::vector<int> chosen = m_nutrientKeys;
     if (chosen.empty()) {
         // The nutrients the user chose to view, in their stored order.
@@ -114,14 +128,72 @@ std::vector<int> CRecipeSpreadsheetReportHandler::GetNutrientKeys() const
     }
     if (chosen.empty())
         chosen = CRecipeItemsReportHandler::NutrientKeys();
-
+    std::vector<int> keys;
     for (const int key : chosen) {
-        if (IsNutrientCategoryKey(key))
-            continue;
-        if (m_labelRounded && ReportPreferences().ShowLabelNutrientsOnly != 0 && !IsOnLabel(GetItem(), key))
-            continue;
-        keys.push_back(key);
+        if (!IsNutrientCategoryKey(key))
+            keys.push_back(key);
     }
+    return keys;
+}
+
+void CSpreadsheetReportHandler::UpdateColumns(CXTPReportControl* control)
+{
+    std::vector<IColumnProperties*> columns;
+    for (const int entry : {kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure}) {
+        if (CFoodlistColumnProperties* column = CreateFoodlistDisplayColumn(entry, GetItem()))
+            columns.push_back(column);
+    }
+    const bool labelRounded = IsLabelRounded();
+    for (const int key : GetNutrientKeys()) {
+        const bool onLabel = labelRounded && IsOnLabel(GetItem(), key);
+        auto* column = new CFoodlistNutrientAmtColumnProperties(key, labelRounded, onLabel);
+        if (labelRounded)
+            column->SetLabelFood(GetItem());
+        columns.push_back(column);
+    }
+    RebuildColumns(*this, control, std::move(columns), true);
+}
+
+void CSpreadsheetReportHandler::AddPercentRecommendationRow(CXTPReportControl* control,
+                                                            const std::string& title)
+{
+    const int priority = control->GetRecords()->GetCount() + 1;
+    auto* record = new CXTPReportRecord;
+    const std::vector<int> keys = GetNutrientKeys();
+    const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        std::string text;
+        if (c == 0) {
+            text = title;
+        } else if (c >= firstNutrientColumn) {
+            const int key = keys[static_cast<std::size_t>(c - firstNutrientColumn)];
+            const double value = GetAnalysisValue(key);
+            const double recommended = GetRecommendationValue(key);
+            // A missing value or recommendation leaves the cell empty.
+            if (recommended > 0 && value >= 0)
+                text = FormatNutrientValueText(value / recommended * 100.0, -1, false);
+        }
+        auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
+        cell->SetSortPriority(priority);
+        record->AddItem(cell);
+    }
+    control->AddRecord(record);
+}
+
+// ---------------------------------------------------------------- recipe
+
+CRecipeSpreadsheetReportHandler::CRecipeSpreadsheetReportHandler(bool labelRounded)
+    : m_labelRounded(labelRounded)
+{
+}
+
+CRecipeSpreadsheetReportHandler::~CRecipeSpreadsheetReportHandler() = default;
+
+std::vector<int> CRecipeSpreadsheetReportHandler::GetNutrientKeys() const
+{
+    std::vector<int> keys = NutrientsToView();
+    if (m_labelRounded && ReportPreferences().ShowLabelNutrientsOnly != 0)
+        std::erase_if(keys, [this](int key) { return !IsOnLabel(GetItem(), key); });
     return keys;
 }
 
@@ -135,23 +207,6 @@ double CRecipeSpreadsheetReportHandler::GetRecommendationValue(int nutrientKey) 
 {
     auto* recipe = dynamic_cast<CRecipe*>(GetItem());
     return recipe != nullptr ? recipe->GetCompareValueFromSource(nutrientKey, 1) : -1.0;
-}
-
-void CRecipeSpreadsheetReportHandler::UpdateColumns(CXTPReportControl* control)
-{
-    std::vector<IColumnProperties*> columns;
-    for (const int entry : {kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure}) {
-        if (CFoodlistColumnProperties* column = CreateFoodlistDisplayColumn(entry, GetItem()))
-            columns.push_back(column);
-    }
-    for (const int key : GetNutrientKeys()) {
-        const bool onLabel = m_labelRounded && IsOnLabel(GetItem(), key);
-        auto* column = new CFoodlistNutrientAmtColumnProperties(key, m_labelRounded, onLabel);
-        if (m_labelRounded)
-            column->SetLabelFood(GetItem());
-        columns.push_back(column);
-    }
-    RebuildColumns(*this, control, std::move(columns), true);
 }
 
 void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
@@ -174,22 +229,89 @@ void CRecipeSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
     m_reportItem = CreateRecipeItemForFood(asRecipe->GetRawServingWeight(), kGramMeasure, *m_reportFood);
     if (!m_reportItem)
         return;
+    // The copy holds the raw ingredients of one serving now. Its row asks
+    // for that serving, so that the cooked yield and the losses count once
+    // (the raw grams would be read as grams of the finished recipe).
+    CBaseFoodMeasure serving;
+    m_reportItem->SetAmount(CMeasuredQuantity(
+        1.0, m_reportFood->GetMeasureByKey(kServingMeasure, serving) ? kServingMeasure : kWholeItemMeasure));
     // The recipe's row shows one serving; its items show what each brings
     // to that serving.
     CXTPReportRecord* recipeRecord = ItemRecord(*this, *m_reportItem, false, {});
     // The serving's item is new at every rebuild: its row is found again
     // by a key of its own, so that it stays as the user left it.
     if (recipeRecord->GetItemCount() > 0)
-        recipeRecord->GetItem(0)->SetItemData(kRecipeRowKey);
+        recipeRecord->GetItem(0)->SetItemData(kDocumentRowKey);
     control->AddRecord(recipeRecord);
     if (CFoodlist* items = m_reportItem->GetFoodlist()) {
         CFoodlistReport::AddFoodlistRows(*this, control, recipeRecord, *items, false, nullptr);
         recipeRecord->SetExpanded(true);
     }
-    if (!m_labelRounded || ReportPreferences().ShowTotalRow != 0)
+    if (!m_labelRounded || ReportPreferences().ShowTotalRow != 0) {
+        for (const int kind : {CYield::kMoisture, CYield::kFat, CYield::kProcessing})
+            AddAdjustmentRow(recipeRecord, kind);
         AddTotalRow(control);
-    if (!m_labelRounded || ReportPreferences().ShowPercentRecommendationRow != 0)
-        AddPercentRecommendationRow(control);
+    }
+    int compareKind = 0;
+    if ((!m_labelRounded || ReportPreferences().ShowPercentRecommendationRow != 0) &&
+        asRecipe->GetCompareType(compareKind)) {
+        // A person compared with is named by no standard profile.
+        AddPercentRecommendationRow(control,
+                                    PercentRecommendationTitle(compareKind == CCompare::kStandardProfile
+                                                                   ? asRecipe->GetCompareItemKey().GetKey()
+                                                                   : -1));
+    }
+}
+
+void CRecipeSpreadsheetReportHandler::AddAdjustmentRow(CXTPReportRecord* parent, int kind)
+{
+    // The serving's copy: its losses are the recipe's, on one serving.
+    auto* recipe = m_reportItem != nullptr ? dynamic_cast<CRecipe*>(m_reportItem->GetFood()) : nullptr;
+    if (recipe == nullptr)
+        return;
+    int type = -1;
+    double amount = -1;
+    int unit = 0;
+    if (!recipe->GetYieldAdjustmentValues(kind, type, amount, unit))
+        return;
+    // A loss of nothing changes nothing; a target of 0 still is one.
+    if (!((type == kLossType && amount > 0) || (type == kTargetType && amount >= 0)))
+        return;
+    const int priority = parent->GetChilds()->GetCount() + 1;
+    const CPreferences& preferences = ReportPreferences();
+    const QColor text = ToQColor(preferences.YieldAdjustmentTextColor);
+    const QColor background = ToQColor(preferences.YieldAdjustmentBackgroundColor);
+    auto* record = new CXTPReportRecord;
+    const auto add = [&](const std::string& caption) {
+        auto* cell = new CXTPReportRecordItemText(QString::fromStdString(caption));
+        cell->SetSortPriority(priority);
+        cell->SetTextColor(text);
+        cell->SetBackgroundColor(background);
+        record->AddItem(cell);
+    };
+    add(YieldAdjustmentRowTitle(kind, type));
+    add(FormatNumberText(amount, -1, false));
+    add(unit == kPercentUnit ? std::string("Percent") : GetMeasureName(unit));
+    const std::vector<int> keys = GetNutrientKeys();
+    const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
+    for (int c = kFirstNutrientColumn; c < GetColumnCount(); ++c) {
+        std::string caption;
+        if (c >= firstNutrientColumn) {
+            const int key = keys[static_cast<std::size_t>(c - firstNutrientColumn)];
+            // The serving's amount before any loss, cooked yield applied.
+            CNutrientFormatOption whole(1.0, kWholeItemMeasure, CNutrientFormatOption::kApplyCookedYield,
+                                        CNutrientFormatOption::kStoredElseComputed);
+            const double value = m_reportItem->GetNutrientValue(key, whole);
+            const double fraction = kind == CYield::kMoisture ? recipe->GetMoistureLossFraction(key)
+                                    : kind == CYield::kFat    ? recipe->GetFatLossFraction(key)
+                                                              : recipe->GetProcessingLossFraction(key);
+            const double lost = value * fraction;
+            if (value > 0 && fraction > 0 && lost > 0)
+                caption = "- " + FormatNumberText(std::fabs(lost), -1, false);
+        }
+        add(caption);
+    }
+    parent->GetChilds()->Add(record);
 }
 
 void CRecipeSpreadsheetReportHandler::AddTotalRow(CXTPReportControl* control)
@@ -215,38 +337,7 @@ void CRecipeSpreadsheetReportHandler::AddTotalRow(CXTPReportControl* control)
     control->AddRecord(record);
 }
 
-void CRecipeSpreadsheetReportHandler::AddPercentRecommendationRow(CXTPReportControl* control)
-{
-    auto* recipe = dynamic_cast<CRecipe*>(GetItem());
-    int kind = 0;
-    if (recipe == nullptr || !recipe->GetCompareType(kind))
-        return;
-    const int priority = control->GetRecords()->GetCount() + 1;
-    auto* record = new CXTPReportRecord;
-    const std::vector<int> keys = GetNutrientKeys();
-    const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        std::string text;
-        if (c == 0) {
-            // A person compared with is named by no standard profile.
-            text = PercentRecommendationTitle(
-                kind == CCompare::kStandardProfile ? recipe->GetCompareItemKey().GetKey() : -1);
-        } else if (c >= firstNutrientColumn) {
-            const int key = keys[static_cast<std::size_t>(c - firstNutrientColumn)];
-            const double value = GetAnalysisValue(key);
-            const double recommended = GetRecommendationValue(key);
-            // A missing value or recommendation leaves the cell empty.
-            if (recommended > 0 && value >= 0)
-                text = FormatNutrientValueText(value / recommended * 100.0, -1, false);
-        }
-        auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
-        cell->SetSortPriority(priority);
-        record->AddItem(cell);
-    }
-    control->AddRecord(record);
-}
-
-std::string CRecipeSpreadsheetReportHandler::GetTitledReportText(char separator)
+std::string CSpreadsheetReportHandler::GetTitledReportText(char separator)
 {
     CXTPReportControl* control = GetReportControl();
     std::string text = "Spreadsheet\r\n";
@@ -261,4 +352,181 @@ std::string CRecipeSpreadsheetReportHandler::GetTitledReportText(char separator)
     text += "\r\n";
     text += Crlf(CUlvoView::GetReportControlText(control, separator, 0, columns, 0));
     return text + "\r\n";
+}
+
+// ---------------------------------------------------------------- person
+
+CPersonSpreadsheetReportHandler::CPersonSpreadsheetReportHandler() = default;
+
+CPersonSpreadsheetReportHandler::~CPersonSpreadsheetReportHandler() = default;
+
+CPerson* CPersonSpreadsheetReportHandler::GetPerson() const
+{
+    return dynamic_cast<CPerson*>(m_document.GetPerson());
+}
+
+CBaseFoodInterface* CPersonSpreadsheetReportHandler::GetItem() const
+{
+    CPerson* person = GetPerson();
+    return person != nullptr ? person->GetDietLog() : nullptr;
+}
+
+double CPersonSpreadsheetReportHandler::GetAnalysisValue(int nutrientKey) const
+{
+    CPerson* person = GetPerson();
+    if (person == nullptr)
+        return -1;
+    // A day index outside the log asks for the average per included day.
+    CNutrientFormatOption request(1.0, kWholeItemMeasure, CNutrientFormatOption::kPlain,
+                                  CNutrientFormatOption::kStoredElseComputed);
+    return person->GetDailyIntakeValue(nutrientKey, -1, request);
+}
+
+double CPersonSpreadsheetReportHandler::GetRecommendationValue(int nutrientKey) const
+{
+    CPerson* person = GetPerson();
+    return person != nullptr ? person->GetRecommendationValue(nutrientKey, CPerson::kOverrideOrCalculated)
+                             : -1.0;
+}
+
+bool CPersonSpreadsheetReportHandler::KeepItemCaptions() const
+{
+    CPerson* person = GetPerson();
+    return person != nullptr && person->GetIncludedIntakeCount() > 1;
+}
+
+void CPersonSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
+{
+    control->ResetContent(false);
+    m_reportItem.reset();
+    m_reportFood.reset();
+    auto* log = dynamic_cast<CFoodlist*>(GetItem());
+    if (log == nullptr)
+        return;
+    CFoodlistAnalysisScope scope;
+    // The report works on a copy of the whole log; the person's stays as it is.
+    m_reportFood = log->Clone();
+    auto* copy = dynamic_cast<CFoodlist*>(m_reportFood.get());
+    if (copy == nullptr)
+        return;
+    m_reportItem = CreateListItemForFoodlist(1.0, kWholeItemMeasure, *copy);
+    if (!m_reportItem)
+        return;
+    CFoodlistReport::AddItem(*this, control, m_reportItem.get(), true, false, -1, nullptr);
+    // The log's item is new at every rebuild: its row is found again by a
+    // key of its own, so that it stays as the user left it.
+    if (control->GetRecords()->GetCount() > 0) {
+        CXTPReportRecord* logRecord = control->GetRecords()->GetAt(0);
+        if (logRecord->GetItemCount() > 0)
+            logRecord->GetItem(0)->SetItemData(kDocumentRowKey);
+        logRecord->SetExpanded(true);
+    }
+    if (KeepItemCaptions())
+        AddAverageRow(control);
+    AddPercentRecommendationRow(control, "% Recommendation");
+}
+
+void CPersonSpreadsheetReportHandler::AddAverageRow(CXTPReportControl* control)
+{
+    const int priority = control->GetRecords()->GetCount() + 1;
+    auto* record = new CXTPReportRecord;
+    const std::vector<int> keys = GetNutrientKeys();
+    const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        std::string text;
+        if (c == 0) {
+            text = "Average";
+        } else if (c >= firstNutrientColumn) {
+            const double value =
+                m_reportItem->GetAverageNutrientValue(keys[static_cast<std::size_t>(c - firstNutrientColumn)],
+                                                      CNutrientFormatOption::kStoredElseComputed);
+            if (value > -1)
+                text = FormatNutrientValueText(value, -1, false);
+        }
+        auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
+        cell->SetSortPriority(priority);
+        record->AddItem(cell);
+    }
+    control->AddRecord(record);
+}
+
+// ---------------------------------------------------------------- sections
+
+CSpreadsheetReportSection::CSpreadsheetReportSection(CDocumentReportHandler* handler, int id,
+                                                     std::string title)
+    : CReportControlSection(handler, id, std::move(title), 1, true, true)
+{
+}
+
+bool CSpreadsheetReportSection::IsSelected(int)
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    return handler != nullptr &&
+           ReportPreferences().GetSelectedReportSectionIds(handler->GetDocumentType()).HasKey(GetId());
+}
+
+void CSpreadsheetReportSection::SetupReportControl()
+{
+    CReportControlSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl())
+        control->ShowHeader(true);
+}
+
+void CSpreadsheetReportSection::AttachDocument()
+{
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    CSpreadsheetReportHandler& spreadsheet = GetSpreadsheetReportHandler();
+    if (handler != nullptr && GetReportControl() != nullptr &&
+        spreadsheet.GetReportControl() != GetReportControl())
+        spreadsheet.Attach(GetReportControl(), handler->GetDocument(), nullptr);
+}
+
+void CSpreadsheetReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth,
+                                              QWidget* view)
+{
+    if (GetReportControl() != nullptr)
+        GetSpreadsheetReportHandler().Attach(GetReportControl(), document, view);
+    CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+void CSpreadsheetReportSection::Refresh(std::uint32_t hint)
+{
+    CReportControl* control = GetReportControl();
+    if (m_treeViewControl != nullptr) {
+        CReportControlSection::Refresh(hint);
+        MirrorExpandedRows(m_tree, m_treeViewControl, control);
+        return;
+    }
+    const int token =
+        control != nullptr && control->GetRows()->GetCount() > 0 ? m_tree.SaveTreeState(control) : -1;
+    CReportControlSection::Refresh(hint);
+    if (token != -1)
+        m_tree.RestoreTreeState(control, token);
+}
+
+void CSpreadsheetReportSection::UpdateColumns()
+{
+    AttachDocument();
+    if (CReportControl* control = GetReportControl())
+        GetSpreadsheetReportHandler().UpdateColumns(control);
+}
+
+void CSpreadsheetReportSection::UpdateRecords()
+{
+    AttachDocument();
+    CReportControl* control = GetReportControl();
+    if (control == nullptr)
+        return;
+    GetSpreadsheetReportHandler().UpdateRecords(control);
+    FitColumnsToTexts(*control);
+}
+
+std::string CSpreadsheetReportSection::GetExportText(int)
+{
+    return GetSpreadsheetReportHandler().GetTitledReportText('\t');
+}
+
+CPersonSpreadsheetReportSection::CPersonSpreadsheetReportSection(CDocumentReportHandler* handler)
+    : CSpreadsheetReportSection(handler, kPersonSpreadsheetSection, "Spreadsheet")
+{
 }

@@ -3,6 +3,7 @@
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoMainFrame.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/DocView.h"
@@ -18,6 +19,7 @@
 KORVANA_IMPLEMENT_DYNAMIC(CSpreadsheetReportView, CReportsReportControlView)
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeSpreadsheetReportView, CSpreadsheetReportView)
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeSpreadsheetLabelRoundedReportView, CSpreadsheetReportView)
+KORVANA_IMPLEMENT_DYNCREATE(CPersonSpreadsheetReportView, CSpreadsheetReportView)
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeSpreadsheetLabelRoundedReportChildFrame, CReportChildFrame)
 
 namespace {
@@ -52,8 +54,25 @@ mfc::CDocTemplate& LabelRoundedSpreadsheetTemplate()
     return spreadsheet;
 }
 
+mfc::CDocTemplate& PersonSpreadsheetTemplate()
+{
+    static mfc::CMultiDocTemplate spreadsheet(
+        ID_REPORT_RECIPE_SPREADSHEET,
+        "Person\n\nPerson\nPerson(*.per)\n.per\nPerson.Document\nPerson Document",
+        KORVANA_RUNTIME_CLASS(CPersonDoc), KORVANA_RUNTIME_CLASS(CChildFrame),
+        KORVANA_RUNTIME_CLASS(CPersonSpreadsheetReportView));
+    return spreadsheet;
+}
+
+CPersonDoc* ActivePersonDocument()
+{
+    CUlvoApp* app = GetUlvoApp();
+    mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
+    return frame != nullptr ? dynamic_cast<CPersonDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
 template <typename View>
-View* OpenView(mfc::CDocTemplate& docTemplate, CRecipeDoc& document)
+View* OpenView(mfc::CDocTemplate& docTemplate, mfc::CDocument& document)
 {
     for (mfc::CView* view : document.GetViews()) {
         if (auto* found = dynamic_cast<View*>(view)) {
@@ -90,11 +109,11 @@ CSpreadsheetReportView::CSpreadsheetReportView(bool labelRounded) : m_labelRound
 void CSpreadsheetReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
-    CRecipeSpreadsheetReportHandler& handler = GetSpreadsheetHandler();
+    CSpreadsheetReportHandler& handler = GetSpreadsheetHandler();
     handler.SetPrintView(this);
     handler.Attach(GetReportControl(), GetDocument(), this);
     GetReportControl()->SetRowCompareFunc(&CReportControl::CompareRows);
-    // The item rows sit under the recipe's row: a sort orders them, as the
+    // The item rows sit under the document's row: a sort orders them, as the
     // printed section does.
     GetReportControl()->SetSortRecordChilds(true);
     GetReportControl()->setAcceptDrops(false);
@@ -273,8 +292,12 @@ CSpreadsheetCommands::CSpreadsheetCommands()
     OnCommand(ID_REPORT_RECIPE_SPREADSHEET, [] {
         if (CRecipeDoc* document = ActiveRecipeDocument())
             OpenRecipeSpreadsheet(*document);
+        else if (CPersonDoc* person = ActivePersonDocument())
+            OpenPersonSpreadsheet(*person);
     });
-    OnUpdateCommandUI(ID_REPORT_RECIPE_SPREADSHEET, enabled);
+    OnUpdateCommandUI(ID_REPORT_RECIPE_SPREADSHEET, [](mfc::CCmdUI* ui) {
+        ui->Enable(ActiveRecipeDocument() != nullptr || ActivePersonDocument() != nullptr);
+    });
     OnCommand(ID_REPORT_RECIPE_SPREADSHEET_LABEL_ROUNDED, [] {
         if (CRecipeDoc* document = ActiveRecipeDocument())
             OpenRecipeLabelRoundedSpreadsheet(*document);
@@ -291,4 +314,9 @@ CRecipeSpreadsheetLabelRoundedReportView*
 CSpreadsheetCommands::OpenRecipeLabelRoundedSpreadsheet(CRecipeDoc& document)
 {
     return OpenView<CRecipeSpreadsheetLabelRoundedReportView>(LabelRoundedSpreadsheetTemplate(), document);
+}
+
+CPersonSpreadsheetReportView* CSpreadsheetCommands::OpenPersonSpreadsheet(CPersonDoc& document)
+{
+    return OpenView<CPersonSpreadsheetReportView>(PersonSpreadsheetTemplate(), document);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The recipe's spreadsheets in windows of their own beside the recipe's
-// window: the plain one and the label-rounded one with its option pane
-// (label nutrients only, the Total row, the percent row). Both print and
-// export through the recipe report's spreadsheet sections.
+// The spreadsheets in windows of their own beside the document's window:
+// a recipe's plain one and its label-rounded one with its option pane
+// (label nutrients only, the Total row, the percent row), and a person's.
+// They print and export through their report's spreadsheet sections.
 
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/ReportChildFrame.h"
@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+class CPersonDoc;
 class CRecipeDoc;
 class QCheckBox;
 class QLabel;
@@ -31,7 +32,7 @@ class CSpreadsheetReportView : public CReportsReportControlView
     KORVANA_DECLARE_DYNAMIC(CSpreadsheetReportView)
 public:
     explicit CSpreadsheetReportView(bool labelRounded);
-    virtual CRecipeSpreadsheetReportHandler& GetSpreadsheetHandler() = 0;
+    virtual CSpreadsheetReportHandler& GetSpreadsheetHandler() = 0;
     void OnInitialUpdate() override;
     // Every change rebuilds columns and rows; the rows the user expanded
     // or collapsed and the top row stay.
@@ -54,6 +55,20 @@ public:
 
 private:
     CRecipeSpreadsheetReportHandler m_handler;
+};
+
+// A person's diet log; the program opens no person documents from its
+// menus, so it is reached from a person's window.
+class CPersonSpreadsheetReportView : public CSpreadsheetReportView
+{
+    KORVANA_DECLARE_DYNAMIC(CPersonSpreadsheetReportView)
+public:
+    CPersonSpreadsheetReportView() : CSpreadsheetReportView(false) {}
+    CPersonSpreadsheetReportHandler& GetSpreadsheetHandler() override { return m_handler; }
+    int GetReportSectionId() const override { return kPersonSpreadsheetSection; }
+
+private:
+    CPersonSpreadsheetReportHandler m_handler;
 };
 
 class CRecipeSpreadsheetLabelRoundedReportFormView;
@@ -116,7 +131,8 @@ private:
     CRecipeSpreadsheetLabelRoundedReportFormView* m_form = nullptr;
 };
 
-// Reports > Spreadsheet and Spreadsheet (Label Rounded) of the active recipe.
+// Reports > Spreadsheet of the active recipe or person and Spreadsheet
+// (Label Rounded) of the active recipe.
 class CSpreadsheetCommands : public mfc::CCmdTarget
 {
 public:
@@ -124,4 +140,5 @@ public:
     // The window, opened or brought forward.
     static CRecipeSpreadsheetReportView* OpenRecipeSpreadsheet(CRecipeDoc& document);
     static CRecipeSpreadsheetLabelRoundedReportView* OpenRecipeLabelRoundedSpreadsheet(CRecipeDoc& document);
+    static CPersonSpreadsheetReportView* OpenPersonSpreadsheet(CPersonDoc& document);
 };

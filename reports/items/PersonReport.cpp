@@ -12,6 +12,7 @@
 #include "printing/export/ReportTextExport.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
+#include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
 #include "reports/graphs/PersonGraphSections.h"
@@ -198,6 +199,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
             return new CPersonRecommendationsReportSection(this);
         case kPersonMultiColumnSection:
             return new CPersonMultiColumnReportSection(this);
+        case kPersonSpreadsheetSection:
+            return new CPersonSpreadsheetReportSection(this);
         default:
             // 15 to 21: the graph reports.
             return CreatePersonGraphReportSection(sectionId, this);

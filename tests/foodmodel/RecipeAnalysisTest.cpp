@@ -347,6 +347,62 @@ TEST_F(RecipeAnalysisTest, SetYieldAdjustmentCodes)
     EXPECT_EQ(recipe->GetWeightLossFraction(), 0);
 }
 
+TEST_F(RecipeAnalysisTest, EachAdjustmentsValuesAndTheShareEachLossTakesOfANutrient)
+{
+    // 60 g of water and 40 g of solids: 60 g moisture, 4 g fat, 4 g
+    // protein, 160 kcal.
+    std::unique_ptr<CRecipe> recipe = MakeRecipe(60, 40);
+    ASSERT_EQ(recipe->SetYieldAdjustment(2, 0, 5, kPercent, false), 0);
+    ASSERT_EQ(recipe->SetYieldAdjustment(0, 0, 10, kPercent, false), 0);
+    ASSERT_EQ(recipe->SetYieldAdjustment(1, 0, 1, kGram, false), 0);
+    recipe->CalculateYieldLosses();
+
+    const struct
+    {
+        int kind, type;
+        double amount;
+        int unit;
+    } adjustments[] = {{0, 0, 10, kPercent}, {1, 0, 1, kGram}, {2, 0, 5, kPercent}};
+    for (const auto& a : adjustments) {
+        int type = -9;
+        double amount = -9;
+        int unit = -9;
+        ASSERT_TRUE(recipe->GetYieldAdjustmentValues(a.kind, type, amount, unit)) << a.kind;
+        EXPECT_EQ(type, a.type) << a.kind;
+        EXPECT_EQ(amount, a.amount) << a.kind;
+        EXPECT_EQ(unit, a.unit) << a.kind;
+    }
+    int type = -9;
+    double amount = -9;
+    int unit = -9;
+    EXPECT_FALSE(recipe->GetYieldAdjustmentValues(3, type, amount, unit));
+    EXPECT_EQ(type, -9);
+
+    // Processing takes 5 % of everything; 10 % of the water goes from what
+    // processing left (5.7 of 60 g); 1 g of the 4 g of fat goes with its
+    // 9 kcal of 160.
+    const struct
+    {
+        int key;
+        double moisture, fat, processing;
+    } shares[] = {{kMoisture, 0.095, 0, 0.05},
+                  {kFat, 0, 0.25, 0.05},
+                  {kEnergy, 0, 9.0 / 160, 0.05},
+                  {kProtein, 0, 0, 0.05}};
+    for (const auto& s : shares) {
+        EXPECT_NEAR(recipe->GetMoistureLossFraction(s.key), s.moisture, 1e-9) << s.key;
+        EXPECT_NEAR(recipe->GetFatLossFraction(s.key), s.fat, 1e-9) << s.key;
+        EXPECT_NEAR(recipe->GetProcessingLossFraction(s.key), s.processing, 1e-9) << s.key;
+    }
+
+    // Cleared, the adjustments read as reset and take nothing.
+    recipe->ClearYieldAdjustments();
+    ASSERT_TRUE(recipe->GetYieldAdjustmentValues(0, type, amount, unit));
+    EXPECT_EQ(type, -1);
+    EXPECT_EQ(recipe->GetMoistureLossFraction(kMoisture), 0);
+    EXPECT_EQ(recipe->GetProcessingLossFraction(kProtein), 0);
+}
+
 TEST_F(RecipeAnalysisTest, GuardsAgainstMissingAndZeroAmounts)
 {
     // Everything lost (L = 1): the finished recipe weighs nothing and holds

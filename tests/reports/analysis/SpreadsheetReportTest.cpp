@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -496,6 +497,158 @@ TEST_P(RecipeSpreadsheet, ItemsOnTheClipboardAreNotPastedIntoTheWindow)
 
     clipboard->setText(before);
     document->RemoveView(window);
+}
+
+TEST_P(RecipeSpreadsheet, EachAdjustmentRowShowsWhatItTakesFromTheServing)
+{
+    // The whole recipe's amounts before any loss, from the foods' own values
+    // in the database: 200 g of apples and 120 g of milk.
+    const std::unique_ptr<CBaseFoodInterface> apple = stored.Load(kApple, 1);
+    const std::unique_ptr<CBaseFoodInterface> milk = stored.Load(kMilk, 1);
+    ASSERT_NE(apple, nullptr);
+    ASSERT_NE(milk, nullptr);
+    const auto whole = [&](int key) {
+        CNutrientFormatOption per100(100, kGram, CNutrientFormatOption::kPlain,
+                                     CNutrientFormatOption::kStoredElseComputed);
+        return 2.0 * apple->GetNutrientValue(key, per100) + 1.2 * milk->GetNutrientValue(key, per100);
+    };
+    constexpr double kTotal = 320;
+    const double water = whole(kMoisture);
+    ASSERT_GT(water, 0.8 * kTotal);
+    const std::vector<int> keys = {kEnergy, kProtein, kFat, kMoisture, kSodium};
+    const auto only = [](int key, double amount) { return std::map<int, double>{{key, amount}}; };
+    const auto everyKey = [&](double share) {
+        std::map<int, double> lost;
+        for (const int key : keys)
+            lost[key] = share * whole(key);
+        return lost;
+    };
+    struct Adjustment
+    {
+        int type, adjustmentClass;
+        double value;
+        int measure;
+    };
+    struct Row
+    {
+        std::string title;
+        // A percentage as given; grams scale with the serving as the
+        // amounts below do.
+        double amount;
+        std::string unit;
+        // Of the whole recipe; every other nutrient cell is empty.
+        std::map<int, double> lost;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Adjustment> adjustments;
+        bool labelRounded;
+        int totalRow;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"none", {}, false, 0, {}},
+        {"moisture lost, percent",
+         {{0, 0, 10, -2}},
+         false,
+         0,
+         {{"Moisture Adjustment: Loss", 10, "Percent", only(kMoisture, 0.1 * water)}}},
+        {"fat lost in grams: nine calories a gram go with it",
+         {{1, 0, 2, kGram}},
+         false,
+         0,
+         {{"Fat Adjustment: Loss", 2, GetMeasureName(kGram), {{kFat, 2.0}, {kEnergy, 18.0}}}}},
+        {"processing takes its share of everything",
+         {{2, 0, 5, -2}},
+         false,
+         0,
+         {{"Processing Adjustment: Loss", 5, "Percent", everyKey(0.05)}}},
+        {"a moisture percentage applies to what processing left",
+         {{2, 0, 5, -2}, {0, 0, 10, -2}},
+         false,
+         0,
+         {{"Moisture Adjustment: Loss", 10, "Percent", only(kMoisture, 0.1 * 0.95 * water)},
+          {"Processing Adjustment: Loss", 5, "Percent", everyKey(0.05)}}},
+        {"moisture target",
+         {{0, 1, 75, -2}},
+         false,
+         0,
+         {{"Moisture Adjustment: Target", 75, "Percent", only(kMoisture, (100 * water - 75 * kTotal) / 25)}}},
+        {"a target of nothing still is a row",
+         {{0, 1, 0, -2}},
+         false,
+         0,
+         {{"Moisture Adjustment: Target", 0, "Percent", {}}}},
+        {"a loss of nothing is none", {{1, 0, 0, -2}}, false, 0, {}},
+        {"label rounded without the Total row", {{0, 0, 10, -2}}, true, 0, {}},
+        {"label rounded with the Total row",
+         {{0, 0, 10, -2}},
+         true,
+         1,
+         {{"Moisture Adjustment: Loss", 10, "Percent", only(kMoisture, 0.1 * water)}}},
+    };
+    prefs->preferences.ShowLabelNutrientsOnly = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recipe().ClearYieldAdjustments();
+        for (const Adjustment& a : c.adjustments)
+            ASSERT_EQ(Recipe().SetYieldAdjustment(a.type, a.adjustmentClass, a.value, a.measure, true), 0);
+        Recipe().CalculateYieldLosses();
+        prefs->preferences.ShowTotalRow = c.totalRow;
+        // The rows stand for one serving of the raw ingredients.
+        const double serving = Recipe().GetRawServingWeight() / kTotal;
+        ASSERT_GT(serving, 0.2);
+        CReportControl& control = *Section(c.labelRounded).GetReportControl();
+        CXTPReportRecord* recipeRow = control.GetRecords()->GetAt(0);
+        CXTPReportRecords* below = recipeRow->GetChilds();
+        // The two items first.
+        ASSERT_EQ(below->GetCount(), 2 + static_cast<int>(c.rows.size()));
+        // The serving's row is the recipe's analysis of a serving: its
+        // items less what the adjustments take from them.
+        for (const int key : keys) {
+            if (c.labelRounded)
+                break;
+            SCOPED_TRACE(key);
+            const int column = Column(control, key);
+            double kept = 0;
+            for (int r = 0; r < below->GetCount(); ++r) {
+                const std::string text = Cell(below->GetAt(r), column);
+                if (r < 2)
+                    kept += std::stod(text);
+                else if (!text.empty())
+                    kept -= std::stod(text.substr(2));
+            }
+            const double shown = std::stod(Cell(recipeRow, column));
+            EXPECT_NEAR(shown, Recipe().GetDefaultNutrientValue(key, 1, nullptr, nullptr),
+                        0.05 + 1e-6 * shown);
+            EXPECT_NEAR(shown, kept, 0.3);
+        }
+        for (std::size_t r = 0; r < c.rows.size(); ++r) {
+            const Row& expected = c.rows[r];
+            SCOPED_TRACE(expected.title);
+            CXTPReportRecord* row = below->GetAt(2 + static_cast<int>(r));
+            EXPECT_EQ(Cell(row, 0), expected.title);
+            const double amount = expected.amount * (expected.unit == "Percent" ? 1.0 : serving);
+            EXPECT_NEAR(std::stod(Cell(row, 1)), amount, 0.05);
+            EXPECT_EQ(Cell(row, 2), expected.unit);
+            // Red on white, as a new installation shows them.
+            EXPECT_EQ(row->GetItem(0)->GetTextColor(), QColor(255, 0, 0));
+            EXPECT_EQ(row->GetItem(3)->GetBackgroundColor(), QColor(255, 255, 255));
+            // Sorted either way, the adjustments stay below the items.
+            EXPECT_GT(row->GetItem(0)->GetSortPriority(), below->GetAt(1)->GetItem(0)->GetSortPriority());
+            for (const int key : keys) {
+                SCOPED_TRACE(key);
+                const std::string text = Cell(row, Column(control, key));
+                const auto lost = expected.lost.find(key);
+                if (lost == expected.lost.end()) {
+                    EXPECT_EQ(text, "");
+                    continue;
+                }
+                ASSERT_EQ(text.rfind("- ", 0), 0u) << text;
+                EXPECT_NEAR(std::stod(text.substr(2)), lost->second * serving, 0.05 + 1e-6 * lost->second);
+            }
+        }
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSpreadsheet);
