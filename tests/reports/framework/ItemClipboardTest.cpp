@@ -18,6 +18,7 @@
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
+#include "reports/framework/FoodlistDocumentReportView.h"
 #include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
@@ -31,6 +32,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -128,9 +130,26 @@ class DietLogControl : public CFoodlistDocumentReportControl
 public:
     using CFoodlistDocumentReportControl::CFoodlistDocumentReportControl;
     IFoodlistDocumentReportCutCopyPasteHandler* GetCutCopyPasteHandler() override { return &m_clipboard; }
+    // A drop as the toolkit hands it over when the mouse lets go over a row.
+    void Drop(QDropEvent* event) { dropEvent(event); }
 
 private:
     CPersonReportCutCopyPasteHandler m_clipboard;
+};
+
+// The window of a diet log's rows: its item list of the person kind takes
+// drops through the view, as the person window's list does.
+class DietLogView : public CFoodlistDocumentReportView
+{
+public:
+    explicit DietLogView(CFoodlistDocumentReportHandler& edit)
+        : CFoodlistDocumentReportView(std::make_unique<DietLogControl>(&edit), -1, 0), m_edit(edit)
+    {
+    }
+    CFoodlistDocumentReportHandler* GetFoodlistReportHandler() override { return &m_edit; }
+
+private:
+    CFoodlistDocumentReportHandler& m_edit;
 };
 
 // A person built in code with the rows of its diet log (days, meals, foods)
@@ -138,7 +157,8 @@ private:
 struct PersonWindow
 {
     PersonWindow(const _ConnectionPtr& connection, int key)
-        : person(CItemKey(key, 1, CPerson::kDataType)), edit(person), control(&edit), rows(&person)
+        : person(CItemKey(key, 1, CPerson::kDataType)), edit(person), rows(&person),
+          view(std::make_unique<DietLogView>(edit)), control(*view->GetItemsControl())
     {
         EXPECT_TRUE(person.CreateLists());
         edit.SetConnection(connection);
@@ -231,8 +251,9 @@ struct PersonWindow
 
     CPerson person;
     DietLogEdit edit;
-    DietLogControl control;
     CFoodlistItemsReportHandler rows;
+    std::unique_ptr<DietLogView> view;
+    CFoodlistDocumentReportControl& control;
 };
 
 // Answers the replace, merge or add question with the named button and
@@ -1154,6 +1175,38 @@ TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
         EXPECT_EQ(target.Log().FindMealContaining(pasted)->GetMealType(), c.mealType);
     }
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_P(ItemClipboard, ItemsDroppedOnADietLogRowJoinTheDayAndMealOfThatRow)
+{
+    PersonKinds kinds;
+    PersonWindow target(stored.conn, 2'000'102);
+    target.AddDay("Day 1", {{kApple, "50", kGram, kBreakfast}});
+    target.AddDay("Day 2", {{kButter, "10", kGram, kLunch}});
+    target.view->resize(600, 400);
+    target.view->show();
+    // The first day's apples are selected; the recipe's milk is dropped on
+    // the lower half of the second day's butter.
+    target.Select(target.Food(0, kBreakfast, 0)->GetFoodlistItemKey());
+    CXTPReportRow* butter =
+        target.edit.FindRowByKey(&target.control, target.Food(1, kLunch, 0)->GetFoodlistItemKey());
+    ASSERT_NE(butter, nullptr);
+    const QRect rect = target.control.GetCellRect(butter, target.control.GetColumns()->GetAt(0));
+    QMimeData data;
+    data.setData(QString::fromLatin1(kFoodlistDragFormat),
+                 QByteArray::fromStdString(
+                     CRecipeReportCutCopyPasteHandler().BuildXml({first.List().GetFoodlistItem(1)})));
+    QDropEvent drop(QPointF(rect.center().x(), rect.bottom() - 1), Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    static_cast<DietLogControl&>(target.control).Drop(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(target.Content(), (std::vector<std::string>{"Day 1 | Breakfast: apples 50",
+                                                          "Day 2 | Lunch: butter 10 milk 120"}));
+    CFoodlistItem* milk = target.edit.GetSelectedItem(&target.control, 0);
+    ASSERT_NE(milk, nullptr);
+    EXPECT_EQ(milk->GetKey(), kMilk);
+    EXPECT_EQ(milk->GetMealType(), kLunch);
+    target.view->hide();
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemClipboard);
