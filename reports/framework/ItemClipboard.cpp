@@ -191,6 +191,38 @@ CFoodlistItem* SelectedDay(CXTPReportControl* control, CFoodlistDocumentReportHa
     return selected != nullptr ? log->FindDayContaining(selected) : nullptr;
 }
 
+// The own keys of the foods in the day's meals of the type (of every type
+// for -1).
+std::vector<int> FoodKeys(CFoodlist& meals, int mealType)
+{
+    std::vector<int> keys;
+    for (int i = 0; i < meals.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* meal = meals.GetFoodlistItem(i);
+        CFoodlist* foods = meal->GetFoodlist();
+        if (foods == nullptr || (mealType != -1 && meal->GetMealType() != mealType))
+            continue;
+        for (int j = 0; j < foods->GetFoodlistItemCount(); ++j)
+            keys.push_back(foods->GetFoodlistItem(j)->GetFoodlistItemKey());
+    }
+    return keys;
+}
+
+// Replacing: the replaced foods go once the pasted ones are in (nothing is
+// lost when nothing could be pasted), then the meals of the type (of every
+// type for -1) that were left empty.
+void RemoveReplacedFoods(CFoodlist& meals, const std::vector<int>& keys, int mealType)
+{
+    for (int key : keys)
+        meals.RemoveFoodlistItem(key, true);
+    for (int i = meals.GetFoodlistItemCount() - 1; i >= 0; --i) {
+        CFoodlistItem* meal = meals.GetFoodlistItem(i);
+        CFoodlist* foods = meal->GetFoodlist();
+        if ((mealType == -1 || meal->GetMealType() == mealType) && foods != nullptr &&
+            foods->GetFoodlistItemCount() == 0)
+            meals.RemoveFoodlistItemAt(i);
+    }
+}
+
 } // namespace
 
 std::string AlreadyExistsQuestion(const std::string& what)
@@ -519,11 +551,11 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
         return -1;
     const std::string name = Attribute(element, "name");
     CFoodlistItem* day = name.empty() ? nullptr : log->FindDayByName(name);
+    bool replacing = false;
     if (day != nullptr) {
         switch (AskReplaceMergeAdd(name)) {
         case CReplaceMergeAddDialog::kReplace:
-            if (CFoodlist* meals = day->GetFoodlist())
-                meals->ClearFoodlistItems();
+            replacing = true;
             break;
         case CReplaceMergeAddDialog::kMerge:
             break;
@@ -545,9 +577,13 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
         if (day != nullptr && Attribute(element, "includeInAnalysis") == "0")
             day->SetIncludedInAnalysis(false);
     }
-    if (day == nullptr)
+    CFoodlist* meals = day != nullptr ? day->GetFoodlist() : nullptr;
+    if (meals == nullptr)
         return -1;
-    PasteIntakeMeals(handler, element, day->GetKey());
+    const std::vector<int> replaced = replacing ? FoodKeys(*meals, -1) : std::vector<int>();
+    if (PasteIntakeMeals(handler, element, day->GetKey()) == nullptr && replacing)
+        return -1;
+    RemoveReplacedFoods(*meals, replaced, -1);
     return day->GetFoodlistItemKey();
 }
 
@@ -565,6 +601,7 @@ int CPersonReportCutCopyPasteHandler::PasteMeal(CXTPReportControl* control,
     if (meals == nullptr)
         return -1;
     int index = -1;
+    std::vector<int> replaced;
     if (CFoodlistItem* held = meals->FindFoodlistItemByMealType(mealType, index, false)) {
         switch (AskReplaceMergeAdd(CMeal::GetMealTypeText(mealType))) {
         case CReplaceMergeAddDialog::kReplace: {
@@ -572,17 +609,15 @@ int CPersonReportCutCopyPasteHandler::PasteMeal(CXTPReportControl* control,
             int pastedKey = 0;
             if (ReadInteger(Attribute(element, "itemKey"), pastedKey) && pastedKey == held->GetKey())
                 return -1;
-            for (int i = meals->GetFoodlistItemCount() - 1; i >= 0; --i) {
-                if (meals->GetFoodlistItem(i)->GetMealType() == mealType)
-                    meals->RemoveFoodlistItemAt(i);
-            }
+            replaced = FoodKeys(*meals, mealType);
             break;
         }
         case CReplaceMergeAddDialog::kMerge:
             break;
         case CReplaceMergeAddDialog::kAddDay:
             day = AddNextDay(*log);
-            if (day == nullptr)
+            meals = day != nullptr ? day->GetFoodlist() : nullptr;
+            if (meals == nullptr)
                 return -1;
             break;
         default:
@@ -590,7 +625,10 @@ int CPersonReportCutCopyPasteHandler::PasteMeal(CXTPReportControl* control,
         }
     }
     CFoodlistItem* last = PasteMealItems(handler, element, day->GetKey());
-    CFoodlistItem* meal = last != nullptr ? log->FindMealContaining(last) : nullptr;
+    if (last == nullptr)
+        return -1;
+    RemoveReplacedFoods(*meals, replaced, mealType);
+    CFoodlistItem* meal = log->FindMealContaining(last);
     return meal != nullptr ? meal->GetFoodlistItemKey() : -1;
 }
 

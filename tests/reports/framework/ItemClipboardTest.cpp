@@ -103,6 +103,10 @@ std::map<std::string, std::string> Attributes(const xmldom::Element& element)
     return attributes;
 }
 
+// A breakfast food whose food the database does not hold.
+const std::string kGoneFood = "<Item itemDataType=\"1\" itemKey=\"1999999\" itemYieldKey=\"1\" "
+                              "itemQuantityText=\"1\" itemMeasureKey=\"8\" mealType=\"1\" itemMemo=\"\"/>";
+
 // The diet-log kinds, entered for the length of a test.
 struct PersonKinds
 {
@@ -1040,6 +1044,17 @@ TEST_P(ItemClipboard, ADayPastedIntoADietLogJoinsItOrReplacesMergesOrAddsADayAsC
         EXPECT_EQ(keys.GetAt(0), c.answeringDay < 0 ? -1 : target.Day(c.answeringDay)->GetFoodlistItemKey());
         EXPECT_TRUE(target.Day(0)->IsIncludedInAnalysis()) << "the log's own day keeps its flag";
     }
+
+    // Replaced by foods the database no longer holds: nothing is replaced.
+    PersonWindow target(stored.conn, 2'000'102);
+    target.AddDay("Day 1", {{kApple, "50", kGram, kDinner}});
+    answers.button = "IDC_REPLACE_DAY";
+    const CLongVector keys =
+        target.Paste("<root><IntakeDay createDate=\"03/03/2012\" name=\"Day 1\"><Meal itemKey=\"5\">" +
+                     kGoneFood + "</Meal></IntakeDay></root>");
+    EXPECT_EQ(target.Content(), std::vector<std::string>{"Day 1 | Dinner: apples 50"});
+    ASSERT_EQ(keys.GetCount(), 1);
+    EXPECT_EQ(keys.GetAt(0), -1);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -1090,6 +1105,13 @@ TEST_P(ItemClipboard, AMealPastedIntoADietLogJoinsTheSelectedDayOrAsksWhenItHasT
          kBreakfast},
         {"cancelled", "IDCANCEL", breakfast, true, {unchanged}, -1, 0},
         {"replacing itself", "IDC_REPLACE_DAY", "", true, {unchanged}, -1, 0},
+        {"replaced by foods no longer stored",
+         "IDC_REPLACE_DAY",
+         "<root><Meal itemKey=\"5\">" + kGoneFood + "</Meal></root>",
+         true,
+         {unchanged},
+         -1,
+         0},
         {"a meal the day lacks", nullptr, dinner, true, {unchanged + " | Dinner: butter 5"}, 0, kDinner},
         {"nothing selected", nullptr, breakfast, false, {unchanged}, -1, 0},
     };
