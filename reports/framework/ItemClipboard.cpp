@@ -191,6 +191,16 @@ CFoodlistItem* SelectedDay(CXTPReportControl* control, CFoodlistDocumentReportHa
     return selected != nullptr ? log->FindDayContaining(selected) : nullptr;
 }
 
+// Whether a day element holds any food (an empty day is pasted as a day).
+bool HoldsItems(xmldom::Element day)
+{
+    for (const xmldom::Element& meal : day.GetChildElements()) {
+        if (!meal.GetChildElements().empty())
+            return true;
+    }
+    return false;
+}
+
 // The own keys of the foods in the day's meals of the type (of every type
 // for -1).
 std::vector<int> FoodKeys(CFoodlist& meals, int mealType)
@@ -552,6 +562,7 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
     const std::string name = Attribute(element, "name");
     CFoodlistItem* day = name.empty() ? nullptr : log->FindDayByName(name);
     bool replacing = false;
+    bool made = false;
     if (day != nullptr) {
         switch (AskReplaceMergeAdd(name)) {
         case CReplaceMergeAddDialog::kReplace:
@@ -561,6 +572,7 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
             break;
         case CReplaceMergeAddDialog::kAddDay:
             day = AddNextDay(*log);
+            made = true;
             break;
         default:
             // Nothing pasted: a dragged day stays where it came from.
@@ -574,6 +586,7 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
             return -1;
         date.wHour = 12;
         day = AddDay(*log, name, date);
+        made = true;
         if (day != nullptr && Attribute(element, "includeInAnalysis") == "0")
             day->SetIncludedInAnalysis(false);
     }
@@ -581,8 +594,13 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
     if (meals == nullptr)
         return -1;
     const std::vector<int> replaced = replacing ? FoodKeys(*meals, -1) : std::vector<int>();
-    if (PasteIntakeMeals(handler, element, day->GetKey()) == nullptr && replacing)
+    if (PasteIntakeMeals(handler, element, day->GetKey()) == nullptr && (replacing || HoldsItems(element))) {
+        // None of the day's foods could be made: the log stays as it was,
+        // and a dragged day stays where it came from.
+        if (made)
+            log->RemoveFoodlistItem(day->GetFoodlistItemKey(), false);
         return -1;
+    }
     RemoveReplacedFoods(*meals, replaced, -1);
     return day->GetFoodlistItemKey();
 }

@@ -1045,16 +1045,22 @@ TEST_P(ItemClipboard, ADayPastedIntoADietLogJoinsItOrReplacesMergesOrAddsADayAsC
         EXPECT_TRUE(target.Day(0)->IsIncludedInAnalysis()) << "the log's own day keeps its flag";
     }
 
-    // Replaced by foods the database no longer holds: nothing is replaced.
-    PersonWindow target(stored.conn, 2'000'102);
-    target.AddDay("Day 1", {{kApple, "50", kGram, kDinner}});
-    answers.button = "IDC_REPLACE_DAY";
-    const CLongVector keys =
-        target.Paste("<root><IntakeDay createDate=\"03/03/2012\" name=\"Day 1\"><Meal itemKey=\"5\">" +
-                     kGoneFood + "</Meal></IntakeDay></root>");
-    EXPECT_EQ(target.Content(), std::vector<std::string>{"Day 1 | Dinner: apples 50"});
-    ASSERT_EQ(keys.GetCount(), 1);
-    EXPECT_EQ(keys.GetAt(0), -1);
+    // A day of foods the database no longer holds: nothing is replaced,
+    // merged or added, and the answer lets a dragged day stay ("": into a
+    // log without a day of the name).
+    for (const std::string button : {"IDC_REPLACE_DAY", "IDC_MERGE_DAY", "IDC_ADD_DAY", ""}) {
+        SCOPED_TRACE(button);
+        PersonWindow target(stored.conn, 2'000'102);
+        const std::string held = button.empty() ? "Day 7" : "Day 1";
+        target.AddDay(held, {{kApple, "50", kGram, kDinner}});
+        answers.button = button.c_str();
+        const CLongVector keys =
+            target.Paste("<root><IntakeDay createDate=\"03/03/2012\" name=\"Day 1\"><Meal itemKey=\"5\">" +
+                         kGoneFood + "</Meal></IntakeDay></root>");
+        EXPECT_EQ(target.Content(), std::vector<std::string>{held + " | Dinner: apples 50"});
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.GetAt(0), -1);
+    }
     EXPECT_TRUE(messages.empty());
 }
 
