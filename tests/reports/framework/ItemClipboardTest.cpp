@@ -5,7 +5,6 @@
 
 #include "reports/framework/ItemClipboard.h"
 #include "app/ItemDocuments.h"
-#include "exchange/ui/XMLImportDialogs.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/FoodlistItemFactory.h"
@@ -103,7 +102,7 @@ std::map<std::string, std::string> Attributes(const xmldom::Element& element)
     return attributes;
 }
 
-// A breakfast food whose food the database does not hold.
+// A breakfast item whose food the database does not hold.
 const std::string kGoneFood = "<Item itemDataType=\"1\" itemKey=\"1999999\" itemYieldKey=\"1\" "
                               "itemQuantityText=\"1\" itemMeasureKey=\"8\" mealType=\"1\" itemMemo=\"\"/>";
 
