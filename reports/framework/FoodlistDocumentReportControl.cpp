@@ -346,6 +346,11 @@ long CFoodlistDocumentReportControl::OnDrop(XTP_NM_REPORT& nm)
         RebuildAndSelect(keys);
         return 1;
     }
+    // The row dropped on becomes the selection: a diet log pastes meals and
+    // items into the day and meal of the selected row.
+    CLongVector target;
+    target.Add(targetKey);
+    SelectItemsByKey(target);
     const int top = GetTopRowIndex();
     const int answer = m_view->DropItems(targetKey, nm.above, nm.data.toStdString());
     SetTopRowIndex(top);

@@ -1,10 +1,14 @@
 #include "reports/framework/ItemClipboard.h"
 
+#include "exchange/ui/XMLImportDialogs.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DateText.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/Quantity.h"
+#include "persons/PersonDietLog.h"
+#include "persons/PersonMeal.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/FoodlistDocumentReportHandler.h"
 
@@ -13,7 +17,9 @@
 #include <QMimeData>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -22,6 +28,7 @@ constexpr int kIngredientDataType = 1;
 constexpr int kRecipeDataType = 2;
 constexpr int kMealDataType = 7;
 constexpr int kIntakeDataType = 8;
+constexpr const char* kItemFields = "ItemFields";
 // Longer texts in an attribute are not an item of ours.
 constexpr std::size_t kLongestAttribute = 4000;
 
@@ -81,7 +88,157 @@ bool ReadDate(const std::string& text, SYSTEMTIME& date)
     return true;
 }
 
+// The shortest text that reads back as the same number.
+std::string ExactNumber(double value)
+{
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
+}
+
+// A finite number of the whole text; false for anything else.
+bool ReadNumber(const std::string& text, double& value)
+{
+    if (text.empty() || text.size() > 32)
+        return false;
+    const char* end = text.data() + text.size();
+    const std::from_chars_result read = std::from_chars(text.data(), end, value);
+    return read.ec == std::errc() && read.ptr == end && std::isfinite(value);
+}
+
+// The item's own fields besides the reference, as ItemFields wrote them.
+struct KeptFields
+{
+    bool hasIncluded = false;
+    bool included = true;
+    int statementStyle = 0; // 0: not given
+};
+
+// The amount of the element: the typed text, or for a plain number the
+// exact value the writer kept beside its shortened text. The exact value is
+// taken only when it shortens to the very text, so a text edited on its own
+// still means what it says.
+CQuantity ReadQuantity(const std::string& text, xmldom::Element fields)
+{
+    CQuantity quantity;
+    quantity.SetText(text);
+    double exact = 0;
+    if (!fields || quantity.HasText() || !ReadNumber(Attribute(fields, "itemQuantityValue"), exact) ||
+        exact < 0)
+        return quantity;
+    std::string shortened;
+    FormatNumber(shortened, exact, kPrecisionShort, "");
+    if (shortened == text)
+        quantity.SetValue(exact);
+    return quantity;
+}
+
+KeptFields ReadKeptFields(xmldom::Element fields)
+{
+    KeptFields kept;
+    if (!fields)
+        return kept;
+    const std::string included = Attribute(fields, "itemIncludeInAnalysis");
+    if (included == "0" || included == "1") {
+        kept.hasIncluded = true;
+        kept.included = included == "1";
+    }
+    int style = 0;
+    if (ReadInteger(Attribute(fields, "itemIngrStmtStyle"), style) && style >= 1 && style <= 4)
+        kept.statementStyle = style;
+    return kept;
+}
+
+xmldom::Element FieldsOf(xmldom::Element item)
+{
+    for (const xmldom::Element& child : item.GetChildElements()) {
+        if (child.GetName() == kItemFields)
+            return child;
+    }
+    return {};
+}
+
+// A new day of the name and date at the end of the log; null when it
+// cannot be made.
+CFoodlistItem* AddDay(CPersonDietLog& log, const std::string& name, const SYSTEMTIME& date)
+{
+    std::unique_ptr<CFoodlistItem> entry = log.CreateIntake(-1, name, date);
+    if (!entry)
+        return nullptr;
+    CFoodlistItem* placed = entry.get();
+    if (!log.AddFoodlistItem(entry, CFoodlist::kAppend, -1) || entry)
+        return nullptr;
+    return placed;
+}
+
+CFoodlistItem* AddNextDay(CPersonDietLog& log)
+{
+    SYSTEMTIME date{};
+    const std::string name = log.GetNewDayName(date);
+    return AddDay(log, name, date);
+}
+
+// The day and meal entries holding the first selected row's item (the row's
+// own entry when it is a day or a meal); the day is null without a selected
+// row of the log.
+CFoodlistItem* SelectedDay(CXTPReportControl* control, CFoodlistDocumentReportHandler& handler,
+                           CPersonDietLog*& log, CFoodlistItem** meal)
+{
+    log = dynamic_cast<CPersonDietLog*>(handler.GetFoodlist());
+    CFoodlistItem* selected = log != nullptr ? handler.GetSelectedItem(control, 0) : nullptr;
+    if (meal != nullptr)
+        *meal = selected != nullptr ? log->FindMealContaining(selected) : nullptr;
+    return selected != nullptr ? log->FindDayContaining(selected) : nullptr;
+}
+
+// Whether a day element holds any food (an empty day is pasted as a day).
+bool HoldsItems(xmldom::Element day)
+{
+    for (const xmldom::Element& meal : day.GetChildElements()) {
+        if (!meal.GetChildElements().empty())
+            return true;
+    }
+    return false;
+}
+
+// The own keys of the foods in the day's meals of the type (of every type
+// for -1).
+std::vector<int> FoodKeys(CFoodlist& meals, int mealType)
+{
+    std::vector<int> keys;
+    for (int i = 0; i < meals.GetFoodlistItemCount(); ++i) {
+        CFoodlistItem* meal = meals.GetFoodlistItem(i);
+        CFoodlist* foods = meal->GetFoodlist();
+        if (foods == nullptr || (mealType != -1 && meal->GetMealType() != mealType))
+            continue;
+        for (int j = 0; j < foods->GetFoodlistItemCount(); ++j)
+            keys.push_back(foods->GetFoodlistItem(j)->GetFoodlistItemKey());
+    }
+    return keys;
+}
+
+// Replacing: the replaced foods go once the pasted ones are in (nothing is
+// lost when nothing could be pasted), then the meals of the type (of every
+// type for -1) that were left empty.
+void RemoveReplacedFoods(CFoodlist& meals, const std::vector<int>& keys, int mealType)
+{
+    for (int key : keys)
+        meals.RemoveFoodlistItem(key, true);
+    for (int i = meals.GetFoodlistItemCount() - 1; i >= 0; --i) {
+        CFoodlistItem* meal = meals.GetFoodlistItem(i);
+        CFoodlist* foods = meal->GetFoodlist();
+        if ((mealType == -1 || meal->GetMealType() == mealType) && foods != nullptr &&
+            foods->GetFoodlistItemCount() == 0)
+            meals.RemoveFoodlistItemAt(i);
+    }
+}
+
 } // namespace
+
+std::string AlreadyExistsQuestion(const std::string& what)
+{
+    return what + " already exists. What would you like to do?\r\n";
+}
 
 std::string PasteMealsIntoRecipeQuestion()
 {
@@ -181,6 +338,11 @@ void CFoodlistDocumentReportCutCopyPasteHandler::WriteItemElement(CFoodlistItem&
     element.SetAttribute("itemMeasureKey", std::to_string(amount.GetMeasureKey()));
     element.SetAttribute("mealType", std::to_string(item.GetMealType()));
     element.SetAttribute("itemMemo", item.GetNote());
+    xmldom::Element fields = document.CreateElement(kItemFields);
+    fields.SetAttribute("itemQuantityValue", ExactNumber(amount.GetQuantityValue()));
+    fields.SetAttribute("itemIncludeInAnalysis", item.IsIncludedInAnalysis() ? "1" : "0");
+    fields.SetAttribute("itemIngrStmtStyle", std::to_string(item.GetIngredientStatementStyle()));
+    element.AppendChild(fields);
     parent.AppendChild(element);
 }
 
@@ -203,6 +365,7 @@ void CFoodlistDocumentReportCutCopyPasteHandler::WriteIntakeDayElement(CFoodlist
     xmldom::Element element = document.CreateElement("IntakeDay");
     element.SetAttribute("createDate", FormatDate(item.GetCreateDate(false), "%m/%d/%Y"));
     element.SetAttribute("name", item.GetName());
+    element.SetAttribute("includeInAnalysis", item.IsIncludedInAnalysis() ? "1" : "0");
     parent.AppendChild(element);
     CFoodlist* day = item.GetFoodlist();
     for (int i = 0; day != nullptr && i < day->GetFoodlistItemCount(); ++i)
@@ -283,8 +446,8 @@ CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentRe
         measureKey <= 0 || quantityText.empty() || quantityText.size() > 64 ||
         memo.size() > kLongestAttribute)
         return nullptr;
-    CQuantity quantity;
-    quantity.SetText(quantityText);
+    const xmldom::Element fields = FieldsOf(element);
+    const CQuantity quantity = ReadQuantity(quantityText, fields);
     if (!quantity.IsValid())
         return nullptr;
     std::unique_ptr<CFoodlistItem> item =
@@ -297,6 +460,11 @@ CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentRe
         item->SetIntakeKey(intakeKey);
     }
     item->SetNote(memo);
+    const KeptFields kept = ReadKeptFields(fields);
+    if (kept.hasIncluded)
+        item->SetIncludedInAnalysis(kept.included);
+    if (kept.statementStyle != 0)
+        item->SetIngredientStatementStyle(kept.statementStyle);
     if (CFoodlist* sublist = item->GetFoodlist())
         sublist->AssignNewKeys();
     CFoodlist* list = handler.GetFoodlist();
@@ -374,5 +542,124 @@ int CRecipeReportCutCopyPasteHandler::PasteItem(CXTPReportControl*, CFoodlistDoc
                                                 xmldom::Element element, int position)
 {
     CFoodlistItem* item = PasteItemElement(handler, element, 0, -1, position);
+    return item != nullptr ? item->GetFoodlistItemKey() : -1;
+}
+
+// ---------------------------------------------------------------- pasting into a diet log
+
+int CPersonReportCutCopyPasteHandler::AskReplaceMergeAdd(const std::string& what)
+{
+    CReplaceMergeAddDialog dialog(AlreadyExistsQuestion(what));
+    return dialog.DoModal();
+}
+
+int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHandler& handler,
+                                                     xmldom::Element element)
+{
+    auto* log = dynamic_cast<CPersonDietLog*>(handler.GetFoodlist());
+    if (log == nullptr)
+        return -1;
+    const std::string name = Attribute(element, "name");
+    CFoodlistItem* day = name.empty() ? nullptr : log->FindDayByName(name);
+    bool replacing = false;
+    bool made = false;
+    if (day != nullptr) {
+        switch (AskReplaceMergeAdd(name)) {
+        case CReplaceMergeAddDialog::kReplace:
+            replacing = true;
+            break;
+        case CReplaceMergeAddDialog::kMerge:
+            break;
+        case CReplaceMergeAddDialog::kAddDay:
+            day = AddNextDay(*log);
+            made = true;
+            break;
+        default:
+            // Nothing pasted: a dragged day stays where it came from.
+            return -1;
+        }
+    } else {
+        // The day keeps its calendar date: noon of it, so that no time zone
+        // shows it as the day before or after.
+        SYSTEMTIME date{};
+        if (name.empty() || !ReadDate(Attribute(element, "createDate"), date))
+            return -1;
+        date.wHour = 12;
+        day = AddDay(*log, name, date);
+        made = true;
+        if (day != nullptr && Attribute(element, "includeInAnalysis") == "0")
+            day->SetIncludedInAnalysis(false);
+    }
+    CFoodlist* meals = day != nullptr ? day->GetFoodlist() : nullptr;
+    if (meals == nullptr)
+        return -1;
+    const std::vector<int> replaced = replacing ? FoodKeys(*meals, -1) : std::vector<int>();
+    if (PasteIntakeMeals(handler, element, day->GetKey()) == nullptr && (replacing || HoldsItems(element))) {
+        // None of the day's foods could be made: the log stays as it was,
+        // and a dragged day stays where it came from.
+        if (made)
+            log->RemoveFoodlistItem(day->GetFoodlistItemKey(), false);
+        return -1;
+    }
+    RemoveReplacedFoods(*meals, replaced, -1);
+    return day->GetFoodlistItemKey();
+}
+
+int CPersonReportCutCopyPasteHandler::PasteMeal(CXTPReportControl* control,
+                                                CFoodlistDocumentReportHandler& handler,
+                                                xmldom::Element element)
+{
+    const std::vector<xmldom::Element> items = element.GetChildElements();
+    int mealType = 0;
+    if (items.empty() || !ReadInteger(Attribute(items.front(), "mealType"), mealType))
+        return -1;
+    CPersonDietLog* log = nullptr;
+    CFoodlistItem* day = SelectedDay(control, handler, log, nullptr);
+    CFoodlist* meals = day != nullptr ? day->GetFoodlist() : nullptr;
+    if (meals == nullptr)
+        return -1;
+    int index = -1;
+    std::vector<int> replaced;
+    if (CFoodlistItem* held = meals->FindFoodlistItemByMealType(mealType, index, false)) {
+        switch (AskReplaceMergeAdd(CMeal::GetMealTypeText(mealType))) {
+        case CReplaceMergeAddDialog::kReplace: {
+            // Pasted onto itself: replacing would lose the meal.
+            int pastedKey = 0;
+            if (ReadInteger(Attribute(element, "itemKey"), pastedKey) && pastedKey == held->GetKey())
+                return -1;
+            replaced = FoodKeys(*meals, mealType);
+            break;
+        }
+        case CReplaceMergeAddDialog::kMerge:
+            break;
+        case CReplaceMergeAddDialog::kAddDay:
+            day = AddNextDay(*log);
+            meals = day != nullptr ? day->GetFoodlist() : nullptr;
+            if (meals == nullptr)
+                return -1;
+            break;
+        default:
+            return -1;
+        }
+    }
+    CFoodlistItem* last = PasteMealItems(handler, element, day->GetKey());
+    if (last == nullptr)
+        return -1;
+    RemoveReplacedFoods(*meals, replaced, mealType);
+    CFoodlistItem* meal = log->FindMealContaining(last);
+    return meal != nullptr ? meal->GetFoodlistItemKey() : -1;
+}
+
+int CPersonReportCutCopyPasteHandler::PasteItem(CXTPReportControl* control,
+                                                CFoodlistDocumentReportHandler& handler,
+                                                xmldom::Element element, int position)
+{
+    CPersonDietLog* log = nullptr;
+    CFoodlistItem* meal = nullptr;
+    CFoodlistItem* day = SelectedDay(control, handler, log, &meal);
+    if (day == nullptr)
+        return -1;
+    CFoodlistItem* item = PasteItemElement(handler, element, meal != nullptr ? meal->GetMealType() : 0,
+                                           day->GetKey(), position);
     return item != nullptr ? item->GetFoodlistItemKey() : -1;
 }

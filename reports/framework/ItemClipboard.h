@@ -8,10 +8,21 @@
 //
 // <root>
 //   <Item itemDataType="1" itemKey=".." itemYieldKey="-1" itemQuantityText="1 1/2"
-//         itemMeasureKey="3" mealType="0" itemMemo=""/>
+//         itemMeasureKey="3" mealType="0" itemMemo="">
+//     <ItemFields itemQuantityValue="1.5" itemIncludeInAnalysis="1" itemIngrStmtStyle="2"/>
+//   </Item>
 //   <Meal itemKey="..">  <Item .../> ... </Meal>
-//   <IntakeDay createDate="03/03/2012" name="Day 2"> <Meal ...>...</Meal> </IntakeDay>
+//   <IntakeDay createDate="03/03/2012" name="Day 2" includeInAnalysis="1">
+//     <Meal ...>...</Meal>
+//   </IntakeDay>
 // </root>
+//
+// The seven attributes of an Item are the whole reference older texts carry.
+// What else the item holds of its own — the exact quantity behind a shortened
+// number, whether it counts in the analysis, its ingredient-statement style —
+// rides in the ItemFields child, so that cut and paste or a drag between two
+// documents keeps it; a reader of the seven attributes alone passes the child
+// over, and a text without it pastes with the defaults.
 //
 // The text is UTF-8 with its declaration, so notes in any language survive;
 // readers accept any well-formed serialisation and ignore unknown elements.
@@ -108,13 +119,31 @@ public:
 };
 
 // A diet log's rows: days (8) and meals (7) are written with their items.
-class CPersonReportCutCopyPasteHandler : public CRecipeReportCutCopyPasteHandler
+// Pasted into a diet log, a day joins the log (or, when the log has a day of
+// its name, replaces, merges with it or becomes a new day, as the user
+// chooses), a meal joins the day of the first selected row (the same choice
+// when that day has a meal of its type) and an item joins the day and meal
+// of the first selected row. The document's foodlist is the person's diet
+// log and its item factory makes meal items.
+class CPersonReportCutCopyPasteHandler : public CFoodlistDocumentReportCutCopyPasteHandler
 {
 public:
     void WriteItem(CFoodlistItem& item, xmldom::Document& document, xmldom::Element parent) override;
+    int PasteIntakeDay(CFoodlistDocumentReportHandler& handler, xmldom::Element element) override;
+    int PasteMeal(CXTPReportControl* control, CFoodlistDocumentReportHandler& handler,
+                  xmldom::Element element) override;
+    int PasteItem(CXTPReportControl* control, CFoodlistDocumentReportHandler& handler,
+                  xmldom::Element element, int position) override;
+
+private:
+    // The choice of CReplaceMergeAddDialog for "<what> already exists. ...".
+    static int AskReplaceMergeAdd(const std::string& what);
 };
 
 // The question before meals or intake days are pasted into a recipe.
 std::string PasteMealsIntoRecipeQuestion();
 // Said when the clipboard's items cannot be read.
 std::string ClipboardItemsUnreadableText();
+// The question before a day or meal is pasted into a diet log that has one
+// of its name or type.
+std::string AlreadyExistsQuestion(const std::string& what);

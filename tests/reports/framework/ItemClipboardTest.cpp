@@ -11,10 +11,14 @@
 #include "labelgen/core/LabelProxy.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
+#include "persons/PersonMeal.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/xml/XmlDom.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
+#include "reports/framework/FoodlistDocumentReportView.h"
+#include "reports/framework/FoodlistRecords.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
@@ -24,8 +28,11 @@
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -34,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,6 +53,10 @@ using korvana::test::BackendTest;
 namespace {
 
 constexpr int kCup = 3;
+// Meal types.
+constexpr int kBreakfast = 1;
+constexpr int kLunch = 3;
+constexpr int kDinner = 5;
 const std::string kApples = "Apples, raw, with skin";
 const std::string kWholeMilk = "Milk, whole, 3.25% milkfat, with added vitamin D";
 const std::string kSalted = "Butter, salted";
@@ -89,6 +101,182 @@ std::map<std::string, std::string> Attributes(const xmldom::Element& element)
         attributes[name] = value;
     return attributes;
 }
+
+// A breakfast item whose food the database does not hold.
+const std::string kGoneFood = "<Item itemDataType=\"1\" itemKey=\"1999999\" itemYieldKey=\"1\" "
+                              "itemQuantityText=\"1\" itemMeasureKey=\"8\" mealType=\"1\" itemMemo=\"\"/>";
+
+// The diet-log kinds, entered for the length of a test.
+struct PersonKinds
+{
+    PersonKinds() : previous(CPersonDietLog::RegisterKinds()) {}
+    ~PersonKinds() { CPersonDietLog::RestoreKinds(previous); }
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> previous;
+};
+
+// The item editing of a person's diet log: the log is the document's
+// foodlist, and what is pasted becomes meal items.
+class DietLogEdit : public CFoodlistDocumentReportHandler
+{
+public:
+    explicit DietLogEdit(CPerson& person) : m_person(person) {}
+    CFoodlist* GetFoodlist() override { return m_person.GetDietLog(); }
+    CFoodlistItemFactory* GetItemFactory() override { return &m_factory; }
+
+private:
+    CPerson& m_person;
+    CPersonMealItemFactory m_factory;
+};
+
+class DietLogControl : public CFoodlistDocumentReportControl
+{
+public:
+    using CFoodlistDocumentReportControl::CFoodlistDocumentReportControl;
+    IFoodlistDocumentReportCutCopyPasteHandler* GetCutCopyPasteHandler() override { return &m_clipboard; }
+    // A drop as the toolkit hands it over when the mouse lets go over a row.
+    void Drop(QDropEvent* event) { dropEvent(event); }
+
+private:
+    CPersonReportCutCopyPasteHandler m_clipboard;
+};
+
+// The window of a diet log's rows: its item list of the person kind takes
+// drops through the view, as the person window's list does.
+class DietLogView : public CFoodlistDocumentReportView
+{
+public:
+    explicit DietLogView(CFoodlistDocumentReportHandler& edit)
+        : CFoodlistDocumentReportView(std::make_unique<DietLogControl>(&edit), -1, 0), m_edit(edit)
+    {
+    }
+    CFoodlistDocumentReportHandler* GetFoodlistReportHandler() override { return &m_edit; }
+
+private:
+    CFoodlistDocumentReportHandler& m_edit;
+};
+
+// A person built in code with the rows of its diet log (days, meals, foods)
+// in an item list of the person kind.
+struct PersonWindow
+{
+    PersonWindow(const _ConnectionPtr& connection, int key)
+        : person(CItemKey(key, 1, CPerson::kDataType)), edit(person), rows(&person),
+          view(std::make_unique<DietLogView>(edit)), control(*view->GetItemsControl())
+    {
+        EXPECT_TRUE(person.CreateLists());
+        edit.SetConnection(connection);
+        edit.SetRefresh([this] { Rebuild(); });
+        rows.SetDisplayColumns({kFoodlistColumnItemName});
+    }
+    void Rebuild()
+    {
+        rows.UpdateColumns(&control);
+        rows.UpdateRecords(&control);
+        control.Populate();
+        for (int i = 0; i < 3; ++i)
+            control.ExpandAll();
+    }
+    CPersonDietLog& Log() { return *person.GetDietLog(); }
+    CFoodlistItem* Day(int index) { return Log().GetFoodlistItem(index); }
+    // The day's meal entry of the type.
+    CFoodlistItem* Meal(int day, int mealType)
+    {
+        int index = -1;
+        return Day(day)->GetFoodlist()->FindFoodlistItemByMealType(mealType, index, false);
+    }
+    CFoodlistItem* Food(int day, int mealType, int index)
+    {
+        return Meal(day, mealType)->GetFoodlist()->GetFoodlistItem(index);
+    }
+    // A day of the name on 3 March 2012 with the foods (food key, quantity
+    // typed, measure, meal type).
+    CFoodlistItem* AddDay(const std::string& name,
+                          const std::vector<std::tuple<int, std::string, int, int>>& foods)
+    {
+        SYSTEMTIME date{};
+        date.wYear = 2012;
+        date.wMonth = 3;
+        date.wDay = 3;
+        date.wHour = 12;
+        CFoodlistItem* day = person.AddDay(name, date);
+        EXPECT_NE(day, nullptr);
+        for (const auto& [key, quantity, measure, mealType] : foods) {
+            std::unique_ptr<CFoodlistItem> food = CPersonMealItemFactory().CreateNewItem();
+            food->SetItemKey(key, 1, 1);
+            CQuantity amount;
+            amount.SetText(quantity);
+            food->SetQuantity(amount);
+            food->SetAmountMeasureKey(measure);
+            food->SetMealType(mealType);
+            food->SetIntakeKey(day->GetKey());
+            EXPECT_TRUE(person.AddDietLogItem(food, 0, -1));
+        }
+        return day;
+    }
+    // Each day as "name | meal: food quantity ... | ...".
+    std::vector<std::string> Content()
+    {
+        const std::map<int, std::string> names = {{kMilk, "milk"}, {kApple, "apples"}, {kButter, "butter"}};
+        std::vector<std::string> days;
+        for (int d = 0; d < Log().GetFoodlistItemCount(); ++d) {
+            std::string text = Day(d)->GetName();
+            CFoodlist* meals = Day(d)->GetFoodlist();
+            for (int m = 0; m < meals->GetFoodlistItemCount(); ++m) {
+                CFoodlistItem* meal = meals->GetFoodlistItem(m);
+                text += " | " + CMeal::GetMealTypeText(meal->GetMealType()) + ":";
+                for (int f = 0; f < meal->GetFoodlist()->GetFoodlistItemCount(); ++f) {
+                    CFoodlistItem* food = meal->GetFoodlist()->GetFoodlistItem(f);
+                    text += " " + names.at(food->GetKey()) + " " + food->GetAmountQuantity().GetText();
+                }
+            }
+            days.push_back(text);
+        }
+        return days;
+    }
+    // Selects the row of the item (none for key 0).
+    void Select(int key)
+    {
+        Rebuild();
+        control.GetSelectedRows()->Clear();
+        if (key == 0)
+            return;
+        CLongVector keys;
+        keys.Add(key);
+        control.SelectItemsByKey(keys);
+        ASSERT_EQ(edit.GetSelectedItem(&control, 0)->GetFoodlistItemKey(), key);
+    }
+    CLongVector Paste(const std::string& text)
+    {
+        CLongVector keys;
+        control.GetCutCopyPasteHandler()->Paste(&control, edit, text, keys, -1);
+        return keys;
+    }
+
+    CPerson person;
+    DietLogEdit edit;
+    CFoodlistItemsReportHandler rows;
+    std::unique_ptr<DietLogView> view;
+    CFoodlistDocumentReportControl& control;
+};
+
+// Answers the replace, merge or add question with the named button and
+// keeps the questions asked.
+struct ReplaceMergeAddAnswers
+{
+    ReplaceMergeAddAnswers()
+    {
+        mfc::SetDialogRunner([this](mfc::CDialog& dialog) {
+            auto* text = dialog.findChild<QLabel*>(QStringLiteral("IDC_REPLACE_MERGE_ADD_TEXT"));
+            questions.push_back(text != nullptr ? text->text().toStdString() : std::string("?"));
+            auto* button = dialog.findChild<QAbstractButton*>(QString::fromLatin1(this->button));
+            ASSERT_NE(button, nullptr) << this->button;
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(6, button->height() / 2));
+        });
+    }
+    ~ReplaceMergeAddAnswers() { mfc::SetDialogRunner({}); }
+    const char* button = "IDCANCEL";
+    std::vector<std::string> questions;
+};
 
 class ItemClipboard : public BackendTest
 {
@@ -680,6 +868,372 @@ TEST_P(ItemClipboard, TheNotesPaneWritesTheNotesAtOnceAndTheLegendNamesTheKeys)
         notes.grab().save(shots + QStringLiteral("/foodlist-notes-pane.png"));
         legend.grab().save(shots + QStringLiteral("/foodlist-fkeys-pane.png"));
     }
+}
+
+TEST_P(ItemClipboard, AMoveBetweenTwoRecipesKeepsEveryItemField)
+{
+    struct Fields
+    {
+        std::string name;
+        std::vector<int> reference; // data type, key, yield key
+        double quantity;
+        std::string typed;
+        int measure;
+        std::string note;
+        bool included;
+        int statementStyle;
+        bool operator==(const Fields&) const = default;
+    };
+    const auto fieldsOf = [](CFoodlistItem& item) {
+        const CQuantity quantity = item.GetAmountQuantity();
+        return Fields{item.GetName(),
+                      {item.GetItemDataType(), item.GetKey(), item.GetYieldKey()},
+                      quantity.GetValue(),
+                      quantity.HasText() ? quantity.GetText() : std::string(),
+                      item.GetAmountMeasureKey(),
+                      item.GetNote(),
+                      item.IsIncludedInAnalysis(),
+                      item.GetIngredientStatementStyle()};
+    };
+    const auto show = [](const Fields& f) {
+        return f.name + " " + std::to_string(f.quantity) + "/" + f.typed + " m" + std::to_string(f.measure) +
+               " '" + f.note + "' in " + std::to_string(f.included) + " style " +
+               std::to_string(f.statementStyle);
+    };
+    // The milk's amount was worked out (longer than its shortened text) and
+    // it is left out of the analysis; the topping's statement lists it as a
+    // sub-recipe of its own.
+    CFoodlistItem* milk = first.List().GetFoodlistItem(1);
+    milk->SetAmountQuantity(0.8357712345);
+    milk->SetAmountMeasureKey(kCup);
+    milk->SetNote("ohne Zucker");
+    milk->SetIncludedInAnalysis(false);
+    CFoodlistItem* topping = first.List().GetFoodlistItem(2);
+    topping->SetIngredientStatementStyle(3);
+    const std::vector<Fields> moved = {fieldsOf(*milk), fieldsOf(*topping)};
+    const std::vector<int> originalKeys = {milk->GetFoodlistItemKey(), topping->GetFoodlistItemKey()};
+
+    // Cut in one window, pasted in the other.
+    first.SelectTopLevel({1, 2});
+    ASSERT_TRUE(first.Control()->Cut());
+    ASSERT_TRUE(second.Control()->Paste());
+    ASSERT_EQ(first.List().GetFoodlistItemCount(), 1);
+    ASSERT_EQ(second.List().GetFoodlistItemCount(), 4);
+    for (int i = 0; i < 2; ++i) {
+        CFoodlistItem* item = second.List().GetFoodlistItem(2 + i);
+        EXPECT_EQ(fieldsOf(*item), moved[i]) << show(fieldsOf(*item)) << " instead of " << show(moved[i]);
+        EXPECT_NE(item->GetFoodlistItemKey(), originalKeys[i]);
+    }
+
+    // Dragged back below the apples: the drop pastes what the drag carries.
+    CFoodlistDocumentReportCutCopyPasteHandler* clipboard =
+        dynamic_cast<CFoodlistDocumentReportCutCopyPasteHandler*>(second.Control()->GetCutCopyPasteHandler());
+    ASSERT_NE(clipboard, nullptr);
+    const std::string dragged =
+        clipboard->BuildXml({second.List().GetFoodlistItem(2), second.List().GetFoodlistItem(3)});
+    EXPECT_EQ(first.view->DropItems(first.List().GetFoodlistItem(0)->GetFoodlistItemKey(), false, dragged),
+              1);
+    ASSERT_EQ(first.List().GetFoodlistItemCount(), 3);
+    // Several items dropped at one position stand in reverse order.
+    for (int i = 0; i < 2; ++i) {
+        CFoodlistItem* item = first.List().GetFoodlistItem(2 - i);
+        EXPECT_EQ(fieldsOf(*item), moved[i]) << show(fieldsOf(*item)) << " instead of " << show(moved[i]);
+    }
+}
+
+TEST_P(ItemClipboard, TheItemsOwnFieldsAreTakenOnlyWhenTheyAgreeWithTheSevenAttributes)
+{
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        std::string fields;
+        double quantity;
+        bool included;
+        int statementStyle;
+    };
+    const std::vector<Case> cases = {
+        {"seven attributes only", "0.83577", "", 0.83577, true, 2},
+        {"every field", "0.83577",
+         "<ItemFields itemQuantityValue=\"0.8357712345\" itemIncludeInAnalysis=\"0\" "
+         "itemIngrStmtStyle=\"3\"/>",
+         0.8357712345, false, 3},
+        {"a text changed on its own", "2", "<ItemFields itemQuantityValue=\"0.8357712345\"/>", 2, true, 2},
+        {"a fraction typed", "1 1/2", "<ItemFields itemQuantityValue=\"9\"/>", 1.5, true, 2},
+        {"values that do not read", "0.83577",
+         "<ItemFields itemQuantityValue=\"0.8357712345x\" itemIncludeInAnalysis=\"no\" "
+         "itemIngrStmtStyle=\"7\"/>",
+         0.83577, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "<root><Item itemDataType=\"1\" itemKey=\"" + std::to_string(kApple) +
+                                 "\" itemYieldKey=\"1\" itemQuantityText=\"" + c.typed +
+                                 "\" itemMeasureKey=\"" + std::to_string(kGram) +
+                                 "\" mealType=\"0\" itemMemo=\"\">" + c.fields + "</Item></root>";
+        const CLongVector keys = PasteText(second, text);
+        ASSERT_EQ(keys.GetCount(), 1);
+        ASSERT_EQ(second.List().GetFoodlistItemCount(), 3);
+        CFoodlistItem* pasted = second.List().GetFoodlistItem(2);
+        EXPECT_EQ(pasted->GetFoodlistItemKey(), keys.GetAt(0));
+        EXPECT_EQ(pasted->GetAmountQuantity().GetValue(), c.quantity);
+        EXPECT_EQ(pasted->IsIncludedInAnalysis(), c.included);
+        EXPECT_EQ(pasted->GetIngredientStatementStyle(), c.statementStyle);
+        second.List().RemoveFoodlistItemAt(2);
+    }
+}
+
+TEST_P(ItemClipboard, ADayPastedIntoADietLogJoinsItOrReplacesMergesOrAddsADayAsChosen)
+{
+    PersonKinds kinds;
+    PersonWindow source(stored.conn, 2'000'101);
+    CFoodlistItem* day = source.AddDay("Day 1", {{kMilk, "1 1/2", kCup, kBreakfast},
+                                                 {kApple, "150", kGram, kBreakfast},
+                                                 {kButter, "10", kGram, kLunch}});
+    day->SetIncludedInAnalysis(false);
+    const std::string copied = CPersonReportCutCopyPasteHandler().BuildXml({day});
+    const std::string dayOne = "Day 1 | Breakfast: milk 1 1/2 apples 150 | Lunch: butter 10";
+    ReplaceMergeAddAnswers answers;
+
+    // A log without a day of the name takes the day as it was, with its
+    // date and its analysis flag, without asking; the foods are loaded anew.
+    {
+        PersonWindow target(stored.conn, 2'000'102);
+        const CLongVector keys = target.Paste(copied);
+        EXPECT_TRUE(answers.questions.empty());
+        ASSERT_EQ(target.Content(), std::vector<std::string>{dayOne});
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.GetAt(0), target.Day(0)->GetFoodlistItemKey());
+        const SYSTEMTIME date = target.Day(0)->GetCreateDate(false);
+        EXPECT_EQ(std::vector<int>({date.wYear, date.wMonth, date.wDay}), std::vector<int>({2012, 3, 3}));
+        EXPECT_FALSE(target.Day(0)->IsIncludedInAnalysis());
+        CFoodlistItem* milk = target.Food(0, kBreakfast, 0);
+        EXPECT_TRUE(milk->HasData());
+        EXPECT_EQ(milk->GetAmountMeasureKey(), kCup);
+        EXPECT_NE(milk->GetFoodlistItemKey(), source.Food(0, kBreakfast, 0)->GetFoodlistItemKey());
+        EXPECT_EQ(milk->GetIntakeKey(), target.Day(0)->GetKey());
+    }
+
+    // A log with a day of the name asks.
+    struct Case
+    {
+        const char* button;
+        std::vector<std::string> content;
+        int answeringDay; // -1: nothing pasted
+    };
+    const std::vector<Case> cases = {
+        {"IDC_REPLACE_DAY", {dayOne}, 0},
+        {"IDC_MERGE_DAY",
+         {"Day 1 | Breakfast: milk 1 1/2 apples 150 | Lunch: butter 10 | Dinner: apples 50"},
+         0},
+        {"IDC_ADD_DAY", {"Day 1 | Dinner: apples 50", "Day 2 (3/4/2012) | " + dayOne.substr(8)}, 1},
+        {"IDCANCEL", {"Day 1 | Dinner: apples 50"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        PersonWindow target(stored.conn, 2'000'102);
+        target.AddDay("Day 1", {{kApple, "50", kGram, kDinner}});
+        answers.button = c.button;
+        answers.questions.clear();
+        const CLongVector keys = target.Paste(copied);
+        EXPECT_EQ(answers.questions,
+                  std::vector<std::string>{"Day 1 already exists. What would you like to do?"});
+        EXPECT_EQ(target.Content(), c.content);
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.GetAt(0), c.answeringDay < 0 ? -1 : target.Day(c.answeringDay)->GetFoodlistItemKey());
+        EXPECT_TRUE(target.Day(0)->IsIncludedInAnalysis()) << "the log's own day keeps its flag";
+    }
+
+    // A day of foods the database no longer holds: nothing is replaced,
+    // merged or added, and the answer lets a dragged day stay ("": into a
+    // log without a day of the name).
+    for (const std::string button : {"IDC_REPLACE_DAY", "IDC_MERGE_DAY", "IDC_ADD_DAY", ""}) {
+        SCOPED_TRACE(button);
+        PersonWindow target(stored.conn, 2'000'102);
+        const std::string held = button.empty() ? "Day 7" : "Day 1";
+        target.AddDay(held, {{kApple, "50", kGram, kDinner}});
+        answers.button = button.c_str();
+        const CLongVector keys =
+            target.Paste("<root><IntakeDay createDate=\"03/03/2012\" name=\"Day 1\"><Meal itemKey=\"5\">" +
+                         kGoneFood + "</Meal></IntakeDay></root>");
+        EXPECT_EQ(target.Content(), std::vector<std::string>{held + " | Dinner: apples 50"});
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.GetAt(0), -1);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_P(ItemClipboard, AMealPastedIntoADietLogJoinsTheSelectedDayOrAsksWhenItHasTheMeal)
+{
+    PersonKinds kinds;
+    PersonWindow source(stored.conn, 2'000'101);
+    source.AddDay("Day 1", {{kMilk, "1 1/2", kCup, kBreakfast},
+                            {kApple, "150", kGram, kBreakfast},
+                            {kButter, "5", kGram, kDinner}});
+    CPersonReportCutCopyPasteHandler writer;
+    const std::string breakfast = writer.BuildXml({source.Meal(0, kBreakfast)});
+    const std::string dinner = writer.BuildXml({source.Meal(0, kDinner)});
+    ReplaceMergeAddAnswers answers;
+
+    struct Case
+    {
+        const char* name;
+        const char* button; // null: no question
+        std::string text;   // empty: the target's own breakfast
+        bool selected;
+        std::vector<std::string> content;
+        int answeringDay; // -1: nothing pasted
+        int answeringMeal;
+    };
+    const std::string unchanged = "Day 1 | Breakfast: apples 50 | Lunch: butter 10";
+    const std::vector<Case> cases = {
+        {"replaced",
+         "IDC_REPLACE_DAY",
+         breakfast,
+         true,
+         {"Day 1 | Breakfast: milk 1 1/2 apples 150 | Lunch: butter 10"},
+         0,
+         kBreakfast},
+        {"merged",
+         "IDC_MERGE_DAY",
+         breakfast,
+         true,
+         {"Day 1 | Breakfast: apples 50 milk 1 1/2 apples 150 | Lunch: butter 10"},
+         0,
+         kBreakfast},
+        {"on a day of its own",
+         "IDC_ADD_DAY",
+         breakfast,
+         true,
+         {unchanged, "Day 2 (3/4/2012) | Breakfast: milk 1 1/2 apples 150"},
+         1,
+         kBreakfast},
+        {"cancelled", "IDCANCEL", breakfast, true, {unchanged}, -1, 0},
+        {"replacing itself", "IDC_REPLACE_DAY", "", true, {unchanged}, -1, 0},
+        {"replaced by foods no longer stored",
+         "IDC_REPLACE_DAY",
+         "<root><Meal itemKey=\"5\">" + kGoneFood + "</Meal></root>",
+         true,
+         {unchanged},
+         -1,
+         0},
+        {"a meal the day lacks", nullptr, dinner, true, {unchanged + " | Dinner: butter 5"}, 0, kDinner},
+        {"nothing selected", nullptr, breakfast, false, {unchanged}, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PersonWindow target(stored.conn, 2'000'102);
+        target.AddDay("Day 1", {{kApple, "50", kGram, kBreakfast}, {kButter, "10", kGram, kLunch}});
+        const std::string text = c.text.empty() ? writer.BuildXml({target.Meal(0, kBreakfast)}) : c.text;
+        // The lunch's butter is selected: the meal goes to its day.
+        target.Select(c.selected ? target.Food(0, kLunch, 0)->GetFoodlistItemKey() : 0);
+        answers.button = c.button != nullptr ? c.button : "IDCANCEL";
+        answers.questions.clear();
+        const CLongVector keys = target.Paste(text);
+        if (c.button != nullptr)
+            EXPECT_EQ(answers.questions,
+                      std::vector<std::string>{"Breakfast already exists. What would you like to do?"});
+        else
+            EXPECT_TRUE(answers.questions.empty());
+        EXPECT_EQ(target.Content(), c.content);
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.GetAt(0), c.answeringDay < 0
+                                     ? -1
+                                     : target.Meal(c.answeringDay, c.answeringMeal)->GetFoodlistItemKey());
+    }
+    EXPECT_TRUE(messages.empty()) << "a diet log takes meals without the recipe's question";
+}
+
+TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
+{
+    PersonKinds kinds;
+    PersonWindow target(stored.conn, 2'000'102);
+    target.AddDay("Day 1", {{kApple, "50", kGram, kBreakfast}, {kButter, "10", kGram, kLunch}});
+    // The recipe's milk as the user typed it.
+    CFoodlistItem* milk = first.List().GetFoodlistItem(1);
+    CQuantity typed;
+    typed.SetText("1 1/2");
+    milk->SetQuantity(typed);
+    milk->SetAmountMeasureKey(kCup);
+    first.SelectTopLevel({1});
+    ASSERT_TRUE(first.Control()->Copy());
+    ASSERT_TRUE(target.control.CanPaste());
+
+    struct Case
+    {
+        const char* name;
+        std::function<int()> selected; // the key of the selected row, 0 for none
+        std::vector<std::string> content;
+        int mealType; // of the pasted item; -1 nothing pasted
+    };
+    const std::vector<Case> cases = {
+        {"a food of the lunch",
+         [&] { return target.Food(0, kLunch, 0)->GetFoodlistItemKey(); },
+         {"Day 1 | Breakfast: apples 50 | Lunch: butter 10 milk 1 1/2"},
+         kLunch},
+        {"the breakfast",
+         [&] { return target.Meal(0, kBreakfast)->GetFoodlistItemKey(); },
+         {"Day 1 | Breakfast: apples 50 milk 1 1/2 | Lunch: butter 10 milk 1 1/2"},
+         kBreakfast},
+        {"the day",
+         [&] { return target.Day(0)->GetFoodlistItemKey(); },
+         {"Day 1 | No Meal: milk 1 1/2 | Breakfast: apples 50 milk 1 1/2 | Lunch: butter 10 milk 1 1/2"},
+         0},
+        {"nothing",
+         [] { return 0; },
+         {"Day 1 | No Meal: milk 1 1/2 | Breakfast: apples 50 milk 1 1/2 | Lunch: butter 10 milk 1 1/2"},
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target.Select(c.selected());
+        target.edit.SetModified(false);
+        // The list's own Paste: the pasted row is selected afterwards.
+        ASSERT_TRUE(target.control.Paste());
+        EXPECT_EQ(target.Content(), c.content);
+        EXPECT_EQ(target.edit.IsModified(), c.mealType >= 0);
+        if (c.mealType < 0)
+            continue;
+        CFoodlistItem* pasted = target.edit.GetSelectedItem(&target.control, 0);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->GetKey(), kMilk);
+        EXPECT_EQ(pasted->GetMealType(), c.mealType);
+        EXPECT_EQ(pasted->GetIntakeKey(), target.Day(0)->GetKey());
+        EXPECT_EQ(target.Log().FindMealContaining(pasted)->GetMealType(), c.mealType);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_P(ItemClipboard, ItemsDroppedOnADietLogRowJoinTheDayAndMealOfThatRow)
+{
+    PersonKinds kinds;
+    PersonWindow target(stored.conn, 2'000'102);
+    target.AddDay("Day 1", {{kApple, "50", kGram, kBreakfast}});
+    target.AddDay("Day 2", {{kButter, "10", kGram, kLunch}});
+    target.view->resize(600, 400);
+    target.view->show();
+    // The first day's apples are selected; the recipe's milk is dropped on
+    // the lower half of the second day's butter.
+    target.Select(target.Food(0, kBreakfast, 0)->GetFoodlistItemKey());
+    CXTPReportRow* butter =
+        target.edit.FindRowByKey(&target.control, target.Food(1, kLunch, 0)->GetFoodlistItemKey());
+    ASSERT_NE(butter, nullptr);
+    const QRect rect = target.control.GetCellRect(butter, target.control.GetColumns()->GetAt(0));
+    QMimeData data;
+    data.setData(QString::fromLatin1(kFoodlistDragFormat),
+                 QByteArray::fromStdString(
+                     CRecipeReportCutCopyPasteHandler().BuildXml({first.List().GetFoodlistItem(1)})));
+    QDropEvent drop(QPointF(rect.center().x(), rect.bottom() - 1), Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    static_cast<DietLogControl&>(target.control).Drop(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(target.Content(), (std::vector<std::string>{"Day 1 | Breakfast: apples 50",
+                                                          "Day 2 | Lunch: butter 10 milk 120"}));
+    CFoodlistItem* milk = target.edit.GetSelectedItem(&target.control, 0);
+    ASSERT_NE(milk, nullptr);
+    EXPECT_EQ(milk->GetKey(), kMilk);
+    EXPECT_EQ(milk->GetMealType(), kLunch);
+    target.view->hide();
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemClipboard);
