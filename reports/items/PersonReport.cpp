@@ -19,6 +19,9 @@
 #include "settings/Preferences.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <new>
@@ -159,6 +162,39 @@ CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int sta
 
 // ---------------------------------------------------------------- handler
 
+CPersonReportHandler::CPersonReportHandler() : m_dietEdit(m_document) {}
+
+CReportControl* CPersonReportHandler::CreateReportControl(int sectionId)
+{
+    switch (sectionId) {
+    case kPersonDietLogSection:
+        if (m_dietControl != nullptr)
+            return m_dietControl;
+        return new (std::nothrow) CPersonReportControl(this);
+    case kPersonExercisesSection:
+    case kPersonClinicalSection:
+        return new (std::nothrow) CPersonReportControl(this);
+    default:
+        return CDocumentReportHandler::CreateReportControl(sectionId);
+    }
+}
+
+bool CPersonReportHandler::AddIntakeDay(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    CFoodlistItem* day = person != nullptr ? person->AddNewDay() : nullptr;
+    if (day == nullptr)
+        return false;
+    const int key = day->GetFoodlistItemKey();
+    if (mfc::CDocument* document = m_document.GetDocument()) {
+        document->UpdateAllViews(nullptr, 0);
+        document->SetModifiedFlag(true);
+    }
+    m_dietEdit.ClearSelection(control);
+    m_dietEdit.SelectItemRow(control, key);
+    return true;
+}
+
 CReportSection* CPersonReportHandler::CreateSection(int sectionId)
 {
     const auto settings = [] {
@@ -183,6 +219,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
                     const auto [standard, decimals] = settings();
                     return BuildPersonWeightGainLossLines(person, standard, decimals);
                 });
+        case kPersonDietLogSection:
+            return new CPersonDietReportSection(this);
         case kPersonExercisesSection:
             return new CPersonExercisesReportSection(this);
         case kPersonClinicalSection:
@@ -305,8 +343,8 @@ void CPersonTextReportHandler::UpdateRecords(CXTPReportControl* control)
 // ---------------------------------------------------------------- sections
 
 CPersonReportSection::CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title,
-                                           bool frame)
-    : CReportControlSection(handler, id, std::move(title), 0, false, frame)
+                                           bool frame, int repeatedColumns, bool captions)
+    : CReportControlSection(handler, id, std::move(title), repeatedColumns, captions, frame)
 {
 }
 
@@ -401,6 +439,59 @@ void CPersonAuditReportSection::SetupReportControl()
     CPersonReportSection::SetupReportControl();
     if (CReportControl* control = GetReportControl())
         control->ShowHeader(true);
+}
+
+// ---------------------------------------------------------------- diet
+
+namespace {
+
+// The include box's header pictures: 1 an empty box, 2 a ticked one.
+std::vector<QIcon> IncludeBoxPictures()
+{
+    std::vector<QIcon> pictures(3);
+    for (const int picture : {items::kHeaderUnchecked, items::kHeaderChecked}) {
+        QPixmap box(16, 16);
+        box.fill(Qt::transparent);
+        QPainter painter(&box);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(2, 2, 11, 11);
+        if (picture == items::kHeaderChecked) {
+            painter.setPen(QPen(Qt::black, 2));
+            painter.drawLine(4, 8, 7, 11);
+            painter.drawLine(7, 11, 12, 4);
+        }
+        painter.end();
+        pictures[static_cast<std::size_t>(picture)] = QIcon(box);
+    }
+    return pictures;
+}
+
+} // namespace
+
+CPersonDietReportSection::CPersonDietReportSection(CDocumentReportHandler* handler)
+    : CPersonReportSection(handler, kPersonDietLogSection, "Diet", true, 2, true),
+      m_diet(handler, &static_cast<CPersonReportHandler*>(handler)->GetDietEditHandler())
+{
+}
+
+void CPersonDietReportSection::SetupReportControl()
+{
+    CPersonReportSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(false);
+        control->ShowHeader(true);
+        control->SetImageList(IncludeBoxPictures());
+    }
+}
+
+std::string CPersonDietReportSection::GetExportText(int)
+{
+    CPerson* person = Person();
+    if (person == nullptr)
+        return {};
+    const CExportPersonReport exporter(*person, &ReportPreferences());
+    return exporter.GetDietText(m_diet.GetColumnHandler()->GetCaptionLine('\t'), GetReportControl(), '\t');
 }
 
 // ---------------------------------------------------------------- exercises

@@ -166,10 +166,10 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     auto* tabs = form.findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
     ASSERT_NE(tabs, nullptr);
 
-    // The diet's table is not among the person's sections yet: the window
-    // keeps its own control on the Diet tab.
+    // The Diet tab shows the window's own list, the diet's table.
     EXPECT_EQ(view.GetShownSection(), 5);
     EXPECT_EQ(view.GetReportControl(), own);
+    EXPECT_EQ(own, view.GetDietControl());
     tabs->setCurrentIndex(2);
     EXPECT_EQ(view.GetShownSection(), 7);
     CReportControl* clinical = view.GetReportControl();

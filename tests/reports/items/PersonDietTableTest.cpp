@@ -1,0 +1,331 @@
+// The Diet table of a person's window over a diet log built in code: the
+// include box in front of the foodlist columns, the rows as the day and
+// meal display say, the include boxes and the header click, and the
+// control the three tables share (its menus, what may be dragged and the
+// Delete key).
+
+#include "app/ItemDocuments.h"
+#include "foodmodel/FoodlistItem.h"
+#include "persons/Person.h"
+#include "persons/PersonDietLog.h"
+#include "persons/PersonTrackingItem.h"
+#include "persons/PersonTrackingList.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
+#include "reports/framework/ReportContextMenus.h"
+#include "reports/items/PersonDietReport.h"
+#include "reports/items/PersonReportForm.h"
+#include "reports/items/PersonReportView.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
+#include "settings/DisplayColsInfo.h"
+#include "tests/persons/PersonsTestSupport.h"
+#include "tests/reports/framework/ReportPreferencesScope.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace reports_test;
+
+namespace {
+
+// The gram in the measure table of the kinds scope.
+constexpr int kGram = 6;
+
+// A person with two days: Monday's breakfast of two foods and Tuesday's
+// lunch of one, and a clinical entry.
+struct DietWindow
+{
+    persons_test::DietLogKindsScope kinds;
+    CPersonDoc document;
+    CPersonReportView view;
+    CPersonReportFormView form;
+    int mondayKey = 0;
+    int tuesdayKey = 0;
+
+    // The columns of a new installation.
+    explicit DietWindow(ReportPreferencesScope& prefs)
+    {
+        document.m_bAutoDelete = false;
+        EXPECT_TRUE(prefs.preferences.GetPrimaryDisplayCols().FromString(
+            LoadResourceString(IDS_DEFAULT_PRIMARY_COLS_INFO_STRING)));
+        EXPECT_TRUE(prefs.preferences.ClinicalDisplayColsInfo.FromString(
+            LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'400, 1, CPerson::kDataType));
+        person->CreateLists();
+        person->SetFirstName("Ann");
+        person->SetLastName("Lee");
+        CFoodlistItem* monday = person->AddDay("Monday", persons_test::Utc(2024, 5, 6, 12));
+        CFoodlistItem* tuesday = person->AddDay("Tuesday", persons_test::Utc(2024, 5, 7, 12));
+        EXPECT_NE(monday, nullptr);
+        EXPECT_NE(tuesday, nullptr);
+        mondayKey = monday->GetIntakeKey();
+        tuesdayKey = tuesday->GetIntakeKey();
+        for (const auto& [food, meal, day] :
+             {std::tuple{2'000'701, 1, mondayKey}, std::tuple{2'000'702, 1, mondayKey},
+              std::tuple{2'000'703, 2, tuesdayKey}}) {
+            auto item = persons_test::MakeMealFood(food, "1", kGram, meal, day);
+            EXPECT_TRUE(person->AddDietLogItem(item, 0, -1));
+        }
+        auto entry = std::make_unique<CPersonTrackingItem>();
+        entry->SetCreateDate(persons_test::Utc(2024, 3, 1));
+        EXPECT_TRUE(person->GetTrackingList()->Add(std::move(entry)));
+        document.SetBaseFood(std::move(person));
+        view.SetFormView(&form);
+        document.AddView(&view);
+        view.OnInitialUpdate();
+    }
+    ~DietWindow() { document.RemoveView(&view); }
+
+    CPerson& Person() { return *view.GetPersonReportHandler().GetPerson(); }
+    QTabBar* Tabs() { return form.findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS)); }
+    CPersonReportControl* Diet() { return view.GetDietControl(); }
+    // The day entry of the intake key.
+    CFoodlistItem* Day(int intakeKey)
+    {
+        for (int i = 0; i < Person().GetIntakeCount(); ++i) {
+            if (Person().GetIntakeItem(i)->GetIntakeKey() == intakeKey)
+                return Person().GetIntakeItem(i);
+        }
+        return nullptr;
+    }
+    // The shown row of the item key, selected alone.
+    CXTPReportRow* Select(int key)
+    {
+        // One level each: the log, the days, the meals.
+        for (int level = 0; level < 3; ++level)
+            view.GetReportControl()->ExpandAll();
+        CXTPReportRow* row = view.GetPersonReportHandler().GetDietEditHandler().FindRowByKey(Diet(), key);
+        if (row != nullptr)
+            Diet()->GetSelectedRows()->Select(row);
+        return row;
+    }
+    // The key of the first food of the meal of the type on the day.
+    int FoodKey(int intakeKey, int index)
+    {
+        CFoodlist* day = Day(intakeKey)->GetFoodlist();
+        CFoodlist* meal = day->GetFoodlistItem(0)->GetFoodlist();
+        return meal->GetFoodlistItem(index)->GetFoodlistItemKey();
+    }
+};
+
+} // namespace
+
+TEST(PersonDietTable, TheIncludeBoxStandsFirstAndTheRowsFollowTheDayAndMealDisplay)
+{
+    ReportPreferencesScope prefs;
+    struct Case
+    {
+        int days, meals;
+        // Below the log's row: what stands at each level.
+        std::vector<int> depths;
+    };
+    // Depth 1: days, meals or foods standing in their place; foods are always leaves.
+    const Case cases[] = {
+        {1, 1, {0, 1, 2, 3, 3, 1, 2, 3}},
+        {0, 1, {0, 1, 2, 2, 1, 2}},
+        {1, 0, {0, 1, 2, 2, 1, 2}},
+        {0, 0, {0, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.days << c.meals);
+        prefs.preferences.ShowPersonDays = c.days;
+        prefs.preferences.ShowPersonMeals = c.meals;
+        DietWindow window(prefs);
+        CReportControl* control = window.view.GetReportControl();
+        ASSERT_EQ(control, window.Diet()) << "the Diet tab shows the window's own list";
+        ASSERT_EQ(window.view.GetShownSection(), 5);
+        CXTPReportColumn* box = control->GetColumns()->GetAt(0);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetCaption(), QString());
+        EXPECT_EQ(box->GetWidth(), 18);
+        EXPECT_EQ(box->GetIconID(), items::kHeaderChecked);
+        EXPECT_GT(control->GetColumns()->GetCount(), 1) << "the foodlist columns follow the box";
+        ASSERT_EQ(control->GetRecords()->GetCount(), 1) << "one row stands for the whole log";
+
+        std::vector<int> depths;
+        int boxes = 0;
+        const std::function<void(CXTPReportRecord*, int)> walk = [&](CXTPReportRecord* record, int depth) {
+            depths.push_back(depth);
+            int index = -1;
+            CFoodlistItem* item = window.Person().GetDietLog()->FindFoodlistItem(
+                static_cast<int>(record->GetItem(0)->GetItemData()), index, true);
+            const bool isDay = item != nullptr && item->GetItemDataType() == 8;
+            EXPECT_EQ(record->GetItem(0)->HasCheckbox(), isDay) << "only days carry the include box";
+            boxes += record->GetItem(0)->HasCheckbox() ? 1 : 0;
+            for (int i = 0; i < record->GetChilds()->GetCount(); ++i)
+                walk(record->GetChilds()->GetAt(i), depth + 1);
+        };
+        walk(control->GetRecords()->GetAt(0), 0);
+        EXPECT_EQ(depths, c.depths);
+        EXPECT_EQ(boxes, c.days ? 2 : 0);
+        EXPECT_EQ(window.view.GetPersonReportHandler().GetShowDays(), c.days != 0);
+        EXPECT_EQ(window.view.GetPersonReportHandler().GetShowMeals(), c.meals != 0);
+    }
+}
+
+TEST(PersonDietTable, IncludeBoxesAndTheHeaderClickCountOrLeaveOutTheDays)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    CReportControl* control = window.Diet();
+    ASSERT_TRUE(window.Day(window.mondayKey)->IsIncludedInAnalysis());
+
+    // The day's box: Monday left out, the document changed, the box cleared.
+    CXTPReportRow* monday = window.Select(window.Day(window.mondayKey)->GetFoodlistItemKey());
+    ASSERT_NE(monday, nullptr);
+    control->ToggleCheck(monday, control->GetColumns()->GetAt(0));
+    EXPECT_FALSE(window.Day(window.mondayKey)->IsIncludedInAnalysis());
+    EXPECT_TRUE(window.Day(window.tuesdayKey)->IsIncludedInAnalysis());
+    EXPECT_TRUE(window.document.IsModified());
+    monday = window.Select(window.Day(window.mondayKey)->GetFoodlistItemKey());
+    ASSERT_NE(monday, nullptr);
+    EXPECT_FALSE(monday->GetRecord()->GetItem(0)->IsChecked()) << "the rebuilt row shows the day left out";
+
+    // The header: each click flips every day and the picture.
+    const struct
+    {
+        int picture;
+        bool included;
+    } clicks[] = {{items::kHeaderUnchecked, false}, {items::kHeaderChecked, true}};
+    for (const auto& click : clicks) {
+        window.view.OnHeaderClick(window.Diet()->GetColumns()->GetAt(0));
+        EXPECT_EQ(window.Diet()->GetColumns()->GetAt(0)->GetIconID(), click.picture);
+        EXPECT_EQ(window.Day(window.mondayKey)->IsIncludedInAnalysis(), click.included);
+        EXPECT_EQ(window.Day(window.tuesdayKey)->IsIncludedInAnalysis(), click.included);
+    }
+
+    // On Clinical the click changes no day but marks the document changed.
+    window.Tabs()->setCurrentIndex(2);
+    window.document.SetModifiedFlag(false);
+    CReportControl* clinical = window.view.GetReportControl();
+    ASSERT_NE(clinical, window.Diet());
+    ASSERT_GT(clinical->GetColumns()->GetCount(), 0);
+    window.view.OnHeaderClick(clinical->GetColumns()->GetAt(0));
+    EXPECT_TRUE(window.Day(window.mondayKey)->IsIncludedInAnalysis());
+    EXPECT_TRUE(window.document.IsModified());
+}
+
+TEST(PersonReportControl, MenusFollowTheTableAndTheirEntries)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    const struct
+    {
+        int tab, menu;
+        std::vector<int> commands;
+    } cases[] = {
+        {1,
+         items::IDR_PERSON_EXERCISES_MENU,
+         {ID_FOODLIST_ADD_ITEM, ID_FOODLIST_MODIFY_ITEM, ID_FOODLIST_DELETE_ITEM, 0, items::ID_PERSON_ADD_DAY,
+          0, ID_REPORT_EXPAND_ALL, ID_REPORT_COLLAPSE_ALL, ID_TREE_CLEAR_SORT}},
+        {2,
+         items::IDR_PERSON_CLINICAL_MENU,
+         {ID_FOODLIST_ADD_ITEM, ID_FOODLIST_MODIFY_ITEM, ID_FOODLIST_DELETE_ITEM, 0,
+          ID_RECIPE_DISPLAY_COLUMNS, ID_TREE_CLEAR_SORT}},
+        {0,
+         items::IDR_PERSON_DIET_MENU,
+         {ID_EDIT_CUT,
+          ID_EDIT_COPY,
+          ID_EDIT_PASTE,
+          0,
+          ID_FOODLIST_ADD_ITEM,
+          ID_FOODLIST_MODIFY_ITEM,
+          ID_FOODLIST_INSERT_ITEM,
+          ID_FOODLIST_DELETE_ITEM,
+          ID_FOODLIST_PREVIEW_ITEM,
+          ID_FOODLIST_OPEN_ITEM,
+          0,
+          items::ID_PERSON_ADD_DAY,
+          0,
+          ID_REPORT_EXPORT_SECTIONS,
+          0,
+          ID_REPORT_EXPAND_ALL,
+          ID_REPORT_COLLAPSE_ALL,
+          0,
+          ID_RECIPE_DISPLAY_COLUMNS,
+          ID_TREE_CLEAR_SORT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        window.Tabs()->setCurrentIndex(c.tab);
+        auto* control = dynamic_cast<CPersonReportControl*>(window.view.GetReportControl());
+        ASSERT_NE(control, nullptr) << "every table is a person report control";
+        EXPECT_EQ(control->GetContextMenuId(), c.menu);
+        std::vector<int> commands;
+        for (const ReportMenuEntry& entry : ReportContextMenuEntries(c.menu))
+            commands.push_back(entry.id);
+        EXPECT_EQ(commands, c.commands);
+    }
+    EXPECT_EQ(CPersonReportControl(nullptr).GetContextMenuId(), 0) << "without a handler no table is current";
+}
+
+TEST(PersonReportControl, OnlyFoodsAndMealsOfTheDietAreDragged)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    CFoodlistItem* monday = window.Day(window.mondayKey);
+    const int breakfast = monday->GetFoodlist()->GetFoodlistItem(0)->GetFoodlistItemKey();
+    const struct
+    {
+        const char* row;
+        int key;
+        bool dragged;
+    } cases[] = {
+        {"day", monday->GetFoodlistItemKey(), false},
+        {"meal", breakfast, true},
+        {"food", window.FoodKey(window.mondayKey, 0), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_NE(window.Select(c.key), nullptr);
+        EXPECT_EQ(window.Diet()->CanDragSelection(), c.dragged);
+    }
+    // The food still selected, but the Exercises table is shown.
+    window.Tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(window.Diet()->CanDragSelection());
+}
+
+TEST(PersonReportControl, DeleteKeyRemovesDietItemsAndTheMealTheyLeaveEmpty)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    window.view.show();
+    int asked = 0;
+    mfc::SetMessageBoxHandler([&asked](mfc::MessageBoxRequest&) {
+        ++asked;
+        return mfc::IDYES;
+    });
+    CFoodlist* monday = window.Day(window.mondayKey)->GetFoodlist();
+    CFoodlist* tuesday = window.Day(window.tuesdayKey)->GetFoodlist();
+    // One of Monday's two foods: the breakfast stays.
+    ASSERT_NE(window.Select(window.FoodKey(window.mondayKey, 0)), nullptr);
+    QTest::keyClick(window.Diet(), Qt::Key_Delete);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(monday->GetFoodlistItemCount(), 1);
+    EXPECT_EQ(monday->GetFoodlistItem(0)->GetFoodlist()->GetFoodlistItemCount(), 1);
+    // Tuesday's only food: its lunch goes with it.
+    ASSERT_NE(window.Select(window.FoodKey(window.tuesdayKey, 0)), nullptr);
+    QTest::keyClick(window.Diet(), Qt::Key_Delete);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(tuesday->GetFoodlistItemCount(), 0);
+    EXPECT_TRUE(window.document.IsModified());
+    EXPECT_EQ(window.Person().GetIntakeCount(), 2) << "the days stay";
+
+    // On Clinical the key deletes the selected entry after asking.
+    window.Tabs()->setCurrentIndex(2);
+    CReportControl* clinical = window.view.GetReportControl();
+    ASSERT_EQ(clinical->GetRows()->GetCount(), 1);
+    clinical->GetRows()->GetAt(0)->SetSelected(true);
+    QTest::keyClick(clinical, Qt::Key_Delete);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(window.Person().GetTrackingList()->GetCount(), 0);
+    mfc::SetMessageBoxHandler({});
+}
