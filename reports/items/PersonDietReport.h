@@ -48,6 +48,8 @@ public:
 protected:
     // The document is marked modified and its views rebuild.
     void Refresh() override;
+    // The item dialog offers the log's days and meals.
+    CFoodlist* GetModifyDialogContext() override { return GetFoodlist(); }
 
 private:
     CReportPersonDocumentHandler& m_document;

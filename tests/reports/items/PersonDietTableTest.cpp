@@ -6,13 +6,17 @@
 
 #include "app/ItemDocuments.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
+#include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/ReportContextMenus.h"
+#include "reports/framework/ReportSectionList.h"
 #include "reports/items/PersonDietReport.h"
 #include "reports/items/PersonReportForm.h"
 #include "reports/items/PersonReportView.h"
@@ -21,8 +25,13 @@
 #include "settings/DisplayColsInfo.h"
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -329,3 +338,142 @@ TEST(PersonReportControl, DeleteKeyRemovesDietItemsAndTheMealTheyLeaveEmpty)
     EXPECT_EQ(window.Person().GetTrackingList()->GetCount(), 0);
     mfc::SetMessageBoxHandler({});
 }
+
+namespace {
+
+// A person of one day over the fixture database: the diet kinds entered,
+// the window open with its form.
+class PersonDietStored : public korvana::test::BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        stored.Open(Connect());
+        kinds = CPersonDietLog::RegisterKinds();
+        prefs = std::make_unique<ReportPreferencesScope>();
+        ASSERT_TRUE(prefs->preferences.GetPrimaryDisplayCols().FromString(
+            LoadResourceString(IDS_DEFAULT_PRIMARY_COLS_INFO_STRING)));
+        auto person = std::make_unique<CPerson>(CItemKey(2'000'500, 1, CPerson::kDataType));
+        person->CreateLists();
+        person->SetFirstName("Ann");
+        ASSERT_NE(person->AddDay("Monday", persons_test::Utc(2024, 5, 6, 12)), nullptr);
+        document = std::make_unique<CPersonDoc>();
+        document->m_bAutoDelete = false;
+        document->SetBaseFood(std::move(person));
+        view = std::make_unique<CPersonReportView>();
+        form = std::make_unique<CPersonReportFormView>();
+        view->SetFormView(form.get());
+        document->AddView(view.get());
+        view->OnInitialUpdate();
+        view->GetPersonReportHandler().GetDietEditHandler().SetConnection(stored.conn);
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        if (document && view)
+            document->RemoveView(view.get());
+        view.reset();
+        form.reset();
+        document.reset();
+        prefs.reset();
+        if (!kinds.empty())
+            CPersonDietLog::RestoreKinds(kinds);
+        stored.Close();
+        BackendTest::TearDown();
+    }
+
+    StoredRecipes stored;
+    std::map<int, CBaseFoodInterfaceFactory::KindConstructor> kinds;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CPersonDoc> document;
+    std::unique_ptr<CPersonReportView> view;
+    std::unique_ptr<CPersonReportFormView> form;
+};
+
+} // namespace
+
+TEST_P(PersonDietStored, SearchAddsAStoredFoodThatTheTableAndTheExportShow)
+{
+    CPersonDietEditHandler& diet = view->GetPersonReportHandler().GetDietEditHandler();
+    std::string searched;
+    // Butter once; a second search would be a refused dialog.
+    diet.SetSelector([&searched](const std::string&, const CSelectionCriteria& criteria, CItemKey& chosen) {
+        if (!searched.empty())
+            return false;
+        searched = criteria.GetText(0);
+        chosen = CItemKey(kButter, 1, 1);
+        return true;
+    });
+    // The item dialog offers the log's days and the meals: Monday's breakfast.
+    int offered = 0;
+    mfc::SetDialogRunner([&offered](mfc::CDialog& dialog) {
+        for (auto* combo : dialog.findChildren<QComboBox*>()) {
+            if (combo->findText(QStringLiteral("Monday")) >= 0) {
+                combo->setCurrentIndex(combo->findText(QStringLiteral("Monday")));
+                ++offered;
+            } else if (combo->findText(QStringLiteral("Breakfast")) >= 0) {
+                combo->setCurrentIndex(combo->findText(QStringLiteral("Breakfast")));
+                ++offered;
+            }
+        }
+        auto* quantity = dialog.findChild<QLineEdit*>("IDC_MFI_QUANTITY");
+        quantity->clear();
+        QTest::keyClicks(quantity, "10");
+        auto* measure = dialog.findChild<QLineEdit*>("IDC_MFI_MEASURE");
+        measure->clear();
+        QTest::keyClicks(measure, "g");
+        dynamic_cast<CModifyFoodlistItemDialog&>(dialog).OnOK();
+    });
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> errors;
+    GetApplicationServices().GetErrorHandler().SetDisplay([&errors](const CErrorMessage& message) {
+        errors.push_back(message.message + " " + message.details);
+    });
+    auto* text = form->findChild<QLineEdit*>(QString::number(items::IDC_PERSON_SEARCH_TEXT));
+    auto* search = form->findChild<QPushButton*>(QString::number(items::IDC_PERSON_SEARCH));
+    text->setText(QStringLiteral("butter"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    diet.SetSelector({});
+    mfc::SetMessageBoxHandler({});
+    GetApplicationServices().GetErrorHandler().SetDisplay({});
+    GetApplicationServices().GetErrorHandler().ClearAll();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(errors, std::vector<std::string>{});
+
+    EXPECT_EQ(searched, "butter");
+    EXPECT_EQ(offered, 2) << "the dialog offers the days and the meals";
+    EXPECT_TRUE(text->text().isEmpty()) << "the search box is emptied";
+    EXPECT_TRUE(document->IsModified());
+    CPersonDietLog* log = view->GetPersonReportHandler().GetPerson()->GetDietLog();
+    CFoodlist* day = log->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(day->GetFoodlistItemCount(), 1);
+    CFoodlist* breakfast = day->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(breakfast->GetFoodlistItemCount(), 1);
+    CFoodlistItem* butter = breakfast->GetFoodlistItem(0);
+    EXPECT_EQ(butter->GetName(), "Butter, salted");
+
+    // The new row is the selected one, its name in the tree column.
+    CReportControl* table = view->GetReportControl();
+    ASSERT_EQ(table->GetSelectedRows()->GetCount(), 1);
+    CXTPReportRecord* row = table->GetSelectedRows()->GetAt(0)->GetRecord();
+    EXPECT_EQ(static_cast<int>(row->GetItem(0)->GetItemData()), butter->GetFoodlistItemKey());
+    EXPECT_FALSE(row->GetItem(0)->HasCheckbox());
+    EXPECT_EQ(row->GetItem(1)->GetCaption(nullptr).toStdString(), "Butter, salted");
+
+    // The section's text names the food under the captions of its columns.
+    auto* section = dynamic_cast<CPersonDietReportSection*>(
+        view->GetPersonReportHandler().GetSectionList().FindSection(5));
+    ASSERT_NE(section, nullptr);
+    const std::string exported = section->GetExportText(0);
+    EXPECT_NE(exported.find("Butter, salted"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("Monday"), std::string::npos) << exported;
+}
+
+KORVANA_ON_BOTH_BACKENDS(PersonDietStored);
