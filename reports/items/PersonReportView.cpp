@@ -6,6 +6,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "persons/Person.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/DockingPanes.h"
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/FoodlistColumns.h"
@@ -164,6 +165,8 @@ void CPersonReportView::OnEditPerson()
 void CPersonReportView::OnInitialUpdate()
 {
     SetParentFrame(GetParentFrame());
+    // The Diet table reads its columns once they are made (ShowSection).
+    m_handler.GetSectionList().SetCurrentSectionId(kPersonDietSection);
     m_handler.GetPersonDocumentHandler().SetDocument(GetDocument());
     m_handler.GetSectionList().SetOwnerControl(GetDietControl());
     ApplyShowDays();
@@ -309,9 +312,48 @@ void CPersonReportView::UpdatePanes()
     }
 }
 
+std::string CPersonReportView::GetLayoutSectionName() const
+{
+    const std::string base = GetRuntimeClass()->m_lpszClassName;
+    switch (const_cast<CPersonReportView*>(this)->GetShownSection()) {
+    case kPersonDietSection:
+        return base + "_Diet";
+    case kPersonExercisesSection:
+        return base + "_Exercises";
+    case kPersonClinicalSection:
+        return base + "_Clinical";
+    default:
+        return base;
+    }
+}
+
+void CPersonReportView::OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView)
+{
+    CFoodlistDocumentReportView::OnActivateView(activate, activateView, deactiveView);
+    if (activate && m_form != nullptr)
+        m_form->ClearAndFocusSearch();
+}
+
+bool CPersonReportView::PrintPreview()
+{
+    if (ReportPreferences().GetSelectedReportSectionIds(GetDocumentType()).GetCount() == 0) {
+        mfc::AfxMessageBox("There are no report sections selected to print. \nPlease check your preferences "
+                           "(View > Preferences > Reports).",
+                           mfc::MB_OK);
+        if (CUlvoApp* app = GetUlvoApp())
+            app->RunPreferencesSheet(3);
+        return false;
+    }
+    return CFoodlistDocumentReportView::PrintPreview();
+}
+
 void CPersonReportView::ShowSection(int sectionId)
 {
     CReportSectionList& sections = m_handler.GetSectionList();
+    // The table put away keeps its columns as the user left them.
+    const int shown = sections.GetCurrentSectionId();
+    if (shown != sectionId && m_layoutsRead.count(shown) != 0)
+        SaveLayout();
     auto* section =
         dynamic_cast<CReportControlSection*>(sections.CreateSectionControls(sectionId, m_handler, this));
     CReportControl* control = section != nullptr ? section->GetReportControl() : nullptr;
@@ -326,6 +368,8 @@ void CPersonReportView::ShowSection(int sectionId)
     // Without a table of its own the window keeps its own control.
     AttachReportControl(control);
     GetReportControl()->show();
+    if (control != nullptr && m_layoutsRead.insert(sectionId).second)
+        LoadLayout();
     UpdatePanes();
 }
 

@@ -8,6 +8,7 @@
 #include "reports/items/PersonReport.h"
 
 #include <functional>
+#include <set>
 #include <string>
 
 class CFoodlistDocumentFKeysFormView;
@@ -76,6 +77,15 @@ public:
     void SetNotesView(CFoodlistDocumentNotesFormView* notes) { m_notes = notes; }
     void SetFKeysView(CFoodlistDocumentFKeysFormView* keys) { m_keys = keys; }
     CPersonReportFormView* GetPersonFormView() const { return m_form; }
+    // Each table keeps its own columns: CPersonReportView_Diet,
+    // CPersonReportView_Exercises and CPersonReportView_Clinical in the
+    // layouts file; the shown table's name.
+    std::string GetLayoutSectionName() const override;
+    // The focus goes to the search box.
+    void OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView) override;
+    // Without a selected person section: the message, then the preferences'
+    // report page; else the base preview.
+    bool PrintPreview() override;
     // The Modify command of the current tab.
     bool ModifyForCurrentTab();
     // Edit Person: the person's editor on the document (true when the
@@ -94,6 +104,8 @@ private:
     CPersonReportFormView* m_form = nullptr;
     CFoodlistDocumentNotesFormView* m_notes = nullptr;
     CFoodlistDocumentFKeysFormView* m_keys = nullptr;
+    // The tables whose stored columns were read.
+    std::set<int> m_layoutsRead;
 };
 
 // The frame of a person's window: the top pane with the tabs and the

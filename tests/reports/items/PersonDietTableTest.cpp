@@ -30,8 +30,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTest>
 
@@ -48,10 +50,25 @@ namespace {
 // The gram in the measure table of the kinds scope.
 constexpr int kGram = 6;
 
+// The tables' columns are written to the test's own layouts file, which
+// goes afterwards unless kept for a later window.
+struct TestLayoutsFile
+{
+    TestLayoutsFile() { QStandardPaths::setTestModeEnabled(true); }
+    ~TestLayoutsFile()
+    {
+        if (!keep)
+            QFile::remove(QString::fromStdString(CReportControlView::LayoutFilePath()));
+        QStandardPaths::setTestModeEnabled(false);
+    }
+    bool keep = false;
+};
+
 // A person with two days: Monday's breakfast of two foods and Tuesday's
 // lunch of one, and a clinical entry.
 struct DietWindow
 {
+    TestLayoutsFile layouts;
     persons_test::DietLogKindsScope kinds;
     CPersonDoc document;
     CPersonReportView view;
@@ -306,7 +323,6 @@ TEST(PersonReportControl, DeleteKeyRemovesDietItemsAndTheMealTheyLeaveEmpty)
 {
     ReportPreferencesScope prefs;
     DietWindow window(prefs);
-    window.view.show();
     int asked = 0;
     mfc::SetMessageBoxHandler([&asked](mfc::MessageBoxRequest&) {
         ++asked;
@@ -477,3 +493,34 @@ TEST_P(PersonDietStored, SearchAddsAStoredFoodThatTheTableAndTheExportShow)
 }
 
 KORVANA_ON_BOTH_BACKENDS(PersonDietStored);
+
+TEST(PersonReportView, EachTableKeepsItsOwnColumnsInTheLayoutsFile)
+{
+    ReportPreferencesScope prefs;
+    QStandardPaths::setTestModeEnabled(true);
+    const QString path = QString::fromStdString(CReportControlView::LayoutFilePath());
+    QFile::remove(path);
+    {
+        DietWindow window(prefs);
+        window.layouts.keep = true;
+        window.Diet()->GetColumns()->GetAt(1)->SetWidth(222);
+        window.Tabs()->setCurrentIndex(2);
+        window.view.GetReportControl()->GetColumns()->GetAt(0)->SetWidth(133);
+        window.Tabs()->setCurrentIndex(0);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char* name : {"CPersonReportView_Diet", "CPersonReportView_Clinical"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
+    {
+        // A new window reads each table's columns back.
+        DietWindow window(prefs);
+        EXPECT_EQ(window.Diet()->GetColumns()->GetAt(1)->GetWidth(), 222);
+        window.Tabs()->setCurrentIndex(2);
+        EXPECT_EQ(window.view.GetReportControl()->GetColumns()->GetAt(0)->GetWidth(), 133);
+        EXPECT_NE(window.Diet()->GetColumns()->GetAt(0)->GetWidth(), 133) << "the Diet table keeps its own";
+    }
+    QFile::remove(path);
+    QStandardPaths::setTestModeEnabled(false);
+}

@@ -20,9 +20,11 @@
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,9 @@ TEST(PersonReportForm, TabsChooseTheSectionAndTheSearchControls)
 TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
 {
     ReportPreferencesScope prefs;
+    // Switching tabs writes the tables' columns: to the test's own file.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString layouts = QString::fromStdString(CReportControlView::LayoutFilePath());
     CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
     ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
     std::unique_ptr<CPerson> person = Adult();
@@ -208,4 +213,6 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     EXPECT_EQ(view.GetReportControl(), clinical);
     EXPECT_EQ(clinical->GetRows()->GetCount(), 2);
     document.RemoveView(&view);
+    QFile::remove(layouts);
+    QStandardPaths::setTestModeEnabled(false);
 }
