@@ -6,6 +6,7 @@
 #include "persons/Person.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
+#include "persons/ui/ClinicalItemDialog.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -14,6 +15,7 @@
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
+#include "reports/framework/ReportSectionList.h"
 #include "reports/items/IngredientReportSections.h"
 #include "reports/items/PersonAnalysisSections.h"
 #include "settings/Preferences.h"
@@ -283,6 +285,89 @@ bool CPersonReportHandler::DeleteClinicalEntry(CXTPReportControl* control)
         document->SetModifiedFlag(true);
         document->UpdateAllViews(nullptr, kClinicalUpdateHint);
     }
+    return true;
+}
+
+void CPersonReportHandler::Changed(long hint)
+{
+    if (mfc::CDocument* document = m_document.GetDocument()) {
+        document->SetModifiedFlag(true);
+        document->UpdateAllViews(nullptr, hint);
+    }
+}
+
+bool CPersonReportHandler::AddClinicalEntry(CXTPReportControl* control)
+{
+    return EditClinicalEntry(control, std::make_unique<CPersonTrackingItem>(), -1);
+}
+
+bool CPersonReportHandler::ModifyClinicalEntry(CXTPReportControl* control)
+{
+    const int position = FindSelectedTrackingEntry(control);
+    CPersonTrackingItem* entry = position >= 0 ? GetPerson()->GetTrackingList()->GetAt(position) : nullptr;
+    if (entry == nullptr)
+        return false;
+    std::unique_ptr<CPersonTrackingItem> copy = entry->Clone();
+    if (!copy) {
+        mfc::AfxMessageBox("Failed to clone clinical item", mfc::MB_OK | mfc::MB_ICONERROR);
+        return false;
+    }
+    return EditClinicalEntry(control, std::move(copy), position);
+}
+
+bool CPersonReportHandler::EditClinicalEntry(CXTPReportControl* control,
+                                             std::unique_ptr<CPersonTrackingItem> entry, int position)
+{
+    CPerson* person = GetPerson();
+    CPersonTrackingList* entries = person != nullptr ? person->GetTrackingList() : nullptr;
+    if (entries == nullptr)
+        return false;
+    for (;;) {
+        CModifyClinicalItemDialog dialog(entry.get(), control);
+        if (dialog.DoModal() != mfc::IDOK)
+            return false;
+        const std::int32_t day = SystemTimeToSortKey(entry->GetCreateDate());
+        bool taken = false;
+        for (int i = 0; i < entries->GetCount(); ++i) {
+            if (i != position && SystemTimeToSortKey(entries->GetAt(i)->GetCreateDate()) == day)
+                taken = true;
+        }
+        if (taken) {
+            mfc::AfxMessageBox(
+                "An item with this date has already been added, please choose a different date.",
+                mfc::MB_OK | mfc::MB_ICONWARNING);
+            continue;
+        }
+        if (position >= 0)
+            entries->RemoveAt(position);
+        entries->Add(std::move(entry));
+        Changed(kClinicalUpdateHint);
+        // The entry's row, found by its day.
+        if (control != nullptr) {
+            control->GetSelectedRows()->Clear();
+            for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+                CXTPReportRow* row = control->GetRows()->GetAt(i);
+                CXTPReportRecordItem* first =
+                    row->GetRecord() != nullptr ? row->GetRecord()->GetItem(0) : nullptr;
+                if (first != nullptr && first->GetItemData() == day) {
+                    control->GetSelectedRows()->Select(row);
+                    control->SetFocusedRow(row);
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+}
+
+bool CPersonReportHandler::AddExerciseDay(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    if (person == nullptr || person->AddNewExerciseDay() == nullptr)
+        return false;
+    Changed(static_cast<long>(kPersonExercisesHint));
+    if (control != nullptr)
+        control->GetSelectedRows()->Clear();
     return true;
 }
 

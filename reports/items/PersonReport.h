@@ -14,10 +14,12 @@
 #include "reports/items/PersonDietReport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CPerson;
+class CPersonTrackingItem;
 
 constexpr int kPersonClientSection = 2;
 constexpr int kPersonDietLogSection = 5;
@@ -93,8 +95,22 @@ public:
     // Asks, then deletes the selected entry: the document is changed and
     // its views update with hint 4. True when an entry went.
     bool DeleteClinicalEntry(CXTPReportControl* control);
+    // A new entry, or a copy of the selected one, through the clinical
+    // dialog; a day another entry has already is refused (message 58624)
+    // and the dialog opens again. On OK the entry's row is selected.
+    bool AddClinicalEntry(CXTPReportControl* control);
+    bool ModifyClinicalEntry(CXTPReportControl* control);
+    // A new exercise day at the end of the log (hint 2).
+    bool AddExerciseDay(CXTPReportControl* control);
 
 private:
+    // The dialog loop of AddClinicalEntry and ModifyClinicalEntry: the entry
+    // (kept by the caller) replaces the one at the position, or is added
+    // for -1.
+    bool EditClinicalEntry(CXTPReportControl* control, std::unique_ptr<CPersonTrackingItem> entry,
+                           int position);
+    void Changed(long hint);
+
     CReportPersonDocumentHandler m_document;
     CPersonDietEditHandler m_dietEdit;
     CPersonReportControl* m_dietControl = nullptr;

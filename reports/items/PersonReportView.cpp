@@ -93,8 +93,10 @@ bool CPersonReportView::ModifyForCurrentTab()
     switch (GetShownSection()) {
     case kPersonDietSection:
         return m_handler.GetDietEditHandler().ModifySelectedItem(GetReportControl());
+    case kPersonClinicalSection:
+        return m_handler.ModifyClinicalEntry(GetReportControl());
     default:
-        // Exercises and clinical entries are changed through the person's sheet.
+        // Exercise items are changed through the person's sheet.
         return false;
     }
 }
@@ -126,11 +128,19 @@ void CPersonReportView::SetFormView(CPersonReportFormView* form)
         return;
     m_form->SetSectionRunner([this](int sectionId) { ShowSection(sectionId); });
     m_form->SetSearchRunner([this](int) {
-        // Exercises and clinical entries are added through the person's sheet.
-        if (GetShownSection() != kPersonDietSection)
-            return;
-        m_handler.GetDietEditHandler().AddBySearch(GetReportControl(), GetSearchText());
-        m_form->ClearAndFocusSearch();
+        switch (GetShownSection()) {
+        case kPersonDietSection:
+            m_handler.GetDietEditHandler().AddBySearch(GetReportControl(), GetSearchText());
+            m_form->ClearAndFocusSearch();
+            break;
+        case kPersonClinicalSection:
+            // "Add...": the entry's dialog, no text to search for.
+            m_handler.AddClinicalEntry(GetReportControl());
+            break;
+        default:
+            // Exercise items are added through the person's sheet.
+            break;
+        }
     });
     m_form->SetMoreRunner([this] {
         RunOwnCommand(ID_SELECT_MORE_SEARCH_KEY);
@@ -459,10 +469,13 @@ void CPersonReportChildFrame::RegisterItemCommands()
             view->GetPersonReportHandler().GetDietEditHandler().AddItemCommand(view->GetReportControl(),
                                                                                view->GetSearchText());
             clearSearch();
+        } else if (section() == kPersonClinicalSection) {
+            view->GetPersonReportHandler().AddClinicalEntry(view->GetReportControl());
         }
     });
     OnUpdateCommandUI(ID_FOODLIST_ADD_ITEM, [=](mfc::CCmdUI* ui) {
-        ui->Enable(table() != nullptr && section() == kPersonDietSection);
+        ui->Enable(table() != nullptr &&
+                   (section() == kPersonDietSection || section() == kPersonClinicalSection));
     });
 
     OnCommand(ID_FOODLIST_MODIFY_ITEM, [=] {
@@ -472,9 +485,11 @@ void CPersonReportChildFrame::RegisterItemCommands()
     OnUpdateCommandUI(ID_FOODLIST_MODIFY_ITEM, [=](mfc::CCmdUI* ui) {
         CPersonReportView* view = table();
         CPerson* person = view != nullptr ? view->GetPersonReportHandler().GetPerson() : nullptr;
-        ui->Enable(person != nullptr && section() == kPersonDietSection && person->GetIntakeCount() > 0 &&
-                   view->GetPersonReportHandler().GetDietEditHandler().CanModifySelectedItem(
-                       view->GetReportControl()) != 0);
+        const bool diet = person != nullptr && section() == kPersonDietSection &&
+                          person->GetIntakeCount() > 0 &&
+                          view->GetPersonReportHandler().GetDietEditHandler().CanModifySelectedItem(
+                              view->GetReportControl()) != 0;
+        ui->Enable(diet || (view != nullptr && section() == kPersonClinicalSection));
     });
 
     OnCommand(ID_FOODLIST_INSERT_ITEM, [=] {
@@ -525,10 +540,12 @@ void CPersonReportChildFrame::RegisterItemCommands()
         CPersonReportView* view = table();
         if (view != nullptr && section() == kPersonDietSection)
             view->GetPersonReportHandler().AddIntakeDay(view->GetReportControl());
+        else if (view != nullptr && section() == kPersonExercisesSection)
+            view->GetPersonReportHandler().AddExerciseDay(view->GetReportControl());
     });
     OnUpdateCommandUI(items::ID_PERSON_ADD_DAY, [=](mfc::CCmdUI* ui) {
         ui->Enable(table() != nullptr && ReportPreferences().ShowPersonDays != 0 &&
-                   section() == kPersonDietSection);
+                   (section() == kPersonDietSection || section() == kPersonExercisesSection));
     });
 
     OnCommand(ID_RECIPE_DISPLAY_COLUMNS, [=] {

@@ -8,6 +8,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DateText.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
 #include "persons/PersonTrackingItem.h"
@@ -30,6 +31,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -372,6 +375,8 @@ protected:
         prefs = std::make_unique<ReportPreferencesScope>();
         ASSERT_TRUE(prefs->preferences.GetPrimaryDisplayCols().FromString(
             LoadResourceString(IDS_DEFAULT_PRIMARY_COLS_INFO_STRING)));
+        ASSERT_TRUE(prefs->preferences.ClinicalDisplayColsInfo.FromString(
+            LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
         auto person = std::make_unique<CPerson>(CItemKey(2'000'500, 1, CPerson::kDataType));
         person->CreateLists();
         person->SetFirstName("Ann");
@@ -523,4 +528,62 @@ TEST(PersonReportView, EachTableKeepsItsOwnColumnsInTheLayoutsFile)
     }
     QFile::remove(path);
     QStandardPaths::setTestModeEnabled(false);
+}
+
+TEST_P(PersonDietStored, ClinicalAddRefusesATakenDayAndModifyMovesTheEntry)
+{
+    CPerson* person = view->GetPersonReportHandler().GetPerson();
+    auto first = std::make_unique<CPersonTrackingItem>();
+    first->SetCreateDate(persons_test::Utc(2024, 3, 1));
+    ASSERT_TRUE(person->GetTrackingList()->Add(std::move(first)));
+    auto* tabs = form->findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    tabs->setCurrentIndex(2);
+    CReportControl* clinical = view->GetReportControl();
+    ASSERT_EQ(clinical->GetRows()->GetCount(), 1);
+
+    // The dialog is given these days in turn and closed with OK.
+    std::vector<QDate> days;
+    mfc::SetDialogRunner([&days](mfc::CDialog& dialog) {
+        ASSERT_FALSE(days.empty()) << "an unexpected dialog";
+        dialog.findChild<QDateEdit*>(QStringLiteral("IDC_CLINICAL_DATE"))->setDate(days.front());
+        days.erase(days.begin());
+        dialog.findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
+    });
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    const auto selectedDay = [clinical] {
+        return clinical->GetSelectedRows()->GetCount() == 1
+                   ? clinical->GetSelectedRows()->GetAt(0)->GetRecord()->GetItem(0)->GetItemData()
+                   : -1;
+    };
+
+    // "Add...": a day already used is refused and the dialog comes again.
+    days = {QDate(2024, 3, 1), QDate(2024, 3, 2)};
+    QTest::mouseClick(form->findChild<QPushButton*>(QString::number(items::IDC_PERSON_SEARCH)),
+                      Qt::LeftButton);
+    EXPECT_TRUE(days.empty());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{
+                  "An item with this date has already been added, please choose a different date."});
+    ASSERT_EQ(person->GetTrackingList()->GetCount(), 2);
+    EXPECT_EQ(clinical->GetRows()->GetCount(), 2);
+    EXPECT_EQ(selectedDay(), SystemTimeToSortKey(persons_test::Utc(2024, 3, 2)));
+    EXPECT_TRUE(document->IsModified());
+
+    // Modify the selected entry: its own day is free for it; it moves.
+    messages.clear();
+    days = {QDate(2024, 3, 1), QDate(2024, 3, 2), QDate(2024, 3, 5)};
+    // March 1 belongs to the other entry; March 2 is its own day, taken as is.
+    EXPECT_TRUE(view->ModifyForCurrentTab());
+    EXPECT_EQ(messages.size(), 1U);
+    ASSERT_EQ(days.size(), 1U);
+    days.clear();
+    ASSERT_EQ(person->GetTrackingList()->GetCount(), 2);
+    EXPECT_EQ(SystemTimeToSortKey(person->GetTrackingList()->GetAt(1)->GetCreateDate()),
+              SystemTimeToSortKey(persons_test::Utc(2024, 3, 2)));
+
+    mfc::SetMessageBoxHandler({});
 }
