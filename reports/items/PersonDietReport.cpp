@@ -4,6 +4,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
+#include "persons/ui/DayMealDialogs.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -165,6 +166,82 @@ int CPersonDietEditHandler::GetSelectedMealKey(CXTPReportControl* control)
     CFoodlistItem* item = GetSelectedItem(control, 0);
     CFoodlistItem* meal = log != nullptr && item != nullptr ? log->FindMealContaining(item) : nullptr;
     return meal != nullptr ? meal->GetMealKey() : -1;
+}
+
+bool CPersonDietEditHandler::ModifyDietItem(CXTPReportControl* control)
+{
+    CFoodlistItem* item = GetSelectedItem(control, 0);
+    if (item == nullptr)
+        return false;
+    const int key = item->GetFoodlistItemKey();
+    bool changed = false;
+    switch (item->GetItemDataType()) {
+    case kItemTypeIntake:
+        changed = EditIntakeDay(*item, control);
+        break;
+    case kItemTypeMeal:
+        changed = EditMeal(*item, control);
+        break;
+    default:
+        return ModifySelectedItem(control);
+    }
+    if (changed) {
+        const int token = GetTreeView().SaveTreeState(control);
+        Refresh();
+        GetTreeView().RestoreTreeState(control, token);
+        SelectItemRow(control, key);
+    }
+    return changed;
+}
+
+bool CPersonDietEditHandler::EditIntakeDay(CFoodlistItem& day, QWidget* parent)
+{
+    CPersonDietLog* log = DietLogOf(GetFoodlist());
+    if (log == nullptr)
+        return false;
+    const SYSTEMTIME old = day.GetCreateDate(false);
+    const std::string name = day.GetName();
+    CModifyDayDialog dialog(name, old, parent);
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    const SYSTEMTIME& date = dialog.m_date;
+    const bool sameDay = date.wYear == old.wYear && date.wMonth == old.wMonth && date.wDay == old.wDay;
+    if (sameDay && dialog.m_name == name)
+        return false;
+    for (int i = 0; !sameDay && i < log->GetFoodlistItemCount(); ++i) {
+        const CFoodlistItem* other = log->GetFoodlistItem(i);
+        const SYSTEMTIME taken = other->GetCreateDate(false);
+        if (other != &day && taken.wYear == date.wYear && taken.wMonth == date.wMonth &&
+            taken.wDay == date.wDay) {
+            mfc::AfxMessageBox("The date selected is already in use\nplease choose a different date",
+                               mfc::MB_OK | mfc::MB_ICONWARNING, parent);
+            return false;
+        }
+    }
+    day.SetCreateDate(date);
+    if (CFoodlist* intake = day.GetFoodlist())
+        intake->SetCreateDate(date);
+    day.SetName(dialog.m_name);
+    log->SortByCreateDate(true);
+    return true;
+}
+
+bool CPersonDietEditHandler::EditMeal(CFoodlistItem& meal, QWidget* parent)
+{
+    CPersonDietLog* log = DietLogOf(GetFoodlist());
+    if (log == nullptr)
+        return false;
+    const int intakeKey = meal.GetIntakeKey();
+    std::unique_ptr<CBaseFoodInterface> cloned = meal.Clone();
+    std::unique_ptr<CFoodlistItem> copy(dynamic_cast<CFoodlistItem*>(cloned.get()));
+    if (!copy)
+        return false;
+    cloned.release();
+    CModifyMealDialog dialog(copy.get(), log, parent);
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    const int mode = copy->GetIntakeKey() == intakeKey ? CFoodlist::kReplace : CFoodlist::kAppend;
+    return log->AddFoodlistItem(copy, mode, -1);
 }
 
 // ---------------------------------------------------------------- diet table

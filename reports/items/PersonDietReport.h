@@ -44,6 +44,15 @@ public:
     // selected row's item (the row's own when it is one); -1 for none.
     int GetSelectedIntakeKey(CXTPReportControl* control);
     int GetSelectedMealKey(CXTPReportControl* control);
+    // Modify on the selected row: a day's name and date, a meal's kind and
+    // day, any other item through the item dialog.
+    bool ModifyDietItem(CXTPReportControl* control);
+    // The day dialog; a date another day has is refused (message 32996) and
+    // the day keeps its own. True when the day changed.
+    bool EditIntakeDay(CFoodlistItem& day, QWidget* parent);
+    // The meal dialog on a copy, which takes the meal's place (or moves to
+    // the day chosen). True when the meal changed.
+    bool EditMeal(CFoodlistItem& meal, QWidget* parent);
 
 protected:
     // The document is marked modified and its views rebuild.

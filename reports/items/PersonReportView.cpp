@@ -92,7 +92,7 @@ bool CPersonReportView::ModifyForCurrentTab()
 {
     switch (GetShownSection()) {
     case kPersonDietSection:
-        return m_handler.GetDietEditHandler().ModifySelectedItem(GetReportControl());
+        return m_handler.GetDietEditHandler().ModifyDietItem(GetReportControl());
     case kPersonClinicalSection:
         return m_handler.ModifyClinicalEntry(GetReportControl());
     default:

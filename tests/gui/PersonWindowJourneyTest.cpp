@@ -24,6 +24,7 @@
 #include "reports/items/PersonReportForm.h"
 #include "reports/items/PersonReportView.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -110,13 +111,21 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
     QTest::qWait(200);
     CPerson* person = view->GetPersonReportHandler().GetPerson();
 
-    // The panes: the form with the person's name as caption, the notes and
-    // the function keys below.
+    // The panes: the form with the person's name as caption, the notes
+    // below; the function keys join them once the preferences ask for
+    // their legend, with the Diet table's keys.
     auto* panes = dynamic_cast<CPersonReportChildFrame*>(personFrame)->GetDockingPaneManager();
     CXTPDockingPane* formPane = panes->FindPane(items::IDD_PERSON_REPORT_FORM);
     ASSERT_NE(formPane, nullptr);
     ASSERT_NE(formPane->GetDockWidget(), nullptr);
     EXPECT_EQ(formPane->GetDockWidget()->windowTitle(), QStringLiteral("Name: Anna Berg"));
+    CPreferences* preferences = app.GetPreferences();
+    ASSERT_NE(preferences, nullptr);
+    const int legendBefore = preferences->ShowFunctionKeysLegend;
+    preferences->ShowNotes = 1;
+    preferences->ShowFunctionKeysLegend = 1;
+    document->UpdateAllViews(nullptr, 0);
+    QTest::qWait(300);
     for (const auto& [id, title] :
          {std::pair{IDD_FOODLIST_NOTES, "Notes:"}, std::pair{IDD_FOODLIST_FKEYS, "Function Keys:"}}) {
         CXTPDockingPane* pane = panes->FindPane(id);
@@ -125,6 +134,9 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
         EXPECT_TRUE(pane->GetDockWidget()->isVisible()) << id;
         EXPECT_EQ(pane->GetDockWidget()->windowTitle(), QString::fromUtf8(title));
     }
+    auto* legend = panes->FindPane(IDD_FOODLIST_FKEYS)->GetDockWidget()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->toPlainText().contains(QStringLiteral("F3"))) << legend->toPlainText().toStdString();
 
     // Search: the typed text goes to the item choice; the item dialog puts
     // the food into Monday's breakfast.
@@ -177,7 +189,10 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
     EXPECT_TRUE(document->IsModified());
     SaveShot(frame, QStringLiteral("person-diet"));
 
-    // The right-click menu of the Diet table: Add Day adds a day.
+    // The right-click menu of the Diet table (the click puts the focus in
+    // the table): Add Day adds a day.
+    table->setFocus();
+    QTest::qWait(50);
     QString menuName;
     const std::map<int, bool> states = RightClick(table, items::ID_PERSON_ADD_DAY, &menuName);
     QTest::qWait(200);
@@ -208,12 +223,14 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
     QTest::qWait(200);
     EXPECT_EQ(form->findChild<QPushButton*>(QString::number(items::IDC_PERSON_SEARCH))->text(),
               QStringLiteral("Add..."));
+    EXPECT_EQ(legend->toPlainText(), QStringLiteral("F1 - Help")) << "the other tables have help only";
     RightClick(view->GetReportControl(), 0, &menuName);
     EXPECT_EQ(menuName, QStringLiteral("ReportContextMenu%1").arg(items::IDR_PERSON_CLINICAL_MENU));
     SaveShot(frame, QStringLiteral("person-clinical"));
     tabs->setCurrentIndex(0);
     QTest::qWait(100);
 
+    preferences->ShowFunctionKeysLegend = legendBefore;
     env.messageAnswer = mfc::IDNO;
     document->SetModifiedFlag(false);
     personFrame->close();

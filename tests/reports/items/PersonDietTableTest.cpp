@@ -587,3 +587,50 @@ TEST_P(PersonDietStored, ClinicalAddRefusesATakenDayAndModifyMovesTheEntry)
 
     mfc::SetMessageBoxHandler({});
 }
+
+TEST(PersonDietTable, ModifyOnADayRenamesAndRedatesItButNotOntoAnotherDaysDate)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    CFoodlistItem* monday = window.Day(window.mondayKey);
+    const int mondayItem = monday->GetFoodlistItemKey();
+    struct Step
+    {
+        QDate date;
+        const char* name;
+    };
+    std::vector<Step> steps;
+    mfc::SetDialogRunner([&steps](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << "an unexpected dialog";
+        dialog.findChild<QDateEdit*>(QStringLiteral("IDC_MODIFY_DAY_DATE"))->setDate(steps.front().date);
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MODIFY_DAY_NAME"));
+        name->setText(QString::fromUtf8(steps.front().name));
+        steps.erase(steps.begin());
+        dialog.OnOK();
+    });
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    // Tuesday's date: refused, Monday stays as it was.
+    ASSERT_NE(window.Select(mondayItem), nullptr);
+    steps = {{QDate(2024, 5, 7), "Start"}};
+    EXPECT_FALSE(window.view.ModifyForCurrentTab());
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "The date selected is already in use\nplease choose a different date"});
+    EXPECT_EQ(monday->GetName(), "Monday");
+    EXPECT_EQ(monday->GetCreateDate(false).wDay, 6);
+
+    // A free date: renamed, redated, and the days sorted by date again.
+    ASSERT_NE(window.Select(mondayItem), nullptr);
+    steps = {{QDate(2024, 5, 8), "Start"}};
+    EXPECT_TRUE(window.view.ModifyForCurrentTab());
+    EXPECT_EQ(messages.size(), 1U);
+    EXPECT_EQ(window.Person().GetIntakeItem(1)->GetFoodlistItemKey(), mondayItem);
+    EXPECT_EQ(window.Person().GetIntakeItem(1)->GetName(), "Start");
+    EXPECT_EQ(window.Person().GetIntakeItem(1)->GetCreateDate(false).wDay, 8);
+    EXPECT_TRUE(window.document.IsModified());
+    mfc::SetDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+}
