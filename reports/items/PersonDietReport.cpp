@@ -16,7 +16,11 @@
 #include "reports/items/PersonReport.h"
 #include "resources/resource.h"
 
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 #include <memory>
 #include <set>
@@ -86,6 +90,26 @@ void RegisterPersonMenus()
     }();
     (void)registered;
 }
+
+// The report look, with a column's header picture drawn whole in the middle
+// of the header cell.
+class CDietPaintManager : public CUlvoReportPaintManager
+{
+public:
+    void DrawColumnHeader(QPainter* painter, CXTPReportColumn* column, const QRect& rect) override
+    {
+        CUlvoReportPaintManager::DrawColumnHeader(painter, column, rect);
+        CXTPReportControl* control = column != nullptr ? column->GetControl() : nullptr;
+        if (control == nullptr || column->GetIconID() < 0 || !column->GetCaption().isEmpty())
+            return;
+        const QIcon picture = control->GetImage(column->GetIconID());
+        if (picture.isNull())
+            return;
+        const int side = std::min({16, rect.width(), rect.height()});
+        const QRect place(rect.center().x() - side / 2 + 1, rect.center().y() - side / 2 + 1, side, side);
+        picture.paint(painter, place);
+    }
+};
 
 } // namespace
 
@@ -258,6 +282,11 @@ CPersonReportHandler* CPersonDietReportHandler::Report() const
         const_cast<CPersonDietReportHandler*>(this)->GetDocumentReportHandler());
 }
 
+CXTPReportPaintManager* CPersonDietReportHandler::CreatePaintManager()
+{
+    return new (std::nothrow) CDietPaintManager;
+}
+
 void CPersonDietReportHandler::UpdateColumns(CXTPReportControl* control)
 {
     if (control == nullptr)
@@ -271,7 +300,8 @@ void CPersonDietReportHandler::UpdateColumns(CXTPReportControl* control)
         SayColumnsFailed(control);
         return;
     }
-    if (GetColumnHandler()->AddColumn(control, box.get(), false, false, false, true) == -1) {
+    // One line of header: the box's picture shows in it.
+    if (GetColumnHandler()->AddColumn(control, box.get(), false, false, false, false) == -1) {
         SayColumnsFailed(control);
         return;
     }

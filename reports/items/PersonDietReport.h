@@ -77,6 +77,9 @@ public:
     // Every day, meal and food has its row: the days left out of the
     // analysis show with their box cleared.
     bool AppliesItemFilter(const CFoodlistItem&) const override { return false; }
+    // Draws the include box's header picture in the middle of its narrow
+    // header cell, where the style leaves no room for it.
+    CXTPReportPaintManager* CreatePaintManager() override;
 
 private:
     CPersonReportHandler* Report() const;

@@ -81,6 +81,8 @@ CPersonReportFormView::CPersonReportFormView(QWidget* parent)
     search->addWidget(m_searchButton);
     search->addWidget(m_more);
     search->addWidget(m_edit);
+    // Without the search box (Clinical) the buttons keep their size.
+    search->addStretch();
     auto* left = new QVBoxLayout;
     left->addLayout(search);
     left->addWidget(m_tabs);

@@ -27,6 +27,7 @@
 #include "settings/Preferences.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
@@ -191,6 +192,7 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
 
     // The right-click menu of the Diet table (the click puts the focus in
     // the table): Add Day adds a day.
+    QApplication::setActiveWindow(frame);
     table->setFocus();
     QTest::qWait(50);
     QString menuName;

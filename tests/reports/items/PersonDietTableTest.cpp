@@ -34,6 +34,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -176,6 +177,9 @@ TEST(PersonDietTable, TheIncludeBoxStandsFirstAndTheRowsFollowTheDayAndMealDispl
         EXPECT_EQ(box->GetCaption(), QString());
         EXPECT_EQ(box->GetWidth(), 18);
         EXPECT_EQ(box->GetIconID(), items::kHeaderChecked);
+        EXPECT_FALSE(
+            control->model()->headerData(0, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull())
+            << "the header shows the ticked box";
         EXPECT_GT(control->GetColumns()->GetCount(), 1) << "the foodlist columns follow the box";
         ASSERT_EQ(control->GetRecords()->GetCount(), 1) << "one row stands for the whole log";
 
