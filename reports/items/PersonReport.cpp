@@ -371,6 +371,34 @@ bool CPersonReportHandler::AddExerciseDay(CXTPReportControl* control)
     return true;
 }
 
+CExerciseListItem* CPersonReportHandler::GetSelectedExercise(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    CExerciseLog* log = person != nullptr ? person->GetExerciseLog() : nullptr;
+    if (log == nullptr || control == nullptr || control->GetSelectedRows()->GetCount() == 0)
+        return nullptr;
+    CXTPReportRecord* record = control->GetSelectedRows()->GetAt(0)->GetRecord();
+    CXTPReportRecordItem* first = record != nullptr ? record->GetItem(0) : nullptr;
+    if (first == nullptr || first->GetItemData() == 0)
+        return nullptr;
+    int index = -1;
+    return log->FindItem(static_cast<long>(first->GetItemData()), index, true);
+}
+
+bool CPersonReportHandler::DeleteExercise(CXTPReportControl* control)
+{
+    CExerciseListItem* item = GetSelectedExercise(control);
+    if (item == nullptr)
+        return false;
+    if (mfc::AfxMessageBox("Are you sure you want to delete the selected item(s)?",
+                           mfc::MB_YESNO | mfc::MB_ICONWARNING) != mfc::IDYES)
+        return false;
+    if (GetPerson()->GetExerciseLog()->RemoveItemByKey(item->GetPrimaryKey(), true) != 1)
+        return false;
+    Changed(static_cast<long>(kPersonExercisesHint));
+    return true;
+}
+
 CPersonTextReportHandler::CPersonTextReportHandler(CDocumentReportHandler* handler, Builder builder)
     : CDocumentStringListReportHandler(handler), m_builder(std::move(builder))
 {

@@ -20,6 +20,7 @@
 
 class CPerson;
 class CPersonTrackingItem;
+class CExerciseListItem;
 
 constexpr int kPersonClientSection = 2;
 constexpr int kPersonDietLogSection = 5;
@@ -102,6 +103,11 @@ public:
     bool ModifyClinicalEntry(CXTPReportControl* control);
     // A new exercise day at the end of the log (hint 2).
     bool AddExerciseDay(CXTPReportControl* control);
+    // The exercise-log item (a day or an activity) of the first selected
+    // row of the exercises control; null for none (the Average row).
+    CExerciseListItem* GetSelectedExercise(CXTPReportControl* control);
+    // Asks (58573), then removes the selected day or activity (hint 2).
+    bool DeleteExercise(CXTPReportControl* control);
 
 private:
     // The dialog loop of AddClinicalEntry and ModifyClinicalEntry: the entry

@@ -395,6 +395,9 @@ bool CPersonReportView::DeleteForCurrentTab()
     case kPersonDietSection:
         deleted = m_handler.GetDietEditHandler().DeleteDietItems(GetReportControl(), true);
         break;
+    case kPersonExercisesSection:
+        deleted = m_handler.DeleteExercise(GetReportControl());
+        break;
     case kPersonClinicalSection:
         deleted = m_handler.DeleteClinicalEntry(GetReportControl());
         break;

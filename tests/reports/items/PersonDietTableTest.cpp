@@ -9,6 +9,9 @@
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
+#include "persons/ExerciseList.h"
+#include "persons/ExerciseListItem.h"
+#include "persons/ExerciseLog.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
 #include "persons/PersonTrackingItem.h"
@@ -637,4 +640,51 @@ TEST(PersonDietTable, ModifyOnADayRenamesAndRedatesItButNotOntoAnotherDaysDate)
     EXPECT_TRUE(window.document.IsModified());
     mfc::SetDialogRunner({});
     mfc::SetMessageBoxHandler({});
+}
+
+TEST(PersonReportControl, DeleteKeyOnExercisesRemovesTheSelectedActivityAfterAsking)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    CExerciseLog* log = window.Person().GetExerciseLog();
+    for (const auto& [name, minutes] : {std::pair{"Rowing", 30}, std::pair{"Walking", 45}}) {
+        std::unique_ptr<CExerciseListItem> item =
+            persons_test::MakeActivityItem(2'000'501, name, 4.0, minutes);
+        item->SetDayKey(2'000'700);
+        ASSERT_TRUE(log->AddItem(item, 0, -1));
+    }
+    ASSERT_EQ(log->GetItemCount(), 1) << "one day holds both";
+    window.Tabs()->setCurrentIndex(1);
+    CReportControl* exercises = window.view.GetReportControl();
+    ASSERT_NE(exercises, window.Diet());
+    exercises->ExpandAll();
+    // The rows: the day, its two activities, the Average row.
+    ASSERT_EQ(exercises->GetRows()->GetCount(), 4);
+    const struct
+    {
+        int row;
+        int answer;
+        int asked;
+        int activitiesLeft;
+    } cases[] = {
+        {3, mfc::IDYES, 0, 2}, // the Average row stands for no item
+        {1, mfc::IDNO, 1, 2},  // not deleted when the answer is No
+        {1, mfc::IDYES, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        int asked = 0;
+        mfc::SetMessageBoxHandler([&asked, &c](mfc::MessageBoxRequest&) {
+            ++asked;
+            return c.answer;
+        });
+        exercises->ExpandAll();
+        exercises->GetSelectedRows()->Select(exercises->GetRows()->GetAt(c.row));
+        QTest::keyClick(exercises, Qt::Key_Delete);
+        mfc::SetMessageBoxHandler({});
+        EXPECT_EQ(asked, c.asked);
+        auto* day = dynamic_cast<CExerciseList*>(log->GetItem(0)->GetReferencedObject());
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->GetItemCount(), c.activitiesLeft);
+    }
 }
