@@ -15,6 +15,7 @@
 #include "reports/framework/ReportSectionList.h"
 #include "reports/items/PersonReport.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -190,6 +191,26 @@ int CPersonDietEditHandler::GetSelectedMealKey(CXTPReportControl* control)
     CFoodlistItem* item = GetSelectedItem(control, 0);
     CFoodlistItem* meal = log != nullptr && item != nullptr ? log->FindMealContaining(item) : nullptr;
     return meal != nullptr ? meal->GetMealKey() : -1;
+}
+
+void CPersonDietEditHandler::InitNewItem(CFoodlistItem& item)
+{
+    CFoodlistDocumentReportHandler::InitNewItem(item);
+    CPersonDietLog* log = DietLogOf(GetFoodlist());
+    CFoodlistItem* selected = log != nullptr ? GetSelectedItem(m_selectionControl, 0) : nullptr;
+    if (selected == nullptr)
+        return;
+    const CPreferences& preferences = ReportPreferences();
+    if (preferences.ShowPersonDays != 0) {
+        if (CFoodlistItem* day = log->FindDayContaining(selected))
+            item.SetIntakeKey(day->GetIntakeKey());
+    }
+    if (preferences.ShowPersonMeals != 0) {
+        if (CFoodlistItem* meal = log->FindMealContaining(selected)) {
+            item.SetMealKey(meal->GetMealKey());
+            item.SetMealType(meal->GetMealType());
+        }
+    }
 }
 
 bool CPersonDietEditHandler::ModifyDietItem(CXTPReportControl* control)

@@ -44,6 +44,11 @@ public:
     // selected row's item (the row's own when it is one); -1 for none.
     int GetSelectedIntakeKey(CXTPReportControl* control);
     int GetSelectedMealKey(CXTPReportControl* control);
+    // The Diet table whose selection places new foods.
+    void SetSelectionControl(CXTPReportControl* control) { m_selectionControl = control; }
+    // A new food starts in the day and the meal of the selected row, as far
+    // as days and meals are shown; the item dialog offers them first.
+    void InitNewItem(CFoodlistItem& item) override;
     // Modify on the selected row: a day's name and date, a meal's kind and
     // day, any other item through the item dialog.
     bool ModifyDietItem(CXTPReportControl* control);
@@ -62,6 +67,7 @@ protected:
 
 private:
     CReportPersonDocumentHandler& m_document;
+    CXTPReportControl* m_selectionControl = nullptr;
 };
 
 // The Diet table's rows and columns: the include box of the days first,

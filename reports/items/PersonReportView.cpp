@@ -40,6 +40,7 @@ CPersonReportView::CPersonReportView()
     diet->SetFoodlistHandler(&m_handler.GetDietEditHandler());
     diet->SetOtherDelete([this] { return DeleteForCurrentTab(); });
     m_handler.SetDietControl(diet);
+    m_handler.GetDietEditHandler().SetSelectionControl(diet);
     ConnectTable(diet);
 }
 

@@ -688,3 +688,46 @@ TEST(PersonReportControl, DeleteKeyOnExercisesRemovesTheSelectedActivityAfterAsk
         EXPECT_EQ(day->GetItemCount(), c.activitiesLeft);
     }
 }
+
+TEST_P(PersonDietStored, ANewFoodStartsInTheDayAndMealOfTheSelectedRow)
+{
+    prefs->preferences.ShowPersonDays = 1;
+    prefs->preferences.ShowPersonMeals = 1;
+    CPerson* person = view->GetPersonReportHandler().GetPerson();
+    CFoodlistItem* tuesday = person->AddDay("Tuesday", persons_test::Utc(2024, 5, 7, 12));
+    ASSERT_NE(tuesday, nullptr);
+    const int tuesdayKey = tuesday->GetIntakeKey();
+    document->UpdateAllViews(nullptr, 0);
+    CPersonDietEditHandler& diet = view->GetPersonReportHandler().GetDietEditHandler();
+    CReportControl* table = view->GetReportControl();
+    table->ExpandAll();
+    ASSERT_TRUE(diet.SelectItemRow(table, tuesday->GetFoodlistItemKey()));
+    int picks = 0;
+    diet.SetSelector([&picks](const std::string&, const CSelectionCriteria&, CItemKey& chosen) {
+        chosen = CItemKey(kButter, 1, 1);
+        return ++picks == 1;
+    });
+    // The user only types the amount: the day offered is the selected one.
+    QString offeredDay;
+    mfc::SetDialogRunner([&offeredDay](mfc::CDialog& dialog) {
+        for (auto* combo : dialog.findChildren<QComboBox*>()) {
+            if (combo->findText(QStringLiteral("Tuesday")) >= 0)
+                offeredDay = combo->currentText();
+        }
+        auto* quantity = dialog.findChild<QLineEdit*>("IDC_MFI_QUANTITY");
+        quantity->clear();
+        QTest::keyClicks(quantity, "5");
+        auto* measure = dialog.findChild<QLineEdit*>("IDC_MFI_MEASURE");
+        measure->clear();
+        QTest::keyClicks(measure, "g");
+        dynamic_cast<CModifyFoodlistItemDialog&>(dialog).OnOK();
+    });
+    ASSERT_NE(diet.AddBySearch(table, "butter"), nullptr);
+    diet.SetSelector({});
+    EXPECT_EQ(offeredDay, QStringLiteral("Tuesday"));
+    CFoodlistItem* day = person->GetDietLog()->FindDayContaining(
+        static_cast<int>(table->GetSelectedRows()->GetAt(0)->GetRecord()->GetItem(0)->GetItemData()));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->GetIntakeKey(), tuesdayKey);
+    EXPECT_EQ(person->GetIntake(0)->GetFoodlistItemCount(), 0) << "Monday keeps nothing";
+}
