@@ -205,6 +205,18 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
         EXPECT_TRUE(states.at(enabled)) << enabled;
     EXPECT_EQ(person->GetIntakeCount(), 2);
 
+    // Without days shown there is no day to add, on any table.
+    const auto addDayEnabled = [frame] {
+        mfc::CCmdUI ui(items::ID_PERSON_ADD_DAY);
+        mfc::UpdateCommandUI(frame, ui);
+        return ui.IsEnabled();
+    };
+    EXPECT_TRUE(addDayEnabled());
+    const int daysBefore = preferences->ShowPersonDays;
+    preferences->ShowPersonDays = 0;
+    EXPECT_FALSE(addDayEnabled());
+    preferences->ShowPersonDays = daysBefore;
+
     // The food's row again, then Delete: asked, the food and its meal go.
     table = view->GetReportControl();
     for (int level = 0; level < 3; ++level)
