@@ -176,6 +176,15 @@ CReportControl* CPersonReportHandler::CreateReportControl(int sectionId)
     case kPersonExercisesSection:
     case kPersonClinicalSection:
         return new (std::nothrow) CPersonReportControl(this);
+    // The nutrient tables: the recommendations, the multi-column analysis
+    // and the bar graphs.
+    case 8:
+    case 14:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+        return new (std::nothrow) CNutrientListReportControl(nullptr);
     default:
         return CDocumentReportHandler::CreateReportControl(sectionId);
     }
@@ -716,6 +725,9 @@ void CPersonExercisesReportSection::SetupReportControl()
         control->GetReportHeader()->SetAutoColumnSizing(false);
         control->ShowHeader(true);
         control->SetFreezeColumnsCount(1);
+        // One exercise row at a time: the commands act on one item.
+        control->SelectionEnable(true);
+        control->SetMultipleSelection(false);
     }
 }
 

@@ -73,7 +73,8 @@ public:
     // other id.
     CReportSection* CreateSection(int sectionId) override;
     // The tables of the window (5, 6, 7) are person report controls, the
-    // diet's the one given; the other sections' plain controls.
+    // diet's the one given; the nutrient tables (8, 14, 16, 18, 19, 20)
+    // nutrient-list controls; the other sections' plain controls.
     CReportControl* CreateReportControl(int sectionId) override;
     void SetDietControl(CPersonReportControl* control) { m_dietControl = control; }
     CPerson* GetPerson();

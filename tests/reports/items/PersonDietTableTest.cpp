@@ -658,6 +658,7 @@ TEST(PersonReportControl, DeleteKeyOnExercisesRemovesTheSelectedActivityAfterAsk
     CReportControl* exercises = window.view.GetReportControl();
     ASSERT_NE(exercises, window.Diet());
     exercises->ExpandAll();
+    EXPECT_EQ(exercises->selectionMode(), QAbstractItemView::SingleSelection) << "one exercise row at a time";
     // The rows: the day, its two activities, the Average row.
     ASSERT_EQ(exercises->GetRows()->GetCount(), 4);
     const struct
@@ -730,4 +731,25 @@ TEST_P(PersonDietStored, ANewFoodStartsInTheDayAndMealOfTheSelectedRow)
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->GetIntakeKey(), tuesdayKey);
     EXPECT_EQ(person->GetIntake(0)->GetFoodlistItemCount(), 0) << "Monday keeps nothing";
+}
+
+TEST(PersonReportHandler, EachSectionGetsTheControlOfItsKind)
+{
+    CPersonReportHandler handler;
+    const struct
+    {
+        int id;
+        const char* kind;
+    } cases[] = {{5, "person"},     {6, "person"},     {7, "person"},     {8, "nutrients"},
+                 {14, "nutrients"}, {16, "nutrients"}, {18, "nutrients"}, {19, "nutrients"},
+                 {20, "nutrients"}, {2, "plain"},      {12, "plain"},     {17, "plain"},
+                 {21, "plain"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CReportControl> control(handler.CreateReportControl(c.id));
+        ASSERT_NE(control, nullptr) << c.id;
+        const char* kind = dynamic_cast<CPersonReportControl*>(control.get()) != nullptr         ? "person"
+                           : dynamic_cast<CNutrientListReportControl*>(control.get()) != nullptr ? "nutrients"
+                                                                                                 : "plain";
+        EXPECT_STREQ(kind, c.kind) << c.id;
+    }
 }
