@@ -2,11 +2,13 @@
 
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "persons/ExerciseDay.h"
 #include "persons/ExerciseLog.h"
 #include "persons/Person.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
 #include "persons/ui/ClinicalItemDialog.h"
+#include "persons/ui/DayMealDialogs.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -404,6 +406,36 @@ bool CPersonReportHandler::DeleteExercise(CXTPReportControl* control)
         return false;
     if (GetPerson()->GetExerciseLog()->RemoveItemByKey(item->GetPrimaryKey(), true) != 1)
         return false;
+    Changed(static_cast<long>(kPersonExercisesHint));
+    return true;
+}
+
+bool CPersonReportHandler::ModifyExercise(CXTPReportControl* control)
+{
+    CExerciseListItem* item = GetSelectedExercise(control);
+    if (item == nullptr || dynamic_cast<CExerciseDay*>(item->GetReferencedObject()) == nullptr)
+        return false;
+    const SYSTEMTIME old = item->GetCreateDate();
+    CModifyDayDialog dialog(item->GetName(), old, control);
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    const SYSTEMTIME& date = dialog.m_date;
+    const auto sameDay = [](const SYSTEMTIME& a, const SYSTEMTIME& b) {
+        return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+    };
+    if (sameDay(date, old) && dialog.m_name == item->GetName())
+        return false;
+    CExerciseLog* log = GetPerson()->GetExerciseLog();
+    for (int i = 0; !sameDay(date, old) && i < log->GetItemCount(); ++i) {
+        if (CExerciseListItem* other = log->GetItem(i);
+            other != item && sameDay(other->GetCreateDate(), date)) {
+            mfc::AfxMessageBox("The date selected is already in use\nplease choose a different date",
+                               mfc::MB_OK | mfc::MB_ICONWARNING, control);
+            return false;
+        }
+    }
+    item->SetCreateDate(date);
+    item->SetName(dialog.m_name);
     Changed(static_cast<long>(kPersonExercisesHint));
     return true;
 }

@@ -109,6 +109,9 @@ public:
     CExerciseListItem* GetSelectedExercise(CXTPReportControl* control);
     // Asks (58573), then removes the selected day or activity (hint 2).
     bool DeleteExercise(CXTPReportControl* control);
+    // Modify on the exercises: a day's name and date through the day
+    // dialog (a date another day has is refused with message 32996).
+    bool ModifyExercise(CXTPReportControl* control);
 
 private:
     // The dialog loop of AddClinicalEntry and ModifyClinicalEntry: the entry

@@ -96,8 +96,10 @@ bool CPersonReportView::ModifyForCurrentTab()
         return m_handler.GetDietEditHandler().ModifyDietItem(GetReportControl());
     case kPersonClinicalSection:
         return m_handler.ModifyClinicalEntry(GetReportControl());
+    case kPersonExercisesSection:
+        // The days; activities are changed through the person's sheet.
+        return m_handler.ModifyExercise(GetReportControl());
     default:
-        // Exercise items are changed through the person's sheet.
         return false;
     }
 }
@@ -493,7 +495,10 @@ void CPersonReportChildFrame::RegisterItemCommands()
                           person->GetIntakeCount() > 0 &&
                           view->GetPersonReportHandler().GetDietEditHandler().CanModifySelectedItem(
                               view->GetReportControl()) != 0;
-        ui->Enable(diet || (view != nullptr && section() == kPersonClinicalSection));
+        const bool exerciseDay =
+            view != nullptr && section() == kPersonExercisesSection &&
+            view->GetPersonReportHandler().GetSelectedExercise(view->GetReportControl()) != nullptr;
+        ui->Enable(diet || exerciseDay || (view != nullptr && section() == kPersonClinicalSection));
     });
 
     OnCommand(ID_FOODLIST_INSERT_ITEM, [=] {

@@ -753,3 +753,53 @@ TEST(PersonReportHandler, EachSectionGetsTheControlOfItsKind)
         EXPECT_STREQ(kind, c.kind) << c.id;
     }
 }
+
+TEST(PersonReportView, ModifyOnAnExerciseDayRenamesItButNotOntoAnotherDaysDate)
+{
+    ReportPreferencesScope prefs;
+    DietWindow window(prefs);
+    CExerciseLog* log = window.Person().GetExerciseLog();
+    std::unique_ptr<CExerciseListItem> rowing = persons_test::MakeActivityItem(2'000'501, "Rowing", 4.0, 30);
+    rowing->SetDayKey(2'000'700);
+    ASSERT_TRUE(log->AddItem(rowing, 0, -1));
+    CExerciseListItem* second = window.Person().AddNewExerciseDay();
+    ASSERT_NE(second, nullptr);
+    const SYSTEMTIME taken = second->GetCreateDate();
+    CExerciseListItem* first = log->GetItem(0);
+    const SYSTEMTIME own = first->GetCreateDate();
+    window.Tabs()->setCurrentIndex(1);
+    CReportControl* exercises = window.view.GetReportControl();
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    const struct
+    {
+        SYSTEMTIME date;
+        const char* name;
+        bool changed;
+        const char* nameAfter;
+    } cases[] = {
+        {taken, "Legs", false, nullptr},
+        {own, "Legs", true, "Legs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = first->GetName();
+        mfc::SetDialogRunner([&c](mfc::CDialog& dialog) {
+            dialog.findChild<QDateEdit*>(QStringLiteral("IDC_MODIFY_DAY_DATE"))
+                ->setDate(QDate(c.date.wYear, c.date.wMonth, c.date.wDay));
+            dialog.findChild<QLineEdit*>(QStringLiteral("IDC_MODIFY_DAY_NAME"))
+                ->setText(QString::fromUtf8(c.name));
+            dialog.OnOK();
+        });
+        exercises->GetSelectedRows()->Select(exercises->GetRows()->GetAt(0));
+        EXPECT_EQ(window.view.ModifyForCurrentTab(), c.changed);
+        EXPECT_EQ(first->GetName(), c.nameAfter != nullptr ? std::string(c.nameAfter) : before);
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "The date selected is already in use\nplease choose a different date"});
+    mfc::SetDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+}
