@@ -13,6 +13,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <map>
+
 namespace {
 
 CReportControl::ContextMenuRunner& Runner()
@@ -34,7 +36,18 @@ mfc::CCmdTarget* CommandStart(QWidget* control)
     return nullptr;
 }
 
+std::map<int, std::vector<ReportMenuEntry>>& RegisteredMenus()
+{
+    static std::map<int, std::vector<ReportMenuEntry>> menus;
+    return menus;
+}
+
 } // namespace
+
+void RegisterReportContextMenu(int menuId, std::vector<ReportMenuEntry> entries)
+{
+    RegisteredMenus()[menuId] = std::move(entries);
+}
 
 std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId)
 {
@@ -70,8 +83,10 @@ std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId)
                 separator,
                 {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
                 {ID_TREE_CLEAR_SORT, "Clear sort order"}};
-    default:
-        return {};
+    default: {
+        const auto found = RegisteredMenus().find(menuId);
+        return found != RegisteredMenus().end() ? found->second : std::vector<ReportMenuEntry>{};
+    }
     }
 }
 

@@ -13,3 +13,5 @@ struct ReportMenuEntry
 
 // Empty for an id without a menu.
 std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId);
+// Enters the menu of an id no entry above names (a folder's own control's).
+void RegisterReportContextMenu(int menuId, std::vector<ReportMenuEntry> entries);

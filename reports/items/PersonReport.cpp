@@ -2,10 +2,13 @@
 
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "persons/ExerciseDay.h"
 #include "persons/ExerciseLog.h"
 #include "persons/Person.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
+#include "persons/ui/ClinicalItemDialog.h"
+#include "persons/ui/DayMealDialogs.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -15,12 +18,16 @@
 #include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/ClinicalListColumns.h"
 #include "reports/framework/ExerciseListColumns.h"
+#include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/PersonGraphSections.h"
 #include "reports/items/IngredientReportSections.h"
 #include "reports/items/PersonAnalysisSections.h"
 #include "settings/Preferences.h"
 
 #include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <new>
@@ -161,6 +168,48 @@ CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int sta
 
 // ---------------------------------------------------------------- handler
 
+CPersonReportHandler::CPersonReportHandler() : m_dietEdit(m_document) {}
+
+CReportControl* CPersonReportHandler::CreateReportControl(int sectionId)
+{
+    switch (sectionId) {
+    case kPersonDietLogSection:
+        if (m_dietControl != nullptr)
+            return m_dietControl;
+        return new (std::nothrow) CPersonReportControl(this);
+    case kPersonExercisesSection:
+    case kPersonClinicalSection:
+        return new (std::nothrow) CPersonReportControl(this);
+    // The nutrient tables: the recommendations, the multi-column analysis
+    // and the bar graphs.
+    case 8:
+    case 14:
+    case 16:
+    case 18:
+    case 19:
+    case 20:
+        return new (std::nothrow) CNutrientListReportControl(nullptr);
+    default:
+        return CDocumentReportHandler::CreateReportControl(sectionId);
+    }
+}
+
+bool CPersonReportHandler::AddIntakeDay(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    CFoodlistItem* day = person != nullptr ? person->AddNewDay() : nullptr;
+    if (day == nullptr)
+        return false;
+    const int key = day->GetFoodlistItemKey();
+    if (mfc::CDocument* document = m_document.GetDocument()) {
+        document->UpdateAllViews(nullptr, 0);
+        document->SetModifiedFlag(true);
+    }
+    m_dietEdit.ClearSelection(control);
+    m_dietEdit.SelectItemRow(control, key);
+    return true;
+}
+
 CReportSection* CPersonReportHandler::CreateSection(int sectionId)
 {
     const auto settings = [] {
@@ -185,6 +234,8 @@ CReportSection* CPersonReportHandler::CreateSection(int sectionId)
                     const auto [standard, decimals] = settings();
                     return BuildPersonWeightGainLossLines(person, standard, decimals);
                 });
+        case kPersonDietLogSection:
+            return new CPersonDietReportSection(this);
         case kPersonExercisesSection:
             return new CPersonExercisesReportSection(this);
         case kPersonClinicalSection:
@@ -253,6 +304,147 @@ bool CPersonReportHandler::DeleteClinicalEntry(CXTPReportControl* control)
     return true;
 }
 
+void CPersonReportHandler::Changed(long hint)
+{
+    if (mfc::CDocument* document = m_document.GetDocument()) {
+        document->SetModifiedFlag(true);
+        document->UpdateAllViews(nullptr, hint);
+    }
+}
+
+bool CPersonReportHandler::AddClinicalEntry(CXTPReportControl* control)
+{
+    return EditClinicalEntry(control, std::make_unique<CPersonTrackingItem>(), -1);
+}
+
+bool CPersonReportHandler::ModifyClinicalEntry(CXTPReportControl* control)
+{
+    const int position = FindSelectedTrackingEntry(control);
+    CPersonTrackingItem* entry = position >= 0 ? GetPerson()->GetTrackingList()->GetAt(position) : nullptr;
+    if (entry == nullptr)
+        return false;
+    std::unique_ptr<CPersonTrackingItem> copy = entry->Clone();
+    if (!copy) {
+        mfc::AfxMessageBox("Failed to clone clinical item", mfc::MB_OK | mfc::MB_ICONERROR);
+        return false;
+    }
+    return EditClinicalEntry(control, std::move(copy), position);
+}
+
+bool CPersonReportHandler::EditClinicalEntry(CXTPReportControl* control,
+                                             std::unique_ptr<CPersonTrackingItem> entry, int position)
+{
+    CPerson* person = GetPerson();
+    CPersonTrackingList* entries = person != nullptr ? person->GetTrackingList() : nullptr;
+    if (entries == nullptr)
+        return false;
+    for (;;) {
+        CModifyClinicalItemDialog dialog(entry.get(), control);
+        if (dialog.DoModal() != mfc::IDOK)
+            return false;
+        const std::int32_t day = SystemTimeToSortKey(entry->GetCreateDate());
+        bool taken = false;
+        for (int i = 0; i < entries->GetCount(); ++i) {
+            if (i != position && SystemTimeToSortKey(entries->GetAt(i)->GetCreateDate()) == day)
+                taken = true;
+        }
+        if (taken) {
+            mfc::AfxMessageBox(
+                "An item with this date has already been added, please choose a different date.",
+                mfc::MB_OK | mfc::MB_ICONWARNING);
+            continue;
+        }
+        if (position >= 0)
+            entries->RemoveAt(position);
+        entries->Add(std::move(entry));
+        Changed(kClinicalUpdateHint);
+        // The entry's row, found by its day.
+        if (control != nullptr) {
+            control->GetSelectedRows()->Clear();
+            for (int i = 0; i < control->GetRows()->GetCount(); ++i) {
+                CXTPReportRow* row = control->GetRows()->GetAt(i);
+                CXTPReportRecordItem* first =
+                    row->GetRecord() != nullptr ? row->GetRecord()->GetItem(0) : nullptr;
+                if (first != nullptr && first->GetItemData() == day) {
+                    control->GetSelectedRows()->Select(row);
+                    control->SetFocusedRow(row);
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+}
+
+bool CPersonReportHandler::AddExerciseDay(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    if (person == nullptr || person->AddNewExerciseDay() == nullptr)
+        return false;
+    Changed(static_cast<long>(kPersonExercisesHint));
+    if (control != nullptr)
+        control->GetSelectedRows()->Clear();
+    return true;
+}
+
+CExerciseListItem* CPersonReportHandler::GetSelectedExercise(CXTPReportControl* control)
+{
+    CPerson* person = GetPerson();
+    CExerciseLog* log = person != nullptr ? person->GetExerciseLog() : nullptr;
+    if (log == nullptr || control == nullptr || control->GetSelectedRows()->GetCount() == 0)
+        return nullptr;
+    CXTPReportRecord* record = control->GetSelectedRows()->GetAt(0)->GetRecord();
+    CXTPReportRecordItem* first = record != nullptr ? record->GetItem(0) : nullptr;
+    if (first == nullptr || first->GetItemData() == 0)
+        return nullptr;
+    int index = -1;
+    return log->FindItem(static_cast<long>(first->GetItemData()), index, true);
+}
+
+bool CPersonReportHandler::DeleteExercise(CXTPReportControl* control)
+{
+    CExerciseListItem* item = GetSelectedExercise(control);
+    if (item == nullptr)
+        return false;
+    if (mfc::AfxMessageBox("Are you sure you want to delete the selected item(s)?",
+                           mfc::MB_YESNO | mfc::MB_ICONWARNING) != mfc::IDYES)
+        return false;
+    if (GetPerson()->GetExerciseLog()->RemoveItemByKey(item->GetPrimaryKey(), true) != 1)
+        return false;
+    Changed(static_cast<long>(kPersonExercisesHint));
+    return true;
+}
+
+bool CPersonReportHandler::ModifyExercise(CXTPReportControl* control)
+{
+    CExerciseListItem* item = GetSelectedExercise(control);
+    if (item == nullptr || dynamic_cast<CExerciseDay*>(item->GetReferencedObject()) == nullptr)
+        return false;
+    const SYSTEMTIME old = item->GetCreateDate();
+    CModifyDayDialog dialog(item->GetName(), old, control);
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    const SYSTEMTIME& date = dialog.m_date;
+    const auto sameDay = [](const SYSTEMTIME& a, const SYSTEMTIME& b) {
+        return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
+    };
+    if (sameDay(date, old) && dialog.m_name == item->GetName())
+        return false;
+    CExerciseLog* log = GetPerson()->GetExerciseLog();
+    for (int i = 0; !sameDay(date, old) && i < log->GetItemCount(); ++i) {
+        if (CExerciseListItem* other = log->GetItem(i);
+            other != item && sameDay(other->GetCreateDate(), date)) {
+            mfc::AfxMessageBox("The date selected is already in use\nplease choose a different date",
+                               mfc::MB_OK | mfc::MB_ICONWARNING, control);
+            return false;
+        }
+    }
+    item->SetCreateDate(date);
+    item->SetName(dialog.m_name);
+    Changed(static_cast<long>(kPersonExercisesHint));
+    return true;
+}
+
 CPersonTextReportHandler::CPersonTextReportHandler(CDocumentReportHandler* handler, Builder builder)
     : CDocumentStringListReportHandler(handler), m_builder(std::move(builder))
 {
@@ -310,8 +502,8 @@ void CPersonTextReportHandler::UpdateRecords(CXTPReportControl* control)
 // ---------------------------------------------------------------- sections
 
 CPersonReportSection::CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title,
-                                           bool frame)
-    : CReportControlSection(handler, id, std::move(title), 0, false, frame)
+                                           bool frame, int repeatedColumns, bool captions)
+    : CReportControlSection(handler, id, std::move(title), repeatedColumns, captions, frame)
 {
 }
 
@@ -406,6 +598,59 @@ void CPersonAuditReportSection::SetupReportControl()
     CPersonReportSection::SetupReportControl();
     if (CReportControl* control = GetReportControl())
         control->ShowHeader(true);
+}
+
+// ---------------------------------------------------------------- diet
+
+namespace {
+
+// The include box's header pictures: 1 an empty box, 2 a ticked one.
+std::vector<QIcon> IncludeBoxPictures()
+{
+    std::vector<QIcon> pictures(3);
+    for (const int picture : {items::kHeaderUnchecked, items::kHeaderChecked}) {
+        QPixmap box(16, 16);
+        box.fill(Qt::transparent);
+        QPainter painter(&box);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::white);
+        painter.drawRect(2, 2, 11, 11);
+        if (picture == items::kHeaderChecked) {
+            painter.setPen(QPen(Qt::black, 2));
+            painter.drawLine(4, 8, 7, 11);
+            painter.drawLine(7, 11, 12, 4);
+        }
+        painter.end();
+        pictures[static_cast<std::size_t>(picture)] = QIcon(box);
+    }
+    return pictures;
+}
+
+} // namespace
+
+CPersonDietReportSection::CPersonDietReportSection(CDocumentReportHandler* handler)
+    : CPersonReportSection(handler, kPersonDietLogSection, "Diet", true, 2, true),
+      m_diet(handler, &static_cast<CPersonReportHandler*>(handler)->GetDietEditHandler())
+{
+}
+
+void CPersonDietReportSection::SetupReportControl()
+{
+    CPersonReportSection::SetupReportControl();
+    if (CReportControl* control = GetReportControl()) {
+        control->GetReportHeader()->SetAutoColumnSizing(false);
+        control->ShowHeader(true);
+        control->SetImageList(IncludeBoxPictures());
+    }
+}
+
+std::string CPersonDietReportSection::GetExportText(int)
+{
+    CPerson* person = Person();
+    if (person == nullptr)
+        return {};
+    const CExportPersonReport exporter(*person, &ReportPreferences());
+    return exporter.GetDietText(m_diet.GetColumnHandler()->GetCaptionLine('\t'), GetReportControl(), '\t');
 }
 
 // ---------------------------------------------------------------- exercises
@@ -517,6 +762,9 @@ void CPersonExercisesReportSection::SetupReportControl()
         control->GetReportHeader()->SetAutoColumnSizing(false);
         control->ShowHeader(true);
         control->SetFreezeColumnsCount(1);
+        // One exercise row at a time: the commands act on one item.
+        control->SelectionEnable(true);
+        control->SetMultipleSelection(false);
     }
 }
 

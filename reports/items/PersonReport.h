@@ -3,21 +3,27 @@
 // handler that makes the person sections by id, the information sections
 // Client (2), Medical (3), Personal (4), Weight Gain/Loss (9), Groups (10),
 // Notes (11) and Audit (12), which print and export the person's text, and
-// the Exercises log (6) and Clinical entries (7). The program opens no person documents; the report is
-// reached through its handler.
+// the Diet log (5), the Exercises log (6) and Clinical entries (7). The
+// program opens no person documents; the report is reached through its
+// handler.
 
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
+#include "reports/items/PersonDietReport.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CPerson;
+class CPersonTrackingItem;
+class CExerciseListItem;
 
 constexpr int kPersonClientSection = 2;
+constexpr int kPersonDietLogSection = 5;
 constexpr int kPersonExercisesSection = 6;
 constexpr int kPersonClinicalSection = 7;
 constexpr int kPersonMedicalSection = 3;
@@ -58,6 +64,7 @@ CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int sta
 class CPersonReportHandler : public CDocumentReportHandler
 {
 public:
+    CPersonReportHandler();
     int GetDocumentType() const override { return 3; }
     CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
     CReportPersonDocumentHandler& GetPersonDocumentHandler() { return m_document; }
@@ -65,7 +72,23 @@ public:
     // analysis; null for the other log and analysis ids and any
     // other id.
     CReportSection* CreateSection(int sectionId) override;
+    // The tables of the window (5, 6, 7) are person report controls, the
+    // diet's the one given; the nutrient tables (8, 14, 16, 18, 19, 20)
+    // nutrient-list controls; the other sections' plain controls.
+    CReportControl* CreateReportControl(int sectionId) override;
+    void SetDietControl(CPersonReportControl* control) { m_dietControl = control; }
     CPerson* GetPerson();
+    // The editing of the diet log's days, meals and foods.
+    CPersonDietEditHandler& GetDietEditHandler() { return m_dietEdit; }
+
+    // Copies of the preferences' day and meal display that the window sets.
+    bool GetShowDays() const { return m_showDays; }
+    bool GetShowMeals() const { return m_showMeals; }
+    void SetShowDays(bool show) { m_showDays = show; }
+    void SetShowMeals(bool show) { m_showMeals = show; }
+    // A new day at the end of the diet log; its row is selected in the
+    // control. False when no day could be made.
+    bool AddIntakeDay(CXTPReportControl* control);
 
     // The position in the person's tracking list of the entry of the first
     // selected row of the clinical control (the date its first cell keeps);
@@ -74,9 +97,35 @@ public:
     // Asks, then deletes the selected entry: the document is changed and
     // its views update with hint 4. True when an entry went.
     bool DeleteClinicalEntry(CXTPReportControl* control);
+    // A new entry, or a copy of the selected one, through the clinical
+    // dialog; a day another entry has already is refused (message 58624)
+    // and the dialog opens again. On OK the entry's row is selected.
+    bool AddClinicalEntry(CXTPReportControl* control);
+    bool ModifyClinicalEntry(CXTPReportControl* control);
+    // A new exercise day at the end of the log (hint 2).
+    bool AddExerciseDay(CXTPReportControl* control);
+    // The exercise-log item (a day or an activity) of the first selected
+    // row of the exercises control; null for none (the Average row).
+    CExerciseListItem* GetSelectedExercise(CXTPReportControl* control);
+    // Asks (58573), then removes the selected day or activity (hint 2).
+    bool DeleteExercise(CXTPReportControl* control);
+    // Modify on the exercises: a day's name and date through the day
+    // dialog (a date another day has is refused with message 32996).
+    bool ModifyExercise(CXTPReportControl* control);
 
 private:
+    // The dialog loop of AddClinicalEntry and ModifyClinicalEntry: the entry
+    // (kept by the caller) replaces the one at the position, or is added
+    // for -1.
+    bool EditClinicalEntry(CXTPReportControl* control, std::unique_ptr<CPersonTrackingItem> entry,
+                           int position);
+    void Changed(long hint);
+
     CReportPersonDocumentHandler m_document;
+    CPersonDietEditHandler m_dietEdit;
+    CPersonReportControl* m_dietControl = nullptr;
+    bool m_showDays = true;
+    bool m_showMeals = true;
 };
 
 // The handler of the text sections: a column for each list that has lines,
@@ -103,7 +152,8 @@ private:
 class CPersonReportSection : public CReportControlSection
 {
 public:
-    CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title, bool frame);
+    CPersonReportSection(CDocumentReportHandler* handler, int id, std::string title, bool frame,
+                         int repeatedColumns = 0, bool captions = false);
     bool IsSelected(int) override;
     void SetupReportControl() override;
     void UpdateColumns() override;
@@ -145,6 +195,21 @@ public:
 
 private:
     Handler m_paragraph;
+};
+
+// The diet log: the include box of the days, then the foodlist columns.
+class CPersonDietReportSection : public CPersonReportSection
+{
+public:
+    explicit CPersonDietReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_diet; }
+    // The header shows with the include box's pictures; rows may be
+    // selected together.
+    void SetupReportControl() override;
+    std::string GetExportText(int flags) override;
+
+private:
+    CPersonDietReportHandler m_diet;
 };
 
 // The exercise log: a row per day with its activities below it (name,

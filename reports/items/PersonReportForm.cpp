@@ -2,11 +2,13 @@
 
 #include "foundation/text/DisplayText.h"
 #include "persons/Person.h"
+#include "platform/toolkit/DockingPanes.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/records/LookupRecords.h"
 #include "reports/framework/ColumnProperties.h"
 #include "settings/Preferences.h"
 
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +81,8 @@ CPersonReportFormView::CPersonReportFormView(QWidget* parent)
     search->addWidget(m_searchButton);
     search->addWidget(m_more);
     search->addWidget(m_edit);
+    // Without the search box (Clinical) the buttons keep their size.
+    search->addStretch();
     auto* left = new QVBoxLayout;
     left->addLayout(search);
     left->addWidget(m_tabs);
@@ -105,6 +109,16 @@ CPersonReportFormView::CPersonReportFormView(QWidget* parent)
     layout->addWidget(info, 2);
 
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { OnSearch(); });
+    connect(m_more, &QPushButton::clicked, this, [this] { OnMore(); });
+    connect(m_edit, &QPushButton::clicked, this, [this] { OnEditPerson(); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (m_searchButton->isDefault())
+            OnSearch();
+        else if (m_edit->isDefault())
+            OnEditPerson();
+    });
+    m_edit->setEnabled(false);
     // Typing makes Search the button Enter presses.
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         m_searchButton->setDefault(true);
@@ -126,9 +140,43 @@ void CPersonReportFormView::OnInitialUpdate(const CPerson* person)
     OnTabChanged(m_tabs->currentIndex());
 }
 
+void CPersonReportFormView::SetEditPersonRunner(std::function<void()> runner)
+{
+    m_editPerson = std::move(runner);
+    m_edit->setEnabled(static_cast<bool>(m_editPerson));
+}
+
+void CPersonReportFormView::ClearAndFocusSearch()
+{
+    m_search->clear();
+    if (m_search->isVisible())
+        m_search->setFocus();
+}
+
+void CPersonReportFormView::OnSearch()
+{
+    if (m_searchRunner)
+        m_searchRunner(GetCurrentTab());
+}
+
+void CPersonReportFormView::OnMore()
+{
+    if (GetCurrentTab() == kDietTab && m_moreRunner)
+        m_moreRunner();
+}
+
+void CPersonReportFormView::OnEditPerson()
+{
+    if (m_editPerson)
+        m_editPerson();
+    m_searchButton->setDefault(false);
+}
+
 void CPersonReportFormView::RefreshPersonInfo(const CPerson* person)
 {
     m_title = "Name: " + (person != nullptr ? person->GetName() : std::string());
+    if (m_pane != nullptr)
+        m_pane->SetTitle(QString::fromStdString(m_title));
     const CPreferences& preferences = ReportPreferences();
     const CPersonInfoTexts texts =
         person != nullptr

@@ -9,6 +9,7 @@
 #include <string>
 
 class CPerson;
+class CXTPDockingPane;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +49,18 @@ public:
     explicit CPersonReportFormView(QWidget* parent = nullptr);
     // Called with the section the new tab shows: 5, 6 or 7.
     void SetSectionRunner(std::function<void(int)> runner) { m_showSection = std::move(runner); }
+    // What Search (with the tab), More and Edit Person run; Edit Person is
+    // offered only with a runner.
+    void SetSearchRunner(std::function<void(int tab)> runner) { m_searchRunner = std::move(runner); }
+    void SetMoreRunner(std::function<void()> runner) { m_moreRunner = std::move(runner); }
+    void SetEditPersonRunner(std::function<void()> runner);
+    // The pane whose caption is "Name: " and the person's name.
+    void SetPane(CXTPDockingPane* pane) { m_pane = pane; }
+    void ClearAndFocusSearch();
+    // Search, More and Edit Person as their buttons run them.
+    void OnSearch();
+    void OnMore();
+    void OnEditPerson();
     // The tabs and the figures of the person (none: empty figures).
     void OnInitialUpdate(const CPerson* person);
     // The figures and the pane's title again, from the person as it is now.
@@ -77,4 +90,8 @@ private:
     QLabel* m_bmi;
     std::string m_title;
     std::function<void(int)> m_showSection;
+    std::function<void(int)> m_searchRunner;
+    std::function<void()> m_moreRunner;
+    std::function<void()> m_editPerson;
+    CXTPDockingPane* m_pane = nullptr;
 };

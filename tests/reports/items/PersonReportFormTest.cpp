@@ -20,9 +20,11 @@
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,9 @@ TEST(PersonReportForm, TabsChooseTheSectionAndTheSearchControls)
 TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
 {
     ReportPreferencesScope prefs;
+    // Switching tabs writes the tables' columns: to the test's own file.
+    QStandardPaths::setTestModeEnabled(true);
+    const QString layouts = QString::fromStdString(CReportControlView::LayoutFilePath());
     CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
     ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
     std::unique_ptr<CPerson> person = Adult();
@@ -166,10 +171,10 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     auto* tabs = form.findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
     ASSERT_NE(tabs, nullptr);
 
-    // The diet's table is not among the person's sections yet: the window
-    // keeps its own control on the Diet tab.
+    // The Diet tab shows the window's own list, the diet's table.
     EXPECT_EQ(view.GetShownSection(), 5);
     EXPECT_EQ(view.GetReportControl(), own);
+    EXPECT_EQ(own, view.GetDietControl());
     tabs->setCurrentIndex(2);
     EXPECT_EQ(view.GetShownSection(), 7);
     CReportControl* clinical = view.GetReportControl();
@@ -208,4 +213,6 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     EXPECT_EQ(view.GetReportControl(), clinical);
     EXPECT_EQ(clinical->GetRows()->GetCount(), 2);
     document.RemoveView(&view);
+    QFile::remove(layouts);
+    QStandardPaths::setTestModeEnabled(false);
 }

@@ -198,13 +198,14 @@ TEST(PersonReportHandler, MakesThePersonsOwnSectionsAndGatesTheAudit)
                 {12, "Audit"},
                 {8, "Recommendations"},
                 {13, "Spreadsheet"},
-                {14, "Multi-Column"}};
+                {14, "Multi-Column"},
+                {5, "Diet"}};
     for (const auto& m : made) {
         std::unique_ptr<CReportSection> section(handler.CreateSection(m.id));
         ASSERT_NE(section, nullptr) << m.id;
         EXPECT_EQ(section->GetTitle(), m.title);
     }
-    for (const int id : {1, 5, 71})
+    for (const int id : {1, 71})
         EXPECT_EQ(std::unique_ptr<CReportSection>(handler.CreateSection(id)), nullptr) << id;
 
     std::unique_ptr<CReportSection> audit(handler.CreateSection(12));
