@@ -58,6 +58,8 @@ public:
     // The meal dialog on a copy, which takes the meal's place (or moves to
     // the day chosen). True when the meal changed.
     bool EditMeal(CFoodlistItem& meal, QWidget* parent);
+    // The connection set for the window, else the application's.
+    _ConnectionPtr GetConnection() const { return Connection(); }
 
 protected:
     // The document is marked modified and its views rebuild.

@@ -9,6 +9,8 @@
 #include "persons/PersonTrackingList.h"
 #include "persons/ui/ClinicalItemDialog.h"
 #include "persons/ui/DayMealDialogs.h"
+#include "persons/ui/ExerciseItemDialog.h"
+#include "persons/ui/SelectActivityDialog.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
@@ -415,11 +417,114 @@ bool CPersonReportHandler::DeleteExercise(CXTPReportControl* control)
     return true;
 }
 
+long CPersonReportHandler::GetSelectedExerciseDayKey(CXTPReportControl* control)
+{
+    CExerciseListItem* item = GetSelectedExercise(control);
+    if (item == nullptr)
+        return -1;
+    // A day's row stands for the day it refers to; an activity's for its own.
+    if (dynamic_cast<CExerciseDay*>(item->GetReferencedObject()) != nullptr)
+        return item->GetItemKey().GetKey();
+    return item->GetDayKey();
+}
+
+void CPersonReportHandler::SelectExerciseRow(CXTPReportControl* control, long key)
+{
+    if (control == nullptr)
+        return;
+    control->GetSelectedRows()->Clear();
+    auto* rows = control->GetRows();
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        CXTPReportRow* day = rows->GetAt(i);
+        if (day == nullptr || day->GetParentRow() != nullptr)
+            continue;
+        const auto holds = [key](CXTPReportRow* row) {
+            CXTPReportRecordItem* first =
+                row->GetRecord() != nullptr ? row->GetRecord()->GetItem(0) : nullptr;
+            return first != nullptr && static_cast<long>(first->GetItemData()) == key;
+        };
+        CXTPReportRow* found = holds(day) ? day : nullptr;
+        for (CXTPReportRow* activity : day->GetChilds()) {
+            if (found == nullptr && holds(activity)) {
+                day->SetExpanded(true);
+                found = activity;
+            }
+        }
+        if (found != nullptr) {
+            control->GetSelectedRows()->Select(found);
+            control->SetFocusedRow(found);
+            return;
+        }
+    }
+}
+
+bool CPersonReportHandler::EditAndAddExerciseItem(std::unique_ptr<CExerciseListItem>& entry, int mode,
+                                                  QWidget* parent)
+{
+    CPerson* person = GetPerson();
+    CExerciseLog* log = person != nullptr ? person->GetExerciseLog() : nullptr;
+    if (log == nullptr || !entry)
+        return false;
+    CModifyExerciseItemDialog dialog(entry.get(), log, mode == 2, parent, m_dietEdit.GetConnection());
+    if (dialog.DoModal() != mfc::IDOK)
+        return false;
+    // The log takes the entry only when it places it.
+    return log->AddItem(entry, mode, -1) && !entry;
+}
+
+CExerciseListItem* CPersonReportHandler::AddExercise(CXTPReportControl* control,
+                                                     const std::string& searchText)
+{
+    CPerson* person = GetPerson();
+    if (person == nullptr || person->GetExerciseLog() == nullptr)
+        return nullptr;
+    const long dayKey = GetSelectedExerciseDayKey(control);
+    for (;;) {
+        CSelectActivityDialog picker(searchText, control, m_dietEdit.GetConnection());
+        if (picker.DoModal() != mfc::IDOK || !picker.GetSelectedItemKey().IsValid())
+            return nullptr;
+        CExerciseDayItemFactory factory;
+        std::unique_ptr<CExerciseListItem> entry = factory.CreateItemFor(picker.GetSelectedItemKey());
+        if (!entry)
+            return nullptr;
+        std::string error;
+        if (entry->LoadFromDB(0, m_dietEdit.GetConnection(), error) != 0 || !entry->IsLoaded()) {
+            mfc::AfxMessageBox("Error loading ExerciseList item.\n" + error, mfc::MB_OK | mfc::MB_ICONERROR,
+                               control);
+            return nullptr;
+        }
+        entry->SetDayKey(dayKey);
+        // The user gives the duration.
+        entry->SetDuration(-1);
+        const long key = entry->GetPrimaryKey();
+        if (!EditAndAddExerciseItem(entry, 0, control))
+            continue;
+        Changed(static_cast<long>(kPersonExercisesHint));
+        SelectExerciseRow(control, key);
+        int index = -1;
+        return person->GetExerciseLog()->FindItem(key, index, true);
+    }
+}
+
 bool CPersonReportHandler::ModifyExercise(CXTPReportControl* control)
 {
     CExerciseListItem* item = GetSelectedExercise(control);
-    if (item == nullptr || dynamic_cast<CExerciseDay*>(item->GetReferencedObject()) == nullptr)
+    if (item == nullptr)
         return false;
+    if (dynamic_cast<CExerciseDay*>(item->GetReferencedObject()) == nullptr) {
+        // An activity: the dialog works on a copy, so Cancel leaves it whole.
+        std::unique_ptr<CExerciseListItem> copy = item->GetItemFactory().CreateItemFor(item->GetItemKey());
+        if (!copy || !copy->Copy(*item)) {
+            mfc::AfxMessageBox("Failed to modify food list item", mfc::MB_OK | mfc::MB_ICONERROR, control);
+            return false;
+        }
+        const long key = copy->GetPrimaryKey();
+        if (!EditAndAddExerciseItem(copy, 2, control))
+            return false;
+        Changed(static_cast<long>(kPersonExercisesHint));
+        SelectExerciseRow(control, key);
+        return true;
+    }
     const SYSTEMTIME old = item->GetCreateDate();
     CModifyDayDialog dialog(item->GetName(), old, control);
     if (dialog.DoModal() != mfc::IDOK)

@@ -110,8 +110,18 @@ public:
     // Asks (58573), then removes the selected day or activity (hint 2).
     bool DeleteExercise(CXTPReportControl* control);
     // Modify on the exercises: a day's name and date through the day
-    // dialog (a date another day has is refused with message 32996).
+    // dialog (a date another day has is refused with message 32996); an
+    // activity through the exercise dialog on a copy, which takes the
+    // activity's place (or moves to the day chosen).
     bool ModifyExercise(CXTPReportControl* control);
+    // Search and Add on the exercises: the activity picker on the text,
+    // then the exercise dialog on a new entry in the day of the selected
+    // row; cancelling the dialog goes back to the picker, cancelling the
+    // picker adds nothing. The new entry's row is selected.
+    CExerciseListItem* AddExercise(CXTPReportControl* control, const std::string& searchText);
+    // The key of the exercise day of the selected row (a day or one of its
+    // activities); -1 for none.
+    long GetSelectedExerciseDayKey(CXTPReportControl* control);
 
 private:
     // The dialog loop of AddClinicalEntry and ModifyClinicalEntry: the entry
@@ -120,6 +130,13 @@ private:
     bool EditClinicalEntry(CXTPReportControl* control, std::unique_ptr<CPersonTrackingItem> entry,
                            int position);
     void Changed(long hint);
+    // The exercise dialog on the entry; on OK the entry goes into the log
+    // (mode 0 appends, 2 replaces the entry with the same record key). True
+    // when the log took it.
+    bool EditAndAddExerciseItem(std::unique_ptr<CExerciseListItem>& entry, int mode, QWidget* parent);
+    // The row of the exercise-log entry with the record key, its day
+    // expanded, becomes the selection.
+    void SelectExerciseRow(CXTPReportControl* control, long key);
 
     CReportPersonDocumentHandler m_document;
     CPersonDietEditHandler m_dietEdit;

@@ -97,7 +97,6 @@ bool CPersonReportView::ModifyForCurrentTab()
     case kPersonClinicalSection:
         return m_handler.ModifyClinicalEntry(GetReportControl());
     case kPersonExercisesSection:
-        // The days; activities are changed through the person's sheet.
         return m_handler.ModifyExercise(GetReportControl());
     default:
         return false;
@@ -140,8 +139,11 @@ void CPersonReportView::SetFormView(CPersonReportFormView* form)
             // "Add...": the entry's dialog, no text to search for.
             m_handler.AddClinicalEntry(GetReportControl());
             break;
+        case kPersonExercisesSection:
+            m_handler.AddExercise(GetReportControl(), GetSearchText());
+            m_form->ClearAndFocusSearch();
+            break;
         default:
-            // Exercise items are added through the person's sheet.
             break;
         }
     });
@@ -475,13 +477,17 @@ void CPersonReportChildFrame::RegisterItemCommands()
             view->GetPersonReportHandler().GetDietEditHandler().AddItemCommand(view->GetReportControl(),
                                                                                view->GetSearchText());
             clearSearch();
+        } else if (section() == kPersonExercisesSection) {
+            view->GetPersonReportHandler().AddExercise(view->GetReportControl(), view->GetSearchText());
+            clearSearch();
         } else if (section() == kPersonClinicalSection) {
             view->GetPersonReportHandler().AddClinicalEntry(view->GetReportControl());
         }
     });
     OnUpdateCommandUI(ID_FOODLIST_ADD_ITEM, [=](mfc::CCmdUI* ui) {
         ui->Enable(table() != nullptr &&
-                   (section() == kPersonDietSection || section() == kPersonClinicalSection));
+                   (section() == kPersonDietSection || section() == kPersonExercisesSection ||
+                    section() == kPersonClinicalSection));
     });
 
     OnCommand(ID_FOODLIST_MODIFY_ITEM, [=] {
@@ -495,10 +501,11 @@ void CPersonReportChildFrame::RegisterItemCommands()
                           person->GetIntakeCount() > 0 &&
                           view->GetPersonReportHandler().GetDietEditHandler().CanModifySelectedItem(
                               view->GetReportControl()) != 0;
-        const bool exerciseDay =
+        // A day or an activity of the exercise log.
+        const bool exercise =
             view != nullptr && section() == kPersonExercisesSection &&
             view->GetPersonReportHandler().GetSelectedExercise(view->GetReportControl()) != nullptr;
-        ui->Enable(diet || exerciseDay || (view != nullptr && section() == kPersonClinicalSection));
+        ui->Enable(diet || exercise || (view != nullptr && section() == kPersonClinicalSection));
     });
 
     OnCommand(ID_FOODLIST_INSERT_ITEM, [=] {

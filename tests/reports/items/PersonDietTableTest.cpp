@@ -16,6 +16,8 @@
 #include "persons/PersonDietLog.h"
 #include "persons/PersonTrackingItem.h"
 #include "persons/PersonTrackingList.h"
+#include "persons/ui/ExerciseItemDialog.h"
+#include "persons/ui/SelectActivityDialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
@@ -26,6 +28,7 @@
 #include "reports/items/PersonReportView.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
+#include "search/SearchParameters.h"
 #include "settings/DisplayColsInfo.h"
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
@@ -800,6 +803,144 @@ TEST(PersonReportView, ModifyOnAnExerciseDayRenamesItButNotOntoAnotherDaysDate)
     }
     EXPECT_EQ(messages, std::vector<std::string>{
                             "The date selected is already in use\nplease choose a different date"});
+    mfc::SetDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+}
+
+TEST_P(PersonDietStored, AnActivityIsAddedToTheSelectedDayAndModifiedInTheLog)
+{
+    search::RegisterSearchProcedures();
+    CPerson* person = view->GetPersonReportHandler().GetPerson();
+    CExerciseLog* log = person->GetExerciseLog();
+    ASSERT_NE(person->AddNewExerciseDay(), nullptr);
+    ASSERT_NE(person->AddNewExerciseDay(), nullptr);
+    const auto activities = [log](int day) {
+        return dynamic_cast<CExerciseList*>(log->GetItem(day)->GetReferencedObject());
+    };
+    auto* tabs = form->findChild<QTabBar*>(QString::number(items::IDC_PERSON_TABS));
+    tabs->setCurrentIndex(1);
+    CReportControl* exercises = view->GetReportControl();
+    exercises->GetSelectedRows()->Select(exercises->GetRows()->GetAt(1));
+
+    // What each dialog does, in turn: the picker takes the activity of
+    // that name, the exercise dialog gets the hours and minutes and the
+    // day at the index (-1 leaves it), or is cancelled.
+    struct Step
+    {
+        const char* activity;
+        const char* hours;
+        const char* minutes;
+        int day;
+        bool ok;
+    };
+    std::vector<Step> steps;
+    std::vector<std::string> pickerTexts;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << "an unexpected dialog";
+        const Step step = steps.front();
+        steps.erase(steps.begin());
+        if (auto* picker = dynamic_cast<CSelectActivityDialog*>(&dialog)) {
+            pickerTexts.push_back(
+                picker->findChild<QLineEdit*>("IDC_ACTIVITY_SEARCH_TEXT")->text().toStdString());
+            CXTPReportRows* rows = picker->GetList()->GetRows();
+            for (int i = 0; i < rows->GetCount(); ++i) {
+                if (rows->GetAt(i)->GetRecord()->GetItem(0)->GetCaption(nullptr) ==
+                    QString::fromUtf8(step.activity))
+                    picker->GetList()->GetSelectedRows()->Select(rows->GetAt(i));
+            }
+            step.ok ? picker->OnOK() : picker->OnCancel();
+            return;
+        }
+        ASSERT_NE(dynamic_cast<CModifyExerciseItemDialog*>(&dialog), nullptr);
+        if (!step.ok) {
+            dialog.OnCancel();
+            return;
+        }
+        for (const auto& [name, text] :
+             {std::pair{"IDC_EXERCISE_HOURS", step.hours}, std::pair{"IDC_EXERCISE_MINUTES", step.minutes}}) {
+            auto* box = dialog.findChild<QLineEdit*>(name);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromUtf8(text));
+        }
+        if (step.day >= 0)
+            dialog.findChild<QComboBox*>("IDC_EXERCISE_DAY")->setCurrentIndex(step.day);
+        dialog.findChild<QPushButton*>("IDOK")->click();
+    });
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    const auto selectedKey = [exercises] {
+        return exercises->GetSelectedRows()->GetCount() == 1
+                   ? static_cast<long>(
+                         exercises->GetSelectedRows()->GetAt(0)->GetRecord()->GetItem(0)->GetItemData())
+                   : -1L;
+    };
+
+    // Search: the exercise dialog cancelled goes back to the picker; the
+    // activity lands in the selected (second) day with its duration.
+    auto* text = form->findChild<QLineEdit*>(QString::number(items::IDC_PERSON_SEARCH_TEXT));
+    text->setText(QStringLiteral("bicycling"));
+    steps = {{"Bicycling, general", "", "", -1, true},
+             {"", "", "", -1, false},
+             {"Bicycling, general", "", "", -1, true},
+             {"", "", "45", -1, true}};
+    QTest::mouseClick(form->findChild<QPushButton*>(QString::number(items::IDC_PERSON_SEARCH)),
+                      Qt::LeftButton);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(pickerTexts, (std::vector<std::string>{"bicycling", "bicycling"}));
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_TRUE(text->text().isEmpty()) << "the search box is emptied";
+    EXPECT_TRUE(document->IsModified());
+    ASSERT_EQ(activities(0)->GetItemCount(), 0);
+    ASSERT_EQ(activities(1)->GetItemCount(), 1);
+    CExerciseListItem* added = activities(1)->GetItem(0);
+    const long key = added->GetPrimaryKey();
+    EXPECT_EQ(added->GetName(), "Bicycling, general");
+    EXPECT_EQ(added->GetDuration(), 45);
+    EXPECT_GT(added->GetMETs(), 0);
+    EXPECT_EQ(selectedKey(), key) << "the new activity's row is selected";
+
+    // Modify: Cancel leaves the activity; OK with a new duration and the
+    // first day moves it there, the same entry.
+    const struct
+    {
+        Step step;
+        bool changed;
+        int day;
+        int minutes;
+    } cases[] = {
+        {{"", "", "", -1, false}, false, 1, 45},
+        {{"", "1", "10", -1, true}, true, 1, 70},
+        {{"", "", "20", 0, true}, true, 0, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minutes);
+        steps = {c.step};
+        exercises->ExpandAll();
+        for (int i = 0; i < exercises->GetRows()->GetCount(); ++i) {
+            if (static_cast<long>(exercises->GetRows()->GetAt(i)->GetRecord()->GetItem(0)->GetItemData()) ==
+                key)
+                exercises->GetSelectedRows()->Select(exercises->GetRows()->GetAt(i));
+        }
+        ASSERT_EQ(selectedKey(), key);
+        EXPECT_EQ(view->ModifyForCurrentTab(), c.changed);
+        EXPECT_TRUE(steps.empty());
+        ASSERT_EQ(activities(c.day)->GetItemCount(), 1);
+        ASSERT_EQ(activities(1 - c.day)->GetItemCount(), 0);
+        EXPECT_EQ(activities(c.day)->GetItem(0)->GetPrimaryKey(), key);
+        EXPECT_EQ(activities(c.day)->GetItem(0)->GetDuration(), c.minutes);
+        EXPECT_EQ(selectedKey(), key);
+    }
+    // The table shows it under its day.
+    auto* section = dynamic_cast<CPersonExercisesReportSection*>(
+        view->GetPersonReportHandler().GetSectionList().FindSection(6));
+    ASSERT_NE(section, nullptr);
+    const std::string exported = section->GetExportText(0);
+    EXPECT_NE(exported.find("Bicycling, general"), std::string::npos) << exported;
+    EXPECT_EQ(messages, std::vector<std::string>{});
     mfc::SetDialogRunner({});
     mfc::SetMessageBoxHandler({});
 }
