@@ -289,6 +289,114 @@ bool CPersonDietEditHandler::EditMeal(CFoodlistItem& meal, QWidget* parent)
     return log->AddFoodlistItem(copy, mode, -1);
 }
 
+bool CPersonDietEditHandler::MoveDietItems(const std::vector<int>& keys, int targetKey, bool above)
+{
+    CPersonDietLog* log = DietLogOf(GetFoodlist());
+    if (log == nullptr || keys.empty())
+        return false;
+    int index = -1;
+    CFoodlistItem* target = log->FindFoodlistItem(targetKey, index, true);
+    CFoodlistItem* targetDay = target != nullptr ? log->FindDayContaining(target) : nullptr;
+    if (targetDay == nullptr)
+        return false;
+    // The meal a food joins: the target's own, or the one holding the target food.
+    CFoodlistItem* targetMeal =
+        target->GetItemDataType() == kItemTypeIntake ? nullptr : log->FindMealContaining(target);
+    const int targetMealKey = targetMeal != nullptr ? targetMeal->GetFoodlistItemKey() : -1;
+    const bool onFood = targetMeal != nullptr && targetMeal != target;
+
+    // The foods that move, each with the meal type it keeps when it joins
+    // a day rather than a meal; copies made first under their own keys, so
+    // that nothing changes when one cannot be made.
+    struct Moving
+    {
+        std::unique_ptr<CFoodlistItem> food;
+        bool intoTargetMeal;
+    };
+    std::vector<Moving> moving;
+    std::set<int> sourceMeals;
+    const auto take = [&](CFoodlistItem& food, bool intoTargetMeal) {
+        // A whole copy: the entry's key, amount and everything else it carries.
+        std::unique_ptr<CBaseFoodInterface> clone = food.Clone();
+        auto* entry = dynamic_cast<CFoodlistItem*>(clone.get());
+        if (entry == nullptr)
+            return false;
+        clone.release();
+        std::unique_ptr<CFoodlistItem> copy(entry);
+        // One the log would not take stays where it is.
+        if (!copy->Validate())
+            return false;
+        if (CFoodlistItem* meal = log->FindMealContaining(&food))
+            sourceMeals.insert(meal->GetFoodlistItemKey());
+        moving.push_back({std::move(copy), intoTargetMeal});
+        return true;
+    };
+    for (const int key : keys) {
+        if (key == targetKey)
+            return false; // dropped on itself
+        int at = -1;
+        CFoodlistItem* item = log->FindFoodlistItem(key, at, true);
+        if (item == nullptr || item->GetItemDataType() == kItemTypeIntake)
+            return false;
+        if (item->GetItemDataType() == kItemTypeMeal) {
+            // Its own day: the meal is where it was dropped already.
+            if (log->FindDayContaining(item) == targetDay || key == targetMealKey)
+                return false;
+            CFoodlist* foods = item->GetFoodlist();
+            for (int i = 0; foods != nullptr && i < foods->GetFoodlistItemCount(); ++i) {
+                if (!take(*foods->GetFoodlistItem(i), false))
+                    return false;
+            }
+            sourceMeals.insert(key);
+        } else if (!take(*item, targetMeal != nullptr)) {
+            return false;
+        }
+    }
+    if (moving.empty())
+        return false;
+
+    for (const Moving& m : moving)
+        log->RemoveFoodlistItem(m.food->GetFoodlistItemKey(), true);
+    // Where the foods dropped on a food go: before or after it.
+    int position = -1;
+    CFoodlist* mealFoods = nullptr;
+    if (targetMeal != nullptr) {
+        mealFoods = targetMeal->GetFoodlist();
+        if (onFood && mealFoods != nullptr &&
+            mealFoods->FindFoodlistItem(targetKey, position, false) != nullptr)
+            position += above ? 0 : 1;
+        else
+            position = -1;
+    }
+    CFoodlist* dayMeals = targetDay->GetFoodlist();
+    for (Moving& m : moving) {
+        m.food->SetIntakeKey(targetDay->GetIntakeKey());
+        if (m.intoTargetMeal && mealFoods != nullptr) {
+            m.food->SetMealType(targetMeal->GetMealType());
+            m.food->SetMealKey(targetMeal->GetMealKey());
+            const bool insert = position >= 0 && position <= mealFoods->GetFoodlistItemCount();
+            if (!mealFoods->AddFoodlistItem(m.food, insert ? CFoodlist::kInsert : CFoodlist::kAppend,
+                                            insert ? position : -1))
+                continue;
+            if (insert)
+                ++position;
+        } else if (dayMeals != nullptr) {
+            dayMeals->AddFoodlistItem(m.food, CFoodlist::kAppend, -1);
+        }
+    }
+    // The meals the foods left, when nothing is left in them.
+    for (const int key : sourceMeals) {
+        int at = -1;
+        CFoodlistItem* meal = log->FindFoodlistItem(key, at, true);
+        CFoodlist* foods = meal != nullptr ? meal->GetFoodlist() : nullptr;
+        if (foods != nullptr && foods->GetFoodlistItemCount() == 0)
+            log->RemoveFoodlistItem(key, true);
+    }
+    log->UpdateParentKeys();
+    Refresh();
+    return true;
+}
+
 // ---------------------------------------------------------------- diet table
 
 CPersonDietReportHandler::CPersonDietReportHandler(CDocumentReportHandler* document,
@@ -424,7 +532,35 @@ void CPersonReportControl::startDrag(Qt::DropActions actions)
 {
     if (!CanDragSelection())
         return;
+    auto* diet = dynamic_cast<CPersonDietEditHandler*>(GetFoodlistHandler());
+    m_movingKeys.clear();
+    for (int i = 0; diet != nullptr && i < diet->GetSelectedCount(this); ++i) {
+        if (CFoodlistItem* item = diet->GetSelectedItem(this, i))
+            m_movingKeys.push_back(item->GetFoodlistItemKey());
+    }
     CFoodlistDocumentReportControl::startDrag(actions);
+    m_movingKeys.clear();
+}
+
+bool CPersonReportControl::DropMovedItems(int targetKey, bool above)
+{
+    auto* diet = dynamic_cast<CPersonDietEditHandler*>(GetFoodlistHandler());
+    if (diet == nullptr || m_movingKeys.empty())
+        return false;
+    // The items moved themselves: the drag removes nothing afterwards.
+    SetLastDropAnswers(CLongVector());
+    const std::vector<int> keys = m_movingKeys;
+    if (!diet->MoveDietItems(keys, targetKey, above))
+        return false;
+    CLongVector selected;
+    for (const int key : keys) {
+        int index = -1;
+        // A dragged meal's foods moved; the meal itself may have gone.
+        if (diet->GetFoodlist()->FindFoodlistItem(key, index, true) != nullptr)
+            selected.Add(key);
+    }
+    SelectItemsByKey(selected);
+    return true;
 }
 
 long CPersonReportControl::OnDragOver(XTP_NM_REPORT& nm)
@@ -439,5 +575,12 @@ long CPersonReportControl::OnDrop(XTP_NM_REPORT& nm)
 {
     if (CurrentSection() != kDietSection)
         return 0;
+    // A move within the log moves the items themselves to the day or meal
+    // dropped on; copies and drops from other windows paste.
+    if (nm.effect == toolkit::kDragMove && !m_movingKeys.empty()) {
+        if (nm.targetRecord == nullptr || nm.targetRecord->GetItem(0) == nullptr)
+            return 0;
+        return DropMovedItems(static_cast<int>(nm.targetRecord->GetItem(0)->GetItemData()), nm.above) ? 1 : 0;
+    }
     return CFoodlistDocumentReportControl::OnDrop(nm);
 }

@@ -58,6 +58,16 @@ public:
     // The meal dialog on a copy, which takes the meal's place (or moves to
     // the day chosen). True when the meal changed.
     bool EditMeal(CFoodlistItem& meal, QWidget* parent);
+    // A drag of foods or meals within the log dropped on the row of the
+    // target key: a food dropped on a food joins that food's meal before or
+    // after it, on a meal joins that meal, on a day joins the day's meal of
+    // its own type (made when the day has none); a meal dropped on a row
+    // moves its foods into that row's day, into the meal of its type there.
+    // The items themselves move, keeping their keys and everything they
+    // carry; a meal left empty goes. Nothing changes for a day among the
+    // items, a drop on one of the dragged items or on the log's top row, or
+    // an item that cannot be moved. True when anything moved.
+    bool MoveDietItems(const std::vector<int>& keys, int targetKey, bool above);
     // The connection set for the window, else the application's.
     _ConnectionPtr GetConnection() const { return Connection(); }
 
@@ -108,6 +118,9 @@ public:
     // Whether the selected rows may be dragged: only on Diet, and never
     // when the first is a day.
     bool CanDragSelection();
+    // A move dropped on this control by a drag that started here: the diet
+    // log's own move (MoveDietItems); the dragged rows stay selected.
+    bool DropMovedItems(int targetKey, bool above);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -121,4 +134,6 @@ private:
     CPersonReportHandler* m_person;
     CPersonReportCutCopyPasteHandler m_clipboard;
     std::function<bool()> m_otherDelete;
+    // The keys of the rows of the drag that started here; empty otherwise.
+    std::vector<int> m_movingKeys;
 };

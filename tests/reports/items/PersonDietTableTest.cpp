@@ -944,3 +944,163 @@ TEST_P(PersonDietStored, AnActivityIsAddedToTheSelectedDayAndModifiedInTheLog)
     mfc::SetDialogRunner({});
     mfc::SetMessageBoxHandler({});
 }
+
+TEST(PersonDietTable, FoodsAndMealsDraggedWithinTheLogMoveToTheDayOrMealDroppedOn)
+{
+    ReportPreferencesScope prefs;
+    // Monday's breakfast holds 701 and 702, Tuesday's lunch 703. Where the
+    // drop leaves the foods: each meal as "day type: keys" in order.
+    enum Target
+    {
+        kTuesday,
+        kMonday,
+        kTuesdayLunch,
+        kMondayBreakfast,
+        kFood701,
+        kFood702,
+        kFood703,
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Target> dragged;
+        Target target;
+        bool above;
+        bool moved;
+        std::vector<std::string> meals;
+    } cases[] = {
+        {"a food on another day joins that day's meal of its type",
+         {kFood701},
+         kTuesday,
+         false,
+         true,
+         {"Mon 1: 702", "Tue 1: 701", "Tue 2: 703"}},
+        {"a food on a meal joins that meal",
+         {kFood701},
+         kTuesdayLunch,
+         false,
+         true,
+         {"Mon 1: 702", "Tue 2: 703 701"}},
+        {"a food on the upper half of a food goes before it",
+         {kFood701},
+         kFood703,
+         true,
+         true,
+         {"Mon 1: 702", "Tue 2: 701 703"}},
+        {"a food on the lower half of a food goes after it",
+         {kFood702},
+         kFood701,
+         false,
+         true,
+         {"Mon 1: 701 702", "Tue 2: 703"}},
+        {"a food moved above its neighbour",
+         {kFood702},
+         kFood701,
+         true,
+         true,
+         {"Mon 1: 702 701", "Tue 2: 703"}},
+        {"the last foods of a meal leave it empty and it goes",
+         {kFood701, kFood702},
+         kTuesdayLunch,
+         false,
+         true,
+         {"Tue 2: 703 701 702"}},
+        {"a meal on another day's food moves into that day",
+         {kMondayBreakfast},
+         kFood703,
+         false,
+         true,
+         {"Tue 1: 701 702", "Tue 2: 703"}},
+        {"a food dropped on itself stays",
+         {kFood701},
+         kFood701,
+         false,
+         false,
+         {"Mon 1: 701 702", "Tue 2: 703"}},
+        {"a day dropped on itself stays", {kMonday}, kMonday, false, false, {"Mon 1: 701 702", "Tue 2: 703"}},
+        {"a day dropped elsewhere stays",
+         {kMonday},
+         kTuesday,
+         false,
+         false,
+         {"Mon 1: 701 702", "Tue 2: 703"}},
+        {"a meal on its own day stays",
+         {kMondayBreakfast},
+         kMonday,
+         false,
+         false,
+         {"Mon 1: 701 702", "Tue 2: 703"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DietWindow window(prefs);
+        CPersonDietLog* log = window.Person().GetDietLog();
+        // The food that moves most carries an amount of its own.
+        CFoodlistItem* oats = window.Day(window.mondayKey)
+                                  ->GetFoodlist()
+                                  ->GetFoodlistItem(0)
+                                  ->GetFoodlist()
+                                  ->GetFoodlistItem(0);
+        CQuantity amount;
+        amount.SetText("2.5");
+        oats->SetQuantity(amount);
+        const int measure = oats->GetAmountMeasureKey();
+        const int oatsKey = oats->GetFoodlistItemKey();
+        const auto keyOf = [&window](Target target) {
+            switch (target) {
+            case kTuesday:
+                return window.Day(window.tuesdayKey)->GetFoodlistItemKey();
+            case kMonday:
+                return window.Day(window.mondayKey)->GetFoodlistItemKey();
+            case kTuesdayLunch:
+                return window.Day(window.tuesdayKey)->GetFoodlist()->GetFoodlistItem(0)->GetFoodlistItemKey();
+            case kMondayBreakfast:
+                return window.Day(window.mondayKey)->GetFoodlist()->GetFoodlistItem(0)->GetFoodlistItemKey();
+            case kFood701:
+                return window.FoodKey(window.mondayKey, 0);
+            case kFood702:
+                return window.FoodKey(window.mondayKey, 1);
+            case kFood703:
+                return window.FoodKey(window.tuesdayKey, 0);
+            }
+            return 0;
+        };
+        std::vector<int> dragged;
+        for (const Target target : c.dragged)
+            dragged.push_back(keyOf(target));
+        const int targetKey = keyOf(c.target);
+        window.document.SetModifiedFlag(false);
+
+        EXPECT_EQ(window.view.GetPersonReportHandler().GetDietEditHandler().MoveDietItems(dragged, targetKey,
+                                                                                          c.above),
+                  c.moved);
+        EXPECT_EQ(window.document.IsModified(), c.moved);
+        std::vector<std::string> meals;
+        for (int d = 0; d < log->GetFoodlistItemCount(); ++d) {
+            CFoodlistItem* day = log->GetFoodlistItem(d);
+            for (int m = 0; m < day->GetFoodlist()->GetFoodlistItemCount(); ++m) {
+                CFoodlistItem* meal = day->GetFoodlist()->GetFoodlistItem(m);
+                std::string text =
+                    day->GetName().substr(0, 3) + " " + std::to_string(meal->GetMealType()) + ":";
+                for (int f = 0; f < meal->GetFoodlist()->GetFoodlistItemCount(); ++f) {
+                    CFoodlistItem* food = meal->GetFoodlist()->GetFoodlistItem(f);
+                    text += " " + std::to_string(food->GetItemKey().GetKey() - 2'000'000);
+                    // Each food carries its day and meal.
+                    EXPECT_EQ(food->GetIntakeKey(), day->GetIntakeKey());
+                    EXPECT_EQ(food->GetMealType(), meal->GetMealType());
+                }
+                meals.push_back(text);
+            }
+        }
+        EXPECT_EQ(meals, c.meals);
+        // The moved food is the same entry with its amount and measure.
+        int index = -1;
+        CFoodlistItem* moved = log->FindFoodlistItem(oatsKey, index, true);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(moved->GetItemKey().GetKey(), 2'000'701);
+        EXPECT_EQ(moved->GetAmountQuantity().GetText(), "2.5");
+        EXPECT_EQ(moved->GetAmountMeasureKey(), measure);
+        // The table follows the log.
+        EXPECT_NE(window.Select(oatsKey), nullptr);
+    }
+}
