@@ -191,6 +191,10 @@ CReportControl* CPersonReportHandler::CreateReportControl(int sectionId)
     case 19:
     case 20:
         return new (std::nothrow) CNutrientListReportControl(nullptr);
+    case kPersonSpreadsheetSection:
+        return new (std::nothrow) CSpreadsheetReportControl;
+    case graphs::kPersonSingleNutrientSection:
+        return new (std::nothrow) CSingleNutrientReportControl(nullptr);
     default:
         return CDocumentReportHandler::CreateReportControl(sectionId);
     }

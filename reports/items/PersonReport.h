@@ -8,6 +8,7 @@
 // handler.
 
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
@@ -61,6 +62,15 @@ CPersonReportLines BuildPersonalLines(const CPerson& person, int standardOfMeasu
 // that is not valid or writes as no text.
 CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int standardOfMeasure, int decimals);
 
+// The single-nutrient table: a foodlist table whose rows are worked out
+// from the document, so nothing is pasted into it.
+class CSingleNutrientReportControl : public CFoodlistReportControl
+{
+public:
+    using CFoodlistReportControl::CFoodlistReportControl;
+    bool CanPaste() const { return false; }
+};
+
 class CPersonReportHandler : public CDocumentReportHandler
 {
 public:
@@ -74,7 +84,8 @@ public:
     CReportSection* CreateSection(int sectionId) override;
     // The tables of the window (5, 6, 7) are person report controls, the
     // diet's the one given; the nutrient tables (8, 14, 16, 18, 19, 20)
-    // nutrient-list controls; the other sections' plain controls.
+    // nutrient-list controls; the spreadsheet (13) and the single nutrient
+    // (15) their own; the other sections' plain controls.
     CReportControl* CreateReportControl(int sectionId) override;
     void SetDietControl(CPersonReportControl* control) { m_dietControl = control; }
     CPerson* GetPerson();

@@ -20,6 +20,7 @@
 #include "persons/ui/SelectActivityDialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"
+#include "reports/analysis/SpreadsheetReport.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
@@ -743,18 +744,25 @@ TEST(PersonReportHandler, EachSectionGetsTheControlOfItsKind)
     {
         int id;
         const char* kind;
-    } cases[] = {{5, "person"},     {6, "person"},     {7, "person"},     {8, "nutrients"},
-                 {14, "nutrients"}, {16, "nutrients"}, {18, "nutrients"}, {19, "nutrients"},
-                 {20, "nutrients"}, {2, "plain"},      {12, "plain"},     {17, "plain"},
-                 {21, "plain"}};
+    } cases[] = {
+        {5, "person"},           {6, "person"},     {7, "person"},     {8, "nutrients"},  {14, "nutrients"},
+        {16, "nutrients"},       {18, "nutrients"}, {19, "nutrients"}, {20, "nutrients"}, {13, "spreadsheet"},
+        {15, "single nutrient"}, {2, "plain"},      {12, "plain"},     {17, "plain"},     {21, "plain"}};
     for (const auto& c : cases) {
         std::unique_ptr<CReportControl> control(handler.CreateReportControl(c.id));
         ASSERT_NE(control, nullptr) << c.id;
-        const char* kind = dynamic_cast<CPersonReportControl*>(control.get()) != nullptr         ? "person"
-                           : dynamic_cast<CNutrientListReportControl*>(control.get()) != nullptr ? "nutrients"
-                                                                                                 : "plain";
+        CReportControl* made = control.get();
+        const char* kind = dynamic_cast<CPersonReportControl*>(made) != nullptr           ? "person"
+                           : dynamic_cast<CNutrientListReportControl*>(made) != nullptr   ? "nutrients"
+                           : dynamic_cast<CSpreadsheetReportControl*>(made) != nullptr    ? "spreadsheet"
+                           : dynamic_cast<CSingleNutrientReportControl*>(made) != nullptr ? "single nutrient"
+                                                                                          : "plain";
         EXPECT_STREQ(kind, c.kind) << c.id;
     }
+    // Nothing is pasted into the single nutrient's foodlist table.
+    CSingleNutrientReportControl single(nullptr);
+    EXPECT_FALSE(single.CanPaste());
+    EXPECT_EQ(single.GetContextMenuId(), IDR_FOODLIST_REPORT_MENU);
 }
 
 TEST(PersonReportView, ModifyOnAnExerciseDayRenamesItButNotOntoAnotherDaysDate)
