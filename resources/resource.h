@@ -1136,3 +1136,8 @@ constexpr int IDC_TASK_PANEL_PUT_IN_SHOW = 2093;
 constexpr int IDC_TASK_PANEL_PUT_IN_MORE = 2094;
 // ---- reports/analysis: the recipe window's caption ----
 constexpr int IDS_RECIPE_REPORT_TITLE = 58447;
+// ---- reports/items: the person window's right-click menus and its Add Day command ----
+constexpr int IDR_PERSON_DIET_MENU = 257;
+constexpr int IDR_PERSON_EXERCISES_MENU = 275;
+constexpr int IDR_PERSON_CLINICAL_MENU = 276;
+constexpr int ID_PERSON_ADD_DAY = 32936;

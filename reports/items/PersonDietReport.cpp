@@ -49,38 +49,36 @@ void RegisterPersonMenus()
 {
     static const bool registered = [] {
         const ReportMenuEntry separator{0, {}};
-        RegisterReportContextMenu(items::IDR_PERSON_DIET_MENU,
-                                  {{ID_EDIT_CUT, "Cu&t\tCtrl+X"},
-                                   {ID_EDIT_COPY, "&Copy\tCtrl+C"},
-                                   {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
-                                   separator,
-                                   {ID_FOODLIST_ADD_ITEM, "&Add Item..."},
-                                   {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
-                                   {ID_FOODLIST_INSERT_ITEM, "&Insert Item\tIns"},
-                                   {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
-                                   {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item\tF2"},
-                                   {ID_FOODLIST_OPEN_ITEM, "&Open Item\tF12"},
-                                   separator,
-                                   {items::ID_PERSON_ADD_DAY, "Add Da&y"},
-                                   separator,
-                                   {ID_REPORT_EXPORT_SECTIONS, "E&xport Report..."},
-                                   separator,
-                                   {ID_REPORT_EXPAND_ALL, "&Expand All"},
-                                   {ID_REPORT_COLLAPSE_ALL, "Collap&se All"},
-                                   separator,
-                                   {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
-                                   {ID_TREE_CLEAR_SORT, "Clear sort order"}});
-        RegisterReportContextMenu(items::IDR_PERSON_EXERCISES_MENU,
-                                  {{ID_FOODLIST_ADD_ITEM, "&Add Item..."},
-                                   {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
-                                   {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
-                                   separator,
-                                   {items::ID_PERSON_ADD_DAY, "Add Da&y"},
-                                   separator,
-                                   {ID_REPORT_EXPAND_ALL, "&Expand All"},
-                                   {ID_REPORT_COLLAPSE_ALL, "&Collapse All"},
-                                   {ID_TREE_CLEAR_SORT, "Clear sort order"}});
-        RegisterReportContextMenu(items::IDR_PERSON_CLINICAL_MENU,
+        RegisterReportContextMenu(IDR_PERSON_DIET_MENU, {{ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+                                                         {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+                                                         {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+                                                         separator,
+                                                         {ID_FOODLIST_ADD_ITEM, "&Add Item..."},
+                                                         {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
+                                                         {ID_FOODLIST_INSERT_ITEM, "&Insert Item\tIns"},
+                                                         {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
+                                                         {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item\tF2"},
+                                                         {ID_FOODLIST_OPEN_ITEM, "&Open Item\tF12"},
+                                                         separator,
+                                                         {ID_PERSON_ADD_DAY, "Add Da&y"},
+                                                         separator,
+                                                         {ID_REPORT_EXPORT_SECTIONS, "E&xport Report..."},
+                                                         separator,
+                                                         {ID_REPORT_EXPAND_ALL, "&Expand All"},
+                                                         {ID_REPORT_COLLAPSE_ALL, "Collap&se All"},
+                                                         separator,
+                                                         {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
+                                                         {ID_TREE_CLEAR_SORT, "Clear sort order"}});
+        RegisterReportContextMenu(IDR_PERSON_EXERCISES_MENU, {{ID_FOODLIST_ADD_ITEM, "&Add Item..."},
+                                                              {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
+                                                              {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
+                                                              separator,
+                                                              {ID_PERSON_ADD_DAY, "Add Da&y"},
+                                                              separator,
+                                                              {ID_REPORT_EXPAND_ALL, "&Expand All"},
+                                                              {ID_REPORT_COLLAPSE_ALL, "&Collapse All"},
+                                                              {ID_TREE_CLEAR_SORT, "Clear sort order"}});
+        RegisterReportContextMenu(IDR_PERSON_CLINICAL_MENU,
                                   {{ID_FOODLIST_ADD_ITEM, "&Add Item..."},
                                    {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
                                    {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
@@ -495,11 +493,11 @@ int CPersonReportControl::GetContextMenuId() const
 {
     switch (CurrentSection()) {
     case kDietSection:
-        return items::IDR_PERSON_DIET_MENU;
+        return IDR_PERSON_DIET_MENU;
     case kExercisesSection:
-        return items::IDR_PERSON_EXERCISES_MENU;
+        return IDR_PERSON_EXERCISES_MENU;
     case kClinicalSection:
-        return items::IDR_PERSON_CLINICAL_MENU;
+        return IDR_PERSON_CLINICAL_MENU;
     default:
         return 0;
     }

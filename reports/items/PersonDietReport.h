@@ -17,12 +17,6 @@ class CPersonReportHandler;
 class CReportPersonDocumentHandler;
 
 namespace items {
-// The right-click menus of the person's tables.
-constexpr int IDR_PERSON_DIET_MENU = 257;
-constexpr int IDR_PERSON_EXERCISES_MENU = 275;
-constexpr int IDR_PERSON_CLINICAL_MENU = 276;
-// "Add Da&y": a new day on Diet or Exercises.
-constexpr int ID_PERSON_ADD_DAY = 32936;
 // The pictures of the include box's header: unchecked and checked.
 constexpr int kHeaderUnchecked = 1;
 constexpr int kHeaderChecked = 2;

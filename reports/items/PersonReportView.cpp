@@ -552,14 +552,14 @@ void CPersonReportChildFrame::RegisterItemCommands()
     });
     OnUpdateCommandUI(ID_FOODLIST_OPEN_ITEM, [=](mfc::CCmdUI* ui) { ui->Enable(itemWithData()); });
 
-    OnCommand(items::ID_PERSON_ADD_DAY, [=] {
+    OnCommand(ID_PERSON_ADD_DAY, [=] {
         CPersonReportView* view = table();
         if (view != nullptr && section() == kPersonDietSection)
             view->GetPersonReportHandler().AddIntakeDay(view->GetReportControl());
         else if (view != nullptr && section() == kPersonExercisesSection)
             view->GetPersonReportHandler().AddExerciseDay(view->GetReportControl());
     });
-    OnUpdateCommandUI(items::ID_PERSON_ADD_DAY, [=](mfc::CCmdUI* ui) {
+    OnUpdateCommandUI(ID_PERSON_ADD_DAY, [=](mfc::CCmdUI* ui) {
         ui->Enable(table() != nullptr && ReportPreferences().ShowPersonDays != 0 &&
                    (section() == kPersonDietSection || section() == kPersonExercisesSection));
     });

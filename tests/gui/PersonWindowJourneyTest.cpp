@@ -196,18 +196,17 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
     table->setFocus();
     QTest::qWait(50);
     QString menuName;
-    const std::map<int, bool> states = RightClick(table, items::ID_PERSON_ADD_DAY, &menuName);
+    const std::map<int, bool> states = RightClick(table, ID_PERSON_ADD_DAY, &menuName);
     QTest::qWait(200);
-    EXPECT_EQ(menuName, QStringLiteral("ReportContextMenu%1").arg(items::IDR_PERSON_DIET_MENU));
+    EXPECT_EQ(menuName, QStringLiteral("ReportContextMenu%1").arg(IDR_PERSON_DIET_MENU));
     EXPECT_EQ(states.size(), 15U);
-    for (const int enabled :
-         {ID_EDIT_COPY, ID_FOODLIST_ADD_ITEM, ID_FOODLIST_DELETE_ITEM, items::ID_PERSON_ADD_DAY})
+    for (const int enabled : {ID_EDIT_COPY, ID_FOODLIST_ADD_ITEM, ID_FOODLIST_DELETE_ITEM, ID_PERSON_ADD_DAY})
         EXPECT_TRUE(states.at(enabled)) << enabled;
     EXPECT_EQ(person->GetIntakeCount(), 2);
 
     // Without days shown there is no day to add, on any table.
     const auto addDayEnabled = [frame] {
-        mfc::CCmdUI ui(items::ID_PERSON_ADD_DAY);
+        mfc::CCmdUI ui(ID_PERSON_ADD_DAY);
         mfc::UpdateCommandUI(frame, ui);
         return ui.IsEnabled();
     };
@@ -239,7 +238,7 @@ TEST(PersonWindowJourney, AStoredFoodGoesIntoTheDietTableAndTheDeleteKeyTakesItO
               QStringLiteral("Add..."));
     EXPECT_EQ(legend->toPlainText(), QStringLiteral("F1 - Help")) << "the other tables have help only";
     RightClick(view->GetReportControl(), 0, &menuName);
-    EXPECT_EQ(menuName, QStringLiteral("ReportContextMenu%1").arg(items::IDR_PERSON_CLINICAL_MENU));
+    EXPECT_EQ(menuName, QStringLiteral("ReportContextMenu%1").arg(IDR_PERSON_CLINICAL_MENU));
     SaveShot(frame, QStringLiteral("person-clinical"));
     tabs->setCurrentIndex(0);
     QTest::qWait(100);
