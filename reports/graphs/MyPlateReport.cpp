@@ -684,9 +684,9 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
         GetMyPyramidHandler().DrawHeader(painter, title, 0, 0);
     });
     rect.top = header.bottom;
+    // The table's texts print in the report font, as its columns were fitted.
     CBarGraphPrintSource source(*control, GetMyPyramidHandler());
-    const int next = GetReportsPrinter().PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage),
-                                                         rect.top, rect, finished);
+    const int next = PrintSourceRows(source, dc, info, rect.top, rect, finished);
     RECT advice = rect;
     advice.bottom = std::min(rect.bottom, rect.top + graphs::kMyPlateAdviceHeight);
     PaintOnDC(dc, advice,

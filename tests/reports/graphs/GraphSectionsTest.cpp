@@ -7,6 +7,8 @@
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/RecordingDC.h"
+#include "printing/ReportsPrinter.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +247,66 @@ TEST_P(GraphSections, TheRecipeReportMakesEachGraphSectionWithItsTitleAndSelecti
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->GetRowsKeptWithTitle(), 6);
     EXPECT_TRUE(half->HasContent());
+}
+
+TEST_P(GraphSections, TheTextsBesideTheBarsAndTheCaptionsPrintInTheReportFont)
+{
+    const struct
+    {
+        const char* face;
+        int points;
+        int italic;
+    } fonts[] = {{"DejaVu Serif", 14, 1}, {"Liberation Mono", 8, 0}};
+    const struct
+    {
+        int id;
+        const char* title;
+        const char* row; // a text of the rows beside the bars
+    } sections[] = {{51, "Bar Graph", "Protein (g)"},
+                    {53, "Calories and Fats Bar Graph", "Total Fat"},
+                    {54, "Source of Total Calories", "Total Fat"},
+                    {56, "MyPlate", "Grains Intake"}};
+    const CFontSetting saved = prefs->preferences.ReportFont;
+    for (const auto& font : fonts) {
+        prefs->preferences.ReportFont = CFontSetting{font.face, font.points, 0, font.italic};
+        for (const auto& section : sections) {
+            SCOPED_TRACE(std::string(font.face) + " " + section.title);
+            CReportSectionList& list = Handler().GetSectionList();
+            CRecordingDC dc(8.5, 11, 300);
+            CReportsPrinter mapping(&prefs->preferences);
+            mapping.BeginPrintJob(0, 1.0, true, true, 1);
+            mapping.OnPrepareDC(dc);
+            RECT rect{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
+            dc.DPtoLP(&rect);
+            list.CreateSections(&dc, Handler(), rect, report.get(), Ids({section.id}));
+            mfc::CPrintInfo info;
+            for (unsigned page = 1; page < 10; ++page) {
+                info.m_nCurPage = page;
+                mapping.OnPrepareDC(dc);
+                RECT area = rect;
+                if (list.PrintPage(dc, info, area, true, true, nullptr) <= kNoFurtherPage)
+                    break;
+                dc.NewPage();
+            }
+            list.EndPrinting(&dc, &info);
+            std::map<QString, QFont> printed;
+            for (const auto& text : dc.GetDevice().GetTexts())
+                printed.emplace(text.text.trimmed(), text.font);
+            ASSERT_TRUE(printed.count(QString::fromUtf8(section.title)));
+            ASSERT_TRUE(printed.count(QString::fromUtf8(section.row)));
+            const QFont& title = printed[QString::fromUtf8(section.title)];
+            // Every text of the section (title, captions, the rows' texts)
+            // in the report font, the rows at the title's size.
+            for (const auto& [text, used] : printed) {
+                EXPECT_EQ(used.family().toStdString(), font.face) << text.toStdString();
+                EXPECT_EQ(used.italic(), font.italic != 0) << text.toStdString();
+            }
+            const QFont& row = printed[QString::fromUtf8(section.row)];
+            EXPECT_EQ(row.pixelSize(), title.pixelSize());
+            EXPECT_EQ(row.pointSizeF(), title.pointSizeF());
+        }
+    }
+    prefs->preferences.ReportFont = saved;
 }
 
 TEST_P(GraphSections, EachHalfShowsItsThreeColumnsOnItsOwnScale)
