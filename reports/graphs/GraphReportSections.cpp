@@ -146,7 +146,8 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
 {
     // No header to drag on paper: the text columns get the width of their
     // caption (bold) and widest cell; the bars share what is left. The
-    // section's paint manager holds the report font the rows print in.
+    // section's paint manager holds the report font the rows print in, so
+    // the widths measured here are those the texts take on paper.
     constexpr int kPadding = 12;
     constexpr int kIndent = 20;
     QFont captionFont = control.GetPaintManager()->GetCaptionFont();
@@ -158,11 +159,9 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
         CXTPReportColumn* column = columns->GetAt(c);
         if (column->IsAutoSize())
             continue;
-        // A fifth more leaves room for the printer's glyph widths, which
-        // differ a little from the screen's in the same font.
         int width = column->GetCaption().isEmpty()
                         ? 0
-                        : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
+                        : captions.horizontalAdvance(column->GetCaption()) + 2 * kPadding;
         // Child rows are indented in the first column.
         std::function<void(CXTPReportRecords*, int)> measure = [&](CXTPReportRecords* records, int depth) {
             for (int r = 0; r < records->GetCount(); ++r) {
@@ -170,7 +169,7 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
                 if (column->GetItemIndex() < record->GetItemCount()) {
                     const QString text = record->GetItem(column->GetItemIndex())->GetCaption(nullptr);
                     const int indent = c == 0 ? depth * kIndent : 0;
-                    width = std::max(width, cells.horizontalAdvance(text) * 6 / 5 + kPadding + indent);
+                    width = std::max(width, cells.horizontalAdvance(text) + kPadding + indent);
                 }
                 measure(record->GetChilds(), depth + 1);
             }

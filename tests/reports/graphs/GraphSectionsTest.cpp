@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
@@ -304,6 +305,25 @@ TEST_P(GraphSections, TheTextsBesideTheBarsAndTheCaptionsPrintInTheReportFont)
             const QFont& row = printed[QString::fromUtf8(section.row)];
             EXPECT_EQ(row.pixelSize(), title.pixelSize());
             EXPECT_EQ(row.pointSizeF(), title.pointSizeF());
+            // The columns were fitted in the font the texts print in: each
+            // text of a cell stands inside its cell's frame.
+            int inCells = 0;
+            for (const auto& text : dc.GetDevice().GetTexts()) {
+                const QRectF* cell = nullptr;
+                for (const auto& shape : dc.GetDevice().GetShapes()) {
+                    if (shape.kind == reportengine::RecordedShape::Rect && shape.page == text.page &&
+                        shape.bounds.contains(text.origin) &&
+                        (cell == nullptr || shape.bounds.width() < cell->width()))
+                        cell = &shape.bounds;
+                }
+                if (cell == nullptr)
+                    continue;
+                ++inCells;
+                const double width = QFontMetricsF(text.font, &dc.GetDevice()).horizontalAdvance(text.text);
+                EXPECT_GE(text.origin.x(), cell->left()) << text.text.toStdString();
+                EXPECT_LE(text.origin.x() + width, cell->right() + 0.5) << text.text.toStdString();
+            }
+            EXPECT_GE(inCells, 8);
         }
     }
     prefs->preferences.ReportFont = saved;
