@@ -7,8 +7,6 @@
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
 #include "platform/mfc/MessageBox.h"
-#include "printing/RecordingDC.h"
-#include "printing/ReportsPrinter.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/ReportSectionList.h"
@@ -17,12 +15,12 @@
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/reports/graphs/PrintedFonts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
@@ -35,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -252,12 +249,7 @@ TEST_P(GraphSections, TheRecipeReportMakesEachGraphSectionWithItsTitleAndSelecti
 
 TEST_P(GraphSections, TheTextsBesideTheBarsAndTheCaptionsPrintInTheReportFont)
 {
-    const struct
-    {
-        const char* face;
-        int points;
-        int italic;
-    } fonts[] = {{"DejaVu Serif", 14, 1}, {"Liberation Mono", 8, 0}};
+    const CFontSetting fonts[] = {{"DejaVu Serif", 14, 0, 1}, {"Liberation Mono", 8, 0, 0}};
     const struct
     {
         int id;
@@ -269,61 +261,12 @@ TEST_P(GraphSections, TheTextsBesideTheBarsAndTheCaptionsPrintInTheReportFont)
                     {56, "MyPlate", "Grains Intake"}};
     const CFontSetting saved = prefs->preferences.ReportFont;
     for (const auto& font : fonts) {
-        prefs->preferences.ReportFont = CFontSetting{font.face, font.points, 0, font.italic};
+        prefs->preferences.ReportFont = font;
         for (const auto& section : sections) {
-            SCOPED_TRACE(std::string(font.face) + " " + section.title);
-            CReportSectionList& list = Handler().GetSectionList();
+            SCOPED_TRACE(font.FaceName + " " + section.title);
             CRecordingDC dc(8.5, 11, 300);
-            CReportsPrinter mapping(&prefs->preferences);
-            mapping.BeginPrintJob(0, 1.0, true, true, 1);
-            mapping.OnPrepareDC(dc);
-            RECT rect{0, 0, dc.GetDeviceCaps(gdi::HORZRES), dc.GetDeviceCaps(gdi::VERTRES)};
-            dc.DPtoLP(&rect);
-            list.CreateSections(&dc, Handler(), rect, report.get(), Ids({section.id}));
-            mfc::CPrintInfo info;
-            for (unsigned page = 1; page < 10; ++page) {
-                info.m_nCurPage = page;
-                mapping.OnPrepareDC(dc);
-                RECT area = rect;
-                if (list.PrintPage(dc, info, area, true, true, nullptr) <= kNoFurtherPage)
-                    break;
-                dc.NewPage();
-            }
-            list.EndPrinting(&dc, &info);
-            std::map<QString, QFont> printed;
-            for (const auto& text : dc.GetDevice().GetTexts())
-                printed.emplace(text.text.trimmed(), text.font);
-            ASSERT_TRUE(printed.count(QString::fromUtf8(section.title)));
-            ASSERT_TRUE(printed.count(QString::fromUtf8(section.row)));
-            const QFont& title = printed[QString::fromUtf8(section.title)];
-            // Every text of the section (title, captions, the rows' texts)
-            // in the report font, the rows at the title's size.
-            for (const auto& [text, used] : printed) {
-                EXPECT_EQ(used.family().toStdString(), font.face) << text.toStdString();
-                EXPECT_EQ(used.italic(), font.italic != 0) << text.toStdString();
-            }
-            const QFont& row = printed[QString::fromUtf8(section.row)];
-            EXPECT_EQ(row.pixelSize(), title.pixelSize());
-            EXPECT_EQ(row.pointSizeF(), title.pointSizeF());
-            // The columns were fitted in the font the texts print in: each
-            // text of a cell stands inside its cell's frame.
-            int inCells = 0;
-            for (const auto& text : dc.GetDevice().GetTexts()) {
-                const QRectF* cell = nullptr;
-                for (const auto& shape : dc.GetDevice().GetShapes()) {
-                    if (shape.kind == reportengine::RecordedShape::Rect && shape.page == text.page &&
-                        shape.bounds.contains(text.origin) &&
-                        (cell == nullptr || shape.bounds.width() < cell->width()))
-                        cell = &shape.bounds;
-                }
-                if (cell == nullptr)
-                    continue;
-                ++inCells;
-                const double width = QFontMetricsF(text.font, &dc.GetDevice()).horizontalAdvance(text.text);
-                EXPECT_GE(text.origin.x(), cell->left()) << text.text.toStdString();
-                EXPECT_LE(text.origin.x() + width, cell->right() + 0.5) << text.text.toStdString();
-            }
-            EXPECT_GE(inCells, 8);
+            graphs_test::PrintSections(Handler(), report.get(), Ids({section.id}), dc);
+            graphs_test::ExpectPrintedInTheReportFont(dc, font, section.title, section.row);
         }
     }
     prefs->preferences.ReportFont = saved;
