@@ -12,7 +12,6 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -119,29 +118,6 @@ void CRecipeContentReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* do
 {
     m_lineWidth = WrapWidth(dc, pageWidth) + kLinePadding;
     CReportControlSection::BeginPrinting(dc, document, pageWidth, view);
-}
-
-int CRecipeContentReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
-                                           bool& finished)
-{
-    // The rows print in the report's font, as the section's title does: the
-    // columns were fitted to their captions in that font, and the device's
-    // own font is wider, which cut the captions that only just fitted.
-    const CFontSetting& setting = ReportPreferences().ReportFont;
-    const int points = setting.PointSize > 0 ? setting.PointSize : 10;
-    LOGFONT logFont;
-    logFont.lfHeight = -static_cast<LONG>(points * 100 / 72.0 + 0.5);
-    std::snprintf(logFont.lfFaceName, sizeof(logFont.lfFaceName), "%s",
-                  setting.FaceName.empty() ? "Arial" : setting.FaceName.c_str());
-    logFont.lfWeight = setting.Weight > 0 ? setting.Weight : gdi::FW_NORMAL;
-    logFont.lfItalic = setting.Italic != 0 ? 1 : 0;
-    gdi::CFont font;
-    font.CreateFontIndirect(&logFont);
-    const int saved = dc.SaveDC();
-    dc.SelectObject(&font);
-    const int next = CReportControlSection::PrintRows(dc, info, top, rect, finished);
-    dc.RestoreDC(saved);
-    return next;
 }
 
 std::string CRecipeContentReportSection::GetExportText(int)

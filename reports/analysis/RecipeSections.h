@@ -57,8 +57,6 @@ public:
     std::string GetExportText(int flags) override;
 
 protected:
-    // The rows in the report's font.
-    int PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
     CRecipe* Recipe() const;
     // The section's block of the recipe exporter; empty without a recipe.
     virtual std::string ExportBlock(const CExportRecipeReport& exporter) = 0;

@@ -145,7 +145,9 @@ void CBarGraphPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const REC
 void FitTextColumnsForPrint(CXTPReportControl& control)
 {
     // No header to drag on paper: the text columns get the width of their
-    // caption (bold) and widest cell; the bars share what is left.
+    // caption (bold) and widest cell; the bars share what is left. The
+    // section's paint manager holds the report font the rows print in, so
+    // the widths measured here are those the texts take on paper.
     constexpr int kPadding = 12;
     constexpr int kIndent = 20;
     QFont captionFont = control.GetPaintManager()->GetCaptionFont();
@@ -157,19 +159,17 @@ void FitTextColumnsForPrint(CXTPReportControl& control)
         CXTPReportColumn* column = columns->GetAt(c);
         if (column->IsAutoSize())
             continue;
-        // The printed header is set a little larger than the screen font.
         int width = column->GetCaption().isEmpty()
                         ? 0
-                        : captions.horizontalAdvance(column->GetCaption()) * 6 / 5 + 2 * kPadding;
-        // The printed text is set a little larger than the screen's, and
-        // child rows are indented in the first column.
+                        : captions.horizontalAdvance(column->GetCaption()) + 2 * kPadding;
+        // Child rows are indented in the first column.
         std::function<void(CXTPReportRecords*, int)> measure = [&](CXTPReportRecords* records, int depth) {
             for (int r = 0; r < records->GetCount(); ++r) {
                 CXTPReportRecord* record = records->GetAt(r);
                 if (column->GetItemIndex() < record->GetItemCount()) {
                     const QString text = record->GetItem(column->GetItemIndex())->GetCaption(nullptr);
                     const int indent = c == 0 ? depth * kIndent : 0;
-                    width = std::max(width, cells.horizontalAdvance(text) * 6 / 5 + kPadding + indent);
+                    width = std::max(width, cells.horizontalAdvance(text) + kPadding + indent);
                 }
                 measure(record->GetChilds(), depth + 1);
             }
@@ -242,14 +242,10 @@ int CGraphReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, i
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return 0;
+    // The texts beside the bars and the captions print in the report font,
+    // the font the text columns were fitted in.
     CBarGraphPrintSource source(*control, GetGraphHandler());
-    const int next = GetReportsPrinter().PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage), top,
-                                                         rect, finished);
-    if (GetReportsPrinter().GetStartPage() == -1) {
-        SetStartPageNumber(0);
-        SetEndPage(0);
-    }
-    return next;
+    return PrintSourceRows(source, dc, info, top, rect, finished);
 }
 
 CRecipeBarGraphReportSection::CRecipeBarGraphReportSection(CDocumentReportHandler* handler)

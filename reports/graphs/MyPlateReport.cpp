@@ -684,11 +684,15 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
         GetMyPyramidHandler().DrawHeader(painter, title, 0, 0);
     });
     rect.top = header.bottom;
+    // The table's texts print in the report font, as its columns were fitted.
     CBarGraphPrintSource source(*control, GetMyPyramidHandler());
-    const int next = GetReportsPrinter().PrintRowsOnPage(source, dc, static_cast<int>(info.m_nCurPage),
-                                                         rect.top, rect, finished);
+    const int next = PrintSourceRows(source, dc, info, rect.top, rect, finished);
+    // A little below the table: the picture's background would cover the
+    // last row's bottom line.
+    constexpr int kAdviceGap = 10;
     RECT advice = rect;
-    advice.bottom = std::min(rect.bottom, rect.top + graphs::kMyPlateAdviceHeight);
+    advice.top = std::min(rect.bottom, rect.top + kAdviceGap);
+    advice.bottom = std::min(rect.bottom, advice.top + graphs::kMyPlateAdviceHeight);
     PaintOnDC(dc, advice,
               [&](QPainter& painter, const QRect&) { GetMyPyramidHandler().DrawAdvice(painter, 0, 0); });
     return next;

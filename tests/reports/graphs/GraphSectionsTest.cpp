@@ -15,6 +15,7 @@
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/reports/graphs/PrintedFonts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QClipboard>
@@ -244,6 +245,31 @@ TEST_P(GraphSections, TheRecipeReportMakesEachGraphSectionWithItsTitleAndSelecti
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->GetRowsKeptWithTitle(), 6);
     EXPECT_TRUE(half->HasContent());
+}
+
+TEST_P(GraphSections, TheTextsBesideTheBarsAndTheCaptionsPrintInTheReportFont)
+{
+    const CFontSetting fonts[] = {{"DejaVu Serif", 14, 0, 1}, {"Liberation Mono", 8, 0, 0}};
+    const struct
+    {
+        int id;
+        const char* title;
+        const char* row; // a text of the rows beside the bars
+    } sections[] = {{51, "Bar Graph", "Protein (g)"},
+                    {53, "Calories and Fats Bar Graph", "Total Fat"},
+                    {54, "Source of Total Calories", "Total Fat"},
+                    {56, "MyPlate", "Grains Intake"}};
+    const CFontSetting saved = prefs->preferences.ReportFont;
+    for (const auto& font : fonts) {
+        prefs->preferences.ReportFont = font;
+        for (const auto& section : sections) {
+            SCOPED_TRACE(font.FaceName + " " + section.title);
+            CRecordingDC dc(8.5, 11, 300);
+            graphs_test::PrintSections(Handler(), report.get(), Ids({section.id}), dc);
+            graphs_test::ExpectPrintedInTheReportFont(dc, font, section.title, section.row);
+        }
+    }
+    prefs->preferences.ReportFont = saved;
 }
 
 TEST_P(GraphSections, EachHalfShowsItsThreeColumnsOnItsOwnScale)

@@ -16,9 +16,12 @@
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
 #include "printing/MyPyramidInfo.h"
+#include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/graphs/PersonGraphReports.h"
+#include "reports/graphs/PersonGraphSections.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/reports/graphs/PrintedFonts.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QImage>
@@ -507,6 +510,46 @@ TEST_P(PersonGraphs, EachPersonWindowStandsForItsSectionAndGivesItsReportAsText)
     EXPECT_EQ(ids.GetAt(1), 20);
     for (const Case& c : cases)
         document->RemoveView(c.view);
+}
+
+// The person's document report as far as its graph sections go.
+class PersonGraphReport : public CDocumentReportHandler
+{
+public:
+    explicit PersonGraphReport(mfc::CDocument* document) { m_document.SetDocument(document); }
+    int GetDocumentType() const override { return 3; }
+    CReportDocumentHandler* GetDocumentHandler() override { return &m_document; }
+    CReportSection* CreateSection(int id) override { return CreatePersonGraphReportSection(id, this); }
+
+private:
+    CReportPersonDocumentHandler m_document;
+};
+
+TEST_P(PersonGraphs, ThePrintedSectionsTextsAreInTheReportFontAndFitTheirCells)
+{
+    prefs->preferences.ShowNutrientCategories = 0;
+    const CFontSetting fonts[] = {{"DejaVu Serif", 14, 0, 1}, {"Liberation Mono", 8, 0, 0}};
+    const struct
+    {
+        int id;
+        const char* title;
+        const char* row; // a text of the rows beside the bars
+    } sections[] = {{graphs::kPersonBarGraphSection, "Bar Graph", "Protein (g)"},
+                    {graphs::kPersonCaloriesAndFatsSection, "Calories and Fats Bar Graph", "Total Fat"},
+                    {graphs::kPersonMyPlateSection, "MyPlate", "Grains Intake"}};
+    for (const auto& font : fonts) {
+        prefs->preferences.ReportFont = font;
+        for (const auto& section : sections) {
+            SCOPED_TRACE(font.FaceName + " " + section.title);
+            PersonGraphReport report(document.get());
+            QWidget parent;
+            CLongVector ids;
+            ids.Add(section.id);
+            CRecordingDC dc(8.5, 11, 300);
+            graphs_test::PrintSections(report, &parent, ids, dc);
+            graphs_test::ExpectPrintedInTheReportFont(dc, font, section.title, section.row);
+        }
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(PersonGraphs);
