@@ -236,12 +236,12 @@ bool CReportControlSection::CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, 
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return false;
-    CReportControlPrintSource source(*control);
+    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
     // The section measures in the report printer's units and its rows in
     // the font they print in.
     const ReportFontScope font(dc);
     m_printer.BeginPrintJob(m_repeatedColumns, ReportPrintScale(), m_captions, m_frame, 1);
-    if (!m_printer.CanStartSection(source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
+    if (!m_printer.CanStartSection(*source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
         result = 0;
         return false;
     }
@@ -270,8 +270,13 @@ int CReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int to
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return 0;
-    CReportControlPrintSource source(*control);
-    return PrintSourceRows(source, dc, info, top, rect, finished);
+    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
+    return PrintSourceRows(*source, dc, info, top, rect, finished);
+}
+
+std::unique_ptr<IReportPrintSource> CReportControlSection::CreatePrintSource(CReportControl& control)
+{
+    return std::make_unique<CReportControlPrintSource>(control);
 }
 
 int CReportControlSection::PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info,

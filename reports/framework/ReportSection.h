@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CDocumentReportHandler;
@@ -140,6 +141,10 @@ protected:
     // PrintRows.
     int PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
                         bool& finished);
+    // The source the rows print through. The page-start check measures with
+    // the same source, so a section whose rows are taller on paper (bars)
+    // is not begun where its first rows do not fit.
+    virtual std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control);
 
 private:
     std::string PageTitle(const mfc::CPrintInfo& info) const;

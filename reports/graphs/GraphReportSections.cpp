@@ -235,17 +235,9 @@ void CGraphReportControlSection::UpdateRecords()
     FitTextColumnsForPrint(*control);
 }
 
-int CGraphReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
-                                          bool& finished)
+std::unique_ptr<IReportPrintSource> CGraphReportControlSection::CreatePrintSource(CReportControl& control)
 {
-    finished = true;
-    CReportControl* control = GetReportControl();
-    if (control == nullptr)
-        return 0;
-    // The texts beside the bars and the captions print in the report font,
-    // the font the text columns were fitted in.
-    CBarGraphPrintSource source(*control, GetGraphHandler());
-    return PrintSourceRows(source, dc, info, top, rect, finished);
+    return std::make_unique<CBarGraphPrintSource>(control, GetGraphHandler());
 }
 
 CRecipeBarGraphReportSection::CRecipeBarGraphReportSection(CDocumentReportHandler* handler)

@@ -67,7 +67,9 @@ public:
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void UpdateColumns() override;
     void UpdateRecords() override;
-    int PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
+    // The texts beside the bars and the captions print in the report font,
+    // the font the text columns were fitted in; the rows are as tall as a bar.
+    std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control) override;
     int GetDocumentType() const { return m_documentType; }
 
 protected:

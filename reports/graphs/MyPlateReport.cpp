@@ -663,6 +663,11 @@ void CMyPyramidReportSection::UpdateRecords()
     }
 }
 
+std::unique_ptr<IReportPrintSource> CMyPyramidReportSection::CreatePrintSource(CReportControl& control)
+{
+    return std::make_unique<CBarGraphPrintSource>(control, GetMyPyramidHandler());
+}
+
 int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
                                        bool& finished)
 {
@@ -685,8 +690,8 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
     });
     rect.top = header.bottom;
     // The table's texts print in the report font, as its columns were fitted.
-    CBarGraphPrintSource source(*control, GetMyPyramidHandler());
-    const int next = PrintSourceRows(source, dc, info, rect.top, rect, finished);
+    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
+    const int next = PrintSourceRows(*source, dc, info, rect.top, rect, finished);
     // A little below the table: the picture's background would cover the
     // last row's bottom line.
     constexpr int kAdviceGap = 10;

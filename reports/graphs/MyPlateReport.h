@@ -203,6 +203,7 @@ public:
     void UpdateColumns() override;
     void UpdateRecords() override;
     int PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
+    std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control) override;
     int PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
     std::string GetExportText(int) override { return GetMyPyramidHandler().GetTitledReportText('\t'); }
 

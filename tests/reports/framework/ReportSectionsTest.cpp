@@ -8,6 +8,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/RecordingDC.h"
+#include "printing/ReportControlPrintSource.h"
 #include "printing/ReportSectionCatalogue.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/ReportControlView.h"
@@ -96,6 +97,27 @@ private:
     int m_rows;
 };
 
+// Rows three times as tall on paper as the control's, as bars print.
+class TallRowsSource : public CReportControlPrintSource
+{
+public:
+    using CReportControlPrintSource::CReportControlPrintSource;
+    int GetRowHeight(gdi::CDC& dc, int row, int width) const override
+    {
+        return 3 * CReportControlPrintSource::GetRowHeight(dc, row, width);
+    }
+};
+
+class TallRowsSection : public RowsSection
+{
+public:
+    using RowsSection::RowsSection;
+    std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control) override
+    {
+        return std::make_unique<TallRowsSource>(control);
+    }
+};
+
 // A control section whose first column is the tree (one parent open, one
 // closed) and whose second holds check boxes in each state but the last.
 class TreeSection : public CReportControlSection
@@ -161,6 +183,8 @@ public:
         made.push_back(id);
         if (rowSections.count(id))
             return new RowsSection(this, id, rowSections[id]);
+        if (tallRowSections.count(id))
+            return new TallRowsSection(this, id, tallRowSections[id]);
         if (treeSections.count(id))
             return new TreeSection(this, id);
         // One section serves the ingredient's yields (73) and costs (74).
@@ -173,6 +197,7 @@ public:
 
     std::map<int, int> fakeSections;
     std::map<int, int> rowSections;
+    std::map<int, int> tallRowSections;
     std::set<int> treeSections;
     std::vector<int> made;
 
@@ -433,8 +458,10 @@ TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
     ReportPreferencesScope scope;
     FakeReport report(2);
     report.rowSections = {{32, 2}, {33, 3}, {34, 8}};
+    // The same three rows printing three times as tall.
+    report.tallRowSections = {{35, 3}};
     CReportSectionList& list = report.GetSectionList();
-    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32, 33, 34}));
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({32, 33, 34, 35}));
     CRecordingDC dc(8.5, 11, 100);
     CReportsPrinter mapping(&scope.preferences);
     mapping.BeginPrintJob(0, 1.0, true, true, 1);
@@ -442,7 +469,7 @@ TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
     // The lowest rectangle each section can begin in: two rows need less
     // room than three, and more rows than three no more than three.
     std::map<int, int> lowest;
-    for (const int id : {32, 33, 34}) {
+    for (const int id : {32, 33, 34, 35}) {
         auto* section = static_cast<CReportControlSection*>(list.FindSection(id));
         mfc::CPrintInfo info;
         int height = 400;
@@ -458,6 +485,9 @@ TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
     }
     EXPECT_LT(lowest[32], lowest[33]);
     EXPECT_EQ(lowest[33], lowest[34]);
+    // The check measures the rows as they print: taller printed rows need
+    // more room under the title.
+    EXPECT_GT(lowest[35], lowest[33]);
 
     // A long section over pages: its title again with " cont.".
     FakeReport longReport(2);
