@@ -6,6 +6,7 @@
 //                        starts and stops cleanly.
 
 #include "app/AdditionalReportsInstallation.h"
+#include "app/ItemDocuments.h"
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/ShellToolsCommands.h"
@@ -26,6 +27,7 @@
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "reports/items/IngredientReport.h"
+#include "reports/items/PersonReportView.h"
 #include "reports/items/RecipeCardView.h"
 #include "reports/items/RecommendationsReportView.h"
 #include "reports/lists/ListReportCommands.h"
@@ -84,6 +86,10 @@ int main(int argc, char** argv)
     InstallRecipeReport(application);
     InstallSearchListColumns();
     InstallIngredientReport(application);
+    // Edit Person of the person window: the person's edit sheet on a copy the
+    // document takes over on OK.
+    CPersonReportView::SetPersonEditor(
+        [](CPersonDoc& document, QWidget*) { return EditItemInSheet(document, false); });
     CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
     CPrintReportDialog::InstallProfileSelector(&EditRecipeComparison);
     InstallAdditionalReports(application);
