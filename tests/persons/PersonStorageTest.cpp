@@ -456,6 +456,99 @@ TEST_P(PersonStorageTest, NewKeysAreFreeInTheirOwnTables)
     EXPECT_EQ(Count(L"ExerciseLogItem"), static_cast<long>(taken.size()) + 1);
 }
 
+// Days added after the person was loaded, each holding a meal whose food was
+// added there or moved there from the stored day, are stored with their
+// meals and foods and load back as they were.
+TEST_P(PersonStorageTest, DaysAddedAfterLoadingKeepTheirMealsAndFoods)
+{
+    auto person = MakePerson(kPersonKey);
+    person->SetFirstName("Ann");
+    person->SetLastName("Lee");
+    CFoodlistItem* first = person->AddDay("Day 1", Utc(2024, 5, 6, 12));
+    ASSERT_NE(first, nullptr);
+    for (const auto& [ingredient, amount, mealType] :
+         {std::tuple{2'000'701, "1 1/2", 1}, std::tuple{2'000'702, "30", 1}}) {
+        auto food = persons_test::MakeMealFood(ingredient, amount, 6, mealType, first->GetKey());
+        ASSERT_TRUE(person->AddDietLogItem(food, 0, -1));
+    }
+    std::string error;
+    ASSERT_EQ(person->SavePersonRecords(conn_, error), 0) << error;
+
+    auto loaded = Load();
+    ASSERT_EQ(loaded->GetIntakeCount(), 1);
+    const int storedDay = loaded->GetIntakeItem(0)->GetKey();
+    CFoodlistItem* added = loaded->AddNewDay();
+    CFoodlistItem* named = loaded->AddDay("Day 3", Utc(2024, 5, 9, 12));
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(named, nullptr);
+    // A food added to the first new day's lunch.
+    auto lunch = persons_test::MakeMealFood(2'000'710, "2", 8, 3, added->GetKey());
+    lunch->SetNote("added");
+    ASSERT_TRUE(loaded->AddDietLogItem(lunch, 0, -1));
+    // The stored day's second food moved to the other new day's dinner.
+    CFoodlist* breakfast = loaded->GetIntake(0)->GetFoodlistItem(0)->GetFoodlist();
+    ASSERT_EQ(breakfast->GetFoodlistItemCount(), 2);
+    std::unique_ptr<CBaseFoodInterface> clone = breakfast->GetFoodlistItem(1)->Clone();
+    std::unique_ptr<CFoodlistItem> moved(dynamic_cast<CFoodlistItem*>(clone.release()));
+    ASSERT_NE(moved, nullptr);
+    moved->SetIntakeKey(named->GetKey());
+    moved->SetMealType(5);
+    ASSERT_TRUE(loaded->AddDietLogItem(moved, 0, -1));
+    ASSERT_EQ(breakfast->GetFoodlistItemCount(), 1);
+    error.clear();
+    ASSERT_EQ(loaded->Refresh(conn_, error, nullptr), 0) << error;
+    ASSERT_EQ(loaded->SavePersonRecords(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"Intake"), 3);
+    EXPECT_EQ(Count(L"Meal"), 3);
+    EXPECT_EQ(Count(L"MealItem"), 3);
+
+    // A second save of the same person replaces the rows of the new days
+    // rather than adding to them.
+    ASSERT_EQ(loaded->SavePersonRecords(conn_, error), 0) << error;
+    EXPECT_EQ(Count(L"DietLogItem"), 3);
+    EXPECT_EQ(Count(L"IntakeItem"), 3);
+    EXPECT_EQ(Count(L"MealItem"), 3);
+
+    auto reloaded = Load();
+    ASSERT_EQ(reloaded->GetIntakeCount(), 3);
+    const struct
+    {
+        int dayKey;
+        int mealType;
+        int ingredient;
+        double amount;
+        int measure;
+        const char* note;
+    } expected[] = {
+        {storedDay, 1, 2'000'701, 1.5, 6, ""},
+        {loaded->GetIntakeItem(1)->GetKey(), 3, 2'000'710, 2, 8, "added"},
+        {loaded->GetIntakeItem(2)->GetKey(), 5, 2'000'702, 30, 6, ""},
+    };
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(d);
+        const auto& e = expected[d];
+        CFoodlistItem* dayEntry = reloaded->GetIntakeItem(d);
+        EXPECT_EQ(dayEntry->GetKey(), e.dayKey);
+        EXPECT_EQ(dayEntry->GetKey(), loaded->GetIntakeItem(d)->GetKey());
+        CFoodlist* day = reloaded->GetIntake(d);
+        ASSERT_NE(day, nullptr);
+        ASSERT_EQ(day->GetFoodlistItemCount(), 1);
+        CFoodlistItem* mealEntry = day->GetFoodlistItem(0);
+        EXPECT_EQ(mealEntry->GetMealType(), e.mealType);
+        EXPECT_EQ(mealEntry->GetKey(), loaded->GetIntake(d)->GetFoodlistItem(0)->GetKey());
+        CFoodlist* meal = mealEntry->GetFoodlist();
+        ASSERT_NE(meal, nullptr);
+        ASSERT_EQ(meal->GetFoodlistItemCount(), 1);
+        CFoodlistItem* food = meal->GetFoodlistItem(0);
+        EXPECT_EQ(food->GetKey(), e.ingredient);
+        EXPECT_DOUBLE_EQ(food->GetAmountQuantity().GetValue(), e.amount);
+        EXPECT_EQ(food->GetAmountMeasureKey(), e.measure);
+        EXPECT_EQ(food->GetNote(), e.note);
+        EXPECT_EQ(food->GetIntakeKey(), e.dayKey);
+        EXPECT_EQ(food->GetMealKey(), mealEntry->GetKey());
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(PersonStorageTest);
 
 } // namespace
