@@ -52,6 +52,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace reports_test;
@@ -735,6 +736,98 @@ TEST_P(PersonDietStored, ANewFoodStartsInTheDayAndMealOfTheSelectedRow)
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->GetIntakeKey(), tuesdayKey);
     EXPECT_EQ(person->GetIntake(0)->GetFoodlistItemCount(), 0) << "Monday keeps nothing";
+}
+
+TEST_P(PersonDietStored, DaysAddedInTheWindowSaveAndLoadBackWithTheirMealsAndFoods)
+{
+    prefs->preferences.ShowPersonDays = 1;
+    prefs->preferences.ShowPersonMeals = 1;
+    CPersonReportHandler& handler = view->GetPersonReportHandler();
+    CPerson* person = handler.GetPerson();
+    ASSERT_EQ(person, document->GetBaseFood());
+    // What the document's save asks of a person before it writes one.
+    person->MakeUserItem();
+    person->SetName("Lee, Ann");
+    person->GetProfile().Set(-1, 34, 165, 61.5, 1, 2, 0);
+    CReportControl* table = view->GetReportControl();
+    const int monday = person->GetIntakeItem(0)->GetKey();
+    for (const auto& [food, amount, mealType] :
+         {std::tuple{kButter, "10", 1}, std::tuple{kBroccoli, "80", 6}}) {
+        auto item = persons_test::MakeMealFood(food, amount, 6, mealType, monday);
+        ASSERT_TRUE(person->AddDietLogItem(item, 0, -1));
+    }
+
+    // A day through the window's Add Day, a food found through the search
+    // box into it (the new day is the selected row) and Monday's snack
+    // dragged onto it; a second day that gets a food straight into the log.
+    ASSERT_TRUE(handler.AddIntakeDay(table));
+    ASSERT_EQ(person->GetIntakeCount(), 2);
+    CPersonDietEditHandler& diet = handler.GetDietEditHandler();
+    diet.SetSelector([](const std::string&, const CSelectionCriteria&, CItemKey& chosen) {
+        chosen = CItemKey(kMilk, 1, 1);
+        return true;
+    });
+    mfc::SetDialogRunner([](mfc::CDialog& dialog) {
+        for (auto* combo : dialog.findChildren<QComboBox*>()) {
+            if (combo->findText(QStringLiteral("Lunch")) >= 0)
+                combo->setCurrentIndex(combo->findText(QStringLiteral("Lunch")));
+        }
+        auto* quantity = dialog.findChild<QLineEdit*>("IDC_MFI_QUANTITY");
+        quantity->clear();
+        QTest::keyClicks(quantity, "200");
+        auto* measure = dialog.findChild<QLineEdit*>("IDC_MFI_MEASURE");
+        measure->clear();
+        QTest::keyClicks(measure, "g");
+        dynamic_cast<CModifyFoodlistItemDialog&>(dialog).OnOK();
+    });
+    CFoodlistItem* found = diet.AddBySearch(table, "milk");
+    diet.SetSelector({});
+    mfc::SetDialogRunner({});
+    ASSERT_NE(found, nullptr);
+    CFoodlist* mondayLog = person->GetIntake(0);
+    ASSERT_EQ(mondayLog->GetFoodlistItemCount(), 2);
+    const int snack = mondayLog->GetFoodlistItem(1)->GetFoodlist()->GetFoodlistItem(0)->GetFoodlistItemKey();
+    ASSERT_TRUE(diet.MoveDietItems({snack}, person->GetIntakeItem(1)->GetFoodlistItemKey(), false));
+    ASSERT_TRUE(handler.AddIntakeDay(table));
+    ASSERT_EQ(person->GetIntakeCount(), 3);
+    auto dinner = persons_test::MakeMealFood(kApple, "1", 6, 5, person->GetIntakeItem(2)->GetKey());
+    ASSERT_TRUE(person->AddDietLogItem(dinner, 0, -1));
+    document->UpdateAllViews(nullptr, 0);
+
+    // The document's save: the name row, then the person's own records.
+    std::string error;
+    ASSERT_EQ(person->SaveToDB(stored.conn, error), 0) << error;
+    // A second save replaces what the first one wrote.
+    ASSERT_EQ(person->SaveToDB(stored.conn, error), 0) << error;
+
+    CPerson loaded(person->GetItemKey());
+    loaded.CreateLists();
+    ASSERT_EQ(loaded.LoadPersonRecords(stored.conn, error, nullptr), 0) << error;
+    ASSERT_EQ(loaded.GetIntakeCount(), 3);
+    // Per day, each meal's type and its foods' keys and amounts.
+    const std::vector<std::string> expected = {
+        "1: 1001x10",
+        "3: 1077x200 6: 11090x80",
+        "5: 9003x1",
+    };
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(loaded.GetIntakeItem(d)->GetKey(), person->GetIntakeItem(d)->GetKey());
+        CFoodlist* day = loaded.GetIntake(d);
+        ASSERT_NE(day, nullptr);
+        std::string text;
+        for (int m = 0; m < day->GetFoodlistItemCount(); ++m) {
+            CFoodlistItem* meal = day->GetFoodlistItem(m);
+            text += (m > 0 ? " " : "") + std::to_string(meal->GetMealType()) + ":";
+            ASSERT_NE(meal->GetFoodlist(), nullptr);
+            for (int f = 0; f < meal->GetFoodlist()->GetFoodlistItemCount(); ++f) {
+                CFoodlistItem* food = meal->GetFoodlist()->GetFoodlistItem(f);
+                text += " " + std::to_string(food->GetKey()) + "x" +
+                        QString::number(food->GetAmountQuantity().GetValue()).toStdString();
+            }
+        }
+        EXPECT_EQ(text, expected[d]);
+    }
 }
 
 TEST(PersonReportHandler, EachSectionGetsTheControlOfItsKind)
