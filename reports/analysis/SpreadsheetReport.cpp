@@ -157,22 +157,29 @@ void CSpreadsheetReportHandler::UpdateColumns(CXTPReportControl* control)
 void CSpreadsheetReportHandler::AddPercentRecommendationRow(CXTPReportControl* control,
                                                             const std::string& title)
 {
+    AddSummaryRow(control, title, [this](int key) {
+        const double value = GetAnalysisValue(key);
+        const double recommended = GetRecommendationValue(key);
+        // A missing value or recommendation leaves the cell empty.
+        if (recommended > 0 && value >= 0)
+            return FormatNutrientValueText(value / recommended * 100.0, -1, false);
+        return std::string();
+    });
+}
+
+void CSpreadsheetReportHandler::AddSummaryRow(CXTPReportControl* control, const std::string& title,
+                                              const std::function<std::string(int nutrientKey)>& nutrientText)
+{
     const int priority = control->GetRecords()->GetCount() + 1;
     auto* record = new CXTPReportRecord;
     const std::vector<int> keys = GetNutrientKeys();
     const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
     for (int c = 0; c < GetColumnCount(); ++c) {
         std::string text;
-        if (c == 0) {
+        if (c == 0)
             text = title;
-        } else if (c >= firstNutrientColumn) {
-            const int key = keys[static_cast<std::size_t>(c - firstNutrientColumn)];
-            const double value = GetAnalysisValue(key);
-            const double recommended = GetRecommendationValue(key);
-            // A missing value or recommendation leaves the cell empty.
-            if (recommended > 0 && value >= 0)
-                text = FormatNutrientValueText(value / recommended * 100.0, -1, false);
-        }
+        else if (c >= firstNutrientColumn)
+            text = nutrientText(keys[static_cast<std::size_t>(c - firstNutrientColumn)]);
         auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
         cell->SetSortPriority(priority);
         record->AddItem(cell);
@@ -428,26 +435,11 @@ void CPersonSpreadsheetReportHandler::UpdateRecords(CXTPReportControl* control)
 
 void CPersonSpreadsheetReportHandler::AddAverageRow(CXTPReportControl* control)
 {
-    const int priority = control->GetRecords()->GetCount() + 1;
-    auto* record = new CXTPReportRecord;
-    const std::vector<int> keys = GetNutrientKeys();
-    const int firstNutrientColumn = GetColumnCount() - static_cast<int>(keys.size());
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        std::string text;
-        if (c == 0) {
-            text = "Average";
-        } else if (c >= firstNutrientColumn) {
-            const double value =
-                m_reportItem->GetAverageNutrientValue(keys[static_cast<std::size_t>(c - firstNutrientColumn)],
-                                                      CNutrientFormatOption::kStoredElseComputed);
-            if (value > -1)
-                text = FormatNutrientValueText(value, -1, false);
-        }
-        auto* cell = new CXTPReportRecordItemText(QString::fromStdString(text));
-        cell->SetSortPriority(priority);
-        record->AddItem(cell);
-    }
-    control->AddRecord(record);
+    AddSummaryRow(control, "Average", [this](int key) {
+        const double value =
+            m_reportItem->GetAverageNutrientValue(key, CNutrientFormatOption::kStoredElseComputed);
+        return value > -1 ? FormatNutrientValueText(value, -1, false) : std::string();
+    });
 }
 
 // ---------------------------------------------------------------- sections

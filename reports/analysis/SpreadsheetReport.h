@@ -22,6 +22,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,10 @@ protected:
     // The row of each nutrient's analysis value as a percent of its
     // recommendation, below everything else.
     void AddPercentRecommendationRow(CXTPReportControl* control, const std::string& title);
+    // A row below everything else: the title, then each nutrient column's
+    // text for its key (empty for none), the columns between left empty.
+    void AddSummaryRow(CXTPReportControl* control, const std::string& title,
+                       const std::function<std::string(int nutrientKey)>& nutrientText);
 
 private:
     std::vector<int> m_nutrientKeys;
