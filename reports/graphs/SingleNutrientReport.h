@@ -7,6 +7,7 @@
 
 #include "app/ReportCommandServices.h"
 #include "reports/framework/BargraphReportControlHandler.h"
+#include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/ReportChildFrame.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
@@ -25,6 +26,15 @@ class QListWidget;
 namespace graphs {
 constexpr int kRecipeSingleNutrientSection = 50;
 } // namespace graphs
+
+// The single-nutrient table: a foodlist table whose rows are worked out
+// from the document, so nothing is pasted into it.
+class CSingleNutrientReportControl : public CFoodlistReportControl
+{
+public:
+    using CFoodlistReportControl::CFoodlistReportControl;
+    bool CanPaste() const { return false; }
+};
 
 class CSingleNutrientReportHandler : public CBargraphReportControlHandler
 {

@@ -22,6 +22,7 @@
 #include "reports/framework/ExerciseListColumns.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/PersonGraphSections.h"
+#include "reports/graphs/SingleNutrientReport.h"
 #include "reports/items/IngredientReportSections.h"
 #include "reports/items/PersonAnalysisSections.h"
 #include "settings/Preferences.h"

@@ -62,15 +62,6 @@ CPersonReportLines BuildPersonalLines(const CPerson& person, int standardOfMeasu
 // that is not valid or writes as no text.
 CPersonReportLines BuildPersonWeightGainLossLines(const CPerson& person, int standardOfMeasure, int decimals);
 
-// The single-nutrient table: a foodlist table whose rows are worked out
-// from the document, so nothing is pasted into it.
-class CSingleNutrientReportControl : public CFoodlistReportControl
-{
-public:
-    using CFoodlistReportControl::CFoodlistReportControl;
-    bool CanPaste() const { return false; }
-};
-
 class CPersonReportHandler : public CDocumentReportHandler
 {
 public:

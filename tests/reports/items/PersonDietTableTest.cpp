@@ -24,6 +24,7 @@
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
+#include "reports/graphs/SingleNutrientReport.h"
 #include "reports/items/PersonDietReport.h"
 #include "reports/items/PersonReportForm.h"
 #include "reports/items/PersonReportView.h"
