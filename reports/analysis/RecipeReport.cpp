@@ -12,6 +12,7 @@
 #include "reports/framework/FoodlistColumns.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/GraphReportSections.h"
+#include "reports/graphs/SingleNutrientReport.h"
 #include "reports/lists/IngredientsByPercentWeightReport.h"
 #include "reports/lists/MultiColumnReport.h"
 #include "resources/resource.h"
@@ -63,6 +64,8 @@ CReportControl* CRecipeReportHandler::CreateReportControl(int sectionId)
         return new CRecipeReportControl(nullptr);
     if (sectionId == kRecipeSpreadsheetSection || sectionId == kRecipeLabelRoundedSpreadsheetSection)
         return new CSpreadsheetReportControl;
+    if (sectionId == graphs::kRecipeSingleNutrientSection)
+        return new CSingleNutrientReportControl(nullptr);
     return CRecipeItemsReportHandler::CreateReportControl(sectionId);
 }
 

@@ -20,6 +20,7 @@
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/GraphReportSections.h"
+#include "reports/graphs/SingleNutrientReport.h"
 #include "reports/lists/MultiColumnReport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
@@ -433,6 +434,13 @@ TEST_P(RecipeSections, TheItemSectionsControlsCarryTheRecipeMenu)
     }
     std::unique_ptr<CReportControl> other(report.CreateReportControl(36));
     EXPECT_EQ(dynamic_cast<CRecipeReportControl*>(other.get()), nullptr);
+    // The single-nutrient section's rows come from the recipe: a foodlist
+    // table (menu 259) nothing is pasted into.
+    std::unique_ptr<CReportControl> single(report.CreateReportControl(50));
+    auto* singleNutrient = dynamic_cast<CSingleNutrientReportControl*>(single.get());
+    ASSERT_NE(singleNutrient, nullptr);
+    EXPECT_EQ(singleNutrient->GetContextMenuId(), 259);
+    EXPECT_FALSE(singleNutrient->CanPaste());
     // The commands in order, separators after Paste, Open Item, Export
     // Report and Collapse All.
     std::vector<int> commands;
