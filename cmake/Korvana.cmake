@@ -123,39 +123,86 @@ function(korvana_test_executable target dir libs found)
   set(${found} TRUE PARENT_SCOPE)
 endfunction()
 
+# How the tests are run. By default each test executable runs whole, split into
+# GoogleTest shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) that CTest spreads
+# over the cores: each shard is one process running its share of the tests in
+# a row, so a test that leans on state another left behind fails there too.
+# Starting a process per test cost about 3 s each (sanitizer and Qt start-up),
+# more than the tests themselves. KORVANA_TEST_EACH registers every test on its
+# own as well, to run one alone through CTest (ctest -R 'Suite.Name'); the test
+# executables also take --gtest_filter directly.
+option(KORVANA_TEST_EACH "Register every test with CTest on its own as well (a process per test)" OFF)
+
+# korvana_test_shards(<target> <count> <seconds>): the shards of a test
+# executable and the seconds its whole run takes in the sanitizer build, so
+# that CTest starts the longest runs first. Call before korvana_add_test.
+function(korvana_test_shards target count seconds)
+  set(KORVANA_SHARDS_${target} ${count} PARENT_SCOPE)
+  set(KORVANA_SECONDS_${target} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# Registers the runs of a test executable on the Qt platform given: offscreen,
+# or xcb on an X server of each run's own (tests/support/on-xvfb).
+function(korvana_register_test_runs target platform)
+  set(shards 1)
+  if(DEFINED KORVANA_SHARDS_${target})
+    set(shards ${KORVANA_SHARDS_${target}})
+  endif()
+  set(seconds 60)
+  if(DEFINED KORVANA_SECONDS_${target})
+    set(seconds ${KORVANA_SECONDS_${target}})
+  endif()
+  math(EXPR cost "${seconds} / ${shards} + 1")
+  set(labels "")
+  set(launcher "")
+  if(platform STREQUAL "xcb")
+    set(labels gui)
+    set(launcher "${PROJECT_SOURCE_DIR}/tests/support/on-xvfb")
+  endif()
+  if(KORVANA_TEST_EACH)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "each."
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform}" LABELS "each;${labels}")
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    if(shards EQUAL 1)
+      set(name ${target})
+    else()
+      math(EXPR number "${index} + 1")
+      set(name "${target}.${number}of${shards}")
+    endif()
+    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=${platform};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      COST ${cost} TIMEOUT 1500)
+    if(labels)
+      set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    endif()
+  endforeach()
+endfunction()
+
 # korvana_add_test(<target> DIR <folder> [LIBS <targets>...])
-# One GoogleTest executable per test folder; every test is registered with CTest,
-# and the executable once more as a whole (<target>.WholeProcess): CTest runs each
-# test in a process of its own, which hides state one test leaves to the next.
+# One GoogleTest executable per test folder, run as korvana_register_test_runs says.
 function(korvana_add_test target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   korvana_test_executable(${target} ${ARG_DIR} "${ARG_LIBS}" found)
   if(NOT found)
     return()
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  add_test(NAME ${target}.WholeProcess COMMAND ${target})
-  # The longest runs start first so that they overlap the single tests.
-  set_tests_properties(${target}.WholeProcess PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" COST 100000)
+  korvana_register_test_runs(${target} offscreen)
 endfunction()
 
 # korvana_add_gui_test(<target> DIR <folder> [LIBS <targets>...])
-# Journeys through the real windows on a real X server: tools/test starts Xvfb
-# and exports its DISPLAY; these tests run there on Qt's xcb platform, one at a
-# time, since windows of two tests on one display would take each other's focus.
+# Journeys through the real windows on a real X server: each run starts an
+# Xvfb of its own, so that windows of two runs never take each other's focus
+# and the journeys' shards run side by side like the others.
 function(korvana_add_gui_test target)
   cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
   korvana_test_executable(${target} ${ARG_DIR} "${ARG_LIBS}" found)
   if(NOT found)
     return()
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)
-  add_test(NAME ${target}.WholeProcess COMMAND ${target})
-  set_tests_properties(${target}.WholeProcess PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS gui RESOURCE_LOCK xdisplay)
+  korvana_register_test_runs(${target} xcb)
 endfunction()

@@ -18,6 +18,11 @@ inline std::unique_ptr<QProcess> StartChildTest(const QString& testName,
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The child runs the one test it is named, whichever shard of the
+    // executable started it: a shard's share would leave it with none.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    env.remove(QStringLiteral("GTEST_SHARD_STATUS_FILE"));
     for (const auto& [name, value] : environment)
         env.insert(name, value);
     process->setProcessEnvironment(env);
