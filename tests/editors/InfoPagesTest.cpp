@@ -18,6 +18,7 @@
 #include "refdata/records/BasicNutrientList.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>

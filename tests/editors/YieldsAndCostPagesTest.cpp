@@ -12,6 +12,7 @@
 #include "platform/mfc/PropertySheet.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>

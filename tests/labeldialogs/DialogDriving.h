@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <typeinfo>
