@@ -9,6 +9,15 @@ if(KORVANA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the large test programs in about a third of the time the system
+# linker takes, and a fresh clone links every one of them even when ccache
+# has all the objects.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KORVANA_HAVE_LLD)
+if(KORVANA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Precompiled headers: the standard and Qt headers nearly every file includes
 # are parsed once per target instead of once per file. Three sets, by what a
 # target can see: the standard library only, with Qt Core, and with Qt
