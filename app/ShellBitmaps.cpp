@@ -5,6 +5,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygon>
 
 #include <cmath>
 
@@ -44,32 +45,60 @@ QImage AnimationStrip(const QColor& background, const QColor& dot)
     return strip;
 }
 
-// Square 16-pixel images on a green mask background: index 0 unused, 1 closed
-// folder, 2 open folder, 3 closed marked folder, 4 open marked folder, 5 and 6 leaves.
+// Square 16-pixel images on a green mask background: 0 a stack of pages (the
+// group trees' leaves), 1 closed folder, 2 open folder, 3 closed marked
+// folder, 4 open marked folder, 5 a clipboard (HACCP items), 6 a warning
+// triangle (allergens). No leaf may look like a check box: the check-box
+// trees draw their boxes beside these pictures.
 QImage FolderImages()
 {
     QImage image(7 * 16, 16, QImage::Format_RGB32);
     image.fill(QColor(0, 255, 0));
     QPainter painter(&image);
-    for (int i = 1; i <= 6; ++i) {
+    // 0: two pages, the front one with lines of text.
+    painter.setPen(QColor(80, 80, 80));
+    painter.setBrush(QColor(225, 225, 225));
+    painter.drawRect(5, 1, 8, 10);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 4, 8, 10);
+    painter.setPen(QColor(40, 90, 170));
+    for (int y = 7; y <= 11; y += 2) {
+        painter.drawLine(4, y, 8, y);
+    }
+    for (int i = 1; i <= 4; ++i) {
         const int x = i * 16;
-        if (i <= 4) {
-            const bool open = i == 2 || i == 4;
-            painter.setPen(QColor(128, 96, 0));
-            painter.setBrush(open ? QColor(255, 230, 140) : QColor(230, 190, 60));
-            painter.drawRect(x + 1, 4, 13, 9);
-            painter.drawRect(x + 1, 2, 5, 2);
-            if (i >= 3) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(200, 0, 0));
-                painter.drawEllipse(QPoint(x + 11, 10), 3, 3);
-            }
-        } else {
-            painter.setPen(QColor(64, 64, 64));
-            painter.setBrush(Qt::white);
-            painter.drawRect(x + 3, 1, 9, 13);
+        const bool open = i == 2 || i == 4;
+        painter.setPen(QColor(128, 96, 0));
+        painter.setBrush(open ? QColor(255, 230, 140) : QColor(230, 190, 60));
+        painter.drawRect(x + 1, 4, 13, 9);
+        painter.drawRect(x + 1, 2, 5, 2);
+        if (i >= 3) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(200, 0, 0));
+            painter.drawEllipse(QPoint(x + 11, 10), 3, 3);
         }
     }
+    // 5: a brown board, its sheet with a tick, the clip on top.
+    painter.setPen(QColor(90, 55, 20));
+    painter.setBrush(QColor(170, 110, 50));
+    painter.drawRect(5 * 16 + 2, 2, 11, 13);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(5 * 16 + 4, 4, 7, 9);
+    painter.setPen(QColor(0, 130, 0));
+    painter.drawLine(5 * 16 + 5, 8, 5 * 16 + 7, 10);
+    painter.drawLine(5 * 16 + 7, 10, 5 * 16 + 10, 5);
+    painter.setPen(QColor(60, 60, 60));
+    painter.setBrush(QColor(190, 190, 190));
+    painter.drawRect(5 * 16 + 5, 1, 5, 2);
+    // 6: an orange triangle with an exclamation mark.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor(150, 60, 0));
+    painter.setBrush(QColor(250, 150, 30));
+    painter.drawPolygon(QPolygon({QPoint(6 * 16 + 7, 1), QPoint(6 * 16 + 14, 14), QPoint(6 * 16 + 1, 14)}));
+    painter.setPen(Qt::black);
+    painter.drawLine(6 * 16 + 7, 5, 6 * 16 + 7, 9);
+    painter.drawPoint(6 * 16 + 7, 12);
     return image;
 }
 

@@ -101,7 +101,7 @@ CUlvoMainFrame::~CUlvoMainFrame() = default;
 bool CUlvoMainFrame::LoadFrame(int resourceId)
 {
     CUlvoApp* app = GetUlvoApp();
-    setWindowTitle(QStringLiteral("Korvana Pro"));
+    SetTitle("Korvana Pro");
     setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
     setMinimumSize(480, 320);
 

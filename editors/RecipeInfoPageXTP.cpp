@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -147,6 +148,15 @@ void CRecipeInfoPageXTP::CreateControls()
     KORVANA_SET_ID(modifiedLabel, IDC_RECIPE_INFO_MODIFIED_LABEL);
     auto* modified = edit(IDC_INFO_MODIFIED, "IDC_INFO_MODIFIED");
     modified->setReadOnly(true);
+    // A read-only edit (its text can be selected and copied) that reads like
+    // the creation date beside it: no frame, the page's background.
+    modified->setFrame(false);
+    modified->setFocusPolicy(Qt::ClickFocus);
+    QPalette plain = modified->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    modified->setPalette(plain);
+    modified->setTextMargins(0, 0, 0, 0);
+    modified->setContentsMargins(0, 0, 0, 0);
     dates->addWidget(ulvoLabel, 0, 0);
     dates->addWidget(ulvo, 0, 1);
     dates->addWidget(createdLabel, 1, 0);

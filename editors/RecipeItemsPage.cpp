@@ -10,8 +10,11 @@
 #include "resources/resource.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,34 @@ void CPreviewRecipeFoodlistTreeReportCtrl::UpdateColumns()
 void CPreviewRecipeFoodlistTreeReportCtrl::UpdateRecords()
 {
     m_handler->UpdateRecords(this);
+    FitColumns();
+}
+
+void CPreviewRecipeFoodlistTreeReportCtrl::FitColumns()
+{
+    CXTPReportColumns* columns = GetColumns();
+    const int count = columns->GetCount();
+    if (count == 0)
+        return;
+    int others = 0;
+    for (int c = 1; c < count; ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        if (!column->IsVisible())
+            continue;
+        const int wanted = std::max(sizeHintForColumn(c), header()->sectionSizeHint(c));
+        column->SetWidth(wanted);
+        others += column->GetWidth();
+    }
+    CXTPReportColumn* name = columns->GetAt(0);
+    const int room = viewport()->width() - others;
+    if (name->IsVisible() && room > name->GetWidth())
+        name->SetWidth(room);
+}
+
+void CPreviewRecipeFoodlistTreeReportCtrl::resizeEvent(QResizeEvent* event)
+{
+    CXTPReportControl::resizeEvent(event);
+    FitColumns();
 }
 
 // ---- CRecipeItemsPage --------------------------------------------------------

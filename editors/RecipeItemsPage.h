@@ -13,6 +13,8 @@ class CRecipe;
 class CReportControlHandler;
 class QLabel;
 
+class QResizeEvent;
+
 class CPreviewRecipeFoodlistTreeReportCtrl : public CXTPReportControl
 {
 public:
@@ -28,7 +30,14 @@ public:
     void UpdateRecords();
     CReportControlHandler* GetHandler() const { return m_handler.get(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Quantity and measure as wide as their texts, the name the rest of the
+    // list's width (never narrower than it was).
+    void FitColumns();
+
     CRecipe* m_recipe = nullptr;
     std::unique_ptr<CReportControlHandler> m_handler;
 };

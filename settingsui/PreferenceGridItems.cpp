@@ -527,6 +527,11 @@ bool CCustomItemStringDouble::OnAfterEdit(QString& value)
     return false; // the edit stays open with the focus and the old value
 }
 
+QString CCustomItemStringDouble::GetRefusalText(const QString&) const
+{
+    return QStringLiteral("Enter a number from %1 to %2.").arg(m_minimum).arg(m_maximum);
+}
+
 // ---------------------------------------------------------------- button rows
 
 CCustomItemGridButton::CCustomItemGridButton(const QString& caption, const QString& setCaption,

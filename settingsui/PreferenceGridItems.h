@@ -236,6 +236,7 @@ public:
     void SetMaximum(double maximum) { m_maximum = maximum; }
     // Accepts an empty text, or one complete number within the range.
     bool OnAfterEdit(QString& value) override;
+    QString GetRefusalText(const QString& value) const override;
 
 private:
     double m_minimum = 0.0;

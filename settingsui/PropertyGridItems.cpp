@@ -59,6 +59,11 @@ bool CXTPCustomItemDouble::OnAfterEdit(QString& value)
     return false; // the toolkit keeps the edit open, the focus in it
 }
 
+QString CXTPCustomItemDouble::GetRefusalText(const QString&) const
+{
+    return QStringLiteral("Enter a number from %1 to %2.").arg(minimum_).arg(maximum_);
+}
+
 void CXTPCustomItemDouble::OnValueChanged(const QString& value)
 {
     CXTPPropertyGridItemDouble::OnValueChanged(value);

@@ -56,6 +56,7 @@ public:
     double GetMinimum() const { return minimum_; }
     double GetMaximum() const { return maximum_; }
     bool OnAfterEdit(QString& value) override;
+    QString GetRefusalText(const QString& value) const override;
     void OnValueChanged(const QString& value) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "platform/help/Help.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPointer>
+#include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
 
@@ -131,11 +133,43 @@ QString CHelpWindow::GetTopicText() const
     return m_text->toPlainText();
 }
 
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen)
+{
+    const int width = std::min(size.width(), screen.width());
+    const int height = std::min(size.height(), screen.height());
+    int left = 0;
+    if (owner.right() + 1 + width <= screen.right() + 1) {
+        left = owner.right() + 1;
+    } else if (owner.left() - width >= screen.left()) {
+        left = owner.left() - width;
+    } else {
+        const int roomRight = screen.right() - owner.right();
+        const int roomLeft = owner.left() - screen.left();
+        left = roomRight >= roomLeft ? screen.right() + 1 - width : screen.left();
+    }
+    const int top = std::clamp(owner.top(), screen.top(), screen.bottom() + 1 - height);
+    return QRect(left, top, width, height);
+}
+
 CHelpWindow* ShowHelp(int contextId, QWidget* parent)
 {
     if (Window() == nullptr) {
         Window() = new CHelpWindow(parent);
         Window()->setAttribute(Qt::WA_DeleteOnClose);
+        // A new window opens beside the program's window, where it hides
+        // neither that window nor itself; later it stays where the user put it.
+        const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+        const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            const QRect frame =
+                owner != nullptr && owner->isVisible() ? owner->frameGeometry() : screen->availableGeometry();
+            const QRect placed =
+                PlaceBeside(frame, Window()->sizeHint().expandedTo(Window()->minimumSizeHint()),
+                            screen->availableGeometry());
+            Window()->resize(placed.size());
+            // A window's position is that of its frame.
+            Window()->move(placed.topLeft());
+        }
     }
     Window()->ShowTopic(contextId);
     Window()->show();

@@ -3,6 +3,8 @@
 // shown in one help window: the topic list on the left, the topic on the
 // right. Each window's topic says which window it is and what it is for.
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 
 #include <string>
@@ -46,6 +48,11 @@ private:
     QTextBrowser* m_text = nullptr;
     int m_shown = -1;
 };
+
+// Where a window of the size opens beside its owner's frame on the screen's
+// free area: right of the owner when it fits there, else left of it, else
+// over the owner's side with more room; always whole on the screen.
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen);
 
 // The program's help window (made on first use, then reused), showing the
 // topic of the id and brought to the front.

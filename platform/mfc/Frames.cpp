@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTimer>
 
 namespace mfc {
 namespace {
@@ -166,10 +167,16 @@ CMDIFrameWnd::CMDIFrameWnd() : m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
     qApp->installEventFilter(this);
+    QObject::connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this]() { ScheduleFrameTitle(); });
 }
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
+    // The child frames go after this part of the window: they must not ask it
+    // for a caption then.
+    m_mdiArea->disconnect(this);
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        window->disconnect(this);
     qApp->removeEventFilter(this);
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this) {
         app->m_pMainWnd = nullptr;
@@ -208,6 +215,53 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
 {
     m_mdiArea->addSubWindow(child);
+    QObject::connect(child, &QWidget::windowTitleChanged, this, [this]() { ScheduleFrameTitle(); });
+    QObject::connect(child, &QMdiSubWindow::windowStateChanged, this, [this]() { ScheduleFrameTitle(); });
+    QObject::connect(child, &QObject::destroyed, this, [this]() { ScheduleFrameTitle(); });
+    ScheduleFrameTitle();
+}
+
+void CMDIFrameWnd::SetTitle(const std::string& title)
+{
+    m_strTitle = title;
+    OnUpdateFrameTitle();
+}
+
+void CMDIFrameWnd::OnUpdateFrameTitle()
+{
+    m_titlePending = false;
+    // A frame without a title of its own keeps the caption it was given.
+    if (m_strTitle.empty())
+        return;
+    QString caption = QString::fromStdString(m_strTitle);
+    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList();
+    CMDIChildWnd* child = MDIGetActive();
+    if (child != nullptr && windows.contains(child) && child->isVisible()) {
+        const QString childCaption = child->windowTitle();
+        if (child->isMaximized()) {
+            if (!childCaption.isEmpty())
+                caption += QStringLiteral(" - [") + childCaption + QLatin1Char(']');
+        } else {
+            const CDocument* document = child->GetActiveDocument();
+            const QString documentTitle =
+                document != nullptr ? QString::fromStdString(document->GetTitle()) : childCaption;
+            if (!documentTitle.isEmpty())
+                caption += QStringLiteral(" - ") + documentTitle;
+        }
+    }
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+void CMDIFrameWnd::ScheduleFrameTitle()
+{
+    if (m_titlePending)
+        return;
+    m_titlePending = true;
+    QTimer::singleShot(0, this, [this]() {
+        if (m_titlePending)
+            OnUpdateFrameTitle();
+    });
 }
 
 CView* CMDIFrameWnd::GetActiveView() const

@@ -113,12 +113,28 @@ public:
     // application.
     bool OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui) override;
 
+    // The program's title, which starts the caption. The rest follows the
+    // active child frame: " - " and its document's title, or " - [" and the
+    // child's caption "]" while that child is maximised; nothing without one.
+    // A frame whose title is empty keeps whatever caption it was given.
+    void SetTitle(const std::string& title);
+    const std::string& GetTitle() const { return m_strTitle; }
+    // Sets the caption from the title and the active child frame now.
+    void OnUpdateFrameTitle();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Child frames change their captions and states in bursts (and the MDI
+    // area writes its own caption for a maximised child): the caption is set
+    // once those have settled.
+    void ScheduleFrameTitle();
+
     QMdiArea* m_mdiArea;
     int m_nIDAccelTable = 0;
+    std::string m_strTitle;
+    bool m_titlePending = false;
 };
 
 } // namespace mfc

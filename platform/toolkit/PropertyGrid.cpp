@@ -11,13 +11,16 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -189,6 +192,25 @@ constexpr int kButtonWidth = 18;
 
 // The in-place editor: an edit box, a choice list or a spin box, followed by
 // the item's buttons other than the drop-down.
+// A spin box that lets the user type a whole number outside its range: the
+// item refuses it when the edit ends and says why, where a plain spin box
+// would drop the keys unseen.
+class TypingSpinBox : public QSpinBox
+{
+public:
+    using QSpinBox::QSpinBox;
+
+    QValidator::State validate(QString& input, int& pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state != QValidator::Invalid) {
+            return state;
+        }
+        static const QRegularExpression whole(QStringLiteral("^\\s*-?[0-9]*\\s*$"));
+        return whole.match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    }
+};
+
 class InplaceEditor : public QWidget
 {
 public:
@@ -200,7 +222,7 @@ public:
         const int flags = item->GetFlags();
         auto* number = dynamic_cast<CXTPPropertyGridItemNumber*>(item);
         if (number != nullptr && number->HasSpinButton()) {
-            spin = new QSpinBox(this);
+            spin = new TypingSpinBox(this);
             spin->setRange(number->GetSpinMinimum(), number->GetSpinMaximum());
             spin->setValue(static_cast<int>(number->GetNumber()));
             spin->setFrame(false);
@@ -285,7 +307,7 @@ public:
     QString Text() const
     {
         if (spin != nullptr) {
-            return QString::number(spin->value());
+            return spin->cleanText();
         }
         if (combo != nullptr) {
             return combo->currentText();
@@ -393,7 +415,38 @@ public:
                 return true;
             }
         }
+        if (item != nullptr && index.column() == 1 && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && OpenEditor() == nullptr &&
+            !OnButtonOrCheck(item, option, static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            // One click on a value opens its editor, whether or not the row
+            // was selected before (the press selected it).
+            OpenLater(index);
+        }
         return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    bool OnButtonOrCheck(CXTPPropertyGridItem* item, const QStyleOptionViewItem& option,
+                         const QPoint& pos) const
+    {
+        const int count = item->GetInplaceButtons()->GetCount();
+        for (int i = 0; i < count; ++i) {
+            if (ButtonRect(option.rect, i, count).contains(pos)) {
+                return true;
+            }
+        }
+        return item->GetCheckBoxState() >= 0 && CheckRect(option.rect).contains(pos);
+    }
+
+    void OpenLater(const QModelIndex& index)
+    {
+        QPersistentModelIndex target(index);
+        QTreeView* view = grid_->view_;
+        QTimer::singleShot(0, view, [view, target] {
+            if (target.isValid() && view->currentIndex().row() == target.row() &&
+                view->currentIndex().parent() == target.parent()) {
+                view->edit(target);
+            }
+        });
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
@@ -450,6 +503,7 @@ public:
             return true;
         }
         if (!item->OnAfterEdit(text)) {
+            ShowRefusal(editor, item->GetRefusalText(text));
             return false;
         }
         if (text != item->GetValue()) {
@@ -507,10 +561,12 @@ public:
             }
             if (TryCommit(editor)) {
                 Close(editor, QAbstractItemDelegate::NoHint);
-            } else {
-                RefocusLater(editor);
+                return false;
             }
-            return false;
+            RefocusLater(editor);
+            // A spin box would put its last number back on losing the focus:
+            // the refused text stays, as the reason beneath it says.
+            return editor->spin != nullptr;
         }
         return false;
     }
@@ -537,6 +593,13 @@ public:
     }
 
 private:
+    // The edit stays open with the refused text; the reason stands beneath.
+    static void ShowRefusal(InplaceEditor* editor, const QString& reason)
+    {
+        QWidget* anchor = editor->Input() != nullptr ? editor->Input() : editor;
+        QToolTip::showText(anchor->mapToGlobal(QPoint(0, anchor->height())), reason, anchor);
+    }
+
     static void RefocusLater(InplaceEditor* editor)
     {
         QWidget* input = editor->Input();
@@ -584,7 +647,7 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     view_->setAllColumnsShowFocus(true);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed);
     view_->setExpandsOnDoubleClick(false);
     view_->header()->setStretchLastSection(true);
 

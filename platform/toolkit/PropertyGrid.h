@@ -183,6 +183,9 @@ public:
     // the edit open with the text as typed and takes nothing. The base tells
     // the owner (AfterEdit) and accepts.
     virtual bool OnAfterEdit(QString& value);
+    // Why OnAfterEdit refused the text: the grid shows it at the open edit,
+    // so that the user knows what to type.
+    virtual QString GetRefusalText(const QString& value) const;
     // An in-place button was pressed. The base offers it to the owner
     // (InplaceButtonDown); when the owner does not handle it, the drop-down
     // button opens the choice list.
@@ -330,7 +333,10 @@ public:
     long GetNumber() const { return number_; }
     void SetNumber(long value);
     void SetValue(const QString& value) override;
+    // Refuses a text that is not a whole number, and one outside the spin
+    // button's range.
     bool OnAfterEdit(QString& value) override;
+    QString GetRefusalText(const QString& value) const override;
     // A spin button with the range (default 0 to 100).
     void AddSpinButton(int minimum = 0, int maximum = 100);
     bool HasSpinButton() const { return spin_; }
@@ -356,6 +362,7 @@ public:
     QString GetFormat() const { return format_; }
     void SetValue(const QString& value) override;
     bool OnAfterEdit(QString& value) override;
+    QString GetRefusalText(const QString& value) const override;
     // Reads digits with at most one "." or "," as the decimal point and an
     // optional leading sign; false for anything else.
     static bool ParseDouble(const QString& text, double& value);

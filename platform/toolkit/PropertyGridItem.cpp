@@ -170,6 +170,11 @@ bool CXTPPropertyGridItem::OnAfterEdit(QString&)
     return true;
 }
 
+QString CXTPPropertyGridItem::GetRefusalText(const QString&) const
+{
+    return QStringLiteral("This value cannot be used here.");
+}
+
 void CXTPPropertyGridItem::OnInplaceButtonDown(CXTPPropertyGridInplaceButton* button)
 {
     if (NotifyGrid(toolkit::GridNotification::InplaceButtonDown) != 0) {

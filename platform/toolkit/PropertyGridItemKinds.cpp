@@ -113,7 +113,22 @@ bool CXTPPropertyGridItemNumber::OnAfterEdit(QString& value)
     if (!digits.match(value.trimmed()).hasMatch()) {
         return false;
     }
+    if (spin_) {
+        bool ok = false;
+        const long typed = value.trimmed().toLong(&ok);
+        if (!ok || typed < minimum_ || typed > maximum_) {
+            return false;
+        }
+    }
     return CXTPPropertyGridItem::OnAfterEdit(value);
+}
+
+QString CXTPPropertyGridItemNumber::GetRefusalText(const QString&) const
+{
+    if (spin_) {
+        return QStringLiteral("Enter a whole number from %1 to %2.").arg(minimum_).arg(maximum_);
+    }
+    return QStringLiteral("Enter a whole number.");
 }
 
 void CXTPPropertyGridItemNumber::AddSpinButton(int minimum, int maximum)
@@ -188,6 +203,11 @@ bool CXTPPropertyGridItemDouble::OnAfterEdit(QString& value)
         return false;
     }
     return CXTPPropertyGridItem::OnAfterEdit(value);
+}
+
+QString CXTPPropertyGridItemDouble::GetRefusalText(const QString&) const
+{
+    return QStringLiteral("Enter a number.");
 }
 
 namespace {

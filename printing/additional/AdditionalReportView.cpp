@@ -6,6 +6,7 @@
 #include "exchange/XMLImportExport.h"
 #include "foundation/util/FileHelpers.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/mfc/WinApp.h"
@@ -371,8 +372,10 @@ void CAdditionalReportView::UpdateFrameTitle()
 {
     m_frameCaption = m_reportTitle + ": " + m_data.ItemName + (IsDocumentModified() ? " *" : "");
     setWindowTitle(QString::fromStdString(m_frameCaption));
-    if (QWidget* frame = parentWidget())
-        frame->setWindowTitle(QString::fromStdString(m_frameCaption));
+    // The view is built before it is placed in its child frame; until then
+    // there is no caption of its own to set (the main window's is not its).
+    if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(GetParentFrame()))
+        frame->SetWindowText(m_frameCaption);
 }
 
 void CAdditionalReportView::SetDefaultPrinterSource(std::function<CReportPrinterChoice()> source)

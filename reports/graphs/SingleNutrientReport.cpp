@@ -21,6 +21,7 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -280,19 +281,25 @@ void CSingleNutrientReportFormView::FillNutrientList()
     int index = std::max(0, m_list->currentRow());
     m_list->clear();
     int longest = 1;
+    int widestText = 0;
     for (const int key : CBarGraphReportHandler::NutrientKeys()) {
         const std::string name = vdk::GetNutrientDisplayName(key, false, nullptr);
         auto* row = new QListWidgetItem(QString::fromStdString(name), m_list);
         row->setData(Qt::UserRole, key);
+        QFont font = m_list->font();
         if (IsNutrientCategoryKey(key)) {
-            QFont bold = row->font();
-            bold.setBold(true);
-            row->setFont(bold);
+            font.setBold(true);
+            row->setFont(font);
         }
         longest = std::max(longest, static_cast<int>(name.size()));
+        widestText = std::max(widestText, QFontMetrics(font).horizontalAdvance(row->text()));
     }
-    // The columns of the list: half the longest name in "M" widths.
-    const int width = QFontMetrics(m_list->font()).horizontalAdvance(QLatin1Char('M')) * longest / 2;
+    // The columns of the list: half the longest name in "M" widths, and never
+    // narrower than the widest name as this font draws it (with a proportional
+    // font the "M" rule alone cuts names such as "Calories from Saturated Fat").
+    const QFontMetrics metrics(m_list->font());
+    const int width = std::max(metrics.horizontalAdvance(QLatin1Char('M')) * longest / 2,
+                               widestText + metrics.averageCharWidth() * 2);
     m_list->setGridSize(QSize(std::max(1, width), QFontMetrics(m_list->font()).height() + 2));
     if (m_list->count() > 0) {
         index = std::min(index, m_list->count() - 1);

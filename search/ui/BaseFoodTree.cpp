@@ -8,8 +8,11 @@
 #include "settings/Preferences.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -315,7 +318,38 @@ int CBaseFoodTreeReportControl::AddRows(CXTPReportRecord* parent, const CProxyBa
     for (int i = 0; i < list.GetCount(); ++i)
         added += AddRow(parent, list, i, expandYields);
     Populate();
+    FitColumnsToContents();
     return added;
+}
+
+void CBaseFoodTreeReportControl::FitColumnsToContents()
+{
+    const std::vector<std::vector<QString>> table = GetTableTexts();
+    CXTPReportColumns* columns = GetColumns();
+    if (table.empty() || columns->GetCount() < 2)
+        return;
+    const QFontMetrics cells(font());
+    const QFontMetrics captions(header()->font());
+    // Room for the cell margins, and in the header for the sort arrow.
+    const int cellMargin = cells.averageCharWidth() * 2;
+    const int captionMargin =
+        captions.averageCharWidth() * 2 + style()->pixelMetric(QStyle::PM_HeaderMarkSize);
+    // A long product or supplier name must not take the names' room.
+    const int widest = cells.averageCharWidth() * 32;
+    for (int c = 1; c < columns->GetCount(); ++c) {
+        CXTPReportColumn* column = columns->GetAt(c);
+        const int caption = captions.horizontalAdvance(column->GetCaption()) + captionMargin;
+        int content = 0;
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            if (static_cast<std::size_t>(c) < table[r].size())
+                content = std::max(content, cells.horizontalAdvance(table[r][static_cast<std::size_t>(c)]));
+        }
+        column->SetAutoSize(false);
+        column->SetWidth(std::max(caption, std::min(content + cellMargin, widest)));
+    }
+    columns->GetAt(0)->SetAutoSize(true);
+    // The name column is sized again from the new widths.
+    GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
 }
 
 int CBaseFoodTreeReportControl::Refill(const CProxyBaseFoodList& list, int expandYields)

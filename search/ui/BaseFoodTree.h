@@ -125,6 +125,10 @@ public:
     // The captions of the columns and the texts of every record (item, then
     // its yields) in the order they were added: the export of the list.
     std::vector<std::vector<QString>> GetTableTexts() const;
+    // Every column but the name as wide as its caption and its widest text
+    // (an empty column stays narrow); the name column takes the rest, so
+    // that long names can be told apart.
+    void FitColumnsToContents();
 
 private:
     struct ColumnSpec

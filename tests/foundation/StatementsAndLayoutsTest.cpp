@@ -160,8 +160,14 @@ TEST_P(Statements, ReferenceDeletesRefuseRowsInUse)
         L"INSERT INTO ProductCode (ProductKey, ProductName) VALUES (2000010, 'Used'), (2000011, 'Free')");
     conn_->Execute(
         L"INSERT INTO Supplier (SupplierKey, SupplierName) VALUES (2000020, 'Used'), (2000021, 'Free')");
-    conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, ProductKey, SupplierKey) "
-                   L"VALUES (2000001, 'food', 2000010, 2000020)");
+    // Seven foods of the product (named with commas, as USDA names are), one
+    // of them also of the supplier.
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, Description, ProductKey, SupplierKey) VALUES "
+        L"(2000001, 'Soup, tomato, condensed', 2000010, 2000020), "
+        L"(2000002, 'Bread, wheat', 2000010, NULL), (2000003, 'Cheese, cheddar', 2000010, NULL), "
+        L"(2000004, 'Apples, raw, with skin', 2000010, NULL), (2000005, 'Milk, whole', 2000010, NULL), "
+        L"(2000006, 'Pasta, cooked', 2000010, NULL), (2000007, 'Butter, salted', 2000010, NULL)");
     conn_->Execute(L"INSERT INTO UNutrientInfo (NutrientKey, Name) VALUES (2000030, 'Mine')");
     conn_->Execute(L"INSERT INTO BaseFoodNutrientData (NutrientRefNum, NutrientKey, NutrientValue) "
                    L"VALUES (1, 2000030, 1.5), (2, 2000030, 2.5), (1, 5, 3)");
@@ -169,8 +175,15 @@ TEST_P(Statements, ReferenceDeletesRefuseRowsInUse)
 
     std::string error = "old text";
     EXPECT_EQ(CPersist::DeleteUserAddedProduct(conn_, 2000010, error), 1);
-    EXPECT_EQ(error.rfind("Product is still in use by a food.", 0), 0u) << error;
+    // The first five foods by name, then how many more.
+    EXPECT_EQ(error.rfind("Product is still in use by 7 foods:\n\tApples, raw, with skin\n\tBread, wheat\n"
+                          "\tButter, salted\n\tCheese, cheddar\n\tMilk, whole\n\t...and 2 more foods.\n",
+                          0),
+              0u)
+        << error;
     EXPECT_EQ(CPersist::DeleteUserAddedSupplier(conn_, 2000020, error), 1);
+    EXPECT_EQ(error.rfind("Supplier is still in use by a food:\n\tSoup, tomato, condensed\n", 0), 0u)
+        << error;
     EXPECT_EQ(count(L"SELECT * FROM ProductCode WHERE ProductKey = 2000010"), 1);
     EXPECT_EQ(count(L"SELECT * FROM Supplier WHERE SupplierKey = 2000020"), 1);
 

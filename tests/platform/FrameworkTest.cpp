@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -553,6 +554,61 @@ TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
 }
 
 } // namespace
+
+// ---- The main window's caption -----------------------------------------------
+
+TEST_F(FrameworkTest, MainCaptionFollowsTheActiveChildFrame)
+{
+    auto settle = [] {
+        // Closed frames go as the event loop deletes them.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    };
+    mainFrame.resize(800, 600);
+    mainFrame.show();
+    mainFrame.SetTitle("Program");
+    CDocument* second = app.OpenDocumentFile("/tmp/sauce.tst");
+    ASSERT_NE(second, nullptr);
+    auto frameOf = [](CDocument* doc) {
+        return dynamic_cast<CMDIChildWnd*>(doc->GetViews().front()->GetParentFrame());
+    };
+    CMDIChildWnd* first = frameOf(document);
+    CMDIChildWnd* other = frameOf(second);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(other, nullptr);
+    first->SetWindowText("Recipe: recipe");
+    other->SetWindowText("Recipe: sauce");
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        QString caption;
+    };
+    const std::vector<Step> steps = {
+        {"first in front", [&] { first->ActivateFrame(); }, "Program - recipe.tst"},
+        {"other in front", [&] { other->ActivateFrame(); }, "Program - sauce.tst"},
+        {"maximised", [&] { other->showMaximized(); }, "Program - [Recipe: sauce]"},
+        {"maximised, renamed", [&] { other->SetWindowText("Recipe: sauce *"); },
+         "Program - [Recipe: sauce *]"},
+        {"restored", [&] { other->showNormal(); }, "Program - sauce.tst"},
+        {"back to the first", [&] { first->ActivateFrame(); }, "Program - recipe.tst"},
+        {"all closed",
+         [&] {
+             second->OnCloseDocument();
+             document->OnCloseDocument();
+         },
+         "Program"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        settle();
+        EXPECT_EQ(mainFrame.windowTitle().toStdString(), step.caption.toStdString()) << step.name;
+    }
+    mainFrame.hide();
+}
 
 // ---- Accelerators of templates -------------------------------------------------
 

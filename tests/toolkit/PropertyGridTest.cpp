@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -346,6 +347,69 @@ TEST_F(PropertyGridTest, NumbersTakeDigitsOnlyAndKeepTheirSpinRange)
     EXPECT_EQ(OpenEdit(), nullptr);
     EXPECT_EQ(TypeAndEnter(limit, "250"), nullptr);
     EXPECT_EQ(limit->GetNumber(), 250);
+}
+
+// One click on a value opens its editor, whether or not its row was selected;
+// a text the item refuses stays in the open editor with the reason beneath.
+TEST_F(PropertyGridTest, OneClickOpensTheEditorAndARefusalSaysWhy)
+{
+    auto* first = Add(new CXTPPropertyGridItem("Name", "Soup"));
+    auto* size = Add(new CXTPPropertyGridItemNumber("Font Size", 14));
+    size->AddSpinButton(13, 18);
+    auto* count = Add(new CXTPPropertyGridItemNumber("Search Limit Count", 100));
+    auto* width = Add(new CXTPPropertyGridItemDouble("Width", 2.0));
+    struct Case
+    {
+        CXTPPropertyGridItem* item;
+        QString typed;
+        QString reason;
+        QString kept;
+    };
+    const std::vector<Case> cases{
+        {size, "30", "Enter a whole number from 13 to 18.", "14"},
+        {size, "-2", "Enter a whole number from 13 to 18.", "14"},
+        {count, "12x", "Enter a whole number.", "100"},
+        {width, "wide", "Enter a number.", "2.00"},
+    };
+    QWidget* viewport = grid->GetView()->viewport();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->GetCaption().toStdString() + " " + c.typed.toStdString());
+        const QRect cell = ValueRect(c.item);
+        first->Select();
+        OpenEdit();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.left() + 8, cell.center().y()));
+        QApplication::processEvents();
+        ASSERT_EQ(grid->GetSelectedItem(), c.item);
+        auto* spin = grid->GetView()->findChild<QSpinBox*>();
+        QLineEdit* edit = spin != nullptr ? spin->findChild<QLineEdit*>() : OpenEdit();
+        ASSERT_NE(edit, nullptr) << "one click opened no editor";
+        QWidget* input = spin != nullptr ? static_cast<QWidget*>(spin) : edit;
+        input->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(input, c.typed);
+        EXPECT_EQ(edit->text(), c.typed) << "the keys were taken as typed";
+        QTest::keyClick(input, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(c.item->GetValue(), c.kept);
+        EXPECT_EQ(QToolTip::text(), c.reason);
+        ASSERT_NE(grid->GetView()->findChild<QLineEdit*>(), nullptr) << "the editor stays open";
+        EXPECT_EQ(edit->text(), c.typed);
+        QTest::keyClick(input, Qt::Key_Escape);
+        QToolTip::hideText();
+        EXPECT_EQ(OpenEdit(), nullptr);
+    }
+    // An accepted text closes the editor opened by the one click.
+    const QRect cell = ValueRect(size);
+    first->Select();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(cell.left() + 8, cell.center().y()));
+    QApplication::processEvents();
+    auto* spin = grid->GetView()->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    spin->selectAll();
+    QTest::keyClicks(spin, "16");
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_EQ(OpenEdit(), nullptr);
+    EXPECT_EQ(size->GetNumber(), 16);
 }
 
 TEST_F(PropertyGridTest, InplaceButtonsGoToTheOwnerFirst)
