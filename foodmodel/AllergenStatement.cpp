@@ -81,18 +81,20 @@ std::string CAllergenStatement::GetMayContainPrefix(int language, bool lowerCase
     return lowerCase ? ToLower(prefix) : prefix;
 }
 
-std::string CAllergenStatement::BuildContainsStatement(int language, bool withPrefix, bool upperCase) const
+std::string CAllergenStatement::BuildContainsStatement(int language, bool withPrefix, bool upperCase,
+                                                       bool lowerCasePrefix) const
 {
-    return Build(true, language, withPrefix, upperCase);
+    return Build(true, language, withPrefix, upperCase, lowerCasePrefix);
 }
 
-std::string CAllergenStatement::BuildMayContainStatement(int language, bool withPrefix, bool upperCase) const
+std::string CAllergenStatement::BuildMayContainStatement(int language, bool withPrefix, bool upperCase,
+                                                         bool lowerCasePrefix) const
 {
-    return Build(false, language, withPrefix, upperCase);
+    return Build(false, language, withPrefix, upperCase, lowerCasePrefix);
 }
 
-std::string CAllergenStatement::Build(bool majorAllergens, int language, bool withPrefix,
-                                      bool upperCase) const
+std::string CAllergenStatement::Build(bool majorAllergens, int language, bool withPrefix, bool upperCase,
+                                      bool forceLowerCasePrefix) const
 {
     vdk::CTreeItemPointers groups;
     vdk::GetAllergenGroupItems(groups, CBaseFoodGroupInfo::kAllergenRootKey);
@@ -112,8 +114,9 @@ std::string CAllergenStatement::Build(bool majorAllergens, int language, bool wi
 
     const CLabelOption* option = m_food.HasLabelOption() ? m_food.GetLabelOption() : nullptr;
     const bool lowerCasePrefix =
-        option != nullptr && (majorAllergens ? option->GetAllergenPrefixLowerCase()
-                                             : option->GetAdditionalAllergenPrefixLowerCase());
+        forceLowerCasePrefix ||
+        (option != nullptr && (majorAllergens ? option->GetAllergenPrefixLowerCase()
+                                              : option->GetAdditionalAllergenPrefixLowerCase()));
     if (withPrefix && !text.empty())
         text = (majorAllergens ? GetContainsPrefix(language, lowerCasePrefix)
                                : GetMayContainPrefix(language, lowerCasePrefix)) +

@@ -32,11 +32,16 @@ public:
     // none. The prefix is put in front when asked, in lower case when the
     // food's label option asks so (options 517 and 518); upper case turns the
     // whole sentence into capitals.
-    std::string BuildContainsStatement(int language, bool withPrefix, bool upperCase) const;
-    std::string BuildMayContainStatement(int language, bool withPrefix, bool upperCase) const;
+    // With lowerCasePrefix the prefix is in lower case whatever the option
+    // says: it follows the recipe's name in the middle of a sentence.
+    std::string BuildContainsStatement(int language, bool withPrefix, bool upperCase,
+                                       bool lowerCasePrefix = false) const;
+    std::string BuildMayContainStatement(int language, bool withPrefix, bool upperCase,
+                                         bool lowerCasePrefix = false) const;
 
 private:
-    std::string Build(bool majorAllergens, int language, bool withPrefix, bool upperCase) const;
+    std::string Build(bool majorAllergens, int language, bool withPrefix, bool upperCase,
+                      bool lowerCasePrefix) const;
 
     const CBaseFoodInterface& m_food;
 };

@@ -274,40 +274,43 @@ void CRecipe::GetIngredientStatementText(std::string& text, int language, bool u
     text = prefix + built;
 }
 
-std::string CRecipe::BuiltContainsSentence(int language, bool upperCase) const
+std::string CRecipe::BuiltContainsSentence(int language, bool upperCase, bool afterName) const
 {
     if (!HasLabelOption())
         return std::string();
-    return CAllergenStatement(*this).BuildContainsStatement(language, true, upperCase);
+    return CAllergenStatement(*this).BuildContainsStatement(language, true, upperCase, afterName);
 }
 
-std::string CRecipe::BuiltMayContainSentence(int language, bool upperCase) const
+std::string CRecipe::BuiltMayContainSentence(int language, bool upperCase, bool afterName) const
 {
-    return CAllergenStatement(*this).BuildMayContainStatement(language, true, upperCase);
+    return CAllergenStatement(*this).BuildMayContainStatement(language, true, upperCase, afterName);
 }
 
 void CRecipe::GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName)
 {
     const std::string prefix = withName ? StatementNamePrefix(language, upperCase) : std::string();
+    // The name goes in front of a sentence only: with no allergens to
+    // declare, a name alone would read as a statement.
+    const auto named = [&prefix](const std::string& sentence) {
+        return sentence.empty() ? sentence : prefix + sentence;
+    };
+    // Behind the recipe's name the generated sentences go on in lower case
+    // ("Almond muffin contains Eggs.").
+    const bool afterName = !prefix.empty();
     const bool storedContains = m_UseStaticAllergenStmt;
     const bool storedMayContain = m_UseStaticAdditionalAllergenStmt;
     const std::string stored = GetAllergenStatementInfo().GetAllergenStatement(language, upperCase);
-    if (storedContains && storedMayContain) {
-        text = prefix + stored;
-        return;
-    }
-    if (storedMayContain) {
-        text = prefix + BuiltContainsSentence(language, upperCase);
-        if (!stored.empty()) {
-            const bool hasBar = stored.find('|') != std::string::npos;
-            text += "|" + prefix + (hasBar ? MayContainPart(stored) : stored);
-        }
-        return;
-    }
-    const std::string mayContain = BuiltMayContainSentence(language, upperCase);
-    text = prefix + (storedContains ? stored : BuiltContainsSentence(language, upperCase));
+    const bool hasBar = stored.find('|') != std::string::npos;
+    const std::string contains =
+        storedContains ? ContainsPart(stored) : BuiltContainsSentence(language, upperCase, afterName);
+    std::string mayContain;
+    if (storedMayContain)
+        mayContain = hasBar || storedContains ? MayContainPart(stored) : stored;
+    else
+        mayContain = BuiltMayContainSentence(language, upperCase, afterName);
+    text = named(contains);
     if (!mayContain.empty())
-        text += "|" + prefix + mayContain;
+        text += "|" + named(mayContain);
 }
 
 void CRecipe::GetNutrientContentClaimsText(std::string& text)

@@ -344,8 +344,10 @@ private:
     // The writers of SaveToDB, inside its transaction.
     int SaveRecipe(_ConnectionPtr connection, std::string& error);
     // The built sentences; the contains sentence is empty without label options.
-    std::string BuiltContainsSentence(int language, bool upperCase) const;
-    std::string BuiltMayContainSentence(int language, bool upperCase) const;
+    // With afterName the prefix is in lower case: the sentence goes on
+    // from the recipe's name.
+    std::string BuiltContainsSentence(int language, bool upperCase, bool afterName = false) const;
+    std::string BuiltMayContainSentence(int language, bool upperCase, bool afterName = false) const;
     // The name that starts a statement when asked, with a trailing blank.
     std::string StatementNamePrefix(int language, bool upperCase) const;
 

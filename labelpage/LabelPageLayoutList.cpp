@@ -10,29 +10,37 @@
 namespace {
 
 // Left, top, width, height in inches. Index 19 is the unset rectangle.
+//
+// A default layout on US Letter (printable from 1/4 inch in) has no two
+// objects on top of each other: the title and date run across the top; a
+// standard panel stands in the left column, the statements, the notes and
+// the bar code in the right one, where a statement that grows pushes what
+// follows it down; a tabular or linear panel is too wide for the left
+// column and stands below the right column's objects; the pictures close
+// the page.
 const std::array<CLabelObjectRect, 20>& PresetRects()
 {
     static const std::array<CLabelObjectRect, 20> presets = {{
-        {0.5, 1.5, 2, 4},     // 0: nutrition facts, standard
-        {0.5, 1.5, 6, 2},     // 1: nutrition facts, tabular
-        {0.5, 1.5, 4, 2},     // 2: nutrition facts, linear
-        {0.5, 1.5, 4, 6},     // 3
-        {0.5, 1.5, 6, 5},     // 4
-        {0.5, 1.5, 2, 4},     // 5
-        {0.5, 0.5, 4, 0.25},  // 6: title
-        {0.5, 1, 4, 0.25},    // 7: date
-        {4.5, 2.5, 2, 2},     // 8: notes
-        {4.5, 0.5, 3, 2},     // 9: ingredient statement
-        {0.5, 6, 2, 1},       // 10: bitmap 1
-        {2.5, 6, 2, 1},       // 11: bitmap 2
-        {4.5, 4.5, 3, 1},     // 12: allergen statement
-        {4.5, 5.5, 3, 1},     // 13: additional allergen statement
-        {4.5, 6.5, 3, 1},     // 14: nutrient content claim
-        {5, 1.5, 1.72, 1.42}, // 15: bar code
-        {0.5, 1.5, 4, 4},     // 16
-        {0.5, 1.5, 4, 2},     // 17
-        {0.5, 1.5, 5, 3.5},   // 18
-        {-1, -1, -1, -1},     // 19: unset
+        {0.5, 1.5, 2, 4},      // 0: nutrition facts, standard
+        {0.5, 7.25, 6, 2},     // 1: nutrition facts, tabular
+        {0.5, 7.25, 4, 2},     // 2: nutrition facts, linear
+        {0.5, 1.5, 4, 6},      // 3
+        {0.5, 1.5, 6, 5},      // 4
+        {0.5, 1.5, 2, 4},      // 5
+        {0.5, 0.5, 7.5, 0.3},  // 6: title
+        {0.5, 0.9, 7.5, 0.3},  // 7: date
+        {3, 3.3, 5, 0.3},      // 8: notes
+        {3, 1.5, 5, 0.5},      // 9: ingredient statement
+        {0.5, 9.5, 2, 1},      // 10: bitmap 1
+        {2.75, 9.5, 2, 1},     // 11: bitmap 2
+        {3, 2.1, 5, 0.3},      // 12: allergen statement
+        {3, 2.5, 5, 0.3},      // 13: additional allergen statement
+        {3, 2.9, 5, 0.3},      // 14: nutrient content claim
+        {3, 3.75, 1.72, 1.42}, // 15: bar code
+        {0.5, 1.5, 4, 4},      // 16
+        {0.5, 1.5, 4, 2},      // 17
+        {0.5, 1.5, 5, 3.5},    // 18
+        {-1, -1, -1, -1},      // 19: unset
     }};
     return presets;
 }

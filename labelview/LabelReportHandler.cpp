@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -122,6 +124,160 @@ void CLabelViewBaseReportHandler::DrawPage(gdi::CDC& dc)
     dc.SelectObject(oldBrush);
 }
 
+namespace {
+
+// Pictures first, then the bar code and the panel, text last: whatever
+// overlaps, no text is painted over.
+int DrawingPass(int objectType)
+{
+    switch (objectType) {
+    case kLabelObjectBitmap1:
+    case kLabelObjectBitmap2:
+        return 0;
+    case kLabelObjectBarcode:
+        return 1;
+    case kLabelObjectLabel:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+bool Intersect(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Inches(int units)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", units / static_cast<double>(kUnitsPerInch));
+    return text;
+}
+
+// Gap kept between an object that grew and one it pushes down.
+constexpr int kPushGap = kUnitsPerInch / 8;
+
+} // namespace
+
+int CLabelViewBaseReportHandler::GetPushDown(int objectType) const
+{
+    const auto found = m_pushDown.find(objectType);
+    return found != m_pushDown.end() ? found->second : 0;
+}
+
+std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
+{
+    m_pushDown.clear();
+    m_faults.clear();
+    struct Placed
+    {
+        CLabelViewObject* object;
+        RECT planned; // the entry's rectangle
+        RECT drawn;   // as its content makes it, then where it is pushed
+        bool grows;   // its content sets its height
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        CLabelViewObject* object = GetObjectAt(i);
+        if (object == nullptr || object->IsHidden() || object->IsEmpty())
+            continue;
+        const CLabelPageLayout* entry = object->GetPageLayout();
+        const bool grows = object->GetObjectType() == kLabelObjectLabel ||
+                           (dynamic_cast<CTextLabelObject*>(object) != nullptr && entry != nullptr &&
+                            entry->GetAutoSizeHeight());
+        Placed p{object, {}, {}, grows};
+        object->CLabelViewObject::Draw(dc, p.planned);
+        object->Draw(dc, p.drawn);
+        placed.push_back(p);
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.planned.top < b.planned.top; });
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        Placed& lower = placed[i];
+        int push = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Placed& upper = placed[j];
+            const bool sideBySide =
+                upper.drawn.right <= lower.drawn.left || lower.drawn.right <= upper.drawn.left;
+            // What was planned below moves: below the box of a fixed object,
+            // below the top of one whose content sets its height. Fixed
+            // objects the user made overlap stay where they are and are
+            // reported.
+            const bool below = upper.grows ? lower.planned.top > upper.planned.top
+                                           : lower.planned.top >= upper.planned.bottom;
+            if (sideBySide || !below)
+                continue;
+            const int gap =
+                lower.planned.top >= upper.planned.bottom
+                    ? std::min(kPushGap, static_cast<int>(lower.planned.top - upper.planned.bottom))
+                    : kPushGap;
+            push = std::max(push, static_cast<int>(upper.drawn.bottom + gap - lower.drawn.top));
+        }
+        if (push > 0) {
+            lower.drawn.top += push;
+            lower.drawn.bottom += push;
+            m_pushDown[lower.object->GetObjectType()] = push;
+        }
+    }
+
+    const auto name = [](const CLabelViewObject* object) {
+        return GetObjectTypeName(object->GetObjectType());
+    };
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = i + 1; j < placed.size(); ++j)
+            if (Intersect(placed[i].drawn, placed[j].drawn))
+                m_faults.push_back("The " + name(placed[i].object) + " and the " + name(placed[j].object) +
+                                   " overlap.");
+    if (m_metrics) {
+        // The printable area in the logical units of dc.
+        RECT origin{};
+        m_metrics->InchesToLogical(dc.IsPrinting(), 0, 0, 0, 0, origin);
+        const double offsetX = m_metrics->GetOffsetInchesX();
+        const double offsetY = m_metrics->GetOffsetInchesY();
+        const RECT printable{
+            origin.left + static_cast<int>(offsetX * kUnitsPerInch),
+            origin.top + static_cast<int>(offsetY * kUnitsPerInch),
+            origin.left + static_cast<int>((offsetX + GetPrintableWidthInches()) * kUnitsPerInch),
+            origin.top + static_cast<int>((offsetY + GetPrintableHeightInches()) * kUnitsPerInch)};
+        for (const Placed& p : placed) {
+            const RECT& r = p.drawn;
+            if (r.bottom > printable.bottom)
+                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.bottom - printable.bottom) +
+                                   " in past the bottom of the printable page.");
+            if (r.right > printable.right)
+                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.right - printable.right) +
+                                   " in past the right edge of the printable page.");
+            if (r.left < printable.left || r.top < printable.top)
+                m_faults.push_back("The " + name(p.object) + " starts outside the printable page.");
+        }
+    }
+    for (const Placed& p : placed) {
+        auto* text = dynamic_cast<CTextLabelObject*>(p.object);
+        if (text == nullptr)
+            continue;
+        RECT frame = p.drawn;
+        RECT outer;
+        RECT inner;
+        {
+            gdi::CFont font;
+            text->CreateTextFont(font);
+            gdi::CFont* previous = dc.SelectObject(&font);
+            text->CalcTextRects(dc, frame, outer, inner);
+            dc.SelectObject(previous);
+        }
+        // Auto-sized, the frame follows the text; otherwise the text must fit.
+        const RECT measured = text->MeasureText(dc, frame);
+        if (measured.bottom > inner.bottom)
+            m_faults.push_back("The " + name(p.object) + " needs " + Inches(measured.bottom - inner.top) +
+                               " in for its text; its frame holds " + Inches(inner.bottom - inner.top) +
+                               " in.");
+        if (measured.right > inner.right)
+            m_faults.push_back("A word of the " + name(p.object) + " is wider than its frame.");
+    }
+    return m_faults;
+}
+
 RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)
 {
     RECT last{};
@@ -131,12 +287,19 @@ RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)
         SetupMapping(dc, m_zoom);
         DrawPage(dc);
     }
-    for (int i = 0; i < GetObjectCount(); ++i) {
-        CLabelViewObject* object = GetObjectAt(i);
-        if (object == nullptr || object == skip || object->IsHidden())
-            continue;
-        object->Draw(dc, last);
-        object->DrawContents(dc, last, false);
+    ArrangePage(dc);
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int i = 0; i < GetObjectCount(); ++i) {
+            CLabelViewObject* object = GetObjectAt(i);
+            if (object == nullptr || object == skip || object->IsHidden() ||
+                DrawingPass(object->GetObjectType()) != pass)
+                continue;
+            // An object with nothing to show leaves no box on the page.
+            if (object->IsEmpty())
+                continue;
+            object->Draw(dc, last);
+            object->DrawContents(dc, last, false);
+        }
     }
     return last;
 }

@@ -8,8 +8,10 @@
 #include "labelpage/PrinterPageMetrics.h"
 #include "labelview/LabelViewObjects.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CLabelNutritionFacts;
 
@@ -41,7 +43,21 @@ public:
     // The paper and its printable area (screen only).
     void DrawPage(gdi::CDC& dc);
     // The page (screen) and every shown object but skip; the last rectangle.
+    // Empty objects draw nothing; pictures, the bar code and the panel are
+    // drawn before the text objects, so that no text is ever painted over.
     RECT DrawAll(gdi::CDC& dc, CLabelViewObject* skip);
+    // Lays the page out as it prints: an object whose content makes it
+    // taller than its entry (a statement sized to its text, a panel sized by
+    // the program) pushes the objects planned below it down as far as they
+    // would otherwise be covered. Answers what the page cannot hold, one
+    // sentence each (objects overlapping, text outside its frame, objects
+    // off the printable area); empty when the page is whole. The mapping of
+    // dc must be set.
+    std::vector<std::string> ArrangePage(gdi::CDC& dc);
+    // The faults of the last arrangement.
+    const std::vector<std::string>& GetPageFaults() const { return m_faults; }
+    // How far (logical units) the last arrangement pushed an object down.
+    int GetPushDown(int objectType) const;
     // The page on a printer or PDF device context, at its resolution.
     void PrintPage(gdi::CDC& dc);
 
@@ -95,6 +111,8 @@ private:
     ILabelDisplayObj* m_owner = nullptr;
     int m_viewKind = 0;
     CLabelViewSettings m_settings;
+    std::map<int, int> m_pushDown;
+    std::vector<std::string> m_faults;
 };
 
 // The handler of the label document's view.

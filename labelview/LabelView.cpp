@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -238,6 +239,10 @@ CLabelViewBase::CLabelViewBase()
         statusBar->addWidget(pane);
         m_panes[static_cast<std::size_t>(i)] = pane;
     }
+    m_pageFaults = new QLabel(statusBar);
+    m_pageFaults->setObjectName(QStringLiteral("LabelPageFaults"));
+    m_pageFaults->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    statusBar->addWidget(m_pageFaults, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -386,6 +391,7 @@ void CLabelViewBase::OnInitialUpdate()
     m_handler->UpdatePanel(&dc);
     m_handler->UpdateBarcode(&dc);
     RestoreWindowPlacement(this);
+    SizeFrameToPage();
     UpdateFrameTitle(this);
     if (m_selected != nullptr)
         SelectObject(m_selected);
@@ -559,6 +565,23 @@ void CLabelViewBase::ShowPosition(double left, double top, double width, double 
 void CLabelViewBase::UpdateStatusBar()
 {
     m_panes[0]->setText(QStringLiteral("Zoom:  %1%").arg(static_cast<int>(std::lround(GetZoom() * 100))));
+    if (m_handler && m_initialised) {
+        // The page as it will print, so that nothing is lost without a word.
+        gdi::CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        m_handler->SetupMapping(dc, GetZoom());
+        const std::vector<std::string> faults = m_handler->ArrangePage(dc);
+        QString all;
+        for (const std::string& fault : faults)
+            all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(fault);
+        m_pageFaults->setText(
+            faults.empty() ? QString()
+                           : QStringLiteral("The page cannot hold everything: ") +
+                                 QString::fromStdString(faults.front()) +
+                                 (faults.size() > 1 ? QStringLiteral(" (and %1 more)").arg(faults.size() - 1)
+                                                    : QString()));
+        m_pageFaults->setToolTip(all);
+    }
     if (m_selected == nullptr) {
         for (std::size_t i = 1; i < m_panes.size(); ++i)
             m_panes[i]->clear();
@@ -570,6 +593,32 @@ void CLabelViewBase::UpdateStatusBar()
     double height = 0;
     m_selected->GetPosition(left, top, width, height);
     ShowPosition(left, top, width, height);
+}
+
+void CLabelViewBase::SizeFrameToPage()
+{
+    mfc::CFrameWnd* frame = GetParentFrame();
+    QWidget* widget = frame != nullptr ? frame->GetFrameWidget() : nullptr;
+    if (widget == nullptr)
+        return;
+    // A frame no saved placement has sized opens as a strip in which no page
+    // shows: it takes the page's width and as much of its height as the
+    // main window's area has room for.
+    constexpr int kUsable = 300;
+    if (widget->width() >= kUsable && widget->height() >= kUsable)
+        return;
+    const SIZE page = m_handler->GetPageSizeWithMargins();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize chrome = widget->size() - size();
+    QSize wanted(page.cx + scrollBar + 4 + chrome.width(), page.cy + scrollBar + 4 + chrome.height() + 30);
+    if (const QWidget* area = widget->parentWidget(); area != nullptr && area->width() > 0)
+        wanted = wanted.boundedTo(area->size());
+    widget->resize(wanted.expandedTo(QSize(kUsable, kUsable)));
+}
+
+QString CLabelViewBase::GetPageFaultText() const
+{
+    return m_pageFaults != nullptr ? m_pageFaults->text() : QString();
 }
 
 QString CLabelViewBase::GetPaneText(int paneId) const
@@ -769,7 +818,22 @@ bool CLabelViewBase::PrintOnto(QPagedPaintDevice& device, const std::string& tit
         return false;
     m_handler->PrintPage(dc);
     const bool ended = dc.EndPage() > 0;
-    return dc.EndDoc() > 0 && ended;
+    const bool printed = dc.EndDoc() > 0 && ended;
+    WarnOfPageFaults();
+    return printed;
+}
+
+void CLabelViewBase::WarnOfPageFaults()
+{
+    // The page was printed as it is; what it could not hold is said plainly
+    // rather than lost on paper.
+    const std::vector<std::string>& faults = m_handler->GetPageFaults();
+    if (faults.empty())
+        return;
+    std::string text = "The printed label page does not hold everything:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    ShowLabelMessage(text, false);
 }
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)
@@ -799,6 +863,7 @@ bool CLabelViewBase::PrintToPdf(const std::string& path)
             printed = dc.EndDoc() > 0 && printed;
         }
     }
+    WarnOfPageFaults();
     return printed && QFile::exists(QString::fromStdString(path));
 }
 
@@ -973,7 +1038,8 @@ CLabelProxyView::CLabelProxyView()
     // The statement dialogs of the recipe, as the program's own commands
     // open them.
     const std::pair<int, int> statements[] = {{ID_LABEL_INGREDIENT_STATEMENT, ::ID_INGREDIENT_STATEMENT},
-                                              {ID_LABEL_ALLERGEN_STATEMENT, ::ID_ALLERGEN_STATEMENT}};
+                                              {ID_LABEL_ALLERGEN_STATEMENT, ::ID_ALLERGEN_STATEMENT},
+                                              {ID_LABEL_NUTRIENT_CLAIMS, ::ID_NUTRIENT_CONTENT_CLAIMS}};
     for (const auto& [own, program] : statements) {
         OnCommand(own, [this, program = program] { mfc::RouteCommand(CommandRoute(), program); });
         OnUpdateCommandUI(own, [this, program = program](mfc::CCmdUI* ui) {

@@ -153,6 +153,8 @@ public:
     void EndDrag();
     // The status-bar pane's text (102 to 106).
     QString GetPaneText(int paneId) const;
+    // The status bar's note of what the page cannot hold; empty when whole.
+    QString GetPageFaultText() const;
     // The page's widget inside the scroll area.
     QWidget* GetCanvas() const { return m_canvas; }
     QScrollArea* GetScrollArea() const { return m_scroll; }
@@ -188,6 +190,9 @@ protected:
 
 private:
     void UpdateStatusBar();
+    void WarnOfPageFaults();
+    // Opens the frame at a size that shows the page.
+    void SizeFrameToPage();
     void RefreshTrackerBounds();
     std::string AskExportPath(bool text);
     void OnZoom(int id);
@@ -195,6 +200,9 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_canvas;
     std::array<QLabel*, 5> m_panes{};
+    // What the page cannot hold (objects overlapping, text cut, objects off
+    // the page), shown beside the panes; empty when the page is whole.
+    QLabel* m_pageFaults = nullptr;
     CLabelTracker m_tracker;
     CLabelViewObject* m_selected = nullptr;
     int m_dragHit = -1;

@@ -34,13 +34,19 @@ std::string JoinItemTexts(CLabelInterface& label, TextOf textOf)
 }
 
 // Primary-language text, then for a bilingual label "\n\n" and the second
-// language's.
+// language's. A language without text adds nothing: two empty texts must
+// leave the object empty, or it would print as a blank box over its
+// neighbours.
 template <typename TextIn>
 std::string BothLanguages(CLabelInterface& label, TextIn textIn)
 {
     std::string text = textIn(label.GetPrimaryLanguage());
-    if (label.IsBilingual())
-        text += "\n\n" + textIn(label.GetSecondaryLanguage());
+    if (label.IsBilingual()) {
+        const std::string second = textIn(label.GetSecondaryLanguage());
+        if (!text.empty() && !second.empty())
+            text += "\n\n";
+        text += second;
+    }
     return text;
 }
 
@@ -123,6 +129,10 @@ void CLabelViewObject::Draw(gdi::CDC& dc, RECT& rect)
     if (metrics == nullptr)
         return;
     metrics->InchesToLogical(dc.IsPrinting(), GetLeft(), GetTop(), GetWidth(), GetHeight(), rect);
+    // Where an object above grew into this one's place, it stands lower.
+    const int pushed = m_handler->GetPushDown(m_objectType);
+    rect.top += pushed;
+    rect.bottom += pushed;
 }
 
 void CLabelViewObject::SetWidth(double inches)
@@ -259,7 +269,11 @@ bool CTextLabelObject::CreateTextFont(gdi::CFont& font) const
 void CTextLabelObject::CalcTextRects(gdi::CDC& dc, const RECT& rect, RECT& outer, RECT& text)
 {
     outer = text = rect;
-    const int inset = GetSettings().insetFromFrame;
+    // However small the user's inset, the text keeps clear of the frame's
+    // pen (15 units wide, half of it inside): letters touching the line read
+    // as cut off.
+    constexpr int kMinimumPadding = 60;
+    const int inset = std::max(GetSettings().insetFromFrame, kMinimumPadding);
     const bool framed = !IsFrameHidden();
     if (framed) {
         text.left += inset;
@@ -273,6 +287,24 @@ void CTextLabelObject::CalcTextRects(gdi::CDC& dc, const RECT& rect, RECT& outer
     RECT measured = text;
     dc.DrawText(GetText(), &measured, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
     outer.bottom = measured.bottom + (framed ? inset : 0);
+}
+
+RECT CTextLabelObject::MeasureText(gdi::CDC& dc, const RECT& rect)
+{
+    gdi::CFont font;
+    CreateTextFont(font);
+    gdi::CFont* previous = dc.SelectObject(&font);
+    RECT outer;
+    RECT text;
+    CalcTextRects(dc, rect, outer, text);
+    RECT measured = text;
+    const std::string content = GetText();
+    if (content.empty())
+        measured.right = measured.left, measured.bottom = measured.top;
+    else
+        dc.DrawText(content, &measured, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    dc.SelectObject(previous);
+    return measured;
 }
 
 void CTextLabelObject::Draw(gdi::CDC& dc, RECT& rect)
@@ -293,7 +325,8 @@ void CTextLabelObject::DrawContents(gdi::CDC& dc, const RECT& rect, bool)
     gdi::CFont font;
     CreateTextFont(font);
     gdi::CPen pen(gdi::PS_SOLID, 15, RGB(0, 0, 0));
-    gdi::CBrush brush(RGB(255, 255, 255));
+    gdi::CBrush brush;
+    brush.CreateStockObject(gdi::NULL_BRUSH);
     gdi::CFont* oldFont = dc.SelectObject(&font);
     gdi::CPen* oldPen = dc.SelectObject(&pen);
     gdi::CBrush* oldBrush = dc.SelectObject(&brush);
@@ -302,10 +335,13 @@ void CTextLabelObject::DrawContents(gdi::CDC& dc, const RECT& rect, bool)
     RECT outer;
     RECT text;
     CalcTextRects(dc, rect, outer, text);
-    dc.FillSolidRect(rect, RGB(255, 255, 255));
+    // The text is drawn on what lies beneath it: a white box would wipe out
+    // the text of any object it overlaps. An export picture starts white.
     if (!IsFrameHidden())
         dc.Rectangle(rect);
+    const int oldMode = dc.SetBkMode(gdi::TRANSPARENT);
     dc.DrawText(GetText(), &text, gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    dc.SetBkMode(oldMode);
     dc.SetTextColor(oldText);
     dc.SetBkColor(oldBk);
     dc.SelectObject(oldBrush);
@@ -332,11 +368,13 @@ std::string CLabelIngredientStmt::GetText()
         return {};
     const bool upper = GetSettings().ingredientUpperCase;
     const bool minor = GetSettings().ingredientLessThan2Percent;
-    // The label options have no "include the recipe's name" setting here: the
-    // statement is the ingredients alone.
+    // "Recipe Name in Ingredient Statement" of the label's options puts each
+    // recipe's name in front of its statement.
+    const CLabelOptionStore* options = label->GetLabelOption();
+    const bool withName = options != nullptr && options->GetIncludeRecipeNameIngredientStmt();
     const auto textOf = [&](CBaseFoodInterface& food, int language) {
         std::string text;
-        food.GetIngredientStatementText(text, language, upper, minor, false, true);
+        food.GetIngredientStatementText(text, language, upper, minor, withName, true);
         return text;
     };
     const bool proxy = GetReportHandler()->GetViewKind() == 2;

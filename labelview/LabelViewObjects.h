@@ -138,6 +138,10 @@ public:
     // text when auto-sized) and the text rectangle (inset inside a shown
     // frame) of an object rectangle. The font must be selected.
     void CalcTextRects(gdi::CDC& dc, const RECT& rect, RECT& outer, RECT& text);
+    // The extent of the text laid out in the text rectangle of an object
+    // rectangle (its right and bottom where the text ends), in dc's font
+    // of the object.
+    RECT MeasureText(gdi::CDC& dc, const RECT& rect);
 };
 
 class CLabelTitle : public CTextLabelObject

@@ -10,6 +10,7 @@
 
 #include "cli/korvana-label/LabelFixture.h"
 #include "cli/korvana-label/LabelToolCommand.h"
+#include "cli/korvana-label/PageOutput.h"
 #include "cli/korvana-label/ToolOutput.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -71,6 +72,12 @@ const char kRenderUsage[] =
     "  --check      checks the panel's geometry at --dpi: no two texts overlap, every text lies\n"
     "               inside the frame with its padding, every rule is at least one pixel; each fault\n"
     "               is written to the error output and the exit code is 1\n"
+    "  --page       the whole label page instead of the panel, as the label view prints it on US\n"
+    "               Letter (title, date, panel, statements, notes, pictures, bar code at the\n"
+    "               label's page layout, its kind's default layout when it has none): --png the\n"
+    "               page as the view shows it, --pdf the printed page, --text each object's kind\n"
+    "               in brackets and its text, top to bottom; --check fails objects that overlap,\n"
+    "               text outside its frame and objects off the printable page\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
     "  A panel larger than 40 by 40 inches, or one whose width cannot hold its format's\n"
     "  columns and margins, is refused.\n"
@@ -146,6 +153,7 @@ struct RenderRequest
     bool text = false;
     bool rows = false;
     bool statements = false;
+    bool page = false;
 };
 
 // The connection string of --database and its companions, as korvana-db
@@ -809,6 +817,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
             request.rows = true;
         } else if (arg == "--statements") {
             request.statements = true;
+        } else if (arg == "--page") {
+            request.page = true;
         } else if (arg == "--database") {
             if (!value(request.database))
                 return ReportMisuse("--database needs a database", kRenderUsage);
@@ -851,6 +861,8 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (request.database.empty() && (!request.provider.empty() || !request.server.empty() ||
                                      !request.port.empty() || !request.user.empty()))
         return ReportMisuse("--provider, --server, --port and --user belong to --database", kRenderUsage);
+    if (request.page && (request.rows || request.statements))
+        return ReportMisuse("--page writes --png, --pdf, --text or --check", kRenderUsage);
     if (request.png.empty() && request.pdf.empty() && !request.text && !request.rows && !request.statements &&
         !request.check)
         return ReportMisuse("nothing to write: give --png, --pdf, --text, --rows, --statements or --check",
@@ -931,6 +943,19 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (request.fixturePath.empty())
         if (const std::string problem = CheckStoredPanelSizeOptions(*label); !problem.empty())
             return ReportFailure(problem);
+
+    if (request.page) {
+        PageRequest page;
+        page.title = title;
+        page.png = request.png;
+        page.pdf = request.pdf;
+        page.dpi = request.dpi;
+        page.text = request.text;
+        page.check = request.check;
+        CBaseFoodInterface* item =
+            fixtureLabel ? static_cast<CBaseFoodInterface*>(fixtureLabel.get()) : stored.get();
+        return RenderLabelPage(*label, item, proxy ? 2 : 1, page);
+    }
 
     // Every output draws the element tree itself: the panel's own picture is
     // not needed.

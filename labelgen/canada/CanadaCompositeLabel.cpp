@@ -251,9 +251,8 @@ std::string CCanadaCompositeLabel::BuildServingSizeText(int language, int itemIn
     std::string grams;
     if (!m_label->GetHideGramWeight() && itemIndex >= 0)
         grams = m_label->FormatItemGramWeight(itemIndex, true);
-    if (user.empty())
-        return grams.empty() ? caption : caption + " " + grams;
-    return caption + " " + user + " " + grams;
+    const std::string serving = CLabelInterface::JoinServingAndGramWeight(user, grams);
+    return serving.empty() ? caption : caption + " " + serving;
 }
 
 std::string CCanadaCompositeLabel::BuildServingsPerContainerText(int language, int itemIndex)

@@ -290,9 +290,10 @@ std::string CGenerator::BuildServingLine(int language, int itemIndex, bool withC
         add(m_label->GetServingSizeText(language));
     if (itemIndex >= 0) {
         if (const CLabelItemInterface* item = m_label->GetLabelItem(itemIndex)) {
-            add(item->GetServingSizeText(language));
-            if (!m_label->GetHideGramWeight())
-                add(m_label->FormatItemGramWeight(itemIndex, true));
+            add(m_label->GetHideGramWeight() ? item->GetServingSizeText(language)
+                                             : CLabelInterface::JoinServingAndGramWeight(
+                                                   item->GetServingSizeText(language),
+                                                   m_label->FormatItemGramWeight(itemIndex, true)));
         }
     } else {
         add(m_label->GetServingSize(language));

@@ -5,6 +5,8 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,33 +17,72 @@ int FixedWidth(const CElement* element)
 }
 
 constexpr int kEnglish = 1;
+constexpr int kFrench = 2;
 constexpr int kSpanish = 3;
 constexpr int kTitleSizeOption = 3036;
+
+// A text of the panel in each of the three label languages.
+struct SLanguageTexts
+{
+    const char* english;
+    const char* french;
+    const char* spanish;
+
+    std::string In(int language) const
+    {
+        switch (language) {
+        case kEnglish:
+            return english;
+        case kFrench:
+            return french;
+        case kSpanish:
+            return spanish;
+        default:
+            return std::string();
+        }
+    }
+};
 
 // One row of the %DV reference table of the full footnote.
 struct SDailyValueTableRow
 {
     int nutrientKey; // negative ends the table
-    const char* englishName;
-    const char* englishQualifier;
-    const char* spanishName;
-    const char* spanishQualifier;
+    SLanguageTexts name;
+    SLanguageTexts qualifier;
     const char* for2000;
     const char* for2500;
 };
 
 const SDailyValueTableRow kDailyValueTable[] = {
-    {0, "", "Calories:", "", "Calorías:", "2,000", "2,500"},
-    {17, "Total Fat", "Less than", "Grasa Total", "Menos de", "65g", "80g"},
-    {18, "Saturated Fat", "Less than", "Grasa Saturada", "Menos de", "20g", "25g"},
-    {22, "Cholesterol", "Less than", "Colesterol", "Menos de", "300mg", "300mg"},
-    {60, "Sodium", "Less than", "Sodio", "Menos de", "2,400mg", "2,400mg"},
-    {58, "Potassium", "", "Potasio", "", "3,500 mg", "3,500 mg"},
-    {2, "Total Carbohydrate", "", "Carbohidrato Total", "", "300g", "375g"},
-    {3, "Dietary Fiber", "", "Fibra Dietética", "", "25g", "30g"},
-    {1, "Protein", "", "Proteínas", "", "50g", "65g"},
-    {-1, "", "", "", "", "", ""},
+    {0, {"", "", ""}, {"Calories:", "Calories:", "Calorías:"}, "2,000", "2,500"},
+    {17, {"Total Fat", "Lipides", "Grasa Total"}, {"Less than", "moins de", "Menos de"}, "65g", "80g"},
+    {18,
+     {"Saturated Fat", "Lipides saturés", "Grasa Saturada"},
+     {"Less than", "moins de", "Menos de"},
+     "20g",
+     "25g"},
+    {22,
+     {"Cholesterol", "Cholestérol", "Colesterol"},
+     {"Less than", "moins de", "Menos de"},
+     "300mg",
+     "300mg"},
+    {60, {"Sodium", "Sodium", "Sodio"}, {"Less than", "moins de", "Menos de"}, "2,400mg", "2,400mg"},
+    {58, {"Potassium", "Potassium", "Potasio"}, {"", "", ""}, "3,500 mg", "3,500 mg"},
+    {2, {"Total Carbohydrate", "Glucides", "Carbohidrato Total"}, {"", "", ""}, "300g", "375g"},
+    {3, {"Dietary Fiber", "Fibres alimentaires", "Fibra Dietética"}, {"", "", ""}, "25g", "30g"},
+    {1, {"Protein", "Protéines", "Proteínas"}, {"", "", ""}, "50g", "65g"},
+    {-1, {"", "", ""}, {"", "", ""}, "", ""},
 };
+
+// The words of the calories-per-gram footnote.
+const SLanguageTexts kCaloriesPerGram = {
+    "Calories per gram:", "Calories par gramme :", "Calorías por gramo:"};
+const SLanguageTexts kCaloriesPerGramWords[] = {
+    {"Fat", "Lipides", "Grasa"},
+    {"Carbohydrate", "Glucides", "Carbohidrato"},
+    {"Protein", "Protéines", "Protéina"},
+};
+const char* const kCaloriesPerGramFigures[] = {"9", "4", "4"};
 
 // x positions of the table's columns, in percent of its width.
 constexpr int kQualifierAt = 35;
@@ -50,23 +91,14 @@ constexpr int kFor2500At = 82;
 // The indent of a nutrient that is part of the one above it, in percent.
 constexpr int kIndentPercent = 3;
 
-// The text in the primary language (English or Spanish), followed by " / "
-// and the other language's when bilingual and that is not empty.
-std::string TableText(int primary, bool bilingual, const char* english, const char* spanish)
+// The text in the primary language, followed by " / " and the secondary
+// language's when bilingual and that is neither empty nor the same words.
+std::string TableText(int primary, int secondary, bool bilingual, const SLanguageTexts& texts)
 {
-    std::string first;
-    std::string second;
-    if (primary == kEnglish) {
-        first = english;
-        second = spanish;
-    } else if (primary == kSpanish) {
-        first = spanish;
-        second = english;
-    } else {
-        return std::string();
-    }
-    if (bilingual && !second.empty())
-        first += " / " + second;
+    std::string first = texts.In(primary);
+    const std::string second = bilingual ? texts.In(secondary) : std::string();
+    if (!second.empty() && second != first)
+        first += (first.empty() ? "" : " / ") + second;
     return first;
 }
 
@@ -84,7 +116,26 @@ bool CUSCompositeLabel::UsesAbbreviatedFootnote() const
 
 CElement* CUSCompositeLabel::WriteCaloriesPerGramFootnote(gdi::CDC& dc, CElement* parent, int language)
 {
-    return WriteEnglishSpanishCaloriesPerGram(dc, parent, language);
+    if (parent == nullptr || m_label == nullptr)
+        return nullptr;
+    // The label's own languages, whichever they are: a second language the
+    // label does not print never shows up in the footnote.
+    const int secondary = IsBilingual() ? m_label->GetSecondaryLanguage() : 0;
+    const std::string caption = TableText(language, secondary, secondary != 0, kCaloriesPerGram);
+    std::string values;
+    for (std::size_t i = 0; i < std::size(kCaloriesPerGramWords); ++i) {
+        std::string word = kCaloriesPerGramWords[i].In(language);
+        const std::string other = kCaloriesPerGramWords[i].In(secondary);
+        if (!other.empty() && other != word)
+            word += "/" + other;
+        values += (i == 0 ? "" : "   •   ") + word + " " + kCaloriesPerGramFigures[i];
+    }
+    const int width = FixedWidth(parent);
+    CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, captionRow, 5, caption, 0, 400, 6, nullptr);
+    CElement* valuesRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+    AddTextElement(dc, 0, 0, valuesRow, 18, values, 1, 400, 6, nullptr);
+    return valuesRow;
 }
 
 void CUSCompositeLabel::WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutrientRow& displayed,
@@ -161,9 +212,8 @@ std::string CUSCompositeLabel::BuildServingSizeText(int language, int itemIndex)
         m_label->GetHideGramWeight() || (item != nullptr && item->IsServingGramWeightHidden());
     if (!hidden && itemIndex >= 0)
         grams = m_label->FormatItemGramWeight(itemIndex, true);
-    if (value.empty())
-        return grams.empty() ? caption : caption + " " + grams;
-    return caption + " " + value + " " + grams;
+    const std::string serving = CLabelInterface::JoinServingAndGramWeight(value, grams);
+    return serving.empty() ? caption : caption + " " + serving;
 }
 
 void CUSCompositeLabel::WriteFootnote(CElement* parent, int footnoteFlags, const std::string& symbol,
@@ -250,6 +300,7 @@ void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, con
     const CLabelOptionStore* options = m_label->GetLabelOption();
     const int primary = m_label->GetPrimaryLanguage();
     const bool bilingual = IsBilingual();
+    const int secondary = bilingual ? m_label->GetSecondaryLanguage() : 0;
     const int width = FixedWidth(column);
 
     // The cells of the rows shown. A bilingual cell has a line per language,
@@ -259,8 +310,8 @@ void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, con
         std::string text[4];
         int indent = 0;
     };
-    const auto cell = [&](const char* english, const char* spanish) {
-        std::string text = TableText(primary, bilingual, english, spanish);
+    const auto cell = [&](const SLanguageTexts& texts) {
+        std::string text = TableText(primary, secondary, bilingual, texts);
         const std::size_t slash = text.find(" / ");
         if (slash != std::string::npos)
             text.replace(slash, 3, "\n");
@@ -273,8 +324,8 @@ void CUSCompositeLabel::WriteDailyValueTable(gdi::CDC& dc, CElement* column, con
         if (row->nutrientKey == 1 && !m_label->ShowsProteinPercentDV())
             continue;
         Cells cells;
-        cells.text[0] = cell(row->englishName, row->spanishName);
-        cells.text[1] = cell(row->englishQualifier, row->spanishQualifier);
+        cells.text[0] = cell(row->name);
+        cells.text[1] = cell(row->qualifier);
         cells.text[2] = row->for2000;
         cells.text[3] = row->for2500;
         // Saturated fat and dietary fiber are parts of the row above them.

@@ -5,6 +5,7 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
 
+#include <cctype>
 #include <new>
 
 namespace {
@@ -263,6 +264,38 @@ double CLabelInterface::GetItemCaloriesFromSatPlusTrans(int itemIndex)
 {
     CLabelItemInterface* item = GetLabelItem(itemIndex);
     return item != nullptr ? item->GetCaloriesFromSatPlusTrans() : -1;
+}
+
+std::string CLabelInterface::JoinServingAndGramWeight(const std::string& serving, const std::string& grams)
+{
+    if (grams.empty())
+        return serving;
+    std::string text = serving;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    // A trailing "(69g)", "(69 g)" or "(1.5 oz/42g)": digits, then an
+    // optional blank and a g, closed by the parenthesis.
+    if (!text.empty() && text.back() == ')') {
+        const std::size_t open = text.rfind('(');
+        if (open != std::string::npos) {
+            std::string inside = text.substr(open + 1, text.size() - open - 2);
+            while (!inside.empty() && inside.back() == ' ')
+                inside.pop_back();
+            bool weight = inside.size() >= 2 && (inside.back() == 'g' || inside.back() == 'G');
+            if (weight) {
+                inside.pop_back();
+                if (!inside.empty() && inside.back() == ' ')
+                    inside.pop_back();
+                weight = !inside.empty() && std::isdigit(static_cast<unsigned char>(inside.back())) != 0;
+            }
+            if (weight) {
+                text.erase(open);
+                while (!text.empty() && text.back() == ' ')
+                    text.pop_back();
+            }
+        }
+    }
+    return text.empty() ? grams : text + " " + grams;
 }
 
 std::string CLabelInterface::FormatItemGramWeight(int itemIndex, bool inParentheses)
@@ -699,7 +732,7 @@ std::string CLabelInterface::GetItemServingSizeText(int language, int itemIndex)
         return std::string();
     std::string text = item->GetServingSizeText(language);
     if (!item->IsServingGramWeightHidden())
-        text += " " + FormatItemGramWeight(itemIndex, true);
+        text = JoinServingAndGramWeight(text, FormatItemGramWeight(itemIndex, true));
     return text;
 }
 

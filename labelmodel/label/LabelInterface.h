@@ -129,6 +129,11 @@ public:
     // the item's food is there but its serving weight cannot be worked out;
     // empty without the item.
     std::string FormatItemGramWeight(int itemIndex, bool inParentheses);
+    // A serving text followed by the label's gram weight: a weight the user
+    // typed at the end of the text ("1 muffin (69g)") gives way to the
+    // label's, so that the serving never shows two weights. Either may be
+    // empty.
+    static std::string JoinServingAndGramWeight(const std::string& serving, const std::string& grams);
     // Judged on item 0's rounded value; saturated and trans fat as a pair in
     // Canada, alone in the United States, never elsewhere.
     bool IsInsignificant(int nutrientKey);

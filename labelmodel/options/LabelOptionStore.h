@@ -45,6 +45,7 @@ enum ELabelOptionKey
     kOptStandardFootnoteHidden = 516,
     kOptAllergenPrefixLowerCase = 517,
     kOptAdditionalAllergenPrefixLowerCase = 518,
+    kOptIncludeRecipeNameIngredientStmt = 519,
     kOptProteinQualityScore = 3000,
     kOptProteinScorePER = 3001,
     kOptHideVitsACCalciumIron = 3002,
@@ -311,6 +312,16 @@ public:
     void SetAdditionalAllergenPrefixLowerCase(bool on)
     {
         SetBooleanOption(kOptAdditionalAllergenPrefixLowerCase, on);
+    }
+    // "Recipe Name in Ingredient Statement": the statement starts with the
+    // recipe's name.
+    bool GetIncludeRecipeNameIngredientStmt() const
+    {
+        return GetBooleanOption(kOptIncludeRecipeNameIngredientStmt);
+    }
+    void SetIncludeRecipeNameIngredientStmt(bool on)
+    {
+        SetBooleanOption(kOptIncludeRecipeNameIngredientStmt, on);
     }
     // A fraction; -1.0 when absent.
     double GetProteinQualityScore() const { return GetDoubleOption(kOptProteinQualityScore); }

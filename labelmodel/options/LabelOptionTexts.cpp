@@ -76,11 +76,12 @@ CLabelTextBuilder CLabelOptionStore::BuildServingSizeText(CLabelInterface& label
     const int primary = GetPrimaryLanguage();
     CLabelTextBuilder line;
     line.SetText(GetServingSizeText(primary));
-    const std::string primaryText = servingText(primary);
+    std::string primaryText = servingText(primary);
+    if (item != nullptr && !item->IsServingGramWeightHidden())
+        primaryText = CLabelInterface::JoinServingAndGramWeight(
+            primaryText, label.FormatItemGramWeight(itemIndex, EncloseGramWeightInParentheses()));
     if (!primaryText.empty())
         line.Append(" " + primaryText);
-    if (item != nullptr && !item->IsServingGramWeightHidden())
-        line.Append(" " + label.FormatItemGramWeight(itemIndex, EncloseGramWeightInParentheses()));
 
     if (IsBilingual()) {
         const int secondary = GetSecondaryLanguage();
@@ -93,10 +94,11 @@ CLabelTextBuilder CLabelOptionStore::BuildServingSizeText(CLabelInterface& label
             line.Append(" / ");
         }
         line.Append(GetServingSizeText(secondary));
+        if (!GetHideGramWeight() && item != nullptr)
+            secondaryText = CLabelInterface::JoinServingAndGramWeight(
+                secondaryText, label.FormatItemGramWeight(itemIndex, EncloseGramWeightInParentheses()));
         if (!secondaryText.empty())
             line.Append(" " + secondaryText);
-        if (!GetHideGramWeight() && item != nullptr)
-            line.Append(" " + label.FormatItemGramWeight(itemIndex, EncloseGramWeightInParentheses()));
     }
     return line;
 }

@@ -317,10 +317,11 @@ TEST_F(RecipeTest, AllergenStatementTexts)
          "May also contain Nuts."},
         {false, true, 1, false, false, "Contains Milk.|May also contain Nuts.", "Contains Milk.",
          "May also contain Nuts."},
-        {true, false, 1, false, true,
-         "Bread Contains Egg.|May also contain Nuts.|Bread May also contain Sesame.", "Contains Egg.",
+        // Behind the name a generated sentence goes on in lower case; a typed
+        // one stays as typed, and only its own part is taken.
+        {true, false, 1, false, true, "Bread Contains Egg.|Bread may also contain Sesame.", "Contains Egg.",
          "May also contain Sesame."},
-        {false, true, 2, false, true, "Bread Contient Lait.|Bread Contient Œufs.", "Contient Lait.", ""},
+        {false, true, 2, false, true, "Bread contient Lait.|Bread Contient Œufs.", "Contient Lait.", ""},
         {true, false, 2, true, true, "BREAD CONTIENT ŒUFS.|BREAD PEUT ÉGALEMENT CONTENIR SÉSAME.",
          "CONTIENT ŒUFS.", "PEUT ÉGALEMENT CONTENIR SÉSAME."},
         {false, true, 3, false, false, "Contiene Leche.", "Contiene Leche.", ""},
@@ -343,6 +344,9 @@ TEST_F(RecipeTest, AllergenStatementTexts)
     std::string text;
     recipe->GetAllergenStatementText(text, 1, false, false);
     EXPECT_EQ(text, "|May also contain Sesame.");
+    // The name stands before a sentence only, never alone.
+    recipe->GetAllergenStatementText(text, 1, false, true);
+    EXPECT_EQ(text, "|Bread may also contain Sesame.");
 
     // Clearing a flag clears it on the items' foods too.
     recipe->SetGroupFlag(401, false);

@@ -80,7 +80,7 @@ TEST(LabelObjectRect, ReadingKeepsWhatTheTextLacks)
 TEST(LabelPageLayout, NewEntriesAndTheirTextForm)
 {
     const CLabelPageLayout barcode(kLabelObjectBarcode);
-    ExpectRect(barcode.GetRect(), 5, 1.5, 1.72, 1.42);
+    ExpectRect(barcode.GetRect(), 3, 3.75, 1.72, 1.42);
     EXPECT_FALSE(barcode.GetHideLabelObject());
     EXPECT_TRUE(barcode.GetHideLabelObjectFrame());
     EXPECT_TRUE(barcode.GetAutoSizeHeight());
@@ -165,7 +165,7 @@ TEST(LabelPageLayout, ValidityResetAndCopies)
     EXPECT_FALSE(clone->GetMakeDefault()) << "the make-default mark is not copied";
 
     title.ResetToDefault();
-    ExpectRect(title.GetRect(), 0.5, 0.5, 4, 0.25);
+    ExpectRect(title.GetRect(), 0.5, 0.5, 7.5, 0.3);
     EXPECT_FALSE(title.GetHideLabelObject());
     EXPECT_TRUE(title.GetHideLabelObjectFrame());
     EXPECT_FALSE(title.GetAutoSizeHeight()) << "reset keeps auto-size";
@@ -179,6 +179,33 @@ TEST(LabelPageLayout, ValidityResetAndCopies)
     CLabelPageLayout beyond(14, CLabelObjectRect(1, 1, 1, 1), true, false, false, "X,1");
     beyond.ResetToDefault();
     EXPECT_EQ(beyond.GetObjectType(), 0);
+}
+
+// The default layout of every kind of panel puts no object on another and
+// keeps every object inside the printable area of US Letter (a quarter inch
+// in from each edge).
+TEST(LabelPageLayoutList, DefaultLayoutsHaveNoOverlapAndFitTheLetterPage)
+{
+    for (int panelPreset : {0, 1, 2}) {
+        CLabelPageLayoutList list;
+        list.CreateDefaultLayout(panelPreset);
+        ASSERT_EQ(list.GetCount(), 11);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CLabelObjectRect a = list.GetAt(i)->GetRect();
+            EXPECT_GE(a.Left, 0.25) << panelPreset << " " << list.GetAt(i)->GetObjectTypeName();
+            EXPECT_GE(a.Top, 0.25) << panelPreset << " " << list.GetAt(i)->GetObjectTypeName();
+            EXPECT_LE(a.Left + a.Width, 8.25) << panelPreset << " " << list.GetAt(i)->GetObjectTypeName();
+            EXPECT_LE(a.Top + a.Height, 10.75) << panelPreset << " " << list.GetAt(i)->GetObjectTypeName();
+            for (int j = i + 1; j < list.GetCount(); ++j) {
+                const CLabelObjectRect b = list.GetAt(j)->GetRect();
+                const bool apart = a.Left + a.Width <= b.Left || b.Left + b.Width <= a.Left ||
+                                   a.Top + a.Height <= b.Top || b.Top + b.Height <= a.Top;
+                EXPECT_TRUE(apart) << "panel preset " << panelPreset << ": "
+                                   << list.GetAt(i)->GetObjectTypeName() << " and "
+                                   << list.GetAt(j)->GetObjectTypeName();
+            }
+        }
+    }
 }
 
 TEST(LabelPageLayoutList, PresetsAndDefaultLayouts)
@@ -199,9 +226,9 @@ TEST(LabelPageLayoutList, PresetsAndDefaultLayouts)
         EXPECT_TRUE(entry->GetAutoSizeHeight());
         EXPECT_EQ(entry->GetFont(), "Arial,12,400");
     }
-    ExpectRect(list.FindByType(kLabelObjectLabel)->GetRect(), 0.5, 1.5, 6, 2);
-    ExpectRect(list.FindByType(kLabelObjectBarcode)->GetRect(), 5, 1.5, 1.72, 1.42);
-    ExpectRect(list.FindByType(kLabelObjectNutrientContentClaim)->GetRect(), 4.5, 6.5, 3, 1);
+    ExpectRect(list.FindByType(kLabelObjectLabel)->GetRect(), 0.5, 7.25, 6, 2);
+    ExpectRect(list.FindByType(kLabelObjectBarcode)->GetRect(), 3, 3.75, 1.72, 1.42);
+    ExpectRect(list.FindByType(kLabelObjectNutrientContentClaim)->GetRect(), 3, 2.9, 5, 0.3);
 
     for (int preset : {25, 19, -2}) {
         list.CreateDefaultLayout(preset);
@@ -250,11 +277,11 @@ TEST(LabelPageLayoutList, AddRemoveAndCopies)
         EXPECT_EQ(clone->GetAt(i)->GetFont(), list.GetAt(i)->GetFont());
     }
     clone->FindByType(kLabelObjectNotes)->SetWidth(7);
-    EXPECT_DOUBLE_EQ(list.FindByType(kLabelObjectNotes)->GetWidth(), 2);
+    EXPECT_DOUBLE_EQ(list.FindByType(kLabelObjectNotes)->GetWidth(), 5);
 
     list.FindByType(kLabelObjectDate)->SetTop(-3);
     EXPECT_TRUE(list.ValidateAll());
-    ExpectRect(list.FindByType(kLabelObjectDate)->GetRect(), 0.5, 1, 4, 0.25);
+    ExpectRect(list.FindByType(kLabelObjectDate)->GetRect(), 0.5, 0.9, 7.5, 0.3);
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
 }
@@ -352,7 +379,7 @@ TEST_P(LabelPageLayoutStore, LoadingUpdatesOnlyTheListsEntries)
 
     // A NULL height reads -1: the entry is reset to its type's defaults.
     const CLabelPageLayout* statement = list.FindByType(kLabelObjectIngredientStatement);
-    ExpectRect(statement->GetRect(), 4.5, 0.5, 3, 2);
+    ExpectRect(statement->GetRect(), 3, 1.5, 5, 0.5);
     EXPECT_TRUE(statement->GetHideLabelObjectFrame());
     EXPECT_FALSE(statement->GetHideLabelObject());
     EXPECT_EQ(statement->GetFont(), "Arial,12,400");

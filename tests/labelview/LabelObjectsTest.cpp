@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -135,6 +136,16 @@ TEST_F(LabelPageTest, TextsComeFromTheDisplayedItemsAndTheLabelsLanguages)
     EXPECT_FALSE(handler.FindObject(kLabelObjectBarcode)->IsEmpty());
 }
 
+TEST_F(LabelPageTest, RecipeNameInIngredientStatementFollowsTheLabelsOption)
+{
+    CLabelViewObject& statement = *Handler().FindObject(kLabelObjectIngredientStatement);
+    EXPECT_EQ(statement.GetText(), "Oats, honey, almonds");
+    m_label->GetLabelOption()->SetIncludeRecipeNameIngredientStmt(true);
+    EXPECT_EQ(statement.GetText(), "oat bar Oats, honey, almonds");
+    m_label->GetLabelOption()->SetIncludeRecipeNameIngredientStmt(false);
+    EXPECT_EQ(statement.GetText(), "Oats, honey, almonds");
+}
+
 TEST_F(LabelPageTest, ABilingualLabelAddsTheSecondLanguage)
 {
     auto& recipe = dynamic_cast<CStatementRecipe&>(*m_label->GetLabelItem(0)->GetFood());
@@ -149,6 +160,131 @@ TEST_F(LabelPageTest, ABilingualLabelAddsTheSecondLanguage)
               "Oats, honey, almonds\n\nAvena, miel, almendras");
     EXPECT_EQ(handler.FindObject(kLabelObjectAllergenStatement)->GetText(),
               "Contains: almonds\n\nContiene: almendras");
+}
+
+// The page as the screen shows it, one pixel per 1/96 inch.
+QImage PageImage(CLabelViewBaseReportHandler& handler, const std::function<void(gdi::CDC&)>& draw)
+{
+    const SIZE page = handler.GetPageSizeWithMargins();
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    gdi::CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(&dc, page.cx, page.cy))
+        return {};
+    dc.SelectObject(&bitmap);
+    dc.FillSolidRect(RECT{0, 0, page.cx, page.cy}, RGB(255, 255, 255));
+    draw(dc);
+    dc.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
+    return bitmap.GetImage();
+}
+
+// Pixels of the object's text, drawn alone where the page puts it, that the
+// whole page shows light: text that another object painted over. The
+// object's own dark pixels are counted in inked.
+int CoveredTextPixels(CLabelViewBaseReportHandler& handler, const QImage& page, CLabelViewObject& object,
+                      int& inked)
+{
+    const QImage alone = PageImage(handler, [&](gdi::CDC& dc) {
+        handler.SetupMapping(dc, 1.0);
+        RECT rect{};
+        object.Draw(dc, rect);
+        object.DrawContents(dc, rect, false);
+    });
+    int covered = 0;
+    inked = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (qGray(alone.pixel(x, y)) < 80) {
+                ++inked;
+                covered += qGray(page.pixel(x, y)) > 170 ? 1 : 0;
+            }
+    return covered;
+}
+
+TEST_F(LabelPageTest, OnABilingualPageEmptyObjectsDrawNothingAndNoTextIsCovered)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*m_label->GetLabelItem(0)->GetFood());
+    recipe.ingredients[3] = "Avena, miel, almendras";
+    // No vertical bar: nothing for the additional allergen statement in
+    // either language.
+    recipe.allergens[1] = "Contains: Milk, Eggs, Fish (cod), Crustacean shellfish (shrimp), Tree nuts "
+                          "(almonds, pecans), Peanuts, Wheat, Soybeans.";
+    recipe.allergens[3] = "Contiene: Leche, Huevo, Pescado (bacalao), Crustáceos (camarón), Nueces "
+                          "(almendras, nueces pecanas), Cacahuates, Trigo, Soya.";
+    m_label->SetBilingual(true);
+    CLabelViewBaseReportHandler& handler = Handler();
+    CLabelViewObject& additional = *handler.FindObject(kLabelObjectAdditionalAllergenStatement);
+    EXPECT_EQ(additional.GetText(), "");
+    EXPECT_TRUE(additional.IsEmpty());
+
+    const QImage page = PageImage(handler, [&](gdi::CDC& dc) { handler.DrawAll(dc, nullptr); });
+    // Every text on the page reads in full: no box, empty or not, lies over it.
+    for (int type : {kLabelObjectTitle, kLabelObjectIngredientStatement, kLabelObjectAllergenStatement,
+                     kLabelObjectDate}) {
+        int inked = 0;
+        const int covered = CoveredTextPixels(handler, page, *handler.FindObject(type), inked);
+        EXPECT_GT(inked, 50) << GetObjectTypeName(type);
+        EXPECT_EQ(covered, 0) << GetObjectTypeName(type);
+    }
+    EXPECT_TRUE(handler.GetPageFaults().empty()) << handler.GetPageFaults().front();
+
+    // On paper both languages' allergen lines are there.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bilingual.pdf"));
+    {
+        gdi::CPdfDC dc(path.toStdString());
+        ASSERT_GT(dc.StartDoc("Oat Bar"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        handler.PrintPage(dc);
+        EXPECT_GT(dc.EndPage(), 0);
+        EXPECT_GT(dc.EndDoc(), 0);
+    }
+    const std::string text = PdfText(path);
+    for (const char* expected : {"Contains: Milk, Eggs", "Contiene: Leche, Huevo", "Soybeans.", "Soya."})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in: " << text;
+}
+
+// A statement that grows with its text pushes what was planned below it
+// down; when the page cannot hold the result, or a text does not fit its
+// fixed frame, the page says so.
+TEST_F(LabelPageTest, AGrowingStatementPushesTheObjectsBelowItOrThePageSaysItCannotHoldIt)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*m_label->GetLabelItem(0)->GetFood());
+    std::string statement = "INGREDIENTS: ";
+    while (statement.size() < 2000)
+        statement += "Enriched wheat flour (niacin, reduced iron, thiamin mononitrate), ";
+    recipe.ingredients[1] = statement;
+    recipe.notes = "Keep in a cool, dry place.";
+    CLabelViewBaseReportHandler& handler = Handler();
+    gdi::CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    handler.SetupMapping(dc, 1.0);
+    handler.ArrangePage(dc);
+    RECT grown{};
+    handler.FindObject(kLabelObjectIngredientStatement)->Draw(dc, grown);
+    EXPECT_GT(grown.bottom - grown.top, 4 * 1440) << "2,000 characters take several inches";
+    for (int type :
+         {kLabelObjectAllergenStatement, kLabelObjectAdditionalAllergenStatement, kLabelObjectNotes}) {
+        RECT below{};
+        handler.FindObject(type)->Draw(dc, below);
+        EXPECT_GE(below.top, grown.bottom) << GetObjectTypeName(type);
+        EXPECT_GT(handler.GetPushDown(type), 0) << GetObjectTypeName(type);
+    }
+    EXPECT_TRUE(handler.GetPageFaults().empty()) << handler.GetPageFaults().front();
+
+    // Twice the text: the notes would run off the page.
+    recipe.ingredients[1] = statement + statement;
+    const std::vector<std::string> faults = handler.ArrangePage(dc);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults.front().find("past the bottom of the printable page"), std::string::npos)
+        << faults.front();
+
+    // A frame of fixed height that cannot hold its text.
+    recipe.ingredients[1] = statement;
+    Entry(kLabelObjectIngredientStatement).SetAutoSizeHeight(false);
+    const std::vector<std::string> cut = handler.ArrangePage(dc);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_NE(cut.front().find("The Ingredient Statement needs"), std::string::npos) << cut.front();
 }
 
 TEST_F(LabelPageTest, AFramedAutoSizedTextFollowsItsTextDownwardsOnly)
@@ -173,12 +309,14 @@ TEST_F(LabelPageTest, AFramedAutoSizedTextFollowsItsTextDownwardsOnly)
     gdi::CFont font;
     ASSERT_TRUE(statement.CreateTextFont(font));
     dc.SelectObject(&font);
+    // The text keeps 60 units (1/24 inch) from a shown frame, more than the
+    // user's inset of 20.
     RECT text = given;
-    text.left += 20;
-    text.right -= 20;
-    text.top += 20;
+    text.left += 60;
+    text.right -= 60;
+    text.top += 60;
     dc.DrawText(statement.GetText(), &text, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
-    EXPECT_EQ(drawn.bottom, text.bottom + 20);
+    EXPECT_EQ(drawn.bottom, text.bottom + 60);
     EXPECT_LT(drawn.bottom - drawn.top, 2 * 1440);
     EXPECT_GT(drawn.bottom - drawn.top, 2 * 240);
 }

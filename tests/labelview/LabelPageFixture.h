@@ -28,11 +28,13 @@ class CStatementRecipe : public label_test::CServingRecipe
 public:
     using CServingRecipe::CServingRecipe;
 
-    void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool, bool,
+    void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool, bool withName,
                                     bool) override
     {
         const auto found = ingredients.find(language);
         text = found != ingredients.end() ? found->second : std::string();
+        if (withName && !text.empty())
+            text = GetNameOfKind(0) + " " + text;
         if (upperCase)
             for (char& c : text)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -332,6 +332,56 @@ TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
 }
 
+// A Canadian and a Mexican bilingual label of a recipe with allergens print
+// every allergen line of both languages, none of them covered: the page
+// whole, with no note of faults in the status bar and no warning.
+TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
+{
+    const struct
+    {
+        const char* country;
+        int secondLanguage;
+        CLabelOptionStore* options;
+        std::map<int, std::string> allergens;
+    } cases[] = {
+        {"Canada",
+         2,
+         new CLabelOptionCanadaAdult,
+         {{1, "Contains: Milk, Peanuts, Soy, Tree nuts, Wheat."},
+          {2, "Contient: Lait, Arachides, Soja, Noix, Blé."}}},
+        {"Mexico",
+         1,
+         new CLabelOptionMXAdult,
+         {{3, "Contiene: Leche, Cacahuate, Soya, Nueces, Trigo."},
+          {1, "Contains: Milk, Peanuts, Soy, Tree nuts, Wheat."}}},
+    };
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.country);
+        label->SetLabelOption(c.options);
+        label->SetBilingual(true);
+        ASSERT_TRUE(label->IsBilingual());
+        ASSERT_EQ(label->GetSecondaryLanguage(), c.secondLanguage);
+        recipe.allergens = c.allergens;
+        recipe.ingredients = {{1, "Wheat flour, milk, peanuts, soy lecithin, almonds"},
+                              {2, "Farine de blé, lait, arachides, lécithine de soja, amandes"},
+                              {3, "Harina de trigo, leche, cacahuate, lecitina de soya, almendras"}};
+        label->RebuildNutrientRows();
+        view->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_EQ(view->GetPageFaultText(), QString());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("label.pdf"));
+        ASSERT_TRUE(view->PrintToPdf(path.toStdString()));
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        ASSERT_TRUE(process.waitForFinished(20000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+        for (const auto& [language, line] : c.allergens)
+            EXPECT_TRUE(text.contains(QString::fromStdString(line)))
+                << line << " not in " << text.toStdString();
+    }
+}
+
 // The print dialog and the save dialogs answered as the user would: the
 // printer prints into a PDF file, the dialogs choose names in a folder.
 TEST_F(LabelViewTest, PrintPrintAsVectorAndExportsGoThroughTheirDialogs)
