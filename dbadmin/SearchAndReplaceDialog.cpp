@@ -348,11 +348,11 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
                 m_replace.m_name, m_search.m_name) +
             NameList(left, true) + ".";
         if (replaceable == 0) {
-            mfc::MessageBox(this, WrapText(why + " Nothing can be replaced.", 80), "Search and Replace");
+            mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
             return false;
         }
         const std::string ask =
-            WrapText(why, 80) + "\n\nReplace it in the other " + std::to_string(replaceable) + " documents?";
+            why + "\n\nReplace it in the other " + std::to_string(replaceable) + " documents?";
         if (mfc::MessageBox(this, ask, "Search and Replace", mfc::MB_YESNO) != mfc::IDYES)
             return false;
     }
@@ -427,19 +427,14 @@ std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CRep
         int inGrams = 0;
         for (const CPersist::CReplacementPlace& place : changed)
             inGrams += place.rowsInGrams;
-        text += "\n\n" +
-                WrapText(Format("\"%s\" replaced \"%s\" in ", m_replace.m_name, m_search.m_name) +
-                             std::to_string(changed.size()) + " documents: " + NameList(changed, false) + ".",
-                         80);
+        // The lists are left to the box to wrap, as paragraphs.
+        text += "\n\n" + Format("\"%s\" replaced \"%s\" in ", m_replace.m_name, m_search.m_name) +
+                std::to_string(changed.size()) + " documents: " + NameList(changed, false) + ".";
         if (inGrams > 0)
-            text += "\n" + WrapText(std::to_string(inGrams) +
-                                        " amounts were converted to grams, in a measure the new item lacks.",
-                                    80);
+            text += "\n" + std::to_string(inGrams) + (inGrams == 1 ? " amount was" : " amounts were") +
+                    " converted to grams, in a measure the new item lacks.";
     }
     if (!left.empty())
-        text +=
-            "\n\n" +
-            WrapText("Left unchanged, since no weight converts the measure: " + NameList(left, true) + ".",
-                     80);
+        text += "\n\nLeft unchanged, since no weight converts the measure: " + NameList(left, true) + ".";
     return text;
 }

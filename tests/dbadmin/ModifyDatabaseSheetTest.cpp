@@ -717,8 +717,8 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceNamesTheRecipesItCannotConvertAndLea
           "This will replace \"butter\" with \"margarine\" in 1 documents, continue?",
           "These changes are irreversible. Are you sure you wish to make these changes?",
           "Search and Replace successful!\n\n\"margarine\" replaced \"butter\" in 1 documents: toast.\n1 "
-          "amounts "
-          "were converted to grams, in a measure the new item lacks.\n\nLeft unchanged, since no weight "
+          "amount "
+          "was converted to grams, in a measure the new item lacks.\n\nLeft unchanged, since no weight "
           "converts the measure: scones (stick)."},
          2},
     };
