@@ -4,9 +4,28 @@
 // window folder, which installs the runner.
 
 #include "app/KorvanaApp.h"
+#include "app/PreferencesStore.h"
 #include "settings/Preferences.h"
 
 #include <memory>
+#include <string>
+
+void StorePreferences(CUlvoApp& application)
+{
+    CPreferences* preferences = application.GetPreferences();
+    if (preferences == nullptr)
+        return;
+    preferences->WriteMachineSettings();
+    if (!application.IsConnected())
+        return;
+    _ConnectionPtr connection = application.OpenDatabaseConnection(0);
+    if (connection == nullptr)
+        return;
+    std::string error;
+    const long owner = application.GetOwnerId(connection, true);
+    if (preferences->SaveUserSettings(connection, owner, error) != 1)
+        application.ReportError("save the user settings", "SaveUserSettings", error, 1);
+}
 
 int CKorvanaApp::RunPreferencesSheet(int page)
 {
@@ -22,6 +41,8 @@ int CKorvanaApp::RunPreferencesSheet(int page)
     // The label-object defaults page writes its defaults into the copy itself
     // when it is left, so the copy is complete here.
     SetPreferences(std::move(copy));
+    // Stored now: a crash later must not lose what was accepted.
+    StorePreferences(*this);
     UpdateAllDocuments(kPreferencesChangedHint);
     return 1;
 }

@@ -4,6 +4,7 @@
 #include "app/DBVersion.h"
 #include "app/HelpTopics.h"
 #include "app/NutrientFile.h"
+#include "app/PreferencesStore.h"
 #include "app/ProgressDlg.h"
 #include "app/SQLDMOUtility.h"
 #include "app/SingleInstance.h"
@@ -272,16 +273,7 @@ int CUlvoApp::ExitInstance()
 {
     RemoveHelp();
     if (m_preferences != nullptr) {
-        m_preferences->WriteMachineSettings();
-        if (m_connected) {
-            _ConnectionPtr connection = OpenDatabaseConnection(0);
-            if (connection != nullptr) {
-                std::string error;
-                const long owner = GetOwnerId(connection, true);
-                if (m_preferences->SaveUserSettings(connection, owner, error) != 1)
-                    ReportError("save the user settings", "SaveUserSettings", error, 1);
-            }
-        }
+        StorePreferences(*this);
         GetApplicationServices().SetPreferences(nullptr);
         m_preferences.reset();
     }

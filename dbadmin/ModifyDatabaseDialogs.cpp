@@ -376,7 +376,8 @@ void CModifyNameDialog::UpdateOKButton()
 void CModifyNameDialog::OnOK()
 {
     m_name = Text(m_nameEdit);
-    if (m_name.empty()) {
+    // A name of blanks only names nothing, as for every other record.
+    if (m_nameEdit->text().trimmed().isEmpty()) {
         mfc::AfxMessageBox(m_emptyMessage, mfc::MB_OK, this);
         return;
     }

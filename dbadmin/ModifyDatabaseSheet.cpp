@@ -144,6 +144,25 @@ bool CModifyDatabasePageBase::ConfirmRemoval()
     return mfc::AfxMessageBox(kConfirmRemovalText, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 
+void CModifyDatabasePageBase::TellChangedByAnotherUser(const std::string& error)
+{
+    mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONWARNING, this);
+}
+
+bool CModifyDatabasePageBase::ConfirmTreeRemoval(const _ConnectionPtr& connection,
+                                                 const CTreeItemInfo& record, const std::string& action)
+{
+    // The question names how many foods lose the membership.
+    long foods = 0;
+    std::string error;
+    if (dbadmin::CountGroupTreeMembers(connection, record, foods, error) != 0) {
+        dbadmin::ReportFailure(action, "", error, 1);
+        return false;
+    }
+    return mfc::AfxMessageBox(dbadmin::GroupRemovalQuestion(kConfirmRemovalText, foods),
+                              mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
+}
+
 // ---- List pages ---------------------------------------------------------------------------------
 
 CModifyDatabasePage::CModifyDatabasePage(int templateId, std::string caption, std::string text)
@@ -301,6 +320,11 @@ void CModifyNamedRecordsPage::SaveRecord(Record& record)
     }
     std::string error;
     if (const int result = Save(connection, record, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            Reload();
+            return;
+        }
         dbadmin::ReportFailure("", "", error, result);
         return;
     }
@@ -310,7 +334,8 @@ void CModifyNamedRecordsPage::SaveRecord(Record& record)
 void CModifyNamedRecordsPage::OnRemove()
 {
     const std::vector<int> keys = SelectedKeys();
-    if (keys.empty()) {
+    // Asked first, as on the other pages.
+    if (keys.empty() || !ConfirmRemoval()) {
         return;
     }
     _ConnectionPtr connection = Connection();
@@ -501,7 +526,12 @@ void CModifyDatabaseNutrientsPage::SaveNutrient(CNutrientInfo& nutrient)
         return;
     }
     std::string error;
-    if (dbadmin::SaveUserNutrient(connection, nutrient, error) != 0) {
+    if (const int result = dbadmin::SaveUserNutrient(connection, nutrient, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            ReloadNutrients();
+            return;
+        }
         dbadmin::ReportFailure("save nutrient info", "", error, 1);
         return;
     }
@@ -553,12 +583,10 @@ void CModifyDatabaseNutrientsPage::OnEdit()
 
 void CModifyDatabaseNutrientsPage::OnRemove()
 {
-    if (mfc::AfxMessageBox("Are you sure you want to delete this nutrient?",
-                           mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) != mfc::IDYES) {
+    const std::vector<int> keys = SelectedKeys();
+    if (keys.empty()) {
         return;
     }
-    mfc::CWaitCursor wait;
-    const std::vector<int> keys = SelectedKeys();
     _ConnectionPtr connection = Connection();
     if (!connection) {
         ReportNoConnection("save nutrient info");
@@ -567,9 +595,21 @@ void CModifyDatabaseNutrientsPage::OnRemove()
     for (int key : keys) {
         const CNutrientInfo nutrient = vdk::GetNutrientInfo(key);
         std::string error;
-        const int result = dbadmin::RemoveUserNutrient(connection, nutrient, error);
-        if (result == 2) {
-            // Still shown on supplement labels: the warning names them.
+        // The question names the foods and labels whose values go with it.
+        dbadmin::CNutrientHolders holders;
+        if (dbadmin::GetNutrientHolders(connection, key, holders, error) != 0) {
+            dbadmin::ReportFailure("delete " + nutrient.GetName(), "", error, 1);
+            continue;
+        }
+        if (mfc::AfxMessageBox(dbadmin::NutrientRemovalQuestion(nutrient.GetName(), holders),
+                               mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) != mfc::IDYES) {
+            continue;
+        }
+        mfc::CWaitCursor wait;
+        const int result = dbadmin::RemoveUserNutrient(connection, nutrient, error, holders);
+        if (result == 2 || result == 4 || result == dbadmin::kChangedByAnotherUser) {
+            // Still shown on supplement labels, held by more than was asked
+            // about, or gone: the text says which (the list is reloaded below).
             mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONWARNING, this);
         } else if (result != 0) {
             dbadmin::ReportFailure("delete " + nutrient.GetName(),
@@ -597,6 +637,14 @@ QWidget* CModifyDatabaseGroupsPage::CreateMainControl()
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditGroup(); });
     return m_tree;
+}
+
+void CModifyDatabaseGroupsPage::RefreshTree()
+{
+    ReloadGroupTree();
+    m_tree->Repopulate();
+    m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    UpdateButtons();
 }
 
 bool CModifyDatabaseGroupsPage::ReloadGroupTree()
@@ -707,6 +755,11 @@ int CModifyDatabaseGroupsPage::SaveGroup(CBaseFoodGroupInfo& group, bool checkEx
     }
     std::string error;
     if (const int result = dbadmin::SaveGroup(connection, group, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return 0;
+        }
         dbadmin::ReportFailure("save group info", "Failed to commit save group info transaction.", error,
                                result);
         return 0;
@@ -769,7 +822,7 @@ void CModifyDatabaseGroupsPage::OnRemoveGroup()
 {
     QTreeWidgetItem* item = m_tree->currentItem();
     const CTreeItemInfo* record = GroupOf(vdk::GetBaseFoodGroupTree(), CCheckBoxTreeCtrl::ItemKey(item));
-    if (record == nullptr || !ConfirmRemoval()) {
+    if (record == nullptr) {
         return;
     }
     _ConnectionPtr connection = Connection();
@@ -778,7 +831,15 @@ void CModifyDatabaseGroupsPage::OnRemoveGroup()
         return;
     }
     std::string error;
+    if (!ConfirmTreeRemoval(connection, *record, "remove group")) {
+        return;
+    }
     if (const int result = dbadmin::RemoveGroupTree(connection, *record, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return;
+        }
         dbadmin::ReportFailure("remove group", "", error, result);
         return;
     }
@@ -806,6 +867,14 @@ QWidget* CModifyDatabaseHACCPPage::CreateMainControl()
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditHACCP(); });
     return m_tree;
+}
+
+void CModifyDatabaseHACCPPage::RefreshTree()
+{
+    ReloadHACCPTree();
+    m_tree->Repopulate();
+    m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    UpdateButtons();
 }
 
 bool CModifyDatabaseHACCPPage::ReloadHACCPTree()
@@ -859,6 +928,11 @@ int CModifyDatabaseHACCPPage::SaveHACCP(CHACCPInfo& item)
     }
     std::string error;
     if (const int result = dbadmin::SaveHACCP(connection, item, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return 0;
+        }
         dbadmin::ReportFailure(
             "save HACCP info",
             result == 2 ? "Failed because there is possibly an existing HACCP in the database with the same "
@@ -931,6 +1005,11 @@ void CModifyDatabaseHACCPPage::OnRemoveHACCP()
     }
     std::string error;
     if (const int result = dbadmin::RemoveHACCPTree(connection, item, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return;
+        }
         dbadmin::ReportFailure("remove HACCP", "", error, result);
         return;
     }
@@ -959,6 +1038,14 @@ QWidget* CModifyDatabaseAllergensPage::CreateMainControl()
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditAllergen(); });
     return m_tree;
+}
+
+void CModifyDatabaseAllergensPage::RefreshTree()
+{
+    ReloadAllergenTree();
+    m_tree->Repopulate();
+    m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    UpdateButtons();
 }
 
 bool CModifyDatabaseAllergensPage::ReloadAllergenTree()
@@ -1023,6 +1110,11 @@ int CModifyDatabaseAllergensPage::SaveAllergen(CBaseFoodGroupInfo& allergen)
     }
     std::string error;
     if (const int result = dbadmin::SaveGroup(connection, allergen, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return 0;
+        }
         dbadmin::ReportFailure("save group info", "Failed to commit save group info transaction.", error,
                                result);
         return 0;
@@ -1030,8 +1122,11 @@ int CModifyDatabaseAllergensPage::SaveAllergen(CBaseFoodGroupInfo& allergen)
     // A new or edited allergen joins the user's selection of allergens.
     if (CUlvoApp* app = GetUlvoApp(); app != nullptr && app->GetPreferences() != nullptr) {
         CLongVector selected = app->GetPreferences()->GetSelectedAllergens(23);
-        selected.Add(allergen.GetKey());
-        app->GetPreferences()->SetSelectedAllergens(23, selected);
+        // An edited allergen is in it already: once is enough.
+        if (!selected.HasKey(allergen.GetKey())) {
+            selected.Add(allergen.GetKey());
+            app->GetPreferences()->SetSelectedAllergens(23, selected);
+        }
     }
     return 1;
 }
@@ -1105,7 +1200,7 @@ void CModifyDatabaseAllergensPage::OnRemoveAllergen()
     QTreeWidgetItem* item = m_tree->currentItem();
     const CTreeItemInfo* record =
         vdk::GetAllergenTreeItem(vdk::GetAllergenGroupTree(), CCheckBoxTreeCtrl::ItemKey(item));
-    if (record == nullptr || !ConfirmRemoval()) {
+    if (record == nullptr) {
         return;
     }
     _ConnectionPtr connection = Connection();
@@ -1114,7 +1209,15 @@ void CModifyDatabaseAllergensPage::OnRemoveAllergen()
         return;
     }
     std::string error;
+    if (!ConfirmTreeRemoval(connection, *record, "remove allergen")) {
+        return;
+    }
     if (const int result = dbadmin::RemoveGroupTree(connection, *record, error); result != 0) {
+        if (result == dbadmin::kChangedByAnotherUser) {
+            TellChangedByAnotherUser(error);
+            RefreshTree();
+            return;
+        }
         dbadmin::ReportFailure("remove allergen", "", error, result);
         return;
     }

@@ -11,6 +11,7 @@
 #include "app/UlvoPropertyPages.h"
 #include "app/UlvoPropertySheetXTP.h"
 #include "platform/ado/Ado.h"
+#include "refdata/records/TreeItemInfo.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +52,12 @@ protected:
     _ConnectionPtr Connection() const { return dbadmin::ModifyConnection(m_connection); }
     // Asks "Are you sure you want to delete the selected item(s)?".
     bool ConfirmRemoval();
+    // The same question for a group or allergen tree, with the number of
+    // foods that lose their membership; false (told) when it cannot be read.
+    bool ConfirmTreeRemoval(const _ConnectionPtr& connection, const CTreeItemInfo& record,
+                            const std::string& action);
+    // Another program copy changed what the page showed: says so.
+    void TellChangedByAnotherUser(const std::string& error);
 
     QPushButton* m_new = nullptr;
     QPushButton* m_edit = nullptr;
@@ -196,6 +203,8 @@ public:
     void OnEditGroup();
     void OnRemoveGroup();
     bool ReloadGroupTree();
+    // Reloads the records and builds the tree again from them.
+    void RefreshTree();
     int GetGroupPermission(int key);
     CModifyDatabaseGroupsTreeCtrl* GetTree() const { return m_tree; }
 
@@ -221,6 +230,8 @@ public:
     void OnEditHACCP();
     void OnRemoveHACCP();
     bool ReloadHACCPTree();
+    // Reloads the records and builds the tree again from them.
+    void RefreshTree();
     CModifyDatabaseHACCPTreeCtrl* GetTree() const { return m_tree; }
 
 protected:
@@ -243,6 +254,8 @@ public:
     void OnEditAllergen();
     void OnRemoveAllergen();
     bool ReloadAllergenTree();
+    // Reloads the records and builds the tree again from them.
+    void RefreshTree();
     CModifyDatabaseAllergenTreeCtrl* GetTree() const { return m_tree; }
 
 protected:

@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <exception>
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string Format(const char* pattern, const std::string& first, const std::string& second)
@@ -273,6 +277,36 @@ std::vector<long> CSearchAndReplaceDialog::Kinds() const
     }
 }
 
+namespace {
+
+// The names of the documents, at most a screenful of them.
+std::string NameList(const std::vector<CPersist::CReplacementPlace>& places, bool withMeasure)
+{
+    constexpr std::size_t kShown = 15;
+    std::string text;
+    for (std::size_t i = 0; i < places.size() && i < kShown; ++i) {
+        text += (i == 0 ? "" : ", ") + places[i].name;
+        if (withMeasure && !places[i].blockingMeasure.empty())
+            text += " (" + places[i].blockingMeasure + ")";
+    }
+    if (places.size() > kShown)
+        text += " and " + std::to_string(places.size() - kShown) + " more";
+    return text;
+}
+
+std::vector<CPersist::CReplacementPlace> Which(const std::vector<CPersist::CReplacementPlace>& places,
+                                               bool replaceable)
+{
+    std::vector<CPersist::CReplacementPlace> chosen;
+    for (const CPersist::CReplacementPlace& place : places) {
+        if (place.replaceable == replaceable)
+            chosen.push_back(place);
+    }
+    return chosen;
+}
+
+} // namespace
+
 bool CSearchAndReplaceDialog::ConfirmReplacement()
 {
     if (m_search.m_key < 1 || m_replace.m_key < 1) {
@@ -281,28 +315,50 @@ bool CSearchAndReplaceDialog::ConfirmReplacement()
         return false;
     }
     _ConnectionPtr connection = Connection();
-    long total = 0;
+    std::vector<CPersist::CReplacementPlace> places;
+    std::string error;
     for (long kind : Kinds()) {
-        long count = 0;
-        std::string error;
+        std::vector<CPersist::CReplacementPlace> ofKind;
         if (!connection ||
-            CPersist::GetReplacementCount(connection, m_search, m_replace, error, count, kind) != 0) {
-            break;
+            CPersist::GetReplacementPlaces(connection, m_search, m_replace, kind, 0, ofKind, error) != 0) {
+            // Without the places nothing can be said about them: nothing is replaced.
+            mfc::MessageBox(this, error.empty() ? std::string("There is no database connection.") : error,
+                            "Error");
+            return false;
         }
-        total += count;
+        places.insert(places.end(), ofKind.begin(), ofKind.end());
     }
-    if (total >= 1) {
-        std::string text =
-            Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
-            std::to_string(total) + " documents, continue?";
-        return mfc::MessageBox(this, WrapText(text, 80), "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
+    if (places.empty()) {
+        mfc::MessageBox(this,
+                        WrapText(Format("\"%s\" is not found in any documents where \"%s\" can replace it",
+                                        m_search.m_name, m_replace.m_name),
+                                 80),
+                        "Search and Replace");
+        return false;
     }
-    mfc::MessageBox(this,
-                    WrapText(Format("\"%s\" is not found in any documents where \"%s\" can replace it",
-                                    m_search.m_name, m_replace.m_name),
-                             80),
-                    "Search and Replace");
-    return false;
+    const std::vector<CPersist::CReplacementPlace> left = Which(places, false);
+    const std::size_t replaceable = places.size() - left.size();
+    if (!left.empty()) {
+        // These use the searched item in a measure the replacement cannot weigh
+        // and whose weight the searched item does not give either.
+        const std::string why =
+            Format(
+                "\"%s\" has no weight for the measure these documents use \"%s\" in, and the amount cannot "
+                "be converted to grams; they are left unchanged: ",
+                m_replace.m_name, m_search.m_name) +
+            NameList(left, true) + ".";
+        if (replaceable == 0) {
+            mfc::MessageBox(this, why + " Nothing can be replaced.", "Search and Replace");
+            return false;
+        }
+        const std::string ask =
+            why + "\n\nReplace it in the other " + std::to_string(replaceable) + " documents?";
+        if (mfc::MessageBox(this, ask, "Search and Replace", mfc::MB_YESNO) != mfc::IDYES)
+            return false;
+    }
+    std::string text = Format("This will replace \"%s\" with \"%s\" in ", m_search.m_name, m_replace.m_name) +
+                       std::to_string(replaceable) + " documents, continue?";
+    return mfc::MessageBox(this, WrapText(text, 80), "Search and Replace", mfc::MB_YESNO) == mfc::IDYES;
 }
 
 void CSearchAndReplaceDialog::OnOK()
@@ -314,20 +370,71 @@ void CSearchAndReplaceDialog::OnOK()
                         "Substitute?", mfc::MB_YESNO) == mfc::IDYES) {
         _ConnectionPtr connection = Connection();
         std::string error;
-        int result = 1;
-        for (long kind : Kinds()) {
-            error.clear();
-            result =
-                connection ? CPersist::SearchAndReplace(connection, m_search, m_replace, error, kind, 0) : 1;
-            if (result != 0) {
-                break;
+        std::vector<CPersist::CReplacementPlace> places;
+        int result = connection ? 0 : 1;
+        bool begun = false;
+        try {
+            // Recipes and meals change together or not at all.
+            if (connection) {
+                connection->BeginTrans();
+                begun = true;
+            }
+            for (long kind : Kinds()) {
+                if (result != 0)
+                    break;
+                std::vector<CPersist::CReplacementPlace> ofKind;
+                result = CPersist::SearchAndReplace(connection, m_search, m_replace, error, kind, 0, &ofKind);
+                places.insert(places.end(), ofKind.begin(), ofKind.end());
+            }
+            if (begun) {
+                begun = false;
+                if (result == 0)
+                    connection->CommitTrans();
+                else
+                    connection->RollbackTrans();
+            }
+        } catch (const std::exception& failure) {
+            result = 1;
+            error += failure.what();
+        } catch (...) {
+            result = 1;
+            error += "The replacement could not be stored.";
+        }
+        if (begun) {
+            try {
+                connection->RollbackTrans();
+            } catch (...) {
+                // The failure is already in the text.
             }
         }
         if (result != 0) {
-            mfc::MessageBox(this, error, "Error");
+            mfc::MessageBox(this, error.empty() ? std::string("There is no database connection.") : error,
+                            "Error");
         } else {
-            mfc::AfxMessageBox("Search and Replace successful!", mfc::MB_OK, this);
+            mfc::AfxMessageBox(ResultText(places), mfc::MB_OK, this);
         }
     }
     EndDialog(mfc::IDOK);
+}
+
+std::string CSearchAndReplaceDialog::ResultText(const std::vector<CPersist::CReplacementPlace>& places) const
+{
+    const std::vector<CPersist::CReplacementPlace> changed = Which(places, true);
+    const std::vector<CPersist::CReplacementPlace> left = Which(places, false);
+    std::string text = changed.empty() ? std::string("Nothing was replaced.")
+                                       : std::string("Search and Replace successful!");
+    if (!changed.empty()) {
+        int inGrams = 0;
+        for (const CPersist::CReplacementPlace& place : changed)
+            inGrams += place.rowsInGrams;
+        // The lists are left to the box to wrap, as paragraphs.
+        text += "\n\n" + Format("\"%s\" replaced \"%s\" in ", m_replace.m_name, m_search.m_name) +
+                std::to_string(changed.size()) + " documents: " + NameList(changed, false) + ".";
+        if (inGrams > 0)
+            text += "\n" + std::to_string(inGrams) + (inGrams == 1 ? " amount was" : " amounts were") +
+                    " converted to grams, in a measure the new item lacks.";
+    }
+    if (!left.empty())
+        text += "\n\nLeft unchanged, since no weight converts the measure: " + NameList(left, true) + ".";
+    return text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Search and Replace: puts one recipe or ingredient in the place of another
-// in every recipe (or person's meal) that uses it, in one statement, after
-// counting the places and asking twice.
+// in every recipe (or person's meal) that uses it, in one transaction, after
+// counting the documents and asking twice. Every item stays weighable: an
+// amount in a measure the new item lacks becomes grams, and a document where
+// no weight converts it is named and left as it is.
 
 #include "app/UlvoDialog.h"
 #include "foundation/persist/SearchAndReplace.h"
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -32,8 +35,11 @@ public:
     void OnSearchReplaceWithByUserCode();
     void SetSearchItem(const CSearchAndReplaceItem& item);
     void SetReplaceItem(const CSearchAndReplaceItem& item);
-    // Counts the places and asks; true to go on.
+    // Counts the documents, names those that would be left unchanged, and
+    // asks; true to go on.
     bool ConfirmReplacement();
+    // What the replacement did: the documents changed and those left.
+    std::string ResultText(const std::vector<CPersist::CReplacementPlace>& places) const;
     // The search mode a typed text asks for: 8 a UPC, 2 a maker's code, else 0.
     static int SearchModeOf(const std::string& text);
     // Reads the stored item of the key for a recipe row (false when none).

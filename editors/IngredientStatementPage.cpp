@@ -21,6 +21,10 @@
 
 namespace {
 
+// The page changes the editor's working copy only: the item's save writes
+// the link, and leaving without saving keeps the stored one.
+constexpr bool kLinkOnSave = false;
+
 constexpr const char* kClearQuestion =
     "All custom ingredient statement information will be removed.\nDo you want to continue ?";
 
@@ -173,7 +177,7 @@ void CIngredientIngrStmtPage::OnEdit()
 {
     if (m_food == nullptr || m_readOnly != 0 || m_services.preferences == nullptr)
         return;
-    if (!EditFoodIngredientStatement(*m_food, m_services, this))
+    if (!EditFoodIngredientStatement(*m_food, m_services, this, nullptr, kLinkOnSave))
         return;
     SetModified(true);
     ShowStatement();
@@ -184,7 +188,7 @@ void CIngredientIngrStmtPage::OnSelect()
 {
     if (m_food == nullptr || m_readOnly != 0 || m_services.preferences == nullptr)
         return;
-    if (!SelectFoodIngredientStatement(*m_food, m_services, this))
+    if (!SelectFoodIngredientStatement(*m_food, m_services, this, kLinkOnSave))
         return;
     SetModified(true);
     ShowStatement();
@@ -200,7 +204,7 @@ void CIngredientIngrStmtPage::OnClear()
         return;
     if (mfc::AfxMessageBox(kClearQuestion, mfc::MB_YESNO | mfc::MB_ICONQUESTION, this) != mfc::IDYES)
         return;
-    if (!ClearFoodIngredientStatement(*m_food, m_services, this))
+    if (!ClearFoodIngredientStatement(*m_food, m_services, this, kLinkOnSave))
         return;
     SetModified(true);
     ShowStatement();

@@ -77,7 +77,7 @@ bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
 }
 
 bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
-                                 QWidget* parent, IStatementKeyChooser* chooser)
+                                 QWidget* parent, IStatementKeyChooser* chooser, bool link)
 {
     if (!MayRelinkFoodIngredientStatement(food, services, parent))
         return false;
@@ -88,12 +88,13 @@ bool EditFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServi
     // A statement that was not changed keeps its link as it was.
     if (!dialog.IsChanged())
         return false;
-    LinkFoodIngredientStatement(food, dialog.GetStatement().GetKey(), services, parent);
+    if (link)
+        LinkFoodIngredientStatement(food, dialog.GetStatement().GetKey(), services, parent);
     return true;
 }
 
 bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
-                                   QWidget* parent)
+                                   QWidget* parent, bool link)
 {
     if (!MayRelinkFoodIngredientStatement(food, services, parent))
         return false;
@@ -108,16 +109,16 @@ bool SelectFoodIngredientStatement(CBaseFoodInterface& food, const CStatementSer
         return false;
     }
     food.SetIngredientStatementInfo(statement);
-    return LinkFoodIngredientStatement(food, statement.GetKey(), services, parent);
+    return !link || LinkFoodIngredientStatement(food, statement.GetKey(), services, parent);
 }
 
 bool ClearFoodIngredientStatement(CBaseFoodInterface& food, const CStatementServices& services,
-                                  QWidget* parent)
+                                  QWidget* parent, bool link)
 {
     if (!MayRelinkFoodIngredientStatement(food, services, parent))
         return false;
     CIngredientStatementInfo none;
     none.Reset();
     food.SetIngredientStatementInfo(none);
-    return LinkFoodIngredientStatement(food, -1, services, parent);
+    return !link || LinkFoodIngredientStatement(food, -1, services, parent);
 }

@@ -5,8 +5,11 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/SecurityGroups.h"
+#include "foundation/types/Quantity.h"
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 int StringReplace(std::string& text, const char* find, const char* replacement)
@@ -166,9 +169,197 @@ int SearchAndReplace(_ConnectionPtr connection, long itemKey, long replacementKe
     return failed != 0 ? 0 : answer;
 }
 
-int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceItemInfo replacement,
-                     std::string& error, long containerKind, long containerKey)
+namespace {
+
+constexpr long kGramMeasure = 8;
+constexpr long kWholeItemMeasure = 99;
+constexpr long kVolumeType = 2;
+constexpr long kOtherType = 3;
+
+// One of a food's own measures, as the food model reads it.
+struct FoodMeasure
 {
+    long key = -1;
+    long type = 0;
+    double quantity = -1;
+    double factor = 0;
+    double weight = -1;
+};
+
+std::vector<FoodMeasure> LoadFoodMeasures(const _ConnectionPtr& connection, long foodKey, long yieldKey)
+{
+    _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(
+        connection,
+        L"SELECT f.MeasureKey AS MeasureKey, f.Quantity AS Quantity, f.Weight AS Weight, m.Type AS MType, "
+        L"m.ConversionFactor AS MFactor FROM BaseFoodMeasure f LEFT JOIN UMeasureInfo m ON m.MeasureKey = "
+        L"f.MeasureKey WHERE f.PrimaryKey=? AND f.YieldKey=? ORDER BY f.RowId",
+        {Int(foodKey), Int(yieldKey)});
+    std::vector<FoodMeasure> measures;
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        FoodMeasure measure;
+        daxLayer::GetField(rs, L"MeasureKey", measure.key, -1L);
+        daxLayer::GetField(rs, L"Quantity", measure.quantity, -1.0);
+        daxLayer::GetField(rs, L"Weight", measure.weight, -1.0);
+        daxLayer::GetField(rs, L"MType", measure.type, 0L);
+        daxLayer::GetField(rs, L"MFactor", measure.factor, 0.0);
+        // The food model skips these rows when it loads the food.
+        if (measure.quantity > 0 && measure.key > 0)
+            measures.push_back(measure);
+    }
+    return measures;
+}
+
+// Grams of one unit of a measure of the given type and factor, weighed as
+// the food model weighs it (a volume through the food's first volume
+// measure, any other measure through the food's measure of the same key);
+// -1 when the food gives no weight for it.
+double GramsPerUnit(const std::vector<FoodMeasure>& measures, long measureKey, long type, double factor)
+{
+    for (const FoodMeasure& measure : measures) {
+        if (type == kVolumeType ? measure.type != kVolumeType : measure.key != measureKey)
+            continue;
+        if (measure.weight < 0)
+            return -1;
+        if (type != kVolumeType)
+            return measure.weight / measure.quantity;
+        const double units = measure.quantity * measure.factor;
+        return units > 0 && factor > 0 ? factor * measure.weight / units : -1;
+    }
+    return -1;
+}
+
+// A row that holds the searched item, and what the replacement does to it.
+struct ItemRow
+{
+    long rowId = 0;
+    long container = 0;
+    std::string measureName;
+    bool inGrams = false;
+    bool blocked = false;
+    double grams = 0;
+};
+
+std::vector<ItemRow> ReadItemRows(const _ConnectionPtr& connection, const CReplaceItemInfo& find,
+                                  const CReplaceItemInfo& replacement, long kind, long containerKey)
+{
+    const std::wstring container = ContainerColumn(kind);
+    std::wstring sql = L"SELECT i.RowId AS RowId, i." + container +
+                       L" AS Container, i.Quantity AS Quantity, i.QuantityText AS QuantityText, "
+                       L"i.MeasureKey AS MeasureKey, m.Type AS MType, m.ConversionFactor AS MFactor, m.Name "
+                       L"AS MName FROM " +
+                       ItemTable(kind) +
+                       L" i LEFT JOIN UMeasureInfo m ON m.MeasureKey = i.MeasureKey WHERE i.ItemKey=? AND "
+                       L"i.ItemYieldKey=?";
+    std::vector<ado::Variant> params = {Int(find.m_key), Int(find.m_yieldKey)};
+    if (kind == kRecipeContainer) {
+        sql += L" AND i.RecipeKey<>?";
+        params.push_back(Int(replacement.m_key));
+    }
+    if (containerKey > 0) {
+        sql += L" AND i." + container + L"=?";
+        params.push_back(Int(containerKey));
+    }
+    sql += L" ORDER BY i." + container + L", i.RowId";
+    _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(connection, sql, params);
+    const std::vector<FoodMeasure> searched = LoadFoodMeasures(connection, find.m_key, find.m_yieldKey);
+    const std::vector<FoodMeasure> replacing =
+        LoadFoodMeasures(connection, replacement.m_key, replacement.m_yieldKey);
+    std::vector<ItemRow> rows;
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        ItemRow row;
+        long measureKey = -1;
+        long type = 0;
+        double factor = 0;
+        double quantity = -1;
+        std::string quantityText;
+        daxLayer::GetField(rs, L"RowId", row.rowId, 0L);
+        daxLayer::GetField(rs, L"Container", row.container, 0L);
+        daxLayer::GetField(rs, L"MeasureKey", measureKey, -1L);
+        daxLayer::GetField(rs, L"MType", type, 0L);
+        daxLayer::GetField(rs, L"MFactor", factor, 0.0);
+        daxLayer::GetField(rs, L"MName", row.measureName, std::string());
+        daxLayer::GetField(rs, L"Quantity", quantity, -1.0);
+        daxLayer::GetField(rs, L"QuantityText", quantityText, std::string());
+        rows.push_back(row);
+        // Weights convert alike for every food, the whole item is weighed by
+        // the food itself, and an unknown measure stays as it was.
+        if ((type != kVolumeType && type != kOtherType) || measureKey == kWholeItemMeasure)
+            continue;
+        if (GramsPerUnit(replacing, measureKey, type, factor) >= 0)
+            continue;
+        // The amount as the recipe reads it: the typed text when it still
+        // reads, else the number.
+        if (!quantityText.empty()) {
+            const CQuantity typed(quantityText);
+            if (typed.IsValid())
+                quantity = typed.GetValue();
+        }
+        const double perUnit = GramsPerUnit(searched, measureKey, type, factor);
+        const double grams = quantity * perUnit;
+        if (perUnit >= 0 && quantity >= 0 && std::isfinite(grams) && grams <= CQuantity::kMaxValue) {
+            rows.back().inGrams = true;
+            rows.back().grams = grams;
+        } else {
+            rows.back().blocked = true;
+        }
+    }
+    return rows;
+}
+
+std::vector<CReplacementPlace> PlacesOf(const _ConnectionPtr& connection, const std::vector<ItemRow>& rows,
+                                        long kind)
+{
+    std::map<long, CReplacementPlace> byKey;
+    for (const ItemRow& row : rows) {
+        CReplacementPlace& place = byKey[row.container];
+        place.containerKind = kind;
+        place.containerKey = row.container;
+        ++place.rows;
+        if (row.inGrams)
+            ++place.rowsInGrams;
+        if (row.blocked && place.replaceable) {
+            place.replaceable = false;
+            place.blockingMeasure = row.measureName;
+        }
+    }
+    std::vector<CReplacementPlace> places;
+    for (auto& [key, place] : byKey) {
+        if (kind == kRecipeContainer) {
+            _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(
+                connection, L"SELECT Description FROM BaseFoodName WHERE PrimaryKey=?", {Int(key)});
+            if (!rs->GetEndOfFile())
+                daxLayer::GetField(rs, L"Description", place.name, std::string());
+        }
+        if (place.name.empty())
+            place.name = (kind == kRecipeContainer ? "recipe " : "meal ") + std::to_string(key);
+        places.push_back(std::move(place));
+    }
+    return places;
+}
+
+} // namespace
+
+int GetReplacementPlaces(_ConnectionPtr connection, const CReplaceItemInfo& find,
+                         const CReplaceItemInfo& replacement, long containerKind, long containerKey,
+                         std::vector<CReplacementPlace>& places, std::string& error)
+{
+    places.clear();
+    if (ItemTable(containerKind) == nullptr)
+        return 1;
+    return detail::Framed(connection, error, " GetReplacementPlaces", [&] {
+        places =
+            PlacesOf(connection, ReadItemRows(connection, find, replacement, containerKind, containerKey),
+                     containerKind);
+        return 0;
+    });
+}
+
+int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceItemInfo replacement,
+                     std::string& error, long containerKind, long containerKey,
+                     std::vector<CReplacementPlace>* places)
+{
+    if (places != nullptr)
+        places->clear();
     if (SearchAndReplace(connection, find.m_key, replacement.m_key, error, containerKind) == 0) {
         if (error.empty())
             error = "This search and replace function would create a circular reference.";
@@ -177,28 +368,54 @@ int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceI
     const wchar_t* table = ItemTable(containerKind);
     if (table == nullptr)
         return 1;
-    return detail::Framed(connection, error, " SearchAndReplace", [&] {
-        std::wstring sql = std::wstring(L"UPDATE ") + table +
-                           L" SET ItemName=?, ItemUlvoCode=?, ItemDataType=?, ItemYieldKey=?, ItemKey=?"
-                           L" WHERE  ItemKey=? AND ItemYieldKey=?";
-        std::vector<ado::Variant> params = {ado::Variant::FromUtf8(replacement.m_name),
-                                            Int(replacement.m_ulvoCode),
-                                            Int(replacement.m_dataType),
-                                            Int(replacement.m_yieldKey),
-                                            Int(replacement.m_key),
-                                            Int(find.m_key),
-                                            Int(find.m_yieldKey)};
-        if (containerKind == kRecipeContainer) {
-            sql += L" AND RecipeKey<>?";
-            params.push_back(Int(replacement.m_key));
+    bool begun = false;
+    const int result = detail::Framed(connection, error, " SearchAndReplace", [&] {
+        connection->BeginTrans();
+        begun = true;
+        // Read inside the transaction, so that what is converted is what is
+        // written.
+        const std::vector<ItemRow> rows =
+            ReadItemRows(connection, find, replacement, containerKind, containerKey);
+        std::set<long> leftWhole;
+        for (const ItemRow& row : rows) {
+            if (row.blocked)
+                leftWhole.insert(row.container);
         }
-        if (containerKey > 0) {
-            sql += std::wstring(L" AND ") + ContainerColumn(containerKind) + L"=?";
-            params.push_back(Int(containerKey));
+        const std::wstring set =
+            std::wstring(L"UPDATE ") + table +
+            L" SET ItemName=?, ItemUlvoCode=?, ItemDataType=?, ItemYieldKey=?, ItemKey=?";
+        for (const ItemRow& row : rows) {
+            if (leftWhole.count(row.container) != 0)
+                continue;
+            std::vector<ado::Variant> params = {ado::Variant::FromUtf8(replacement.m_name),
+                                                Int(replacement.m_ulvoCode), Int(replacement.m_dataType),
+                                                Int(replacement.m_yieldKey), Int(replacement.m_key)};
+            std::wstring sql = set;
+            if (row.inGrams) {
+                sql += L", Quantity=?, QuantityText=?, MeasureKey=?";
+                params.push_back(ado::Variant::FromR8(row.grams));
+                params.push_back(ado::Variant::FromUtf8(std::string()));
+                params.push_back(Int(kGramMeasure));
+            }
+            sql += L" WHERE RowId=?";
+            params.push_back(Int(row.rowId));
+            daxLayer::ExecuteSQLnoResults(connection, sql, params);
         }
-        daxLayer::ExecuteSQLnoResults(connection, sql, params);
+        std::vector<CReplacementPlace> done = PlacesOf(connection, rows, containerKind);
+        connection->CommitTrans();
+        begun = false;
+        if (places != nullptr)
+            *places = std::move(done);
         return 0;
     });
+    if (begun) {
+        try {
+            connection->RollbackTrans();
+        } catch (...) {
+            // Nothing more to report than the failure already in the text.
+        }
+    }
+    return result;
 }
 
 int HasSubstitute(_ConnectionPtr connection, long retiredKey, long& substituteKey, std::string& error)

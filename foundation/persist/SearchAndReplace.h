@@ -5,6 +5,7 @@
 #include "platform/ado/Ado.h"
 
 #include <string>
+#include <vector>
 
 // An item as it is written into a recipe or meal row.
 struct CReplaceItemInfo
@@ -37,12 +38,38 @@ int DeleteGroupFromDB(_ConnectionPtr connection, long groupKey, std::string& err
 int GetReplacementCount(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceItemInfo replacement,
                         std::string& error, long& count, long containerKind);
 
+// A recipe or meal that holds the searched item, and what the replacement
+// does to it. An item keeps its amount when the replacement weighs that
+// measure too; otherwise its amount becomes grams, weighed through the
+// searched item's own measure. When that weight is missing as well, the
+// container is left as it is, whole, so that no item ends up in a measure
+// its food cannot weigh.
+struct CReplacementPlace
+{
+    long containerKind = 0;
+    long containerKey = 0;
+    std::string name;    // the recipe's name ("meal <key>" for a meal)
+    int rows = 0;        // its rows that hold the searched item
+    int rowsInGrams = 0; // of them, rows whose amount turns into grams
+    bool replaceable = true;
+    std::string blockingMeasure; // when not replaceable: the measure no weight converts
+};
+
+// The containers of the kind (or only the one whose key is above 0) that
+// hold the item, in key order, with what the replacement would do to each.
+int GetReplacementPlaces(_ConnectionPtr connection, const CReplaceItemInfo& find,
+                         const CReplaceItemInfo& replacement, long containerKind, long containerKey,
+                         std::vector<CReplacementPlace>& places, std::string& error);
+
 // Replaces the item in every container of the kind (or only in the one
-// whose key is given when it is above 0). Refuses with "This search and
-// replace function would create a circular reference." when the replacement
-// contains the item, at any depth.
+// whose key is given when it is above 0), leaving whole the containers an
+// item of which could not be converted (see CReplacementPlace); places, when
+// given, receives what was done to each container. Refuses with "This
+// search and replace function would create a circular reference." when the
+// replacement contains the item, at any depth. All or nothing.
 int SearchAndReplace(_ConnectionPtr connection, CReplaceItemInfo find, CReplaceItemInfo replacement,
-                     std::string& error, long containerKind, long containerKey);
+                     std::string& error, long containerKind, long containerKey,
+                     std::vector<CReplacementPlace>* places = nullptr);
 
 // 1 when putting the replacement in place of the item creates no cycle; 0
 // when it would, or on failure.

@@ -13,6 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+#include <vector>
+
 std::string SubstituteDescription(const std::string& name, const std::string& product,
                                   const std::string& supplier)
 {
@@ -106,14 +109,31 @@ void CHandleSubstitutionDlg::OnYesToAll()
         // told, and the current line is still replaced as the user asked.
         std::string error;
         _ConnectionPtr connection = Connection();
-        const int result =
-            connection ? CPersist::SearchAndReplace(connection, m_retired, m_substitute, error, m_kind, 0)
-                       : 1;
-        if (result != 0)
+        std::vector<CPersist::CReplacementPlace> places;
+        const int result = connection ? CPersist::SearchAndReplace(connection, m_retired, m_substitute, error,
+                                                                   m_kind, 0, &places)
+                                      : 1;
+        if (result != 0) {
             GetApplicationServices().ReportError("replace a retired item",
                                                  "The substitute could not be put in "
                                                  "place of the retired item in the database.",
                                                  error, 1);
+        } else {
+            // Documents whose amounts no weight converts keep the retired item:
+            // the user must hear which.
+            std::string left;
+            for (const CPersist::CReplacementPlace& place : places) {
+                if (!place.replaceable)
+                    left += (left.empty() ? "" : ", ") + place.name + " (" + place.blockingMeasure + ")";
+            }
+            if (!left.empty())
+                GetApplicationServices().ReportError(
+                    "replace a retired item",
+                    "The substitute has no weight for the measure these documents use the retired item in, "
+                    "and the amount cannot be converted to grams; they keep the retired item: " +
+                        left + ".",
+                    std::string(), 1);
+        }
     }
     EndDialog(mfc::IDOK);
 }

@@ -271,10 +271,15 @@ TEST_P(ModifyDatabaseSheet, GroupsAreAddedRenamedAndRemovedUnderTheirFolders)
         EXPECT_EQ(tree->currentItem()->text(0), "Our rye group");
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo WHERE Name = 'Our rye group'"), 1);
 
-        // Removing the folder takes its group and the group's membership.
+        // Removing the folder takes its group and the group's membership: the
+        // question says how many foods lose it.
         Select(tree, folder);
         answer = mfc::IDNO;
+        messages.clear();
         page.OnRemoveGroup();
+        EXPECT_EQ(messages,
+                  (std::vector<std::string>{"Are you sure you want to delete the selected item(s)?\n\n1 "
+                                            "food belongs to it and will lose the membership."}));
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo WHERE GroupKey >= 2000000"), 2);
         answer = mfc::IDYES;
         page.OnRemoveGroup();
@@ -448,6 +453,13 @@ TEST_P(ModifyDatabaseSheet, SuppliersAndProductsListsFollowTheirChanges)
             EXPECT_EQ(list->item(0)->text(), "<NONE>");
             list->setCurrentRow(1);
             EXPECT_FALSE(page.EditButton()->isEnabled()) << "the maker's record";
+            // A name of blanks is refused, as every other name.
+            AnswerName(c.dialog, "IDC_MDB_NAME", "   ");
+            page.OnNew();
+            EXPECT_EQ(list->count(), 2);
+            EXPECT_EQ(messages, (std::vector<std::string>{std::string("Error in ") +
+                                                          (c.page == 2 ? "supplier" : "product") + " data"}));
+            messages.clear();
             AnswerName(c.dialog, "IDC_MDB_NAME", "Ours");
             page.OnNew();
             EXPECT_EQ(N(c.count), 1);
@@ -460,11 +472,22 @@ TEST_P(ModifyDatabaseSheet, SuppliersAndProductsListsFollowTheirChanges)
             EXPECT_TRUE(page.RemoveButton()->isEnabled());
             list->item(1)->setSelected(true);
             EXPECT_TRUE(page.RemoveButton()->isEnabled()) << "a second selection keeps the state";
+            // Remove asks first, as the other pages do: No keeps everything.
+            answer = mfc::IDNO;
+            page.OnRemove();
+            EXPECT_EQ(N(c.count), 1);
+            answer = mfc::IDYES;
+            list->clearSelection();
+            ours = list->findItems("Ours", Qt::MatchExactly).front();
+            ours->setSelected(true);
+            list->item(1)->setSelected(true);
             page.OnRemove();
             EXPECT_EQ(N(c.count), 0);
+            const std::string asked = "Are you sure you want to delete the selected item(s)?";
             EXPECT_EQ(messages,
-                      (std::vector<std::string>{"Maker " + std::string(c.page == 2 ? "supplier" : "product") +
-                                                " was created by Ulvo and can't be deleted"}));
+                      (std::vector<std::string>{asked, asked,
+                                                "Maker " + std::string(c.page == 2 ? "supplier" : "product") +
+                                                    " was created by Ulvo and can't be deleted"}));
             EXPECT_EQ(list->count(), 2);
             sheet.PressButton(mfc::PSBTN_CANCEL);
         });
@@ -560,9 +583,24 @@ TEST_P(ModifyDatabaseSheet, UserNutrientsAreAddedAndRemovedUnlessInUse)
         EXPECT_EQ(messages[1].rfind("The item \"Lutein\" is used by 1 other record(s).", 0), 0U);
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE IsUserCreated = TRUE"), 1);
 
+        // A carrot holds a value for it: the question says so, and No keeps both.
         Exec(L"DELETE FROM SupplementLabelItem");
-        list->item(0)->setSelected(true);
-        page.OnRemove();
+        Exec(L"INSERT INTO BaseFoodName (PrimaryKey, NutrientRefNum, Description, Type) VALUES (6, 60, "
+             L"'carrot', 4)");
+        Exec(L"INSERT INTO BaseFoodNutrientData (NutrientRefNum, NutrientKey, NutrientValue) VALUES (60, ?, "
+             L"2)",
+             {Variant::FromI4(key)});
+        for (const int reply : {mfc::IDNO, mfc::IDYES}) {
+            messages.clear();
+            answer = reply;
+            list->item(0)->setSelected(true);
+            page.OnRemove();
+            ASSERT_EQ(messages.size(), 1U);
+            EXPECT_EQ(messages[0],
+                      "\"Lutein\" is held by 1 food that has a value for it. Deleting the nutrient "
+                      "deletes these values for good.\n\nDo you want to delete it?");
+            EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData"), reply == mfc::IDNO ? 1 : 0);
+        }
         EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE IsUserCreated = TRUE"), 0);
         EXPECT_EQ(list->count(), 0);
         sheet.PressButton(mfc::PSBTN_CANCEL);
@@ -587,7 +625,8 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceChangesExactlyTheRecipesThatUseTheFo
         int recipe;
         int item;
         const wchar_t* name;
-    } rows[] = {{10, 1, L"flour"}, {10, 3, L"water"}, {11, 1, L"flour"}, {12, 3, L"water"}};
+    } rows[] = {
+        {10, 1, L"flour"}, {10, 1, L"flour"}, {10, 3, L"water"}, {11, 1, L"flour"}, {12, 3, L"water"}};
     int row = 1;
     for (const auto& r : rows) {
         Exec(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, ItemDataType, "
@@ -633,12 +672,96 @@ TEST_P(ModifyDatabaseSheet, SearchAndReplaceChangesExactlyTheRecipesThatUseTheFo
     dialog.DoModal();
     ASSERT_EQ(messages.size(), 3U);
     EXPECT_EQ(messages[0], "This will replace \"flour\" with \"rye flour\" in 2 documents, continue?");
-    EXPECT_EQ(messages[2], "Search and Replace successful!");
+    // Bread holds flour twice: the question and the result count recipes.
+    EXPECT_EQ(messages[2],
+              "Search and Replace successful!\n\n\"rye flour\" replaced \"flour\" in 2 documents: "
+              "bread, cake.");
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 2 AND ItemName = 'rye flour' AND "
                 L"ItemUlvoCode = 102 AND RecipeKey IN (10, 11)"),
-              2);
+              3);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 1"), 0);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE ItemKey = 3"), 2) << "the other rows stay";
+}
+
+// Butter (1) is used by the pat in toast (10) and scones (11); margarine (2)
+// has no pat. Toast's butter weighs 5 g a pat and turns into grams; scones
+// use a stick butter gives no weight for, so they are named, left whole,
+// and the user is asked before the rest is replaced.
+TEST_P(ModifyDatabaseSheet, SearchAndReplaceNamesTheRecipesItCannotConvertAndLeavesThem)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    Exec(L"INSERT INTO UMeasureInfo (MeasureKey, Name, Type, ConversionFactor) VALUES (8, 'gram', 1, 1), "
+         L"(2100, 'pat', 3, 1), (2101, 'stick', 3, 1)");
+    Exec(L"INSERT INTO BaseFoodName (PrimaryKey, Description, UlvoCode, Type) VALUES (1, 'butter', 101, 4), "
+         L"(2, 'margarine', 102, 4), (10, 'toast', 0, 2), (11, 'scones', 0, 2)");
+    Exec(L"INSERT INTO BaseFoodMeasure (PrimaryKey, YieldKey, Quantity, MeasureKey, Weight) VALUES (1, 1, 1, "
+         L"2100, 5)");
+    Exec(L"INSERT INTO Recipe (RecipeKey) VALUES (10), (11)");
+    Exec(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemUlvoCode, ItemDataType, "
+         L"ItemYieldKey, ItemKey, Quantity, MeasureKey) VALUES (1, 10, 'butter', 101, 1, 1, 1, 2, 2100), "
+         L"(2, 11, 'butter', 101, 1, 1, 1, 1, 2101)");
+    const std::string left = "\"margarine\" has no weight for the measure these documents use \"butter\" in, "
+                             "and the amount cannot be converted to grams; they are left unchanged: scones "
+                             "(stick).";
+    const struct
+    {
+        int firstAnswer;
+        std::vector<std::string> said;
+        long toastKey;
+    } cases[] = {
+        {mfc::IDNO, {left + "\n\nReplace it in the other 1 documents?"}, 1},
+        {mfc::IDYES,
+         {left + "\n\nReplace it in the other 1 documents?",
+          "This will replace \"butter\" with \"margarine\" in 1 documents, continue?",
+          "These changes are irreversible. Are you sure you wish to make these changes?",
+          "Search and Replace successful!\n\n\"margarine\" replaced \"butter\" in 1 documents: toast.\n1 "
+          "amount "
+          "was converted to grams, in a measure the new item lacks.\n\nLeft unchanged, since no weight "
+          "converts the measure: scones (stick)."},
+         2},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        CSearchAndReplaceDialog dialog(nullptr, conn_);
+        dialog.SetSelector(
+            [&](const std::string& text, const CSelectionCriteria&, int& key, int& yieldKey, int& dataType) {
+                key = text == "margarine" ? 2 : 1;
+                yieldKey = 1;
+                dataType = 1;
+                return true;
+            });
+        actions[IDD_SEARCH_AND_REPLACE] = [&](mfc::CDialog&) {
+            dialog.OnSearchFor();
+            Child<QLineEdit>(&dialog, "IDC_SNR_REPLACE_TEXT")->setText("margarine");
+            dialog.OnSearchReplaceWith();
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                // The texts are wrapped for the box; the words are what count.
+                std::string text = request.text;
+                for (std::size_t at = 0; (at = text.find(" \n", at)) != std::string::npos;)
+                    text.erase(at + 1, 1);
+                messages.push_back(text);
+                return messages.size() == 1 ? c.firstAnswer : mfc::IDYES;
+            });
+            dialog.OnOK();
+            if (c.firstAnswer == mfc::IDNO) {
+                EXPECT_EQ(dialog.GetModalResult(), -1) << "still open";
+                dialog.EndDialog(mfc::IDCANCEL);
+            }
+        };
+        dialog.DoModal();
+        EXPECT_EQ(messages, c.said);
+        EXPECT_EQ(
+            N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = 11 AND ItemKey = 1 AND MeasureKey "
+              L"= 2101"),
+            1)
+            << "scones stay as they were";
+        const long toast = c.toastKey;
+        EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = 10 AND ItemKey = " +
+                    std::to_wstring(toast) + (toast == 2 ? L" AND MeasureKey = 8 AND Quantity = 10" : L"")),
+                  1);
+    }
 }
 
 TEST_P(ModifyDatabaseSheet, SearchAndReplaceRefusesCyclesAndStopsOnNo)

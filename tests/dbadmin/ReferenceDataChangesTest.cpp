@@ -1,13 +1,20 @@
 // The Modify Database changes on both backends: each record kind added,
 // renamed and removed; shipped records refused; removals take what hangs
 // below and the memberships with them, all or nothing; a nutrient still on a
-// supplement label stays.
+// supplement label stays, and its values go only as far as the user was
+// told; a change to what another program copy removed is refused.
 
 #include "dbadmin/ReferenceDataChanges.h"
 
 #include "tests/dbadmin/SecurityTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 
 using ado::Variant;
 using korvana::test::Backend;
@@ -282,11 +289,33 @@ TEST_P(ReferenceDataChanges, UserNutrientsInUseOnSupplementLabelsStay)
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = ?", {key}), 1);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData"), 1);
 
+    // Off the supplement labels, its values still stand: two foods share the
+    // values of reference 100 (100 and 201), and label 200 lists it. A removal the user was
+    // not told about (or told less) removes nothing.
     conn_->Execute(L"DELETE FROM SupplementLabelItem");
+    conn_->Execute(L"UPDATE BaseFoodName SET NutrientRefNum = 100 WHERE PrimaryKey = 201");
+    conn_->Execute(L"INSERT INTO LabelOptionNutrient (PrimaryKey, NutrientKey) VALUES (200, ?)", {Int(key)});
+    dbadmin::CNutrientHolders holders;
+    ASSERT_EQ(dbadmin::GetNutrientHolders(conn_, key, holders, error), 0) << error;
+    EXPECT_EQ(holders, (dbadmin::CNutrientHolders{2, 1}));
+    EXPECT_EQ(
+        dbadmin::NutrientRemovalQuestion(nutrient.GetName(), holders),
+        "\"Lutein and zeaxanthin\" is held by 2 foods that have values for it and by 1 label that lists "
+        "it. Deleting the nutrient deletes these values for good.\n\nDo you want to delete it?");
+    for (const dbadmin::CNutrientHolders& told :
+         {dbadmin::CNutrientHolders{}, dbadmin::CNutrientHolders{1, 1}}) {
+        error.clear();
+        EXPECT_EQ(dbadmin::RemoveUserNutrient(conn_, nutrient, error, told), 4);
+        EXPECT_NE(error.find("nothing was deleted"), std::string::npos) << error;
+        EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = ?", {key}), 1);
+        EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData"), 1);
+        EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM LabelOptionNutrient"), 1);
+    }
     error.clear();
-    ASSERT_EQ(dbadmin::RemoveUserNutrient(conn_, nutrient, error), 0) << error;
+    ASSERT_EQ(dbadmin::RemoveUserNutrient(conn_, nutrient, error, holders), 0) << error;
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = ?", {key}), 0);
-    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData"), 0) << "its values go with it";
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM BaseFoodNutrientData"), 0) << "its values go with it, as told";
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM LabelOptionNutrient"), 0) << "no label names a nutrient gone";
 
     CNutrientInfo shipped;
     shipped.SetNutrientKey(0);
@@ -297,6 +326,112 @@ TEST_P(ReferenceDataChanges, UserNutrientsInUseOnSupplementLabelsStay)
     EXPECT_NE(dbadmin::SaveUserNutrient(conn_, shipped, error), 0);
     EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo WHERE NutrientKey = 0 AND IsUserCreated = TRUE"),
               0);
+}
+
+// Two program copies on one database: copy A changes the records on a
+// connection (and thread) of its own after copy B's window showed them; B's
+// change is then refused as changed by another user, and stores nothing.
+TEST_P(ReferenceDataChanges, ChangesToWhatAnotherCopyRemovedAreRefused)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    // What both windows showed: a user folder with a group, a HACCP folder,
+    // a supplier, a product and a nutrient.
+    std::string error;
+    CBaseFoodGroupInfo folder(-1, "Our folder", true, 2);
+    CBaseFoodGroupInfo group(-1, "Our group", false, 2);
+    CHACCPInfo checks(-1, "Our checks", true, 1);
+    CSupplierInfo supplier(-1, "Our supplier");
+    CProductInfo product(-1, "Our product");
+    CNutrientInfo nutrient;
+    nutrient.SetNutrientKey(-1);
+    nutrient.SetName("Lutein");
+    nutrient.SetPrimaryGroup(60003);
+    ASSERT_EQ(dbadmin::SaveGroup(conn_, folder, error), 0) << error;
+    group.SetParentKey(folder.GetKey());
+    ASSERT_EQ(dbadmin::SaveGroup(conn_, group, error), 0) << error;
+    ASSERT_EQ(dbadmin::SaveHACCP(conn_, checks, error), 0) << error;
+    ASSERT_EQ(dbadmin::SaveSupplier(conn_, supplier, error), 0) << error;
+    ASSERT_EQ(dbadmin::SaveProduct(conn_, product, error), 0) << error;
+    ASSERT_EQ(dbadmin::SaveUserNutrient(conn_, nutrient, error), 0) << error;
+    const long groupCount = N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo");
+
+    // Copy A removes every one of them.
+    std::string failure;
+    std::thread copyA([&] {
+        try {
+            _ConnectionPtr other = Database().Connect();
+            std::string otherError;
+            std::unique_ptr<CTreeItemInfo> child =
+                std::make_unique<CBaseFoodGroupInfo>(group.GetKey(), group.GetName(), false, 2);
+            CBaseFoodGroupInfo branch(folder.GetKey(), folder.GetName(), true, 2);
+            branch.AddChild(child);
+            const int results[] = {dbadmin::RemoveGroupTree(other, branch, otherError),
+                                   dbadmin::RemoveHACCPTree(other, checks, otherError),
+                                   dbadmin::RemoveSupplier(other, supplier, otherError),
+                                   dbadmin::RemoveProduct(other, product, otherError),
+                                   dbadmin::RemoveUserNutrient(other, nutrient, otherError)};
+            for (int result : results) {
+                if (result != 0) {
+                    failure += otherError;
+                }
+            }
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    copyA.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), groupCount - 2);
+
+    // Copy B goes on with what its window still shows.
+    CBaseFoodGroupInfo underRemoved(-1, "Under the removed folder", false, 2);
+    underRemoved.SetParentKey(folder.GetKey());
+    CHACCPInfo underRemovedCheck(-1, "Probe", false, 1);
+    underRemovedCheck.SetParentKey(checks.GetKey());
+    group.SetName("Renamed group");
+    supplier.SetName("Renamed supplier");
+    product.SetName("Renamed product");
+    nutrient.SetName("Lutein renamed");
+    const struct
+    {
+        const char* change;
+        std::function<int(std::string&)> run;
+    } changes[] = {
+        {"new group under the removed folder",
+         [&](std::string& e) { return dbadmin::SaveGroup(conn_, underRemoved, e); }},
+        {"renamed removed group", [&](std::string& e) { return dbadmin::SaveGroup(conn_, group, e); }},
+        {"removed removed folder",
+         [&](std::string& e) { return dbadmin::RemoveGroupTree(conn_, folder, e); }},
+        {"new HACCP under the removed folder",
+         [&](std::string& e) { return dbadmin::SaveHACCP(conn_, underRemovedCheck, e); }},
+        {"removed removed HACCP", [&](std::string& e) { return dbadmin::RemoveHACCPTree(conn_, checks, e); }},
+        {"renamed removed supplier",
+         [&](std::string& e) { return dbadmin::SaveSupplier(conn_, supplier, e); }},
+        {"removed removed supplier",
+         [&](std::string& e) { return dbadmin::RemoveSupplier(conn_, supplier, e); }},
+        {"renamed removed product", [&](std::string& e) { return dbadmin::SaveProduct(conn_, product, e); }},
+        {"removed removed product",
+         [&](std::string& e) { return dbadmin::RemoveProduct(conn_, product, e); }},
+        {"renamed removed nutrient",
+         [&](std::string& e) { return dbadmin::SaveUserNutrient(conn_, nutrient, e); }},
+        {"removed removed nutrient",
+         [&](std::string& e) { return dbadmin::RemoveUserNutrient(conn_, nutrient, e); }},
+    };
+    for (const auto& c : changes) {
+        std::string said;
+        EXPECT_EQ(c.run(said), dbadmin::kChangedByAnotherUser) << c.change << ": " << said;
+        EXPECT_EQ(said, dbadmin::kChangedByAnotherUserText) << c.change;
+    }
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo"), groupCount - 2) << "nothing re-created";
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupTree WHERE ParentKey = ?", {folder.GetKey()}), 0)
+        << "no group hangs under a folder that is gone";
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM URecipeHACCPInfo"), 0);
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM URecipeHACCPTree"), 0);
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM Supplier"), 0);
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM ProductCode"), 0);
+    EXPECT_EQ(N(L"SELECT COUNT(*) AS N FROM UNutrientInfo"), 0);
 }
 
 TEST(NutrientInUseText, ListsFiveNamesAndCountsTheRest)

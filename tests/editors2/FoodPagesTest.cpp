@@ -226,6 +226,15 @@ protected:
         services_.preferences = &preferences_;
         services_.itemPermission = [](_ConnectionPtr, long) { return 2; };
     }
+    // The statement key the food's stored row links.
+    std::int64_t StoredLink()
+    {
+        _RecordsetPtr rs = conn_->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE PrimaryKey = ?",
+                                        {ado::Variant::FromI4(food_->GetKey())});
+        std::int64_t linked = -1;
+        rs->GetValue(L"IngStmtKey").ToInt64(linked);
+        return linked;
+    }
     std::unique_ptr<CBaseFoodInterface> food_;
     CStatementServices services_;
 };
@@ -305,11 +314,56 @@ TEST_P(StatementPageTest, SelectLinksTheChosenStatementAndShowsIt)
     mfc::SetDialogRunner({});
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_EQ(food_->GetIngredientStatementKey(), 60);
-    _RecordsetPtr rs = conn_->Query(L"SELECT IngStmtKey FROM BaseFoodName WHERE PrimaryKey = ?",
-                                    {ado::Variant::FromI4(food_->GetKey())});
-    std::int64_t linked = -1;
-    rs->GetValue(L"IngStmtKey").ToInt64(linked);
-    EXPECT_EQ(linked, 60) << "the food's stored row links the chosen statement";
+    EXPECT_EQ(StoredLink(), 50) << "the stored row waits for the item's save";
+    std::string error;
+    ASSERT_EQ(food_->SaveToDB(conn_, error), 0) << error;
+    EXPECT_EQ(StoredLink(), 60) << "the save links the chosen statement";
+}
+
+// Select and Clear (and Edit, through the same commands) change the working
+// copy only: leaving the editor without saving keeps the stored link.
+TEST_P(StatementPageTest, NothingIsStoredBeforeTheItemIsSaved)
+{
+    conn_->Execute(L"INSERT INTO BaseFoodIngredientStatement (IngStmtKey, LanguageEnum, IngStmtAltName, "
+                   L"IngStmtText, UserAdded) VALUES (?, 1, ?, ?, ?)",
+                   {ado::Variant::FromI4(60), ado::Variant::FromString(L"Muesli"),
+                    ado::Variant::FromString(L"Oats, nuts"), ado::Variant::FromBool(true)});
+    const struct
+    {
+        const char* button;
+        long workingKey;
+    } cases[] = {{"IDC_STATEMENT_PAGE_CLEAR", -1}, {"IDC_STATEMENT_PAGE_SELECT", 60}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CBaseFoodInterface> working = food_->Clone();
+        ASSERT_TRUE(working);
+        CIngredientIngrStmtPage page(false, 0, working.get(), services_);
+        mfc::CPropertySheet sheet("Edit Ingredient");
+        sheet.AddPage(&page);
+        answer_ = mfc::IDYES;
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            if (&dialog == &sheet) {
+                page.findChild<QPushButton*>(c.button)->click();
+                EXPECT_TRUE(page.IsModified()) << c.button;
+                sheet.PressButton(mfc::PSBTN_CANCEL);
+                return;
+            }
+            auto* list = dialog.findChild<QTreeWidget*>("IDC_IS_LIST");
+            ASSERT_NE(list, nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                if (StatementRowKey(list->topLevelItem(i)) == 60) {
+                    const QPoint at = list->visualItemRect(list->topLevelItem(i)).center();
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                }
+            }
+        });
+        sheet.DoModal();
+        mfc::SetDialogRunner({});
+        EXPECT_EQ(working->GetIngredientStatementKey() > 0 ? working->GetIngredientStatementKey() : -1,
+                  c.workingKey)
+            << c.button;
+        EXPECT_EQ(StoredLink(), 50) << c.button << ": the stored link is kept";
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(FoodPagesTest);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <thread>
+#include <vector>
 
 using korvana::test::BackendTest;
 
@@ -388,6 +390,95 @@ TEST_P(SearchAndReplaceTest, CountsThenReplacesExactlyTheMatchingRows)
     EXPECT_EQ(CPersist::SearchAndReplace(conn_, Item(1001, 1), Item(1002, 1), error, 7, 3000001), 0);
     EXPECT_EQ(Count(L"SELECT * FROM MealItem WHERE ItemKey = 1002"), 1);
     EXPECT_EQ(error, "");
+}
+
+// Butter (1101) weighs a pat and a tablespoon, and has a stick without a
+// weight; margarine (1102) weighs only a tablespoon. Every item must stay
+// weighable after margarine replaces butter.
+TEST_P(SearchAndReplaceTest, KeepsEveryItemWeighableOrLeavesTheRecipeAsItWas)
+{
+    conn_->Execute(
+        L"INSERT INTO UMeasureInfo (MeasureKey, Name, Type, ConversionFactor) VALUES (8, 'gram', 1, "
+        L"1), (2, 'tablespoon', 2, 14.8), (3, 'cup', 2, 236.8), (99, 'whole item', 3, 1), (2100, "
+        L"'pat', 3, 1), (2101, 'stick', 3, 1)");
+    for (long key : {1101L, 1102L, 2000011L, 2000012L, 2000013L})
+        conn_->Execute(
+            L"INSERT INTO BaseFoodName (PrimaryKey, Description) VALUES (?, ?)",
+            {ado::Variant::FromI4(key), ado::Variant::FromString(L"food " + std::to_wstring(key))});
+    for (long key : {2000011L, 2000012L, 2000013L})
+        conn_->Execute(L"INSERT INTO Recipe (RecipeKey) VALUES (?)", {ado::Variant::FromI4(key)});
+    conn_->Execute(L"INSERT INTO BaseFoodMeasure (PrimaryKey, YieldKey, Quantity, MeasureKey, Weight) VALUES "
+                   L"(1101, 1, 2, 2100, 10), (1101, 1, 1, 2, 14.2), (1101, 1, 1, 2101, -1), "
+                   L"(1102, 1, 1, 2, 14.4)");
+    const struct
+    {
+        long recipe;
+        double quantity;
+        const wchar_t* text;
+        long measure;
+        long keyAfter;
+        double quantityAfter;
+        long measureAfter;
+    } rows[] = {
+        {2000011, 2, L"", 2100, 1102, 10, 8},         // a pat margarine lacks: through grams
+        {2000011, 1, L"", 3, 1102, 1, 3},             // a cup: margarine weighs volumes too
+        {2000011, 100, L"", 8, 1102, 100, 8},         // grams stay grams
+        {2000011, 1, L"", 99, 1102, 1, 99},           // the whole item weighs itself
+        {2000012, 1.5, L"1 1/2", 2100, 1102, 7.5, 8}, // the typed amount is the one converted
+        {2000013, 1, L"", 2101, 1101, 1, 2101},       // butter gives no weight for its stick...
+        {2000013, 3, L"", 2100, 1101, 3, 2100},       // ...so the whole recipe stays as it was
+    };
+    for (const auto& row : rows) {
+        conn_->Execute(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemKey, ItemYieldKey, ItemName, "
+                       L"Quantity, QuantityText, MeasureKey) VALUES (?, ?, 1101, 1, 'butter', ?, ?, ?)",
+                       {ado::Variant::FromI4(++itemKey_), ado::Variant::FromI4(row.recipe),
+                        ado::Variant::FromR8(row.quantity), ado::Variant::FromString(row.text),
+                        ado::Variant::FromI4(row.measure)});
+    }
+    const CReplaceItemInfo butter = Item(1101, 1, "butter");
+    const CReplaceItemInfo margarine = Item(1102, 1, "margarine");
+    auto check = [](const std::vector<CPersist::CReplacementPlace>& places) {
+        ASSERT_EQ(places.size(), 3U);
+        EXPECT_EQ(places[0].containerKey, 2000011);
+        EXPECT_EQ(places[0].name, "food 2000011");
+        EXPECT_EQ(places[0].rows, 4);
+        EXPECT_EQ(places[0].rowsInGrams, 1);
+        EXPECT_TRUE(places[0].replaceable);
+        EXPECT_EQ(places[1].rowsInGrams, 1);
+        EXPECT_TRUE(places[1].replaceable);
+        EXPECT_EQ(places[2].containerKey, 2000013);
+        EXPECT_FALSE(places[2].replaceable);
+        EXPECT_EQ(places[2].blockingMeasure, "stick");
+    };
+    std::string error;
+    std::vector<CPersist::CReplacementPlace> planned;
+    ASSERT_EQ(CPersist::GetReplacementPlaces(conn_, butter, margarine, 2, 0, planned, error), 0) << error;
+    check(planned);
+    std::vector<CPersist::CReplacementPlace> done;
+    ASSERT_EQ(CPersist::SearchAndReplace(conn_, butter, margarine, error, 2, 0, &done), 0) << error;
+    check(done);
+
+    _RecordsetPtr rs = conn_->Query(
+        L"SELECT ItemKey, Quantity, QuantityText, MeasureKey FROM RecipeItem WHERE RecipeKey >= 2000011 "
+        L"ORDER BY RecipeItemKey");
+    for (const auto& row : rows) {
+        ASSERT_FALSE(rs->GetEndOfFile());
+        std::int64_t key = 0;
+        std::int64_t measure = 0;
+        double quantity = 0;
+        rs->GetValue(L"ItemKey").ToInt64(key);
+        rs->GetValue(L"MeasureKey").ToInt64(measure);
+        rs->GetValue(L"Quantity").ToDouble(quantity);
+        EXPECT_EQ(key, row.keyAfter) << row.recipe << " " << row.measure;
+        EXPECT_EQ(measure, row.measureAfter) << row.recipe << " " << row.measure;
+        EXPECT_NEAR(quantity, row.quantityAfter, 1e-9) << row.recipe << " " << row.measure;
+        if (measure == 8 && row.measure != 8) {
+            EXPECT_TRUE(rs->GetValue(L"QuantityText").IsEmptyOrNull() ||
+                        rs->GetValue(L"QuantityText").String().empty())
+                << "the typed fraction no longer reads as grams";
+        }
+        rs->MoveNext();
+    }
 }
 
 TEST_P(SearchAndReplaceTest, RefusesAReplacementThatWouldContainItself)
