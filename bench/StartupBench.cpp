@@ -1,5 +1,6 @@
 // Start-up to the main window shown, on a full database, beside the floor of
-// opening the same database file and reading its version row. Run with the
+// a bare main window shown that opens the same database file and reads its
+// version row (and that reading alone). Run with the
 // path of a database that tools/korvana-db created (the program's default
 // database is one):
 //   korvana_bench_startup PATH/TO/Korvana.db
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -64,7 +67,33 @@ void BM_OpenDatabaseAndReadVersion(benchmark::State& state)
     }
 }
 
+// The floor: a bare main window on screen that opened the database and
+// shows its version, closed again (untimed) as the user closes it.
+void BM_BareMainWindowOpeningTheDatabase(benchmark::State& state)
+{
+    const std::wstring text = ado::ConnectionString::Compose(
+        {{L"Provider", L"SQLite"}, {L"Data Source", QString::fromStdString(g_database).toStdWString()}});
+    for (auto _ : state) {
+        auto* window = new QMainWindow;
+        _ConnectionPtr connection = ado::Connection::Create();
+        connection->Open(text);
+        _RecordsetPtr rs = connection->Query(L"SELECT StructureVersion FROM UDatabaseVersion", {});
+        window->setCentralWidget(
+            new QLabel(QString::fromStdWString(rs->GetValue(L"StructureVersion").String())));
+        window->resize(1200, 800);
+        window->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window->isVisible());
+        state.PauseTiming();
+        connection->Close();
+        window->close();
+        delete window;
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_StartupToMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareMainWindowOpeningTheDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenDatabaseAndReadVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

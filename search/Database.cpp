@@ -10,12 +10,18 @@
 #include "refdata/records/BasicNutrientList.h"
 #include "refdata/records/NutrientLoading.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kGramWeightKey = 1001;
 constexpr int kMaxUlvoCodeLength = 7;
+// Nutrient sets whose values one read asks for (a bound parameter each).
+constexpr std::size_t kNutrientSetsPerRead = 500;
 const char* const kNoRecords = "No records returned.";
 
 // The leading decimal integer of a text (blanks skipped), 0 when it has none.
@@ -333,6 +339,25 @@ bool CDatabase::ReadProxyRows(_RecordsetPtr recordset, CProxyBaseFoodList* resul
 bool CDatabase::FillProxyList(_RecordsetPtr recordset, _ConnectionPtr connection, CProxyBaseFoodList* results,
                               const CNutrientSearchCriterionList* nutrients, bool* truncated)
 {
+    // With nutrient conditions the items wait for their values, which are
+    // read for all of them at once (a read per item made a long list slow).
+    std::vector<CProxyBaseFood> waiting;
+    const auto finish = [&](CProxyBaseFood& item) {
+        if (nutrients != nullptr)
+            waiting.push_back(item);
+        else if (!item.GetName().empty())
+            results->Add(item);
+    };
+    const auto addWaiting = [&] {
+        if (waiting.empty())
+            return;
+        LoadProxyNutrientValues(connection, waiting, nutrients);
+        for (const CProxyBaseFood& item : waiting) {
+            if (!item.GetName().empty())
+                results->Add(item);
+        }
+        waiting.clear();
+    };
     try {
         const long rowCount = recordset->GetRecordCount();
         const int limit = m_criteria.GetSearchLimit();
@@ -363,8 +388,7 @@ bool CDatabase::FillProxyList(_RecordsetPtr recordset, _ConnectionPtr connection
 
             if (primaryKey != currentKey || currentKey == -1) {
                 if (currentKey >= 0) {
-                    if (!work.GetName().empty())
-                        results->Add(work);
+                    finish(work);
                     work.Clear();
                 }
                 work.SetItemKey(CItemKey(static_cast<int>(primaryKey), static_cast<int>(yieldKey), dataType));
@@ -376,10 +400,6 @@ bool CDatabase::FillProxyList(_RecordsetPtr recordset, _ConnectionPtr connection
                 work.SetUserCode(userCode);
                 work.SetProductName(productKey != -1 && productKey != 0 ? productName : std::string());
                 work.SetSupplierName(supplierKey != -1 && supplierKey != 0 ? supplierName : std::string());
-                if (nutrients != nullptr) {
-                    std::string ignored;
-                    LoadProxyNutrientValues(connection, ignored, work, nutrients);
-                }
                 currentKey = primaryKey;
             } else {
                 work.AddYield(CYieldInfo(static_cast<int>(yieldKey), yieldName));
@@ -387,38 +407,78 @@ bool CDatabase::FillProxyList(_RecordsetPtr recordset, _ConnectionPtr connection
             ++rowsRead;
             recordset->MoveNext();
         }
-        if (currentKey >= 0 && !work.GetName().empty())
-            results->Add(work);
+        if (currentKey >= 0)
+            finish(work);
+        addWaiting();
         *truncated = rowCount > rowsRead;
         return true;
     } catch (...) {
         SetErrorMessage(FailureText());
+        // The items read before the failure are kept, with their values.
+        addWaiting();
         *truncated = false;
         return false;
     }
 }
 
-int CDatabase::LoadProxyNutrientValues(_ConnectionPtr connection, std::string& error, CProxyBaseFood& proxy,
-                                       const CNutrientSearchCriterionList* nutrients)
+void CDatabase::LoadProxyNutrientValues(_ConnectionPtr connection, std::vector<CProxyBaseFood>& items,
+                                        const CNutrientSearchCriterionList* nutrients)
 {
-    CBasicNutrientList list;
-    list.CreateEntries();
-    list.AddValue(kGramWeightKey, -1);
+    // The gram weight, then the conditions' nutrients that are stored (a
+    // computed one has no stored value).
+    CBasicNutrientList wanted;
+    wanted.CreateEntries();
+    wanted.AddValue(kGramWeightKey, -1);
     for (int i = 0; nutrients != nullptr && i < nutrients->GetCount(); ++i) {
         const int key = nutrients->GetNutrientKeyAt(i);
-        if (!list.HasKey(key))
-            list.AddValue(key, -1);
+        if (!wanted.HasKey(key))
+            wanted.AddValue(key, -1);
     }
-    const int result =
-        CPersist::LoadNutrients(connection, error, list, proxy.GetNutrientRefNum(), proxy.IsUlvoItem());
-    if (result != 0)
-        return result;
-    const int gramIndex = list.IndexOf(kGramWeightKey);
-    proxy.SetGramWeight(gramIndex >= 0 ? list.GetAt(gramIndex)->GetValue() : -1);
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const CNutrientValueEntry* entry = list.GetAt(i);
-        if (entry->GetKey() != kGramWeightKey)
-            proxy.AddNutrientValue(entry->GetKey(), entry->GetValue());
+    std::vector<int> sets;
+    for (const CProxyBaseFood& item : items)
+        sets.push_back(item.GetNutrientRefNum());
+    std::sort(sets.begin(), sets.end());
+    sets.erase(std::unique(sets.begin(), sets.end()), sets.end());
+    // The rows of each set in the order of their keys.
+    std::map<int, std::vector<std::pair<long, double>>> stored;
+    try {
+        for (std::size_t first = 0; first < sets.size(); first += kNutrientSetsPerRead) {
+            std::string list;
+            for (std::size_t i = first; i < std::min(sets.size(), first + kNutrientSetsPerRead); ++i)
+                list += (i == first ? "" : ",") + std::to_string(sets[i]);
+            const CSearchParameterList parameters =
+                search::NutrientValuesParameters(list, wanted.GetKeyListText());
+            _RecordsetPtr rs =
+                Execute(connection, search::kNutrientValues, parameters, m_criteria.GetCommandTimeout());
+            for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+                long set = -1;
+                long key = -1;
+                double value = -1.0;
+                daxLayer::GetField(rs, L"NutrientRefNum", set, -1L);
+                daxLayer::GetField(rs, L"NutrientKey", key, -1L);
+                daxLayer::GetField(rs, L"NutrientValue", value, -1.0);
+                stored[static_cast<int>(set)].emplace_back(key, value);
+            }
+        }
+    } catch (...) {
+        // The items are listed without their values, as a failed read of
+        // one item's values left it.
+        return;
     }
-    return result;
+    for (CProxyBaseFood& item : items) {
+        CBasicNutrientList list;
+        list.CreateEntries();
+        const auto rows = stored.find(item.GetNutrientRefNum());
+        if (rows != stored.end()) {
+            for (const auto& [key, value] : rows->second)
+                CPersist::SetStoredNutrientValue(list, key, value, item.IsUlvoItem());
+        }
+        const int gramIndex = list.IndexOf(kGramWeightKey);
+        item.SetGramWeight(gramIndex >= 0 ? list.GetAt(gramIndex)->GetValue() : -1);
+        for (int i = 0; i < list.GetCount(); ++i) {
+            const CNutrientValueEntry* entry = list.GetAt(i);
+            if (entry->GetKey() != kGramWeightKey)
+                item.AddNutrientValue(entry->GetKey(), entry->GetValue());
+        }
+    }
 }

@@ -13,6 +13,7 @@
 #include "search/SearchParameters.h"
 
 #include <string>
+#include <vector>
 
 class CDatabase
 {
@@ -68,8 +69,11 @@ public:
     bool FillProxyList(_RecordsetPtr recordset, _ConnectionPtr connection, CProxyBaseFoodList* results,
                        const CNutrientSearchCriterionList* nutrients, bool* truncated);
     bool ReadProxyRows(_RecordsetPtr recordset, CProxyBaseFoodList* results, bool* truncated);
-    int LoadProxyNutrientValues(_ConnectionPtr connection, std::string& error, CProxyBaseFood& proxy,
-                                const CNutrientSearchCriterionList* nutrients);
+    // Each item's gram weight (-1 when it has none stored) and its stored
+    // values of the conditions' nutrients, in the order of their keys, read
+    // for all items at once; items keep no values when the read fails.
+    void LoadProxyNutrientValues(_ConnectionPtr connection, std::vector<CProxyBaseFood>& items,
+                                 const CNutrientSearchCriterionList* nutrients);
 
     void SetErrorMessage(const std::string& text) { m_errorText = text; }
     std::string GetErrorMessage() const { return m_errorText; }

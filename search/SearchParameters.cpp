@@ -169,6 +169,15 @@ CSearchParameterList PrimaryKeyParameters(int dataType, int key)
     return list;
 }
 
+CSearchParameterList NutrientValuesParameters(const std::string& nutrientSets,
+                                              const std::string& nutrientKeys)
+{
+    CSearchParameterList list;
+    AddText(list, L"@strRNs", nutrientSets);
+    AddText(list, L"@strNutIDs", nutrientKeys);
+    return list;
+}
+
 CSearchParameterList ActivityParameters(const std::string& text)
 {
     CSearchParameterList list;

@@ -38,6 +38,8 @@ inline constexpr const wchar_t* kName = L"spRET_SEARCH_Name";
 inline constexpr const wchar_t* kFrequency = L"spRET_SEARCH_Frequency";
 inline constexpr const wchar_t* kUserAdded = L"spRET_SEARCH_UserAdded";
 inline constexpr const wchar_t* kHiLo = L"spRET_SEARCH_HiLo";
+// The values of some nutrients of many nutrient sets at once.
+inline constexpr const wchar_t* kNutrientValues = L"spRET_SEARCH_NutrientValues";
 inline constexpr const wchar_t* kUlvoCode = L"spRET_SEARCH_UlvoCode";
 inline constexpr const wchar_t* kUSDACode = L"spRET_SEARCH_USDACode";
 inline constexpr const wchar_t* kUserCode = L"spRET_SEARCH_UserCode";
@@ -65,6 +67,9 @@ CSearchParameterList DeletablesParameters(const CSelectionCriteria& criteria, co
 CSearchParameterList ItemSearchParameters(const CSelectionCriteria& criteria, const std::string& text);
 CSearchParameterList PrimaryKeyParameters(int dataType, int key);
 CSearchParameterList ActivityParameters(const std::string& text);
+// The values procedure: comma lists of nutrient sets and of nutrient keys.
+CSearchParameterList NutrientValuesParameters(const std::string& nutrientSets,
+                                              const std::string& nutrientKeys);
 CSearchParameterList ExtendedParameters(const CSelectionCriteria& criteria, const std::string& text,
                                         const CExtendedSearchFlags& flags);
 

@@ -367,6 +367,29 @@ _RecordsetPtr HiLo(ProcedureCall& call)
     return q.Run(call.GetConnection());
 }
 
+// The stored values of the nutrients @strNutIDs of the nutrient sets
+// @strRNs (both lists of keys), by set and nutrient: the values of a whole
+// result list read at once, as stored (the caller unpacks the maker's).
+_RecordsetPtr NutrientValues(ProcedureCall& call)
+{
+    const std::vector<long> sets = ParseKeyList(call, L"@strRNs");
+    const std::vector<long> keys = ParseKeyList(call, L"@strNutIDs");
+    Fragment q{L"SELECT NutrientRefNum, NutrientKey, NutrientValue FROM BaseFoodNutrientData WHERE ", {}};
+    if (sets.empty() || keys.empty()) {
+        q.Add(L"1 = 0");
+    } else {
+        q.Add(L"NutrientRefNum IN (");
+        for (std::size_t i = 0; i < sets.size(); ++i)
+            q.Add(i == 0 ? L"?" : L", ?", {Int(sets[i])});
+        q.Add(L") AND NutrientKey IN (");
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            q.Add(i == 0 ? L"?" : L", ?", {Int(keys[i])});
+        q.Add(L")");
+    }
+    q.Add(L" ORDER BY NutrientRefNum, NutrientKey");
+    return call.GetConnection().Query(q.text, q.params);
+}
+
 ItemQuery CodeQuery(const ProcedureCall& call)
 {
     ItemQuery q;
@@ -626,6 +649,8 @@ void RegisterSearchProcedures()
                                               Variant::Null()});
     }
     catalogue.Register(ProcedureDefinition{kHiLo, hiLo, HiLo});
+    catalogue.Register(ProcedureDefinition{
+        kNutrientValues, {Optional(L"@strRNs"), Optional(L"@strNutIDs")}, NutrientValues});
     catalogue.Register(ProcedureDefinition{kUlvoCode, CodeParameters(L"@strEC"), UlvoCode});
     catalogue.Register(ProcedureDefinition{kUSDACode, CodeParameters(L"@strSC"), USDACode});
     catalogue.Register(ProcedureDefinition{kUserCode, CodeParameters(L"@strUC"), UserCode});

@@ -29,6 +29,15 @@ std::int32_t StoredCode(double value)
 
 } // namespace
 
+void SetStoredNutrientValue(CBasicNutrientList& list, long key, double storedValue, bool makerItem)
+{
+    double value = storedValue;
+    if (makerItem && key < kFirstUserKey)
+        value = UnpackNutrientValue(StoredCode(value));
+    if (key < kFirstSkippedKey || key > kLastSkippedKey)
+        list.SetNutrientValue(static_cast<int>(key), value);
+}
+
 int LoadNutrients(_ConnectionPtr connection, std::string& error, CBasicNutrientList& list, int nutrientRefNum,
                   bool makerItem)
 {
@@ -51,10 +60,7 @@ int LoadNutrients(_ConnectionPtr connection, std::string& error, CBasicNutrientL
             double value = -1.0;
             daxLayer::GetField(rs, L"NutrientKey", key, -1);
             daxLayer::GetField(rs, L"NutrientValue", value, -1.0);
-            if (makerItem && key < kFirstUserKey)
-                value = UnpackNutrientValue(StoredCode(value));
-            if (key < kFirstSkippedKey || key > kLastSkippedKey)
-                list.SetNutrientValue(static_cast<int>(key), value);
+            SetStoredNutrientValue(list, key, value, makerItem);
             rs->MoveNext();
         }
         rs->Close();

@@ -20,4 +20,9 @@ namespace CPersist {
 int LoadNutrients(_ConnectionPtr connection, std::string& error, CBasicNutrientList& list, int nutrientRefNum,
                   bool makerItem);
 
+// One stored row put into the list as LoadNutrients puts it: unpacked for
+// the maker's nutrients of the maker's foods, keys 500 to 505 left out.
+// For readers of many foods' rows at once.
+void SetStoredNutrientValue(CBasicNutrientList& list, long key, double storedValue, bool makerItem);
+
 } // namespace CPersist

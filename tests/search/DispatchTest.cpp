@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,69 @@ TEST_F(Dispatch, NameChainSharesTheRowBudget)
     CProxyBaseFood proxy;
     list.GetAt(4, proxy);
     EXPECT_EQ(proxy.GetKey(), 5);
+}
+
+// A nutrient search of 1,201 items reads their values in three reads (of
+// 500, 500 and 201 nutrient sets), not one per item, and each item gets the
+// values of its own set.
+TEST_F(Dispatch, NutrientSearchReadsTheValuesOfAllItemsInFewReads)
+{
+    answers[search::kHiLo] = search_test::Items(1201);
+    std::vector<std::vector<long>> reads;
+    std::vector<std::wstring> keys;
+    ado::ProcedureDefinition values = *ado::ProcedureCatalogue::Instance().Find(search::kNutrientValues);
+    values.body = [&](ado::ProcedureCall& call) -> _RecordsetPtr {
+        std::vector<long> sets;
+        std::wstringstream in(call.InString(L"@strRNs"));
+        for (std::wstring set; std::getline(in, set, L',');)
+            sets.push_back(std::stol(set));
+        reads.push_back(sets);
+        keys.push_back(call.InString(L"@strNutIDs"));
+        // Set n holds n grams and n / 10 of fat; the odd sets no fat.
+        ado::detail::Snapshot s;
+        s.columns = {
+            {L"NutrientRefNum", ado::VT_I4}, {L"NutrientKey", ado::VT_I4}, {L"NutrientValue", ado::VT_R8}};
+        for (const long set : sets) {
+            if (set % 2 == 0)
+                s.rows.push_back(
+                    {ado::Variant::FromI4(set), ado::Variant::FromI4(17), ado::Variant::FromR8(set / 10.0)});
+            s.rows.push_back(
+                {ado::Variant::FromI4(set), ado::Variant::FromI4(1001), ado::Variant::FromR8(set)});
+        }
+        return ado::Recordset::FromSnapshot(std::move(s), nullptr);
+    };
+    ado::ProcedureCatalogue::Instance().Register(values);
+
+    CSelectionCriteria criteria;
+    criteria.SetMode(11);
+    criteria.SetSearchLimit(65000);
+    CNutrientSearchCriterionList nutrients;
+    nutrients.FromText("17,>,1;");
+    CDatabase search(criteria);
+    CProxyBaseFoodList list;
+    bool truncated = true;
+    ASSERT_TRUE(search.DoSearch(conn_, "", &nutrients, &list, &truncated)) << search.GetErrorMessage();
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(reads[0].size(), 500u);
+    EXPECT_EQ(reads[1].size(), 500u);
+    EXPECT_EQ(reads[2].size(), 201u);
+    EXPECT_EQ(reads[2].back(), 1201);
+    EXPECT_EQ(keys[0], L"1001,17");
+    ASSERT_EQ(list.GetCount(), 1201);
+    for (const int index : {0, 1, 499, 500, 1199, 1200}) {
+        SCOPED_TRACE(index);
+        CProxyBaseFood item;
+        ASSERT_TRUE(list.GetAt(index, item));
+        EXPECT_EQ(item.GetKey(), index + 1);
+        EXPECT_DOUBLE_EQ(item.GetGramWeight(), index + 1);
+        if (item.GetKey() % 2 == 0) {
+            ASSERT_EQ(item.GetNutrientValueCount(), 1);
+            EXPECT_EQ(item.GetNutrientValueAt(0).first, 17);
+            EXPECT_DOUBLE_EQ(item.GetNutrientValueAt(0).second, (index + 1) / 10.0);
+        } else {
+            EXPECT_EQ(item.GetNutrientValueCount(), 0);
+        }
+    }
 }
 
 TEST_F(Dispatch, PrimaryKeyRunsOncePerType)

@@ -269,6 +269,58 @@ TEST_P(SearchDatabase, NutrientRanges)
     EXPECT_DOUBLE_EQ(butter.GetNutrientValueAt(0).second, 81.11);
 }
 
+// Every listed item carries its gram weight and its stored values of the
+// conditions' nutrients, read for the whole list at once: the maker's packed
+// values unpacked, a user food's as stored, a nutrient without a stored
+// value left out, an item without a gram weight at -1.
+TEST_P(SearchDatabase, NutrientValuesOfEveryListedItem)
+{
+    // 50% cream: fat and calories as stored, no gram weight; Plain creme:
+    // fat only.
+    Exec(L"INSERT INTO BaseFoodNutrientData (NutrientRefNum, NutrientKey, NutrientValue) VALUES "
+         L"(2000002, 17, 35.5), (2000002, 0, 340), (2000005, 17, 31)");
+    CNutrientSearchCriterionList nutrients;
+    nutrients.FromText("17,>,30:0,>,;");
+    CProxyBaseFoodList found;
+    EXPECT_EQ(Find(Mode(11), "", &nutrients, &found), (Keys{2000002, 1001, 12061}));
+    using Values = std::vector<std::pair<int, double>>;
+    const struct
+    {
+        int key;
+        double grams;
+        Values values;
+    } expected[] = {
+        {2000002, -1, {{0, 340}, {17, 35.5}}},
+        {1001, 100, {{0, 717}, {17, 81.11}}},
+        {12061, 100, {{0, 579}, {17, 49.93}}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].key);
+        CProxyBaseFood item;
+        ASSERT_TRUE(found.GetAt(i, item));
+        EXPECT_EQ(item.GetKey(), expected[i].key);
+        EXPECT_DOUBLE_EQ(item.GetGramWeight(), expected[i].grams);
+        Values values;
+        for (int v = 0; v < item.GetNutrientValueCount(); ++v)
+            values.push_back(item.GetNutrientValueAt(v));
+        ASSERT_EQ(values.size(), expected[i].values.size());
+        for (std::size_t v = 0; v < values.size(); ++v) {
+            EXPECT_EQ(values[v].first, expected[i].values[v].first);
+            EXPECT_DOUBLE_EQ(values[v].second, expected[i].values[v].second);
+        }
+    }
+    // Plain creme has no calories: with the calories asked for by value it
+    // is not found; with only its fat it is, and has no calories.
+    nutrients.FromText("17,>,30;");
+    CProxyBaseFoodList fat;
+    EXPECT_EQ(Find(Mode(11), "creme", &nutrients, &fat), (Keys{2000005}));
+    CProxyBaseFood creme;
+    ASSERT_TRUE(fat.GetAt(0, creme));
+    ASSERT_EQ(creme.GetNutrientValueCount(), 1);
+    EXPECT_EQ(creme.GetNutrientValueAt(0).first, 17);
+    EXPECT_DOUBLE_EQ(creme.GetNutrientValueAt(0).second, 31);
+}
+
 TEST_P(SearchDatabase, RefusesMalformedParameters)
 {
     for (const wchar_t* types : {L"1;DROP TABLE BaseFoodName", L"1,,2", L"x"}) {
