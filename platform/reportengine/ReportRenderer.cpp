@@ -572,9 +572,14 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
 {
     if (m_pages.empty())
         Paginate();
-    const QPageSize size(QSizeF(GetPageWidth() / kTwipsPerInch, GetPageHeight() / kTwipsPerInch),
+    // A landscape report goes out as a turned page of the upright paper, as
+    // printers expect it.
+    const bool landscape = GetPageWidth() > GetPageHeight();
+    const QPageSize size(QSizeF(std::min(GetPageWidth(), GetPageHeight()) / kTwipsPerInch,
+                                std::max(GetPageWidth(), GetPageHeight()) / kTwipsPerInch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(
+        QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     if (auto* printer = dynamic_cast<QPrinter*>(&device))
         printer->setFullPage(true);
     QPainter painter;
