@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
+
 namespace reportengine {
 
 std::string GetObjectKindText(int kind)
@@ -289,8 +292,18 @@ QVariant CReport::GetFieldValue(const std::string& field, int detailRow) const
         return QVariant();
     const Row& row = rows[static_cast<std::size_t>(index)];
     // Column names compare without regard to case: PostgreSQL folds them.
+    const auto exact = row.find(column);
+    if (exact != row.end())
+        return exact->second;
+    const auto same = [&](const std::string& name) {
+        return name.size() == column.size() &&
+               std::equal(name.begin(), name.end(), column.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
     for (const auto& [name, value] : row) {
-        if (QString::fromStdString(name).compare(QString::fromStdString(column), Qt::CaseInsensitive) == 0)
+        if (same(name))
             return value;
     }
     return QVariant();

@@ -76,7 +76,16 @@ public:
     bool Italic = false;
     int Alignment = 0;  // 0 left, 1 centre, 2 right
     int LineWidth = 20; // lines and boxes, twips
-    int Line = 0;       // where the definition gave the object
+    // Texts and fields: taller text makes the object taller and pushes what
+    // stands below it in its section down; an object that may not grow shows
+    // the lines that fit and ends the last with an ellipsis.
+    bool CanGrow = false;
+    // A field repeated once per column: "Table.Column" giving the number of
+    // columns; copy n (from 1) reads the field named Field + n and stands n - 1
+    // widths to the right. Columns that do not fit across the page continue
+    // on further pages beside the first.
+    std::string Repeat;
+    int Line = 0; // where the definition gave the object
     std::unique_ptr<CReport> Subreport;
 
     void SetText(const std::string& text) { Text = text; }
@@ -90,6 +99,8 @@ class CReportSection
 public:
     std::string Name;
     bool Suppress = false;
+    // Left out where nothing in it prints (no text, no value, no picture).
+    bool SuppressBlank = false;
     int Height = 0; // twips
     std::vector<std::unique_ptr<CReportObject>> ReportObjects;
 };

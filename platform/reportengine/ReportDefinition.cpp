@@ -7,10 +7,11 @@
 //       <link column="ImageEnum" value="2"/>
 //     </table>
 //     <area kind="pageHeader">
-//       <section name="..." height="600" suppress="false">
+//       <section name="..." height="600" suppress="false" suppressBlank="false">
 //         <text name="Title" left="0" top="0" width="5000" height="300" font="Arial" size="12"
 //               bold="true" align="center">Recipe</text>
-//         <field name="Name" field="Document.Name" .../>
+//         <field name="Name" field="Document.Name" canGrow="true" .../>
+//         <field name="Heading" field="Headings.Col" repeat="Headings.ColumnCount" .../>
 //         <field name="PageNofM" special="PageNofM" .../>
 //         <blob name="Panel" field="Image.ImageData" .../>
 //         <line .../> <box .../>
@@ -209,6 +210,7 @@ private:
             section->Name = Attribute("name");
             section->Height = Number("height", 0);
             section->Suppress = Flag("suppress");
+            section->SuppressBlank = Flag("suppressBlank");
             if (section->Height < 0)
                 Fail("a section's height cannot be negative");
             while (!m_failed && m_xml.readNextStartElement())
@@ -243,6 +245,10 @@ private:
         object->Bold = Flag("bold");
         object->Italic = Flag("italic");
         object->LineWidth = Number("lineWidth", 20);
+        object->CanGrow = Flag("canGrow");
+        object->Repeat = Attribute("repeat");
+        if (!object->Repeat.empty() && (object->Kind != kFieldObject || object->Width <= 0))
+            Fail("only a field with a width can repeat");
         const std::string align = Attribute("align", "left");
         object->Alignment = align == "center" ? 1 : align == "right" ? 2 : 0;
         if (align != "left" && align != "center" && align != "right")
@@ -287,6 +293,11 @@ private:
                 for (const auto& object : section->ReportObjects) {
                     if (object->Kind != kFieldObject && object->Kind != kBlobFieldObject)
                         continue;
+                    if (!object->Repeat.empty() && !NamesTable(report, object->Repeat)) {
+                        FailAt(object->Line, "the column count \"" + object->Repeat +
+                                                 "\" must be Table.Column of a table of the report");
+                        return;
+                    }
                     const auto dot = object->Field.find('.');
                     if (dot == std::string::npos) {
                         if (object->Kind == kFieldObject)
@@ -306,6 +317,18 @@ private:
                 }
             }
         }
+    }
+
+    static bool NamesTable(const CReport& report, const std::string& field)
+    {
+        const auto dot = field.find('.');
+        if (dot == std::string::npos)
+            return false;
+        for (const auto& table : report.Tables) {
+            if (table->Alias == field.substr(0, dot))
+                return true;
+        }
+        return false;
     }
 
     void FailAt(int line, const std::string& message)

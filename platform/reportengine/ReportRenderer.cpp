@@ -1,19 +1,27 @@
 #include "platform/reportengine/ReportRenderer.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace reportengine {
 
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+// More copies of a repeated field than any report table has columns point to
+// a wrong count, not to a wish for thousands of pages.
+constexpr int kMostRepeats = 1000;
 
 std::vector<const CReportSection*> VisibleSections(const CReport& report, int kind)
 {
@@ -33,6 +41,115 @@ int DetailCount(const CReport& report)
 {
     const CDatabaseTable* detail = report.GetDetailTable();
     return detail == nullptr ? 1 : static_cast<int>(report.GetRows(detail->Alias).size());
+}
+
+bool IsSpecial(const CReportObject& object)
+{
+    return object.Kind == kFieldObject && object.Field.find('.') == std::string::npos;
+}
+
+// The object's font with its size in twips, so that text is measured alike
+// for every device.
+QFont TwipFont(const CReportObject& object)
+{
+    QFont font(QString::fromStdString(object.FontFace));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(object.FontPoints * 20.0))));
+    font.setBold(object.Bold);
+    font.setItalic(object.Italic);
+    return font;
+}
+
+// Breaks the text into lines of at most the width (twips): at spaces, and
+// inside a word that is wider than the line.
+std::vector<CReportRenderer::TextLine> WrapText(const QString& text, const QFont& font, double width)
+{
+    std::vector<CReportRenderer::TextLine> lines;
+    if (text.isEmpty())
+        return lines;
+    QString laid = text;
+    laid.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    laid.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    QTextLayout layout(laid, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, y));
+        QString part = laid.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back().isSpace() || part.back() == QChar::LineSeparator))
+            part.chop(1);
+        lines.push_back({part, y, line.height(), line.ascent(), line.naturalTextWidth()});
+        y += line.height();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+double LinesHeight(const std::vector<CReportRenderer::TextLine>& lines)
+{
+    return lines.empty() ? 0.0 : lines.back().top + lines.back().height;
+}
+
+// Keeps the lines that fit the height (at least one); when some are left
+// out, the last kept line ends with an ellipsis.
+void CutToHeight(std::vector<CReportRenderer::TextLine>& lines, const QFont& font, double width,
+                 double height)
+{
+    std::size_t fit = 0;
+    while (fit < lines.size() && lines[fit].top + lines[fit].height <= height + 0.5)
+        ++fit;
+    fit = std::max<std::size_t>(fit, 1);
+    if (fit >= lines.size())
+        return;
+    QString rest;
+    for (std::size_t i = fit - 1; i < lines.size(); ++i)
+        rest += (rest.isEmpty() ? QString() : QStringLiteral(" ")) + lines[i].text;
+    // The ellipsis must show even where the kept line alone fits.
+    const QFontMetricsF metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    QString last = metrics.elidedText(rest, Qt::ElideRight, std::max(1.0, width));
+    if (!last.endsWith(ellipsis)) {
+        QString shorter = lines[fit - 1].text;
+        while (!shorter.isEmpty() && metrics.horizontalAdvance(shorter + ellipsis) > width)
+            shorter.chop(1);
+        last = shorter + ellipsis;
+    }
+    lines.resize(fit);
+    lines.back().text = last;
+    lines.back().width = metrics.horizontalAdvance(last);
+}
+
+QString SpecialText(const CReport& report, const std::string& field, int page, int pageCount)
+{
+    if (field == "DataDate")
+        return report.GetDataTime().date().toString(QStringLiteral("MM/dd/yyyy"));
+    if (field == "DataTime")
+        return report.GetDataTime().time().toString(QStringLiteral("hh:mm:ss"));
+    if (field == "PageNofM")
+        return QStringLiteral("Page %1 of %2").arg(page + 1).arg(pageCount);
+    if (field == "PageNumber")
+        return QString::number(page + 1);
+    if (field == "TotalPages")
+        return QString::number(pageCount);
+    return QString();
+}
+
+bool SubreportIsBlank(const CReport& sub)
+{
+    const int rows = DetailCount(sub);
+    for (int kind : {kReportHeaderArea, kPageHeaderArea, kDetailArea, kReportFooterArea}) {
+        for (int row = 0; row < (kind == kDetailArea ? rows : 1); ++row) {
+            for (const CReportSection* section : VisibleSections(sub, kind)) {
+                if (!CReportRenderer::IsBlank(CReportRenderer::LayoutSection(sub, *section, row)))
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -64,46 +181,269 @@ int CReportRenderer::GetPageHeight() const
                                           : m_report.PageHeight;
 }
 
-int CReportRenderer::AreaHeight(const CReport& report, int kind)
+CReportRenderer::SectionLayout CReportRenderer::LayoutSection(const CReport& report,
+                                                              const CReportSection& section, int detailRow)
+{
+    SectionLayout layout;
+    layout.section = &section;
+    layout.report = &report;
+    layout.detailRow = detailRow;
+    // Each object as it stands, repeated fields once per column.
+    for (const auto& object : section.ReportObjects) {
+        if (object->Suppress)
+            continue;
+        LaidObject laid;
+        laid.object = object.get();
+        laid.left = object->Left;
+        laid.top = object->Top;
+        laid.width = object->Width;
+        laid.height = object->Height;
+        laid.field = object->Field;
+        laid.special = IsSpecial(*object);
+        if (object->Repeat.empty()) {
+            layout.objects.push_back(laid);
+            continue;
+        }
+        const int count =
+            std::clamp(report.GetFieldValue(object->Repeat, detailRow).toInt(), 0, kMostRepeats);
+        for (int column = 0; column < count; ++column) {
+            LaidObject copy = laid;
+            copy.column = column;
+            copy.left = object->Left + column * object->Width;
+            copy.field = object->Field + std::to_string(column + 1);
+            layout.objects.push_back(copy);
+        }
+    }
+    // The texts, broken into lines; growing ones take the height they need.
+    std::vector<int> growth(layout.objects.size(), 0);
+    for (std::size_t i = 0; i < layout.objects.size(); ++i) {
+        LaidObject& laid = layout.objects[i];
+        const CReportObject& object = *laid.object;
+        if ((object.Kind != kTextObject && object.Kind != kFieldObject) || laid.special)
+            continue;
+        const QString text = object.Kind == kTextObject
+                                 ? QString::fromStdString(object.Text)
+                                 : FormatValue(report.GetFieldValue(laid.field, detailRow));
+        const QFont font = TwipFont(object);
+        laid.lines = WrapText(text, font, laid.width);
+        if (object.CanGrow)
+            growth[i] = std::max(0, static_cast<int>(std::ceil(LinesHeight(laid.lines))) - laid.height);
+        else
+            CutToHeight(laid.lines, font, laid.width, laid.height);
+    }
+    // What stands below a growing object moves down by its growth (and by
+    // whatever moved that object down).
+    std::vector<std::size_t> order(layout.objects.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return layout.objects[a].top < layout.objects[b].top;
+    });
+    std::vector<int> shift(layout.objects.size(), 0);
+    int pushed = 0;
+    for (std::size_t a : order) {
+        const LaidObject& laid = layout.objects[a];
+        for (std::size_t b : order) {
+            const LaidObject& above = layout.objects[b];
+            if (growth[b] > 0 && above.top + above.height <= laid.top)
+                shift[a] = std::max(shift[a], shift[b] + growth[b]);
+        }
+    }
+    for (std::size_t i = 0; i < layout.objects.size(); ++i) {
+        layout.objects[i].top += shift[i];
+        layout.objects[i].height += growth[i];
+        pushed = std::max(pushed, shift[i] + growth[i]);
+    }
+    layout.height = section.Height + pushed;
+    return layout;
+}
+
+bool CReportRenderer::IsBlank(const SectionLayout& layout)
+{
+    for (const LaidObject& laid : layout.objects) {
+        switch (laid.object->Kind) {
+        case kTextObject:
+        case kFieldObject:
+            if (laid.special)
+                return false;
+            for (const TextLine& line : laid.lines) {
+                if (!line.text.trimmed().isEmpty())
+                    return false;
+            }
+            break;
+        case kBlobFieldObject: {
+            const QVariant value = layout.report->GetFieldValue(laid.field, layout.detailRow);
+            if (value.typeId() == QMetaType::QByteArray && !QImage::fromData(value.toByteArray()).isNull())
+                return false;
+            break;
+        }
+        case kSubreportObject:
+            if (laid.object->Subreport && !SubreportIsBlank(*laid.object->Subreport))
+                return false;
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<CReportRenderer::SectionLayout> CReportRenderer::LayoutArea(const CReport& report, int kind,
+                                                                        int detailRow)
+{
+    std::vector<SectionLayout> layouts;
+    for (const CReportSection* section : VisibleSections(report, kind)) {
+        SectionLayout layout = LayoutSection(report, *section, detailRow);
+        if (!section->SuppressBlank || !IsBlank(layout))
+            layouts.push_back(std::move(layout));
+    }
+    return layouts;
+}
+
+int CReportRenderer::Height(const std::vector<SectionLayout>& layouts)
 {
     int height = 0;
-    for (const CReportSection* section : VisibleSections(report, kind))
-        height += section->Height;
+    for (const SectionLayout& layout : layouts)
+        height += layout.height;
     return height;
 }
 
+namespace {
+
+// The lowest place at most `limit` (and above `from`) where the section can
+// be cut without cutting an object or a line of text in two; `from` when
+// there is none.
+int BestCut(const CReportRenderer::SectionLayout& layout, int from, int limit)
+{
+    std::set<int> candidates;
+    for (const auto& laid : layout.objects) {
+        candidates.insert(laid.top);
+        candidates.insert(laid.top + laid.height);
+        for (const auto& line : laid.lines)
+            candidates.insert(laid.top + static_cast<int>(std::ceil(line.top + line.height)));
+    }
+    candidates.insert(layout.height);
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        const int cut = *it;
+        if (cut > limit)
+            continue;
+        if (cut <= from)
+            break;
+        bool clean = true;
+        for (const auto& laid : layout.objects) {
+            if (!clean)
+                break;
+            if (cut <= laid.top || cut >= laid.top + laid.height)
+                continue;
+            if (laid.lines.empty() || !laid.object->CanGrow) {
+                clean = laid.object->Kind == kLineObject; // a rule has no inside
+                continue;
+            }
+            // Inside a growing text: between two lines, or below the last.
+            const double inside = cut - laid.top;
+            for (const auto& line : laid.lines)
+                clean = clean && !(line.top < inside - 0.5 && inside + 0.5 < line.top + line.height);
+            if (clean) {
+                // A line's middle decides the part it is drawn in; a cut
+                // just above the middle would lose it.
+                for (const auto& line : laid.lines) {
+                    const double middle = line.top + line.height / 2;
+                    if (std::abs(middle - inside) < 1)
+                        clean = false;
+                }
+            }
+        }
+        if (clean)
+            return cut;
+    }
+    return from;
+}
+
+} // namespace
+
 void CReportRenderer::Paginate()
 {
+    m_layouts.clear();
+    m_down.clear();
     m_pages.clear();
-    const int margin = m_report.Margin;
-    // The report header opens the first page above its page header.
-    const int firstBodyTop =
-        margin + AreaHeight(m_report, kReportHeaderArea) + AreaHeight(m_report, kPageHeaderArea);
-    const int bodyTop = margin + AreaHeight(m_report, kPageHeaderArea);
-    const int bodyBottom = GetPageHeight() - margin - AreaHeight(m_report, kPageFooterArea);
-    m_pages.emplace_back();
-    int y = firstBodyTop;
-    int top = firstBodyTop;
-    const auto place = [&](const CReportSection* section, int row) {
-        if (y + section->Height > bodyBottom && y > top) {
-            m_pages.emplace_back();
-            y = bodyTop;
-            top = bodyTop;
-        }
-        m_pages.back().push_back({section, &m_report, row, y});
-        y += section->Height;
-    };
+    m_reportHeader = LayoutArea(m_report, kReportHeaderArea, 0);
+    m_pageHeader = LayoutArea(m_report, kPageHeaderArea, 0);
+    m_pageFooter = LayoutArea(m_report, kPageFooterArea, 0);
     const int rows = DetailCount(m_report);
     for (int row = 0; row < rows; ++row) {
         for (int kind : {kGroupHeaderArea, kDetailArea, kGroupFooterArea}) {
             if (kind != kDetailArea && row != (kind == kGroupHeaderArea ? 0 : rows - 1))
                 continue;
-            for (const CReportSection* section : VisibleSections(m_report, kind))
-                place(section, row);
+            for (SectionLayout& layout : LayoutArea(m_report, kind, row))
+                m_layouts.push_back(std::move(layout));
         }
     }
-    for (const CReportSection* section : VisibleSections(m_report, kReportFooterArea))
-        place(section, std::max(0, rows - 1));
+    for (SectionLayout& layout : LayoutArea(m_report, kReportFooterArea, std::max(0, rows - 1)))
+        m_layouts.push_back(std::move(layout));
+
+    // Repeated columns: as many as fit right of where the first one begins;
+    // the rest on pages beside.
+    const int printable = GetPageWidth() - 2 * m_report.Margin;
+    int firstLeft = -1;
+    int columnWidth = 0;
+    int columns = 0;
+    for (const auto* group : {&m_reportHeader, &m_pageHeader, &m_layouts, &m_pageFooter}) {
+        for (const SectionLayout& layout : *group) {
+            for (const LaidObject& laid : layout.objects) {
+                if (laid.column < 0)
+                    continue;
+                firstLeft = firstLeft < 0 ? laid.object->Left : std::min(firstLeft, laid.object->Left);
+                columnWidth = std::max(columnWidth, laid.width);
+                columns = std::max(columns, laid.column + 1);
+            }
+        }
+    }
+    m_columnsPerBand = columnWidth > 0 ? std::max(1, (printable - firstLeft) / columnWidth) : 1;
+    m_bands = columns > 0 ? (columns + m_columnsPerBand - 1) / m_columnsPerBand : 1;
+
+    const int margin = m_report.Margin;
+    const int bodyTop = margin + Height(m_pageHeader);
+    const int bodyBottom = GetPageHeight() - margin - Height(m_pageFooter);
+    int top = bodyTop + Height(m_reportHeader);
+    int y = top;
+    m_down.emplace_back();
+    const auto newPage = [&] {
+        m_down.emplace_back();
+        top = bodyTop;
+        y = bodyTop;
+    };
+    for (int index = 0; index < static_cast<int>(m_layouts.size()); ++index) {
+        const SectionLayout& layout = m_layouts[static_cast<std::size_t>(index)];
+        const int full = bodyBottom - bodyTop;
+        int from = 0;
+        // A short section moves to the next page whole rather than be cut.
+        if (y + layout.height > bodyBottom && y > top && layout.height <= std::max(1, full / 4))
+            newPage();
+        while (from < layout.height || (from == 0 && layout.height == 0)) {
+            const int room = bodyBottom - y;
+            if (layout.height - from <= room) {
+                m_down.back().push_back({index, from, layout.height, y});
+                y += layout.height - from;
+                break;
+            }
+            int cut = BestCut(layout, from, from + room);
+            if (cut <= from) {
+                if (y > top) {
+                    newPage();
+                    continue;
+                }
+                // Not even one line fits an empty page: cut where the page ends.
+                cut = from + std::max(1, room);
+            }
+            m_down.back().push_back({index, from, cut, y});
+            from = cut;
+            newPage();
+        }
+    }
+    for (int down = 0; down < static_cast<int>(m_down.size()); ++down) {
+        for (int band = 0; band < m_bands; ++band)
+            m_pages.push_back(down);
+    }
 }
 
 void CReportRenderer::RenderPage(QPainter& painter, int page, double dotsPerInch) const
@@ -113,102 +453,106 @@ void CReportRenderer::RenderPage(QPainter& painter, int page, double dotsPerInch
     const double scale = dotsPerInch / kTwipsPerInch;
     painter.save();
     painter.fillRect(QRectF(0, 0, GetPageWidth() * scale, GetPageHeight() * scale), Qt::white);
+    // Everything below is drawn in twips.
+    painter.scale(scale, scale);
+    const int down = m_pages[static_cast<std::size_t>(page)];
+    const int band = page % m_bands;
     const int margin = m_report.Margin;
     int y = margin;
-    if (page == 0) {
-        for (const CReportSection* section : VisibleSections(m_report, kReportHeaderArea)) {
-            DrawSection(painter, m_report, *section, 0, margin, y, scale, page);
-            y += section->Height;
+    const auto drawWhole = [&](const std::vector<SectionLayout>& layouts) {
+        for (const SectionLayout& layout : layouts) {
+            DrawLayout(painter, layout, 0, layout.height, margin, y, page, band);
+            y += layout.height;
         }
-    }
-    for (const CReportSection* section : VisibleSections(m_report, kPageHeaderArea)) {
-        DrawSection(painter, m_report, *section, 0, margin, y, scale, page);
-        y += section->Height;
-    }
-    for (const Placement& placement : m_pages[static_cast<std::size_t>(page)])
-        DrawSection(painter, *placement.report, *placement.section, placement.detailRow, margin,
-                    placement.top, scale, page);
-    y = GetPageHeight() - margin - AreaHeight(m_report, kPageFooterArea);
-    for (const CReportSection* section : VisibleSections(m_report, kPageFooterArea)) {
-        DrawSection(painter, m_report, *section, 0, margin, y, scale, page);
-        y += section->Height;
-    }
+    };
+    if (down == 0)
+        drawWhole(m_reportHeader);
+    drawWhole(m_pageHeader);
+    for (const Placement& placement : m_down[static_cast<std::size_t>(down)])
+        DrawLayout(painter, m_layouts[static_cast<std::size_t>(placement.layout)], placement.from,
+                   placement.to, margin, placement.top, page, band);
+    y = GetPageHeight() - margin - Height(m_pageFooter);
+    drawWhole(m_pageFooter);
     painter.restore();
 }
 
-void CReportRenderer::DrawSection(QPainter& painter, const CReport& report, const CReportSection& section,
-                                  int detailRow, double left, double top, double scale, int page) const
+void CReportRenderer::DrawLayout(QPainter& painter, const SectionLayout& layout, int from, int to,
+                                 double left, double top, int page, int band) const
 {
-    for (const auto& object : section.ReportObjects) {
-        if (!object->Suppress)
-            DrawObject(painter, report, *object, detailRow, left, top, scale, page);
-    }
+    for (const LaidObject& laid : layout.objects)
+        DrawObject(painter, layout, laid, from, to, left, top, page, band);
 }
 
-void CReportRenderer::DrawObject(QPainter& painter, const CReport& report, const CReportObject& object,
-                                 int detailRow, double left, double top, double scale, int page) const
+void CReportRenderer::DrawObject(QPainter& painter, const SectionLayout& layout, const LaidObject& laid,
+                                 int from, int to, double left, double top, int page, int band) const
 {
-    const QRectF rect((left + object.Left) * scale, (top + object.Top) * scale, object.Width * scale,
-                      object.Height * scale);
+    const CReportObject& object = *laid.object;
+    double x = left + laid.left;
+    if (laid.column >= 0) {
+        if (laid.column / m_columnsPerBand != band)
+            return;
+        x -= static_cast<double>(band * m_columnsPerBand) * laid.width;
+    }
+    // Section coordinates [from, to) stand from `top` on the page.
+    const double offset = top - from;
+    const QRectF rect(x, offset + laid.top, laid.width, laid.height);
+    const QRectF slice(x - laid.width - 1e6, top, 2e6 + laid.width, to - from);
+    if (rect.bottom() < top - 0.5 || rect.top() > top + (to - from) + 0.5)
+        return;
     painter.save();
     switch (object.Kind) {
     case kTextObject:
     case kFieldObject: {
-        QString text;
-        if (object.Kind == kTextObject) {
-            text = QString::fromStdString(object.Text);
-        } else if (object.Field == "DataDate") {
-            text = report.GetDataTime().date().toString(QStringLiteral("MM/dd/yyyy"));
-        } else if (object.Field == "DataTime") {
-            text = report.GetDataTime().time().toString(QStringLiteral("hh:mm:ss"));
-        } else if (object.Field == "PageNofM") {
-            text = QStringLiteral("Page %1 of %2").arg(page + 1).arg(GetPageCount());
-        } else if (object.Field == "PageNumber") {
-            text = QString::number(page + 1);
-        } else if (object.Field == "TotalPages") {
-            text = QString::number(GetPageCount());
-        } else {
-            text = FormatValue(report.GetFieldValue(object.Field, detailRow));
+        const QFont font = TwipFont(object);
+        std::vector<TextLine> lines = laid.lines;
+        if (laid.special) {
+            lines =
+                WrapText(SpecialText(*layout.report, object.Field, page, GetPageCount()), font, laid.width);
+            CutToHeight(lines, font, laid.width, laid.height);
         }
-        QFont font(QString::fromStdString(object.FontFace));
-        font.setPixelSize(
-            std::max(1, static_cast<int>(std::lround(object.FontPoints / 72.0 * kTwipsPerInch * scale))));
-        font.setBold(object.Bold);
-        font.setItalic(object.Italic);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.setClipRect(rect);
-        const int align = object.Alignment == 1   ? Qt::AlignHCenter
-                          : object.Alignment == 2 ? Qt::AlignRight
-                                                  : Qt::AlignLeft;
-        painter.drawText(rect, align | Qt::AlignTop | Qt::TextWordWrap, text);
+        for (const TextLine& line : lines) {
+            const double middle = laid.top + line.top + line.height / 2;
+            if (middle < from || middle >= to || line.text.isEmpty())
+                continue;
+            double lineX = x;
+            if (object.Alignment == 1)
+                lineX += (laid.width - line.width) / 2;
+            else if (object.Alignment == 2)
+                lineX += laid.width - line.width;
+            painter.drawText(QPointF(lineX, offset + laid.top + line.top + line.ascent), line.text);
+        }
         break;
     }
     case kBlobFieldObject: {
-        const QVariant value = report.GetFieldValue(object.Field, detailRow);
+        const QVariant value = layout.report->GetFieldValue(laid.field, layout.detailRow);
         QImage picture;
-        if (value.typeId() == QMetaType::QByteArray && picture.loadFromData(value.toByteArray()))
+        if (value.typeId() == QMetaType::QByteArray && picture.loadFromData(value.toByteArray())) {
+            painter.setClipRect(slice, Qt::IntersectClip);
             painter.drawImage(rect, picture);
+        }
         break;
     }
     case kLineObject:
-        painter.setPen(QPen(Qt::black, std::max(1.0, object.LineWidth * scale)));
+        painter.setPen(QPen(Qt::black, std::max(1.0, static_cast<double>(object.LineWidth))));
         painter.drawLine(rect.topLeft(), rect.bottomRight());
         break;
     case kBoxObject:
-        painter.setPen(QPen(Qt::black, std::max(1.0, object.LineWidth * scale)));
+        painter.setClipRect(slice, Qt::IntersectClip);
+        painter.setPen(QPen(Qt::black, std::max(1.0, static_cast<double>(object.LineWidth))));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect);
         break;
     case kSubreportObject:
         if (object.Subreport) {
             const CReport& sub = *object.Subreport;
-            painter.setClipRect(rect);
-            double y = top + object.Top;
+            painter.setClipRect(rect.intersected(slice), Qt::IntersectClip);
+            double y = rect.top();
             const auto draw = [&](int kind, int row) {
-                for (const CReportSection* section : VisibleSections(sub, kind)) {
-                    DrawSection(painter, sub, *section, row, left + object.Left, y, scale, page);
-                    y += section->Height;
+                for (const SectionLayout& inner : LayoutArea(sub, kind, row)) {
+                    DrawLayout(painter, inner, 0, inner.height, x, y, page, band);
+                    y += inner.height;
                 }
             };
             draw(kReportHeaderArea, 0);
@@ -228,9 +572,14 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
 {
     if (m_pages.empty())
         Paginate();
-    const QPageSize size(QSizeF(GetPageWidth() / kTwipsPerInch, GetPageHeight() / kTwipsPerInch),
+    // A landscape report goes out as a turned page of the upright paper, as
+    // printers expect it.
+    const bool landscape = GetPageWidth() > GetPageHeight();
+    const QPageSize size(QSizeF(std::min(GetPageWidth(), GetPageHeight()) / kTwipsPerInch,
+                                std::max(GetPageWidth(), GetPageHeight()) / kTwipsPerInch),
                          QPageSize::Inch, QString(), QPageSize::ExactMatch);
-    device.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    device.setPageLayout(
+        QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     if (auto* printer = dynamic_cast<QPrinter*>(&device))
         printer->setFullPage(true);
     QPainter painter;

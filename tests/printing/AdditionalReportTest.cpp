@@ -171,6 +171,34 @@ TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
     EXPECT_EQ(messages_.texts, std::vector<std::string>{});
 }
 
+// The shipped spreadsheet prints every nutrient column of the view, not only
+// those that fit across one landscape page: the rest follow on pages beside,
+// each with the ingredient names.
+TEST_P(AdditionalReportTest, SpreadsheetPrintsEveryNutrientColumn)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    const std::vector<std::string> names = {
+        "Prot",   "Fat",        "Water",         "Cystine",   "Histidine",  "Isoleucine", "Leucine",
+        "Lysine", "Methionine", "Phenylalanine", "Threonine", "Tryptophan", "Tyrosine",   "Valine"};
+    request_.NutrientKeys = {kProtein, kFat, kMoisture, 96, 99, 100, 101, 102, 103, 104, 107, 108, 109, 110};
+    CAdditionalReportData data;
+    ASSERT_TRUE(Prepare("Spreadsheet", data));
+    CReport& report = *data.Report->GetReport();
+    reportengine::CReportRenderer renderer(report);
+    renderer.Paginate();
+    // Amount, measure and 14 nutrients: 16 columns, 10 to a landscape page.
+    EXPECT_EQ(renderer.GetPageWidth(), 15840);
+    EXPECT_EQ(renderer.GetPagesAcross(), 2);
+    const std::vector<std::string> texts = Texts(report);
+    for (const std::string& name : names) {
+        const auto heading = std::find_if(texts.begin(), texts.end(),
+                                          [&](const std::string& text) { return text.rfind(name, 0) == 0; });
+        EXPECT_NE(heading, texts.end()) << name;
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Butter"), renderer.GetPageCount());
+}
+
 TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)
 {
     if (!conn_)
