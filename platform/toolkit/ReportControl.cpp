@@ -496,8 +496,12 @@ void CXTPReportControl::SelectionEnable(bool enable)
 
 void CXTPReportControl::EditOnClick(bool onClick)
 {
+    // A grid edited by clicks also edits on a double click and on typing, so
+    // that the cell that got the focus without an editor still takes what
+    // the user does next.
     setEditTriggers(onClick ? QAbstractItemView::EditKeyPressed | QAbstractItemView::CurrentChanged |
-                                  QAbstractItemView::SelectedClicked
+                                  QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::AnyKeyPressed
                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
 }
 

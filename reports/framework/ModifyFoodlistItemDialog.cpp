@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -123,12 +125,12 @@ int ModifyItemSearchMode(const std::string& text)
 // ---- CMeasureUnitsList -------------------------------------------------------
 
 CMeasureUnitsList::CMeasureUnitsList(QWidget* owner)
-    : QWidget(nullptr,
+    : QWidget(owner,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
-    // A window of its own beside the dialog (its owner), never activated.
-    if (owner != nullptr)
-        setScreen(owner->screen());
+    // A window of its own beside the dialog, never activated. The dialog owns
+    // it as its window's child: a modal dialog lets clicks reach only its own
+    // windows.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setObjectName(QStringLiteral("MeasureUnitsList"));
@@ -170,6 +172,17 @@ int CMeasureUnitsList::KeyOfPrefix(const std::string& prefix) const
             const CMeasureInfo& measure =
                 m_measures[static_cast<size_t>((m_selected + step + count) % count)];
             if (StartsWith(byAbbreviation ? measure.GetAbbreviatedName() : measure.GetName(), prefix))
+                return measure.GetKey();
+        }
+    }
+    return 0;
+}
+
+int CMeasureUnitsList::KeyOfStart(const std::string& typed) const
+{
+    for (bool byAbbreviation : {false, true}) {
+        for (const CMeasureInfo& measure : m_measures) {
+            if (StartsWith(byAbbreviation ? measure.GetAbbreviatedName() : measure.GetName(), typed))
                 return measure.GetKey();
         }
     }
@@ -224,7 +237,24 @@ void CMeasureUnitsList::PlaceBeside(const QRect& edit)
     const int bottom = screen != nullptr ? screen->geometry().bottom() : edit.bottom() + height + 3;
     // The test uses the height as last placed, as the list's own window does.
     const int top = edit.bottom() + this->height() + 2 < bottom ? edit.top() : edit.bottom() - this->height();
-    setGeometry(edit.right() + 2, top, 120, height);
+    setGeometry(edit.right() + 2, top, std::max(120, WidestRow()), height);
+}
+
+int CMeasureUnitsList::WidestRow() const
+{
+    // Margin, the name (its first letter bold), a gap and the key number.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics normal(font());
+    const QFontMetrics heavy(bold);
+    int widest = 0;
+    for (const CMeasureInfo& measure : m_measures) {
+        const QString name = QString::fromStdString(measure.GetName());
+        widest =
+            std::max(widest, heavy.horizontalAdvance(name.left(1)) + normal.horizontalAdvance(name.mid(1)) +
+                                 heavy.horizontalAdvance(QString::number(measure.GetKey())));
+    }
+    return widest + 2 * 5 + heavy.horizontalAdvance(QStringLiteral("  ")) + 2;
 }
 
 void CMeasureUnitsList::paintEvent(QPaintEvent*)
@@ -289,7 +319,9 @@ void CDlgUnitMeasureEdit::keyPressEvent(QKeyEvent* event)
             m_list->SelectIndex(next);
         return;
     }
+    m_deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     QLineEdit::keyPressEvent(event);
+    m_deleting = false;
 }
 
 // ---- CModifyFoodlistItemDialog -----------------------------------------------
@@ -643,33 +675,74 @@ void CModifyFoodlistItemDialog::OnMeasureSelected()
     m_measure->setText(QString::fromStdString(measure.GetName()));
     m_settingMeasure = false;
     m_measure->selectAll();
+    m_typedMeasure.clear();
     m_item->SetAmountMeasureKey(measure.GetKey());
     m_remembered.SetMeasure(measure.GetKey());
     UpdateButtons();
 }
 
+void CModifyFoodlistItemDialog::ShowTypedMeasure(const QString& typed)
+{
+    const int index = m_list->GetSelectedIndex();
+    const QString name =
+        index >= 0 ? QString::fromStdString(m_list->GetMeasureAt(index).GetName()) : QString();
+    m_settingMeasure = true;
+    m_measure->setText(name);
+    m_settingMeasure = false;
+    // The name goes on from what was typed: the rest stays selected, so that
+    // the next letter replaces it. A measure found by its abbreviation is
+    // shown whole, all selected.
+    if (!typed.isEmpty() && name.startsWith(typed, Qt::CaseInsensitive)) {
+        m_typedMeasure = name.left(typed.size());
+        m_measure->setSelection(name.size(), typed.size() - name.size());
+    } else {
+        m_typedMeasure.clear();
+        m_measure->selectAll();
+    }
+}
+
 void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
 {
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        m_typedMeasure.clear();
         return;
+    }
+    // Letters deleted from what was typed: the chosen measure stays.
+    if (m_measure->IsDeleting()) {
+        m_typedMeasure = typed;
+        return;
+    }
     const std::string text = typed.toStdString();
+    const QChar last = typed.back();
+    // A letter typed after the typed start of a name: the measure whose name
+    // begins with all of it (so "gram" typed letter by letter is the gram).
+    const bool goesOn = !m_typedMeasure.isEmpty() && typed.size() == m_typedMeasure.size() + 1 &&
+                        typed.startsWith(m_typedMeasure, Qt::CaseInsensitive) && !last.isDigit();
     int key = 0;
-    if (text.size() == 1)
+    QString shown = typed;
+    if (goesOn) {
+        key = m_list->KeyOfStart(text);
+        // Nothing begins so: the letter alone starts again.
+        if (key == 0) {
+            key = m_list->KeyOfPrefix(std::string(1, static_cast<char>(last.toLatin1())));
+            shown = QString(last);
+        }
+    } else if (text.size() == 1) {
         key = m_list->KeyOfTyped(text[0]);
-    else
+    } else {
         for (int i = 0; i < m_list->GetCount() && key == 0; ++i)
             if (m_list->GetMeasureAt(i).GetName() == text)
                 key = m_list->GetMeasureAt(i).GetKey();
+    }
     if (key != 0) {
         m_list->SelectIndex(m_list->IndexOfKey(key));
+        if (text.size() == 1 || goesOn)
+            ShowTypedMeasure(last.isDigit() ? QString() : shown);
         return;
     }
     if (!m_list->HasPendingNumber())
         QApplication::beep();
-    const int index = m_list->GetSelectedIndex();
-    m_measure->setText(index >= 0 ? QString::fromStdString(m_list->GetMeasureAt(index).GetName())
-                                  : QString());
-    m_measure->selectAll();
+    ShowTypedMeasure(m_typedMeasure);
 }
 
 bool CModifyFoodlistItemDialog::ApplyMeasure()

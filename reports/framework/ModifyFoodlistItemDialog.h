@@ -64,6 +64,9 @@ public:
     int KeyOfPrefix(const std::string& prefix) const;
     // The type-ahead of one typed letter or digit; 0 when nothing was found.
     int KeyOfTyped(char typed);
+    // The first measure in list order whose name, else whose abbreviation,
+    // begins with the typed text, ignoring case; 0 when none.
+    int KeyOfStart(const std::string& typed) const;
     bool HasPendingNumber() const { return m_typedNumber >= 0; }
     // Places the list beside the rectangle (global coordinates).
     void PlaceBeside(const QRect& edit);
@@ -79,6 +82,8 @@ protected:
 private:
     int RowHeight() const;
     int RowAt(int y) const;
+    // The width a row needs to show its name and its key number apart.
+    int WidestRow() const;
 
     CMeasureList m_measures;
     int m_selected = -1;
@@ -91,12 +96,15 @@ class CDlgUnitMeasureEdit : public QLineEdit
 {
 public:
     CDlgUnitMeasureEdit(CMeasureUnitsList* list, QWidget* parent);
+    // Whether the key being handled deletes text (Backspace, Delete).
+    bool IsDeleting() const { return m_deleting; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CMeasureUnitsList* m_list;
+    bool m_deleting = false;
 };
 
 class CModifyFoodlistItemDialog : public CUlvoDialog
@@ -145,6 +153,8 @@ private:
     void OnNameChanged();
     void OnQuantityChanged();
     void OnMeasureTyped(const QString& text);
+    // The selected measure's name in the edit after the typed start.
+    void ShowTypedMeasure(const QString& typed);
     void OnMeasureSelected();
     // The list's selection as the item's measure when the item can take it.
     bool ApplyMeasure();
@@ -162,6 +172,10 @@ private:
     CMeasuredQuantity m_remembered;
     Selector m_selector;
     bool m_settingMeasure = false;
+    // What the user typed into the measure edit; the rest of the chosen
+    // measure's name follows it, selected, so that the next letter goes on
+    // from it.
+    QString m_typedMeasure;
 
     CMeasureUnitsList* m_list = nullptr;
     QLabel* m_prompt = nullptr;

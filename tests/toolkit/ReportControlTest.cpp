@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -248,6 +249,59 @@ TEST_F(ReportControlTest, InPlaceEditRefusedByValidation)
     QApplication::processEvents(); // the view commits after the key is handled
     EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "125");
     EXPECT_EQ(Count(ReportNotification::ValueChanged), 1);
+}
+
+TEST_F(ReportControlTest, AFocusedCellOfAClickEditedGridTakesADoubleClickAndTyping)
+{
+    AddFood("apple", "3");
+    CXTPReportRecord* pear = AddFood("pear", "5");
+    control->Populate();
+    control->AllowEdit(true);
+    control->EditOnClick(true);
+    amount->SetEditable(true);
+    // The owner moves the focus to the next row without opening its editor,
+    // as a grid does after a value was taken.
+    const QModelIndex cell = control->model()->index(1, amount->GetIndex());
+    const QAbstractItemView::EditTriggers triggers = control->editTriggers();
+    control->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    control->setCurrentIndex(cell);
+    control->selectionModel()->clearSelection();
+    control->setEditTriggers(triggers);
+    // The cell's editor, while one is open.
+    const auto editor = [this]() -> QLineEdit* {
+        for (QLineEdit* edit : control->findChildren<QLineEdit*>()) {
+            if (edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(editor(), nullptr);
+
+    // A double click on it opens the editor; what is typed is taken.
+    const QPoint centre = control->visualRect(cell).center();
+    QTest::mouseClick(control->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(control->viewport(), Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor() != nullptr; }, 2000));
+    QLineEdit* edit = editor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "9");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pear->GetItem(1)->GetCaption(amount), "9");
+
+    // Typing on the focused cell starts its editor with the typed text.
+    control->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    control->setCurrentIndex(cell);
+    control->setEditTriggers(triggers);
+    control->setFocus();
+    QTest::keyClicks(control.get(), "4");
+    edit = editor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "4");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pear->GetItem(1)->GetCaption(amount), "4");
 }
 
 TEST_F(ReportControlTest, ChoiceListEditTellsTheOwnerOfTheNewChoice)

@@ -18,6 +18,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -236,6 +238,66 @@ TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
     EXPECT_EQ(milk.GetFoodlistItemKey(), itemKey);
     EXPECT_TRUE(milk.HasData());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ModifyItemDialogs, AMeasureNameTypedLetterByLetterSelectsTheMeasureItBeginsWith)
+{
+    CFoodlistItem& milk = Item(1);
+    CModifyFoodlistItemDialog dialog(&milk, nullptr, nullptr, nullptr, stored.conn);
+    Run(dialog, [&] {
+        auto* measure = Child<QLineEdit>(&dialog, "IDC_MFI_MEASURE");
+        CMeasureUnitsList* list = dialog.GetMeasureList();
+        // Words whose letters, taken one at a time, lead elsewhere: "gram"
+        // once gave an "a" measure then "milliliter".
+        const struct
+        {
+            const char* typed;
+            int key;
+            const char* shown;
+        } cases[] = {{"gram", 8, "gram"},
+                     {"milligram", 16, "milligram"},
+                     {"milliliter", 11, "milliliter"},
+                     {"kilo", 9, "kilogram"},
+                     {"Cu", kCup, "cup"}};
+        for (const auto& c : cases) {
+            measure->setFocus();
+            measure->selectAll();
+            QTest::keyClicks(measure, c.typed);
+            EXPECT_EQ(list->GetSelectedKey(), c.key) << c.typed;
+            EXPECT_EQ(measure->text().toStdString(), c.shown) << c.typed;
+            EXPECT_EQ(dialog.GetWorkingItem()->GetAmountMeasureKey(), c.key) << c.typed;
+        }
+        // A letter deleted keeps the measure; the next one goes on from there.
+        measure->selectAll();
+        QTest::keyClicks(measure, "mill");
+        QTest::keyClick(measure, Qt::Key_Backspace); // the selected rest of the name
+        QTest::keyClick(measure, Qt::Key_Backspace);
+        QTest::keyClick(measure, Qt::Key_Backspace);
+        QTest::keyClicks(measure, "crog");
+        EXPECT_EQ(list->GetSelectedKey(), 17) << "microgram";
+
+        // A click on a row selects its measure; the list shows each name
+        // apart from its key number.
+        list->PlaceBeside(QRect(measure->mapToGlobal(QPoint(0, 0)), measure->size()));
+        list->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        const int row = list->IndexOfKey(kCup);
+        ASSERT_GE(row, 0);
+        const int rowHeight = list->fontMetrics().boundingRect(QStringLiteral("Tablespoon")).height() + 2;
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(20, 1 + row * rowHeight + rowHeight / 2));
+        EXPECT_EQ(list->GetSelectedKey(), kCup);
+        EXPECT_EQ(measure->text(), QStringLiteral("cup"));
+        QFont bold = list->font();
+        bold.setBold(true);
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const QString name = QString::fromStdString(list->GetMeasureAt(i).GetName());
+            const QString number = QString::number(list->GetMeasureAt(i).GetKey());
+            EXPECT_LT(QFontMetrics(bold).horizontalAdvance(name + QStringLiteral(" ") + number) + 10,
+                      list->width())
+                << name.toStdString();
+        }
+        dialog.OnCancel();
+    });
 }
 
 TEST_P(ModifyItemDialogs, CancelLeavesTheItemExactlyAsItWas)
