@@ -1,5 +1,8 @@
 #include "platform/mfc/Frames.h"
 
+#include <map>
+#include <memory>
+
 #include "platform/mfc/Accelerators.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/WinApp.h"
@@ -163,6 +166,27 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
 
 // ---- CMDIFrameWnd ------------------------------------------------------------
 
+namespace {
+
+// Whether a main frame is still whole. Child frames can outlive the frame's own
+// destructor (they go with its widget base), and their signals must not then
+// ask the half-destroyed frame for a caption.
+std::map<const CMDIFrameWnd*, std::shared_ptr<bool>>& FrameLiveness()
+{
+    static std::map<const CMDIFrameWnd*, std::shared_ptr<bool>> frames;
+    return frames;
+}
+
+std::shared_ptr<bool> FrameAlive(const CMDIFrameWnd* frame)
+{
+    auto& flag = FrameLiveness()[frame];
+    if (!flag)
+        flag = std::make_shared<bool>(true);
+    return flag;
+}
+
+} // namespace
+
 CMDIFrameWnd::CMDIFrameWnd() : m_mdiArea(new QMdiArea(this))
 {
     setCentralWidget(m_mdiArea);
@@ -172,6 +196,10 @@ CMDIFrameWnd::CMDIFrameWnd() : m_mdiArea(new QMdiArea(this))
 
 CMDIFrameWnd::~CMDIFrameWnd()
 {
+    if (auto found = FrameLiveness().find(this); found != FrameLiveness().end()) {
+        *found->second = false;
+        FrameLiveness().erase(found);
+    }
     // The child frames go after this part of the window: they must not ask it
     // for a caption then.
     m_mdiArea->disconnect(this);
@@ -215,9 +243,14 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
 {
     m_mdiArea->addSubWindow(child);
-    QObject::connect(child, &QWidget::windowTitleChanged, this, [this]() { ScheduleFrameTitle(); });
-    QObject::connect(child, &QMdiSubWindow::windowStateChanged, this, [this]() { ScheduleFrameTitle(); });
-    QObject::connect(child, &QObject::destroyed, this, [this]() { ScheduleFrameTitle(); });
+    const std::shared_ptr<bool> alive = FrameAlive(this);
+    const auto retitle = [this, alive]() {
+        if (*alive)
+            ScheduleFrameTitle();
+    };
+    QObject::connect(child, &QWidget::windowTitleChanged, this, retitle);
+    QObject::connect(child, &QMdiSubWindow::windowStateChanged, this, retitle);
+    QObject::connect(child, &QObject::destroyed, this, retitle);
     ScheduleFrameTitle();
 }
 
