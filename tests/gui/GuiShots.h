@@ -32,7 +32,8 @@ inline void SaveShot(QWidget* window, const QString& name)
 inline void ExpectControlsInside(QWidget* window)
 {
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (control->isVisible() && control->parentWidget() == window) {
+        // A popup owned by the window (a drop-down list) is a window of its own.
+        if (control->isVisible() && control->parentWidget() == window && !control->isWindow()) {
             EXPECT_TRUE(window->rect().contains(control->geometry()))
                 << control->objectName().toStdString() << " lies outside its window";
         }
