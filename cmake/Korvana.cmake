@@ -128,7 +128,13 @@ function(korvana_test_executable target dir libs found)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE korvana_testsupport ${libs})
   korvana_warnings(${target})
-  korvana_precompile(${target} TEST)
+  if(KORVANA_PCH)
+    # One precompiled header for every test program: each of its own was
+    # 175 MB of disk and a sanitizer compile of its own, some forty of them.
+    # The test support library sees every Qt module a test does, so its
+    # header holds for all.
+    target_precompile_headers(${target} REUSE_FROM korvana_testsupport)
+  endif()
   set(${found} TRUE PARENT_SCOPE)
 endfunction()
 

@@ -5,6 +5,7 @@
 // place of message boxes, modal dialogs and the error dialog. Everything is
 // put back when the environment goes.
 
+#include "KorvanaTestPaths.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Dialog.h"

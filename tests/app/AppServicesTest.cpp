@@ -3,6 +3,7 @@
 // passed to the views, the printer labels are measured for, and the volume's
 // number.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/TestDatabase.h"
 

@@ -4,6 +4,7 @@
 // recent-file list and the save question on close, against a started
 // application on a fixture database on both backends.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/support/ScopedProcedure.h"

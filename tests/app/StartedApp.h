@@ -4,6 +4,7 @@
 // the test's parameter; message boxes, dialogs and the error dialog go to the
 // environment's recorders.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/TestDatabase.h"
 

@@ -2,6 +2,7 @@
 // rules answer and the person calculator has its daily values. Everything
 // the steps install program-wide is put back after each test.
 
+#include "KorvanaTestPaths.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/Startup.h"

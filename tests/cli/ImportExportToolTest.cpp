@@ -2,6 +2,7 @@
 // of one database into a file, that file imported into another under each
 // way of answering, and the misuses refused with exit code 2.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"

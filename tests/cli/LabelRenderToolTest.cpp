@@ -4,6 +4,7 @@
 // database on both backends against the label model in this process, and
 // bad input refused with the field named.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"

@@ -5,6 +5,7 @@
 // field named instead of being drawn; bilingual texts print without double
 // blanks and untranslated headings once.
 
+#include "KorvanaTestPaths.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "tests/cli/RenderToolSupport.h"

@@ -2,6 +2,7 @@
 // What the render tool's tests share: running the tool for its --text lines,
 // and a database of the test fixture's foods to save labels and recipes in.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"

@@ -1,6 +1,7 @@
 // Creating a database: a new file or server database, built completely or
 // not at all, and never over an existing one.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/SqlDialect.h"
 #include "tests/database/DatabaseTestSupport.h"

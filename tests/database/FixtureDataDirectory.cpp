@@ -4,6 +4,7 @@
 // the full food data. KORVANA_DATABASE_DIR, when already set, is kept.
 
 #include <cstdlib>
+#include "KorvanaTestPaths.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 // first connection fails, the configured start command brings the cluster
 // up, the program waits until it answers and connects on its second try.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 
 #include "app/KorvanaApp.h"

@@ -3,6 +3,7 @@
 // data and foods, with the nutrient map and the measures installed as the
 // program has them, a settings object of its own, and message boxes recorded.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"

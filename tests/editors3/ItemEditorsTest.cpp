@@ -4,6 +4,7 @@
 // item's sheet opens on the page of its kind that was forward last. Items
 // without a sheet (labels) keep asking for their name.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/TestDatabase.h"
 

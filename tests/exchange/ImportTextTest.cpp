@@ -3,6 +3,7 @@
 // matching policies, and what stays written when a recipe fails or the user
 // cancels.
 
+#include "KorvanaTestPaths.h"
 #include "exchange/ImportText.h"
 
 #include "database/DatabaseBuilder.h"

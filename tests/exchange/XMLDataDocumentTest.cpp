@@ -1,3 +1,4 @@
+#include "KorvanaTestPaths.h"
 #include "exchange/XMLDataDocument.h"
 
 #include "foundation/services/ApplicationServices.h"

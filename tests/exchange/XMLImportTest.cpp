@@ -2,6 +2,7 @@
 // of the replace question, update records, access, maker's items, user codes
 // and what a failure in the middle of an element leaves behind.
 
+#include "KorvanaTestPaths.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/XMLGroupPaths.h"
 #include "exchange/XMLImportExport.h"

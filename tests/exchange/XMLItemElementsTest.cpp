@@ -3,6 +3,7 @@
 // content. Run with KORVANA_UPDATE_GOLDEN=1 to rewrite the golden files after
 // a deliberate change of the format.
 
+#include "KorvanaTestPaths.h"
 #include "exchange/XMLAdvancedLabel.h"
 #include "exchange/XMLImportExport.h"
 #include "exchange/XMLIngredient.h"

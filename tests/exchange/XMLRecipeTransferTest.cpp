@@ -2,6 +2,7 @@
 // exported with the user ingredients it uses, imported into a database that
 // has none of them, saved and loaded there, it analyses to the same values.
 
+#include "KorvanaTestPaths.h"
 #include "exchange/XMLImportExport.h"
 #include "exchange/XMLIngredient.h"
 #include "exchange/XMLRecipe.h"

@@ -1,6 +1,7 @@
 // Loading and saving base foods on a database built from the fixture's data
 // (reference rows and five USDA foods), on both backends.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"

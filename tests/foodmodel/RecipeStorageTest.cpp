@@ -1,6 +1,7 @@
 // Loading and saving recipes, their items and HACCP selections on a database
 // built from the fixture's data, on both backends.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"

@@ -4,6 +4,7 @@
 // window of its own with its option pane above it, one row per nutrient to
 // view, and turning Show Value off takes the value column away at once.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -5,6 +5,7 @@
 // says what the first said. A file cut short is refused with a message and
 // leaves the database as it was. Every window of the way is pictured.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 

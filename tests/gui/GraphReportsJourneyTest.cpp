@@ -4,6 +4,7 @@
 // nutrient in its list, opens MyPlate from the task panel, and prints the
 // bar graph to a PDF file whose page shows the graph's rows and bars.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

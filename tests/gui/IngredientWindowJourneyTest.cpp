@@ -6,6 +6,7 @@
 // recipe's name. Last a person's recommendations open in the multi-column
 // report's window.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -7,6 +7,7 @@
 // half tablespoon first. The mouse is the X server's own (XTest), so the drag
 // runs as a user's drag does.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -4,6 +4,7 @@
 // windows titled and listed in the Window menu, and closes them: only the
 // changed one asks to be saved.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

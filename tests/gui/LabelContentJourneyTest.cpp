@@ -7,6 +7,7 @@
 // claim editor and the source-of-calories dialog are also shown once, to
 // look at and to check that their controls fit.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -5,6 +5,7 @@
 // panel. A second change that is cancelled leaves the stored options as they
 // were.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -5,6 +5,7 @@
 // panel's texts and the statements; the moved place is stored with the
 // recipe's label layout.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

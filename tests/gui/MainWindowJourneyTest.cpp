@@ -3,6 +3,7 @@
 // task panel; a second start brings the first forward and ends; closing
 // stores the window's placement and the next start restores it.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 
 #include "app/KorvanaApp.h"

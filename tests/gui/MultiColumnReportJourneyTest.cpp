@@ -5,6 +5,7 @@
 // effect at once and are kept in the user's settings; Print to PDF prints
 // the groups whole.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

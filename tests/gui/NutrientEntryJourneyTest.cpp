@@ -4,6 +4,7 @@
 // the same amounts per serving on the recipe's nutrients page as in the
 // label tool's rows. The editor sheets are stood in for by a plain sheet.
 
+#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
 #include "database/DatabaseBuilder.h"
 #include "editors/NutrientsPage.h"

@@ -6,6 +6,7 @@
 // preferences' object properties and the label groups page are looked at
 // too.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

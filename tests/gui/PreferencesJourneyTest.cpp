@@ -6,6 +6,7 @@
 // A second visit that is cancelled changes nothing, and the sheet reopens on
 // the page that was active at the last OK.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 

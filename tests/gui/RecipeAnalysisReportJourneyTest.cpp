@@ -8,6 +8,7 @@
 // recipe's window shows its form above the items with the recipe's lines,
 // its notes and the function-key legend below.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

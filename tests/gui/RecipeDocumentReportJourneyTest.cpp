@@ -6,6 +6,7 @@
 // nutrient amounts as the window shows them, and page numbers 1 to N.
 // Closing the window keeps its column layout.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

@@ -7,6 +7,7 @@
 // takes; F2 previews the apples; the recipe is saved and its stored rows
 // read back.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

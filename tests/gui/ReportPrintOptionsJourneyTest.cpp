@@ -7,6 +7,7 @@
 // the report's pages; the application's printer is left as it was. Then
 // Export Report to Clipboard puts the window's rows on the clipboard.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

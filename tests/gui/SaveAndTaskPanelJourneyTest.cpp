@@ -7,6 +7,7 @@
 // one report under "More..." and moves another to the top; Information and
 // Help are looked at too.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 

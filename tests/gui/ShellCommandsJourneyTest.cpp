@@ -5,6 +5,7 @@
 // program keeps a recipe in. Nutrients to View > Modify... takes the nutrient
 // file chosen in its dialog. The dialogs' pictures are saved.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/support/TestDatabase.h"

@@ -5,6 +5,7 @@
 // declares each food's own statement on its label. Every statement dialog is
 // also shown once, to look at and to check that its controls fit.
 
+#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
 
 #include "database/DatabaseBuilder.h"

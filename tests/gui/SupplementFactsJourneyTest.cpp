@@ -14,6 +14,7 @@
 // of a dairy blend, stores it under a name, types the target fat and creates
 // the blend, which opens as a new ingredient document that File > Save stores.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"

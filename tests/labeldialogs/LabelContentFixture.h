@@ -5,6 +5,7 @@
 // holds it, and the label-content commands find it as the active recipe.
 // Everything is put back when the test ends.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"

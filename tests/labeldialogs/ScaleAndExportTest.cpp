@@ -1,6 +1,7 @@
 // "Scale Ingredients" and "Export As In&gredient" on a stored recipe, driven
 // as a user does, on both backends.
 
+#include "KorvanaTestPaths.h"
 #include "DialogDriving.h"
 #include "LabelContentFixture.h"
 

@@ -3,6 +3,7 @@
 // those worked out by hand from the foods' stored values, rounded by the
 // United States rules, on both backends.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"

@@ -2,6 +2,7 @@
 // backends: small hand-made rows for the loaders' rules, and a database built
 // the way the program builds its own for the shipped rows.
 
+#include "KorvanaTestPaths.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/ReportImages.h"

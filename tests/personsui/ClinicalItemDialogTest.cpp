@@ -3,6 +3,7 @@
 // unit setting both ways, numeric boxes refuse letters, cleared boxes are
 // "not measured", and Cancel leaves the entry alone.
 
+#include "KorvanaTestPaths.h"
 #include "persons/ui/ClinicalItemDialog.h"
 
 #include "database/DatabaseBuilder.h"

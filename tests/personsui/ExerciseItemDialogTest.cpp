@@ -3,6 +3,7 @@
 // hours and minutes with their 24-hour limit, the day chosen, and an entry
 // shown again for modifying.
 
+#include "KorvanaTestPaths.h"
 #include "persons/ui/ExerciseItemDialog.h"
 #include "persons/ui/SelectActivityDialog.h"
 

@@ -4,6 +4,7 @@
 // person, the row colours, the read-only page, deleting all overrides and the
 // source-of-calories dialog it opens.
 
+#include "KorvanaTestPaths.h"
 #include "persons/ui/PersonRecommendationsPage.h"
 
 #include "database/DatabaseBuilder.h"

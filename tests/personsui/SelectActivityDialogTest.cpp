@@ -2,6 +2,7 @@
 // lists and counts, the buttons after a search that finds nothing, picking
 // by Enter and by double click, and the exported list.
 
+#include "KorvanaTestPaths.h"
 #include "persons/ui/SelectActivityDialog.h"
 
 #include "database/DatabaseBuilder.h"

@@ -3,6 +3,7 @@
 // shows the rows its preparation writes for a sample recipe; the header
 // picture is measured and stored.
 
+#include "KorvanaTestPaths.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/reportengine/RecordingDevice.h"

@@ -1,6 +1,7 @@
 // The text blocks of report sections equal the files written by hand from
 // the layout the sections promise (CR LF line breaks, tab separators).
 
+#include "KorvanaTestPaths.h"
 #include "printing/export/ReportTextExport.h"
 #include "persons/Person.h"
 #include "settings/Preferences.h"

@@ -2,6 +2,7 @@
 // groups, HACCP points and audit trails, against texts worked out by hand
 // (CR LF line breaks).
 
+#include "KorvanaTestPaths.h"
 #include "foodmodel/AuditItem.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/persist/DatabaseProcedures.h"

@@ -4,6 +4,7 @@
 // which a recipe with label options is stored; everything is put back when
 // the test ends.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"

@@ -1,3 +1,4 @@
+#include "KorvanaTestPaths.h"
 #include "tests/refdata/RefdataFixture.h"
 
 #include "foundation/persist/DatabaseProcedures.h"

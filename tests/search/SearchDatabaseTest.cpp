@@ -1,6 +1,7 @@
 // Searches over a small database (five USDA foods and a few user items) on
 // both backends: what each procedure finds, found literally and alike.
 
+#include "KorvanaTestPaths.h"
 #include "tests/support/TestDatabase.h"
 
 #include "database/DatabaseBuilder.h"

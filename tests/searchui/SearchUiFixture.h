@@ -4,6 +4,7 @@
 // backends: the program's connection points at it, message boxes and
 // dialogs are recorded and driven, and everything is put back afterwards.
 
+#include "KorvanaTestPaths.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/ControlHelpers.h"

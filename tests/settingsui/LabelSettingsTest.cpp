@@ -2,6 +2,7 @@
 // and category, the order in which the rows reach the label, the sheets with
 // their general and voluntary pages, OK and Cancel against stored options.
 
+#include "KorvanaTestPaths.h"
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"

@@ -5,6 +5,7 @@
 // object's settings the default, and the label preferences and label
 // groups pages.
 
+#include "KorvanaTestPaths.h"
 #include "settingsui/LabelLayoutApply.h"
 #include "settingsui/LabelPreferencePages.h"
 #include "settingsui/LabelSettingsSheet.h"

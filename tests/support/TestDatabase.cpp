@@ -1,3 +1,4 @@
+#include "KorvanaTestPaths.h"
 #include "tests/support/TestDatabase.h"
 
 #include "platform/ado/SecurityProvider.h"

@@ -4,6 +4,7 @@
 // program-wide lists the columns read (measures, nutrients, yields), and
 // helpers that save a recipe of (food, grams) items and load it again.
 
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
