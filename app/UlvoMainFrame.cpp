@@ -295,7 +295,8 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
     std::string error;
     if (CPreferenceFile::SavePlacementPreference(
             connection, owner, kPlacementName, ToStoredPlacement(mfc::GetWindowPlacement(this)), error) != 1)
-        app->ReportError("save the window's placement", "", error, 1);
+        app->ReportError("save the window's placement",
+                         "The placement could not be stored with your settings.", error, 1);
     StoreSkinSettings(preferences);
 }
 

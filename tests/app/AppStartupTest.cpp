@@ -307,6 +307,14 @@ TEST(SingleInstance, ASecondCopyFindsTheFirstAndAsksItToComeForward)
 class AppStartup : public ::testing::Test
 {
 protected:
+    // Every report made at start-up and at exit says what failed and why.
+    void TearDown() override
+    {
+        for (const CErrorMessage& report : env.incomplete)
+            ADD_FAILURE() << "a report without headline or reason: \"" << report.headline << "\" / \""
+                          << report.message << "\" / " << report.details;
+    }
+
     // The start ends in the main window, or not; either way the application
     // object shuts down.
     bool Start(CKorvanaApp& app)
@@ -453,11 +461,8 @@ TEST_F(AppStartup, AConfiguredDatabaseFileThatIsMissingEndsTheStartWithAMessage)
     EXPECT_EQ(app.GetStartupExitCode(), 1);
     EXPECT_EQ(app.GetMainWindow(), nullptr);
     ASSERT_EQ(env.messages.size(), 1u);
-    EXPECT_EQ(
-        env.messages[0].rfind("The program cannot start.  Failed to connect to the database " + missing, 0),
-        0u)
-        << env.messages[0];
-    EXPECT_NE(env.messages[0].find("does not exist"), std::string::npos) << env.messages[0];
+    EXPECT_EQ(env.messages[0],
+              "The program cannot start.  The database file \"" + missing + "\" does not exist.");
     // Only the default database is made on first use.
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
 }

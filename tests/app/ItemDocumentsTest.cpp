@@ -672,9 +672,14 @@ TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
 
     // A truncated file, a missing file and a maker's item are refused with a message.
     const std::string truncated = WriteFile("truncated.qvx", recipe.substr(0, recipe.size() / 2));
+    env_->messages.clear();
     EXPECT_EQ(app_->OpenDiskDocument(truncated), nullptr);
-    ASSERT_FALSE(env_->messages.empty());
-    EXPECT_EQ(env_->messages.back(), "Error reading " + truncated + ".");
+    // One message, with the reason Import gives: where the file breaks off and why.
+    ASSERT_EQ(env_->messages.size(), 1u);
+    const std::string& said = env_->messages.back();
+    EXPECT_EQ(said.rfind("Error reading " + truncated + ".\n\nData Document Load Error", 0), 0u) << said;
+    EXPECT_NE(said.find("Source = Line : "), std::string::npos) << said;
+    EXPECT_NE(said.find("Error Description = "), std::string::npos) << said;
     EXPECT_EQ(app_->OpenDiskDocument(env_->Path("missing.qvx")), nullptr);
     EXPECT_EQ(env_->messages.back(), env_->Path("missing.qvx") + " does not exist.");
     std::string maker = recipe;
@@ -790,8 +795,16 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     ASSERT_EQ(CPersist::DeleteRecipe(other, recipe, error), 0) << error;
     const std::string gone = app_->GetRecentFiles().front();
     env_->errors.clear();
+    env_->messages.clear();
     EXPECT_EQ(app_->OpenDocumentFile(gone), nullptr);
-    EXPECT_FALSE(env_->errors.empty());
+    // Said once, in words, without the loader's failures.
+    EXPECT_TRUE(env_->errors.empty())
+        << env_->errors.front().headline << " / " << env_->errors.front().message;
+    EXPECT_TRUE(env_->incomplete.empty());
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages[0],
+              "\"Apple butter\" is no longer in the database: it was deleted after it was last "
+              "opened. It is taken off the list of recent files.");
     EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
                 app_->GetRecentFiles().end());
 }
@@ -1345,11 +1358,14 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
     });
     env_->messageAnswer = mfc::IDOK;
     env_->messages.clear();
+    const auto tables = SnapshotTables(conn_);
     mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_TO_FILE);
     SetFileDialogRunner({});
     EXPECT_EQ(suggested, "qvx");
-    EXPECT_EQ(env_->messages,
-              (std::vector<std::string>{"Export succeeded.", "Ingredient saved successfully."}));
+    // One message, which says where the item went; the database is as it was.
+    EXPECT_EQ(env_->messages, (std::vector<std::string>{"Ingredient saved to the file " + path +
+                                                        ". The database was not changed."}));
+    EXPECT_TRUE(tables == SnapshotTables(conn_));
     QFile written(QString::fromStdString(path));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Butter, salted"));
