@@ -16,6 +16,7 @@
 #include "foodmodel/ItemHelpers.h"
 #include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/RecordLocks.h"
@@ -276,6 +277,7 @@ int CUlvoApp::ExitInstance()
     if (m_preferences != nullptr) {
         StorePreferences(*this);
         GetApplicationServices().SetPreferences(nullptr);
+        GetApplicationServices().SetGroupNameLookup({});
         m_preferences.reset();
     }
     if (m_connected) {
@@ -315,6 +317,36 @@ int CUlvoApp::ExitInstance()
     m_connected = 0;
     return mfc::CWinApp::ExitInstance();
 }
+
+namespace {
+
+// The search windows name the groups a search is limited to: from the group
+// tree when it is loaded, else from the stored groups.
+void InstallGroupNameLookup(CUlvoApp* app)
+{
+    GetApplicationServices().SetGroupNameLookup([app](int groupKey, std::string& name) {
+        if (const CTreeItemInfo* item = vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), groupKey)) {
+            name = item->GetName();
+            return !name.empty();
+        }
+        _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+        if (connection == nullptr)
+            return false;
+        try {
+            _RecordsetPtr rs = connection->Query(L"SELECT Name FROM UBaseFoodGroupInfo WHERE GroupKey = ?",
+                                                 {ado::Variant::FromI4(groupKey)});
+            if (rs == nullptr || rs->GetEndOfFile())
+                return false;
+            daxLayer::GetField(rs, L"Name", name, std::string());
+            return !name.empty();
+        } catch (...) {
+            // A group that cannot be read is left unnamed, as an unknown one.
+            return false;
+        }
+    });
+}
+
+} // namespace
 
 // --- Connection ----------------------------------------------------------------------
 
@@ -384,6 +416,7 @@ bool CUlvoApp::InitializeApplication()
                    "Failed to load Field Information table\n" + error);
         // The food model finds the measures through the application services.
         vdk::InstallMeasureServices();
+        InstallGroupNameLookup(this);
     }
     return true;
 }

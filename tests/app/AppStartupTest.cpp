@@ -376,8 +376,9 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Recipe", "&Database", "&Nutrients to View", "&Tools",
-                                   "&Window", "&Help"}));
+    // The recipe's commands stand in the recipe window's own menu.
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Database", "&Nutrients to View", "&Tools", "&Window",
+                                   "&Help"}));
     bars->UpdateCommandBars();
     const std::vector<int> later = CKorvanaApp::CommandsNotYetAvailable();
     for (const int id : shell::MainWindowCommands()) {

@@ -11,6 +11,7 @@
 
 #include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
+#include "app/DocumentMenus.h"
 #include "app/FileDialog.h"
 #include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
@@ -30,8 +31,10 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
@@ -62,6 +65,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -990,6 +994,29 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
     EXPECT_FALSE(ingredient->HasLabelOption());
 }
 
+TEST_P(ItemDocuments, SearchWindowsNameTheGroupsASearchIsLimitedTo)
+{
+    // Two stored groups, named whether or not the group tree is loaded.
+    _RecordsetPtr rs =
+        conn_->Execute(L"SELECT GroupKey, Name FROM UBaseFoodGroupInfo WHERE GroupKey IN (10, 12) "
+                       L"ORDER BY GroupKey",
+                       nullptr, 0);
+    std::vector<std::pair<long, std::string>> groups;
+    for (; rs != nullptr && !rs->GetEndOfFile() && groups.size() < 2; rs->MoveNext()) {
+        std::int64_t key = 0;
+        rs->GetValue(L"GroupKey").ToInt64(key);
+        std::string name;
+        daxLayer::GetField(rs, L"Name", name, std::string());
+        groups.emplace_back(static_cast<long>(key), name);
+    }
+    ASSERT_EQ(groups.size(), 2U);
+    vdk::ClearPrimaryBasefoodGroup(true);
+    const std::string keys = std::to_string(groups[1].first) + "," + std::to_string(groups[0].first);
+    EXPECT_EQ(GetGroupNamesText(CLongVector(keys)), groups[1].second + ", " + groups[0].second);
+    // An unknown key ends the list.
+    EXPECT_EQ(GetGroupNamesText(CLongVector(std::to_string(groups[0].first) + ",987654")), groups[0].second);
+}
+
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
 KORVANA_ON_BOTH_BACKENDS(RecipeWindowEditMenu);
 
@@ -1861,45 +1888,48 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
 TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
 {
     InstallAdditionalReports(*app_);
-    // A Reports menu as the document windows' menus hold it: its placeholder
-    // (here in the Window menu of the main menu).
-    CXTPControl* windows = Frame()->GetCommandBars()->FindControl(0, shell::ID_WINDOWS_DIALOG);
-    ASSERT_NE(windows, nullptr);
-    windows->GetControls()->Add(toolkit::xtpControlButton, shell::ID_REPORTS_PLACEHOLDER,
-                                QStringLiteral("No Reports"), 0);
-    windows->GetControls()->Remove(windows);
-    QMenu* reportsMenu = nullptr;
-    for (QAction* top : Frame()->menuBar()->actions()) {
-        if (top->text() == QStringLiteral("&Window"))
-            reportsMenu = top->menu();
-    }
-    ASSERT_NE(reportsMenu, nullptr);
-    auto visible = [reportsMenu] {
+    const auto reportsMenu = [this]() -> QMenu* {
+        for (QAction* top : Frame()->menuBar()->actions()) {
+            if (top->text() == QStringLiteral("&Reports"))
+                return top->menu();
+        }
+        return nullptr;
+    };
+    // No document: the main menu, which has no Reports menu.
+    EXPECT_EQ(reportsMenu(), nullptr);
+
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    // The recipe window's own menu takes the menu bar.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_RECIPE_TEMPLATE); }, 2000))
+        << "shell::ShownMenuId(*Frame())";
+    QMenu* menu = reportsMenu();
+    ASSERT_NE(menu, nullptr);
+    auto visible = [menu] {
         std::vector<std::pair<QString, bool>> entries;
-        emit reportsMenu->aboutToShow();
+        emit menu->aboutToShow();
         QApplication::processEvents();
-        for (QAction* action : reportsMenu->actions()) {
+        for (QAction* action : menu->actions()) {
             if (action->isVisible() && !action->isSeparator())
                 entries.emplace_back(action->text(), action->isEnabled());
         }
         return entries;
     };
-    // No document: nothing to list.
-    EXPECT_EQ(visible(), (std::vector<std::pair<QString, bool>>{{QStringLiteral("No Reports"), false}}));
-
-    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
-    ASSERT_NE(recipe, nullptr);
-    // "Configure..." of the program's reports always stands in the menu, here
-    // with no report whose window exists.
-    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Configure..."), true}};
+    // The recipe card first; "Configure..." of the program's reports always
+    // stands in the menu, here with no report whose window exists; the
+    // additional reports; the export of the first view's sections.
+    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe &Card"), false},
+                                                      {QStringLiteral("Configure..."), true}};
     for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
+    expected.emplace_back(QStringLiteral("E&xport Report..."), true);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
     // An entry opens its report for the recipe.
-    for (QAction* action : reportsMenu->actions()) {
+    for (QAction* action : menu->actions()) {
         if (action->text() == QStringLiteral("Spreadsheet"))
             action->trigger();
     }
@@ -1907,6 +1937,61 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
               QStringLiteral("AdditionalReport:Spreadsheet"));
+    // Closing the windows brings the main menu back.
+    app_->CloseAllDocuments();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_MAINFRAME); }, 2000))
+        << "shell::ShownMenuId(*Frame())";
+    EXPECT_EQ(reportsMenu(), nullptr);
+}
+
+TEST_P(TaskPanelReports, TheRecipeWindowsMenuAndKeysAnswerKeyPresses)
+{
+    InstallAdditionalReports(*app_);
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_RECIPE_TEMPLATE; }, 2000));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    // Keys go to the open popup, else to the widget with the focus.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
+                                                                       : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    };
+    const auto openMenuTitle = [this]() -> QString {
+        QAction* active = Frame()->menuBar()->activeAction();
+        return active != nullptr && QApplication::activePopupWidget() != nullptr ? active->text() : QString();
+    };
+    // Alt and a title's letter open that menu, Escape closes it.
+    const struct
+    {
+        Qt::Key key;
+        const char* title;
+    } menus[] = {{Qt::Key_F, "&File"},
+                 {Qt::Key_C, "Re&cipe"},
+                 {Qt::Key_L, "&Label"},
+                 {Qt::Key_R, "&Reports"},
+                 {Qt::Key_N, "&Nutrients to View"},
+                 {Qt::Key_T, "&Tools"}};
+    for (const auto& m : menus) {
+        press(m.key, Qt::AltModifier);
+        EXPECT_EQ(openMenuTitle(), QString::fromLatin1(m.title));
+        press(Qt::Key_Escape, Qt::NoModifier);
+        while (QApplication::activePopupWidget() != nullptr)
+            press(Qt::Key_Escape, Qt::NoModifier);
+    }
+    // Ctrl+S saves the changed recipe (its audit comment asked first).
+    recipe->SetModifiedFlag(true);
+    AnswerDialogs("Saved by key");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(recipe->IsModified());
+    EXPECT_EQ(AuditRows(recipeKey_, "Saved by key"), 1);
+    // Ctrl+W closes its window; the main menu comes back.
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_MAINFRAME; }, 2000));
 }
 
 // Windows for two of the person reports.
