@@ -1563,6 +1563,35 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
     }
 }
 
+// A new help window opens beside the program's window, whole on the screen.
+TEST(HelpWindowPlacement, BesideTheOwnerWhereThereIsRoomAndAlwaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(700, 500);
+    struct Case
+    {
+        const char* name;
+        QRect owner;
+        QRect placed;
+    };
+    const std::vector<Case> cases{
+        {"room on the right", QRect(100, 80, 600, 700), QRect(700, 80, 700, 500)},
+        {"room on the left only", QRect(800, 80, 700, 700), QRect(100, 80, 700, 500)},
+        {"no room: over the side with more", QRect(300, 80, 1000, 900), QRect(900, 80, 700, 500)},
+        {"no room, more on the left", QRect(500, 0, 1000, 1000), QRect(0, 0, 700, 500)},
+        {"owner low on the screen", QRect(0, 700, 600, 300), QRect(600, 500, 700, 500)},
+        {"maximised owner", screen, QRect(900, 0, 700, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = help::PlaceBeside(c.owner, size, screen);
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_TRUE(screen.contains(placed));
+    }
+    // A window larger than the screen is cut to it.
+    EXPECT_EQ(help::PlaceBeside(QRect(0, 0, 100, 100), QSize(2000, 1200), screen), screen);
+}
+
 TEST(InformationDialog, MemoryTexts)
 {
     struct Case
