@@ -4,6 +4,7 @@
 // active item in its sheet (on the page last left), and help.
 
 #include "app/AuditTrailDialogs.h"
+#include "app/DocumentMenus.h"
 #include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -210,6 +211,16 @@ void CKorvanaApp::InstallApplicationCommands()
     });
     OnUpdateCommandUI(shell::ID_EXPORT_REPORT,
                       [this](mfc::CCmdUI* ui) { ui->Enable(GetActiveDocument() != nullptr); });
+    // The Label menu's Settings: the label settings of the active recipe or
+    // label document.
+    OnCommand(shell::ID_LABEL_MENU_SETTINGS, [this] { OnLabelSettings(); });
+    OnUpdateCommandUI(shell::ID_LABEL_MENU_SETTINGS, [this](mfc::CCmdUI* ui) {
+        const auto* view = dynamic_cast<const CUlvoView*>(GetActiveView());
+        const auto* document = dynamic_cast<const CBaseFoodDocument*>(GetActiveDocument());
+        ui->Enable(document != nullptr &&
+                   (document->GetDocumentType() == 2 || document->GetDocumentType() == 18) &&
+                   (view == nullptr || !view->IsInPrintPreview()));
+    });
     OnCommand(shell::ID_EXPORT_REPORT_SECTIONS, [this] { ExportReportText(GetActiveDocument()); });
     OnUpdateCommandUI(kEditPersonCommand, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     // A label's audit trail in its list; the other kinds show theirs in

@@ -106,7 +106,8 @@ bool CBaseFoodGroupsPageXTP::OnInitDialog()
     excluded.Add(kAllergenRootKey);
     std::string error;
     if (!vdk::LoadPrimaryBasefoodGroup(connection, m_groupTypes, excluded, error, nullptr))
-        GetApplicationServices().ReportError("load the item groups.", "", error, 1);
+        GetApplicationServices().ReportError("load the item groups.",
+                                             "The groups could not be read from the database.", error, 1);
     m_tree->SetConnection(connection);
     CLongVector groups;
     if (CBaseFoodInterface* item = GetBaseFood())

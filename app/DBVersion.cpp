@@ -141,13 +141,21 @@ void CIncorrectDatabaseVersion::CreateControls()
     auto addRow = [&](int row, const QString& caption, int id, const char* name) {
         grid->addWidget(new QLabel(caption, this), row, 0);
         auto* value = new QLabel(QStringLiteral("Static"), this);
-        mfc::SetDlgCtrlID(value, id, name);
+        if (id != 0)
+            mfc::SetDlgCtrlID(value, id, name);
+        else
+            value->setObjectName(QString::fromLatin1(name));
         grid->addWidget(value, row, 1);
+        return value;
     };
-    addRow(0, QStringLiteral("Application Version:"), IDC_APPLICATION_VERSION, "IDC_APPLICATION_VERSION");
-    grid->addWidget(new QLabel(QStringLiteral("<b>Database Structure Version</b>"), this), 1, 0, 1, 2);
-    addRow(2, QStringLiteral("Current:"), IDC_DATABASE_VERSION_CURRENT, "IDC_DATABASE_VERSION_CURRENT");
-    addRow(3, QStringLiteral("Expected:"), IDC_DATABASE_VERSION_EXPECTED, "IDC_DATABASE_VERSION_EXPECTED");
+    // Which database is meant: several may be set up on one computer.
+    QLabel* database = addRow(0, QStringLiteral("Database:"), 0, "DatabaseName");
+    database->setWordWrap(true);
+    database->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addRow(1, QStringLiteral("Application Version:"), IDC_APPLICATION_VERSION, "IDC_APPLICATION_VERSION");
+    grid->addWidget(new QLabel(QStringLiteral("<b>Database Structure Version</b>"), this), 2, 0, 1, 2);
+    addRow(3, QStringLiteral("Current:"), IDC_DATABASE_VERSION_CURRENT, "IDC_DATABASE_VERSION_CURRENT");
+    addRow(4, QStringLiteral("Expected:"), IDC_DATABASE_VERSION_EXPECTED, "IDC_DATABASE_VERSION_EXPECTED");
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
@@ -164,9 +172,13 @@ void CIncorrectDatabaseVersion::CreateControls()
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* yes = new QPushButton(QStringLiteral("Yes"), this);
-    yes->setDefault(true);
     mfc::SetDlgCtrlID(yes, mfc::IDYES, "IDYES");
     auto* no = new QPushButton(QStringLiteral("No"), this);
+    // Going on with a database of another version may damage it: Enter
+    // alone does not.
+    no->setDefault(true);
+    no->setAutoDefault(true);
+    yes->setAutoDefault(false);
     mfc::SetDlgCtrlID(no, mfc::IDNO, "IDNO");
     buttons->addWidget(yes);
     buttons->addWidget(no);
@@ -182,6 +194,8 @@ bool CIncorrectDatabaseVersion::OnInitDialog()
     message.replace(QStringLiteral("%1"), QString::fromStdString(m_applicationVersion));
     message.replace(QStringLiteral("%2"), QString::fromStdString(m_databaseVersion));
     SetDlgItemText(IDC_VERSION_MESSAGE, message.toStdString());
+    if (auto* database = findChild<QLabel*>(QStringLiteral("DatabaseName")))
+        database->setText(QString::fromStdString(m_database));
     SetDlgItemText(IDC_APPLICATION_VERSION, m_applicationVersion);
     SetDlgItemText(IDC_DATABASE_VERSION_CURRENT, m_databaseVersion);
     SetDlgItemText(IDC_DATABASE_VERSION_EXPECTED, m_expectedVersion);

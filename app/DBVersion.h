@@ -71,6 +71,7 @@ class CIncorrectDatabaseVersion : public mfc::CDialog
 public:
     explicit CIncorrectDatabaseVersion(QWidget* parent = nullptr);
 
+    std::string m_database;
     std::string m_databaseVersion;
     std::string m_applicationVersion;
     std::string m_expectedVersion;

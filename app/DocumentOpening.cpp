@@ -12,6 +12,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/dataaccess/Recordsets.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ProgressDisplay.h"
 #include "labelmodel/label/LabelInterface.h"
@@ -240,6 +241,31 @@ CBaseFoodDocument* CUlvoApp::ActivateOpenDocument(long key, const std::string& p
     return nullptr;
 }
 
+bool CUlvoApp::IsItemStored(const CItemKey& key)
+{
+    // Ingredients, recipes and persons have their name row; other kinds (and
+    // a database that cannot be asked) go the usual way.
+    const int type = key.GetDataType();
+    if (key.GetKey() <= 0 || (type != 1 && type != 2 && type != 3))
+        return true;
+    try {
+        _ConnectionPtr connection = OpenDatabaseConnection(0);
+        if (connection == nullptr) {
+            GetErrorHandler().ClearAll();
+            return true;
+        }
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ?", ado::adLockReadOnly,
+            {ado::Variant::FromI4(key.GetKey())});
+        std::int64_t count = 1;
+        if (rs != nullptr && !rs->GetEndOfFile())
+            rs->GetValue(L"N").ToInt64(count);
+        return count > 0;
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& path)
 {
     if (itempath::GetDiskDocumentFlags(path) != 0)
@@ -251,6 +277,18 @@ mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& path)
     if (suffix == QStringLiteral("qvx") || suffix == QStringLiteral("xml"))
         return OpenDiskDocument(path);
     mfc::CDocTemplate* docTemplate = FindTemplateForPath(path);
+    // An item deleted since its path was kept (a recent file) is said once to
+    // be gone, instead of the failures of loading it one table after another.
+    if (CItemKey key; docTemplate != nullptr && itempath::ReadItemKey(path, key) && !IsItemStored(key)) {
+        const bool listed =
+            std::find(m_recentFiles.begin(), m_recentFiles.end(), path) != m_recentFiles.end();
+        RemoveFromRecentFileList(path);
+        MessageBox("\"" + RecentFileDisplayName(path) +
+                       "\" is no longer in the database: it was deleted after it was last opened." +
+                       (listed ? " It is taken off the list of recent files." : ""),
+                   mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return nullptr;
+    }
     CBaseFoodDocument* document = OpenDocumentByPath(path, docTemplate);
     // An entry whose item cannot be opened any more leaves the list.
     if (document == nullptr && docTemplate != nullptr) {
@@ -345,7 +383,10 @@ CBaseFoodDocument* CUlvoApp::OpenDiskDocument(const std::string& path)
     CXMLImportExport reader;
     if (!reader.LoadFile(file, {"//recipe", "//ingredient", "//person", "//label", "//nutrientNode"}) ||
         reader.GetFirstItemType() <= 0) {
-        mfc::AfxMessageBox("Error reading " + file + ".");
+        // The reason Import gives too: the line, the character and what is wrong there.
+        const std::string reason = reader.GetLastError();
+        mfc::AfxMessageBox("Error reading " + file + "." + (reason.empty() ? "" : "\n\n" + reason),
+                           mfc::MB_OK | mfc::MB_ICONERROR);
         return nullptr;
     }
     const long primaryKey = reader.GetFirstItemNumber("primaryKey");

@@ -284,7 +284,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     return 1;
 }
 
-int CBaseFoodDocument::OnItemSaved(int asNew)
+int CBaseFoodDocument::OnItemSaved(int asNew, const std::string& file)
 {
     CUlvoDocument::SetModifiedFlag(false);
     CUlvoApp* app = GetUlvoApp();
@@ -297,7 +297,9 @@ int CBaseFoodDocument::OnItemSaved(int asNew)
             view->UpdateView();
     }
     UpdateFrameTitles();
-    ShowStopShowInfoMessage(GetTypeName() + " saved successfully.");
+    ShowStopShowInfoMessage(file.empty() ? GetTypeName() + " saved successfully."
+                                         : GetTypeName() + " saved to the file " + file +
+                                               ". The database was not changed.");
     m_newItem = 0;
     return 1;
 }
@@ -444,9 +446,9 @@ int CBaseFoodDocument::SaveToFile(const std::string& path)
                            mfc::MB_ICONERROR);
         return 0;
     }
-    mfc::AfxMessageBox("Export succeeded.", mfc::MB_ICONINFORMATION);
     m_diskFile = path;
-    OnItemSaved(0);
+    // One message, saying where the item went (the database was not touched).
+    OnItemSaved(0, path);
     if (CUlvoApp* ulvoApp = GetUlvoApp()) {
         if (auto* frame = dynamic_cast<CUlvoMainFrame*>(ulvoApp->GetMainWindow()))
             frame->UpdateTaskPanel(GetDocumentType(), false);

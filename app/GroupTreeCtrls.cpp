@@ -181,7 +181,9 @@ bool CSelectGroupsTreeCtrl::LoadPermissions()
     bool enabled = false;
     long level = 0;
     if (CPersist::GetSecuritySettings(connection, enabled, level, error) != 0) {
-        GetApplicationServices().ReportError("retrieve database security settings.", "", error, 1);
+        GetApplicationServices().ReportError("retrieve database security settings.",
+                                             "The security settings could not be read from the database.",
+                                             error, 1);
         return false;
     }
     m_securityEnabled = enabled;
@@ -189,7 +191,9 @@ bool CSelectGroupsTreeCtrl::LoadPermissions()
     error.clear();
     if (CPersist::GetAccessToSecurityGroup(connection, m_permissions, error) != 0) {
         m_permissions.clear();
-        GetApplicationServices().ReportError("retrieve database role permission list.", "", error, 1);
+        GetApplicationServices().ReportError("retrieve database role permission list.",
+                                             "The role permissions could not be read from the database.",
+                                             error, 1);
         return false;
     }
     return true;

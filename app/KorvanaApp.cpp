@@ -172,10 +172,15 @@ bool CKorvanaApp::InitInstance()
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         std::string error;
         if (!LoadNutrientContentClaimTables(connection, error))
-            ReportError("", "LoadNutrientContentClaimTables", error, 1);
+            ReportError(
+                "load the nutrient content claims",
+                "The claim tables could not be read from the database (LoadNutrientContentClaimTables).",
+                error, 1);
         error.clear();
         if (connection == nullptr || !vdk::LoadFatBlendList(connection, error))
-            ReportError("", "LoadFatBlendList", error, 1);
+            ReportError("load the fat blends",
+                        "The fat-blend list could not be read from the database (LoadFatBlendList).", error,
+                        1);
     }
     m_analysisOverrideOption = 1;
     return true;

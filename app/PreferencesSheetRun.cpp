@@ -39,8 +39,12 @@ int CKorvanaApp::RunPreferencesSheet(int page)
     if (activePage >= 0)
         SetPreferencesPage(activePage);
     // The label-object defaults page writes its defaults into the copy itself
-    // when it is left, so the copy is complete here.
-    SetPreferences(std::move(copy));
+    // when it is left, so the copy is complete here. The accepted settings go
+    // into the installed object rather than replacing it: the task panel's
+    // report groups, open report windows, printers and the application
+    // services all hold that object for the whole run, and a replaced one
+    // would leave them reading and writing freed memory.
+    current->CopyFrom(*copy);
     // Stored now: a crash later must not lose what was accepted.
     StorePreferences(*this);
     UpdateAllDocuments(kPreferencesChangedHint);

@@ -109,10 +109,12 @@ mfc::CView* OpenOrActivateReportView(const CReportViewRequest& request, bool& op
     request.document->AddView(view);
     frame->SetActiveView(view);
     main->AddChildFrame(frame);
+    // Where the user left this report's window last; the first time it
+    // stays cascaded where the main window placed it.
     const QSize area = main->MDIClient()->viewport()->size();
-    mfc::SetWindowPlacement(
-        frame, ClampedReportPlacement(app->GetProfileString(request.placementKey, kPlacementEntry),
-                                      area.width(), area.height()));
+    const std::string stored = app->GetProfileString(request.placementKey, kPlacementEntry);
+    if (!stored.empty())
+        mfc::SetWindowPlacement(frame, ClampedReportPlacement(stored, area.width(), area.height()));
     view->OnInitialUpdate();
     frame->ActivateFrame(true);
     TrackReportPlacement(frame, request.placementKey);

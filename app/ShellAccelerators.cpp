@@ -28,12 +28,15 @@ void RegisterShellAccelerators()
 
 void RegisterTemplateAccelerators()
 {
+    constexpr int kHelpTopicsCommand = 32974;
     const mfc::CAcceleratorTable table = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_S), ID_FILE_SAVE},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_C), ID_EDIT_COPY},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), ID_FILE_CLOSE_DOCUMENT},
         {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L), ID_NEW_ADVANCED_LABEL},
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_F1), ID_HELP_CONTEXT},
+        // Help Topics: the active window's topic, else the contents.
+        {QKeyCombination(Qt::Key_F1), kHelpTopicsCommand},
     };
     for (const int id : {IDR_MAINFRAME, IDR_RECIPE_TEMPLATE, IDR_LABEL_TEMPLATE}) {
         mfc::RegisterAcceleratorTable(id, table);

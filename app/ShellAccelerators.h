@@ -10,5 +10,5 @@ void RegisterShellAccelerators();
 // The tables of the main window (128) and of the recipe (134) and label (133)
 // document templates, in force while such a document is active: Ctrl+S saves,
 // Ctrl+C copies, Ctrl+W closes the active document, Ctrl+Shift+L makes a new
-// advanced label (registering again replaces them).
+// advanced label, F1 opens help (registering again replaces them).
 void RegisterTemplateAccelerators();

@@ -1,5 +1,5 @@
 #pragma once
-// View > Skins and Styles: the look of the whole program. The skins found in
+// Tools > Skins and Styles: the look of the whole program. The skins found in
 // the program's styles folder (and the ones built in), or Qt's own styles,
 // each with its colour schemes and font sizes; the four numbered default
 // skins; the command bars' theme. Every choice is applied at once; OK keeps

@@ -2,6 +2,7 @@
 
 #include "app/ConnectionFile.h"
 #include "app/DBVersion.h"
+#include "app/DatabaseFileCheck.h"
 #include "app/HelpTopics.h"
 #include "app/NutrientFile.h"
 #include "app/PreferencesStore.h"
@@ -15,6 +16,7 @@
 #include "foodmodel/ItemHelpers.h"
 #include "foodmodel/LabelOption.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/Owners.h"
 #include "foundation/persist/RecordLocks.h"
@@ -275,6 +277,7 @@ int CUlvoApp::ExitInstance()
     if (m_preferences != nullptr) {
         StorePreferences(*this);
         GetApplicationServices().SetPreferences(nullptr);
+        GetApplicationServices().SetGroupNameLookup({});
         m_preferences.reset();
     }
     if (m_connected) {
@@ -282,7 +285,10 @@ int CUlvoApp::ExitInstance()
         if (connection != nullptr) {
             std::string error;
             if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
-                ReportError("", "ClearReportTables", error, 1);
+                ReportError(
+                    "clear the report tables",
+                    "The temporary report data could not be removed from the database (ClearReportTables).",
+                    error, 1);
         }
     }
     // The reference data that hold owned objects, then the rest of the
@@ -312,11 +318,60 @@ int CUlvoApp::ExitInstance()
     return mfc::CWinApp::ExitInstance();
 }
 
+namespace {
+
+// The search windows name the groups a search is limited to: from the group
+// tree when it is loaded, else from the stored groups.
+void InstallGroupNameLookup(CUlvoApp* app)
+{
+    GetApplicationServices().SetGroupNameLookup([app](int groupKey, std::string& name) {
+        if (const CTreeItemInfo* item = vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), groupKey)) {
+            name = item->GetName();
+            return !name.empty();
+        }
+        _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+        if (connection == nullptr)
+            return false;
+        try {
+            _RecordsetPtr rs = connection->Query(L"SELECT Name FROM UBaseFoodGroupInfo WHERE GroupKey = ?",
+                                                 {ado::Variant::FromI4(groupKey)});
+            if (rs == nullptr || rs->GetEndOfFile())
+                return false;
+            daxLayer::GetField(rs, L"Name", name, std::string());
+            return !name.empty();
+        } catch (...) {
+            // A group that cannot be read is left unnamed, as an unknown one.
+            return false;
+        }
+    });
+}
+
+} // namespace
+
 // --- Connection ----------------------------------------------------------------------
+
+bool CUlvoApp::AskToUseDatabaseOfOtherVersion(const std::string& version)
+{
+    CIncorrectDatabaseVersion dialog;
+    dialog.m_database = DescribeDatabase();
+    dialog.m_databaseVersion = version;
+    dialog.m_applicationVersion = GetAppVersionString(1);
+    dialog.m_expectedVersion = GetMinimumDatabaseVersion();
+    CloseSplashScreen();
+    if (dialog.DoModal() != mfc::IDYES)
+        return false;
+    // The user chose to work with this database: it is used in full (its
+    // lists loaded, the user's settings saved at exit), not half-connected.
+    m_otherVersionAccepted = true;
+    ShowSplashScreen();
+    return true;
+}
 
 bool CUlvoApp::InitializeApplication()
 {
     m_connected = 0;
+    m_databaseUnusable = false;
+    m_otherVersionAccepted = false;
     RegisterStartupServices();
     if (!ConnectToDatabase(true))
         return AskContinueWithoutDatabase();
@@ -328,19 +383,13 @@ bool CUlvoApp::InitializeApplication()
     }
     std::string version;
     if (!CheckDatabaseVersion(version, IsMinimumDatabaseVersionChecked(),
-                              IsMaximumDatabaseVersionChecked())) {
-        CIncorrectDatabaseVersion dialog;
-        dialog.m_databaseVersion = version;
-        dialog.m_applicationVersion = GetAppVersionString(1);
-        dialog.m_expectedVersion = GetMinimumDatabaseVersion();
-        CloseSplashScreen();
-        if (dialog.DoModal() != mfc::IDYES) {
+                              IsMaximumDatabaseVersionChecked()) &&
+        !m_otherVersionAccepted) {
+        if (m_databaseUnusable || !AskToUseDatabaseOfOtherVersion(version)) {
             m_connected = 0;
+            GetErrorHandler().ClearAll();
             return false;
         }
-        // The user chose to work with this database: it is used in full (its
-        // lists loaded, the user's settings saved at exit), not half-connected.
-        ShowSplashScreen();
     }
     m_databaseVersion = version;
     CStartupProgress progress(GetSplash());
@@ -367,6 +416,7 @@ bool CUlvoApp::InitializeApplication()
                    "Failed to load Field Information table\n" + error);
         // The food model finds the measures through the application services.
         vdk::InstallMeasureServices();
+        InstallGroupNameLookup(this);
     }
     return true;
 }
@@ -374,7 +424,8 @@ bool CUlvoApp::InitializeApplication()
 bool CUlvoApp::ReportLoad(bool loaded, const std::string& action, const std::string& details)
 {
     if (!loaded)
-        ReportError(action, "", details, 1);
+        ReportError(action, "The table could not be read from the database; the program goes on without it.",
+                    details, 1);
     return loaded;
 }
 
@@ -422,17 +473,47 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
                             error, 1);
             }
         }
-        text = ComposeSettingsConnectionString(m_preferences->Provider, m_preferences->ServerName,
-                                               m_preferences->DatabaseName);
         m_serverName = sqlite ? std::string() : m_preferences->ServerName;
         m_databaseName = m_preferences->DatabaseName;
+        if (sqlite) {
+            // Opening a file that cannot be used would change it (an empty
+            // file becomes a database) or lead into a cascade of failures:
+            // what is wrong is said once, and nothing opens the file.
+            std::string problem = DescribeUnusableDatabaseFile(m_databaseName);
+            std::string version;
+            if (problem.empty() && ReadDatabaseFileVersion(m_databaseName, version, problem) &&
+                !IsDatabaseVersionSupported(version, GetMinimumDatabaseVersion(), GetMaximumDatabaseVersion(),
+                                            IsMinimumDatabaseVersionChecked(),
+                                            IsMaximumDatabaseVersionChecked())) {
+                // Asked before the file is opened for work, which would
+                // change it (its journal) even when the user says No.
+                if (!m_otherVersionAccepted && !AskToUseDatabaseOfOtherVersion(version)) {
+                    m_connected = 0;
+                    return false;
+                }
+            }
+            if (!problem.empty()) {
+                GetErrorHandler().ClearAll();
+                CloseSplashScreen();
+                MessageBox("The program cannot start.  " + problem, mfc::MB_OK | mfc::MB_ICONERROR);
+                m_connected = 0;
+                return false;
+            }
+        }
+        text = ComposeSettingsConnectionString(m_preferences->Provider, m_preferences->ServerName,
+                                               m_preferences->DatabaseName);
         m_connected = ConnectWithString(text, allowServerStart);
     }
     if (!m_connected) {
         std::string message = "The program cannot start.  ";
+        const std::string reason = GetErrorHandler().GetDetails();
         if (!m_serverName.empty()) {
             message +=
                 "Failed to connect to " + ToUpper(m_databaseName) + " on server " + ToUpper(m_serverName);
+            // What the server's words mean, before the words themselves.
+            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
+                !plain.empty())
+                message += ".\n\n" + plain;
         } else if (!m_databaseName.empty()) {
             // A file path keeps its case: another case names another file here.
             message += "Failed to connect to the database " + m_databaseName;
@@ -446,7 +527,6 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             }
             message += "\n\n(" + Narrow(shown) + ")";
         }
-        const std::string reason = GetErrorHandler().GetDetails();
         if (!reason.empty())
             message += "\n\n" + reason;
         GetErrorHandler().ClearAll();
@@ -541,6 +621,11 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     GetErrorHandler().SetFailedAction("connect to database.");
     _ConnectionPtr connection = OpenDatabaseConnection(0);
     if (connection == nullptr) {
+        // A refused login or a server out of reach, said in words.
+        const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
+        if (const std::string plain = DescribeServerConnectionFailure(server, GetErrorHandler().GetDetails());
+            !plain.empty())
+            GetErrorHandler().AddText(" " + plain);
         GetErrorHandler().DisplayError(1);
         return false;
     }
@@ -562,6 +647,13 @@ int CUlvoApp::TryConnectionString(const std::wstring& text, int slot)
     } catch (...) {
     }
     return 1;
+}
+
+std::string CUlvoApp::DescribeDatabase() const
+{
+    if (m_serverName.empty())
+        return m_databaseName;
+    return m_databaseName + " on server " + m_serverName;
 }
 
 _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
@@ -591,8 +683,22 @@ bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, boo
         return false;
     }
     CDBVersion record;
-    if (record.LoadFromDB(connection) != 0)
-        MessageBox("Failed to read database version information", mfc::MB_OK);
+    if (record.LoadFromDB(connection) != 0) {
+        // A database whose version cannot be read is foreign or damaged: going
+        // on (as with an unsupported version) would only fail table by table.
+        std::string error;
+        try {
+            connection->Execute(L"SELECT COUNT(*) AS N FROM UDatabaseVersion", nullptr, 0);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        m_databaseUnusable = true;
+        version.clear();
+        CloseSplashScreen();
+        MessageBox("The program cannot start.  " + DescribeUnreadableVersion(DescribeDatabase(), error),
+                   mfc::MB_OK | mfc::MB_ICONERROR);
+        return false;
+    }
     version = record.GetStructureVersion();
     return IsDatabaseVersionSupported(version, GetMinimumDatabaseVersion(), GetMaximumDatabaseVersion(),
                                       checkMinimum, checkMaximum);
@@ -617,7 +723,10 @@ bool CUlvoApp::LoadSharedLists(_ConnectionPtr connection)
         SetSplashText("Clearing temporary data from Report tables...");
         std::string error;
         if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
-            ReportError("", "ClearReportTables", error, 1);
+            ReportError(
+                "clear the report tables",
+                "The temporary report data could not be removed from the database (ClearReportTables).",
+                error, 1);
         vdk::LoadStartupAllergenTree(connection, &progress);
     }
     QFile::remove(QString::fromStdString(GetProgramFolder() + "TempNutrientList.nut"));

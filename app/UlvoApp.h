@@ -119,6 +119,13 @@ public:
     const std::string& GetDatabaseVersion() const { return m_databaseVersion; }
     const std::string& GetServerName() const { return m_serverName; }
     const std::string& GetDatabaseName() const { return m_databaseName; }
+    // Whether the database still holds the item of a kept path (true when it
+    // cannot tell).
+    bool IsItemStored(const CItemKey& key);
+    // The database as the user knows it: its file, or its name and server.
+    std::string DescribeDatabase() const;
+    // The incorrect-database-version question; true when the user goes on.
+    bool AskToUseDatabaseOfOtherVersion(const std::string& version);
 
     // --- Product values ----------------------------------------------------------
     virtual std::string GetSplashBitmapPath() const { return "UNDEFINED"; }
@@ -151,7 +158,9 @@ public:
 
     // --- Services ------------------------------------------------------------------
     CPreferences* GetPreferences() const { return m_preferences.get(); }
-    // Replaces the settings object (the old one is deleted).
+    // Installs the settings object at start-up (an earlier one is deleted).
+    // Later changes go into the installed object, which windows and panels
+    // keep for the whole run.
     void SetPreferences(std::unique_ptr<CPreferences> preferences);
     CErrorHandler& GetErrorHandler();
     CNutrientSelection& GetNutrientsToView() { return m_nutrientsToView; }
@@ -513,6 +522,11 @@ private:
     std::string m_databaseVersion;
     std::string m_serverName;
     std::string m_databaseName;
+    // Set by CheckDatabaseVersion when the database is foreign or damaged
+    // (said to the user there): start-up ends without the version question.
+    bool m_databaseUnusable = false;
+    // The user answered Yes to a database of another version.
+    bool m_otherVersionAccepted = false;
     // From a connection file: its login, for this session only.
     std::string m_udlUserId;
     std::string m_udlPassword;

@@ -123,8 +123,9 @@ public:
     // 1 when another item than key holds the user code (the message shown:
     // while clearing, that the copy is saved without it).
     int CheckUserCode(_ConnectionPtr connection, const std::string& userCode, long key, bool clearing);
-    // The common end of a successful save.
-    int OnItemSaved(int asNew);
+    // After a save: the path, the titles and the message; `file` names the
+    // exchange file when the item was saved there instead of the database.
+    int OnItemSaved(int asNew, const std::string& file = {});
     // The item written to the exchange file; 1 on success.
     int SaveToFile(const std::string& path);
 

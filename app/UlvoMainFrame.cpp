@@ -1,5 +1,6 @@
 #include "app/UlvoMainFrame.h"
 
+#include "app/DocumentMenus.h"
 #include "app/FramePlacement.h"
 #include "app/MainMenus.h"
 #include "app/ReportsGroups.h"
@@ -96,13 +97,18 @@ CUlvoMainFrame::CUlvoMainFrame()
     SetSkinStyle(-1);
 }
 
-CUlvoMainFrame::~CUlvoMainFrame() = default;
+CUlvoMainFrame::~CUlvoMainFrame()
+{
+    QApplication::setWindowIcon(QIcon());
+}
 
 bool CUlvoMainFrame::LoadFrame(int resourceId)
 {
     CUlvoApp* app = GetUlvoApp();
     SetTitle("Korvana Pro");
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
+    // The program's icon on every window it opens, document windows included.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("applications-science")));
+    setWindowIcon(QApplication::windowIcon());
     setMinimumSize(480, 320);
 
     m_statusBar = new QStatusBar(this);
@@ -116,6 +122,8 @@ bool CUlvoMainFrame::LoadFrame(int resourceId)
     m_commandBars->SetCreateControlHandler(
         [this](XTP_COMMANDBARS_CREATECONTROL& request) { return OnCreateControl(request); });
     m_commandBars->SetMenuDefinition(resourceId, shell::MainMenu());
+    for (const int document : {IDR_RECIPE_TEMPLATE, IDR_INGREDIENT_TEMPLATE, IDR_LABEL_TEMPLATE})
+        m_commandBars->SetMenuDefinition(document, shell::DocumentMenu(document));
     m_commandBars->SetMenuDefinition(shell::ID_FILE_NEW, shell::NewMenu());
     m_commandBars->SetMenuDefinition(shell::ID_FILE_OPEN, shell::OpenMenu());
     m_commandBars->SetMenuDefinition(shell::ID_EXPORT_REPORT, shell::ExportReportMenu());
@@ -127,6 +135,10 @@ bool CUlvoMainFrame::LoadFrame(int resourceId)
     SetCommandIcons();
     if (m_commandBars->SetMenu(QStringLiteral("Menu Bar"), resourceId) == nullptr)
         return false;
+    // Keys of the main menu's table work while no document window's table is
+    // in force.
+    LoadAccelTable(resourceId);
+    shell::InstallDocumentMenus(*this, *m_commandBars, resourceId);
     CXTPCommandBar* standard = m_commandBars->Add(QStringLiteral("Standard"), toolkit::xtpBarTop, resourceId);
     if (standard == nullptr)
         return false;
@@ -295,7 +307,8 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
     std::string error;
     if (CPreferenceFile::SavePlacementPreference(
             connection, owner, kPlacementName, ToStoredPlacement(mfc::GetWindowPlacement(this)), error) != 1)
-        app->ReportError("save the window's placement", "", error, 1);
+        app->ReportError("save the window's placement",
+                         "The placement could not be stored with your settings.", error, 1);
     StoreSkinSettings(preferences);
 }
 

@@ -315,7 +315,7 @@ void CModifyNamedRecordsPage::SaveRecord(Record& record)
 {
     _ConnectionPtr connection = Connection();
     if (!connection) {
-        ReportNoConnection("");
+        ReportNoConnection("save the record");
         return;
     }
     std::string error;
@@ -325,7 +325,8 @@ void CModifyNamedRecordsPage::SaveRecord(Record& record)
             Reload();
             return;
         }
-        dbadmin::ReportFailure("", "", error, result);
+        dbadmin::ReportFailure("save the record", "The record could not be stored in the database.", error,
+                               result);
         return;
     }
     Reload();
@@ -532,7 +533,12 @@ void CModifyDatabaseNutrientsPage::SaveNutrient(CNutrientInfo& nutrient)
             ReloadNutrients();
             return;
         }
-        dbadmin::ReportFailure("save nutrient info", "", error, 1);
+        // The reason in words; the database's own text stays in the details.
+        const std::string reason =
+            result == 2 ? "There is already a nutrient named \"" + nutrient.GetName() + "\" in the database."
+            : result == 3 ? "A value the nutrient needs is missing."
+                          : "The nutrient could not be stored in the database.";
+        dbadmin::ReportFailure("save nutrient info", reason, error, 1);
         return;
     }
     ReloadNutrients();
@@ -658,7 +664,7 @@ bool CModifyDatabaseGroupsPage::ReloadGroupTree()
     excluded.Add(CBaseFoodGroupInfo::kAllergenRootKey);
     std::string error;
     if (!connection || !vdk::LoadPrimaryBasefoodGroup(connection, types, excluded, error, nullptr)) {
-        dbadmin::ReportFailure("", kConnectionFailedText, error);
+        dbadmin::ReportFailure("load the item groups.", kConnectionFailedText, error);
         return false;
     }
     return true;

@@ -33,6 +33,9 @@ namespace {
 constexpr int kIngredientType = 1;
 constexpr int kGramMeasure = 8;
 constexpr int kServingMeasure = 31;
+// The major allergen groups, whose membership means "does not contain".
+constexpr int kFirstMajorAllergen = 401;
+constexpr int kLastMajorAllergen = 408;
 constexpr long kFirstUserKey = 2'000'000;
 constexpr long kFullAccess = 2;
 constexpr int kSearchModeUlvoCode = 2;
@@ -691,6 +694,10 @@ std::unique_ptr<CBaseFoodInterface> CImportTextRecipe::CreateItem(_ConnectionPtr
         return nullptr;
     }
     CXMLBaseFood::GiveNewItemLabelDefaults(*recipe);
+    // As for a recipe made in the windows: the recipe declares none of the
+    // major allergens itself, so that its allergens are those of its items.
+    for (int group = kFirstMajorAllergen; group <= kLastMajorAllergen; ++group)
+        recipe->SetGroupFlag(group, false);
     if (!FindItem(std::move(connection), record, *item, error))
         return nullptr;
     return item;

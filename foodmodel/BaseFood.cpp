@@ -624,15 +624,17 @@ int CBaseFood::SaveIngredientStatementInfo(_ConnectionPtr connection, long state
     m_ingredientStatement.SetKey(statementKey);
     _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodName", L"PrimaryKey",
                                                  ado::adLockOptimistic);
-    int result = 1;
+    // An item not stored yet (a new one) has no row: it keeps the link and
+    // its own save stores it.
     if (rs->GetRecordCount() == 1) {
         daxLayer::SetField(rs, L"IngStmtKey", statementKey);
         rs->Update();
-        rs->Close();
-        result = LoadIngredientStatement(connection, statementKey, error);
     }
+    rs->Close();
+    std::string reason;
+    const int result = LoadIngredientStatement(connection, statementKey, reason);
     if (result != 0)
-        error += " SaveIngredientStatementInfo ";
+        error += "The ingredient statement could not be read back from the database. " + reason;
     return result;
 }
 

@@ -70,7 +70,8 @@ bool LinkFoodIngredientStatement(CBaseFoodInterface& food, long statementKey,
         return false;
     }
     if (stored->SaveIngredientStatementInfo(connection, statementKey, error) != 0) {
-        mfc::AfxMessageBox(error, mfc::MB_OK, parent);
+        mfc::AfxMessageBox("The ingredient statement was not linked to " + food.GetName() + ". " + error,
+                           mfc::MB_OK | mfc::MB_ICONERROR, parent);
         return false;
     }
     return true;

@@ -73,7 +73,8 @@ bool CPrefGroupsPageBase::OnInitDialog()
     CLongVector excluded = ExcludedRoots();
     std::string error;
     if (!vdk::LoadPrimaryBasefoodGroup(connection, types, excluded, error, nullptr)) {
-        GetApplicationServices().ReportError("load the item groups.", "", error, 1);
+        GetApplicationServices().ReportError("load the item groups.",
+                                             "The groups could not be read from the database.", error, 1);
         return false;
     }
     m_tree->SetConnection(connection);

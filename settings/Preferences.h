@@ -2,7 +2,7 @@
 // The program-wide settings object: machine settings from the INI file and the
 // user's settings from the database. The application creates one at start-up and
 // installs it in the application services, through which the foundation reads it;
-// the preference pages edit a Clone and the application installs it on OK.
+// the preference pages edit a Clone, copied into the installed object on OK.
 // A member that stores a setting bears the setting's name (the names are the
 // stored keys, spelled as they have always been stored: WrapTextPecent,
 // CheckDataTolerence, BitmaPath1).

@@ -41,6 +41,13 @@ public:
     // Installs the display; an empty function restores the fallback, which writes
     // the texts to the standard error stream.
     void SetDisplay(DisplayFunction display);
+    // Told of every report that came without a headline or without a reason
+    // (the caller's fault: tests install a recorder to find such callers).
+    // The display never receives one: it gets the texts with the missing
+    // part said in words instead.
+    void SetIncompleteReportNotifier(DisplayFunction notifier);
+    // Whether the texts say what failed ("Failed to " and an action) and why.
+    static bool IsComplete(const CErrorMessage& texts);
 
     // Headline := "Failed to " + action, replacing the old one.
     void SetFailedAction(const std::string& action);
@@ -48,14 +55,16 @@ public:
     void AddText(const std::string& text);
     // Appends the string-table text of the id to the message.
     void AddText(int stringId);
-    // Appends to the details after removing every tab and line feed (carriage
-    // returns stay).
+    // Appends to the details; each run of tabs and line feeds becomes one
+    // blank (carriage returns stay), so that the parts of a multi-line text
+    // stay apart.
     void AddDetails(const std::string& text);
     void AddDetails(int stringId);
     void SetMode(int mode);
 
     // Stores the mode; unless it is 0, 4 or 5 the display is called with the
-    // current texts (also when all are empty). Everything is cleared either way.
+    // current texts (completed when a part is missing, see above). Everything
+    // is cleared either way.
     void DisplayError(int mode);
     // Empties the three texts; mode 5.
     void ClearAll();
@@ -73,6 +82,9 @@ public:
 
 private:
     CErrorMessage m_texts;
+    // The details added last ended in a line break.
+    bool m_detailsBreak = false;
     int m_mode = kModeCleared;
     DisplayFunction m_display;
+    DisplayFunction m_incompleteNotifier;
 };

@@ -3,7 +3,9 @@
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -483,8 +485,11 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
     }
     if (provider_ == Provider::SQLite) {
         const QString path = Q(cs.GetOr(L"data source", L""));
-        const bool create =
-            QString::fromStdWString(cs.GetOr(L"mode", L"")).compare(u"create", Qt::CaseInsensitive) == 0;
+        const QString mode = QString::fromStdWString(cs.GetOr(L"mode", L""));
+        const bool create = mode.compare(u"create", Qt::CaseInsensitive) == 0;
+        // A look at a file that must not change: no lock, no journal, no
+        // working files beside it, nothing written.
+        readOnly_ = mode.compare(u"readonly", Qt::CaseInsensitive) == 0;
         if (path.isEmpty()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
@@ -497,8 +502,26 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
             throw ComError(E_FAIL, L"The database file \"" + W(path) + L"\" does not exist.",
                            ErrorKind::Connection);
         }
+        if (!create) {
+            // SQLite would take an empty file for a new database and write one
+            // into it, and finds out only later that other bytes are no
+            // database: opening an existing file never changes it.
+            std::wstring refused;
+            QFile file(path);
+            if (QFileInfo(path).size() == 0)
+                refused = L"The file \"" + W(path) + L"\" is empty: it holds no database.";
+            else if (file.open(QIODevice::ReadOnly) && file.read(16) != QByteArray("SQLite format 3\0", 16))
+                refused = L"The file \"" + W(path) + L"\" is not a database file.";
+            if (!refused.empty()) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name_);
+                throw ComError(E_FAIL, refused, ErrorKind::Connection);
+            }
+        }
         db.setDatabaseName(QStringLiteral("file:") + UriEncodePath(path) +
-                           (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+                           (create      ? QStringLiteral("?mode=rwc")
+                            : readOnly_ ? QStringLiteral("?mode=ro&immutable=1")
+                                        : QStringLiteral("?mode=rw")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         QString server = Q(cs.GetOr(L"server", L""));
@@ -548,7 +571,8 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (!readOnly_)
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));

@@ -95,6 +95,8 @@ private:
 
     Provider provider_;
     std::wstring key_;
+    // Opened with Mode=ReadOnly: SQLite reads the file as it stands.
+    bool readOnly_ = false;
     QString name_;
     int depth_ = 0;
     // The actions waiting for each open level, outermost first.

@@ -4,7 +4,7 @@
 // it is written twice). Compose builds a text from parts, quoting each value
 // that needs it, so that a path or name is never read as more keys.
 //
-//   Provider=SQLite;Data Source=/path/Korvana.db[;Mode=Create]
+//   Provider=SQLite;Data Source=/path/Korvana.db[;Mode=Create or Mode=ReadOnly]
 //   Provider=PostgreSQL;Server=host[:port] or a socket folder;Port=5432;
 //     Database=name;User ID=user;Password=secret  (or Integrated Security=SSPI:
 //     the operating-system login)

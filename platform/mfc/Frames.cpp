@@ -13,12 +13,17 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace mfc {
 namespace {
 constexpr const char* kCommandProperty = "korvanaCommandId";
-}
+// How many windows the client area has placed (the next one's cascade step).
+constexpr const char* kCascadeProperty = "korvanaCascadeIndex";
+} // namespace
 
 KORVANA_IMPLEMENT_DYNAMIC(CFrameWnd, CCmdTarget)
 KORVANA_IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -242,6 +247,11 @@ std::vector<CMDIChildWnd*> CMDIFrameWnd::GetChildFrames() const
 
 void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
 {
+    // Each new window is cascaded below and right of the last one placed, a
+    // title bar's height further, large enough to show its content; a
+    // placement the window restores afterwards replaces this one.
+    const QSize area = m_mdiArea->viewport()->size();
+    const int step = std::max(16, child->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, child) + 4);
     m_mdiArea->addSubWindow(child);
     const std::shared_ptr<bool> alive = FrameAlive(this);
     const auto retitle = [this, alive]() {
@@ -252,6 +262,17 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
     QObject::connect(child, &QMdiSubWindow::windowStateChanged, this, retitle);
     QObject::connect(child, &QObject::destroyed, this, retitle);
     ScheduleFrameTitle();
+    if (area.width() < 200 || area.height() < 150) {
+        return;
+    }
+    const QSize size(std::max(area.width() * 3 / 4, std::min(area.width(), 640)),
+                     std::max(area.height() * 3 / 4, std::min(area.height(), 480)));
+    const int room = std::min(area.width() - size.width(), area.height() - size.height());
+    const int places = std::max(1, room / step + 1);
+    const int placed = m_mdiArea->property(kCascadeProperty).toInt();
+    m_mdiArea->setProperty(kCascadeProperty, placed + 1);
+    const int offset = (placed % places) * step;
+    child->setGeometry(QRect(QPoint(offset, offset), size));
 }
 
 void CMDIFrameWnd::SetTitle(const std::string& title)

@@ -159,17 +159,18 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
             t = CPersist::GetNewPrimaryKey(connection, L"HACCP", L"HACCPtxtID");
             m_textId = static_cast<int>(t);
         }
+        if (textFound && foundId != t) {
+            // A new item, or one renamed, with the name of another item's
+            // text: keeping the old text would silently drop the rename, and
+            // a new item would share another's name.
+            CPersist::detail::RollBackQuietly(connection, begun);
+            error = "Duplicate HACCP name: another HACCP item already has the name \"" + m_name + "\". ";
+            return 2;
+        }
         if (t < 1) {
             CPersist::detail::RollBackQuietly(connection, begun);
             error = "Duplicate HACCP name (key is less than 0)";
             return 1;
-        }
-        if (textFound && foundId != t) {
-            // Renamed to the name of another item's text: keeping the old text
-            // would silently drop the rename.
-            CPersist::detail::RollBackQuietly(connection, begun);
-            error = "Duplicate HACCP name: another HACCP item already has the name \"" + m_name + "\". ";
-            return 2;
         }
         if (!textFound) {
             rs->AddNew();

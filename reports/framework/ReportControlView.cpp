@@ -982,7 +982,7 @@ bool CDocumentReportControlView::PrintPreview()
 {
     if (GetPrintSectionIds(GetDocumentType()).GetCount() == 0) {
         mfc::AfxMessageBox("There are no report sections selected to print. \nPlease check your preferences "
-                           "(View > Preferences > Reports).",
+                           "(Tools > Preferences > Reports).",
                            mfc::MB_OK | mfc::MB_ICONWARNING, this);
         return false;
     }

@@ -102,7 +102,7 @@ bool LendsStandAloneViewState(int sectionId)
 
 std::string NoSectionsToExportText()
 {
-    return "No Report Sections are selected to export. See View > Preferences > Reports.";
+    return "No Report Sections are selected to export. See Tools > Preferences > Reports.";
 }
 
 CReportSectionList::~CReportSectionList()

@@ -353,7 +353,7 @@ bool CPersonReportView::PrintPreview()
 {
     if (ReportPreferences().GetSelectedReportSectionIds(GetDocumentType()).GetCount() == 0) {
         mfc::AfxMessageBox("There are no report sections selected to print. \nPlease check your preferences "
-                           "(View > Preferences > Reports).",
+                           "(Tools > Preferences > Reports).",
                            mfc::MB_OK);
         if (CUlvoApp* app = GetUlvoApp())
             app->RunPreferencesSheet(3);

@@ -53,11 +53,14 @@ public:
         });
         GetApplicationServices().GetErrorHandler().SetDisplay(
             [this](const CErrorMessage& message) { errors.push_back(message); });
+        GetApplicationServices().GetErrorHandler().SetIncompleteReportNotifier(
+            [this](const CErrorMessage& message) { incomplete.push_back(message); });
     }
 
     ~CAppEnvironment()
     {
         GetApplicationServices().GetErrorHandler().SetDisplay({});
+        GetApplicationServices().GetErrorHandler().SetIncompleteReportNotifier({});
         GetApplicationServices().GetErrorHandler().ClearAll();
         mfc::SetDialogRunner({});
         mfc::SetMessageBoxHandler({});
@@ -97,6 +100,8 @@ public:
     std::vector<int> dialogs;
     std::function<void(mfc::CDialog&)> dialogAction;
     std::vector<CErrorMessage> errors;
+    // Reports made without a headline or a reason (each a caller to mend).
+    std::vector<CErrorMessage> incomplete;
 
 private:
     QTemporaryDir folder_;

@@ -307,6 +307,14 @@ TEST(SingleInstance, ASecondCopyFindsTheFirstAndAsksItToComeForward)
 class AppStartup : public ::testing::Test
 {
 protected:
+    // Every report made at start-up and at exit says what failed and why.
+    void TearDown() override
+    {
+        for (const CErrorMessage& report : env.incomplete)
+            ADD_FAILURE() << "a report without headline or reason: \"" << report.headline << "\" / \""
+                          << report.message << "\" / " << report.details;
+    }
+
     // The start ends in the main window, or not; either way the application
     // object shuts down.
     bool Start(CKorvanaApp& app)
@@ -368,8 +376,9 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
     QStringList titles;
     for (QAction* action : frame->menuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Recipe", "&Database", "&Nutrients to View", "&Tools",
-                                   "&Window", "&Help"}));
+    // The recipe's commands stand in the recipe window's own menu.
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Database", "&Nutrients to View", "&Tools", "&Window",
+                                   "&Help"}));
     bars->UpdateCommandBars();
     const std::vector<int> later = CKorvanaApp::CommandsNotYetAvailable();
     for (const int id : shell::MainWindowCommands()) {
@@ -453,11 +462,8 @@ TEST_F(AppStartup, AConfiguredDatabaseFileThatIsMissingEndsTheStartWithAMessage)
     EXPECT_EQ(app.GetStartupExitCode(), 1);
     EXPECT_EQ(app.GetMainWindow(), nullptr);
     ASSERT_EQ(env.messages.size(), 1u);
-    EXPECT_EQ(
-        env.messages[0].rfind("The program cannot start.  Failed to connect to the database " + missing, 0),
-        0u)
-        << env.messages[0];
-    EXPECT_NE(env.messages[0].find("does not exist"), std::string::npos) << env.messages[0];
+    EXPECT_EQ(env.messages[0],
+              "The program cannot start.  The database file \"" + missing + "\" does not exist.");
     // Only the default database is made on first use.
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
 }

@@ -5,15 +5,23 @@
 
 #include "ShellTestSupport.h"
 
+#include "app/AllergenTreeCtrls.h"
 #include "app/GroupTreeCtrls.h"
+#include "app/ShellBitmaps.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/mfc/BitmapResources.h"
 #include "refdata/lookups/GroupTrees.h"
+#include "resources/resource.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QColor>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -61,6 +69,43 @@ protected:
         QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, point);
     }
 };
+
+// The leaves' pictures stand beside the check boxes of the selection trees:
+// each must be drawn, in colour, and look like no check box.
+TEST(TreePictures, LeavesShowTheirOwnPicturesAndNoCheckBox)
+{
+    RegisterShellBitmaps();
+    const QImage folders = mfc::LoadBitmapResource(IDB_FOLDERS);
+    const QImage boxes = mfc::LoadBitmapResource(IDB_CHKBOXS);
+    ASSERT_EQ(folders.size(), QSize(7 * 16, 16));
+    const auto picture = [](const QImage& strip, int index) { return strip.copy(index * 16, 0, 16, 16); };
+    const auto count = [](const QImage& image, const std::function<bool(const QColor&)>& test) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                n += test(image.pixelColor(x, y)) ? 1 : 0;
+        }
+        return n;
+    };
+    const QColor mask(0, 255, 0);
+    const QImage unticked = picture(boxes, 1);
+    struct Case
+    {
+        const char* name;
+        int index;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"group leaf", 0}, {"HACCP leaf", kHACCPLeafImage}, {"allergen leaf", kAllergenLeafImage}}) {
+        SCOPED_TRACE(c.name);
+        const QImage leaf = picture(folders, c.index);
+        EXPECT_GT(count(leaf, [&](const QColor& pixel) { return pixel != mask; }), 40) << "drawn";
+        EXPECT_GT(
+            count(leaf, [&](const QColor& pixel) { return pixel != mask && pixel.hsvSaturation() > 80; }), 10)
+            << "in colour, unlike a box";
+        EXPECT_NE(leaf, unticked);
+    }
+    EXPECT_NE(picture(folders, kHACCPLeafImage), picture(folders, kAllergenLeafImage));
+}
 
 TEST_F(HACCPTreeTest, FolderPicturesFollowTheTicksBelowThem)
 {

@@ -12,6 +12,7 @@
 
 #include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
+#include "app/DocumentMenus.h"
 #include "app/FileDialog.h"
 #include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
@@ -31,8 +32,10 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
@@ -63,6 +66,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -673,9 +677,14 @@ TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
 
     // A truncated file, a missing file and a maker's item are refused with a message.
     const std::string truncated = WriteFile("truncated.qvx", recipe.substr(0, recipe.size() / 2));
+    env_->messages.clear();
     EXPECT_EQ(app_->OpenDiskDocument(truncated), nullptr);
-    ASSERT_FALSE(env_->messages.empty());
-    EXPECT_EQ(env_->messages.back(), "Error reading " + truncated + ".");
+    // One message, with the reason Import gives: where the file breaks off and why.
+    ASSERT_EQ(env_->messages.size(), 1u);
+    const std::string& said = env_->messages.back();
+    EXPECT_EQ(said.rfind("Error reading " + truncated + ".\n\nData Document Load Error", 0), 0u) << said;
+    EXPECT_NE(said.find("Source = Line : "), std::string::npos) << said;
+    EXPECT_NE(said.find("Error Description = "), std::string::npos) << said;
     EXPECT_EQ(app_->OpenDiskDocument(env_->Path("missing.qvx")), nullptr);
     EXPECT_EQ(env_->messages.back(), env_->Path("missing.qvx") + " does not exist.");
     std::string maker = recipe;
@@ -791,8 +800,16 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     ASSERT_EQ(CPersist::DeleteRecipe(other, recipe, error), 0) << error;
     const std::string gone = app_->GetRecentFiles().front();
     env_->errors.clear();
+    env_->messages.clear();
     EXPECT_EQ(app_->OpenDocumentFile(gone), nullptr);
-    EXPECT_FALSE(env_->errors.empty());
+    // Said once, in words, without the loader's failures.
+    EXPECT_TRUE(env_->errors.empty())
+        << env_->errors.front().headline << " / " << env_->errors.front().message;
+    EXPECT_TRUE(env_->incomplete.empty());
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_EQ(env_->messages[0],
+              "\"Apple butter\" is no longer in the database: it was deleted after it was last "
+              "opened. It is taken off the list of recent files.");
     EXPECT_TRUE(std::find(app_->GetRecentFiles().begin(), app_->GetRecentFiles().end(), gone) ==
                 app_->GetRecentFiles().end());
 }
@@ -976,6 +993,29 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
     ASSERT_FALSE(ingredient->HasLabelOption());
     ResetLabelOptions(ingredient.get(), 1);
     EXPECT_FALSE(ingredient->HasLabelOption());
+}
+
+TEST_P(ItemDocuments, SearchWindowsNameTheGroupsASearchIsLimitedTo)
+{
+    // Two stored groups, named whether or not the group tree is loaded.
+    _RecordsetPtr rs =
+        conn_->Execute(L"SELECT GroupKey, Name FROM UBaseFoodGroupInfo WHERE GroupKey IN (10, 12) "
+                       L"ORDER BY GroupKey",
+                       nullptr, 0);
+    std::vector<std::pair<long, std::string>> groups;
+    for (; rs != nullptr && !rs->GetEndOfFile() && groups.size() < 2; rs->MoveNext()) {
+        std::int64_t key = 0;
+        rs->GetValue(L"GroupKey").ToInt64(key);
+        std::string name;
+        daxLayer::GetField(rs, L"Name", name, std::string());
+        groups.emplace_back(static_cast<long>(key), name);
+    }
+    ASSERT_EQ(groups.size(), 2U);
+    vdk::ClearPrimaryBasefoodGroup(true);
+    const std::string keys = std::to_string(groups[1].first) + "," + std::to_string(groups[0].first);
+    EXPECT_EQ(GetGroupNamesText(CLongVector(keys)), groups[1].second + ", " + groups[0].second);
+    // An unknown key ends the list.
+    EXPECT_EQ(GetGroupNamesText(CLongVector(std::to_string(groups[0].first) + ",987654")), groups[0].second);
 }
 
 KORVANA_ON_BOTH_BACKENDS(ItemDocuments);
@@ -1346,11 +1386,14 @@ TEST_P(DocumentSaving, AMakerItemIsSavedOnlyWhenTheUserSaysSoAndSaveToFileWrites
     });
     env_->messageAnswer = mfc::IDOK;
     env_->messages.clear();
+    const auto tables = SnapshotTables(conn_);
     mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE_TO_FILE);
     SetFileDialogRunner({});
     EXPECT_EQ(suggested, "qvx");
-    EXPECT_EQ(env_->messages,
-              (std::vector<std::string>{"Export succeeded.", "Ingredient saved successfully."}));
+    // One message, which says where the item went; the database is as it was.
+    EXPECT_EQ(env_->messages, (std::vector<std::string>{"Ingredient saved to the file " + path +
+                                                        ". The database was not changed."}));
+    EXPECT_TRUE(tables == SnapshotTables(conn_));
     QFile written(QString::fromStdString(path));
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("Butter, salted"));
@@ -1519,6 +1562,35 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
         EXPECT_FALSE(topic.title.empty()) << topic.contextId;
         EXPECT_GT(topic.text.size(), 30u) << topic.title;
     }
+}
+
+// A new help window opens beside the program's window, whole on the screen.
+TEST(HelpWindowPlacement, BesideTheOwnerWhereThereIsRoomAndAlwaysOnTheScreen)
+{
+    const QRect screen(0, 0, 1600, 1000);
+    const QSize size(700, 500);
+    struct Case
+    {
+        const char* name;
+        QRect owner;
+        QRect placed;
+    };
+    const std::vector<Case> cases{
+        {"room on the right", QRect(100, 80, 600, 700), QRect(700, 80, 700, 500)},
+        {"room on the left only", QRect(800, 80, 700, 700), QRect(100, 80, 700, 500)},
+        {"no room: over the side with more", QRect(300, 80, 1000, 900), QRect(900, 80, 700, 500)},
+        {"no room, more on the left", QRect(500, 0, 1000, 1000), QRect(0, 0, 700, 500)},
+        {"owner low on the screen", QRect(0, 700, 600, 300), QRect(600, 500, 700, 500)},
+        {"maximised owner", screen, QRect(900, 0, 700, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect placed = help::PlaceBeside(c.owner, size, screen);
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_TRUE(screen.contains(placed));
+    }
+    // A window larger than the screen is cut to it.
+    EXPECT_EQ(help::PlaceBeside(QRect(0, 0, 100, 100), QSize(2000, 1200), screen), screen);
 }
 
 TEST(InformationDialog, MemoryTexts)
@@ -1846,45 +1918,48 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
 TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
 {
     InstallAdditionalReports(*app_);
-    // A Reports menu as the document windows' menus hold it: its placeholder
-    // (here in the Window menu of the main menu).
-    CXTPControl* windows = Frame()->GetCommandBars()->FindControl(0, shell::ID_WINDOWS_DIALOG);
-    ASSERT_NE(windows, nullptr);
-    windows->GetControls()->Add(toolkit::xtpControlButton, shell::ID_REPORTS_PLACEHOLDER,
-                                QStringLiteral("No Reports"), 0);
-    windows->GetControls()->Remove(windows);
-    QMenu* reportsMenu = nullptr;
-    for (QAction* top : Frame()->menuBar()->actions()) {
-        if (top->text() == QStringLiteral("&Window"))
-            reportsMenu = top->menu();
-    }
-    ASSERT_NE(reportsMenu, nullptr);
-    auto visible = [reportsMenu] {
+    const auto reportsMenu = [this]() -> QMenu* {
+        for (QAction* top : Frame()->menuBar()->actions()) {
+            if (top->text() == QStringLiteral("&Reports"))
+                return top->menu();
+        }
+        return nullptr;
+    };
+    // No document: the main menu, which has no Reports menu.
+    EXPECT_EQ(reportsMenu(), nullptr);
+
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    // The recipe window's own menu takes the menu bar.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_RECIPE_TEMPLATE); }, 2000))
+        << "shell::ShownMenuId(*Frame())";
+    QMenu* menu = reportsMenu();
+    ASSERT_NE(menu, nullptr);
+    auto visible = [menu] {
         std::vector<std::pair<QString, bool>> entries;
-        emit reportsMenu->aboutToShow();
+        emit menu->aboutToShow();
         QApplication::processEvents();
-        for (QAction* action : reportsMenu->actions()) {
+        for (QAction* action : menu->actions()) {
             if (action->isVisible() && !action->isSeparator())
                 entries.emplace_back(action->text(), action->isEnabled());
         }
         return entries;
     };
-    // No document: nothing to list.
-    EXPECT_EQ(visible(), (std::vector<std::pair<QString, bool>>{{QStringLiteral("No Reports"), false}}));
-
-    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
-    ASSERT_NE(recipe, nullptr);
-    // "Configure..." of the program's reports always stands in the menu, here
-    // with no report whose window exists.
-    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Configure..."), true}};
+    // The recipe card first; "Configure..." of the program's reports always
+    // stands in the menu, here with no report whose window exists; the
+    // additional reports; the export of the first view's sections.
+    std::vector<std::pair<QString, bool>> expected = {{QStringLiteral("Recipe &Card"), false},
+                                                      {QStringLiteral("Configure..."), true}};
     for (const auto& [command, name] : CAdditionalReportCommands::ReportEntries(2))
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
+    expected.emplace_back(QStringLiteral("E&xport Report..."), true);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
     // An entry opens its report for the recipe.
-    for (QAction* action : reportsMenu->actions()) {
+    for (QAction* action : menu->actions()) {
         if (action->text() == QStringLiteral("Spreadsheet"))
             action->trigger();
     }
@@ -1892,6 +1967,61 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
               QStringLiteral("AdditionalReport:Spreadsheet"));
+    // Closing the windows brings the main menu back.
+    app_->CloseAllDocuments();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_MAINFRAME); }, 2000))
+        << "shell::ShownMenuId(*Frame())";
+    EXPECT_EQ(reportsMenu(), nullptr);
+}
+
+TEST_P(TaskPanelReports, TheRecipeWindowsMenuAndKeysAnswerKeyPresses)
+{
+    InstallAdditionalReports(*app_);
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_RECIPE_TEMPLATE; }, 2000));
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
+    // Keys go to the open popup, else to the widget with the focus.
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
+                                                                       : QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+    };
+    const auto openMenuTitle = [this]() -> QString {
+        QAction* active = Frame()->menuBar()->activeAction();
+        return active != nullptr && QApplication::activePopupWidget() != nullptr ? active->text() : QString();
+    };
+    // Alt and a title's letter open that menu, Escape closes it.
+    const struct
+    {
+        Qt::Key key;
+        const char* title;
+    } menus[] = {{Qt::Key_F, "&File"},
+                 {Qt::Key_C, "Re&cipe"},
+                 {Qt::Key_L, "&Label"},
+                 {Qt::Key_R, "&Reports"},
+                 {Qt::Key_N, "&Nutrients to View"},
+                 {Qt::Key_T, "&Tools"}};
+    for (const auto& m : menus) {
+        press(m.key, Qt::AltModifier);
+        EXPECT_EQ(openMenuTitle(), QString::fromLatin1(m.title));
+        press(Qt::Key_Escape, Qt::NoModifier);
+        while (QApplication::activePopupWidget() != nullptr)
+            press(Qt::Key_Escape, Qt::NoModifier);
+    }
+    // Ctrl+S saves the changed recipe (its audit comment asked first).
+    recipe->SetModifiedFlag(true);
+    AnswerDialogs("Saved by key");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(recipe->IsModified());
+    EXPECT_EQ(AuditRows(recipeKey_, "Saved by key"), 1);
+    // Ctrl+W closes its window; the main menu comes back.
+    press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_MAINFRAME; }, 2000));
 }
 
 // Windows for two of the person reports.

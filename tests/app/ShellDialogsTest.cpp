@@ -190,9 +190,11 @@ TEST_F(ErrorDialogTest, ReportsShowInTheDialogAndDetailsStayOpen)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Korvana Pro Status Message");
     EXPECT_EQ(seen[0].message, "Failed to load document");
-    EXPECT_FALSE(seen[0].reasonLabel);
+    // A headline alone is never shown without a reason.
+    EXPECT_TRUE(seen[0].reasonLabel);
+    EXPECT_EQ(seen[0].reason, "The program did not record the reason.");
     EXPECT_FALSE(seen[0].detailsButton);
-    EXPECT_FALSE(seen[0].detailsShown) << "a headline alone: collapsed";
+    EXPECT_FALSE(seen[0].detailsShown) << "without details: collapsed";
 
     handler.SetFailedAction("save document");
     handler.AddText("The item is locked.");
@@ -201,7 +203,7 @@ TEST_F(ErrorDialogTest, ReportsShowInTheDialogAndDetailsStayOpen)
     handler.DisplayError(1);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].reason, "The item is locked.");
-    EXPECT_EQ(seen[1].details, "CLabel::SaveToDB;line2");
+    EXPECT_EQ(seen[1].details, "CLabel::SaveToDB; line 2");
     EXPECT_TRUE(seen[1].reasonLabel);
     EXPECT_TRUE(seen[1].detailsButton);
     EXPECT_TRUE(seen[1].detailsShown) << "expanded by the Details button";

@@ -365,6 +365,8 @@ TEST_P(ModifyDatabaseSheet, HACCPItemsAreAddedRenamedAndRemoved)
         page.OnNewHACCP();
         ASSERT_EQ(errors.size(), 1U);
         EXPECT_EQ(errors[0].headline, "Failed to save HACCP info");
+        EXPECT_EQ(errors[0].message,
+                  "Failed because there is possibly an existing HACCP in the database with the same name.");
 
         Select(tree, item);
         AnswerName(IDD_MDB_HACCP_DIALOG, "IDC_MDB_NAME", "Probe the soup twice");
@@ -567,6 +569,14 @@ TEST_P(ModifyDatabaseSheet, UserNutrientsAreAddedAndRemovedUnlessInUse)
         EXPECT_GE(key, 2000000);
         EXPECT_TRUE(vdk::GetNutrientInfo(key).IsUserCreated()) << "the program-wide map was reloaded";
         Shot(&sheet, "sheet-nutrients-after-new");
+
+        // A second nutrient of the same name: the dialog says why it failed.
+        page.OnNew();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_EQ(errors[0].headline, "Failed to save nutrient info");
+        EXPECT_EQ(errors[0].message, "There is already a nutrient named \"Lutein\" in the database.");
+        EXPECT_EQ(list->count(), 1);
+        errors.clear();
 
         // On a supplement label: the warning, and the nutrient stays.
         Exec(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (5, 'multivitamin', 4)");

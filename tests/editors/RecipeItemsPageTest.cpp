@@ -6,6 +6,9 @@
 #include "editors/RecipeItemsPage.h"
 #include "platform/mfc/PropertySheet.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 
 #include <memory>
@@ -64,6 +67,28 @@ TEST_P(RecipeItemsPage, TheTreeListsIncludedItemsWithSubRecipesOpened)
     EXPECT_EQ(rows[2].first, 1);
     EXPECT_EQ(rows[3], std::make_pair(0, QStringLiteral("Sugars, granulated")));
     EXPECT_EQ(page->GetTree()->GetColumns()->GetCount(), 3);
+
+    // Quantity and measure read whole, captions too; the name takes the rest.
+    sheet->resize(640, 480);
+    sheet->show();
+    QApplication::processEvents();
+    CPreviewRecipeFoodlistTreeReportCtrl* tree = page->GetTree();
+    const QFontMetrics cells(tree->font());
+    const QFontMetrics captions(tree->header()->font());
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int width = tree->header()->sectionSize(c);
+        total += width;
+        if (c == 0)
+            continue;
+        EXPECT_GE(width, captions.horizontalAdvance(tree->GetColumns()->GetAt(c)->GetCaption())) << c;
+        for (int i = 0; i < tree->GetRows()->GetCount(); ++i) {
+            const QString text = tree->GetRows()->GetAt(i)->GetRecord()->GetItem(c)->GetCaption(nullptr);
+            EXPECT_GE(width, cells.horizontalAdvance(text)) << text.toStdString();
+        }
+    }
+    EXPECT_GE(total, tree->viewport()->width() - 2) << "the columns fill the list";
+    sheet->hide();
 }
 
 TEST_P(RecipeItemsPage, ExcludedItemsLeaveAnEmptyTreeAndTheCostLineFollowsThePreference)

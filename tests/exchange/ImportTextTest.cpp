@@ -5,6 +5,7 @@
 
 #include "KorvanaTestPaths.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/AllergenStatement.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -265,6 +266,14 @@ TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
     EXPECT_NEAR(Grams(*apple, 1, kWholeItem), 218 + 14.2 + 7.1, 1e-9);
     EXPECT_NEAR(Grams(*apple, 1, kServing), 100, 1e-9);
     EXPECT_EQ(apple->GetNotes(), "Stir, then cool");
+    // Their allergens are their items', as for recipes made in the windows:
+    // the recipes themselves declare none of the major ones, and the apple
+    // butter's statement names the butter's milk and nothing else.
+    for (CRecipe* recipe : {pasta.get(), apple.get()}) {
+        for (int group = 401; group <= 408; ++group)
+            EXPECT_FALSE(recipe->GetGroupFlag(group)) << recipe->GetName() << " " << group;
+    }
+    EXPECT_EQ(CAllergenStatement(*apple).BuildContainsStatement(1, false, false), "Milk");
     const SYSTEMTIME created = apple->GetCreateDate(true);
     const SYSTEMTIME modified = apple->GetModifyDate(true);
     EXPECT_EQ((std::vector<int>{created.wYear, created.wMonth, created.wDay}),

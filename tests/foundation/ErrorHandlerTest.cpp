@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,25 +51,62 @@ TEST_F(ErrorHandlerTest, DisplayModesZeroFourFiveAreSilentAndEveryModeClears)
     }
 }
 
-TEST_F(ErrorHandlerTest, ShownModeDisplaysEvenWhenEveryTextIsEmpty)
+TEST_F(ErrorHandlerTest, AReportWithoutHeadlineOrReasonIsNeverShownBlank)
 {
-    handler.DisplayError(1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].headline, "");
-    EXPECT_EQ(shown[0].message, "");
-    EXPECT_EQ(shown[0].details, "");
+    // The incomplete reports reach the notifier as they were made; the
+    // display gets the missing part said in words.
+    std::vector<CErrorMessage> incomplete;
+    handler.SetIncompleteReportNotifier([&](const CErrorMessage& texts) { incomplete.push_back(texts); });
+    const struct
+    {
+        const char* action; // null: no headline set at all
+        const char* message;
+        const char* details;
+        bool complete;
+    } cases[] = {
+        {nullptr, "", "", false},
+        {"", "LoadFatBlendList", "no table", false},
+        {"load the item groups.", "", "no table", false},
+        {"load the item groups.", "  ", "", false},
+        {"load the item groups.", "The groups cannot be read.", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action == nullptr ? "(none)" : c.action) + "|" + c.message);
+        shown.clear();
+        incomplete.clear();
+        if (c.action != nullptr)
+            handler.SetFailedAction(c.action);
+        handler.AddText(c.message);
+        handler.AddDetails(c.details);
+        handler.DisplayError(1);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(incomplete.size(), c.complete ? 0u : 1u);
+        EXPECT_TRUE(CErrorHandler::IsComplete(shown[0])) << shown[0].headline << " / " << shown[0].message;
+        EXPECT_EQ(shown[0].details, c.details);
+        if (c.complete) {
+            EXPECT_EQ(shown[0].message, c.message);
+        } else {
+            EXPECT_EQ(incomplete[0].message, c.message);
+        }
+    }
+    handler.SetIncompleteReportNotifier({});
 }
 
-TEST_F(ErrorHandlerTest, DetailsLoseTabsAndLineFeedsButKeepCarriageReturns)
+TEST_F(ErrorHandlerTest, DetailsKeepTheirPartsApartButLoseTabsAndLineFeeds)
 {
     handler.AddDetails("a\tb\nc\r\nd");
-    EXPECT_EQ(handler.GetDetails(), "abc\rd");
+    EXPECT_EQ(handler.GetDetails(), "a b c\r d");
 
-    // A data-access error text: its messages end up one after another.
+    // A data-access error text: its messages follow one another, one blank apart.
     handler.ClearAll();
     handler.AddDetails("dax GetConnection : \n\tLogin failed.\n\t\t");
     handler.AddDetails(" CPersist::LockItem ");
     EXPECT_EQ(handler.GetDetails(), "dax GetConnection : Login failed. CPersist::LockItem ");
+    handler.ClearAll();
+    handler.AddDetails("Unknown error.\nADO Errors: 1\n");
+    handler.AddDetails("database");
+    handler.AddDetails("-2147467259");
+    EXPECT_EQ(handler.GetDetails(), "Unknown error. ADO Errors: 1 database-2147467259");
 }
 
 TEST_F(ErrorHandlerTest, TextsAccumulateAndTheHeadlineIsReplaced)
@@ -83,13 +121,17 @@ TEST_F(ErrorHandlerTest, TextsAccumulateAndTheHeadlineIsReplaced)
 
 TEST_F(ErrorHandlerTest, HeadlineDoesNotSurviveADisplay)
 {
+    std::vector<CErrorMessage> incomplete;
+    handler.SetIncompleteReportNotifier([&](const CErrorMessage& texts) { incomplete.push_back(texts); });
     handler.SetFailedAction("clear unused locks on records.");
+    handler.AddText("Function Persist::LockItem failed.");
     handler.DisplayError(1);
     handler.AddText("LoadFatBlendList");
     handler.DisplayError(1);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].headline, "");
-    EXPECT_EQ(shown[1].message, "LoadFatBlendList");
+    ASSERT_EQ(incomplete.size(), 1u);
+    EXPECT_EQ(incomplete[0].headline, "");
+    EXPECT_EQ(incomplete[0].message, "LoadFatBlendList");
+    handler.SetIncompleteReportNotifier({});
 }
 
 TEST_F(ErrorHandlerTest, StringTableTextsAreAppended)

@@ -54,7 +54,7 @@ namespace {
 QAction* RecipeMenuAction(mfc::CMDIFrameWnd* frame, const QString& text)
 {
     for (QAction* action : frame->menuBar()->actions()) {
-        if (action->text() != QStringLiteral("&Recipe") || action->menu() == nullptr)
+        if (action->text() != QStringLiteral("Re&cipe") || action->menu() == nullptr)
             continue;
         emit action->menu()->aboutToShow();
         QTest::qWait(50);

@@ -77,7 +77,9 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         QStringList titles;
         for (QAction* action : frame->menuBar()->actions())
             titles << action->text();
-        EXPECT_EQ(titles.size(), 8) << titles.join(u' ').toStdString();
+        // The main menu; a document window brings its own.
+        EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Database", "&Nutrients to View", "&Tools",
+                                       "&Window", "&Help"}));
         const QList<QToolBar*> toolBars = frame->findChildren<QToolBar*>();
         ASSERT_EQ(toolBars.size(), 2);
         for (QToolBar* bar : toolBars) {

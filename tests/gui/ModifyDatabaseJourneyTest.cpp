@@ -2,7 +2,11 @@
 // new user nutrient made on the Nutrients page, stored and shown there; an
 // ingredient then holds a value for it, and the ingredient's nutrient list
 // carries it under the new nutrient's name. Every page of the sheet, the
-// nutrient dialog and Search and Replace are pictured.
+// nutrient dialog and Search and Replace are pictured. Search and Replace
+// puts almonds in place of the butter a recipe uses by the pat: the recipe
+// keeps a weighable item, the pats turned into grams. And while the sheet
+// shows a folder, another program copy removes it: the new group the user
+// then makes under it is refused, and the page shows the groups as they are.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -12,9 +16,15 @@
 #include "app/UlvoMainFrame.h"
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "dbadmin/ModifyDatabaseSheet.h"
+#include "dbadmin/ReferenceDataChanges.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientLoading.h"
+#include "search/ui/SelectBaseFoodDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,11 +33,16 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -144,6 +159,226 @@ TEST(ModifyDatabaseJourney, UserNutrientFromTheSheetToAnIngredientsNutrientList)
     database->close();
     searchAndReplace->trigger();
     EXPECT_TRUE(steps.empty());
+
+    connection.reset();
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// Finds the entry of the main window's menu.
+QAction* MenuEntry(CUlvoMainFrame* frame, const QString& menuText, const QString& entryText)
+{
+    for (QAction* action : frame->menuBar()->actions()) {
+        if (action->text() != menuText || action->menu() == nullptr)
+            continue;
+        for (QAction* entry : action->menu()->actions()) {
+            if (entry->text() == entryText)
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ModifyDatabaseJourney, SearchAndReplaceTurnsAMeasureTheNewFoodLacksIntoGrams)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    constexpr int kButter = 1001;
+    constexpr int kAlmonds = 12061;
+
+    // A recipe made in the program: 2 pats of butter (5 g each) and flour.
+    _RecordsetPtr pat =
+        connection->Query(L"SELECT MeasureKey FROM BaseFoodMeasure WHERE PrimaryKey = ? AND Weight = 5",
+                          {ado::Variant::FromI4(kButter)});
+    ASSERT_FALSE(pat->GetEndOfFile());
+    std::int64_t patKey = 0;
+    pat->GetValue(L"MeasureKey").ToInt64(patKey);
+    int recipeKey = 0;
+    {
+        CBaseFoodInterfaceFactory factory;
+        std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+        auto* recipe = dynamic_cast<CRecipe*>(made.get());
+        ASSERT_NE(recipe, nullptr);
+        recipe->SetName("Buttered toast");
+        const struct
+        {
+            int food;
+            double quantity;
+            int measure;
+        } items[] = {{kButter, 2, static_cast<int>(patKey)}, {20081, 50, 8}};
+        for (const auto& entry : items) {
+            int status = -1;
+            std::unique_ptr<CBaseFoodInterface> food =
+                factory.AllocAndLoadFromDB(CItemKey(entry.food, 1, 1), false, connection, status, nullptr);
+            ASSERT_EQ(status, 0) << factory.GetErrorText();
+            std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(food));
+            ASSERT_NE(item, nullptr);
+            item->SetAmount(CMeasuredQuantity(entry.quantity, entry.measure));
+            ASSERT_TRUE(recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        }
+        std::string error;
+        ASSERT_EQ(recipe->SaveToDB(connection, error), 0) << error;
+        recipeKey = recipe->GetKey();
+    }
+
+    // Database > Search and Replace...: butter searched, almonds chosen, OK.
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    auto choose = [](mfc::CDialog& dialog) {
+        auto* list = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
+        ASSERT_NE(list, nullptr) << dialog.windowTitle().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        ASSERT_GT(list->GetTreeControl()->GetRowCount(), 0);
+        list->GetTreeControl()->SelectRow(0);
+        QTest::mouseClick(Control<QPushButton>(list, "IDOK"), Qt::LeftButton);
+    };
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Search and Replace"));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        auto* search = Control<QLineEdit>(&dialog, "IDC_SNR_SEARCH_TEXT");
+        QTest::keyClicks(search, QStringLiteral("Butter, salted"));
+        steps.push_back(choose);
+        QTest::mouseClick(Control<QPushButton>(&dialog, "IDC_SNR_SEARCH"), Qt::LeftButton);
+        EXPECT_EQ(search->text(), QStringLiteral("Butter, salted"));
+        auto* replace = Control<QLineEdit>(&dialog, "IDC_SNR_REPLACE_TEXT");
+        QTest::keyClicks(replace, QStringLiteral("Nuts, almonds"));
+        steps.push_back(choose);
+        QTest::keyClick(replace, Qt::Key_Return);
+        EXPECT_EQ(replace->text(), QStringLiteral("Nuts, almonds"));
+        Show(&dialog, QStringLiteral("search-and-replace-chosen"));
+        env.messageAnswer = mfc::IDYES;
+        QTest::mouseClick(Control<QPushButton>(&dialog, "IDOK"), Qt::LeftButton);
+        EXPECT_EQ(dialog.GetModalResult(), mfc::IDOK);
+    });
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step(dialog);
+    };
+    QAction* entry = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Search and Replace..."));
+    ASSERT_NE(entry, nullptr);
+    env.messages.clear();
+    entry->trigger();
+    EXPECT_TRUE(steps.empty());
+    for (const CErrorMessage& error : env.errors)
+        ADD_FAILURE() << error.headline << " / " << error.message << " / " << error.details;
+    ASSERT_EQ(env.messages.size(), 3U);
+    std::string asked = env.messages[0];
+    for (std::size_t at = 0; (at = asked.find(" \n", at)) != std::string::npos;)
+        asked.erase(at + 1, 1);
+    EXPECT_EQ(asked, "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 documents, continue?");
+    EXPECT_NE(env.messages[2].find("1 amount was converted to grams"), std::string::npos)
+        << env.messages[2];
+
+    // Opened again, the recipe's almonds weigh what the butter weighed.
+    CBaseFoodInterfaceFactory factory;
+    int status = -1;
+    std::unique_ptr<CBaseFoodInterface> loaded = factory.AllocAndLoadFromDB(
+        CItemKey(recipeKey, 1, CRecipe::kDataType), false, connection, status, nullptr);
+    ASSERT_EQ(status, 0) << factory.GetErrorText();
+    CFoodlistItem* almonds = loaded->GetFoodlist()->GetFoodlistItem(0);
+    ASSERT_NE(almonds, nullptr);
+    EXPECT_EQ(almonds->GetKey(), kAlmonds);
+    ASSERT_NE(almonds->GetFood(), nullptr) << "the item has its food's data";
+    CNutrientFormatOption request(almonds->GetAmount(), 0, CNutrientFormatOption::kStoredElseComputed);
+    EXPECT_DOUBLE_EQ(almonds->GetWeight(request), 10);
+
+    connection.reset();
+    loaded.reset();
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+TEST(ModifyDatabaseJourney, ANewGroupUnderAFolderAnotherCopyRemovedIsRefused)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    constexpr int kFolder = 2000500;
+    connection->Execute(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (?, "
+                        L"'Our folder', ?, 2)",
+                        {ado::Variant::FromI4(kFolder), ado::Variant::FromBool(true)});
+    connection->Execute(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (200000, ?)",
+                        {ado::Variant::FromI4(kFolder)});
+
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    steps.push_back([&](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CModifyDatabasePropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        for (int page = 0; page < sheet->GetPageCount(); ++page) {
+            if (sheet->GetPageTitle(page) == "Groups")
+                sheet->SetActivePage(page);
+        }
+        CModifyDatabaseGroupsPage& groups = sheet->GroupsPage();
+        auto* tree = groups.GetTree();
+        QTreeWidgetItem* folder = tree->FindItemByKey(kFolder);
+        ASSERT_NE(folder, nullptr);
+        for (QTreeWidgetItem* above = folder->parent(); above != nullptr; above = above->parent())
+            above->setExpanded(true);
+        tree->scrollToItem(folder);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(folder).center());
+        ASSERT_EQ(tree->currentItem(), folder);
+
+        // Another copy of the program removes the folder meanwhile.
+        std::string otherFailure;
+        std::thread other([&] {
+            _ConnectionPtr own = daxLayer::GetConnection(0);
+            CBaseFoodGroupInfo shown(kFolder, "Our folder", true, 2);
+            if (dbadmin::RemoveGroupTree(own, shown, otherFailure) != 0 && otherFailure.empty())
+                otherFailure = "not removed";
+        });
+        other.join();
+        ASSERT_EQ(otherFailure, "");
+
+        steps.push_back([](mfc::CDialog& group) {
+            QTest::keyClicks(Control<QLineEdit>(&group, "IDC_MDB_NAME"), QStringLiteral("Under our folder"));
+            QTest::mouseClick(Control<QPushButton>(&group, "IDOK"), Qt::LeftButton);
+        });
+        env.messages.clear();
+        QTest::mouseClick(groups.NewButton(), Qt::LeftButton);
+        ASSERT_EQ(env.messages.size(), 1U);
+        EXPECT_EQ(env.messages[0], dbadmin::kChangedByAnotherUserText);
+        EXPECT_EQ(tree->FindItemByKey(kFolder), nullptr) << "the page shows the groups as they are";
+        Show(sheet, QStringLiteral("modify-database-groups-after-another-copy"));
+        QTest::mouseClick(sheet->GetButton(mfc::PSBTN_CANCEL), Qt::LeftButton);
+    });
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step(dialog);
+    };
+    QAction* entry = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Modify..."));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    EXPECT_TRUE(steps.empty());
+    for (const CErrorMessage& error : env.errors)
+        ADD_FAILURE() << error.headline << " / " << error.message << " / " << error.details;
+    _RecordsetPtr stored = connection->Query(
+        L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo WHERE Name = 'Under our folder' OR GroupKey = ?",
+        {ado::Variant::FromI4(kFolder)});
+    std::int64_t count = -1;
+    stored->GetValue(L"N").ToInt64(count);
+    EXPECT_EQ(count, 0) << "no group is stored under a folder that is gone";
 
     connection.reset();
     QWidget* window = app.GetMainWidget();

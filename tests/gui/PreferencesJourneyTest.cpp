@@ -205,11 +205,12 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
         },
         mfc::PSBTN_OK);
 
-    // What is open follows at once: the new settings are installed and the
-    // recipe's views were told to redraw with them.
+    // What is open follows at once: the new settings are in the program's one
+    // settings object (which windows and panels hold, so it stays the same
+    // object) and the recipe's views were told to redraw with them.
     const CPreferences* after = app.GetPreferences();
     ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
+    EXPECT_EQ(after, before);
     EXPECT_EQ(after->ReportFont.FaceName, "DejaVu Serif");
     EXPECT_EQ(after->ReportFont.PointSize, 13);
     EXPECT_EQ(after->PrimaryDisplayColsInfo.GetChecked(1), 0);

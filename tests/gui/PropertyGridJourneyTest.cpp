@@ -7,8 +7,12 @@
 #include "platform/toolkit/PropertyGrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
+#include <QScreen>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -50,6 +54,51 @@ TEST(PropertyGridJourney, CaptionsAreReadableOnFirstShowAndTheDraggedDividerStay
     window.resize(700, 300);
     QTest::qWait(100);
     EXPECT_NEAR(caption(), viewport->width() * 2 / 3, 2) << "the dragged share survives a resize";
+}
+
+// One click on a value opens its editor; a number out of its range stays in
+// the editor and the reason shows beneath it.
+TEST(PropertyGridJourney, OneClickEditsAndARefusedNumberSaysWhy)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Label properties"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new CXTPPropertyGrid(&window);
+    layout->addWidget(grid);
+    CXTPPropertyGridItem* category = grid->AddCategory("Nutrition Facts");
+    category->AddChildItem(new CXTPPropertyGridItem("Serving size text", "1 bar (40 g)"));
+    auto* size = new CXTPPropertyGridItemNumber("Font size", 14);
+    category->AddChildItem(size);
+    size->AddSpinButton(6, 24);
+    window.resize(460, 260);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+
+    QTreeView* view = grid->GetView();
+    const QModelIndex sizeRow = view->model()->index(1, 1, view->model()->index(0, 0));
+    const QRect cell = view->visualRect(sizeRow);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 10, cell.center().y()));
+    QTest::qWait(100);
+    auto* spin = view->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr) << "one click opens the editor";
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("72"));
+    QTest::keyClick(spin, Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_EQ(size->GetNumber(), 14);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Enter a whole number from 6 to 24."));
+    EXPECT_EQ(spin->cleanText(), QStringLiteral("72"));
+    if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+        const QPoint corner = window.mapToGlobal(QPoint(0, 0));
+        window.screen()
+            ->grabWindow(0, corner.x(), corner.y(), window.width(), window.height() + 40)
+            .save(QDir(folder).filePath(QStringLiteral("property-grid-refused.png")));
+    }
+    QToolTip::hideText();
+    QTest::keyClick(spin, Qt::Key_Escape);
 }
 
 } // namespace

@@ -106,6 +106,25 @@ protected:
         ADD_FAILURE() << caption.toStdString() << " is not in the task panel";
     }
 
+    // The caption the main window has with the child in front: the program's
+    // title and the document's, or the child's caption in brackets while the
+    // child is maximised.
+    static QString FollowedCaption(mfc::CMDIChildWnd* child)
+    {
+        if (child->isMaximized())
+            return QStringLiteral("Korvana Pro - [%1]").arg(child->windowTitle());
+        return QStringLiteral("Korvana Pro - %1")
+            .arg(QString::fromStdString(child->GetActiveDocument()->GetTitle()));
+    }
+
+    // The main window's caption once it has settled (at most two seconds).
+    QString CaptionSettlesAt(const QString& expected) const
+    {
+        for (int waited = 0; waited < 2000 && frame->windowTitle() != expected; waited += 50)
+            QTest::qWait(50);
+        return frame->windowTitle();
+    }
+
     CAppEnvironment env;
     CKorvanaApp app;
     CUlvoMainFrame* frame = nullptr;
@@ -240,9 +259,15 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     EXPECT_EQ(card->GetActiveDocument(), document);
     QTest::qWait(300);
     SaveShot(frame, QStringLiteral("task-panel-recipe-card"));
+    // The main window's caption follows the window in front: the report's
+    // while it is, the recipe's when that comes forward again.
+    EXPECT_EQ(CaptionSettlesAt(FollowedCaption(card)), FollowedCaption(card));
+    EXPECT_FALSE(frame->windowTitle().startsWith(QStringLiteral("RecipeCard")));
     recipeWindow->ActivateFrame(true);
     QTest::qWait(100);
     EXPECT_EQ(frame->MDIGetActive(), recipeWindow);
+    EXPECT_EQ(CaptionSettlesAt(FollowedCaption(recipeWindow)), FollowedCaption(recipeWindow));
+    EXPECT_FALSE(frame->windowTitle().contains(QStringLiteral("RecipeCard")));
     ClickTaskPanel(CTaskPanel::kUdidReportsGroup, QStringLiteral("RecipeCard"));
     EXPECT_EQ(frame->GetChildFrames().size(), 2u);
     EXPECT_EQ(frame->MDIGetActive(), card);
@@ -347,6 +372,15 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
     QTest::qWait(100);
     EXPECT_GT(DarkPixels(GrabFromScreen(helpWindow), helpWindow->rect()), 500);
+    // Help opens whole on the screen, beside the main window where there is room.
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(helpWindow->geometry()))
+        << helpWindow->geometry().x() << "," << helpWindow->geometry().y() << " "
+        << helpWindow->geometry().width() << "x" << helpWindow->geometry().height();
+    const QRect main = frame->frameGeometry();
+    if (screen.right() - main.right() >= helpWindow->frameGeometry().width() ||
+        main.left() - screen.left() >= helpWindow->frameGeometry().width())
+        EXPECT_FALSE(main.intersects(helpWindow->frameGeometry()));
     SaveShot(helpWindow, QStringLiteral("help-window"));
 }
 

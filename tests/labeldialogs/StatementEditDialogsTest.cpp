@@ -133,6 +133,27 @@ TEST_P(StatementDialogs, ANewStatementLikeAStoredOneOffersIt)
     EXPECT_EQ(StatementCount(), 4) << "no statement was added";
 }
 
+TEST_P(StatementDialogs, ANewIngredientNotYetStoredTakesItsStatementWithoutAMessage)
+{
+    // A new ingredient has its key but no row yet: the statement it is
+    // given is kept with it and stored when the ingredient is saved.
+    constexpr long kNewFood = 2000099;
+    auto food = std::make_unique<CIngredient>(static_cast<int>(kNewFood), 1, 1);
+    food->SetIngredientStatementInfo(CIngredientStatementInfo());
+    const int statements = StatementCount();
+    DialogScript script({[](mfc::CDialog& edit) {
+        Type(edit, "IDC_IS_ALT_NAME", QStringLiteral("Fresh pesto"));
+        Type(edit, "IDC_IS_TEXT", QStringLiteral("Basil, olive oil, pine nuts"));
+        Click(edit, "IDOK");
+    }});
+    messages_.clear();
+    EXPECT_TRUE(EditFoodIngredientStatement(*food, services_, nullptr));
+    EXPECT_TRUE(messages_.empty()) << messages_.front();
+    EXPECT_EQ(StatementCount(), statements + 1);
+    EXPECT_GT(food->GetIngredientStatementKey(), 0);
+    EXPECT_EQ(food->GetIngredientStatementInfo().GetStatementText(1), "Basil, olive oil, pine nuts");
+}
+
 TEST_P(StatementDialogs, EditorTabsFollowTheLanguagesAndAnUnchangedOKSavesNothing)
 {
     preferences_.ShowFrench = 0;

@@ -139,6 +139,23 @@ TEST_P(AdditionalReportViewTest, FooterFieldsFollowTheSettings)
     EXPECT_EQ(view->GetFrameCaption(), "Analysis: Shortbread");
 }
 
+// The view is built under the main window before it gets a child frame: its
+// caption must not become the main window's.
+TEST_P(AdditionalReportViewTest, AnUnplacedViewLeavesTheMainWindowsCaption)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Korvana Pro"));
+    auto view = OpenAdditionalReport(kAnalysis, request_, &mainWindow);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->GetFrameCaption(), "Analysis: Shortbread");
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Korvana Pro"));
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(mainWindow.windowTitle(), QStringLiteral("Korvana Pro"));
+    view.reset();
+}
+
 // A report without the page-header subreport, whose footer lacks PageNofM
 // and holds a text named DataTime.
 const char* const kIncomplete = R"(<report name="Bare">

@@ -11,16 +11,20 @@
 #include "search/ui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -364,6 +368,44 @@ TEST_P(SelectDialogs, LabelDialogsOfferNoCodeColumnsAndNoMoreSearch)
     prefs = saved;
     EXPECT_EQ(commands, (std::vector<int>{ID_TREE_USER_CODE, 0, ID_TREE_CLEAR_SORT}));
     EXPECT_FALSE(moreVisible);
+}
+
+// Columns the fixture leaves empty (product, supplier) stay as narrow as
+// their captions; the item name takes the rest of the list's width.
+TEST_P(SelectDialogs, EmptyColumnsStayNarrowAndTheNameTakesTheRoom)
+{
+    CPreferences& prefs = searchui::Preferences();
+    const CPreferences saved = prefs;
+    prefs.ShowProductChecked = 1;
+    prefs.ShowSupplierChecked = 1;
+    std::map<QString, int> widths;
+    int viewport = 0;
+    int captionRoom = 0;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        Type(dialog, QStringLiteral("chicken breast"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        for (int i = 0; i < tree->GetColumns()->GetCount(); ++i)
+            widths[tree->GetColumns()->GetAt(i)->GetCaption()] = tree->header()->sectionSize(i);
+        viewport = tree->viewport()->width();
+        captionRoom = QFontMetrics(tree->header()->font()).horizontalAdvance(QStringLiteral("Supplier")) +
+                      QFontMetrics(tree->header()->font()).averageCharWidth() * 2 +
+                      tree->style()->pixelMetric(QStyle::PM_HeaderMarkSize);
+        Click(dialog, "IDCANCEL");
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    prefs = saved;
+    ASSERT_EQ(widths.count("Product"), 1u);
+    ASSERT_EQ(widths.count("Supplier"), 1u);
+    ASSERT_EQ(widths.count("Item Name"), 1u);
+    EXPECT_LE(widths["Product"], captionRoom);
+    EXPECT_LE(widths["Supplier"], captionRoom);
+    int total = 0;
+    for (const auto& [caption, width] : widths)
+        total += width;
+    EXPECT_GE(total, viewport - 2) << "the columns fill the list";
+    EXPECT_GT(widths["Item Name"], 3 * (widths["Product"] + widths["Supplier"]) / 2);
 }
 
 // The editing dialogs' picker: its kinds come from the caller's criteria, its

@@ -12,12 +12,14 @@
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace reports_test;
@@ -178,6 +180,15 @@ TEST_P(SingleNutrient, TheListPicksTheNutrientAndRebuildsTheReport)
     EXPECT_EQ(GetSingleNutrientKey(document.get()), second);
     EXPECT_EQ(view.GetReportControl()->GetColumns()->GetCount(), 6);
     EXPECT_NE(view.GetReportText('\t').find("Total"), std::string::npos);
+    // Every name reads whole in its column of the list, the long ones too.
+    int longest = 0;
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem* item = list->item(row);
+        longest = std::max(longest, static_cast<int>(item->text().size()));
+        EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), list->gridSize().width())
+            << item->text().toStdString();
+    }
+    EXPECT_GE(longest, 20) << "the list holds long names";
     document->RemoveView(&view);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// Why a database cannot be used, said once, in words that name it: a database
+// file that is missing, empty, not a database, cut off or read-only is found
+// before anything opens it (opening would turn an empty file into a database
+// or write into a read-only one), and a database whose version record cannot
+// be read is told apart as foreign or damaged.
+
+#include <string>
+
+// The sentence that says why the SQLite database file cannot be used, naming
+// it; empty when nothing speaks against opening it. Reads the file only.
+std::string DescribeUnusableDatabaseFile(const std::string& path);
+
+// Reads the structure version of a SQLite database file without changing the
+// file in any way. False with the sentence that says why when the version
+// cannot be read (a foreign or damaged database).
+bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std::string& problem);
+
+// The sentence for a database whose version record could not be read, from
+// the data-access error the read gave (empty when the table is empty).
+// `database` is how the user knows the database (its file or its name on a
+// server).
+std::string DescribeUnreadableVersion(const std::string& database, const std::string& error);
+
+// The sentence for a connection to a database server that failed, from the
+// server's error text; empty when the text says nothing the user can act on.
+std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error);

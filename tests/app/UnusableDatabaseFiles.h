@@ -1,0 +1,92 @@
+#pragma once
+// Database files a start cannot use, made the way they come about: a file
+// that is missing, empty, of other bytes, cut off by a copy, marked
+// read-only, a database of another program, or one of another version.
+// `says` is what the start-up message says about each (null: the version
+// question comes instead).
+
+#include "app/ConnectionFile.h"
+#include "database/DatabaseBuilder.h"
+#include "platform/ado/Ado.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace unusable_db {
+
+struct Case
+{
+    const char* name;
+    std::function<void(const QString& path)> make;
+    const char* says;
+};
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+inline void Execute(const QString& path, const std::wstring& sql)
+{
+    _ConnectionPtr connection = ado::Connection::Create();
+    connection->Open(ComposeSettingsConnectionString("SQLite", "", path.toStdString()));
+    connection->Execute(sql, nullptr, 0);
+    connection->Close();
+}
+
+// The bytes of a database as the program makes it (built at `path`); empty
+// with the reason when it cannot be built.
+inline QByteArray MakeGoodDatabase(const std::string& path, std::string& error)
+{
+    if (!korvana::db::CreateDatabase(path, ado::Provider::SQLite, {}, error))
+        return {};
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline std::vector<Case> Cases(const QByteArray& good)
+{
+    QByteArray random(8192, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    return {
+        {"missing", [](const QString&) {}, "does not exist"},
+        {"empty", [](const QString& path) { WriteBytes(path, {}); },
+         "is empty (0 bytes): it is not a Korvana database"},
+        {"random", [random](const QString& path) { WriteBytes(path, random); },
+         "is not a Korvana database: it is not a database file at all"},
+        {"truncated", [good](const QString& path) { WriteBytes(path, good.left(good.size() / 2)); },
+         "is damaged: it ends after"},
+        {"read-only",
+         [good](const QString& path) {
+             WriteBytes(path, good);
+             QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         },
+         "is read-only"},
+        {"foreign",
+         [](const QString& path) {
+             _ConnectionPtr connection = ado::Connection::Create();
+             connection->Open(L"Provider=SQLite;Mode=Create;Data Source=" + path.toStdWString());
+             connection->Execute(L"CREATE TABLE Notes (Text TEXT)", nullptr, 0);
+             connection->Execute(L"PRAGMA journal_mode = DELETE", nullptr, 0);
+             connection->Close();
+         },
+         "is a database, but not a Korvana database"},
+        {"other-version",
+         [good](const QString& path) {
+             WriteBytes(path, good);
+             Execute(path, L"UPDATE UDatabaseVersion SET StructureVersion = '9.6.1'");
+             Execute(path, L"PRAGMA journal_mode = DELETE");
+         },
+         nullptr},
+    };
+}
+
+} // namespace unusable_db
