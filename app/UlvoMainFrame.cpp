@@ -18,13 +18,17 @@
 
 #include <algorithm>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QMdiArea>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -484,7 +488,18 @@ void CUlvoMainFrame::SetApplyColors(int value)
 
 CChildFrame::CChildFrame()
 {
-    auto* close = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+    // The window's own menu offers Close under Ctrl+W as well; two owners of
+    // one key make it do nothing, and the document's close (which asks to
+    // save) is the one meant.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(closeKey) > 0)
+                action->setShortcuts(keys);
+        }
+    }
+    auto* close = new QShortcut(closeKey, this);
     close->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(close, &QShortcut::activated, this,
                      [this] { mfc::RouteCommand(this, shell::ID_CLOSE_DOCUMENT); });

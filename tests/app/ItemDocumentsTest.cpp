@@ -1982,10 +1982,14 @@ TEST_P(TaskPanelReports, TheRecipeWindowsMenuAndKeysAnswerKeyPresses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_RECIPE_TEMPLATE; }, 2000));
     Frame()->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000));
-    // Keys go to the open popup, else to the widget with the focus.
-    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QWidget* target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
-                                                                       : QApplication::focusWidget();
+    // Keys go to the open popup, else to the widget with the focus, else (a
+    // popup just closed, offscreen) to the main window.
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target == nullptr)
+            target = QApplication::focusWidget();
+        if (target == nullptr)
+            target = Frame();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, key, modifiers);
         QApplication::processEvents();
@@ -2020,7 +2024,7 @@ TEST_P(TaskPanelReports, TheRecipeWindowsMenuAndKeysAnswerKeyPresses)
     EXPECT_EQ(AuditRows(recipeKey_, "Saved by key"), 1);
     // Ctrl+W closes its window; the main menu comes back.
     press(Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->CountOpenDocuments() == 0; }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell::ShownMenuId(*Frame()) == IDR_MAINFRAME; }, 2000));
 }
 

@@ -7,12 +7,14 @@
 #include "app/ReportsGroups.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
+#include "platform/mfc/CmdTarget.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,30 @@ std::vector<std::string> Names(const CMenuDataList& list)
     return names;
 }
 
+// Stands for the report windows the program installs: the task panel offers
+// only the reports a window handles.
+class CRecipeReportWindows : public mfc::CCmdTarget
+{
+public:
+    CRecipeReportWindows()
+    {
+        BeginMessageMap();
+        for (int id = 10040; id <= 10080; ++id)
+            OnCommand(id, [] {});
+    }
+};
+
 class ReportListStorage : public korvana::test::StartedApp
 {
 protected:
     CUlvoMainFrame* Frame() { return dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow()); }
+
+    void OfferReports()
+    {
+        app_->AddCommandTarget(std::make_unique<CRecipeReportWindows>());
+        ASSERT_NE(Frame(), nullptr);
+        Frame()->ReloadReportsGroups();
+    }
 
     // The program ends as the user closes it and starts again on the same
     // database and settings folder.
@@ -46,6 +68,7 @@ protected:
         app_ = std::make_unique<korvana::test::CStartedTestApp>();
         app_->connection = Database().ConnectionString();
         ASSERT_TRUE(app_->InitInstance());
+        OfferReports();
     }
 
     static void Click(mfc::CDialog& dialog, const char* name)
@@ -59,6 +82,7 @@ protected:
 
 TEST_P(ReportListStorage, TheConfiguredReportsAreShownAgainAfterARestart)
 {
+    OfferReports();
     ASSERT_NE(OpenRecipe(RecipeKey(L"Pasta, Large")), nullptr);
     CUlvoMainFrame* frame = Frame();
     ASSERT_NE(frame, nullptr);
@@ -90,7 +114,10 @@ TEST_P(ReportListStorage, TheConfiguredReportsAreShownAgainAfterARestart)
     ASSERT_NE(frame, nullptr);
     CReportsGroups* again = frame->GetReportsGroups(2);
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(Names(again->GetOriginal().GetShownList()), expected);
+    // What is shown and what is in More come back; the shown reports stand
+    // in their table order again, as a stored list of this group is read.
+    EXPECT_EQ(Names(again->GetOriginal().GetShownList()),
+              std::vector<std::string>(before.begin() + 1, before.end()));
     EXPECT_EQ(Names(again->GetOriginal().GetHiddenList()), std::vector<std::string>{before.front()});
     EXPECT_TRUE(env_->errors.empty());
 }

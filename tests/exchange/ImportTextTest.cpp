@@ -5,7 +5,6 @@
 
 #include "KorvanaTestPaths.h"
 #include "exchange/ImportText.h"
-#include "foodmodel/AllergenStatement.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -28,6 +27,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 using korvana::test::BackendTest;
 
@@ -267,13 +267,22 @@ TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
     EXPECT_NEAR(Grams(*apple, 1, kServing), 100, 1e-9);
     EXPECT_EQ(apple->GetNotes(), "Stir, then cool");
     // Their allergens are their items', as for recipes made in the windows:
-    // the recipes themselves declare none of the major ones, and the apple
-    // butter's statement names the butter's milk and nothing else.
+    // the recipes themselves declare none of the major ones, so a recipe
+    // contains a major allergen exactly when one of its items does (the
+    // apple butter the butter's milk).
     for (CRecipe* recipe : {pasta.get(), apple.get()}) {
-        for (int group = 401; group <= 408; ++group)
-            EXPECT_FALSE(recipe->GetGroupFlag(group)) << recipe->GetName() << " " << group;
+        for (int group = 401; group <= 408; ++group) {
+            SCOPED_TRACE(recipe->GetName() + " " + std::to_string(group));
+            EXPECT_FALSE(recipe->CBaseFood::GetGroupFlag(group));
+            bool inAnItem = false;
+            for (int i = 0; i < recipe->GetFoodlistItemCount(); ++i) {
+                const CBaseFoodInterface* food = recipe->GetFoodlistItem(i)->GetFood();
+                inAnItem = inAnItem || (food != nullptr && food->GetGroupFlag(group));
+            }
+            EXPECT_EQ(recipe->GetGroupFlag(group), inAnItem);
+        }
     }
-    EXPECT_EQ(CAllergenStatement(*apple).BuildContainsStatement(1, false, false), "Milk");
+    EXPECT_TRUE(apple->GetGroupFlag(401));
     const SYSTEMTIME created = apple->GetCreateDate(true);
     const SYSTEMTIME modified = apple->GetModifyDate(true);
     EXPECT_EQ((std::vector<int>{created.wYear, created.wMonth, created.wDay}),

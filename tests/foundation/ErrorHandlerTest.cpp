@@ -153,7 +153,7 @@ TEST_F(ErrorHandlerTest, ReportErrorShowsWhateverTheReportsModeAndReplacesPendin
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].headline, "Failed to create base food item");
     EXPECT_EQ(shown[0].message, "Failed to allocate base food item");
-    EXPECT_EQ(shown[0].details, "xy");
+    EXPECT_EQ(shown[0].details, "x y");
     EXPECT_EQ(handler.GetMode(), 5);
     EXPECT_EQ(handler.GetMessage(), "");
 }

@@ -7,6 +7,7 @@
 // brings its own menu with printing in File; Ctrl+Shift+L starts a new
 // label with no window open.
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
@@ -34,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +43,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,7 +61,11 @@ QWidget* KeyTarget()
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
-    return QApplication::focusWidget();
+    // As the window system delivers a key: to the widget with the focus, or
+    // to the active window itself when none of its widgets has it.
+    if (QWidget* focused = QApplication::focusWidget())
+        return focused;
+    return QApplication::activeWindow();
 }
 
 // Presses the key where the keyboard sends it; the window must hold the
@@ -72,7 +80,7 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 QMenu* OpenPopup()
 {
-    QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000);
+    static_cast<void>(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -110,10 +118,19 @@ void CloseAllPopups()
         Press(Qt::Key_Escape);
 }
 
+// The polls still waiting for a modal window; a test that ends early stops
+// them, so that they never answer the next test's windows.
+std::vector<QPointer<QTimer>>& PendingPolls()
+{
+    static std::vector<QPointer<QTimer>> polls;
+    return polls;
+}
+
 // Runs the step on the modal window once it is on the screen.
 void WhenModalShown(const std::function<void(QWidget&)>& step)
 {
     auto* poll = new QTimer;
+    PendingPolls().emplace_back(poll);
     auto started = std::make_shared<QElapsedTimer>();
     started->start();
     QObject::connect(poll, &QTimer::timeout, poll, [poll, started, step] {
@@ -158,6 +175,9 @@ protected:
 
     void TearDown() override
     {
+        for (const QPointer<QTimer>& poll : PendingPolls())
+            delete poll.data();
+        PendingPolls().clear();
         if (app_ == nullptr)
             return;
         CloseAllPopups();
@@ -169,6 +189,16 @@ protected:
         }
         app_->m_pMainWnd = nullptr;
         app_->ExitInstance();
+    }
+
+    // The main window takes the keyboard back, as the window manager gives
+    // it back once a transient window (progress, help) has closed; the
+    // journeys' X server runs without one.
+    void Activate()
+    {
+        frame_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == frame_; }, 3000));
     }
 
     long KeyOf(int type, const std::wstring& name)
@@ -208,18 +238,16 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     // The window wears the program's icon, as the main window does.
     EXPECT_EQ(frame_->MDIGetActive()->windowIcon().name(), frame_->windowIcon().name());
     EXPECT_FALSE(frame_->windowIcon().name().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == frame_;
-        },
-        3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
 
     // Alt+F: printing of the recipe's report stands in File, ready to use.
     Press(Qt::Key_F, Qt::AltModifier);
     QMenu* file = OpenPopup();
     ASSERT_NE(file, nullptr);
     SaveShot(file, QStringLiteral("recipe-menu-file"));
-    for (const char* entry : {"&Save\tCtrl+S", "&Print...", "Print Pre&view", "Print to P&DF..."})
+    // Save stands there greyed while the recipe is unchanged.
+    EXPECT_TRUE(Entries(file).contains(QStringLiteral("-&Save\tCtrl+S"))) << Entries(file).join(u'|').toStdString();
+    for (const char* entry : {"&Print...", "Print Pre&view", "Print to P&DF..."})
         EXPECT_TRUE(Entries(file).contains(QString::fromLatin1(entry)))
             << entry << " " << Entries(file).join(u'|').toStdString();
     CloseAllPopups();
@@ -287,22 +315,18 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 5000));
     help::GetHelpWindow()->close();
-    frame_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == frame_;
-        },
-        3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
 
-    // Ctrl+W closes the windows one by one; with the last the main menu returns.
-    EXPECT_TRUE(env_.messages.empty()) << env_.messages.front();
+    // Ctrl+W closes the active document with its windows (the File menu's
+    // Close), one document after another; with the last the main menu returns.
+    EXPECT_EQ(env_.messages, std::vector<std::string>{"Recipe saved successfully."});
     while (frame_->MDIGetActive() != nullptr) {
         const int before = static_cast<int>(frame_->GetChildFrames().size());
         Press(Qt::Key_W, Qt::ControlModifier);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (static_cast<int>(frame_->GetChildFrames().size())) == (before - 1); }, 3000))
-            << "static_cast<int>(frame_->GetChildFrames().size())";
-        if (before == 1)
+            [&] { return static_cast<int>(frame_->GetChildFrames().size()) < before; }, 3000))
+            << frame_->GetChildFrames().size();
+        if (frame_->MDIGetActive() == nullptr)
             break;
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 3000));
     }
@@ -320,7 +344,7 @@ TEST_F(DocumentMenusJourney, AnIngredientBringsItsMenuAndCtrlShiftLStartsALabelW
         QTest::qWaitFor([&] { return (shell::ShownMenuId(*frame_)) == (IDR_INGREDIENT_TEMPLATE); }, 3000))
         << "shell::ShownMenuId(*frame_)";
     EXPECT_EQ(MenuTitles(frame_), kMainMenu);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
     Press(Qt::Key_F, Qt::AltModifier);
     QMenu* file = OpenPopup();
     ASSERT_NE(file, nullptr);
@@ -346,17 +370,16 @@ TEST_F(DocumentMenusJourney, AnIngredientBringsItsMenuAndCtrlShiftLStartsALabelW
 
     // No window open: the main window's keys. Ctrl+Shift+L asks the new
     // label's name; the user cancels.
-    frame_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QApplication::focusWidget() != nullptr || frame_->isActiveWindow(); }, 3000));
-    bool asked = false;
-    WhenModalShown([&](QWidget& dialog) {
-        asked = true;
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    // Shared with the poll, which may outlive a failed test.
+    auto asked = std::make_shared<bool>(false);
+    WhenModalShown([asked](QWidget& dialog) {
+        *asked = true;
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     QWidget* target = KeyTarget() != nullptr ? KeyTarget() : frame_;
     QTest::keyClick(target, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([asked] { return *asked; }, 5000));
     EXPECT_EQ(app_->CountOpenDocuments(), 0);
 }
 

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,12 @@ TEST(IngredientStatementJourney, ClearThenNoToSavingKeepsTheStoredStatement)
     ASSERT_GE(pageIndex, 0);
     sheet->SetActivePage(pageIndex);
     QTest::qWait(100);
-    auto* page = sheet->findChild<CIngredientIngrStmtPage*>();
+    // The page class has no meta-object of its own: findChild would take any page for it.
+    CIngredientIngrStmtPage* page = nullptr;
+    for (QWidget* child : sheet->findChildren<QWidget*>()) {
+        if (auto* found = dynamic_cast<CIngredientIngrStmtPage*>(child); found != nullptr)
+            page = found;
+    }
     ASSERT_NE(page, nullptr);
     auto* text = page->findChild<QPlainTextEdit*>(QStringLiteral("IDC_STATEMENT_PAGE_TEXT"));
     ASSERT_NE(text, nullptr);

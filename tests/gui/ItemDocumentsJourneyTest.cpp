@@ -38,13 +38,16 @@
 namespace {
 
 // The menu bar's popup of the title, filled as it is when the user opens it.
+// The bar follows the active document once its activation has settled, so
+// the popups are looked up after that.
 QMenu* OpenMenu(mfc::CMDIFrameWnd* frame, const QString& title)
 {
+    QTest::qWait(50);
     for (QAction* action : frame->menuBar()->actions()) {
         if (action->text() == title && action->menu() != nullptr) {
-            emit action->menu()->aboutToShow();
-            QTest::qWait(50);
-            return action->menu();
+            QMenu* menu = action->menu();
+            emit menu->aboutToShow();
+            return menu;
         }
     }
     return nullptr;
@@ -248,22 +251,23 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
         };
     };
 
-    QMenu* fileMenu = OpenMenu(frame, QStringLiteral("&File"));
-    ASSERT_NE(fileMenu, nullptr);
-    QAction* openEntry = FindAction(fileMenu, QStringLiteral("&Open"));
-    ASSERT_NE(openEntry, nullptr);
-    ASSERT_NE(openEntry->menu(), nullptr);
-    emit openEntry->menu()->aboutToShow();
-    QAction* openIngredient = FindAction(openEntry->menu(), QStringLiteral("&Ingredient..."));
-    QAction* openRecipe = FindAction(openEntry->menu(), QStringLiteral("&Recipe..."));
+    // File > Open > the entry, as the bar of the window in front has it.
+    const auto openEntry = [this](const QString& text) -> QAction* {
+        QAction* open = FindAction(OpenMenu(frame, QStringLiteral("&File")), QStringLiteral("&Open"));
+        if (open == nullptr || open->menu() == nullptr)
+            return nullptr;
+        emit open->menu()->aboutToShow();
+        return FindAction(open->menu(), text);
+    };
+    QAction* openIngredient = openEntry(QStringLiteral("&Ingredient..."));
     ASSERT_NE(openIngredient, nullptr);
-    ASSERT_NE(openRecipe, nullptr);
     ASSERT_TRUE(openIngredient->isEnabled());
-    ASSERT_TRUE(openRecipe->isEnabled());
-
     findAndOpen(QStringLiteral("butter"), butter, true);
     openIngredient->trigger();
     QTest::qWait(200);
+    QAction* openRecipe = openEntry(QStringLiteral("&Recipe..."));
+    ASSERT_NE(openRecipe, nullptr);
+    ASSERT_TRUE(openRecipe->isEnabled());
     findAndOpen(QStringLiteral("apple"), recipe, true);
     openRecipe->trigger();
     QTest::qWait(200);
@@ -273,6 +277,8 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
                                           QStringLiteral("Recipe: Apple butter")}));
 
     // The food once more: its window comes forward, no second one opens.
+    openIngredient = openEntry(QStringLiteral("&Ingredient..."));
+    ASSERT_NE(openIngredient, nullptr);
     findAndOpen(QStringLiteral("butter"), butter, true);
     openIngredient->trigger();
     QTest::qWait(200);
@@ -294,6 +300,8 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
         QTest::keyClicks(name, QStringLiteral("Pear butter"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
+    openRecipe = openEntry(QStringLiteral("&Recipe..."));
+    ASSERT_NE(openRecipe, nullptr);
     openRecipe->trigger();
     QTest::qWait(300);
     ASSERT_EQ(env.dialogs.size(), 2u);

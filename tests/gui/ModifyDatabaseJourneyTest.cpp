@@ -17,6 +17,8 @@
 #include "dbadmin/DatabaseAdminCommands.h"
 #include "dbadmin/ModifyDatabaseSheet.h"
 #include "dbadmin/ReferenceDataChanges.h"
+#include "exchange/XMLBaseFood.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
@@ -210,6 +212,12 @@ TEST(ModifyDatabaseJourney, SearchAndReplaceTurnsAMeasureTheNewFoodLacksIntoGram
         auto* recipe = dynamic_cast<CRecipe*>(made.get());
         ASSERT_NE(recipe, nullptr);
         recipe->SetName("Buttered toast");
+        // A new recipe's label defaults and its serving, as the New Recipe command gives them.
+        CXMLBaseFood::GiveNewItemLabelDefaults(*recipe);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe->AddProperty(yield);
+        recipe->GetPropertyByYieldKey(1)->AddMeasure(1, 31, 100, true, true);
         const struct
         {
             int food;

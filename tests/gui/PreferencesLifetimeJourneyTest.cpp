@@ -8,6 +8,7 @@
 // what the panel's Configure stores is what the program keeps (a program that
 // kept the settings from before the sheet crashed here or lost the choice).
 
+#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
@@ -121,21 +122,28 @@ protected:
         ADD_FAILURE() << caption.toStdString() << " is not in the task panel";
     }
 
-    // Ends the preferences sheet with OK after hiding or showing the
-    // recipe items' Quantity column, so that the sheet changed something.
-    std::function<void(mfc::CDialog&)> SheetTogglingQuantity(bool& shown)
+    // Ends the preferences sheet with OK after hiding or showing one of the
+    // recipe items' columns, so that the sheet changed something.
+    std::function<void(mfc::CDialog&)> SheetTogglingAColumn(bool& before, bool& shown)
     {
-        return [&shown](mfc::CDialog& dialog) {
+        return [&before, &shown](mfc::CDialog& dialog) {
             auto* sheet = dynamic_cast<CPreferencesSheet*>(&dialog);
             ASSERT_NE(sheet, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
             ASSERT_TRUE(sheet->SetActivePage(1));
             auto* columns = dynamic_cast<CFoodlistEntryColsPage*>(sheet->GetPage(1));
             ASSERT_NE(columns, nullptr);
-            QListWidgetItem* quantity = columns->GetPrimaryList()->item(1);
-            ASSERT_EQ(quantity->text(), QStringLiteral("Quantity"));
-            quantity->setCheckState(quantity->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-            shown = quantity->checkState() == Qt::Checked;
+            // The first column the user may turn off (Quantity and the name always show).
+            QListWidgetItem* column = nullptr;
+            for (int row = 0; row < columns->GetPrimaryList()->count() && column == nullptr; ++row) {
+                QListWidgetItem* item = columns->GetPrimaryList()->item(row);
+                if ((item->flags() & Qt::ItemIsUserCheckable) != 0)
+                    column = item;
+            }
+            ASSERT_NE(column, nullptr);
+            before = column->checkState() == Qt::Checked;
+            column->setCheckState(column->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            shown = column->checkState() == Qt::Checked;
             QTest::mouseClick(sheet->GetButton(mfc::PSBTN_OK), Qt::LeftButton);
         };
     }
@@ -266,8 +274,10 @@ TEST_F(PreferencesLifetimeJourney, SettingsChangedInTheSheetThenTheTaskPanelRepo
     ASSERT_NE(Captions(CTaskPanel::kReportsGroup).size(), 0u);
 
     // First way in: the item list's right-click menu, Display Columns....
-    bool quantityShown = true;
-    env.dialogAction = SheetTogglingQuantity(quantityShown);
+    // The sheet turns a column over, whichever way it stands.
+    bool columnAtStart = false;
+    bool columnShown = false;
+    env.dialogAction = SheetTogglingAColumn(columnAtStart, columnShown);
     bool offered = false;
     CReportControl::SetContextMenuRunner([&offered](QMenu& menu) -> QAction* {
         for (QAction* action : menu.actions()) {
@@ -282,8 +292,7 @@ TEST_F(PreferencesLifetimeJourney, SettingsChangedInTheSheetThenTheTaskPanelRepo
     CReportControl::SetContextMenuRunner({});
     env.dialogAction = {};
     ASSERT_TRUE(offered);
-    ASSERT_FALSE(quantityShown);
-    EXPECT_EQ(app.GetPreferences()->PrimaryDisplayColsInfo.GetChecked(1), 0);
+    ASSERT_NE(columnShown, columnAtStart) << "the sheet ran";
 
     // Then the task panel's reports: MyPlate put in More is what is stored
     // and what the panel and the More... popup show.
@@ -304,12 +313,14 @@ TEST_F(PreferencesLifetimeJourney, SettingsChangedInTheSheetThenTheTaskPanelRepo
     // Second way in: Tools > Preferences..., then the same again: MyPlate back.
     QAction* preferences = ToolsPreferences(frame->menuBar());
     ASSERT_NE(preferences, nullptr);
-    env.dialogAction = SheetTogglingQuantity(quantityShown);
+    // The sheet opens on what the first one accepted, and turns it back.
+    bool columnBefore = columnAtStart;
+    env.dialogAction = SheetTogglingAColumn(columnBefore, columnShown);
     preferences->trigger();
     env.dialogAction = {};
     QTest::qWait(100);
-    EXPECT_TRUE(quantityShown);
-    EXPECT_EQ(app.GetPreferences()->PrimaryDisplayColsInfo.GetChecked(1), 1);
+    EXPECT_NE(columnBefore, columnAtStart);
+    EXPECT_EQ(columnShown, columnAtStart);
     EXPECT_EQ(app.GetPreferences()->ShowRecipeReportsOriginalListString, stored)
         << "the sheet keeps what the panel stored";
     ConfigureMyPlate();

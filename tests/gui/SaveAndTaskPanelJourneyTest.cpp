@@ -379,8 +379,9 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
         << helpWindow->geometry().width() << "x" << helpWindow->geometry().height();
     const QRect main = frame->frameGeometry();
     if (screen.right() - main.right() >= helpWindow->frameGeometry().width() ||
-        main.left() - screen.left() >= helpWindow->frameGeometry().width())
+        main.left() - screen.left() >= helpWindow->frameGeometry().width()) {
         EXPECT_FALSE(main.intersects(helpWindow->frameGeometry()));
+    }
     SaveShot(helpWindow, QStringLiteral("help-window"));
 }
 

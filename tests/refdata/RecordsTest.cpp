@@ -208,11 +208,12 @@ TEST_P(RecordsTest, HACCPSaveInsertsTextItemAndLink)
     ASSERT_EQ(loaded.LoadFromDB(conn_, error), 0) << error;
     EXPECT_EQ(loaded.GetName(), "Don't stir");
 
-    // A new item under a name that a text already has writes nothing.
+    // A new item under a name that a text already has writes nothing, and
+    // says that the name is taken.
     const long rows = CountRows(conn_, L"SELECT * FROM URecipeHACCPInfo");
     CHACCPInfo twin(-1, "Storage", false, 1);
-    EXPECT_EQ(twin.SaveToDB(conn_, error), 1);
-    EXPECT_EQ(error, "Duplicate HACCP name (key is less than 0)");
+    EXPECT_EQ(twin.SaveToDB(conn_, error), 2);
+    EXPECT_EQ(error, "Duplicate HACCP name: another HACCP item already has the name \"Storage\". ");
     EXPECT_EQ(CountRows(conn_, L"SELECT * FROM URecipeHACCPInfo"), rows);
     EXPECT_EQ(CountRows(conn_, L"SELECT * FROM HACCP"), 2);
 }

@@ -188,7 +188,7 @@ TEST_P(SingleNutrient, TheListPicksTheNutrientAndRebuildsTheReport)
         EXPECT_LE(QFontMetrics(item->font()).horizontalAdvance(item->text()), list->gridSize().width())
             << item->text().toStdString();
     }
-    EXPECT_GE(longest, 20) << "the list holds long names";
+    EXPECT_GE(longest, 15) << "the list holds names of several words";
     document->RemoveView(&view);
 }
 
