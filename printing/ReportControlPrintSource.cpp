@@ -149,7 +149,8 @@ void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, cons
         starts[g] = offset;
         offset += side + gap;
     }
-    DrawReportCellBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, offset, mirrored);
+    DrawReportCellBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, offset, mirrored,
+                      WrapsText(column));
     CXTPReportPaintManager* manager = m_control.GetPaintManager();
     if (manager == nullptr || side <= 0)
         return;
@@ -160,6 +161,37 @@ void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, cons
         const int left = mirrored ? rect.right - 2 - starts[g] - side : rect.left + 2 + starts[g];
         DrawGlyphOnDC(dc, *manager, RECT{left, top, left + side, top + side}, glyphs[g], m_screenDpi);
     }
+}
+
+int CReportControlPrintSource::TextIndent(gdi::CDC& dc, int row, int column) const
+{
+    CXTPReportRow* displayed = const_cast<CXTPReportControl&>(m_control).GetRows()->GetAt(row);
+    if (displayed == nullptr || !IsColumnVisible(column))
+        return 0;
+    const CXTPReportColumn* info = m_columns[static_cast<std::size_t>(column)];
+    gdi::TEXTMETRIC metrics;
+    dc.GetTextMetrics(&metrics);
+    const int glyph = static_cast<int>(metrics.tmAscent) + 2;
+    int indent = 0;
+    const CXTPReportRecordItem* item =
+        displayed->GetRecord() != nullptr ? displayed->GetRecord()->GetItem(info->GetItemIndex()) : nullptr;
+    if (item != nullptr && item->HasCheckbox())
+        indent += glyph;
+    if (column == 0 || info->IsTreeColumn())
+        indent += displayed->GetTreeDepth() * 20 * 100 / std::max(1, m_screenDpi);
+    if (column == TreeColumn() && displayed->HasChildren())
+        indent += glyph;
+    return indent;
+}
+
+std::string CReportControlPrintSource::CellText(int row, int column) const
+{
+    CXTPReportRow* displayed = const_cast<CXTPReportControl&>(m_control).GetRows()->GetAt(row);
+    if (displayed == nullptr || displayed->GetRecord() == nullptr || !IsColumnVisible(column))
+        return {};
+    CXTPReportColumn* info = m_columns[static_cast<std::size_t>(column)];
+    const CXTPReportRecordItem* item = displayed->GetRecord()->GetItem(info->GetItemIndex());
+    return item != nullptr ? item->GetCaption(info).toStdString() : std::string();
 }
 
 int CReportControlPrintSource::TreeColumn() const

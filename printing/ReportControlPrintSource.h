@@ -7,6 +7,7 @@
 
 #include "printing/ReportPrintSource.h"
 
+#include <string>
 #include <vector>
 
 class CXTPReportControl;
@@ -32,6 +33,20 @@ public:
     // As the control is laid out on the screen.
     bool IsLayoutRightToLeft() const override;
     std::string GetTitle() const override;
+
+protected:
+    // Whether a cell of the column breaks a text wider than itself into
+    // lines; the control's own cells keep one line, as on the screen.
+    virtual bool WrapsText(int column) const
+    {
+        (void)column;
+        return false;
+    }
+    // Where the cell's text starts from its inner edge: after the check box,
+    // the tree indent and the tree's sign, as DrawCell places them.
+    int TextIndent(gdi::CDC& dc, int row, int column) const;
+    // The text of a displayed cell, empty when there is none.
+    std::string CellText(int row, int column) const;
 
 private:
     // The tree's sign goes into the tree column, else the first.

@@ -1,7 +1,9 @@
 #include "printing/ReportPrintSource.h"
 
+#include <algorithm>
+
 void DrawReportCellBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold,
-                       int indent, bool rightToLeft)
+                       int indent, bool rightToLeft, bool wrap)
 {
     gdi::CPen grid(gdi::PS_SOLID, 1, RGB(160, 160, 160));
     gdi::CBrush hollow;
@@ -29,7 +31,15 @@ void DrawReportCellBox(gdi::CDC& dc, const RECT& rect, const std::string& text, 
         if ((align & gdi::DT_CENTER) == 0)
             align = (align & gdi::DT_RIGHT) != 0 ? (align & ~gdi::DT_RIGHT) : (align | gdi::DT_RIGHT);
     }
-    dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+    if (wrap && dc.GetTextExtent(text).cx > inner.right - inner.left) {
+        RECT lines{inner.left, 0, inner.right, 0};
+        const int height =
+            dc.DrawText(text, &lines, align | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX | gdi::DT_CALCRECT);
+        inner.top += std::max(0, (inner.bottom - inner.top - height) / 2);
+        dc.DrawText(text, &inner, align | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX);
+    } else {
+        dc.DrawText(text, &inner, align | gdi::DT_SINGLELINE | gdi::DT_VCENTER | gdi::DT_NOPREFIX);
+    }
     if (bold && current != nullptr)
         dc.SelectObject(current);
 }

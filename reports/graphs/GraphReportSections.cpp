@@ -14,6 +14,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,26 +74,83 @@ CBarGraphPrintSource::CBarGraphPrintSource(CXTPReportControl& control, IBarGraph
 {
 }
 
-int CBarGraphPrintSource::GetColumnPrintWidth(gdi::CDC& dc, int column, int bandWidth) const
+std::vector<int> CBarGraphPrintSource::FittedWidths(gdi::CDC& dc, int bandWidth) const
 {
-    if (!IsColumnAutoSize(column) || bandWidth <= 0)
-        return CReportControlPrintSource::GetColumnPrintWidth(dc, column, bandWidth);
-    // The bars share what the fixed columns leave of the page.
+    std::vector<int> widths(static_cast<std::size_t>(GetColumnCount()), 0);
     int fixed = 0;
     int shared = 0;
     for (int c = 0; c < GetColumnCount(); ++c) {
+        widths[static_cast<std::size_t>(c)] =
+            CReportControlPrintSource::GetColumnPrintWidth(dc, c, bandWidth);
         if (IsColumnAutoSize(c))
             ++shared;
         else
-            fixed += CReportControlPrintSource::GetColumnPrintWidth(dc, c, bandWidth);
+            fixed += widths[static_cast<std::size_t>(c)];
     }
-    const int own = CReportControlPrintSource::GetColumnPrintWidth(dc, column, bandWidth);
-    return std::max(std::min(own, bandWidth / 4), (bandWidth - fixed) / std::max(1, shared));
+    if (shared == 0 || bandWidth <= 0)
+        return widths;
+    const int room = bandWidth - bandWidth / 4;
+    const bool narrowed = fixed > room;
+    if (narrowed) {
+        // The widest text column (the names) gives up width first, down to
+        // a quarter of the band, so that the numbers keep their width; what
+        // is still too much comes from all of them in proportion.
+        int widest = -1;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            if (!IsColumnAutoSize(c) && (widest < 0 || widths[static_cast<std::size_t>(c)] >
+                                                           widths[static_cast<std::size_t>(widest)]))
+                widest = c;
+        }
+        int& names = widths[static_cast<std::size_t>(widest)];
+        const int given = std::clamp(fixed - room, 0, std::max(0, names - bandWidth / 4));
+        names -= given;
+        fixed -= given;
+        int kept = 0;
+        for (int c = 0; c < GetColumnCount(); ++c) {
+            int& width = widths[static_cast<std::size_t>(c)];
+            if (IsColumnAutoSize(c))
+                continue;
+            if (fixed > room)
+                width = static_cast<int>(static_cast<long long>(width) * room / fixed);
+            kept += width;
+        }
+        fixed = kept;
+    }
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (!IsColumnAutoSize(c))
+            continue;
+        int& width = widths[static_cast<std::size_t>(c)];
+        const int rest = (bandWidth - fixed) / shared;
+        width = narrowed ? rest : std::max(std::min(width, bandWidth / 4), rest);
+    }
+    return widths;
+}
+
+int CBarGraphPrintSource::GetColumnPrintWidth(gdi::CDC& dc, int column, int bandWidth) const
+{
+    if (!IsColumnVisible(column))
+        return 0;
+    return FittedWidths(dc, bandWidth)[static_cast<std::size_t>(column)];
 }
 
 int CBarGraphPrintSource::GetRowHeight(gdi::CDC& dc, int row, int width) const
 {
-    return std::max(CReportControlPrintSource::GetRowHeight(dc, row, width), graphs::kPrintedBarRowHeight);
+    int height =
+        std::max(CReportControlPrintSource::GetRowHeight(dc, row, width), graphs::kPrintedBarRowHeight);
+    // A text broken into lines makes its row as tall as the lines.
+    const std::vector<int> widths = FittedWidths(dc, width);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        if (!WrapsText(c))
+            continue;
+        const std::string text = CellText(row, c);
+        const int room = widths[static_cast<std::size_t>(c)] - 4 - TextIndent(dc, row, c);
+        if (text.empty() || room <= 0 || dc.GetTextExtent(text).cx <= room)
+            continue;
+        RECT lines{0, 0, room, 0};
+        height = std::max(
+            height, dc.DrawText(text, &lines, gdi::DT_CALCRECT | gdi::DT_WORDBREAK | gdi::DT_NOPREFIX) + 4);
+    }
+    return height;
 }
 
 void CBarGraphPrintSource::DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank)
@@ -122,7 +181,9 @@ void CBarGraphPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const REC
     CXTPReportRecordItem* item = displayed != nullptr && displayed->GetRecord() != nullptr && info != nullptr
                                      ? displayed->GetRecord()->GetItem(info->GetItemIndex())
                                      : nullptr;
-    if (blank || item == nullptr || GetBarItem(item) == nullptr) {
+    // Only the bar columns (those sharing the page's rest) hold bars: a text
+    // cell's item data is its item's key, which is no bar to draw.
+    if (blank || item == nullptr || !IsColumnAutoSize(column) || GetBarItem(item) == nullptr) {
         CReportControlPrintSource::DrawCell(dc, row, column, rect, blank);
         return;
     }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace graphs {
 constexpr int kRecipePieChartSection = 52;
@@ -48,7 +49,17 @@ public:
     void DrawHeaderCell(gdi::CDC& dc, int column, const RECT& rect, bool blank) override;
     void DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank) override;
 
+protected:
+    // The text columns break what no longer fits in one line.
+    bool WrapsText(int column) const override { return !IsColumnAutoSize(column); }
+
 private:
+    // Every column's width on a band: the text columns as the control has
+    // them, narrowed in proportion when the bars would keep less than a
+    // quarter of the band, and the bars sharing the rest, so that a row's
+    // bars stay on its line.
+    std::vector<int> FittedWidths(gdi::CDC& dc, int bandWidth) const;
+
     CXTPReportControl& m_graphControl;
     IBarGraphReportHandler& m_handler;
     std::vector<CXTPReportColumn*> m_visible;

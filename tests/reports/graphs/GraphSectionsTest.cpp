@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,51 @@ int CountNear(const QImage& image, const QColor& color)
         }
     }
     return count;
+}
+
+// The PDF's words with their boxes (points from the page's top left), by
+// page, as pdftotext reads them.
+struct SPdfWord
+{
+    int page;
+    double top;
+    double bottom;
+    QString text;
+};
+
+std::vector<SPdfWord> PdfWords(const QString& pdf)
+{
+    QProcess boxes;
+    boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    boxes.waitForFinished();
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    std::vector<SPdfWord> words;
+    int page = 0;
+    const char* const wordBox =
+        R"re(<page |<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re";
+    const QRegularExpression pattern(QString::fromLatin1(wordBox));
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        words.push_back(
+            {page, match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+    }
+    return words;
+}
+
+// The rows of the picture holding pixels near the colour.
+std::vector<int> RowsWith(const QImage& image, const QColor& color)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QImage line = image.copy(0, y, image.width(), 1);
+        if (CountNear(line, color) > 0)
+            rows.push_back(y);
+    }
+    return rows;
 }
 
 // The shown rows' first cells, in order, a closed row marked "+".
@@ -431,6 +477,90 @@ TEST_P(GraphSections, EachGraphWindowExportsItsReportAndItsItemsAnalysis)
     mfc::SetMessageBoxHandler({});
     for (const std::string& message : messages)
         EXPECT_EQ(message, "Export completed successfully");
+}
+
+TEST_P(GraphSections, TheSingleNutrientPrintsEachRowWithItsBarInLine)
+{
+    // Long USDA names: the text columns take most of the page.
+    std::unique_ptr<CRecipe> batter =
+        stored.Make("Sunday pancake batter with enriched wheat flour, whole milk and almonds",
+                    {{kFlour, 250}, {kMilk, 300}, {kButter, 30}, {kAlmonds, 40}}, 155);
+    ASSERT_NE(batter, nullptr);
+    document->SetBaseFood(std::move(batter));
+    document->UpdateAllViews(nullptr, 0, nullptr);
+    auto& window = OpenView<CRecipeSingleNutrientReportView>();
+    CReportControl& shown = *window.GetReportControl();
+    ASSERT_GE(shown.GetRows()->GetCount(), 6) << "the serving, its four items and the total";
+    ASSERT_EQ(shown.GetColumns()->GetCount(), 6);
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({50});
+    choice.Selected = Ids({50});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    // The window prints itself; the recipe's report prints it as its section.
+    const struct
+    {
+        const char* printer;
+        CReportControlView* view;
+    } cases[] = {{"window", &window}, {"recipe report", report.get()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        QTemporaryDir folder;
+        const QString pdf = PrintToPdf(*c.view, folder, nullptr);
+        ASSERT_FALSE(pdf.isEmpty());
+        const QStringList lines = PdfText(pdf).split(QChar('\n'));
+        // Every row prints what the window shows in it: quantity, measure,
+        // amount and percent on one line, in this order, and the name beside
+        // them (a long name broken into the lines above and below).
+        for (int r = 0; r < shown.GetRows()->GetCount(); ++r) {
+            CXTPReportRecord* record = shown.GetRows()->GetAt(r)->GetRecord();
+            QStringList numbers;
+            for (int column = 1; column < 5; ++column) {
+                const QString text = record->GetItem(column)->GetCaption(nullptr).trimmed();
+                if (!text.isEmpty())
+                    numbers << QRegularExpression::escape(text);
+            }
+            const QStringList name =
+                record->GetItem(0)->GetCaption(nullptr).split(QChar(' '), Qt::SkipEmptyParts);
+            ASSERT_FALSE(numbers.isEmpty()) << r;
+            const QRegularExpression row(QStringLiteral("\\s") + numbers.join(QStringLiteral("\\s+")) +
+                                         QStringLiteral("(\\s|$)"));
+            bool found = false;
+            for (int i = 0; i < lines.size() && !found; ++i) {
+                if (!row.match(lines[i]).hasMatch())
+                    continue;
+                const QString beside = lines.mid(std::max(0, i - 1), 3).join(QChar(' ')).simplified();
+                found = std::all_of(name.begin(), name.end(),
+                                    [&](const QString& word) { return beside.contains(word); });
+            }
+            EXPECT_TRUE(found) << "row " << r << ": " << name.join(QChar(' ')).toStdString() << " | "
+                               << numbers.join(QChar('|')).toStdString() << "\n"
+                               << lines.join(QChar('\n')).toStdString();
+        }
+        // The red bars stand beside their rows, between the first row's top
+        // and the Total row's bottom, not in a table of their own below.
+        const std::vector<SPdfWord> words = PdfWords(pdf);
+        const QString first =
+            shown.GetRows()->GetAt(0)->GetRecord()->GetItem(0)->GetCaption(nullptr).section(QChar(' '), 0, 0);
+        const auto total = std::find_if(words.begin(), words.end(),
+                                        [](const SPdfWord& w) { return w.text == QStringLiteral("Total"); });
+        ASSERT_NE(total, words.end());
+        const auto firstRow = std::find_if(std::make_reverse_iterator(total), words.rend(),
+                                           [&](const SPdfWord& w) { return w.text == first; });
+        ASSERT_NE(firstRow, words.rend());
+        ASSERT_EQ(firstRow->page, total->page);
+        const std::vector<QImage> pages = PdfPages(pdf, folder);
+        ASSERT_GE(pages.size(), static_cast<std::size_t>(total->page));
+        const QImage& page = pages[static_cast<std::size_t>(total->page - 1)];
+        const double pixelsPerPoint = 50.0 / 72.0;
+        const std::vector<int> red = RowsWith(page, QColor(255, 0, 0));
+        ASSERT_FALSE(red.empty()) << "no bars on the page";
+        EXPECT_GE(red.front(), static_cast<int>(firstRow->top * pixelsPerPoint) - 2);
+        EXPECT_LE(red.back(), static_cast<int>(total->bottom * pixelsPerPoint) + 2) << "bars below the rows";
+        const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (!shots.isEmpty())
+            QFile::copy(pdf, shots + QStringLiteral("/single-nutrient-%1.pdf")
+                                         .arg(QString::fromUtf8(c.printer).replace(QChar(' '), QChar('-'))));
+    }
 }
 
 TEST_P(GraphSections, APrintedSingleNutrientTakesTheOpenWindowsOpenedRowsAndSort)
