@@ -74,6 +74,27 @@ CBarGraphPrintSource::CBarGraphPrintSource(CXTPReportControl& control, IBarGraph
 {
 }
 
+int CBarGraphPrintSource::CaptionWidth(gdi::CDC& dc, int column) const
+{
+    if (column < 0 || column >= static_cast<int>(m_visible.size()))
+        return 0;
+    // As DrawReportCellBox writes a caption: bold, inside the frame.
+    gdi::CFont* current = dc.GetCurrentFont();
+    gdi::CFont heavy;
+    if (current != nullptr) {
+        LOGFONT logFont;
+        current->GetLogFont(&logFont);
+        logFont.lfWeight = gdi::FW_BOLD;
+        heavy.CreateFontIndirect(&logFont);
+        dc.SelectObject(&heavy);
+    }
+    const int width =
+        dc.GetTextExtent(m_visible[static_cast<std::size_t>(column)]->GetCaption().toStdString()).cx + 6;
+    if (current != nullptr)
+        dc.SelectObject(current);
+    return width;
+}
+
 std::vector<int> CBarGraphPrintSource::FittedWidths(gdi::CDC& dc, int bandWidth) const
 {
     std::vector<int> widths(static_cast<std::size_t>(GetColumnCount()), 0);
@@ -90,11 +111,11 @@ std::vector<int> CBarGraphPrintSource::FittedWidths(gdi::CDC& dc, int bandWidth)
     if (shared == 0 || bandWidth <= 0)
         return widths;
     const int room = bandWidth - bandWidth / 4;
-    const bool narrowed = fixed > room;
-    if (narrowed) {
-        // The widest text column (the names) gives up width first, down to
-        // a quarter of the band, so that the numbers keep their width; what
-        // is still too much comes from all of them in proportion.
+    bool narrowed = false;
+    if (fixed > room) {
+        // The widest text column (the names, whose texts break into lines)
+        // gives up width, down to its bold caption or a quarter of the band;
+        // the numbers keep theirs.
         int widest = -1;
         for (int c = 0; c < GetColumnCount(); ++c) {
             if (!IsColumnAutoSize(c) && (widest < 0 || widths[static_cast<std::size_t>(c)] >
@@ -102,19 +123,11 @@ std::vector<int> CBarGraphPrintSource::FittedWidths(gdi::CDC& dc, int bandWidth)
                 widest = c;
         }
         int& names = widths[static_cast<std::size_t>(widest)];
-        const int given = std::clamp(fixed - room, 0, std::max(0, names - bandWidth / 4));
+        const int floor = std::max(CaptionWidth(dc, widest), bandWidth / 4);
+        const int given = std::clamp(fixed - room, 0, std::max(0, names - floor));
         names -= given;
         fixed -= given;
-        int kept = 0;
-        for (int c = 0; c < GetColumnCount(); ++c) {
-            int& width = widths[static_cast<std::size_t>(c)];
-            if (IsColumnAutoSize(c))
-                continue;
-            if (fixed > room)
-                width = static_cast<int>(static_cast<long long>(width) * room / fixed);
-            kept += width;
-        }
-        fixed = kept;
+        narrowed = fixed <= room;
     }
     for (int c = 0; c < GetColumnCount(); ++c) {
         if (!IsColumnAutoSize(c))

@@ -55,10 +55,12 @@ protected:
 
 private:
     // Every column's width on a band: the text columns as the control has
-    // them, narrowed in proportion when the bars would keep less than a
-    // quarter of the band, and the bars sharing the rest, so that a row's
-    // bars stay on its line.
+    // them, the names narrowed when the bars would keep less than a quarter
+    // of the band, and the bars sharing the rest, so that a row's bars stay
+    // on its line.
     std::vector<int> FittedWidths(gdi::CDC& dc, int bandWidth) const;
+    // The column's caption as the header prints it, frame and margins included.
+    int CaptionWidth(gdi::CDC& dc, int column) const;
 
     CXTPReportControl& m_graphControl;
     IBarGraphReportHandler& m_handler;
