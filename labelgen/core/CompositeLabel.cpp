@@ -69,6 +69,11 @@ double CCompositeLabel::FirstColumnRatio() const
 {
     if (m_computed)
         return m_computedSize.firstColumnRatio;
+    return GetUserFirstColumnRatio();
+}
+
+double CCompositeLabel::GetUserFirstColumnRatio() const
+{
     return m_label != nullptr ? m_label->GetFirstColumnPercent() : 1.0;
 }
 

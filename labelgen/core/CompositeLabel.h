@@ -183,6 +183,9 @@ protected:
     double WrapRatio() const;
     double FirstColumnRatio() const;
     double AreaRatio() const;
+    // The first-column ratio of a generation at the user's size: the label's
+    // share (option 509).
+    virtual double GetUserFirstColumnRatio() const;
 
     gdi::CDC* m_dc = nullptr;
     const CPrinterPageMetrics* m_metrics = nullptr;

@@ -6,6 +6,7 @@
 #include "labelgen/layout/Text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -28,10 +29,11 @@ void AddTextLines(gdi::CDC& dc, CElement& element, const RECT& box, std::vector<
     if (dynamic_cast<CCenteredNutritionFacts*>(&element) != nullptr) {
         // The title is stretched across its whole box.
         if (text.find_first_not_of(' ') != std::string::npos)
-            out.push_back(SPanelMark{text, box});
+            out.push_back(SPanelMark{text, box, 0});
         return;
     }
     CElementFontScope font(dc, element.GetStyle(), paragraph);
+    const int blank = TextWidth(dc, "x x") - TextWidth(dc, "xx");
     const std::vector<std::string> lines = SplitTextLines(text);
     const int lineHeight = (box.bottom - box.top) / static_cast<int>(lines.size());
     const UINT format = element.GetStyle().format;
@@ -50,8 +52,8 @@ void AddTextLines(gdi::CDC& dc, CElement& element, const RECT& box, std::vector<
         const int inkLeft = left + TextWidth(dc, line.substr(0, first));
         const int inkRight = left + TextWidth(dc, line.substr(0, last + 1));
         const int top = box.top + lineHeight * static_cast<int>(i);
-        out.push_back(
-            SPanelMark{line.substr(first, last - first + 1), RECT{inkLeft, top, inkRight, top + lineHeight}});
+        out.push_back(SPanelMark{line.substr(first, last - first + 1),
+                                 RECT{inkLeft, top, inkRight, top + lineHeight}, blank});
     }
 }
 
@@ -76,8 +78,23 @@ void Collect(gdi::CDC& dc, CElement& element, int x, int y, std::vector<SPanelMa
         r.top -= inflate.cy;
         r.bottom += inflate.cy;
         if (r.right > r.left && r.bottom > r.top)
-            out.push_back(SPanelMark{std::string(), GetDrawnLineRect(dc, r)});
+            out.push_back(SPanelMark{std::string(), GetDrawnLineRect(dc, r), 0});
     }
+}
+
+// A sign that belongs to the text before it: a footnote mark ("*", "†")
+// or a percent sign written as a text of its own, with nothing to read
+// (no letter, digit or blank) and at most two characters.
+bool IsAttachedSign(const std::string& text)
+{
+    int characters = 0;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) != 0 || c == ' ')
+            return false;
+        if ((c & 0xC0) != 0x80)
+            ++characters;
+    }
+    return characters >= 1 && characters <= 2;
 }
 
 std::string Quote(const SPanelMark& mark)
@@ -146,9 +163,23 @@ std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int heigh
         for (std::size_t j = i + 1; j < texts.size() && texts[j]->rect.top < a.bottom; ++j) {
             const RECT& b = texts[j]->rect;
             if (std::min(a.right, b.right) > std::max(a.left, b.left) &&
-                std::min(a.bottom, b.bottom) > std::max(a.top, b.top))
+                std::min(a.bottom, b.bottom) > std::max(a.top, b.top)) {
                 faults.push_back(Quote(*texts[i]) + " at " + Where(a) + " overlaps " + Quote(*texts[j]) +
                                  " at " + Where(b));
+                continue;
+            }
+            // Side by side on one line: the two share most of their height.
+            const int shared = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+            if (2 * shared <= std::min(a.bottom - a.top, b.bottom - b.top))
+                continue;
+            const SPanelMark& left = a.left <= b.left ? *texts[i] : *texts[j];
+            const SPanelMark& right = a.left <= b.left ? *texts[j] : *texts[i];
+            const int gap = right.rect.left - left.rect.right;
+            if (gap >= std::min(left.blank, right.blank) || IsAttachedSign(right.text))
+                continue;
+            faults.push_back(Quote(left) + " at " + Where(left.rect) + " touches " + Quote(right) + " at " +
+                             Where(right.rect) + ": they are " + std::to_string(gap) +
+                             " apart, less than a blank");
         }
     }
     return faults;

@@ -15,6 +15,7 @@ struct SPanelMark
 {
     std::string text; // empty for a rule
     RECT rect;
+    int blank = 0; // the width of a blank in the text's font; 0 for a rule
 };
 
 // The panel's text lines and rules as drawn at dpi dots per inch.
@@ -22,7 +23,10 @@ std::vector<SPanelMark> CollectPanelMarks(CElement& root, int dpi);
 
 // The faults of the panel drawn at dpi dots per inch within a frame of
 // width by height layout units, one sentence each (empty when there is
-// none): two text lines that overlap; a text line whose ink is less than
+// none): two text lines that overlap; two texts side by side on one line
+// that are less than a blank apart, so that they read as one word (a
+// footnote mark or a percent sign may stand against the text it belongs
+// to); a text line whose ink is less than
 // framePadding inside the frame's sides, whose box starts above the frame's
 // top or ends less than bottomPadding above its bottom; a rule thinner than
 // one device pixel either way.

@@ -111,6 +111,12 @@ void CUSSupplement::WriteTitle(CElement* body, int width)
 
 // ---- widths -----------------------------------------------------------------
 
+double CUSSupplement::GetUserFirstColumnRatio() const
+{
+    const double stored = CCompositeLabel::GetUserFirstColumnRatio();
+    return stored < 1.0 ? stored : GetFirstColumnShare();
+}
+
 int CUSSupplement::GetNameColumnWidth() const
 {
     return static_cast<int>(GetAreaWidthLessMargin() * FirstColumnRatio());

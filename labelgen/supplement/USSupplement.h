@@ -34,6 +34,11 @@ public:
     int GetAreaWidth() const override { return GetInnerWidth(); }
     int GetAreaWidthLessMargin() const override { return GetAreaWidth(); }
 
+    // At the user's width the label's first-column share, unless it leaves
+    // the value cells no room (a label that never stored a share has 1): then
+    // the format's own share, so the columns spread over any width.
+    double GetUserFirstColumnRatio() const override;
+
     virtual double GetFirstColumnShare() const { return 0.55; }
     virtual double GetDefaultPanelWidth() const { return 2.5; }
     virtual double GetBilingualPanelWidth() const { return 3.0; }

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,67 @@ TEST(PanelGeometry, EveryPanelKindOfTheFixturesKeepsItsGeometry)
             const ToolRun run = RunTool({"render", fixture, "--check", "--dpi", dpi});
             EXPECT_EQ(run.exitCode, 0) << run.err;
         }
+}
+
+// A supplement panel the user sized himself (option 506 off, 507 the width)
+// keeps that width, its rules run across it and its two value columns stand
+// apart; a first-column share that leaves them no room is a fault --check
+// names, texts closer than a blank being read as one word.
+TEST(PanelGeometry, ASupplementPanelOfTheUsersWidthSpreadsItsColumns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(
+        QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/supplement-panels/supplement.json"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray fixture = source.readAll();
+    const auto sized = [&](const QString& name, const QByteArray& options) {
+        QByteArray text = fixture;
+        text.replace("\"3018\": \"1\"", "\"3018\": \"1\", " + options);
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    };
+    constexpr int kDpi = 150;
+    const struct
+    {
+        double inches;
+        QByteArray options;
+    } widths[] = {{4.0, R"("506": "0", "507": "4")"}, {6.5, R"("506": "0", "507": "6.5", "509": "0.4")"}};
+    for (const auto& w : widths) {
+        SCOPED_TRACE(w.options.toStdString());
+        const QString path = sized(QStringLiteral("wide.json"), w.options);
+        const QString png = dir.filePath(QStringLiteral("wide.png"));
+        const ToolRun run =
+            RunTool({"render", path, "--check", "--dpi", QString::number(kDpi), "--png", png});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        // The panel and the margin of 1/16 inch round its frame.
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(image.width(), (w.inches + 2.0 / 16) * kDpi, 2);
+        // The longest rule inside the frame (an eighth of an inch in from the
+        // picture's edges) runs from margin to margin.
+        int longest = 0;
+        for (int y = kDpi / 8; y < image.height() - kDpi / 8; ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        EXPECT_NEAR(longest, (w.inches - 2.0 / 16) * kDpi, 3);
+        const ToolRun text = RunTool({"render", path, "--text"});
+        EXPECT_NE(text.out.find("Vitamin C\t60 mg\t100%"), std::string::npos) << text.out;
+    }
+
+    const ToolRun squeezed = RunTool(
+        {"render", sized(QStringLiteral("squeezed.json"), R"("506": "0", "507": "2.5", "509": "0.85")"),
+         "--check", "--dpi", QString::number(kDpi)});
+    EXPECT_EQ(squeezed.exitCode, 1);
+    EXPECT_NE(squeezed.err.find(R"("60 mg" at )"), std::string::npos) << squeezed.err;
+    EXPECT_NE(squeezed.err.find(R"(touches "100%")"), std::string::npos) << squeezed.err;
 }
 
 class RenderRefusal : public ::testing::Test
