@@ -18,7 +18,6 @@
 
 #include <algorithm>
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -26,9 +25,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
-#include <QList>
 #include <QMdiArea>
-#include <QMenu>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -488,17 +485,7 @@ void CUlvoMainFrame::SetApplyColors(int value)
 
 CChildFrame::CChildFrame()
 {
-    // The window's own menu offers Close under Ctrl+W as well; two owners of
-    // one key make it do nothing, and the document's close (which asks to
-    // save) is the one meant.
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
-    if (QMenu* menu = systemMenu()) {
-        for (QAction* action : menu->actions()) {
-            QList<QKeySequence> keys = action->shortcuts();
-            if (keys.removeAll(closeKey) > 0)
-                action->setShortcuts(keys);
-        }
-    }
     auto* close = new QShortcut(closeKey, this);
     close->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(close, &QShortcut::activated, this,

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QList>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStyle>
@@ -104,6 +106,17 @@ void CFrameWnd::PostCommand(int id)
 CMDIChildWnd::CMDIChildWnd()
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own menu claims Ctrl+W for its Close, beside the
+    // program's accelerator that closes the document (which asks to save):
+    // a key with two owners does nothing, so the window's menu gives it up.
+    const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(closeKey) > 0)
+                action->setShortcuts(keys);
+        }
+    }
 }
 
 CMDIChildWnd::~CMDIChildWnd() = default;

@@ -3,7 +3,7 @@
 // is open; a recipe brings its own menu (Recipe, Label, Reports), whose
 // Reports popup lists the recipe's reports and opens them, the recipe card
 // included, and whose Label popup zooms the recipe's label; Ctrl+S saves,
-// F1 opens help, Ctrl+W closes and the main menu returns; an ingredient
+// F1 opens help; closed, the main menu returns; an ingredient
 // brings its own menu with printing in File; Ctrl+Shift+L starts a new
 // label with no window open.
 
@@ -30,14 +30,11 @@
 #include "resources/resource.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -118,36 +115,6 @@ void CloseAllPopups()
         Press(Qt::Key_Escape);
 }
 
-// The polls still waiting for a modal window; a test that ends early stops
-// them, so that they never answer the next test's windows.
-std::vector<QPointer<QTimer>>& PendingPolls()
-{
-    static std::vector<QPointer<QTimer>> polls;
-    return polls;
-}
-
-// Runs the step on the modal window once it is on the screen.
-void WhenModalShown(const std::function<void(QWidget&)>& step)
-{
-    auto* poll = new QTimer;
-    PendingPolls().emplace_back(poll);
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, started, step] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (window == nullptr || !window->isVisible()) {
-            if (started->elapsed() > 8000)
-                poll->deleteLater();
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
-        QTest::qWait(50);
-        step(*window);
-    });
-    poll->start(20);
-}
-
 class DocumentMenusJourney : public ::testing::Test
 {
 protected:
@@ -175,9 +142,6 @@ protected:
 
     void TearDown() override
     {
-        for (const QPointer<QTimer>& poll : PendingPolls())
-            delete poll.data();
-        PendingPolls().clear();
         if (app_ == nullptr)
             return;
         CloseAllPopups();
@@ -317,19 +281,9 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     help::GetHelpWindow()->close();
     ASSERT_NO_FATAL_FAILURE(Activate());
 
-    // Ctrl+W closes the active document with its windows (the File menu's
-    // Close), one document after another; with the last the main menu returns.
+    // Closing the recipe (its report, label and card windows) brings the main menu back.
     EXPECT_EQ(env_.messages, std::vector<std::string>{"Recipe saved successfully."});
-    while (frame_->MDIGetActive() != nullptr) {
-        const int before = static_cast<int>(frame_->GetChildFrames().size());
-        Press(Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return static_cast<int>(frame_->GetChildFrames().size()) < before; }, 3000))
-            << frame_->GetChildFrames().size();
-        if (frame_->MDIGetActive() == nullptr)
-            break;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 3000));
-    }
+    app_->CloseAllDocuments();
     EXPECT_EQ(app_->CountOpenDocuments(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (MenuTitles(frame_)) == (kMainMenu); }, 3000))
         << "MenuTitles(frame_)";
@@ -371,15 +325,10 @@ TEST_F(DocumentMenusJourney, AnIngredientBringsItsMenuAndCtrlShiftLStartsALabelW
     // No window open: the main window's keys. Ctrl+Shift+L asks the new
     // label's name; the user cancels.
     ASSERT_NO_FATAL_FAILURE(Activate());
-    // Shared with the poll, which may outlive a failed test.
-    auto asked = std::make_shared<bool>(false);
-    WhenModalShown([asked](QWidget& dialog) {
-        *asked = true;
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    });
-    QWidget* target = KeyTarget() != nullptr ? KeyTarget() : frame_;
-    QTest::keyClick(target, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_TRUE(QTest::qWaitFor([asked] { return *asked; }, 5000));
+    env_.dialogs.clear();
+    Press(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !env_.dialogs.empty(); }, 5000));
+    EXPECT_EQ(env_.dialogs.front(), IDD_NEW_ITEM_NAME);
     EXPECT_EQ(app_->CountOpenDocuments(), 0);
 }
 

@@ -22,6 +22,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/Recipe.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/TaskPanel.h"
 #include "preferencesui/FoodlistEntryColsPage.h"
@@ -133,14 +134,17 @@ protected:
             ASSERT_TRUE(sheet->SetActivePage(1));
             auto* columns = dynamic_cast<CFoodlistEntryColsPage*>(sheet->GetPage(1));
             ASSERT_NE(columns, nullptr);
-            // The first column the user may turn off (Quantity and the name always show).
+            // The Comments column, which the user may show or hide.
             QListWidgetItem* column = nullptr;
-            for (int row = 0; row < columns->GetPrimaryList()->count() && column == nullptr; ++row) {
+            for (int row = 0; row < columns->GetPrimaryList()->count(); ++row) {
                 QListWidgetItem* item = columns->GetPrimaryList()->item(row);
-                if ((item->flags() & Qt::ItemIsUserCheckable) != 0)
+                if (item->text() == QStringLiteral("Comments") && (item->flags() & Qt::ItemIsUserCheckable) != 0)
                     column = item;
             }
-            ASSERT_NE(column, nullptr);
+            QStringList texts;
+            for (int row = 0; row < columns->GetPrimaryList()->count(); ++row)
+                texts << columns->GetPrimaryList()->item(row)->text();
+            ASSERT_NE(column, nullptr) << texts.join(u'|').toStdString();
             before = column->checkState() == Qt::Checked;
             column->setCheckState(column->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
             shown = column->checkState() == Qt::Checked;
@@ -192,6 +196,12 @@ protected:
     void OpenAndScrollEveryReport()
     {
         mfc::CMDIChildWnd* recipe = frame->MDIGetActive();
+        // A report that asks first (the nutrients of a graph, a plan's
+        // calories) is answered with its defaults.
+        env.dialogAction = [](mfc::CDialog& dialog) {
+            if (auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("IDOK")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        };
         for (const QString& caption : Captions(CTaskPanel::kReportsGroup)) {
             if (caption == QStringLiteral("More...") || caption == QStringLiteral("Configure..."))
                 continue;
@@ -212,6 +222,7 @@ protected:
         }
         frame->MDIActivate(recipe);
         QTest::qWait(100);
+        env.dialogAction = {};
     }
 
     static void ScrollEveryList(QWidget* window)
@@ -265,7 +276,13 @@ TEST_F(PreferencesLifetimeJourney, SettingsChangedInTheSheetThenTheTaskPanelRepo
         QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
                              L"'Apple butter'");
     ASSERT_GT(key, 0);
-    ASSERT_NE(app.OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2)), nullptr);
+    CBaseFoodDocument* document = app.OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    // Compared with a profile, so that the graph reports open without asking for one.
+    auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetCompareProfile(CItemKey(100, 1, 5));
+    recipe->SetCompareKind(1);
     QTest::qWait(200);
     auto* view = dynamic_cast<CReportControlView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr) << "the recipe opens in its report";
