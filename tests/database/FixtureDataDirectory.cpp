@@ -3,8 +3,8 @@
 // the korvana-db runs the tests start) takes a moment rather than the time of
 // the full food data. KORVANA_DATABASE_DIR, when already set, is kept.
 
-#include <cstdlib>
 #include "KorvanaTestPaths.h"
+#include <cstdlib>
 
 namespace {
 

@@ -3,8 +3,8 @@
 // matching policies, and what stays written when a recipe fails or the user
 // cancels.
 
-#include "KorvanaTestPaths.h"
 #include "exchange/ImportText.h"
+#include "KorvanaTestPaths.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"

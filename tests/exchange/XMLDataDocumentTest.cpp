@@ -1,5 +1,5 @@
-#include "KorvanaTestPaths.h"
 #include "exchange/XMLDataDocument.h"
+#include "KorvanaTestPaths.h"
 
 #include "foundation/services/ApplicationServices.h"
 

@@ -1,8 +1,8 @@
 // Nutrient content claims: the evaluation against the US claim rules, the
 // claim levels and offered wordings, the texts, and storage on both backends.
 
-#include "KorvanaTestPaths.h"
 #include "foodmodel/claims/NutrientContentClaims.h"
+#include "KorvanaTestPaths.h"
 #include "database/ReferenceData.h"
 #include "database/SchemaCatalogue.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"

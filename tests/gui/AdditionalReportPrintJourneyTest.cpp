@@ -9,8 +9,8 @@
 // a window of the recipe, whose Export writes the recipe's exchange file,
 // whose Export All is the program's, and whose Print writes a PDF.
 
-#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
+#include "KorvanaTestPaths.h"
 
 #include "tests/app/AppEnvironment.h"
 

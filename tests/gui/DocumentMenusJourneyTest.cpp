@@ -77,7 +77,8 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 QMenu* OpenPopup()
 {
-    static_cast<void>(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
+    static_cast<void>(QTest::qWaitFor(
+        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -162,7 +163,8 @@ protected:
     {
         frame_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == frame_; }, 3000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == frame_; }, 3000));
     }
 
     long KeyOf(int type, const std::wstring& name)
@@ -210,7 +212,8 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     ASSERT_NE(file, nullptr);
     SaveShot(file, QStringLiteral("recipe-menu-file"));
     // Save stands there greyed while the recipe is unchanged.
-    EXPECT_TRUE(Entries(file).contains(QStringLiteral("-&Save\tCtrl+S"))) << Entries(file).join(u'|').toStdString();
+    EXPECT_TRUE(Entries(file).contains(QStringLiteral("-&Save\tCtrl+S")))
+        << Entries(file).join(u'|').toStdString();
     for (const char* entry : {"&Print...", "Print Pre&view", "Print to P&DF..."})
         EXPECT_TRUE(Entries(file).contains(QString::fromLatin1(entry)))
             << entry << " " << Entries(file).join(u'|').toStdString();

@@ -7,8 +7,8 @@
 // themselves; an ingredient's pages and the product picker are looked at
 // too. Every page and dialog is grabbed as the X server shows it.
 
-#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
+#include "KorvanaTestPaths.h"
 
 #include "editors/CostPages.h"
 #include "editors/FoodPageServices.h"

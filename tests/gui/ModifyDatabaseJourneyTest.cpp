@@ -18,8 +18,8 @@
 #include "dbadmin/ModifyDatabaseSheet.h"
 #include "dbadmin/ReferenceDataChanges.h"
 #include "exchange/XMLBaseFood.h"
-#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
@@ -285,8 +285,7 @@ TEST(ModifyDatabaseJourney, SearchAndReplaceTurnsAMeasureTheNewFoodLacksIntoGram
     for (std::size_t at = 0; (at = asked.find(" \n", at)) != std::string::npos;)
         asked.erase(at + 1, 1);
     EXPECT_EQ(asked, "This will replace \"Butter, salted\" with \"Nuts, almonds\" in 1 documents, continue?");
-    EXPECT_NE(env.messages[2].find("1 amount was converted to grams"), std::string::npos)
-        << env.messages[2];
+    EXPECT_NE(env.messages[2].find("1 amount was converted to grams"), std::string::npos) << env.messages[2];
 
     // Opened again, the recipe's almonds weigh what the butter weighed.
     CBaseFoodInterfaceFactory factory;

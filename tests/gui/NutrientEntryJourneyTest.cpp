@@ -4,8 +4,8 @@
 // the same amounts per serving on the recipe's nutrients page as in the
 // label tool's rows. The editor sheets are stood in for by a plain sheet.
 
-#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "editors/NutrientsPage.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"

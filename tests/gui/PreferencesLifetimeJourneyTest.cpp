@@ -138,7 +138,8 @@ protected:
             QListWidgetItem* column = nullptr;
             for (int row = 0; row < columns->GetPrimaryList()->count(); ++row) {
                 QListWidgetItem* item = columns->GetPrimaryList()->item(row);
-                if (item->text() == QStringLiteral("Comments") && (item->flags() & Qt::ItemIsUserCheckable) != 0)
+                if (item->text() == QStringLiteral("Comments") &&
+                    (item->flags() & Qt::ItemIsUserCheckable) != 0)
                     column = item;
             }
             QStringList texts;

@@ -5,8 +5,8 @@
 // the chosen row comes back to the caller. Every selection dialog is shown
 // once more for a look at its picture.
 
-#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
+#include "KorvanaTestPaths.h"
 
 #include "tests/support/TestDatabase.h"
 

@@ -5,8 +5,8 @@
 // declares each food's own statement on its label. Every statement dialog is
 // also shown once, to look at and to check that its controls fit.
 
-#include "KorvanaTestPaths.h"
 #include "GuiShots.h"
+#include "KorvanaTestPaths.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"

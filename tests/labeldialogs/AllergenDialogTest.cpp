@@ -3,8 +3,8 @@
 // the columns, ticking in the tree and in the report, the question before
 // clearing, "Set as Default" and the working copy.
 
-#include "KorvanaTestPaths.h"
 #include "labeldialogs/AllergenDialog.h"
+#include "KorvanaTestPaths.h"
 #include "app/AllergenTreeCtrls.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/Recipe.h"

@@ -1,8 +1,8 @@
 // "Scale Ingredients" and "Export As In&gredient" on a stored recipe, driven
 // as a user does, on both backends.
 
-#include "KorvanaTestPaths.h"
 #include "DialogDriving.h"
+#include "KorvanaTestPaths.h"
 #include "LabelContentFixture.h"
 
 #include "app/FileDialog.h"

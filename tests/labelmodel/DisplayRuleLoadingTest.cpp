@@ -2,8 +2,8 @@
 // backends: small hand-made rows for the loaders' rules, and a database built
 // the way the program builds its own for the shipped rows.
 
-#include "KorvanaTestPaths.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/ReportImages.h"
 #include "labelmodel/options/LabelOptionRules.h"

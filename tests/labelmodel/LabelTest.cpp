@@ -3,8 +3,8 @@
 // label whole, items whose food cannot be loaded kept rather than lost, and
 // the label's own answers of the food and label faces.
 
-#include "KorvanaTestPaths.h"
 #include "labelmodel/label/Label.h"
+#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/dataaccess/Recordsets.h"

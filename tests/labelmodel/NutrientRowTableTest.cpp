@@ -1,8 +1,8 @@
 // The compiled-in nutrient-row tables against their data file and the
 // regulations they follow, and the daily-value sets that read them.
 
-#include "KorvanaTestPaths.h"
 #include "labelmodel/options/NutrientRowTable.h"
+#include "KorvanaTestPaths.h"
 #include "labelmodel/options/LabelDV.h"
 
 #include "database/CsvReader.h"

@@ -3,8 +3,8 @@
 // unit setting both ways, numeric boxes refuse letters, cleared boxes are
 // "not measured", and Cancel leaves the entry alone.
 
-#include "KorvanaTestPaths.h"
 #include "persons/ui/ClinicalItemDialog.h"
+#include "KorvanaTestPaths.h"
 
 #include "database/DatabaseBuilder.h"
 #include "persons/PersonTrackingList.h"

@@ -3,8 +3,8 @@
 // hours and minutes with their 24-hour limit, the day chosen, and an entry
 // shown again for modifying.
 
-#include "KorvanaTestPaths.h"
 #include "persons/ui/ExerciseItemDialog.h"
+#include "KorvanaTestPaths.h"
 #include "persons/ui/SelectActivityDialog.h"
 
 #include "database/DatabaseBuilder.h"

@@ -4,8 +4,8 @@
 // person, the row colours, the read-only page, deleting all overrides and the
 // source-of-calories dialog it opens.
 
-#include "KorvanaTestPaths.h"
 #include "persons/ui/PersonRecommendationsPage.h"
+#include "KorvanaTestPaths.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/text/DisplayText.h"

@@ -2,14 +2,14 @@
 // lists and counts, the buttons after a search that finds nothing, picking
 // by Enter and by double click, and the exported list.
 
-#include "KorvanaTestPaths.h"
 #include "persons/ui/SelectActivityDialog.h"
+#include "KorvanaTestPaths.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/DatabaseProcedures.h"
-#include "search/SearchParameters.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
+#include "search/SearchParameters.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>

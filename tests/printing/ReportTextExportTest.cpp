@@ -1,8 +1,8 @@
 // The text blocks of report sections equal the files written by hand from
 // the layout the sections promise (CR LF line breaks, tab separators).
 
-#include "KorvanaTestPaths.h"
 #include "printing/export/ReportTextExport.h"
+#include "KorvanaTestPaths.h"
 #include "persons/Person.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"

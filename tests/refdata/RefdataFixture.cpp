@@ -1,5 +1,5 @@
-#include "KorvanaTestPaths.h"
 #include "tests/refdata/RefdataFixture.h"
+#include "KorvanaTestPaths.h"
 
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"

@@ -1,5 +1,5 @@
-#include "KorvanaTestPaths.h"
 #include "tests/support/TestDatabase.h"
+#include "KorvanaTestPaths.h"
 
 #include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
