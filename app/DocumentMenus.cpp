@@ -1,4 +1,5 @@
 #include "app/DocumentMenus.h"
+#include "platform/toolkit/CommandBars.h"
 
 #include "app/MainMenus.h"
 #include "app/UlvoDocument.h"

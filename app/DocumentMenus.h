@@ -7,12 +7,14 @@
 // with their function keys, the Label popup of the label views and the
 // Reports popup that lists the active document's reports as it opens.
 
-#include "platform/toolkit/CommandBars.h"
-
 #include <vector>
 
+class CXTPCommandBars;
 namespace mfc {
 class CMDIFrameWnd;
+}
+namespace toolkit {
+struct MenuEntry;
 }
 
 namespace shell {

@@ -24,6 +24,7 @@
 #include "labelview/LabelViewCommands.h"
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/items/IngredientReport.h"
 #include "reports/items/RecipeCardView.h"
