@@ -5,7 +5,7 @@
 // place of message boxes, modal dialogs and the error dialog. Everything is
 // put back when the environment goes.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Dialog.h"
@@ -36,7 +36,7 @@ public:
         }
         ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
-        ::setenv("KORVANA_DATABASE_DIR", KORVANA_SOURCE_DIR "/tests/fixtures/database", 1);
+        ::setenv("KORVANA_DATABASE_DIR", korvana::test::SourcePath("/tests/fixtures/database").c_str(), 1);
         QDir().mkpath(QString::fromStdString(Path("program")));
         SetProgramFolderOverride(Path("program") + "/");
         slot0_ = daxLayer::GetConnectionString(0);

@@ -4,7 +4,7 @@
 // the test's parameter; message boxes, dialogs and the error dialog go to the
 // environment's recorders.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/TestDatabase.h"
 
@@ -46,14 +46,14 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         app_ = std::make_unique<CStartedTestApp>();
         app_->connection = Database().ConnectionString();
         ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
         ASSERT_EQ(app_->IsConnected(), 1);
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
                                    kImportReplace, true, nullptr));
         env_->messages.clear();
         env_->errors.clear();

@@ -2,7 +2,7 @@
 // What the render tool's tests share: running the tool for its --text lines,
 // and a database of the test fixture's foods to save labels and recipes in.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -58,7 +58,7 @@ inline ToolRun RunProgram(const QString& program, const QStringList& args, int w
 
 inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
 {
-    return RunProgram(QStringLiteral(KORVANA_LABEL_TOOL), args, waitMs);
+    return RunProgram(QString::fromStdString(korvana::test::LabelToolPath()), args, waitMs);
 }
 
 // The tool's standard output split into lines; empty, with error set, when it
@@ -66,7 +66,7 @@ inline ToolRun RunTool(const QStringList& args, int waitMs = 300000)
 inline std::vector<std::string> RenderTextLines(const QStringList& args, std::string& error)
 {
     QProcess process;
-    process.start(QStringLiteral(KORVANA_LABEL_TOOL), args);
+    process.start(QString::fromStdString(korvana::test::LabelToolPath()), args);
     if (!process.waitForFinished(120000)) {
         process.kill();
         process.waitForFinished();
@@ -97,7 +97,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         std::string error;

@@ -5,7 +5,7 @@
 // holds it, and the label-content commands find it as the active recipe.
 // Everything is put back when the test ends.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -51,7 +51,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         std::string error;
         ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;

@@ -4,7 +4,7 @@
 // backends: the program's connection points at it, message boxes and
 // dialogs are recorded and driven, and everything is put back afterwards.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/ControlHelpers.h"
@@ -42,7 +42,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/searchui");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/searchui"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         std::string error;

@@ -4,7 +4,7 @@
 // program-wide lists the columns read (measures, nutrients, yields), and
 // helpers that save a recipe of (food, grams) items and load it again.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -49,7 +49,7 @@ public:
     void Open(const _ConnectionPtr& connection)
     {
         conn = connection;
-        korvana::db::BuildDatabase(conn, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn);
         std::string error;
