@@ -116,8 +116,10 @@ bool CModifyTreeItemDialog::OnInitDialog()
         m_folderRadio->setEnabled(false);
         m_folderLabel->setEnabled(false);
         m_itemRadio->setEnabled(false);
-        m_typeChoice = 1;
     }
+    // A new entry is an item unless the user picks Folder: typing a name and
+    // pressing Enter most often means a group, HACCP note or allergen.
+    m_typeChoice = 1;
     m_nameEdit->setText(QString::fromStdString(m_name));
     (m_typeChoice == 0 ? m_folderRadio : m_itemRadio)->setChecked(true);
     UpdateOKButton();

@@ -146,14 +146,18 @@ protected:
         actions.erase(0);
     }
 
-    // Fills the name dialog's name (and picks Folder or the item) and presses OK.
+    // Fills the name dialog's name (and picks Folder when asked: the item kind
+    // is what the dialog offers first) and presses OK.
     void AnswerName(int templateId, const char* editName, const std::string& name, bool folder = false)
     {
         actions[templateId] = [=](mfc::CDialog& dialog) {
             Child<QLineEdit>(&dialog, editName)->setText(QString::fromStdString(name));
             const QList<QRadioButton*> types = dialog.findChildren<QRadioButton*>();
             if (types.size() == 2 && types[0]->isEnabled()) {
-                types[folder ? 0 : 1]->setChecked(true);
+                EXPECT_TRUE(types[1]->isChecked()) << "a new entry starts as an item, not a folder";
+                if (folder) {
+                    types[0]->setChecked(true);
+                }
             }
             Shot(&dialog, ("dialog-" + std::to_string(templateId)).c_str());
             dialog.OnOK();
