@@ -157,6 +157,8 @@ std::string Inches(int units)
 
 // Gap kept between an object that grew and one it pushes down.
 constexpr int kPushGap = kUnitsPerInch / 8;
+// The narrowest a text planned beside the panel may become to stay beside it.
+constexpr int kMinBesideWidth = kUnitsPerInch * 5 / 2;
 
 } // namespace
 
@@ -166,9 +168,16 @@ int CLabelViewBaseReportHandler::GetPushDown(int objectType) const
     return found != m_pushDown.end() ? found->second : 0;
 }
 
+int CLabelViewBaseReportHandler::GetLeftMove(int objectType) const
+{
+    const auto found = m_leftMove.find(objectType);
+    return found != m_leftMove.end() ? found->second : 0;
+}
+
 std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
 {
     m_pushDown.clear();
+    m_leftMove.clear();
     m_faults.clear();
     struct Placed
     {
@@ -191,22 +200,49 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
         object->Draw(dc, p.drawn);
         placed.push_back(p);
     }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.planned.top < b.planned.top; });
+    // Top to bottom, and left to right along one top: an object planned
+    // beside another comes after it.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.planned.top != b.planned.top ? a.planned.top < b.planned.top
+                                              : a.planned.left < b.planned.left;
+    });
     for (std::size_t i = 0; i < placed.size(); ++i) {
         Placed& lower = placed[i];
+        // The panel takes the size its columns need, which may reach into
+        // the column planned beside it (a bilingual, dual or aggregate panel
+        // is wider than the left column). A text there keeps beside the
+        // panel, narrower, while enough of its column is left; otherwise it
+        // stands below the panel from the panel's left edge, wider.
+        if (dynamic_cast<CTextLabelObject*>(lower.object) != nullptr) {
+            for (std::size_t j = 0; j < i; ++j) {
+                const Placed& upper = placed[j];
+                if (upper.object->GetObjectType() != kLabelObjectLabel ||
+                    lower.planned.top < upper.planned.top || upper.drawn.right <= lower.drawn.left ||
+                    lower.drawn.right <= upper.drawn.left || lower.drawn.top >= upper.drawn.bottom)
+                    continue;
+                const int besideLeft = static_cast<int>(upper.drawn.right) + kPushGap;
+                const int move = lower.drawn.right - besideLeft >= kMinBesideWidth
+                                     ? besideLeft - static_cast<int>(lower.drawn.left)
+                                     : static_cast<int>(upper.drawn.left - lower.drawn.left);
+                m_leftMove[lower.object->GetObjectType()] = move;
+                lower.object->Draw(dc, lower.drawn);
+                break;
+            }
+        }
         int push = 0;
         for (std::size_t j = 0; j < i; ++j) {
             const Placed& upper = placed[j];
             const bool sideBySide =
                 upper.drawn.right <= lower.drawn.left || lower.drawn.right <= upper.drawn.left;
             // What was planned below moves: below the box of a fixed object,
-            // below the top of one whose content sets its height. Fixed
-            // objects the user made overlap stay where they are and are
-            // reported.
+            // below the top of one whose content sets its height, below the
+            // panel whatever its size reaches. Fixed objects the user made
+            // overlap stay where they are and are reported.
             const bool below = upper.grows ? lower.planned.top > upper.planned.top
                                            : lower.planned.top >= upper.planned.bottom;
-            if (sideBySide || !below)
+            const bool underPanel =
+                upper.object->GetObjectType() == kLabelObjectLabel && lower.planned.top >= upper.planned.top;
+            if (sideBySide || !(below || underPanel))
                 continue;
             const int gap =
                 lower.planned.top >= upper.planned.bottom

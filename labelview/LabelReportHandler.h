@@ -58,6 +58,10 @@ public:
     const std::vector<std::string>& GetPageFaults() const { return m_faults; }
     // How far (logical units) the last arrangement pushed an object down.
     int GetPushDown(int objectType) const;
+    // How far (logical units) the last arrangement moved an object's left
+    // edge, keeping its right edge (negative: to the left): a text planned
+    // beside the panel that the panel grew into.
+    int GetLeftMove(int objectType) const;
     // The page on a printer or PDF device context, at its resolution.
     void PrintPage(gdi::CDC& dc);
 
@@ -112,6 +116,7 @@ private:
     int m_viewKind = 0;
     CLabelViewSettings m_settings;
     std::map<int, int> m_pushDown;
+    std::map<int, int> m_leftMove;
     std::vector<std::string> m_faults;
 };
 

@@ -129,10 +129,12 @@ void CLabelViewObject::Draw(gdi::CDC& dc, RECT& rect)
     if (metrics == nullptr)
         return;
     metrics->InchesToLogical(dc.IsPrinting(), GetLeft(), GetTop(), GetWidth(), GetHeight(), rect);
-    // Where an object above grew into this one's place, it stands lower.
+    // Where an object above grew into this one's place, it stands lower or
+    // narrower beside it.
     const int pushed = m_handler->GetPushDown(m_objectType);
     rect.top += pushed;
     rect.bottom += pushed;
+    rect.left += m_handler->GetLeftMove(m_objectType);
 }
 
 void CLabelViewObject::SetWidth(double inches)

@@ -207,10 +207,12 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
     if (request.text)
         PrintPageText(handler);
     std::fflush(stdout);
-    if (result == 0 && !request.png.empty())
-        result = WritePagePng(handler, request.dpi, request.png);
-    if (result == 0 && !request.pdf.empty())
-        result = WritePagePdf(handler, request.title, request.pdf);
+    // A page that fails the check is still written: its picture shows the
+    // faults the check names.
+    if (!request.png.empty())
+        result = std::max(result, WritePagePng(handler, request.dpi, request.png));
+    if (!request.pdf.empty())
+        result = std::max(result, WritePagePdf(handler, request.title, request.pdf));
     return result;
 }
 

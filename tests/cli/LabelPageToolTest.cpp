@@ -1,0 +1,184 @@
+// The whole label page as the label tool prints it headless: for every label
+// kind the panel fixtures describe, a stored recipe of USDA foods with a
+// 2,000-character ingredient statement and declared allergens prints with
+// nothing overlapping, nothing outside its frame or the page, and every line
+// of each of the label's languages on the page.
+
+#include "KorvanaTestPaths.h"
+#include "foundation/types/IngredientStatementInfo.h"
+#include "labelmodel/label/Label.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "labelmodel/options/LabelOptionStore.h"
+#include "tests/cli/RenderToolSupport.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// The label kind a panel fixture asks for.
+struct PageKind
+{
+    std::string fixture;
+    int country = 0;
+    int labelType = 1;
+    int elementType = 0;
+    int styleFormat = 0;
+    std::vector<int> languages;
+};
+
+std::vector<PageKind> FixtureKinds()
+{
+    std::vector<PageKind> kinds;
+    std::set<std::tuple<int, int, int, int, std::vector<int>>> seen;
+    const QDir root(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels"));
+    for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(root.filePath(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+            PageKind kind;
+            kind.fixture = (folder + u'/' + name).toStdString();
+            kind.country = json.value(QStringLiteral("country")).toInt(0);
+            kind.labelType = json.value(QStringLiteral("labelType")).toInt(1);
+            kind.elementType = json.value(QStringLiteral("elementType")).toInt(0);
+            kind.styleFormat = json.value(QStringLiteral("styleFormat")).toInt(0);
+            for (const QJsonValue& language : json.value(QStringLiteral("languages")).toArray())
+                kind.languages.push_back(language.toInt());
+            if (kind.languages.empty())
+                kind.languages.push_back(kind.country == 3 ? 3 : 1);
+            if (seen.emplace(kind.country, kind.labelType, kind.elementType, kind.styleFormat, kind.languages)
+                    .second)
+                kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+// A statement of about length characters in one language, ending in a word
+// found nowhere else, so that its last line on the page can be looked for.
+std::string LongStatement(const std::string& ingredient, const std::string& last, std::size_t length)
+{
+    std::string statement;
+    while (statement.size() < length)
+        statement += ingredient + ", ";
+    return statement + last + ".";
+}
+
+} // namespace
+
+class LabelPageRender : public StoredLabelDatabase
+{
+};
+
+TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
+{
+    const std::map<int, std::pair<std::string, std::string>> statements{
+        {1, {"Enriched wheat flour (niacin, reduced iron, thiamin mononitrate)", "Lastword"}},
+        {2, {"Farine de blé enrichie (niacine, fer réduit, mononitrate de thiamine)", "Derniermot"}},
+        {3,
+         {"Harina de trigo enriquecida (niacina, hierro reducido, mononitrato de tiamina)",
+          "Ultimapalabra"}}};
+    // Whole milk, wheat flour and almonds: milk, wheat and tree nuts to
+    // declare, in every language of the label. The statement has 2,000
+    // characters on the label: in each language alone, or half in each of
+    // two (twice 2,000 characters beside a panel do not fit on Letter, which
+    // the page says; the view's own tests show that).
+    const auto saveRecipe = [&](const std::string& name, std::size_t length) -> std::unique_ptr<CRecipe> {
+        std::unique_ptr<CRecipe> recipe = SaveOneFoodRecipe(name, 1077, 100, 4, 50, CreateLabelOption(0, 1));
+        if (recipe == nullptr)
+            return nullptr;
+        // As a recipe made in the windows: it declares its foods' allergens only.
+        for (int allergen = 401; allergen <= 408; ++allergen)
+            recipe->SetGroupFlag(allergen, false);
+        for (const int food : {20081, 12061}) {
+            std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(food, 1));
+            EXPECT_NE(line, nullptr);
+            if (line == nullptr)
+                return nullptr;
+            line->SetAmount(CMeasuredQuantity(50, CLabelItemInterface::kGramMeasure));
+            EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+        }
+        CIngredientStatementInfo info;
+        for (const auto& [language, texts] : statements)
+            info.SetLanguageData(language, true, "", LongStatement(texts.first, texts.second, length));
+        std::string error;
+        EXPECT_EQ(info.SaveToDB(conn_, error), 0) << error;
+        recipe->SetIngredientStatementInfo(info);
+        recipe->SetUseStaticIngredientStatement(true);
+        EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+        return recipe;
+    };
+    const std::unique_ptr<CRecipe> oneLanguage = saveRecipe("Almond milk loaf", 2000);
+    const std::unique_ptr<CRecipe> twoLanguages = saveRecipe("Almond milk loaf, two languages", 1000);
+    ASSERT_NE(oneLanguage, nullptr);
+    ASSERT_NE(twoLanguages, nullptr);
+    ASSERT_FALSE(HasFailure());
+
+    // On US Letter these panels leave no room: the bilingual standard panels
+    // are seven inches tall beside the statement's column, the bilingual
+    // tabular ones wider than the page or pushed below the statements.
+    const std::set<std::string> tooBigForLetter{
+        "canada-panels/canada-tabular-simplified-bilingual.json", "mexico-panels/mexico-bilingual.json",
+        "us-panels/us-standard-bilingual.json", "us-panels/us-tabular-bilingual.json"};
+    const std::map<int, std::string> contains{{1, "Contains"}, {2, "Contient"}, {3, "Contiene"}};
+    const std::vector<PageKind> kinds = FixtureKinds();
+    ASSERT_GE(kinds.size(), 20u) << "the panel fixtures of every country";
+    int labelNumber = 1;
+    for (const PageKind& kind : kinds) {
+        SCOPED_TRACE(kind.fixture);
+        std::unique_ptr<CLabel> label = NewLabel("Page " + std::to_string(labelNumber++), kind.country);
+        ASSERT_NE(label, nullptr);
+        label->SetLabelOption(CreateLabelOption(kind.country, kind.labelType).release());
+        label->SetElementTypeAndStyleFormat(kind.elementType, kind.styleFormat);
+        CLabelOptionStore& store = *label->GetLabelOption();
+        store.SetLanguage(kind.languages[0], 1, kind.country);
+        if (kind.languages.size() > 1)
+            store.SetLanguage(kind.languages[1], 2, kind.country);
+        store.SetBilingual(kind.languages.size() > 1);
+        AddRecipeAndSave(*label, kind.languages.size() > 1 ? *twoLanguages : *oneLanguage, 50);
+        ASSERT_GT(label->GetKey(), 0);
+
+        QStringList args{"render", "--database", DatabaseName(), "--label", QString::number(label->GetKey()),
+                         "--page", "--check",    "--text",       "--dpi",   "96"};
+        // The pages to look at, where the journeys put their pictures.
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            args << "--png"
+                 << QDir(shots).filePath(QStringLiteral("page-%1.png")
+                                             .arg(QString::fromStdString(kind.fixture).replace(u'/', u'-')));
+        const ToolRun run = RunTool(args);
+        if (tooBigForLetter.count(kind.fixture) != 0) {
+            // Nothing overlaps; what the page cannot hold is said.
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(" past the "), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("overlap"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        }
+        for (const int language : kind.languages) {
+            SCOPED_TRACE(language);
+            EXPECT_NE(run.out.find(statements.at(language).second + "."), std::string::npos)
+                << "the statement's end\n"
+                << run.out;
+            EXPECT_NE(run.out.find(contains.at(language)), std::string::npos) << "the allergen line\n"
+                                                                              << run.out;
+        }
+    }
+}
+
+// The page is laid out the same whatever the database; one engine is enough
+// for the many runs of the tool this takes.
+INSTANTIATE_TEST_SUITE_P(SQLite, LabelPageRender, ::testing::Values(korvana::test::Backend::SQLite),
+                         korvana::test::BackendParamName);
