@@ -6,7 +6,7 @@
 #include "editors/EditTextDialog.h"
 #include "editors/IngredientStatementPage.h"
 #include "editors/ServingInfoPages.h"
-#include "tests/editors2/EditorsFixture.h"
+#include "tests/foodpages/EditorsFixture.h"
 #include "tests/labelmodel/LabelFixture.h"
 
 #include "app/AllergenTreeCtrls.h"

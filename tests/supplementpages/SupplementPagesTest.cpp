@@ -4,7 +4,7 @@
 // and legacy-ingredient rows editing the live options, moving items, and the
 // linear-override and description dialogs.
 
-#include "tests/editors3/EditorsFixture.h"
+#include "tests/editorsheets/EditorsFixture.h"
 
 #include "editors/BlendDialog.h"
 #include "editors/BlendLinearOverrideDialog.h"

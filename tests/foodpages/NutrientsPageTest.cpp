@@ -6,7 +6,7 @@
 
 #include "editors/NutrientsPage.h"
 #include "editors/FoodCalculatorDialog.h"
-#include "tests/editors2/EditorsFixture.h"
+#include "tests/foodpages/EditorsFixture.h"
 
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/BaseFoodProperty.h"

@@ -3,7 +3,7 @@
 // undone, the ingredient "C&reate" makes, blends added and deleted, and an
 // item changed by a Change button stored only when the user says so.
 
-#include "tests/editors2/EditorsFixture.h"
+#include "tests/foodpages/EditorsFixture.h"
 
 #include "editors/FatFormulatorDialog.h"
 #include "foodmodel/Recipe.h"

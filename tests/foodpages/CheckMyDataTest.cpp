@@ -4,7 +4,7 @@
 
 #include "editors/CheckComponentsDialog.h"
 #include "editors/CheckDataCommands.h"
-#include "tests/editors2/EditorsFixture.h"
+#include "tests/foodpages/EditorsFixture.h"
 
 #include "app/MainMenus.h"
 #include "search/SearchParameters.h"
