@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -206,13 +207,16 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
         return a.planned.top != b.planned.top ? a.planned.top < b.planned.top
                                               : a.planned.left < b.planned.left;
     });
+    std::optional<bool> besidePanel;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         Placed& lower = placed[i];
         // The panel takes the size its columns need, which may reach into
         // the column planned beside it (a bilingual, dual or aggregate panel
-        // is wider than the left column). A text there keeps beside the
-        // panel, narrower, while enough of its column is left; otherwise it
-        // stands below the panel from the panel's left edge, wider.
+        // is wider than the left column). The texts there either keep beside
+        // the panel, narrower, or stand below it from the panel's left edge,
+        // wider: whichever ends the first of them higher on the page (a tall
+        // panel keeps them beside, a short wide one above them). The column
+        // keeps one choice, so its texts stay aligned.
         if (dynamic_cast<CTextLabelObject*>(lower.object) != nullptr) {
             for (std::size_t j = 0; j < i; ++j) {
                 const Placed& upper = placed[j];
@@ -220,11 +224,23 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
                     lower.planned.top < upper.planned.top || upper.drawn.right <= lower.drawn.left ||
                     lower.drawn.right <= upper.drawn.left || lower.drawn.top >= upper.drawn.bottom)
                     continue;
-                const int besideLeft = static_cast<int>(upper.drawn.right) + kPushGap;
-                const int move = lower.drawn.right - besideLeft >= kMinBesideWidth
-                                     ? besideLeft - static_cast<int>(lower.drawn.left)
-                                     : static_cast<int>(upper.drawn.left - lower.drawn.left);
-                m_leftMove[lower.object->GetObjectType()] = move;
+                const int type = lower.object->GetObjectType();
+                const int besideMove = static_cast<int>(upper.drawn.right) + kPushGap - lower.drawn.left;
+                const int belowMove = static_cast<int>(upper.drawn.left - lower.drawn.left);
+                if (!besidePanel) {
+                    besidePanel = false;
+                    if (lower.drawn.right - lower.drawn.left - besideMove >= kMinBesideWidth) {
+                        RECT beside{};
+                        m_leftMove[type] = besideMove;
+                        lower.object->Draw(dc, beside);
+                        RECT below{};
+                        m_leftMove[type] = belowMove;
+                        lower.object->Draw(dc, below);
+                        besidePanel =
+                            beside.bottom <= upper.drawn.bottom + kPushGap + (below.bottom - below.top);
+                    }
+                }
+                m_leftMove[type] = *besidePanel ? besideMove : belowMove;
                 lower.object->Draw(dc, lower.drawn);
                 break;
             }

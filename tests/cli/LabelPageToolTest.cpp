@@ -127,12 +127,12 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
     ASSERT_NE(twoLanguages, nullptr);
     ASSERT_FALSE(HasFailure());
 
-    // On US Letter these panels leave no room: the bilingual standard panels
-    // are seven inches tall beside the statement's column, the bilingual
+    // On US Letter these panels leave no room: the bilingual US standard
+    // panel is seven inches tall beside the statement's column, the bilingual
     // tabular ones wider than the page or pushed below the statements.
-    const std::set<std::string> tooBigForLetter{
-        "canada-panels/canada-tabular-simplified-bilingual.json", "mexico-panels/mexico-bilingual.json",
-        "us-panels/us-standard-bilingual.json", "us-panels/us-tabular-bilingual.json"};
+    const std::set<std::string> tooBigForLetter{"canada-panels/canada-tabular-simplified-bilingual.json",
+                                                "us-panels/us-standard-bilingual.json",
+                                                "us-panels/us-tabular-bilingual.json"};
     const std::map<int, std::string> contains{{1, "Contains"}, {2, "Contient"}, {3, "Contiene"}};
     const std::vector<PageKind> kinds = FixtureKinds();
     ASSERT_GE(kinds.size(), 20u) << "the panel fixtures of every country";
@@ -154,10 +154,12 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
         QStringList args{"render", "--database", DatabaseName(), "--label", QString::number(label->GetKey()),
                          "--page", "--check",    "--text",       "--dpi",   "96"};
         // The pages to look at, where the journeys put their pictures.
-        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
-            args << "--png"
-                 << QDir(shots).filePath(QStringLiteral("page-%1.png")
-                                             .arg(QString::fromStdString(kind.fixture).replace(u'/', u'-')));
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            const QString name = QDir(shots).filePath(
+                QStringLiteral("page-%1").arg(QString::fromStdString(kind.fixture).replace(u'/', u'-')));
+            args << "--png" << name + ".png"
+                 << "--pdf" << name + ".pdf";
+        }
         const ToolRun run = RunTool(args);
         if (tooBigForLetter.count(kind.fixture) != 0) {
             // Nothing overlaps; what the page cannot hold is said.

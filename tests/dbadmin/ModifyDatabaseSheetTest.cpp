@@ -153,13 +153,13 @@ protected:
         actions[templateId] = [=](mfc::CDialog& dialog) {
             Child<QLineEdit>(&dialog, editName)->setText(QString::fromStdString(name));
             const QList<QRadioButton*> types = dialog.findChildren<QRadioButton*>();
+            Shot(&dialog, ("dialog-" + std::to_string(templateId)).c_str());
             if (types.size() == 2 && types[0]->isEnabled()) {
                 EXPECT_TRUE(types[1]->isChecked()) << "a new entry starts as an item, not a folder";
                 if (folder) {
                     types[0]->setChecked(true);
                 }
             }
-            Shot(&dialog, ("dialog-" + std::to_string(templateId)).c_str());
             dialog.OnOK();
         };
     }
