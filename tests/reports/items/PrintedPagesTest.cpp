@@ -33,6 +33,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,10 +367,22 @@ TEST_P(PrintedPages, EveryDocumentReportPrintsItsTextsWholeInsideTheMargins)
             for (int item = 1; item <= kItems; ++item)
                 EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" Lot%1( |$)").arg(item))))
                     << item;
-            // And every part of the statement.
+            // And every part of the statement, in lines that fill the width:
+            // no line holds a word or two that broke off a line too wide.
             for (int part = 1; part <= StatementParts(); ++part)
                 EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral(" Part%1(,| |$)").arg(part))))
                     << part;
+            std::map<std::pair<int, int>, int> statementLines;
+            for (const SPdfWord& word : pages.words) {
+                if (word.text.startsWith(QStringLiteral("Tomato")) ||
+                    word.text.startsWith(QStringLiteral("Puree")) ||
+                    word.text.startsWith(QStringLiteral("(Water")) ||
+                    word.text.startsWith(QStringLiteral("Paste")))
+                    ++statementLines[{word.page, static_cast<int>(word.box.top())}];
+            }
+            EXPECT_GT(statementLines.size(), 10u);
+            for (const auto& [line, words] : statementLines)
+                EXPECT_GE(words, 3) << "page " << line.first + 1 << " at " << line.second << " pt";
         }
         const std::vector<std::string> faults = PageFaults(pages);
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults, first: " << faults.front();
