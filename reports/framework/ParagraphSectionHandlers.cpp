@@ -184,6 +184,25 @@ void CParagraphReportHandler::WrapText(const std::string& text, int width, std::
         font.setWeight(static_cast<QFont::Weight>(std::clamp(setting.Weight / 10 * 10, 100, 900)));
     font.setItalic(setting.Italic != 0);
     ::WrapText(text, width, QFontMetrics(font), lines);
+    m_wrappedText = text;
+    m_wrappedLines = lines;
+}
+
+bool CParagraphReportHandler::WrapForPrint(gdi::CDC& dc, int width)
+{
+    std::vector<std::string>& lines = GetLines();
+    if (width <= 0 || m_wrappedLines.empty() || lines != m_wrappedLines)
+        return false;
+    // A line keeps the blank after its last word.
+    const int room = width - static_cast<int>(dc.GetTextExtent(" ").cx);
+    std::vector<std::string> printed;
+    ::WrapText(
+        m_wrappedText, room,
+        [&dc](const std::string& part) { return static_cast<int>(dc.GetTextExtent(part).cx); }, printed);
+    if (printed == lines)
+        return false;
+    lines = std::move(printed);
+    return true;
 }
 
 std::string BuildAllergenStatementsText(CBaseFoodInterface& item)

@@ -6,6 +6,7 @@
 
 #include "foodmodel/AuditItem.h"
 #include "platform/ado/Ado.h"
+#include "platform/gdi/DC.h"
 #include "reports/framework/DocumentReportHandler.h"
 
 #include <string>
@@ -104,8 +105,18 @@ public:
     void UpdateColumns(CXTPReportControl* control) override { UpdateLineColumns(control, GetLines()); }
     void UpdateRecords(CXTPReportControl* control) override { UpdateLineRecords(control, GetLines()); }
     virtual std::vector<std::string>& GetLines() = 0;
-    // The text wrapped to the width (pixels) in the report font.
-    static void WrapText(const std::string& text, int width, std::vector<std::string>& lines);
+    // The text wrapped to the width (pixels) in the report font. The text is
+    // kept, so that printing can wrap it again for the paper.
+    void WrapText(const std::string& text, int width, std::vector<std::string>& lines);
+    // The lines last wrapped here wrapped again to the width (logical units
+    // of the context) in the context's current font, so that no printed line
+    // is wider than its cell. False when the lines did not change (or were
+    // not wrapped here).
+    bool WrapForPrint(gdi::CDC& dc, int width);
+
+private:
+    std::string m_wrappedText;
+    std::vector<std::string> m_wrappedLines;
 };
 
 // The item's allergen statement: the main statement of each language shown,

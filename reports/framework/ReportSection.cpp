@@ -4,6 +4,7 @@
 #include "printing/ReportControlPrintSource.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/DocumentReportHandler.h"
+#include "reports/framework/ParagraphSectionHandlers.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
@@ -236,10 +237,18 @@ bool CReportControlSection::CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, 
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return false;
-    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
     // The section measures in the report printer's units and its rows in
     // the font they print in.
     const ReportFontScope font(dc);
+    // Prose wrapped for the screen is wrapped again for the width it prints
+    // in, so that its lines do not break a second time on paper.
+    if (auto* paragraph = dynamic_cast<CParagraphReportHandler*>(GetReportHandler());
+        paragraph != nullptr &&
+        paragraph->WrapForPrint(dc, rect.right - rect.left - 2 - kPrintedCellPadding)) {
+        Update(kUpdateColumnsHint);
+        control->Populate();
+    }
+    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
     m_printer.BeginPrintJob(m_repeatedColumns, ReportPrintScale(), m_captions, m_frame, 1);
     if (!m_printer.CanStartSection(*source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
         result = 0;

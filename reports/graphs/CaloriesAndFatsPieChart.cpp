@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 
@@ -261,11 +262,20 @@ bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()
     QPainter painter;
     const bool printed = painter.begin(info.m_pPrinter);
     if (printed) {
-        // Laid out in screen pixels, so the page looks as the window does.
+        // Laid out in screen pixels, so the page looks as the window does,
+        // inside the report margins as every printed report is.
         const double scale = info.m_pPrinter->resolution() / 96.0;
-        const QRect page = info.m_pPrinter->pageLayout().paintRectPixels(96);
+        const QPageLayout layout = info.m_pPrinter->pageLayout();
+        const QRect paper = layout.fullRectPixels(96);
+        const CPreferences& prefs = ReportPreferences();
+        const auto pixels = [](double inches) { return static_cast<int>(inches * 96); };
+        const QRect page = paper.adjusted(pixels(prefs.PrintLeftMargin), pixels(prefs.PrintTopMargin),
+                                          -pixels(prefs.PrintRightMargin), -pixels(prefs.PrintBottomMargin));
         painter.scale(scale, scale);
-        PrintPage(&painter, QRect(0, 0, page.width(), page.height()));
+        // The painter starts at the printer's printable area; the margins
+        // count from the paper's edge.
+        painter.translate(-layout.paintRectPixels(96).topLeft());
+        PrintPage(&painter, page);
         painter.end();
     }
     m_pdf.RestorePrinter();

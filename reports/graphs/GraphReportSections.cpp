@@ -101,8 +101,9 @@ std::vector<int> CBarGraphPrintSource::FittedWidths(gdi::CDC& dc, int bandWidth)
     int fixed = 0;
     int shared = 0;
     for (int c = 0; c < GetColumnCount(); ++c) {
-        widths[static_cast<std::size_t>(c)] =
-            CReportControlPrintSource::GetColumnPrintWidth(dc, c, bandWidth);
+        // The text columns were fitted to their texts on the control
+        // (FitTextColumnsForPrint).
+        widths[static_cast<std::size_t>(c)] = ScreenColumnWidth(c);
         if (IsColumnAutoSize(c))
             ++shared;
         else
@@ -148,8 +149,7 @@ int CBarGraphPrintSource::GetColumnPrintWidth(gdi::CDC& dc, int column, int band
 
 int CBarGraphPrintSource::GetRowHeight(gdi::CDC& dc, int row, int width) const
 {
-    int height =
-        std::max(CReportControlPrintSource::GetRowHeight(dc, row, width), graphs::kPrintedBarRowHeight);
+    int height = std::max(SingleLineRowHeight(dc), graphs::kPrintedBarRowHeight);
     // A text broken into lines makes its row as tall as the lines.
     const std::vector<int> widths = FittedWidths(dc, width);
     for (int c = 0; c < GetColumnCount(); ++c) {
@@ -447,7 +447,14 @@ int CCaloriesAndFatsPieChartReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintIn
     RECT area = rect;
     area.bottom = std::min(rect.bottom, rect.top + (rect.right - rect.left) / 2 + 260);
     PaintOnDC(dc, area, [&](QPainter& painter, const QRect& page) {
-        PrintCaloriesAndFatsPage(&painter, page, title, *m_calories, *m_fats);
+        // Laid out in screen pixels, as the window and its own print are, so
+        // that the legend keeps its eight points on paper.
+        constexpr double kPixelsPerUnit = 96.0 / 100.0;
+        painter.scale(1 / kPixelsPerUnit, 1 / kPixelsPerUnit);
+        PrintCaloriesAndFatsPage(&painter,
+                                 QRect(0, 0, static_cast<int>(page.width() * kPixelsPerUnit),
+                                       static_cast<int>(page.height() * kPixelsPerUnit)),
+                                 title, *m_calories, *m_fats);
     });
     // The charts have the page to themselves.
     rect.top = rect.bottom;
