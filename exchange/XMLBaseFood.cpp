@@ -296,6 +296,12 @@ bool CXMLBaseFood::ReadIngredientStatement(CXMLDataNode& node, CBaseFood& item, 
         statement.SetLanguageData(language, true, child->GetAttribute("ingStmtAltName"),
                                   child->GetAttribute("ingStmtText"));
     }
+    // The editor holds no longer text: neither may a file bring one in.
+    if (!statement.IsShorterThan(CIngredientStatementInfo::kMaxTextLength + 1)) {
+        ++m_droppedCount;
+        log += std::string(CIngredientStatementInfo::kTextTooLongMessage) + ". ";
+        return false;
+    }
     std::string altName = statement.GetAltName(1);
     std::string text;
     statement.GetStatementText(text, 1);

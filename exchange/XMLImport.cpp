@@ -56,6 +56,29 @@ bool EqualsIgnoringCase(const std::string& a, const char* b)
     return i == a.size() && b[i] == '\0';
 }
 
+// A value a message echoes (a name, a text the file brought) is cut to a
+// length a reader takes in: a file may hold names of megabytes.
+std::string Echoed(const std::string& value)
+{
+    constexpr std::size_t kMaxEchoedCharacters = 100;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        // UTF-8 continuation bytes belong to the character before them.
+        if ((static_cast<unsigned char>(value[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == kMaxEchoedCharacters)
+            return value.substr(0, i) + "...";
+    }
+    return value;
+}
+
+// A cause read from elsewhere ends a message as one sentence: its own full
+// stop is not doubled.
+std::string Sentence(const std::string& cause)
+{
+    return !cause.empty() && cause.back() == '.' ? cause : cause + ".";
+}
+
 // While an import runs, message boxes that readers would show go into the
 // import's log instead: nothing is shown while a transaction is open.
 class CMessagesToLog
@@ -278,7 +301,7 @@ bool CXMLImportExport::CheckNumbers(const CXMLDataNode& element, std::string& er
         const bool number = CXMLDataNode::ParseDecimal(text, value);
         if (number && (rule == nullptr || (value >= rule->min && value <= rule->max)))
             continue;
-        error = "the value \"" + text + "\" of " + element.GetName() + "/" + attribute + " is not ";
+        error = "the value \"" + Echoed(text) + "\" of " + element.GetName() + "/" + attribute + " is not ";
         error += rule == nullptr
                      ? std::string("a finite number.")
                      : "a number from " + NumberText(rule->min) + " to " + NumberText(rule->max) + ".";
@@ -448,7 +471,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     for (const auto& child : m_root->Children()) {
         if (!IsTypeEnabled(*child))
             continue;
-        const std::string description = child->GetAttribute("description");
+        const std::string description = Echoed(child->GetAttribute("description"));
         ++m_processedCount;
         char status[96];
         std::snprintf(status, sizeof status, "Importing %ld of %ld: ", m_processedCount, total);
@@ -551,7 +574,7 @@ void CXMLImportExport::RekeyCollidingItems(const _ConnectionPtr& connection)
         m_keyMap[fileKey] = newKey;
         rekeyed[fileKey] = newKey;
         giveKey(*child, fileKey, newKey);
-        m_log.push_back(child->GetAttribute("description") + " : Imported under the new key " +
+        m_log.push_back(Echoed(child->GetAttribute("description")) + " : Imported under the new key " +
                         std::to_string(newKey) + "; this database holds another item under the key " +
                         std::to_string(fileKey) + ".");
     }
@@ -602,7 +625,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     element.GetAttribute("primaryKey", key);
     std::string numberError;
     if (!CheckNumbers(element, numberError)) {
-        Fail(element.GetAttribute("description") + " : Error merging item: " + numberError);
+        Fail(Echoed(element.GetAttribute("description")) + " : Error merging item: " + numberError);
         return kElementFailed;
     }
     std::unique_ptr<CBaseFoodInterface> stored = LoadItemFromDB(key, dataType, connection);
@@ -612,7 +635,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         Fail(text);
         return kElementFailed;
     }
-    const std::string description = stored->GetName();
+    const std::string description = Echoed(stored->GetName());
     if (!MayChange(connection, key)) {
         Fail(description + " : Access denied.");
         return kElementFailed;
@@ -648,18 +671,22 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
             failed = true;
             return false;
         }
+        const std::string storedName = item ? item->GetName() : std::string();
         const bool merged = item && MergeElement(*item, element, connection, error);
+        // A maker's item keeps the name the database gives it.
+        if (merged && key < kFirstUserKey)
+            item->SetName(storedName);
         if (g_deferredQuestion != nullptr && g_deferredQuestion->HasUnasked())
             return false;
         if (!merged) {
             if (!item)
                 error = GetLastError();
-            Fail(description + " : Error merging item: " + error + ".");
+            Fail(description + " : Error merging item: " + Sentence(error));
             failed = true;
             return false;
         }
         if (!WriteUlvoItemToDB(*item, connection, error)) {
-            Fail(description + " : Error writing merged item to database: " + error + ".");
+            Fail(description + " : Error writing merged item to database: " + Sentence(error));
             failed = true;
             return false;
         }
@@ -685,7 +712,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         return ApplyUpdateRecord(element, connection);
 
     const int dataType = GetElementType(element);
-    const std::string description = element.GetAttribute("description");
+    const std::string description = Echoed(element.GetAttribute("description"));
     long fileKey = -1;
     element.GetAttribute("primaryKey", fileKey);
     std::string numberError;
@@ -705,7 +732,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         }
         std::string storedName = description;
         if (auto stored = LoadItemFromDB(info.PrimaryKey, static_cast<int>(info.DataType), connection))
-            storedName = stored->GetName();
+            storedName = Echoed(stored->GetName());
         SYSTEMTIME importedDate{};
         if (!element.GetAttribute("modifyDate").empty() && !element.GetAttribute("modifyDate", importedDate))
             importedDate = SYSTEMTIME{};
@@ -753,7 +780,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         if (g_deferredQuestion != nullptr && g_deferredQuestion->HasUnasked())
             return false;
         if (!error.empty() && item) {
-            const std::string name = item->GetName();
+            const std::string name = Echoed(item->GetName());
             m_log.push_back(name + (name.empty() ? "" : " - ") + error);
         }
         // Nothing partly read is saved.

@@ -424,7 +424,9 @@ bool CBaseFood::Validate()
     m_name = Trimmed(m_name);
     if (m_name.empty())
         fail(" Name is empty.");
-    if (CharacterCount(m_name) > kMaxNameLength) {
+    // The maker's items carry the names of the data they come from, some
+    // longer than a name users give; the database holds them as they are.
+    if (CharacterCount(m_name) > kMaxNameLength && !IsUlvoItem()) {
         m_errorText = "Name exceeds database limit of 60 characters.";
         valid = false;
     }

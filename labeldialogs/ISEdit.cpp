@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kMaxAltName = 60;
-constexpr int kMaxStatementText = 8000;
+constexpr int kMaxStatementText = static_cast<int>(CIngredientStatementInfo::kMaxTextLength);
 
 using labeldialogs::Button;
 

@@ -2,6 +2,7 @@
 
 #include "app/ExportFileDialog.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/types/IngredientStatementInfo.h"
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/FoodStatementCommands.h"
@@ -561,8 +562,7 @@ void CIngredientStatementDialog::OnOK()
     StoreIncludeFlags();
     const CIngredientStatementInfo statement = m_recipe.GetIngredientStatementInfo();
     if (!statement.IsShorterThan(kMaxStatementLength)) {
-        mfc::AfxMessageBox("Ingredient statement exceeds the maximum length of 8000 characters", mfc::MB_OK,
-                           this);
+        mfc::AfxMessageBox(CIngredientStatementInfo::kTextTooLongMessage, mfc::MB_OK, this);
         return;
     }
     EndDialog(mfc::IDOK);

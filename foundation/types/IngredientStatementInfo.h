@@ -7,6 +7,7 @@
 #include "platform/ado/Ado.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 class CISData
@@ -50,6 +51,12 @@ private:
 class CIngredientStatementInfo
 {
 public:
+    // The most characters a statement text of one language may have,
+    // wherever it comes from (editor, import), and the refusal's words.
+    static constexpr std::size_t kMaxTextLength = 8000;
+    static constexpr const char* kTextTooLongMessage =
+        "Ingredient statement exceeds the maximum length of 8000 characters";
+
     CIngredientStatementInfo();
     virtual ~CIngredientStatementInfo() = default;
     CIngredientStatementInfo(const CIngredientStatementInfo&) = default;

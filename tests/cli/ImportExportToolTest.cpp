@@ -5,8 +5,16 @@
 #include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Ingredient.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/ItemKey.h"
+#include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/ado/Variant.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
@@ -65,6 +73,7 @@ protected:
             korvana::db::BuildDatabase(connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(source);
+        previousMaker_ = InstallLabelOptionMaker();
         CNutrientInfo weight;
         weight.SetNutrientKey(1001);
         weight.SetName("Weight");
@@ -77,6 +86,7 @@ protected:
     {
         if (source) {
             StoredMeasures::Uninstall();
+            CLabelOption::InstallMaker(std::move(previousMaker_));
             refdata_test::ClearProgramWideLists();
             // The import reloads the nutrient table from the test's database.
             vdk::ClearNutrientInfoList();
@@ -97,6 +107,16 @@ protected:
         ASSERT_EQ(food->SaveToDB(source, error), 0) << error;
     }
 
+    static std::unique_ptr<CBaseFoodInterface> Load(const _ConnectionPtr& connection, int key, int dataType)
+    {
+        int status = -1;
+        CBaseFoodInterfaceFactory factory;
+        auto food =
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, connection, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return status == 0 ? std::move(food) : nullptr;
+    }
+
     QString SourceString() const { return QString::fromStdWString(Database().ConnectionString()); }
     QString TargetString() const { return QString::fromStdWString(target_->ConnectionString()); }
 
@@ -108,6 +128,7 @@ protected:
 private:
     StoredMeasures measures_;
     std::vector<CNutrientInfo> nutrients_;
+    CLabelOption::Maker previousMaker_;
 };
 
 TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
@@ -137,6 +158,68 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     run = RunTool({"import", file, TargetString(), "--policy", "leave", "recipes"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "No items found in file")) << run.out;
+}
+
+// The maker's foods carry the USDA's names, many longer than the 60
+// characters a user may give an item; both databases hold them alike.
+TEST_P(KorvanaDbExchange, RecipesOfLongNamedMakerFoodsComeBackWhole)
+{
+    const std::vector<std::pair<int, std::wstring>> renamed{
+        {1001, L"Butter, salted, whipped, with added vitamin A and lightly salted for spreading"},
+        {1077, L"Milk, whole, 3.25% milkfat, with added vitamin D, pasteurised and homogenised for retail"},
+    };
+    for (const _ConnectionPtr& connection : {source, target_->Connect()})
+        for (const auto& [key, name] : renamed)
+            connection->Execute(L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = ?",
+                                {ado::Variant::FromString(name), ado::Variant::FromI4(key)});
+
+    auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+    auto& recipe = dynamic_cast<CRecipe&>(*made);
+    recipe.SetName("Milk roux");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    recipe.AddProperty(yield);
+    for (const auto& [key, name] : renamed) {
+        std::unique_ptr<CFoodlistItem> item =
+            recipe.CreateFoodlistItem(Load(source, key, CIngredient::kDataType));
+        ASSERT_NE(item, nullptr);
+        item->SetAmount(CMeasuredQuantity(key == 1001 ? 30 : 250, 8));
+        ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+    }
+    std::string error;
+    ASSERT_EQ(recipe.SaveToDB(source, error), 0) << error;
+
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_FALSE(Contains(run.out, "exceeds")) << run.out;
+    EXPECT_FALSE(Contains(run.out, "..")) << run.out;
+
+    const _ConnectionPtr target = target_->Connect();
+    _RecordsetPtr rs = target->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                     {ado::Variant::FromString(L"Milk roux")});
+    ASSERT_FALSE(rs->GetEndOfFile()) << run.out;
+    std::int64_t importedKey = 0;
+    rs->GetValue(L"PrimaryKey").ToInt64(importedKey);
+    auto original = Load(source, recipe.GetKey(), CRecipe::kDataType);
+    auto imported = Load(target, static_cast<int>(importedKey), CRecipe::kDataType);
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(imported, nullptr);
+    // Weight, calories, protein, fat, water.
+    for (int nutrient : {1001, 0, 1, 17, 23}) {
+        CNutrientFormatOption a(1, 99, 6, 1);
+        CNutrientFormatOption b(1, 99, 6, 1);
+        const double expected = original->GetNutrientValue(nutrient, a);
+        EXPECT_GT(expected, 0) << nutrient;
+        EXPECT_DOUBLE_EQ(imported->GetNutrientValue(nutrient, b), expected) << nutrient;
+    }
+    // The maker's foods keep the names the database holds.
+    for (const auto& [key, name] : renamed) {
+        auto food = Load(target, key, CIngredient::kDataType);
+        ASSERT_NE(food, nullptr);
+        EXPECT_EQ(food->GetName(), win::WideToUtf8(name));
+    }
 }
 
 TEST_P(KorvanaDbExchange, MisuseAndFailures)

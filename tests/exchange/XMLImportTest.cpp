@@ -802,6 +802,54 @@ TEST_P(XMLImport, IngredientStatementsAreStoredWithTheItem)
               2);
 }
 
+// A statement text holds at most 8000 characters in each language, as in
+// the editor; a longer one refuses the item with the editor's words. What the
+// log echoes of a refused item is cut to a readable length.
+TEST_P(XMLImport, StatementLimitAndShortEchoes)
+{
+    std::string accented;
+    for (int i = 0; i < 8000; ++i)
+        accented += "\xC3\xA9"; // 8000 characters, 16000 bytes
+    const struct
+    {
+        const char* name;
+        int language;
+        std::string text;
+        bool stored;
+    } cases[] = {
+        {"Eight thousand", 1, accented, true},
+        {"One too many", 3, std::string(8001, 's'), false},
+        {"A million", 1, std::string(1'000'000, 'w'), false},
+    };
+    long key = kFileKey;
+    for (const auto& c : cases) {
+        const std::string path = WriteFile({Item(c.name, key++)}, [&](CXMLDataNode& root) {
+            for (const auto& child : root.Children().front()->Children())
+                if (child->GetName() == "ingredientStmt" &&
+                    child->GetAttribute("languageEnum") == std::to_string(c.language))
+                    child->SetAttribute("ingStmtText", c.text);
+        });
+        EXPECT_EQ(Import(path, kImportReplace), c.stored) << c.name;
+        EXPECT_EQ(CountNamed(c.name), c.stored ? 1 : 0) << c.name;
+        if (!c.stored) {
+            EXPECT_TRUE(Logged(std::string(c.name) +
+                               " : Errors during import: Ingredient statement exceeds the maximum length of "
+                               "8000 characters. "))
+                << c.name << ::testing::PrintToString(log);
+        }
+    }
+
+    const std::string huge(5'000'000, 'n');
+    EXPECT_FALSE(Import(WriteFile({Item(huge, key++)}), kImportReplace));
+    EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey >= 2000000"), 1);
+    ASSERT_FALSE(log.empty());
+    for (const std::string& line : log)
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    EXPECT_TRUE(Logged(std::string(100, 'n') +
+                       "... : Errors during import: Name exceeds database limit of 60 characters."))
+        << ::testing::PrintToString(log).substr(0, 2000);
+}
+
 // User nutrients are matched by name and unit: a nutrient of another name
 // under the file's key takes no value of the file's, and the value of one
 // stored under another key goes there. A nutrient is created only with an

@@ -104,6 +104,20 @@ TEST(BaseFood, ValidateCollectsEveryFailedCheck)
              f.SetUserCode(std::string(41, 'c'));
          },
          false, "Name exceeds database limit of 60 characters. User code string length is greater than 40"},
+        {"a maker's food keeps its long USDA name",
+         [&](CTestFood& f) {
+             f.SetKey(1500);
+             f.SetUlvoCode(5);
+             f.SetName(longName);
+         },
+         true, ""},
+        {"a long name on a user key with a maker code",
+         [&](CTestFood& f) {
+             f.SetKey(2'000'000);
+             f.SetUlvoCode(5);
+             f.SetName(longName);
+         },
+         false, "Name exceeds database limit of 60 characters."},
         {"60 characters of accented letters",
          [](CTestFood& f) {
              std::string name;
