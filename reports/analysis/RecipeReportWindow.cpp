@@ -8,6 +8,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -45,37 +46,7 @@ CRecipe* DocumentRecipe(CRecipeReportView* view)
     return document != nullptr ? dynamic_cast<CRecipe*>(document->GetBaseFood()) : nullptr;
 }
 
-std::string AdjustmentAmount(double value, int measure)
-{
-    if (measure == CYield::kPercentMeasure)
-        return FormatNumberText(value, -1, true) + "%";
-    return FormatNumberText(value, -1, true) + " " +
-           CMeasuredQuantity(value, measure).GetMeasureInfo().GetName();
-}
-
 } // namespace
-
-std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe)
-{
-    const CYieldAdjustment& adjustments = recipe.GetYieldAdjustments();
-    std::string text;
-    for (const int type : {CYield::kMoisture, CYield::kFat, CYield::kProcessing}) {
-        int adjustmentClass = CYield::kNone;
-        double value = -1;
-        int measure = -1;
-        if (!adjustments.IsAdjustmentActive(type) ||
-            !adjustments.GetAdjustment(type, adjustmentClass, value, measure))
-            continue;
-        if (type == CYield::kProcessing) {
-            text += "Processing Loss " + AdjustmentAmount(value, measure) + "\n";
-            continue;
-        }
-        text += type == CYield::kMoisture ? "Moisture " : "Fat ";
-        text += adjustmentClass == CYield::kTargetPercent ? "Target: " : "Loss: ";
-        text += AdjustmentAmount(value, measure) + "\n";
-    }
-    return text;
-}
 
 // ---------------------------------------------------------------- form view
 

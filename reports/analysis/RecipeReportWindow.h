@@ -18,10 +18,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// One line per active yield adjustment of the recipe, each ending in a line
-// feed: "Moisture Loss: 10%", "Fat Target: 5%", "Processing Loss 20 g".
-std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe);
-
 // The top pane: search text, Edit Recipe, Search and More, and the recipe's
 // servings, weight, cost and yield-adjustment lines.
 class CRecipeReportFormView : public QWidget

@@ -11,13 +11,17 @@
 #include "reports/framework/FoodlistDocumentReportHandler.h"
 #include "reports/framework/FoodlistDocumentReportView.h"
 #include "reports/framework/FoodlistRecords.h"
+#include "reports/framework/ParagraphSectionHandlers.h"
 #include "reports/framework/ReportControlView.h"
 #include "reports/framework/ReportDocumentHandlers.h"
 #include "reports/framework/ReportSection.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CRecipe;
 class CUlvoApp;
 
 // The section ids this report makes.
@@ -60,13 +64,44 @@ protected:
     CBaseFoodInterface* Recipe() const;
 };
 
-// 31: the recipe's name, weight and number of items.
+// One line per active yield adjustment of the recipe, each ending in a line
+// feed: "Moisture Loss: 10%", "Fat Target: 5%", "Processing Loss 20 g".
+std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe);
+
+// The recipe's information block, as its window's form shows it: the
+// common name, user code, supplier and product when the recipe has them,
+// the servings and weight lines, the cost line when costs are shown and
+// the yield adjustments, one a line.
+class CRecipeInfoReportHandler : public CDocumentStringListReportHandler
+{
+public:
+    using CDocumentStringListReportHandler::CDocumentStringListReportHandler;
+    using CReportControlHandler::Update;
+    void Update(std::uint32_t hint) override { UpdateLines(hint); }
+    void UpdateColumns(CXTPReportControl* control) override { UpdateLineColumns(control, m_lines); }
+    void UpdateRecords(CXTPReportControl* control) override { UpdateLineRecords(control, m_lines); }
+    const std::vector<std::string>& GetLines() const { return m_lines; }
+    // The lines of the document's recipe as it is now; none without one.
+    void BuildLines();
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// 31: the recipe's information block, without a heading of its own.
 class CRecipeInfoReportSection : public CTextTableReportSection
 {
 public:
     explicit CRecipeInfoReportSection(CDocumentReportHandler* handler);
+    CReportControlHandler* GetReportHandler() override { return &m_info; }
+    void SetupReportControl() override;
+    void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     void UpdateColumns() override;
     void UpdateRecords() override;
+    CRecipeInfoReportHandler& GetInfoHandler() { return m_info; }
+
+private:
+    CRecipeInfoReportHandler m_info;
 };
 
 // 32: the recipe's items with the amounts of the nutrients to view; a

@@ -228,7 +228,7 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
             spreadsheet += page;
     }
     ASSERT_FALSE(labelPage.isEmpty()) << text.toStdString();
-    EXPECT_FALSE(labelPage.contains(QStringLiteral("Recipe Information")));
+    EXPECT_FALSE(labelPage.contains(QStringLiteral("Number of Servings")));
     CLabelInterface* label = document->GetLabelProxy();
     ASSERT_NE(label, nullptr);
     for (const int key : {17, 60}) {

@@ -155,7 +155,7 @@ TEST(RecipeDocumentReportJourney, TheFirstThreeSectionsOfARecipeArePrintedToPdf)
         EXPECT_TRUE(pages[page].contains(QStringLiteral("Page %1").arg(page + 1))) << page;
     }
     const QString flat = text.simplified();
-    for (const QString& expected : {QStringLiteral("Recipe Information"), QStringLiteral("Recipe Foodlist"),
+    for (const QString& expected : {QStringLiteral("Weight: "), QStringLiteral("Recipe Foodlist"),
                                     QStringLiteral("Nutrients"), item, amount})
         EXPECT_TRUE(flat.contains(expected)) << expected.toStdString() << " not in " << text.toStdString();
     // The unticked sections are not printed; the choice stays for next time.

@@ -9,7 +9,10 @@
 #include "reports/analysis/RecipeSections.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "foodmodel/BaseFoodMeasure.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
+#include "foodmodel/Yield.h"
 #include "foundation/services/ApplicationServices.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/FrameworkStrings.h"
@@ -17,6 +20,7 @@
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
 #include "reports/framework/ReportSectionList.h"
 #include "reports/graphs/GraphReportSections.h"
@@ -189,6 +193,65 @@ TEST_P(RecipeSections, EachSectionHasItsTitleSettingsContentAndExportBlock)
     }
 }
 
+TEST_P(RecipeSections, TheInformationBlockListsTheRecipesNamesServingsWeightCostAndLosses)
+{
+    // 200 g of apple and 100 g of milk in servings of 100 g: 300 g, three
+    // servings. A cost of 1.50 per 100 g makes 4.50, 1.50 a serving. The
+    // weights are in the preferences' measure, grams here (whose
+    // abbreviation the test's measure table leaves empty), with one decimal.
+    Select({31});
+    const std::string servings = "Number of Servings: 3  (100  per serving)";
+    const std::string weight = "Weight: 300.0  ";
+    CReportControlSection& bare = Section(31);
+    EXPECT_EQ(bare.GetTitle(), " ");
+    EXPECT_EQ(bare.GetRepeatedColumns(), 0);
+    EXPECT_FALSE(bare.PrintsCaptions());
+    EXPECT_FALSE(bare.PrintsFrame());
+    EXPECT_TRUE(bare.IsSelected(0));
+    ASSERT_NE(bare.GetReportControl(), nullptr);
+    EXPECT_TRUE(bare.GetReportControl()->isHeaderHidden());
+
+    // Without names, codes, cost or losses the block starts with the
+    // servings; with costs shown and none worked out the cost line is empty.
+    const struct
+    {
+        int showCost;
+        std::vector<std::string> rows;
+    } bareCases[] = {{0, {servings, weight}}, {1, {servings, weight, ""}}};
+    for (const auto& c : bareCases) {
+        SCOPED_TRACE(c.showCost);
+        prefs->preferences.ShowCost = c.showCost;
+        EXPECT_EQ(Rows(*Section(31).GetReportControl()), c.rows);
+    }
+
+    Recipe().SetCommonName("Apple and milk pie");
+    Recipe().SetUserCode("TP-300");
+    CCost cost;
+    cost.Set(100, kGram, 1.5);
+    ASSERT_NE(Recipe().GetCurrentProperty(), nullptr);
+    Recipe().GetCurrentProperty()->SetCost(cost);
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    Recipe().SetYieldAdjustment(CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, false);
+    const struct
+    {
+        int showCost;
+        std::vector<std::string> rows;
+    } fullCases[] = {
+        {0,
+         {"Common Name: Apple and milk pie", "User Code: TP-300", servings, weight, "Moisture Loss: 10%",
+          "Fat Loss: 5%"}},
+        {1,
+         {"Common Name: Apple and milk pie", "User Code: TP-300", servings, weight,
+          "Cost: 4.5 (1.5 per serving)", "Moisture Loss: 10%", "Fat Loss: 5%"}},
+    };
+    for (const auto& c : fullCases) {
+        SCOPED_TRACE(c.showCost);
+        prefs->preferences.ShowCost = c.showCost;
+        EXPECT_EQ(Rows(*Section(31).GetReportControl()), c.rows);
+    }
+    Recipe().ClearYieldAdjustments();
+}
+
 TEST_P(RecipeSections, SectionsThatDoNotFollowTheirOwnSelection)
 {
     const struct
@@ -322,6 +385,9 @@ TEST_P(RecipeSections, AScaledItemQuantityUsesTheUsersDecimals)
 TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
 {
     Select({31, 35, 37, 39, 42});
+    // The losses print on lines of their own in the information block.
+    Recipe().SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    Recipe().SetYieldAdjustment(CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, false);
     std::vector<std::string> messages;
     mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
         messages.push_back(request.text);
@@ -341,6 +407,7 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
     CPrintReportDialog::SetRunner({});
     SetFileDialogRunner({});
     mfc::SetMessageBoxHandler({});
+    Recipe().ClearYieldAdjustments();
     ASSERT_TRUE(printed);
     EXPECT_TRUE(messages.empty()) << messages.front();
     QProcess text;
@@ -348,7 +415,8 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
     text.waitForFinished();
     const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
     for (const char* expected :
-         {"Yields and Measures", "Preparation Method", "Cook Temperature", "180 C", "9 inch",
+         {"Number of Servings: 3 (100 per serving)", "Weight: 300.0", "Moisture Loss: 10% Fat Loss: 5%",
+          "Yields and Measures", "Preparation Method", "Cook Temperature", "180 C", "9 inch",
           "Preparation Method Instructions", "Slice the apples, pour the milk over them and bake.", "Notes",
           "Keep chilled after baking.", "Ingredient Statement", "English Alt. Name: Apple milk pie"}) {
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
@@ -665,7 +733,7 @@ TEST_P(RecipeSections, TheIngredientStatementPrintOffersItsSectionsAndLeavesTheS
     for (const char* expected : {"Recipe Items", "Alternate Name", "Apples, raw, with skin",
                                  "Ingredient Statement", "English Alt. Name: Apple milk pie"})
         EXPECT_TRUE(pages.contains(QString::fromUtf8(expected))) << expected << "\n" << pages.toStdString();
-    EXPECT_FALSE(pages.contains(QStringLiteral("Recipe Information"))) << pages.toStdString();
+    EXPECT_FALSE(pages.contains(QStringLiteral("Number of Servings"))) << pages.toStdString();
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeSections);

@@ -341,7 +341,7 @@ TEST_P(RecipeSpreadsheet, TheLabelDisplayPrintsThePanelOnAPageOfItsOwn)
     // The information on the first page, the panel alone on the second.
     const QStringList split = pages.split(QChar('\f'), Qt::SkipEmptyParts);
     ASSERT_GE(split.size(), 2) << pages.toStdString();
-    EXPECT_TRUE(split[0].contains(QStringLiteral("Apple bowl"))) << pages.toStdString();
+    EXPECT_TRUE(split[0].contains(QStringLiteral("Weight: 320.0"))) << pages.toStdString();
     EXPECT_FALSE(split[0].contains(QStringLiteral("Nutrition Facts")));
     for (const char* expected : {"Nutrition Facts", "Calories", "Total Fat", "Sodium", "Protein"})
         EXPECT_TRUE(split[1].contains(QString::fromUtf8(expected))) << expected << "\n"

@@ -457,8 +457,8 @@ TEST_P(RecipeReportPrinting, PrintToPdfWritesTheChosenSectionsAndPutsThePrinterB
     EXPECT_EQ(proposed.size(), 1u);
     ASSERT_TRUE(QFile::exists(Pdf()));
     const QString text = PdfText();
-    for (const char* expected : {"Recipe Information", "Apple bowl", "Apples, raw, with skin",
-                                 "Recipe Foodlist", "Nutrients", "Page 1"})
+    for (const char* expected : {"Number of Servings: 2 (160 per serving)", "Weight: 320.0",
+                                 "Apples, raw, with skin", "Recipe Foodlist", "Nutrients", "Page 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     // The PDF's page is the printer's paper, landscape.
     QProcess info;
@@ -484,7 +484,7 @@ TEST_P(RecipeReportPrinting, BlackAndWhitePrintingPrintsEachPageAsABlackAndWhite
     view->SetBlackWhitePrinting(false);
     ASSERT_TRUE(QFile::exists(Pdf()));
     // The page is a picture: no text to extract.
-    EXPECT_FALSE(PdfText().contains(QStringLiteral("Apple bowl"))) << PdfText().toStdString();
+    EXPECT_FALSE(PdfText().contains(QStringLiteral("Weight: 320.0"))) << PdfText().toStdString();
     QProcess images;
     images.start(QStringLiteral("pdfimages"),
                  {QStringLiteral("-png"), Pdf(), folder.filePath(QStringLiteral("page"))});
@@ -507,7 +507,7 @@ TEST_P(RecipeReportPrinting, BlackAndWhitePrintingPrintsEachPageAsABlackAndWhite
     // Printed again in colour the texts are back.
     ASSERT_TRUE(QFile::remove(Pdf()));
     ASSERT_TRUE(view->PrintReportToPDF());
-    EXPECT_TRUE(PdfText().contains(QStringLiteral("Apple bowl")));
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Weight: 320.0")));
 }
 
 TEST_P(RecipeReportPrinting, PropertiesRecountThePagesAndPrintToFileLeavesThePrinterAlone)
@@ -539,7 +539,7 @@ TEST_P(RecipeReportPrinting, PropertiesRecountThePagesAndPrintToFileLeavesThePri
     CPrintReportDialog::SetPropertiesRunner({});
     EXPECT_EQ(proposed.size(), 1u);
     ASSERT_TRUE(QFile::exists(Pdf()));
-    EXPECT_TRUE(PdfText().contains(QStringLiteral("Apple bowl"))) << PdfText().toStdString();
+    EXPECT_TRUE(PdfText().contains(QStringLiteral("Weight: 320.0"))) << PdfText().toStdString();
     ExpectPrinterAsBefore();
 }
 
@@ -772,7 +772,7 @@ TEST_P(RecipeReportPrinting, AStandAloneViewPrintsItsSectionToPdfWithoutADialog)
     const QString text = PdfText();
     EXPECT_TRUE(text.contains(QStringLiteral("Nutrients"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Recipe Information")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Number of Servings")));
     ExpectPrinterAsBefore();
     document->RemoveView(&standAlone);
 }
