@@ -6,6 +6,7 @@
 #include "foodmodel/RecipeItem.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/ModelRevision.h"
+#include "foundation/types/Quantity.h"
 #include "foundation/types/RandomKey.h"
 
 #include <algorithm>
@@ -556,9 +557,30 @@ void CFoodlist::ScaleToAmount(const CMeasuredQuantity& amount)
         ScaleBy(grams / total);
 }
 
+bool CFoodlist::CanScaleBy(double factor) const
+{
+    if (!(factor > 0) || !std::isfinite(factor))
+        return false;
+    CBaseFoodMeasure serving;
+    if (GetMeasureByKey(kServing, serving) && serving.GetGramWeight() < 0) {
+        const CBaseFoodMeasure scaled(serving.GetQuantity() * factor, kServing, -1, false,
+                                      serving.IsServingSize());
+        if (!scaled.IsValid())
+            return false;
+    }
+    return std::all_of(m_items.begin(), m_items.end(), [factor](const auto& item) {
+        CQuantity quantity = item->GetAmountQuantity();
+        if (!quantity.IsSet())
+            return true;
+        quantity.Multiply(factor);
+        return quantity.IsValid();
+    });
+}
+
 void CFoodlist::ScaleBy(double factor)
 {
-    if (factor <= 0)
+    // Half a scaled recipe would be worse than none.
+    if (!CanScaleBy(factor))
         return;
     ForgetKeptSums();
     CBaseFoodMeasure serving;

@@ -82,6 +82,10 @@ public:
     // Scales the items so that the whole list weighs the amount.
     void ScaleToAmount(const CMeasuredQuantity& amount) override;
     void ScaleBy(double factor) override;
+    // Whether ScaleBy can apply the factor whole: the serving measure and
+    // every item's amount stay numbers the recipe can hold. A factor that
+    // cannot is refused by ScaleBy, which then changes nothing.
+    bool CanScaleBy(double factor) const;
     void Dump(std::FILE* file) const override;
     bool HasWeight() const override;
     bool IsFoodlist() const override { return true; }

@@ -289,7 +289,7 @@ void CRecipe::ScaleToAmount(const CMeasuredQuantity& amount)
 
 void CRecipe::ScaleBy(double factor)
 {
-    if (!(factor > 0))
+    if (!CanScaleBy(factor))
         return;
     CFoodlist::ScaleBy(factor);
     m_YieldAdjustments.ScaleBy(factor);

@@ -5,9 +5,11 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/Quantity.h"
 #include "labeldialogs/DialogButton.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"
 
 #include <QComboBox>
@@ -118,6 +120,16 @@ void CScaleRecipeIngredientsDialog::OnOK()
     const double weight = ComputeNewTotalWeight();
     if (weight <= 0)
         return;
+    // The command scales by the new weight over the present one; a size the
+    // recipe cannot hold would otherwise close the dialog and change nothing.
+    const double oldWeight = m_recipe.GetTotalWeight(CNutrientFormatOption::kPlain);
+    if (oldWeight > 0 && !m_recipe.CanScaleBy(weight / oldWeight)) {
+        mfc::AfxMessageBox("The recipe cannot be scaled to this size: an amount would be larger than " +
+                               FormatNumberText(CQuantity::kMaxValue, 0, true) +
+                               ", the most the program can hold. Enter a smaller size.",
+                           mfc::MB_OK | mfc::MB_ICONWARNING, this);
+        return;
+    }
     m_newWeight = weight;
     EndDialog(mfc::IDOK);
 }

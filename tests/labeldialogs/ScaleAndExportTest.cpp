@@ -12,11 +12,13 @@
 #include "labeldialogs/ScaleRecipeIngredientsDialog.h"
 #include "resources/resource.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 
@@ -141,6 +143,57 @@ TEST_P(ScaleAndExport, ScaleCommandDoublesEveryItemAndTheSavedRecipeKeepsIt)
     ASSERT_EQ(reloaded.size(), before.size());
     for (std::size_t i = 0; i < reloaded.size(); ++i)
         EXPECT_NEAR(reloaded[i], 2 * before[i], 1e-9);
+}
+
+// A size the recipe cannot hold keeps the dialog open and says why; the
+// recipe stays as it was, in the window and in the model alike.
+TEST_P(ScaleAndExport, ASizeTheRecipeCannotHoldIsRefusedWithAMessage)
+{
+    CRecipe& recipe = OpenDocument(4);
+    CLabelContentCommands commands(services_);
+    const std::vector<double> before = ItemGrams(recipe);
+    const double servings = recipe.GetNumberOfServings(CNutrientFormatOption::kPlain);
+    const double total = recipe.GetTotalWeight(CNutrientFormatOption::kPlain);
+    ASSERT_GT(total, 0);
+    bool closed = true;
+    DialogScript script({[&](mfc::CDialog& dialog) {
+        Click(dialog, "IDC_SCALE_WEIGHS");
+        Type(dialog, "IDC_SCALE_AMOUNT", QStringLiteral("100000000000"));
+        Click(dialog, "IDOK");
+        closed = dialog.GetModalResult() == mfc::IDOK;
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+            // The real box, pictured and closed as a user would.
+            mfc::SetMessageBoxHandler({});
+            QTimer::singleShot(200, [folder] {
+                if (QWidget* box = QApplication::activeModalWidget()) {
+                    box->grab().save(
+                        QDir(folder).filePath(QStringLiteral("scale-ingredients-too-large.png")));
+                    box->close();
+                }
+            });
+            Click(dialog, "IDOK");
+            mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+                messages_.push_back(request.text);
+                return answer_;
+            });
+        }
+    }});
+    ASSERT_TRUE(Run(commands, ID_SCALE_INGREDIENTS));
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("cannot be scaled to this size"), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find("Enter a smaller size"), std::string::npos) << messages_[0];
+    EXPECT_EQ(ItemGrams(recipe), before);
+    EXPECT_EQ(modifiedCount_, 0);
+
+    // Whoever scales the model by such a factor gets the recipe back whole,
+    // not a serving count kept and items grown past what can be stored.
+    const double factor = 1e11 / total;
+    EXPECT_FALSE(recipe.CanScaleBy(factor));
+    EXPECT_TRUE(recipe.CanScaleBy(2));
+    recipe.ScaleBy(factor);
+    EXPECT_EQ(ItemGrams(recipe), before);
+    EXPECT_DOUBLE_EQ(recipe.GetNumberOfServings(CNutrientFormatOption::kPlain), servings);
 }
 
 TEST_P(ScaleAndExport, ExportDialogOffersWeightsAndVolumesByTheRecipeAmountAndRefusesAText)
