@@ -59,9 +59,20 @@ CNutrientFormatOption WholeRecipe(CBaseFoodInterface& recipe)
                                  CNutrientFormatOption::kComputedOnly);
 }
 
+// The item columns the user chose (Display Columns, the preferences' foodlist
+// entry columns): the shown ones in their order, the name always.
 std::vector<int> DisplayColumns()
 {
-    return {kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure};
+    const CPrimaryDisplayColsInfo& list = ReportPreferences().GetPrimaryDisplayCols();
+    std::vector<int> ids;
+    for (int position = 0; position < list.GetCount(); ++position) {
+        const int id = list.GetColumnAt(position);
+        if (list.GetChecked(id) != 0 || list.IsColumnMandatory(id))
+            ids.push_back(id);
+    }
+    if (ids.empty())
+        return {kFoodlistColumnItemName, kFoodlistColumnQuantity, kFoodlistColumnMeasure};
+    return ids;
 }
 
 } // namespace
@@ -274,6 +285,7 @@ CRecipeFoodlistReportSection::CRecipeFoodlistReportSection(CDocumentReportHandle
 
 void CRecipeFoodlistReportSection::UpdateColumns()
 {
+    m_items->SetDisplayColumns(DisplayColumns());
     m_items->SetFood(Recipe());
     m_items->SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
     if (CReportControl* control = GetReportControl())
@@ -349,8 +361,9 @@ void CRecipeItemsReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObjec
     m_handler->GetRecipeDocumentHandler().SetDocument(GetDocument());
     m_items->SetFood(m_handler->GetRecipeDocumentHandler().GetRecipe());
     m_items->SetNutrientKeys(CRecipeItemsReportHandler::NutrientKeys());
-    // Every update builds the columns too: the nutrients to view may have
-    // changed with the document.
+    m_items->SetDisplayColumns(DisplayColumns());
+    // Every update builds the columns too: the nutrients to view and the
+    // item columns may have changed since.
     CReportControl* control = GetReportControl();
     if (control->GetRows()->GetCount() == 0) {
         // First fill: the sub-recipes open.

@@ -11,12 +11,14 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/RecordingDC.h"
+#include "reports/framework/ColumnProperties.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportSection.h"
 #include "reports/framework/ReportSectionList.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
+#include "settings/DisplayColsInfo.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -311,6 +314,38 @@ TEST_P(RecipeWindowItems, TheSubRecipesDisplayModeDecidesItsRowsInTheWindowAndIn
         }
     }
     topping->SetDisplayMode(0);
+}
+
+// The window shows the item columns the user chose in Display Columns, in
+// their order, before the nutrient columns.
+TEST_P(RecipeWindowItems, TheItemColumnsAreTheOnesTheUserChose)
+{
+    const auto captions = [this] {
+        std::vector<std::string> shown;
+        CXTPReportColumns* columns = Control()->GetColumns();
+        for (int i = 0; i < columns->GetCount(); ++i)
+            shown.push_back(columns->GetAt(i)->GetCaption().toStdString());
+        return shown;
+    };
+    CPrimaryDisplayColsInfo& chosen = prefs->preferences.PrimaryDisplayColsInfo;
+    const CPrimaryDisplayColsInfo before = chosen;
+    // Name, % weight and comments, in that order; the other 19 columns,
+    // quantity and measure among them, off.
+    ASSERT_TRUE(chosen.FromString("0,6,9,1,2,3,4,5,7,8,10,11,12,13,14,15,16,17,18,19,20,21: "
+                                  "T, F, F, F, F, F, T, F, F, T, F, F, F, F, F, F, F, F, F, F, F, F;"));
+    view->OnUpdate(nullptr, 0, nullptr);
+    std::vector<std::string> shown = captions();
+    ASSERT_GE(shown.size(), 3u);
+    const auto caption = [&chosen](int id) { return GetEntryCaption(chosen.GetColumnStringId(id)); };
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
+              (std::vector<std::string>{caption(0), caption(6), caption(9)}));
+    for (const int hidden : {1, 2})
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), caption(hidden)), 0) << caption(hidden);
+    // The rows keep their names in the first column.
+    EXPECT_EQ(Rows().front(), kApples);
+
+    chosen = before;
+    view->OnUpdate(nullptr, 0, nullptr);
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeWindowItems);
