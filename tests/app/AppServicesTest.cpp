@@ -3,8 +3,8 @@
 // passed to the views, the printer labels are measured for, and the volume's
 // number.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/ItemDocuments.h"
@@ -90,7 +90,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         app_ = std::make_unique<CServicesApp>();

@@ -4,10 +4,10 @@
 // recent-file list and the save question on close, against a started
 // application on a fixture database on both backends.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/ShellTestSupport.h"
 #include "tests/support/ScopedProcedure.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/AdditionalReportsInstallation.h"
@@ -184,7 +184,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         // Any database target makes the start connect; the test's connection is used.
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
@@ -235,7 +235,7 @@ protected:
     // The recipes of the text fixture, stored; the key of one by name.
     long StoreFixtureRecipes(const std::wstring& name)
     {
-        EXPECT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+        EXPECT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
                                    kImportReplace, true, nullptr));
         env_->messages.clear();
         return QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = '" +
@@ -724,7 +724,8 @@ TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
 
     // A label whose recipes the database lacks: one message per item, the
     // label opens titled by its bare name.
-    QFile golden(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/golden/label-two-items-blend.xml");
+    QFile golden(QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/exchange/golden/label-two-items-blend.xml")));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     // The stored element ends with the closing tag of its file.
     const std::string element = golden.readAll().trimmed().toStdString();
@@ -1027,7 +1028,7 @@ KORVANA_ON_BOTH_BACKENDS(RecipeWindowEditMenu);
 std::map<std::string, std::vector<std::string>> SnapshotTables(const _ConnectionPtr& connection)
 {
     std::map<std::string, std::vector<std::string>> tables;
-    QFile schema(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
+    QFile schema(QString::fromStdString(korvana::test::SourcePath("/database/schema.sql")));
     EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(schema.readAll());
     static const QRegularExpression table(QStringLiteral("CREATE TABLE (\\w+)"));

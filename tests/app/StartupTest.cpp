@@ -2,7 +2,7 @@
 // rules answer and the person calculator has its daily values. Everything
 // the steps install program-wide is put back after each test.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/Startup.h"
@@ -62,7 +62,7 @@ protected:
             [this](const CErrorMessage& m) { shownErrors_.push_back(m); });
 
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
     }
     void TearDown() override
     {

@@ -2,7 +2,6 @@
 // of one database into a file, that file imported into another under each
 // way of answering, and the misuses refused with exit code 2.
 
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -20,6 +19,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/refdata/RefdataFixture.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ struct ToolRun
 ToolRun RunTool(const QStringList& arguments, const std::string& input = std::string())
 {
     QProcess tool;
-    tool.start(QStringLiteral(KORVANA_DB_TOOL), arguments);
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()), arguments);
     EXPECT_TRUE(tool.waitForStarted(30000));
     tool.write(input.data(), static_cast<qint64>(input.size()));
     tool.closeWriteChannel();
@@ -70,7 +70,7 @@ protected:
         target_ = std::make_unique<TestDatabase>(GetParam());
         source = Connect();
         for (const _ConnectionPtr& connection : {source, target_->Connect()})
-            korvana::db::BuildDatabase(connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+            korvana::db::BuildDatabase(connection, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(source);
         previousMaker_ = InstallLabelOptionMaker();

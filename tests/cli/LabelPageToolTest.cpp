@@ -4,12 +4,12 @@
 // nothing overlapping, nothing outside its frame or the page, and every line
 // of each of the label's languages on the page.
 
-#include "KorvanaTestPaths.h"
 #include "foundation/types/IngredientStatementInfo.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "tests/cli/RenderToolSupport.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -41,7 +41,7 @@ std::vector<PageKind> FixtureKinds()
 {
     std::vector<PageKind> kinds;
     std::set<std::tuple<int, int, int, int, std::vector<int>>> seen;
-    const QDir root(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels"));
+    const QDir root(QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels")));
     for (const QString& folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QDir dir(root.filePath(folder));
         for (const QString& name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {

@@ -4,7 +4,6 @@
 // database on both backends against the label model in this process, and
 // bad input refused with the field named.
 
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -19,6 +18,7 @@
 #include "refdata/lookups/StartupTables.h"
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -731,7 +731,8 @@ TEST(USPanelRender, EachPanelKindPrintsItsTexts)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString fixture =
-            QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/us-panels/%1.json").arg(c.fixture);
+            QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels/us-panels/%1.json"))
+                .arg(c.fixture);
         const ToolRun run = RunTool({"render", fixture, "--text"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<std::string> lines = Lines(run.out);

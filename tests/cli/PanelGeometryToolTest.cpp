@@ -5,10 +5,10 @@
 // field named instead of being drawn; bilingual texts print without double
 // blanks and untranslated headings once.
 
-#include "KorvanaTestPaths.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
 #include "tests/cli/RenderToolSupport.h"
+#include "tests/support/SourceTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,7 @@ namespace {
 
 TEST(PanelGeometry, EveryPanelKindOfTheFixturesKeepsItsGeometry)
 {
-    const QDir labels(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels"));
+    const QDir labels(QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels")));
     QStringList fixtures;
     for (const QString& folder : labels.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QString& file : QDir(labels.filePath(folder)).entryList({"*.json"}, QDir::Files))
@@ -48,8 +48,8 @@ TEST(PanelGeometry, ASupplementPanelOfTheUsersWidthSpreadsItsColumns)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile source(
-        QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/supplement-panels/supplement.json"));
+    QFile source(QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/labels/supplement-panels/supplement.json")));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray fixture = source.readAll();
     const auto sized = [&](const QString& name, const QByteArray& options) {
@@ -233,7 +233,8 @@ TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
 // the point.
 TEST(BilingualPanelTexts, FrenchAmountsHaveADecimalComma)
 {
-    const QString folder = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/labels/canada-panels/");
+    const QString folder =
+        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels/canada-panels/"));
     const struct
     {
         const char* fixture;

@@ -1,10 +1,10 @@
 // Creating a database: a new file or server database, built completely or
 // not at all, and never over an existing one.
 
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "platform/ado/SqlDialect.h"
 #include "tests/database/DatabaseTestSupport.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -245,17 +245,17 @@ TEST(KorvanaDbTool, CreatesADatabaseAndRefusesToOverwriteIt)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("tool.db"));
     QProcess tool;
-    tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create"), file});
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()), {QStringLiteral("create"), file});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(file));
 
-    tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create"), file});
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()), {QStringLiteral("create"), file});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 1);
     EXPECT_TRUE(tool.readAllStandardError().contains("already exists"));
 
-    tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create")});
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()), {QStringLiteral("create")});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 2); // usage
 }
@@ -265,7 +265,7 @@ TEST(KorvanaDbTool, TakesAPathWithSeparatorsAsAPath)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a;b=c.db"));
     QProcess tool;
-    tool.start(QStringLiteral(KORVANA_DB_TOOL), {QStringLiteral("create"), file});
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()), {QStringLiteral("create"), file});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_TRUE(QFileInfo::exists(file));
@@ -288,7 +288,7 @@ TEST(KorvanaDbTool, AnInterruptedBuildLeavesNoFiles)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVANA_DATABASE_DIR"), QString::fromStdString(data.Path().string()));
         tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral(KORVANA_DB_TOOL),
+        tool.start(QString::fromStdString(korvana::test::DbToolPath()),
                    {QStringLiteral("create"), QString::fromStdString((folder / "x.db").string())});
         ASSERT_TRUE(tool.waitForStarted());
         bool building = false;
@@ -316,7 +316,7 @@ TEST(KorvanaDbTool, FindsItsDataWhereItIsInstalled)
     fs::create_directories(prefix / "bin");
     const fs::path data = prefix / "share" / "korvana" / "database";
     fs::create_directories(data);
-    fs::copy(KORVANA_DB_TOOL, prefix / "bin" / "korvana-db");
+    fs::copy(korvana::test::DbToolPath(), prefix / "bin" / "korvana-db");
     for (const char* part : {"schema.sql", "refdata", "usda-sr28"})
         fs::copy(DataDirectory() / part, data / part, fs::copy_options::recursive);
 

@@ -3,13 +3,13 @@
 // the korvana-db runs the tests start) takes a moment rather than the time of
 // the full food data. KORVANA_DATABASE_DIR, when already set, is kept.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include <cstdlib>
 
 namespace {
 
 const bool kFixtureDirectorySet = [] {
-    ::setenv("KORVANA_DATABASE_DIR", KORVANA_SOURCE_DIR "/tests/fixtures/database", 0);
+    ::setenv("KORVANA_DATABASE_DIR", korvana::test::SourcePath("/tests/fixtures/database").c_str(), 0);
     return true;
 }();
 

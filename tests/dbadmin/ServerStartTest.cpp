@@ -2,8 +2,8 @@
 // first connection fails, the configured start command brings the cluster
 // up, the program waits until it answers and connects on its second try.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/KorvanaApp.h"
 #include "database/DatabaseBuilder.h"
@@ -79,7 +79,7 @@ private:
     {
         QProcess process;
         process.setProcessEnvironment(environment_);
-        process.start(QStringLiteral(KORVANA_SOURCE_DIR "/tools/pg-test-server"), {action});
+        process.start(QString::fromStdString(korvana::test::SourcePath("/tools/pg-test-server")), {action});
         process.waitForFinished(120000);
         return QString::fromUtf8(process.readAllStandardOutput());
     }

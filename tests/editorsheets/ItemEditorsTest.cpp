@@ -4,8 +4,8 @@
 // item's sheet opens on the page of its kind that was forward last. Items
 // without a sheet (labels) keep asking for their name.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/GroupTreeCtrls.h"
@@ -53,7 +53,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         conn_->ExecuteScript(LR"(
             INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100001, 'Cooking');
             INSERT INTO HACCP (HACCPtxtID, Name) VALUES (2100002, 'Cook to 75 C');
@@ -234,7 +234,7 @@ TEST_P(ItemEditors, IngredientsOpenTheirSheetAndLabelsKeepAskingForTheName)
 
 TEST_P(ItemEditors, PreviewShowsAStoredItemInItsSheetReadOnly)
 {
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
                                kImportReplace, true, nullptr));
     env_->messages.clear();
     const long recipe =

@@ -4,7 +4,7 @@
 // cancels.
 
 #include "exchange/ImportText.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -106,7 +106,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         std::string error;
@@ -229,7 +229,7 @@ TEST_P(ImportText, RecipesAreBuiltFromTheirLinesAndWeighAsRead)
 {
     importer_ = std::make_unique<CImportTextRecipe>(conn_, nullptr);
     CImportTextRecipe& import = *importer_;
-    ASSERT_TRUE(import.ImportFromFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt",
+    ASSERT_TRUE(import.ImportFromFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
                                       kImportReplace, true));
     EXPECT_EQ(import.m_processedCount, 2) << Log();
     EXPECT_EQ(import.m_importedCount, 2) << Log();
@@ -654,9 +654,9 @@ TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
 TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
 {
     QProcess tool;
-    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()),
                {QStringLiteral("import"),
-                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt")),
                 QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
                 QStringLiteral("leave"), QStringLiteral("--headings")});
     ASSERT_TRUE(tool.waitForFinished(120000));
@@ -671,9 +671,9 @@ TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
 
     // Without the headings choice the headings line is a recipe line that
     // fails; under "leave" the stored recipes stay.
-    tool.start(QStringLiteral(KORVANA_DB_TOOL),
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()),
                {QStringLiteral("import"),
-                QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt"),
+                QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt")),
                 QString::fromStdWString(Database().ConnectionString()), QStringLiteral("--policy"),
                 QStringLiteral("leave")});
     ASSERT_TRUE(tool.waitForFinished(120000));
@@ -684,13 +684,14 @@ TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
     EXPECT_EQ(RecipeCount(), 2);
 
     // Item types belong to exchange files, --headings to text files.
-    const QString recipes = QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt");
+    const QString recipes =
+        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"));
     const QString database = QString::fromStdWString(Database().ConnectionString());
     for (const QStringList& misuse :
          {QStringList{"import", recipes, database, "--policy", "leave", "recipes"},
           QStringList{"import", folder_.filePath("items.qvx"), database, "--policy", "leave",
                       "--headings"}}) {
-        tool.start(QStringLiteral(KORVANA_DB_TOOL), misuse);
+        tool.start(QString::fromStdString(korvana::test::DbToolPath()), misuse);
         ASSERT_TRUE(tool.waitForFinished(120000));
         EXPECT_EQ(tool.exitCode(), 2) << misuse.join(' ').toStdString();
     }

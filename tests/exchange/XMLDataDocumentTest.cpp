@@ -1,5 +1,5 @@
 #include "exchange/XMLDataDocument.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "foundation/services/ApplicationServices.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures = KORVANA_SOURCE_DIR "/tests/fixtures/exchange";
+const std::filesystem::path kFixtures = korvana::test::SourcePath("/tests/fixtures/exchange");
 
 std::string ReadBytes(const std::filesystem::path& path)
 {

@@ -2,10 +2,10 @@
 // of the replace question, update records, access, maker's items, user codes
 // and what a failure in the middle of an element leaves behind.
 
-#include "KorvanaTestPaths.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/XMLGroupPaths.h"
 #include "exchange/XMLImportExport.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -93,7 +93,7 @@ protected:
         for (int i = 0; i < vdk::GetNutrientInfoCount(); ++i)
             nutrients_.push_back(vdk::GetNutrientInfoAt(i));
         conn = Connect();
-        korvana::db::BuildDatabase(conn, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         measures_.Install(conn);
@@ -593,7 +593,7 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
 
     korvana::test::TestDatabase empty(GetParam());
     _ConnectionPtr target = empty.Connect();
-    korvana::db::BuildDatabase(target, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    korvana::db::BuildDatabase(target, {}, korvana::test::SourcePath("/tests/fixtures/database"));
     CNutrientInfo lutein = Nutrient(2000001, "Lutein");
     lutein.SetIsUserCreated(true);
     ASSERT_EQ(lutein.SaveToDB(target, error), 0) << error;

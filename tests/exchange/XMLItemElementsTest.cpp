@@ -3,11 +3,11 @@
 // content. Run with KORVANA_UPDATE_GOLDEN=1 to rewrite the golden files after
 // a deliberate change of the format.
 
-#include "KorvanaTestPaths.h"
 #include "exchange/XMLAdvancedLabel.h"
 #include "exchange/XMLImportExport.h"
 #include "exchange/XMLIngredient.h"
 #include "exchange/XMLRecipe.h"
+#include "tests/support/SourceTree.h"
 
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -43,7 +43,7 @@ using refdata_test::RefdataTest;
 
 namespace {
 
-const std::filesystem::path kGolden = KORVANA_SOURCE_DIR "/tests/fixtures/exchange/golden";
+const std::filesystem::path kGolden = korvana::test::SourcePath("/tests/fixtures/exchange/golden");
 
 constexpr int kEnergy = 0;
 constexpr int kFat = 17;

@@ -2,10 +2,10 @@
 // exported with the user ingredients it uses, imported into a database that
 // has none of them, saved and loaded there, it analyses to the same values.
 
-#include "KorvanaTestPaths.h"
 #include "exchange/XMLImportExport.h"
 #include "exchange/XMLIngredient.h"
 #include "exchange/XMLRecipe.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -57,7 +57,8 @@ protected:
         target_ = std::make_unique<TestDatabase>(GetParam());
         for (const _ConnectionPtr* connection : {&source, &destination}) {
             *const_cast<_ConnectionPtr*>(connection) = connection == &source ? Connect() : target_->Connect();
-            korvana::db::BuildDatabase(*connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+            korvana::db::BuildDatabase(*connection, {},
+                                       korvana::test::SourcePath("/tests/fixtures/database"));
         }
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(source);

@@ -2,7 +2,6 @@
 // claim levels and offered wordings, the texts, and storage on both backends.
 
 #include "foodmodel/claims/NutrientContentClaims.h"
-#include "KorvanaTestPaths.h"
 #include "database/ReferenceData.h"
 #include "database/SchemaCatalogue.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -11,6 +10,7 @@
 #include "refdata/lookups/ClaimLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "tests/foodmodel/FoodModelFixture.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -284,7 +284,7 @@ protected:
         SchemaTest::SetUp();
         if (IsSkipped())
             return;
-        const std::filesystem::path data = KORVANA_SOURCE_DIR "/database";
+        const std::filesystem::path data = korvana::test::SourcePath("/database");
         const auto schema =
             korvana::db::SchemaCatalogue::FromScript(korvana::db::ReadTextFile(data / "schema.sql"));
         for (const char* table :

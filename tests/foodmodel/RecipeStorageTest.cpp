@@ -1,7 +1,6 @@
 // Loading and saving recipes, their items and HACCP selections on a database
 // built from the fixture's data, on both backends.
 
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Ingredient.h"
@@ -15,6 +14,7 @@
 #include "refdata/records/HACCPInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/foodmodel/StoredRowText.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         CLabelOption::Maker maker;

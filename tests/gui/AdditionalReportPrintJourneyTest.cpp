@@ -10,7 +10,7 @@
 // whose Export All is the program's, and whose Print writes a PDF.
 
 #include "GuiShots.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "tests/app/AppEnvironment.h"
 
@@ -279,7 +279,7 @@ TEST_F(AdditionalReportProgramJourney, ProfileQuestionExportAndPrintFromTheTaskP
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     connection = app.OpenDatabaseConnection(0);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     env.messages.clear();
     const long key = QueryLong(

@@ -4,10 +4,10 @@
 // window of its own with its option pane above it, one row per nutrient to
 // view, and turning Show Value off takes the value column away at once.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -84,7 +84,7 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->resize(1400, 1000);
     connection = app.OpenDatabaseConnection(0);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     env.messages.clear();
     const long key =

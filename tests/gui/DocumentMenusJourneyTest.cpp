@@ -7,10 +7,10 @@
 // brings its own menu with printing in File; Ctrl+Shift+L starts a new
 // label with no window open.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/AdditionalReportsInstallation.h"
 #include "app/DocumentMenus.h"
@@ -138,8 +138,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame_->isActiveWindow(); }, 5000));
         connection_ = app_->OpenDatabaseConnection(0);
         ASSERT_NE(connection_, nullptr);
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection_,
-                                   kImportReplace, true, nullptr));
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection_, kImportReplace, true, nullptr));
     }
 
     void TearDown() override

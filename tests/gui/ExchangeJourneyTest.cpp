@@ -5,9 +5,9 @@
 // says what the first said. A file cut short is refused with a message and
 // leaves the database as it was. Every window of the way is pictured.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
@@ -322,7 +322,7 @@ TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
     // A second database, holding an older ingredient of the same name.
     const std::string secondPath = env.Path("second.db");
     ASSERT_TRUE(korvana::db::CreateDatabase(secondPath, ado::Provider::SQLite, {}, error,
-                                            KORVANA_SOURCE_DIR "/tests/fixtures/database"))
+                                            korvana::test::SourcePath("/tests/fixtures/database")))
         << error;
     first.reset();
     daxLayer::SetConnectionString(0, L"Provider=SQLite;Data Source=" + win::Utf8ToWide(secondPath));

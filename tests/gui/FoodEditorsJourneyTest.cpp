@@ -8,7 +8,7 @@
 // too. Every page and dialog is grabbed as the X server shows it.
 
 #include "GuiShots.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "editors/CostPages.h"
 #include "editors/FoodPageServices.h"
@@ -51,8 +51,8 @@ std::map<std::pair<QString, QString>, double> ReadNutrientData()
 {
     QProcess xz;
     xz.start(QStringLiteral("xz"),
-             {QStringLiteral("-dc"),
-              QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/database/usda-sr28/NUT_DATA.txt.xz")});
+             {QStringLiteral("-dc"), QString::fromStdString(korvana::test::SourcePath(
+                                         "/tests/fixtures/database/usda-sr28/NUT_DATA.txt.xz"))});
     EXPECT_TRUE(xz.waitForFinished(30000));
     std::map<std::pair<QString, QString>, double> values;
     for (const QByteArray& line : xz.readAllStandardOutput().split('\n')) {
@@ -70,7 +70,8 @@ std::map<std::pair<QString, QString>, double> ReadNutrientData()
 // The grams of a household measure of a food in WEIGHT.txt.
 double ReadWeight(const QString& food, const QString& measure)
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/database/usda-sr28/WEIGHT.txt"));
+    QFile file(
+        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database/usda-sr28/WEIGHT.txt")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('^');

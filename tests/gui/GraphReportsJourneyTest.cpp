@@ -4,10 +4,10 @@
 // nutrient in its list, opens MyPlate from the task panel, and prints the
 // bar graph to a PDF file whose page shows the graph's rows and bars.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -84,7 +84,7 @@ TEST_F(GraphReportsJourney, SingleNutrientAndMyPlateOpenAndTheBarGraphPrintsToPd
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->resize(1400, 1000);
     connection = app.OpenDatabaseConnection(0);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     env.messages.clear();
     const long key =

@@ -6,10 +6,10 @@
 // recipe's name. Last a person's recommendations open in the multi-column
 // report's window.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -173,7 +173,7 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     SetLastActivePage(1, 0);
 
     // A recipe, its card opened by the report command and printed to PDF.
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,

@@ -7,10 +7,10 @@
 // half tablespoon first. The mouse is the X server's own (XTest), so the drag
 // runs as a user's drag does.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -152,7 +152,7 @@ TEST(ItemClipboardJourney, AnItemDraggedAndAnotherCopiedBetweenRecipeWindowsAreS
     frame->resize(1500, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const auto keyOf = [&](const std::wstring& name) {
         return QueryKey(connection,

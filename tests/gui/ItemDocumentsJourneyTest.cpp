@@ -4,10 +4,10 @@
 // windows titled and listed in the Window menu, and closes them: only the
 // changed one asks to be saved.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -88,8 +88,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         connection = app.OpenDatabaseConnection(0);
         ASSERT_NE(connection, nullptr);
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
-                                   kImportReplace, true, nullptr));
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection, kImportReplace, true, nullptr));
         env.messages.clear();
         recipe = QueryKey(
             connection,

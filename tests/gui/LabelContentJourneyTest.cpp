@@ -7,10 +7,10 @@
 // claim editor and the source-of-calories dialog are also shown once, to
 // look at and to check that their controls fit.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -107,8 +107,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         connection = app.OpenDatabaseConnection(0);
         ASSERT_NE(connection, nullptr);
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
-                                   kImportReplace, true, nullptr));
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection, kImportReplace, true, nullptr));
         env.messages.clear();
         recipeKey = QueryKey(
             connection,
@@ -251,7 +251,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
     env.messages.clear();
     korvana::test::TestDatabase second(korvana::test::Backend::SQLite);
     _ConnectionPtr other = second.Connect();
-    korvana::db::BuildDatabase(other, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    korvana::db::BuildDatabase(other, {}, korvana::test::SourcePath("/tests/fixtures/database"));
     ASSERT_TRUE(ImportXMLFile(path.toStdString(), other, kImportReplace, CXMLImportTypes(), nullptr));
     const long ingredientKey = QueryKey(
         other,

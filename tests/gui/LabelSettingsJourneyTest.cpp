@@ -5,10 +5,10 @@
 // panel. A second change that is cancelled leaves the stored options as they
 // were.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -122,7 +122,7 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,

@@ -5,10 +5,10 @@
 // panel's texts and the statements; the moved place is stored with the
 // recipe's label layout.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -84,7 +84,7 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,
@@ -226,7 +226,7 @@ TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,

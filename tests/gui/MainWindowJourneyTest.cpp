@@ -3,8 +3,8 @@
 // task panel; a second start brings the first forward and ends; closing
 // stores the window's placement and the next start restores it.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -125,7 +125,7 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         frame->showMinimized();
         QTest::qWait(200);
         QProcess second;
-        second.start(QStringLiteral(KORVANA_EXE), {});
+        second.start(QString::fromStdString(korvana::test::ProgramPath()), {});
         ASSERT_TRUE(second.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);

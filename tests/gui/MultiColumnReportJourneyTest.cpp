@@ -5,10 +5,10 @@
 // effect at once and are kept in the user's settings; Print to PDF prints
 // the groups whole.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -53,7 +53,7 @@ TEST(MultiColumnReportJourney, TheReportOfARecipeOpensFromTheTaskPanelAndFollows
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipeKey =
         QueryKey(connection,

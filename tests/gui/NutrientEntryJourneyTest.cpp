@@ -5,7 +5,6 @@
 // label tool's rows. The editor sheets are stood in for by a plain sheet.
 
 #include "GuiShots.h"
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "editors/NutrientsPage.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -20,6 +19,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "settings/Preferences.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -47,7 +47,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         db_ = std::make_unique<korvana::test::TestDatabase>(korvana::test::Backend::SQLite);
         conn_ = db_->Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         previousMaker_ = InstallLabelOptionMaker();
@@ -132,7 +132,7 @@ protected:
         const QString connection = QString::fromStdWString(db_->ConnectionString());
         const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
         QProcess tool;
-        tool.start(QStringLiteral(KORVANA_LABEL_TOOL),
+        tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
                    {QStringLiteral("render"), QStringLiteral("--database"),
                     connection.mid(start, connection.indexOf(u';', start) - start),
                     QStringLiteral("--recipe"), QString::number(recipeKey), QStringLiteral("--rows")});

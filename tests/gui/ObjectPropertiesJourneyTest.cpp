@@ -6,10 +6,10 @@
 // preferences' object properties and the label groups page are looked at
 // too.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -84,7 +84,7 @@ TEST(ObjectPropertiesJourney, PanelFontSizeAppliedToStoredLabelsShowsWhenOneIsOp
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,

@@ -6,9 +6,9 @@
 // A second visit that is cancelled changes nothing, and the sheet reopens on
 // the page that was active at the last OK.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
@@ -121,7 +121,7 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     _RecordsetPtr rs = connection->Execute(
         L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'", nullptr,

@@ -8,10 +8,10 @@
 // what the panel's Configure stores is what the program keeps (a program that
 // kept the settings from before the sheet crashed here or lost the choice).
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/AdditionalReportsInstallation.h"
 #include "app/ItemDocuments.h"
@@ -74,8 +74,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
         connection = app.OpenDatabaseConnection(0);
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
-                                   kImportReplace, true, nullptr));
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection, kImportReplace, true, nullptr));
         env.messages.clear();
     }
 

@@ -8,10 +8,10 @@
 // recipe's window shows its form above the items with the recipe's lines,
 // its notes and the function-key legend below.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -54,8 +54,8 @@ double UsdaValue(const QString& food, const QString& number)
 {
     QProcess xz;
     xz.start(QStringLiteral("xz"),
-             {QStringLiteral("-dc"),
-              QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/database/usda-sr28/NUT_DATA.txt.xz")});
+             {QStringLiteral("-dc"), QString::fromStdString(korvana::test::SourcePath(
+                                         "/tests/fixtures/database/usda-sr28/NUT_DATA.txt.xz"))});
     EXPECT_TRUE(xz.waitForFinished(30000));
     const QByteArray prefix = "~" + food.toLatin1() + "~^~" + number.toLatin1() + "~^";
     for (const QByteArray& line : xz.readAllStandardOutput().split('\n')) {
@@ -68,7 +68,8 @@ double UsdaValue(const QString& food, const QString& number)
 // The grams of one of a food's household measures in the USDA files.
 double UsdaWeight(const QString& food, const QString& measure)
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/fixtures/database/usda-sr28/WEIGHT.txt"));
+    QFile file(
+        QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database/usda-sr28/WEIGHT.txt")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split('^');
@@ -100,7 +101,7 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipeKey =
         QueryKey(connection,

@@ -6,10 +6,10 @@
 // nutrient amounts as the window shows them, and page numbers 1 to N.
 // Closing the window keeps its column layout.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -59,7 +59,7 @@ TEST(RecipeDocumentReportJourney, TheFirstThreeSectionsOfARecipeArePrintedToPdf)
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,
@@ -207,7 +207,7 @@ TEST(RecipeDocumentReportJourney, AnItemClickedInTheRecipeWindowIsDeletedWithThe
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipe =
         QueryKey(connection,

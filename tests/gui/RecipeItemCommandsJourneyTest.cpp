@@ -7,10 +7,10 @@
 // takes; F2 previews the apples; the recipe is saved and its stored rows
 // read back.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -141,7 +141,7 @@ TEST(RecipeItemCommandsJourney, ModifyCancelSubstituteAndPreviewInTheRecipeWindo
     frame->resize(1400, 950);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const auto keyOf = [&](int type, const std::wstring& name) {
         return QueryKey(connection, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = " +

@@ -7,10 +7,10 @@
 // the report's pages; the application's printer is left as it was. Then
 // Export Report to Clipboard puts the window's rows on the clipboard.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
@@ -65,7 +65,7 @@ TEST(ReportPrintOptionsJourney, PropertiesProfileQuestionPrintToFileAndExportToC
     frame->resize(1400, 1000);
     _ConnectionPtr connection = app.OpenDatabaseConnection(0);
     ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     const long recipeKey =
         QueryKey(connection,

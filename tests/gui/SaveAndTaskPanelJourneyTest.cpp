@@ -7,9 +7,9 @@
 // one report under "More..." and moves another to the top; Information and
 // Help are looked at too.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
@@ -143,7 +143,7 @@ TEST_F(SaveAndTaskPanelJourney, SaveWithAnAuditEntryReopenAndOpenAReportFromTheT
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     connection = app.OpenDatabaseConnection(0);
-    ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", connection,
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
     env.messages.clear();
     const long key = QueryLong(

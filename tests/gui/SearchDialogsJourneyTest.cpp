@@ -6,7 +6,7 @@
 // once more for a look at its picture.
 
 #include "GuiShots.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "tests/support/TestDatabase.h"
 
@@ -97,7 +97,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         db_ = std::make_unique<TestDatabase>(Backend::SQLite);
         conn_ = db_->Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/searchui");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/searchui"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         std::string error;

@@ -5,9 +5,9 @@
 // program keeps a recipe in. Nutrients to View > Modify... takes the nutrient
 // file chosen in its dialog. The dialogs' pictures are saved.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/FileDialog.h"
@@ -84,7 +84,7 @@ protected:
             return;
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         app_ = std::make_unique<CJourneyApp>();
@@ -95,7 +95,7 @@ protected:
         ASSERT_NE(frame_, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
         // The user's two recipes.
-        ASSERT_TRUE(ImportTextFile(KORVANA_SOURCE_DIR "/tests/fixtures/exchange/recipes.txt", conn_,
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
                                    kImportReplace, true, nullptr));
         env_->messages.clear();
     }
@@ -397,7 +397,7 @@ TEST_P(ConnectionFileJourney, AMissingConnectionFileIsChosenAtStart)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     _ConnectionPtr connection = Connect();
-    korvana::db::BuildDatabase(connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    korvana::db::BuildDatabase(connection, {}, korvana::test::SourcePath("/tests/fixtures/database"));
     CAppEnvironment env;
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
     const std::string file = env.Path("chosen.udl");

@@ -6,7 +6,7 @@
 // also shown once, to look at and to check that its controls fit.
 
 #include "GuiShots.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -93,7 +93,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         db_ = std::make_unique<korvana::test::TestDatabase>(korvana::test::Backend::SQLite);
         conn_ = db_->Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         conn_->Execute(L"INSERT INTO BaseFoodIngredientStatement (IngStmtKey, LanguageEnum, IngStmtAltName, "
@@ -150,7 +150,7 @@ protected:
         const QString connection = QString::fromStdWString(db_->ConnectionString());
         const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
         QProcess tool;
-        tool.start(QStringLiteral(KORVANA_LABEL_TOOL),
+        tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
                    {QStringLiteral("render"), path, QStringLiteral("--database"),
                     connection.mid(start, connection.indexOf(u';', start) - start),
                     QStringLiteral("--statements")});

@@ -14,10 +14,10 @@
 // of a dairy blend, stores it under a name, types the target fat and creates
 // the blend, which opens as a new ingredient document that File > Save stores.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -106,7 +106,7 @@ QAction* FindAction(QMenu* menu, const QString& text)
 std::string RenderText(const QStringList& arguments)
 {
     QProcess tool;
-    tool.start(QStringLiteral(KORVANA_LABEL_TOOL),
+    tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
                QStringList{QStringLiteral("render")} + arguments + QStringList{QStringLiteral("--text")});
     EXPECT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();

@@ -4,7 +4,6 @@
 // clearing, "Set as Default" and the working copy.
 
 #include "labeldialogs/AllergenDialog.h"
-#include "KorvanaTestPaths.h"
 #include "app/AllergenTreeCtrls.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/Recipe.h"
@@ -14,6 +13,7 @@
 #include "tests/foodmodel/FoodModelFixture.h"
 #include "tests/foodmodel/FoodlistFixture.h"
 #include "tests/labeldialogs/DialogDriving.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         preferences_.ShowFrench = 0;
         preferences_.ShowSpanish = 0;

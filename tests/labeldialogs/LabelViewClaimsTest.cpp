@@ -2,8 +2,8 @@
 // in the running program: the entry is enabled, and choosing it opens the
 // claims dialog of the recipe the view shows, whose answer the recipe keeps.
 
-#include "KorvanaTestPaths.h"
 #include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/ItemDocuments.h"
@@ -65,7 +65,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         app_ = std::make_unique<CTestApp>();

@@ -2,8 +2,8 @@
 // as a user does, on both backends.
 
 #include "DialogDriving.h"
-#include "KorvanaTestPaths.h"
 #include "LabelContentFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
 #include "exchange/ImportPolicy.h"
@@ -264,7 +264,7 @@ TEST_P(ScaleAndExport, ExportedIngredientImportsWithTheRecipesValuesPer100Grams)
     // A second database of the same foods takes the file.
     korvana::test::TestDatabase second(GetParam());
     _ConnectionPtr other = second.Connect();
-    korvana::db::BuildDatabase(other, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+    korvana::db::BuildDatabase(other, {}, korvana::test::SourcePath("/tests/fixtures/database"));
     ASSERT_TRUE(ImportXMLFile(folder.filePath(QStringLiteral("crumble.qvx")).toStdString(), other,
                               kImportReplace, CXMLImportTypes(), nullptr));
     _RecordsetPtr rs = other->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ? AND Type = 1",

@@ -3,7 +3,6 @@
 // those worked out by hand from the foods' stored values, rounded by the
 // United States rules, on both backends.
 
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -18,6 +17,7 @@
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         std::string error;

@@ -3,12 +3,12 @@
 // the way the program builds its own for the shipped rows.
 
 #include "labelmodel/options/DisplayRuleLoading.h"
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/ReportImages.h"
 #include "labelmodel/options/LabelOptionRules.h"
 #include "labelmodel/options/SelectedOption.h"
 #include "refdata/lookups/StartupTables.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +241,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         std::string error;
         ASSERT_TRUE(vdk::LoadApplicationTexts(conn_, error)) << error;
         ASSERT_TRUE(vdk::LoadDisplayRules(conn_, error)) << error;

@@ -4,7 +4,6 @@
 // the label's own answers of the food and label faces.
 
 #include "labelmodel/label/Label.h"
-#include "KorvanaTestPaths.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/dataaccess/Recordsets.h"
@@ -16,6 +15,7 @@
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/labelmodel/LabelFixture.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +110,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         std::string error;

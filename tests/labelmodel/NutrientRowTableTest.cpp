@@ -2,8 +2,8 @@
 // regulations they follow, and the daily-value sets that read them.
 
 #include "labelmodel/options/NutrientRowTable.h"
-#include "KorvanaTestPaths.h"
 #include "labelmodel/options/LabelDV.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/CsvReader.h"
 
@@ -18,7 +18,8 @@ namespace {
 
 std::vector<korvana::db::CsvRecord> ReadDataFile()
 {
-    std::ifstream file(KORVANA_SOURCE_DIR "/labelmodel/options/NutrientRowTables.csv", std::ios::binary);
+    std::ifstream file(korvana::test::SourcePath("/labelmodel/options/NutrientRowTables.csv"),
+                       std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return korvana::db::ParseCsv(text.str());

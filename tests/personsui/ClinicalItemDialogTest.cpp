@@ -4,7 +4,7 @@
 // "not measured", and Cancel leaves the entry alone.
 
 #include "persons/ui/ClinicalItemDialog.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "persons/PersonTrackingList.h"
@@ -40,7 +40,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         conn_->Execute(L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (?, ?, ?)",
                        {ado::Variant::FromI4(kPersonKey), ado::Variant::FromString(L"Hopper, Grace"),
                         ado::Variant::FromI2(3)});

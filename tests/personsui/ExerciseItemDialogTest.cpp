@@ -4,8 +4,8 @@
 // shown again for modifying.
 
 #include "persons/ui/ExerciseItemDialog.h"
-#include "KorvanaTestPaths.h"
 #include "persons/ui/SelectActivityDialog.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/DatabaseProcedures.h"
@@ -38,7 +38,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {

@@ -5,7 +5,7 @@
 // source-of-calories dialog it opens.
 
 #include "persons/ui/PersonRecommendationsPage.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/text/DisplayText.h"
@@ -53,7 +53,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         std::string error;
         ASSERT_TRUE(vdk::LoadNutrientInfoList(conn_, error, nullptr)) << error;
         ASSERT_TRUE(vdk::LoadNutrientCategoryInfoList(conn_, error, nullptr)) << error;

@@ -3,7 +3,7 @@
 // by Enter and by double click, and the exported list.
 
 #include "persons/ui/SelectActivityDialog.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/DatabaseProcedures.h"
@@ -35,7 +35,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
         mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {

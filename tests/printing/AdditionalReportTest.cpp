@@ -3,7 +3,6 @@
 // shows the rows its preparation writes for a sample recipe; the header
 // picture is measured and stored.
 
-#include "KorvanaTestPaths.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/reportengine/RecordingDevice.h"
@@ -11,6 +10,7 @@
 #include "printing/additional/AdditionalReports.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -316,7 +316,8 @@ TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
 // The file's lines (CR LF or LF), without the line ends.
 std::vector<std::string> GoldenLines(const char* name)
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/printing/golden/") + QString::fromLatin1(name));
+    QFile file(QString::fromStdString(korvana::test::SourcePath("/tests/printing/golden/")) +
+               QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     std::vector<std::string> lines;
     for (const QByteArray& line : file.readAll().split('\n'))

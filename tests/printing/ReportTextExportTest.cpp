@@ -2,10 +2,10 @@
 // the layout the sections promise (CR LF line breaks, tab separators).
 
 #include "printing/export/ReportTextExport.h"
-#include "KorvanaTestPaths.h"
 #include "persons/Person.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include <QFile>
 
@@ -15,7 +15,8 @@ namespace {
 
 std::string Golden(const char* name)
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/printing/golden/") + QString::fromLatin1(name));
+    QFile file(QString::fromStdString(korvana::test::SourcePath("/tests/printing/golden/")) +
+               QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll().toStdString();
 }

@@ -2,7 +2,6 @@
 // groups, HACCP points and audit trails, against texts worked out by hand
 // (CR LF line breaks).
 
-#include "KorvanaTestPaths.h"
 #include "foodmodel/AuditItem.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foundation/persist/DatabaseProcedures.h"
@@ -14,6 +13,7 @@
 #include "refdata/records/HACCPInfo.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
+#include "tests/support/SourceTree.h"
 
 #include <QFile>
 
@@ -32,7 +32,8 @@ StoredFood Butter()
 
 std::string Golden(const char* name)
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/tests/printing/golden/") + QString::fromLatin1(name));
+    QFile file(QString::fromStdString(korvana::test::SourcePath("/tests/printing/golden/")) +
+               QString::fromLatin1(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll().toStdString();
 }

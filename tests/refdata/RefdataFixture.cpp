@@ -1,5 +1,5 @@
 #include "tests/refdata/RefdataFixture.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
@@ -17,7 +17,7 @@ namespace refdata_test {
 
 void LoadReferenceRows(const _ConnectionPtr& connection, const std::vector<std::string>& tables)
 {
-    const std::filesystem::path data = KORVANA_SOURCE_DIR "/database";
+    const std::filesystem::path data = korvana::test::SourcePath("/database");
     const auto schema =
         korvana::db::SchemaCatalogue::FromScript(korvana::db::ReadTextFile(data / "schema.sql"));
     for (const std::string& table : tables)

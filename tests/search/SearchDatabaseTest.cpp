@@ -1,7 +1,7 @@
 // Searches over a small database (five USDA foods and a few user items) on
 // both backends: what each procedure finds, found literally and alike.
 
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "database/DatabaseBuilder.h"
@@ -32,7 +32,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         search::RegisterSearchProcedures();
 

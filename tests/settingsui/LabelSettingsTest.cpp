@@ -2,11 +2,11 @@
 // and category, the order in which the rows reach the label, the sheets with
 // their general and voluntary pages, OK and Cancel against stored options.
 
-#include "KorvanaTestPaths.h"
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"
 #include "settingsui/LabelSettingsSheet.h"
+#include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "editors/ServingInfoPages.h"
@@ -208,7 +208,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         std::string error;
         ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;

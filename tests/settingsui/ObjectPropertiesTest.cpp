@@ -5,12 +5,12 @@
 // object's settings the default, and the label preferences and label
 // groups pages.
 
-#include "KorvanaTestPaths.h"
 #include "settingsui/LabelLayoutApply.h"
 #include "settingsui/LabelPreferencePages.h"
 #include "settingsui/LabelSettingsSheet.h"
 #include "settingsui/ObjectPropertiesPages.h"
 #include "settingsui/ObjectPropertyRows.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/UlvoPropertySheetXTP.h"
 #include "app/ValidationError.h"
@@ -101,7 +101,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
         CPersist::RegisterDatabaseProcedures();
         std::string error;
         ASSERT_TRUE(vdk::LoadMeasureInfoList(conn_, error)) << error;

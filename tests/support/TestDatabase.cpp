@@ -1,5 +1,5 @@
 #include "tests/support/TestDatabase.h"
-#include "KorvanaTestPaths.h"
+#include "tests/support/SourceTree.h"
 
 #include "platform/ado/SecurityProvider.h"
 #include "platform/ado/SqlDialect.h"
@@ -107,7 +107,7 @@ _ConnectionPtr TestDatabase::Connect() const
 
 void TestDatabase::LoadSchema() const
 {
-    QFile file(QStringLiteral(KORVANA_SOURCE_DIR "/database/schema.sql"));
+    QFile file(QString::fromStdString(korvana::test::SourcePath("/database/schema.sql")));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read database/schema.sql");
     _ConnectionPtr c = Connect();
