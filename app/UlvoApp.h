@@ -174,6 +174,12 @@ public:
     {
         m_profileSelector = std::move(selector);
     }
+    // Lets the user choose the document's profile through the installed
+    // selector; false when none is installed or the user cancelled.
+    bool SelectProfile(CBaseFoodDocument& document)
+    {
+        return m_profileSelector && m_profileSelector(document);
+    }
     bool IsFeatureAvailable(int feature) const;
     bool IsAuditTrailEnabled() const;
     void ReportError(const std::string& action, const std::string& message, const std::string& details,

@@ -12,7 +12,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "search/Database.h"
 #include "search/SearchParameters.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 #include <QComboBox>
 #include <QGridLayout>

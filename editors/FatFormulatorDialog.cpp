@@ -18,7 +18,7 @@
 #include "refdata/lookups/FatBlendList.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

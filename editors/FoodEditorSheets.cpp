@@ -24,14 +24,14 @@
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "persons/Person.h"
-#include "persons/ui/PersonClientPage.h"
-#include "persons/ui/PersonInfoPageXTP.h"
-#include "persons/ui/PersonMedicalPage.h"
-#include "persons/ui/PersonRecommendationsPage.h"
-#include "persons/ui/PersonWeightGainLossPage.h"
+#include "personsui/PersonClientPage.h"
+#include "personsui/PersonInfoPageXTP.h"
+#include "personsui/PersonMedicalPage.h"
+#include "personsui/PersonRecommendationsPage.h"
+#include "personsui/PersonWeightGainLossPage.h"
 #include "platform/mfc/Dialog.h"
 #include "resources/resource.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/SelectBaseFoodDialog.h"
 
 #include <QLayout>
 #include <QPushButton>

@@ -18,7 +18,7 @@
 #include "platform/toolkit/PropertyGrid.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientSelectionDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>

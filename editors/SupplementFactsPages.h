@@ -14,7 +14,7 @@
 #include "labelmodel/supplement/SupplementItemKey.h"
 #include "platform/ado/Ado.h"
 #include "refdata/records/NutrientSelection.h"
-#include "search/ui/UlvoOptionsPage.h"
+#include "searchui/UlvoOptionsPage.h"
 
 #include <memory>
 #include <string>

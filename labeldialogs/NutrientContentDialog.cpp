@@ -14,7 +14,7 @@
 #include "refdata/lookups/ClaimLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>

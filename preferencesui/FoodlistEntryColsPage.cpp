@@ -7,7 +7,7 @@
 #include "refdata/records/NutrientSelection.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientSelectionDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>

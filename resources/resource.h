@@ -274,7 +274,7 @@ constexpr int IDS_COLUMN_METS = 58571;
 constexpr int IDS_COLUMN_TOTAL_CALORIES = 58574;
 constexpr int IDS_COLUMN_REE_CALORIES = 58579;
 constexpr int IDS_COLUMN_ACTIVITY_CALORIES = 58580;
-// search/ui: the item-selection dialogs, the refinement dialogs and the
+// searchui: the item-selection dialogs, the refinement dialogs and the
 // nutrient selection dialogs.
 constexpr int IDD_SELECT_BASE_FOOD = 227;
 constexpr int IDC_SELECT_TOTAL = 1220;
@@ -365,7 +365,7 @@ constexpr int IDC_OPTIONS_GRID = 116;
 constexpr int IDD_NEW_ITEM_NAME = 3990;
 constexpr int IDC_NEW_ITEM_NAME = 3991;
 
-// exchange/ui: the import instructions and their export form, the replace
+// exchangeui: the import instructions and their export form, the replace
 // question, the import summary and the replace, merge or add question.
 constexpr int IDD_XML_IMPORT_INSTRUCTIONS = 313;
 constexpr int IDD_XML_IMPORT_SUMMARY = 324;
@@ -402,7 +402,7 @@ constexpr int IDC_REPLACE_DAY = 1111;
 constexpr int IDC_MERGE_DAY = 2019;
 constexpr int IDC_ADD_DAY = 1002;
 
-// persons/ui: the person pages and dialogs.
+// personsui: the person pages and dialogs.
 constexpr int IDD_PERSON_INFO_PAGE = 167;
 constexpr int IDC_PERSON_FIRST_NAME = 1389;
 constexpr int IDC_PERSON_LAST_NAME = 1391;

@@ -14,7 +14,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelItemProperties.h"
 #include "settingsui/LabelOptionPages.h"

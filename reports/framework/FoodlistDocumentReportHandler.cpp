@@ -18,7 +18,7 @@
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 namespace {
 

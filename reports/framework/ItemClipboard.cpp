@@ -1,6 +1,6 @@
 #include "reports/framework/ItemClipboard.h"
 
-#include "exchange/ui/XMLImportDialogs.h"
+#include "exchangeui/XMLImportDialogs.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DateText.h"

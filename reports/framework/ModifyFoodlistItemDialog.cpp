@@ -16,7 +16,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "resources/resource.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/SelectDocumentDlg.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
-#include "persons/ui/DayMealDialogs.h"
+#include "personsui/DayMealDialogs.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/ReportControl.h"

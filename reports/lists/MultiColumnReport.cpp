@@ -3,7 +3,6 @@
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
 #include "app/UlvoApp.h"
-#include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
@@ -305,7 +304,8 @@ bool CRecipeMultiColumnReportHandler::EnsureRecommendationSource(const std::stri
                            mfc::MB_YESNO | mfc::MB_ICONQUESTION) != mfc::IDYES)
         return false;
     CRecipeDoc* document = m_document.GetRecipeDocument();
-    if (document == nullptr || !EditRecipeComparison(*document))
+    CUlvoApp* app = GetUlvoApp();
+    if (document == nullptr || app == nullptr || !app->SelectProfile(*document))
         return false;
     return HasRecommendationSource();
 }

@@ -6,7 +6,7 @@
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "search/NutrientSearchCriterion.h"
-#include "search/ui/SearchListColumnMaker.h"
+#include "searchui/SearchListColumnMaker.h"
 #include "settings/Preferences.h"
 
 #include <memory>

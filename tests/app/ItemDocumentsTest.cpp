@@ -10,7 +10,6 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
-#include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
 #include "app/DocumentMenus.h"
 #include "app/FileDialog.h"
@@ -46,6 +45,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
 #include "printing/additional/AdditionalReportCommands.h"
+#include "program/AdditionalReportsInstallation.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"

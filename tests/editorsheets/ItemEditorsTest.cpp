@@ -22,7 +22,7 @@
 #include "foodmodel/Recipe.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/SelectBaseFoodDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

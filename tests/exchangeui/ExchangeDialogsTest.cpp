@@ -1,8 +1,8 @@
 // The import and export instructions, the replace question, the import
 // summary and the replace, merge or add question, driven as the user does.
 
-#include "exchange/ui/XMLImportDialogs.h"
-#include "exchange/ui/XMLImportInstructionsDlg.h"
+#include "exchangeui/XMLImportDialogs.h"
+#include "exchangeui/XMLImportInstructionsDlg.h"
 
 #include "app/FileDialog.h"
 #include "platform/mfc/MessageBox.h"

@@ -14,7 +14,6 @@
 
 #include "tests/app/AppEnvironment.h"
 
-#include "app/AdditionalReportsInstallation.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -24,7 +23,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
-#include "exchange/ui/ExchangeCommands.h"
+#include "exchangeui/ExchangeCommands.h"
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
 #include "persons/Person.h"
@@ -34,6 +33,7 @@
 #include "platform/mfc/PrintDialog.h"
 #include "platform/toolkit/IconTheme.h"
 #include "printing/additional/AdditionalReports.h"
+#include "program/AdditionalReportsInstallation.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "tests/printing/StoredRecipeFixture.h"

@@ -12,7 +12,6 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
-#include "app/AdditionalReportsInstallation.h"
 #include "app/DocumentMenus.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -25,6 +24,7 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "program/AdditionalReportsInstallation.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/items/IngredientReport.h"
 #include "reports/items/RecipeCardView.h"

@@ -27,7 +27,7 @@
 #include "persons/Person.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/SelectBaseFoodDialog.h"
 #include "settings/Preferences.h"
 
 #include <QLineEdit>

@@ -17,7 +17,7 @@
 #include "database/DatabaseBuilder.h"
 #include "exchange/XMLBaseFood.h"
 #include "exchange/XMLImportExport.h"
-#include "exchange/ui/ExchangeCommands.h"
+#include "exchangeui/ExchangeCommands.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"

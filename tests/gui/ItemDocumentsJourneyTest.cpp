@@ -18,9 +18,9 @@
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
 #include "resources/resource.h"
-#include "search/ui/BaseFoodTree.h"
-#include "search/ui/SearchCommands.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/BaseFoodTree.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/SelectBaseFoodDialog.h"
 
 #include <QLineEdit>
 #include <QMdiArea>

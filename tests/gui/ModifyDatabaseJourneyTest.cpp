@@ -26,7 +26,7 @@
 #include "foundation/types/NutrientFormatOption.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientLoading.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/SelectBaseFoodDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>

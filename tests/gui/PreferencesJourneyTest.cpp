@@ -23,7 +23,7 @@
 #include "preferencesui/PreferencesSheet.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "reports/framework/RecipeItemsReport.h"
-#include "search/ui/NutrientSelectionDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
 #include "settings/KorvanaPreferences.h"
 #include "settingsui/ObjectPropertiesPages.h"
 #include "settingsui/ObjectPropertyRows.h"

@@ -13,7 +13,6 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
-#include "app/AdditionalReportsInstallation.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -27,6 +26,7 @@
 #include "platform/toolkit/TaskPanel.h"
 #include "preferencesui/FoodlistEntryColsPage.h"
 #include "preferencesui/PreferencesSheet.h"
+#include "program/AdditionalReportsInstallation.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/SpreadsheetWindows.h"
 #include "reports/framework/ReportControlView.h"

@@ -11,7 +11,6 @@
 #include "tests/gui/GuiShots.h"
 #include "tests/support/SourceTree.h"
 
-#include "app/AdditionalReportsInstallation.h"
 #include "app/AuditTrailDialogs.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -26,6 +25,7 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "program/AdditionalReportsInstallation.h"
 #include "reports/graphs/GraphReportCommands.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"

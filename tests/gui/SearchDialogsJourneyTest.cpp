@@ -16,13 +16,13 @@
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "search/SearchParameters.h"
-#include "search/ui/MoreSearchDialog.h"
-#include "search/ui/NutrientSearchDialog.h"
-#include "search/ui/NutrientSelectionDialog.h"
-#include "search/ui/NutrientsToViewDialog.h"
-#include "search/ui/SearchUiSettings.h"
-#include "search/ui/SelectDocumentDlg.h"
-#include "search/ui/SelectGroupsDialog.h"
+#include "searchui/MoreSearchDialog.h"
+#include "searchui/NutrientSearchDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
+#include "searchui/NutrientsToViewDialog.h"
+#include "searchui/SearchUiSettings.h"
+#include "searchui/SelectDocumentDlg.h"
+#include "searchui/SelectGroupsDialog.h"
 
 #include <QApplication>
 #include <QIcon>

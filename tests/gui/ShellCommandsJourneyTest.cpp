@@ -22,9 +22,9 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientsToViewDialog.h"
-#include "search/ui/SearchCommands.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/NutrientsToViewDialog.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>

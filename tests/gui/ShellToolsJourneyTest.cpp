@@ -21,7 +21,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "platform/mfc/Frames.h"
 #include "resources/resource.h"
-#include "search/ui/SelectBaseFoodDialog.h"
+#include "searchui/SelectBaseFoodDialog.h"
 #include "settings/Preferences.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // unit setting both ways, numeric boxes refuse letters, cleared boxes are
 // "not measured", and Cancel leaves the entry alone.
 
-#include "persons/ui/ClinicalItemDialog.h"
+#include "personsui/ClinicalItemDialog.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"

@@ -2,7 +2,7 @@
 // name follows the picker, an empty name is refused, and a meal is moved to
 // the day chosen in the list.
 
-#include "persons/ui/DayMealDialogs.h"
+#include "personsui/DayMealDialogs.h"
 
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"

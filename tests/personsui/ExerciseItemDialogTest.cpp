@@ -3,8 +3,8 @@
 // hours and minutes with their 24-hour limit, the day chosen, and an entry
 // shown again for modifying.
 
-#include "persons/ui/ExerciseItemDialog.h"
-#include "persons/ui/SelectActivityDialog.h"
+#include "personsui/ExerciseItemDialog.h"
+#include "personsui/SelectActivityDialog.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"

@@ -1,7 +1,7 @@
 // The "Client" page on its own: address texts held to their lengths with
 // their warnings, and the birth date with its year check.
 
-#include "persons/ui/PersonClientPage.h"
+#include "personsui/PersonClientPage.h"
 
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"

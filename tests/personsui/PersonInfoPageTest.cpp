@@ -3,7 +3,7 @@
 // once and the faults told when the user leaves the page, with the name
 // checked against the items of a real database.
 
-#include "persons/ui/PersonInfoPageXTP.h"
+#include "personsui/PersonInfoPageXTP.h"
 
 #include "foundation/persist/DatabaseProcedures.h"
 #include "persons/Person.h"

@@ -2,8 +2,8 @@
 // the person as they are typed and keep their limit, and the weight plan
 // with its checks in both unit systems.
 
-#include "persons/ui/PersonMedicalPage.h"
-#include "persons/ui/PersonWeightGainLossPage.h"
+#include "personsui/PersonMedicalPage.h"
+#include "personsui/PersonWeightGainLossPage.h"
 
 #include "persons/Person.h"
 #include "settings/Preferences.h"

@@ -4,13 +4,13 @@
 // person, the row colours, the read-only page, deleting all overrides and the
 // source-of-calories dialog it opens.
 
-#include "persons/ui/PersonRecommendationsPage.h"
+#include "personsui/PersonRecommendationsPage.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/text/DisplayText.h"
-#include "labeldialogs/SourceOfCaloriesDialog.h"
 #include "persons/Person.h"
+#include "personsui/SourceOfCaloriesDialog.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/LookupLists.h"

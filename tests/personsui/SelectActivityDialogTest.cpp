@@ -2,7 +2,7 @@
 // lists and counts, the buttons after a search that finds nothing, picking
 // by Enter and by double click, and the exported list.
 
-#include "persons/ui/SelectActivityDialog.h"
+#include "personsui/SelectActivityDialog.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"

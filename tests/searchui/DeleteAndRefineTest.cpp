@@ -10,12 +10,12 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
-#include "search/ui/MoreSearchDialog.h"
-#include "search/ui/NutrientSearchDialog.h"
-#include "search/ui/NutrientSelectionDialog.h"
-#include "search/ui/SearchCommands.h"
-#include "search/ui/SelectDocumentDlg.h"
-#include "search/ui/SelectGroupsDialog.h"
+#include "searchui/MoreSearchDialog.h"
+#include "searchui/NutrientSearchDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/SelectDocumentDlg.h"
+#include "searchui/SelectGroupsDialog.h"
 
 #include <QCheckBox>
 #include <QFile>

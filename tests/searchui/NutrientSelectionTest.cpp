@@ -10,7 +10,7 @@
 
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientSelectionDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
 
 #include <QApplication>
 #include <QListWidget>

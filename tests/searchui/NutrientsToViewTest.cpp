@@ -8,9 +8,9 @@
 #include "foundation/services/ApplicationServices.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientsToViewDialog.h"
-#include "search/ui/SearchCommands.h"
-#include "search/ui/UlvoOptionsPage.h"
+#include "searchui/NutrientsToViewDialog.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/UlvoOptionsPage.h"
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
 

@@ -16,7 +16,7 @@
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "search/SearchParameters.h"
-#include "search/ui/SearchUiSettings.h"
+#include "searchui/SearchUiSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include "platform/mfc/Controls.h"
 #include "resources/resource.h"
-#include "search/ui/MoreSearchDialog.h"
-#include "search/ui/NutrientSearchDialog.h"
-#include "search/ui/SelectDocumentDlg.h"
+#include "searchui/MoreSearchDialog.h"
+#include "searchui/NutrientSearchDialog.h"
+#include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
 #include <QFontMetrics>

@@ -22,7 +22,7 @@
 #include "platform/toolkit/ReportControl.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "resources/resource.h"
-#include "search/ui/NutrientSelectionDialog.h"
+#include "searchui/NutrientSelectionDialog.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

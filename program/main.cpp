@@ -1,0 +1,122 @@
+// Korvana's executable: the application object's start-up, its message loop
+// and its shut-down.
+//   --quit-after-start   closes the main window as soon as it is shown, the
+//                        way the user would (settings written, connections
+//                        closed), and exits 0: a check that the program
+//                        starts and stops cleanly.
+
+#include "app/ErrorMessageDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/ShellToolsCommands.h"
+#include "app/StopShowDialogs.h"
+#include "dbadmin/DatabaseAdminCommands.h"
+#include "editors/CheckDataCommands.h"
+#include "editors/FoodEditorSheets.h"
+#include "exchangeui/ExchangeCommands.h"
+#include "exchangeui/XMLImportInstructionsDlg.h"
+#include "labeldialogs/LabelContentCommands.h"
+#include "labeldialogs/StatementCommands.h"
+#include "labelpage/PrinterPageMetrics.h"
+#include "labelview/LabelViewCommands.h"
+#include "preferencesui/PreferencesSheet.h"
+#include "program/AdditionalReportsInstallation.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/SpreadsheetWindows.h"
+#include "reports/framework/PrintReportDialog.h"
+#include "reports/framework/RecipeItemsReport.h"
+#include "reports/graphs/GraphReportCommands.h"
+#include "reports/items/IngredientReport.h"
+#include "reports/items/PersonReportView.h"
+#include "reports/items/RecipeCardView.h"
+#include "reports/items/RecommendationsReportView.h"
+#include "reports/lists/ListReportCommands.h"
+#include "reports/lists/SearchListColumns.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/SelectGroupsDialog.h"
+#include "settingsui/LabelSettingsCommands.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvana"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
+    bool quitAfterStart = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quit-after-start") == 0)
+            quitAfterStart = true;
+    }
+    // Failures the model reports are shown in the error dialog, and the
+    // messages the user can silence in the don't-show-again boxes, until the
+    // application object is gone.
+    const CErrorDisplayInstallation errorDisplay;
+    const CStopShowDialogsInstallation stopShowDialogs;
+
+    CKorvanaApp application;
+    application.AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
+    application.AddCommandTarget(std::make_unique<CStatementCommands>());
+    CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
+    application.AddCommandTarget(std::make_unique<CLabelContentCommands>());
+    application.AddCommandTarget(std::make_unique<CSearchCommands>());
+    application.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    application.AddCommandTarget(std::make_unique<CCheckDataCommands>());
+    application.AddCommandTarget(std::make_unique<CShellToolsCommands>());
+    application.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
+    application.AddCommandTarget(std::make_unique<CPreferencesCommands>(application));
+    application.AddCommandTarget(std::make_unique<CGraphReportCommands>());
+    application.AddCommandTarget(std::make_unique<CRecipeCardCommands>());
+    application.AddCommandTarget(std::make_unique<CRecommendationsReportCommands>());
+    application.AddCommandTarget(std::make_unique<CListReportCommands>());
+    application.AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
+    application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
+    InstallItemEditors(application);
+    InstallLabelView(application);
+    // Labels are measured again on the printer Print Setup chose.
+    application.SetPrinterChangedHandler([&application] {
+        SetPrinterPageInfoSource([info = GetPrinterPageInfo(*application.GetMeasuringDC())] { return info; });
+    });
+    InstallRecipeReport(application);
+    InstallSearchListColumns();
+    InstallIngredientReport(application);
+    // Edit Person of the person window: the person's edit sheet on a copy the
+    // document takes over on OK.
+    CPersonReportView::SetPersonEditor(
+        [](CPersonDoc& document, QWidget*) { return EditItemInSheet(document, false); });
+    CFoodlistDocumentReportHandler::SetItemPreviewer(&PreviewItemInSheet);
+    CPrintReportDialog::InstallProfileSelector(&EditRecipeComparison);
+    InstallAdditionalReports(application);
+    // The export's "Select..." is the group choice of the search windows.
+    CExportUserItemsDlg::InstallGroupChooser([](QWidget* parent, int typeBits, CLongVector& groups) {
+        CSelectGroupsDialog dialog(typeBits, groups, parent);
+        if (dialog.DoModal() != mfc::IDOK)
+            return false;
+        groups = dialog.GetSelectedGroups();
+        return true;
+    });
+    if (!application.InitInstance()) {
+        const int code = application.GetStartupExitCode();
+        application.ExitInstance();
+        return code;
+    }
+    std::printf("Korvana %s started.\n", KORVANA_VERSION);
+    std::fflush(stdout);
+    if (quitAfterStart) {
+        QTimer::singleShot(0, &qtApplication, [&application] {
+            if (QWidget* window = application.GetMainWidget())
+                window->close();
+        });
+    }
+    // The main window ends the loop when it has closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const int loop = QApplication::exec();
+    const int code = application.ExitInstance();
+    return loop != 0 ? loop : code;
+}
