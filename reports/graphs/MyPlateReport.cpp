@@ -106,6 +106,7 @@ QFont ReportFont(bool bold, int pixelSize)
     font.setPixelSize(pixelSize > 0 ? pixelSize
                                     : std::max(9, (setting.PointSize > 0 ? setting.PointSize : 10) * 4 / 3));
     font.setBold(bold);
+    font.setItalic(setting.Italic != 0);
     return font;
 }
 
@@ -136,6 +137,7 @@ void PrintTexts(gdi::CDC& dc, const std::vector<MyPlateText>& texts, int left, i
         LOGFONT logFont;
         logFont.lfHeight = -std::max(1, static_cast<int>(font.pixelSize() * scale + 0.5));
         logFont.lfWeight = font.bold() ? gdi::FW_BOLD : gdi::FW_NORMAL;
+        logFont.lfItalic = font.italic() ? 1 : 0;
         const std::string face = font.family().toStdString();
         face.copy(logFont.lfFaceName, sizeof(logFont.lfFaceName) - 1);
         gdi::CFont made;
