@@ -14,10 +14,26 @@ constexpr std::array<const char*, 12> kNames{
     "1800 Calories Pattern", "2000 Calories Pattern", "2200 Calories Pattern", "2400 Calories Pattern",
     "2600 Calories Pattern", "2800 Calories Pattern", "3000 Calories Pattern", "3200 Calories Pattern"};
 
+// The USDA Food Patterns of the Dietary Guidelines for Americans 2010
+// (Appendix 7, "USDA Food Patterns"), one column per calorie level from 1000
+// to 3200. Daily amounts: grains and protein foods in ounce equivalents,
+// vegetables, fruits and dairy in cup equivalents.
 constexpr double kAmounts[5][12] = {
-    {3, 4, 5, 5, 6, 6, 7, 8, 9, 10, 10, 10},          {1, 1.5, 1.5, 2, 2.5, 2.5, 3, 3, 3.5, 3.5, 4, 4},
-    {1, 1, 1.5, 1.5, 1.5, 2, 2, 2, 2, 2.5, 2.5, 2.5}, {2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3},
-    {2, 3, 4, 5, 5, 5.5, 6, 6.5, 6.5, 7, 7, 7},
+    {3, 4, 5, 5, 6, 6, 7, 8, 9, 10, 10, 10},          // grains
+    {1, 1.5, 1.5, 2, 2.5, 2.5, 3, 3, 3.5, 3.5, 4, 4}, // vegetables
+    {1, 1, 1.5, 1.5, 1.5, 2, 2, 2, 2, 2.5, 2.5, 2.5}, // fruits
+    {2, 2.5, 2.5, 3, 3, 3, 3, 3, 3, 3, 3, 3},         // dairy
+    {2, 3, 4, 5, 5, 5.5, 6, 6.5, 6.5, 7, 7, 7},       // protein foods
+};
+
+// The same table's vegetable subgroups, in cup equivalents a week; each
+// column adds up to seven times the day's vegetables.
+constexpr double kWeeklyVegetables[5][12] = {
+    {0.5, 1, 1, 1.5, 1.5, 1.5, 2, 2, 2.5, 2.5, 2.5, 2.5}, // dark green
+    {2.5, 3, 3, 4, 5.5, 5.5, 6, 6, 7, 7, 7.5, 7.5},       // red and orange
+    {0.5, 0.5, 0.5, 1, 1.5, 1.5, 2, 2, 2.5, 2.5, 3, 3},   // beans and peas
+    {2, 3.5, 3.5, 4, 5, 5, 6, 6, 7, 7, 8, 8},             // starchy
+    {1.5, 2.5, 2.5, 3.5, 4, 4, 5, 5, 5.5, 5.5, 7, 7},     // other
 };
 
 } // namespace
@@ -40,4 +56,11 @@ double CMyPyramidInfo::GetPatternAmount(int groupId, int patternIndex)
     if (groupId < 1 || groupId > 5 || patternIndex < 0 || patternIndex > 11)
         return 0.0;
     return kAmounts[groupId - 1][patternIndex];
+}
+
+double CMyPyramidInfo::GetWeeklyVegetableAmount(int subgroup, int patternIndex)
+{
+    if (subgroup < 0 || subgroup > 4 || patternIndex < 0 || patternIndex > 11)
+        return -1;
+    return kWeeklyVegetables[subgroup][patternIndex];
 }

@@ -17,4 +17,8 @@ public:
     // The daily amount of a food group (1 to 5) in a pattern (0 to 11); 0
     // outside these.
     static double GetPatternAmount(int groupId, int patternIndex);
+    // The weekly cup equivalents of a vegetable subgroup (0 dark green, 1 red
+    // and orange, 2 beans and peas, 3 starchy, 4 other) in a pattern; -1
+    // outside these.
+    static double GetWeeklyVegetableAmount(int subgroup, int patternIndex);
 };

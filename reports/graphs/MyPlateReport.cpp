@@ -8,6 +8,8 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/StandardProfile.h"
 #include "foundation/text/DisplayText.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/MyPyramidInfo.h"
@@ -22,6 +24,7 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QPainter>
 
 #include <algorithm>
@@ -47,14 +50,6 @@ const std::array<MyPlateGroup, 5> kGroups = {{{524, " oz equivalent", QColor(245
                                               {510, " cup equivalent", QColor(201, 37, 44)},
                                               {521, " cup equivalent", QColor(0, 174, 239)},
                                               {526, " oz equivalent", QColor(105, 79, 161)}}};
-
-constexpr double kVegetableAdvice[5][12] = {
-    {1, 1.5, 1.5, 2, 3, 3, 3, 3, 3, 3, 3, 3},
-    {0.5, 1, 1, 1.5, 2, 2, 2, 2, 2.5, 2.5, 2.5, 2.5},
-    {0.5, 1, 1, 2.5, 3, 3, 3, 3, 3.5, 3.5, 3.5, 3.5},
-    {1.5, 2.5, 2.5, 2, 3, 3, 6, 6, 7, 7, 9, 9},
-    {3.5, 4.5, 4.5, 5.5, 6.5, 6.5, 7, 7, 8.5, 8.5, 10, 10},
-};
 
 // The group's name: the nutrient's name without "MyPlate - ".
 std::string GroupName(int group)
@@ -111,12 +106,49 @@ QFont ReportFont(bool bold, int pixelSize)
     font.setPixelSize(pixelSize > 0 ? pixelSize
                                     : std::max(9, (setting.PointSize > 0 ? setting.PointSize : 10) * 4 / 3));
     font.setBold(bold);
+    font.setItalic(setting.Italic != 0);
     return font;
 }
 
-void Text(QPainter& painter, int x, int y, const std::string& text)
+QFont TextFont(MyPlateText::Font font)
 {
-    painter.drawText(QRect(x, y, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(text));
+    return ReportFont(font != MyPlateText::kRegular, font == MyPlateText::kLarge ? 20 : 0);
+}
+
+void DrawTexts(QPainter& painter, const std::vector<MyPlateText>& texts, int x, int y)
+{
+    painter.setPen(Qt::black);
+    for (const MyPlateText& text : texts) {
+        painter.setFont(TextFont(text.font));
+        painter.drawText(QRect(x + text.x, y + text.y, 1000, 1000), Qt::AlignLeft | Qt::AlignTop,
+                         QString::fromStdString(text.text));
+    }
+}
+
+// The texts written on the page as text (they can be searched and copied),
+// scaled about the block's top left.
+void PrintTexts(gdi::CDC& dc, const std::vector<MyPlateText>& texts, int left, int top, double scale)
+{
+    gdi::CFont* previous = dc.GetCurrentFont();
+    const COLORREF color = dc.SetTextColor(RGB(0, 0, 0));
+    const int mode = dc.SetBkMode(gdi::TRANSPARENT);
+    for (const MyPlateText& text : texts) {
+        const QFont font = TextFont(text.font);
+        LOGFONT logFont;
+        logFont.lfHeight = -std::max(1, static_cast<int>(font.pixelSize() * scale + 0.5));
+        logFont.lfWeight = font.bold() ? gdi::FW_BOLD : gdi::FW_NORMAL;
+        logFont.lfItalic = font.italic() ? 1 : 0;
+        const std::string face = font.family().toStdString();
+        face.copy(logFont.lfFaceName, sizeof(logFont.lfFaceName) - 1);
+        gdi::CFont made;
+        made.CreateFontIndirect(&logFont);
+        dc.SelectObject(&made);
+        dc.TextOut(left + static_cast<int>(text.x * scale + 0.5),
+                   top + static_cast<int>(text.y * scale + 0.5), text.text);
+        dc.SelectObject(previous);
+    }
+    dc.SetBkMode(mode);
+    dc.SetTextColor(color);
 }
 
 } // namespace
@@ -139,9 +171,7 @@ int GetGroupOfNutrientKey(int nutrientKey)
 
 double GetVegetableAdvice(int subgroup, int patternIndex)
 {
-    if (subgroup < 0 || subgroup > 4 || patternIndex < 0 || patternIndex > 11)
-        return -1;
-    return kVegetableAdvice[subgroup][patternIndex];
+    return CMyPyramidInfo::GetWeeklyVegetableAmount(subgroup, patternIndex);
 }
 
 void DrawMyPlatePicture(QPainter& painter, const QRect& rect)
@@ -198,9 +228,15 @@ MyPlateGroupValues CMyPyramidReportHandler::BuildGroupValues(int group, double c
     MyPlateGroupValues values;
     const MyPlateGroup info = GetMyPlateGroup(group);
     auto* self = const_cast<CMyPyramidReportHandler*>(this);
-    values.intake = std::max(0.0, self->GetIntake(info.nutrientKey));
-    const std::string intake = FormatNumberText(values.intake, -1, true);
-    values.intakeText = " " + (intake.empty() ? std::string("0") : intake) + info.unit;
+    const double intake = self->GetIntake(info.nutrientKey);
+    values.measured = intake >= 0;
+    values.intake = std::max(0.0, intake);
+    if (values.measured) {
+        const std::string text = FormatNumberText(values.intake, -1, true);
+        values.intakeText = " " + (text.empty() ? std::string("0") : text) + info.unit;
+    } else {
+        values.intakeText = graphs::kMyPlateNoIntake;
+    }
     // Without a calorie level there is nothing to recommend.
     if (calorieLevel < 0) {
         values.recommended = -1;
@@ -208,6 +244,8 @@ MyPlateGroupValues CMyPyramidReportHandler::BuildGroupValues(int group, double c
     }
     values.recommended = CMyPyramidInfo::GetPatternAmount(group, m_patternIndex);
     values.recommendedText = " " + AmountText(values.recommended) + info.unit;
+    if (!values.measured)
+        return values;
     const int percent =
         values.recommended > 0 ? static_cast<int>(values.intake / values.recommended * 100 + 0.5) : 0;
     values.percentText = std::to_string(percent) + " % ";
@@ -246,6 +284,12 @@ const MyPlateGroupValues& CMyPyramidReportHandler::GetGroupValues(int group) con
     return group >= 1 && group <= static_cast<int>(m_groups.size())
                ? m_groups[static_cast<std::size_t>(group - 1)]
                : none;
+}
+
+bool CMyPyramidReportHandler::HasGroupData() const
+{
+    return std::any_of(m_groups.begin(), m_groups.end(),
+                       [](const MyPlateGroupValues& values) { return values.measured; });
 }
 
 void CMyPyramidReportHandler::UpdateColumns(CXTPReportControl* control)
@@ -343,42 +387,58 @@ std::string CMyPyramidReportHandler::GetHeaderTitle(const std::string& frameTitl
     return colon == std::string::npos ? frameTitle : frameTitle.substr(colon + 2);
 }
 
+QRect CMyPyramidReportHandler::GetHeaderPictureRect(int x, int y)
+{
+    // At the right end of the header, clear of the texts.
+    return QRect(x + 680, y + 65, 110, 100);
+}
+
+std::vector<MyPlateText> CMyPyramidReportHandler::GetHeaderTexts(const std::string& title) const
+{
+    std::vector<MyPlateText> texts;
+    if (m_profileLines.size() == 6) {
+        texts.push_back({0, 42, m_profileLines[0], MyPlateText::kBold});
+        texts.push_back({90, 42, "Age: " + m_profileLines[1], MyPlateText::kBold});
+        texts.push_back({180, 42, "Height: " + m_profileLines[2], MyPlateText::kBold});
+        texts.push_back({315, 42, "Weight: " + m_profileLines[3], MyPlateText::kBold});
+        texts.push_back({460, 42, m_profileLines[4], MyPlateText::kBold});
+        texts.push_back({640, 42, m_profileLines[5], MyPlateText::kBold});
+    }
+    texts.push_back({0, 10, title, MyPlateText::kLarge});
+    texts.push_back({135, 75, "My Plate - Intake vs Recommendation", MyPlateText::kLarge});
+    texts.push_back({135, 110, m_patternText, MyPlateText::kLarge});
+    if (!m_groups.empty() && !HasGroupData())
+        texts.push_back({135, 145, graphs::kMyPlateNoGroupData, MyPlateText::kBold});
+    return texts;
+}
+
+std::vector<MyPlateText> CMyPyramidReportHandler::GetAdviceTexts() const
+{
+    std::vector<MyPlateText> texts = {
+        {0, 20, "Make at least half your grains whole grains.", MyPlateText::kBold},
+        {0, 50, "Vary the vegetables that you eat:", MyPlateText::kBold}};
+    const char* lines[] = {"Dark Green Vegetables = ", "Red & Orange Vegetables = ", "Beans and Peas = ",
+                           "Starchy Vegetables = ", "Other Vegetables = "};
+    for (int i = 0; i < 5; ++i) {
+        const std::string amount = FormatNumberText(GetVegetableAdvice(i, m_patternIndex), -1, true);
+        texts.push_back(
+            {20, 67 + 16 * i, std::string(lines[i]) + amount + " cups weekly", MyPlateText::kRegular});
+    }
+    return texts;
+}
+
 void CMyPyramidReportHandler::DrawHeader(QPainter& painter, const std::string& title, int x, int y)
 {
     painter.save();
-    // The plate stands at the right end of the header, clear of the texts.
-    DrawMyPlatePicture(painter, QRect(x + 680, y + 65, 110, 100));
-    painter.setPen(Qt::black);
-    if (m_profileLines.size() == 6) {
-        painter.setFont(ReportFont(true, 0));
-        Text(painter, x, y + 42, m_profileLines[0]);
-        Text(painter, x + 90, y + 42, "Age: " + m_profileLines[1]);
-        Text(painter, x + 180, y + 42, "Height: " + m_profileLines[2]);
-        Text(painter, x + 315, y + 42, "Weight: " + m_profileLines[3]);
-        Text(painter, x + 460, y + 42, m_profileLines[4]);
-        Text(painter, x + 640, y + 42, m_profileLines[5]);
-    }
-    painter.setFont(ReportFont(true, 20));
-    Text(painter, x, y + 10, title);
-    Text(painter, x + 135, y + 75, "My Plate - Intake vs Recommendation");
-    Text(painter, x + 135, y + 110, m_patternText);
+    DrawMyPlatePicture(painter, GetHeaderPictureRect(x, y));
+    DrawTexts(painter, GetHeaderTexts(title), x, y);
     painter.restore();
 }
 
 void CMyPyramidReportHandler::DrawAdvice(QPainter& painter, int x, int y)
 {
     painter.save();
-    painter.setPen(Qt::black);
-    painter.setFont(ReportFont(true, 0));
-    Text(painter, x, y + 20, "Make at least half your grains whole grains.");
-    Text(painter, x, y + 50, "Vary the vegetables that you eat:");
-    painter.setFont(ReportFont(false, 0));
-    const char* lines[] = {"Dark Green Vegetables = ", "Red & Orange Vegetables = ", "Beans and Peas = ",
-                           "Starchy Vegetables = ", "Other Vegetables = "};
-    for (int i = 0; i < 5; ++i) {
-        const std::string amount = FormatNumberText(GetVegetableAdvice(i, m_patternIndex), -1, true);
-        Text(painter, x + 20, y + 67 + 16 * i, std::string(lines[i]) + amount + " cups weekly");
-    }
+    DrawTexts(painter, GetAdviceTexts(), x, y);
     painter.restore();
 }
 
@@ -396,7 +456,7 @@ std::string CMyPyramidReportHandler::GetTitledReportText(char separator)
 double CRecipeMyPyramidReportHandler::GetIntake(int nutrientKey)
 {
     CBaseFoodInterface* recipe = m_document.GetRecipe();
-    return recipe != nullptr ? recipe->GetDefaultNutrientValue(nutrientKey, 1, nullptr, nullptr) : 0;
+    return recipe != nullptr ? recipe->GetDefaultNutrientValue(nutrientKey, 1, nullptr, nullptr) : -1;
 }
 
 double CRecipeMyPyramidReportHandler::GetCalorieLevel(std::vector<std::string>* profileLines)
@@ -682,12 +742,15 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
     RECT header = rect;
     header.top = top;
     header.bottom = std::min(rect.bottom, top + graphs::kMyPlateHeaderHeight);
-    PaintOnDC(dc, header, [&](QPainter& painter, const QRect& area) {
-        // The header is laid out for 800 units: narrower pages shrink it.
-        const double scale = std::min(1.0, area.width() / 800.0);
-        painter.scale(scale, scale);
-        GetMyPyramidHandler().DrawHeader(painter, title, 0, 0);
-    });
+    // The header is laid out for 800 units: narrower pages shrink it.
+    const double scale = std::min(1.0, (header.right - header.left) / 800.0);
+    const QRect plate = CMyPyramidReportHandler::GetHeaderPictureRect(0, 0);
+    const RECT picture{header.left + static_cast<int>(plate.left() * scale),
+                       header.top + static_cast<int>(plate.top() * scale),
+                       header.left + static_cast<int>((plate.right() + 1) * scale),
+                       std::min(header.bottom, header.top + static_cast<int>((plate.bottom() + 1) * scale))};
+    PaintOnDC(dc, picture, [](QPainter& painter, const QRect& area) { DrawMyPlatePicture(painter, area); });
+    PrintTexts(dc, GetMyPyramidHandler().GetHeaderTexts(title), header.left, header.top, scale);
     rect.top = header.bottom;
     // The table's texts print in the report font, as its columns were fitted.
     const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
@@ -698,8 +761,8 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
     RECT advice = rect;
     advice.top = std::min(rect.bottom, rect.top + kAdviceGap);
     advice.bottom = std::min(rect.bottom, advice.top + graphs::kMyPlateAdviceHeight);
-    PaintOnDC(dc, advice,
-              [&](QPainter& painter, const QRect&) { GetMyPyramidHandler().DrawAdvice(painter, 0, 0); });
+    if (advice.bottom > advice.top)
+        PrintTexts(dc, GetMyPyramidHandler().GetAdviceTexts(), advice.left, advice.top, 1.0);
     return next;
 }
 

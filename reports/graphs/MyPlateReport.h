@@ -13,6 +13,7 @@
 #include "reports/framework/ReportSection.h"
 #include "reports/graphs/BarGraphDrawer.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +28,12 @@ constexpr int kRecipeMyPlateSection = 56;
 // The header block's height, on the screen and on paper.
 constexpr int kMyPlateHeaderHeight = 175;
 constexpr int kMyPlateAdviceHeight = 150;
+// Said in the header when no group has an amount in the foods (USDA SR28
+// foods carry none), so that no zero reads as measured.
+constexpr const char* kMyPlateNoGroupData =
+    "No food carries MyPlate food-group amounts: the intake cannot be measured.";
+// The intake cell of a group that no food gives an amount of.
+constexpr const char* kMyPlateNoIntake = " No group data";
 } // namespace graphs
 
 // The food groups (1 grains, 2 vegetables, 3 fruits, 4 dairy, 5 protein
@@ -46,6 +53,22 @@ double GetVegetableAdvice(int subgroup, int patternIndex);
 // The plate the header shows: four parts and a cup, in the groups' colours.
 void DrawMyPlatePicture(QPainter& painter, const QRect& rect);
 
+// One text of the header or the advice: its place from the block's top left
+// and its font.
+struct MyPlateText
+{
+    enum Font
+    {
+        kRegular,
+        kBold,
+        kLarge // bold, 20 units high
+    };
+    int x;
+    int y;
+    std::string text;
+    Font font;
+};
+
 // One group's two rows.
 struct MyPlateGroupValues
 {
@@ -56,6 +79,9 @@ struct MyPlateGroupValues
     double recommended = -1;
     double intakeBar = 0;
     double recommendedBar = 0;
+    // False when no food gives the group an amount: the intake is unknown,
+    // not 0.
+    bool measured = true;
 };
 
 class CMyPyramidReportHandler : public CBargraphReportControlHandler
@@ -75,6 +101,8 @@ public:
     // The pattern of the calorie level, the profile lines and the five groups.
     void ComputeGroups();
     const MyPlateGroupValues& GetGroupValues(int group) const;
+    // Whether any group has an amount in the foods.
+    bool HasGroupData() const;
     int GetPatternIndex() const { return m_patternIndex; }
     const std::string& GetPatternText() const { return m_patternText; }
     const std::vector<std::string>& GetProfileLines() const { return m_profileLines; }
@@ -88,13 +116,20 @@ public:
     // The frame's title after its ": ", then " Compared to " and what the item
     // is compared with.
     virtual std::string GetHeaderTitle(const std::string& frameTitle);
+    // The header's and the advice's texts; the window paints them and the
+    // printed page writes them as text.
+    std::vector<MyPlateText> GetHeaderTexts(const std::string& title) const;
+    std::vector<MyPlateText> GetAdviceTexts() const;
+    // Where the plate stands in the header at (x, y).
+    static QRect GetHeaderPictureRect(int x, int y);
     void DrawHeader(QPainter& painter, const std::string& title, int x, int y);
     void DrawAdvice(QPainter& painter, int x, int y);
     std::string GetTitledReportText(char separator);
     CBarGraphReportColItemBarDrawer& GetDrawer() { return m_drawer; }
 
 protected:
-    // The intake of a group nutrient in the item (per serving); 0 without one.
+    // The intake of a group nutrient in the item (per serving); negative when
+    // no food gives it.
     virtual double GetIntake(int nutrientKey) = 0;
 
 private:

@@ -233,7 +233,7 @@ double CPersonMyPyramidReportHandler::GetIntake(int nutrientKey)
 {
     CPerson* person = PersonOf(m_document);
     if (person == nullptr)
-        return 0;
+        return -1;
     CNutrientFormatOption request(1, kWholeItemMeasure, 0, CNutrientFormatOption::kStoredElseComputed);
-    return std::max(0.0, person->GetDailyIntakeValue(nutrientKey, -1, request));
+    return person->GetDailyIntakeValue(nutrientKey, -1, request);
 }

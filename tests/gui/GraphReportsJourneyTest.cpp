@@ -30,6 +30,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,7 +84,8 @@ TEST_F(GraphReportsJourney, SingleNutrientAndMyPlateOpenAndTheBarGraphPrintsToPd
     frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->resize(1400, 1000);
+    // The whole window on the 1000-pixel screen, title bar included.
+    frame->resize(1400, 900);
     connection = app.OpenDatabaseConnection(0);
     ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
                                kImportReplace, true, nullptr));
@@ -161,6 +164,28 @@ TEST_F(GraphReportsJourney, SingleNutrientAndMyPlateOpenAndTheBarGraphPrintsToPd
             purple += header.pixelColor(x, y) == GetMyPlateGroup(5).color ? 1 : 0;
     }
     EXPECT_GT(purple, 100);
+    // The recipe's USDA foods carry no food-group amounts: the intake rows
+    // say so rather than show zeros, and so does the header.
+    CXTPReportRecord* grains = plate->GetReportControl()->GetRecords()->GetAt(0);
+    EXPECT_EQ(grains->GetItem(1)->GetCaption(nullptr), QString());
+    EXPECT_EQ(grains->GetItem(3)->GetCaption(nullptr), QString::fromUtf8(graphs::kMyPlateNoIntake));
+    QTemporaryDir panes;
+    const QString panesPdf = panes.filePath(QStringLiteral("panes.pdf"));
+    {
+        QPdfWriter writer(panesPdf);
+        writer.setResolution(96);
+        QPainter painter(&writer);
+        plate->GetHeaderForm()->render(&painter);
+        plate->GetAdviceForm()->render(&painter, QPoint(0, plate->GetHeaderForm()->height() + 20));
+    }
+    QProcess panesText;
+    panesText.start(QStringLiteral("pdftotext"), {panesPdf, QStringLiteral("-")});
+    panesText.waitForFinished();
+    const QString shown = QString::fromUtf8(panesText.readAllStandardOutput()).simplified();
+    for (const char* expected :
+         {graphs::kMyPlateNoGroupData, "2000 Calories Pattern", "Red & Orange Vegetables = 5.5 cups weekly",
+          "Other Vegetables = 4 cups weekly"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown.toStdString();
     SaveShot(frame, QStringLiteral("recipe-myplate"));
 
     // The bar graph printed from its own window to a PDF file.

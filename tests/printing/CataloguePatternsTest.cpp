@@ -30,10 +30,11 @@ TEST(MyPyramidInfo, CalorieLevelsFallIntoTheirPatterns)
 
 TEST(MyPyramidInfo, DailyAmountsFollowThePublishedPatterns)
 {
-    // (pattern, grains, vegetables, fruits, dairy, protein foods)
+    // (pattern, grains, vegetables, fruits, dairy, protein foods); the 1200
+    // and 1400 patterns give 2.5 cups of dairy.
     const double table[][6] = {
-        {0, 3, 1, 1, 2, 2},      {3, 5, 2, 1.5, 3, 5},   {5, 6, 2.5, 2, 3, 5.5},
-        {9, 10, 3.5, 2.5, 3, 7}, {11, 10, 4, 2.5, 3, 7},
+        {0, 3, 1, 1, 2, 2},     {1, 4, 1.5, 1, 2.5, 3},  {2, 5, 1.5, 1.5, 2.5, 4}, {3, 5, 2, 1.5, 3, 5},
+        {5, 6, 2.5, 2, 3, 5.5}, {9, 10, 3.5, 2.5, 3, 7}, {11, 10, 4, 2.5, 3, 7},
     };
     for (const auto& row : table) {
         for (int group = 1; group <= 5; ++group)

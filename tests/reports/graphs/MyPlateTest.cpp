@@ -9,6 +9,7 @@
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/MyPyramidInfo.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/FoodlistNutrientColumns.h"
 #include "reports/framework/PrintReportDialog.h"
@@ -44,9 +45,11 @@ public:
     double GetCalorieLevel(std::vector<std::string>*) override { return level; }
     double level = 2000;
     std::map<int, double> intakes;
+    // The intake of a group not in intakes: 0, or negative when no food gives it.
+    double otherIntake = 0;
 
 protected:
-    double GetIntake(int key) override { return intakes.count(key) > 0 ? intakes[key] : 0; }
+    double GetIntake(int key) override { return intakes.count(key) > 0 ? intakes[key] : otherIntake; }
 };
 
 } // namespace
@@ -67,7 +70,7 @@ TEST(MyPlate, TheCalorieLevelChoosesThePatternAndItsDailyAmounts)
                  {1100,
                   1,
                   "1200 Calories Pattern",
-                  {" 4 oz equivalent", " 1.5 cup equivalent", " 1 cup equivalent", " 2 cup equivalent",
+                  {" 4 oz equivalent", " 1.5 cup equivalent", " 1 cup equivalent", " 2.5 cup equivalent",
                    " 3 oz equivalent"}},
                  {2750,
                   9,
@@ -127,11 +130,73 @@ TEST(MyPlate, GroupsVegetableAdviceAndTheirKeys)
     EXPECT_EQ(GetMyPlateGroup(6).nutrientKey, 0);
     EXPECT_STREQ(GetMyPlateGroup(0).unit, "Invalid MyPlate Nutrient");
     EXPECT_EQ(GetGroupOfNutrientKey(17), 0);
-    // Starchy vegetables dip at the 1600 pattern; beyond the patterns, none.
-    EXPECT_DOUBLE_EQ(GetVegetableAdvice(3, 2), 2.5);
-    EXPECT_DOUBLE_EQ(GetVegetableAdvice(3, 3), 2);
-    EXPECT_DOUBLE_EQ(GetVegetableAdvice(4, 11), 10);
     EXPECT_DOUBLE_EQ(GetVegetableAdvice(0, 12), -1);
+    EXPECT_DOUBLE_EQ(GetVegetableAdvice(5, 0), -1);
+}
+
+TEST(MyPlate, TheVegetableAdviceIsTheWeeklySubgroupsOfThePatternShown)
+{
+    // The vegetable subgroups of the 2010 USDA Food Patterns, cups a week.
+    const struct
+    {
+        double level;
+        std::array<double, 5> weekly; // dark green, red and orange, beans and peas, starchy, other
+    } cases[] = {{1000, {0.5, 2.5, 0.5, 2, 1.5}}, {2000, {1.5, 5.5, 1.5, 5, 4}}, {3000, {2.5, 7.5, 3, 8, 7}}};
+    for (const auto& c : cases) {
+        FixedMyPlate handler;
+        handler.level = c.level;
+        handler.ComputeGroups();
+        for (int subgroup = 0; subgroup < 5; ++subgroup)
+            EXPECT_DOUBLE_EQ(GetVegetableAdvice(subgroup, handler.GetPatternIndex()),
+                             c.weekly[static_cast<std::size_t>(subgroup)])
+                << c.level << " subgroup " << subgroup;
+    }
+    // At every level the week's subgroups make up seven days of the
+    // vegetables the table's row recommends.
+    for (int index = 0; index < 12; ++index) {
+        double week = 0;
+        for (int subgroup = 0; subgroup < 5; ++subgroup)
+            week += GetVegetableAdvice(subgroup, index);
+        EXPECT_DOUBLE_EQ(week, 7 * CMyPyramidInfo::GetPatternAmount(2, index)) << index;
+    }
+}
+
+TEST(MyPlate, AGroupNoFoodGivesShowsNoIntakeInsteadOfZero)
+{
+    const struct
+    {
+        const char* name;
+        std::map<int, double> intakes;
+        bool anyData;
+    } cases[] = {{"no group in any food", {}, false},
+                 {"grains only", {{524, 1.5}}, true},
+                 {"grains known to be none", {{524, 0}}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedMyPlate handler;
+        handler.level = 1000;
+        handler.otherIntake = -1;
+        handler.intakes = c.intakes;
+        CReportControl control{nullptr};
+        handler.Attach(&control, nullptr, nullptr);
+        handler.RefreshReport(&control, kUpdateColumnsHint);
+        EXPECT_EQ(handler.HasGroupData(), c.anyData);
+        // Fruits: no food gives them; their daily amount is still recommended.
+        const MyPlateGroupValues& fruits = handler.GetGroupValues(3);
+        EXPECT_FALSE(fruits.measured);
+        EXPECT_EQ(fruits.intakeText, graphs::kMyPlateNoIntake);
+        EXPECT_TRUE(fruits.percentText.empty());
+        EXPECT_DOUBLE_EQ(fruits.intakeBar, 0);
+        EXPECT_EQ(fruits.recommendedText, " 1 cup equivalent");
+        CXTPReportRecord* intakeRow = control.GetRecords()->GetAt(4);
+        EXPECT_EQ(intakeRow->GetItem(1)->GetCaption(nullptr), QString());
+        EXPECT_EQ(intakeRow->GetItem(3)->GetCaption(nullptr), QString::fromUtf8(graphs::kMyPlateNoIntake));
+        const MyPlateGroupValues& grains = handler.GetGroupValues(1);
+        EXPECT_EQ(grains.measured, c.anyData);
+        if (c.anyData) {
+            EXPECT_EQ(grains.percentText, c.intakes.at(524) > 0 ? "50 % " : "0 % ");
+        }
+    }
 }
 
 TEST(MyPlate, ThePlateShowsEachGroupInItsPart)
@@ -247,8 +312,10 @@ TEST_P(RecipeMyPlate, TheLabelProfileGivesItsLevelLinesAndTitle)
     // The intakes are the recipe's own group amounts.
     handler.RefreshReport(&control, kUpdateColumnsHint);
     EXPECT_EQ(control.GetRecords()->GetCount(), 10);
-    const double fruit = std::max(0.0, Recipe().GetDefaultNutrientValue(510, 1, nullptr, nullptr));
-    EXPECT_DOUBLE_EQ(handler.GetGroupValues(3).intake, fruit);
+    // USDA SR28 foods carry no group amounts: nothing is measured.
+    EXPECT_LT(Recipe().GetDefaultNutrientValue(510, 1, nullptr, nullptr), 0);
+    EXPECT_FALSE(handler.HasGroupData());
+    EXPECT_EQ(handler.GetGroupValues(3).intakeText, graphs::kMyPlateNoIntake);
     EXPECT_NE(handler.GetTitledReportText('\t').find("Group\tPercent of Rec.\tComparison\tAmount (Daily)"),
               std::string::npos);
     // Without a comparison there is no level and no profile.
@@ -304,6 +371,18 @@ TEST_P(RecipeMyPlate, TheSectionPrintsHeaderTableAndAdviceOnAPageOfItsOwn)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Percent of Rec.")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Percent of Rec."))) << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Fruits Recommended"))) << pages[1].toStdString();
+    // The foods carry no group amounts, and the page says so instead of
+    // printing zeros; the vegetable advice is the 2000 calorie pattern's.
+    const QString page2 = pages[1].simplified();
+    for (const char* expected :
+         {graphs::kMyPlateNoGroupData, "Fruits Intake No group data",
+          "Dark Green Vegetables = 1.5 cups weekly", "Red & Orange Vegetables = 5.5 cups weekly",
+          "Beans and Peas = 1.5 cups weekly", "Starchy Vegetables = 5 cups weekly",
+          "Other Vegetables = 4 cups weekly"})
+        EXPECT_TRUE(page2.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                 << pages[1].toStdString();
+    EXPECT_FALSE(page2.contains(QStringLiteral("0 cup equivalent"))) << pages[1].toStdString();
+    EXPECT_FALSE(page2.contains(QStringLiteral("0 % "))) << pages[1].toStdString();
     // The plate and the bars are on the page in the groups' colours.
     const QString prefix = folder.filePath(QStringLiteral("page"));
     QProcess raster;
