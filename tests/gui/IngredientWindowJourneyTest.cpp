@@ -145,6 +145,13 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
 
     // A common name typed on the first page: the document is changed, Save
     // comes on, and once the user turns to the next page the report shows it.
+    // The sheet opens on the page last used (another journey may have left
+    // it elsewhere), so the user clicks the first page first.
+    auto* pages = form->GetSheet()->findChild<QListWidget*>();
+    ASSERT_NE(pages, nullptr);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(0)).center());
+    QTest::qWait(100);
+    ASSERT_EQ(form->GetSheet()->GetActiveIndex(), 0);
     auto* commonName = form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"));
     ASSERT_NE(commonName, nullptr);
     commonName->setFocus();
@@ -152,8 +159,6 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     QTest::qWait(100);
     EXPECT_TRUE(document->IsModified());
     EXPECT_TRUE(form->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_SAVE"))->isEnabled());
-    auto* pages = form->GetSheet()->findChild<QListWidget*>();
-    ASSERT_NE(pages, nullptr);
     QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
     QTest::qWait(200);
     EXPECT_EQ(form->GetSheet()->GetActiveIndex(), 1);
