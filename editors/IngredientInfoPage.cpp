@@ -4,6 +4,7 @@
 #include "editors/FoodPageServices.h"
 #include "editors/ItemNameValidation.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodMeasure.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <string>
+
 namespace {
 
 constexpr unsigned kExclamation = 48;
@@ -31,6 +34,12 @@ constexpr int kMaxName = 60;
 constexpr int kMaxQuantityText = 11;
 constexpr int kMaxUserCode = 40;
 constexpr int kMaxCommonName = 60;
+
+// The page's own text, then the food's reason on a paragraph of its own.
+std::string WithReason(const std::string& text, const std::string& reason)
+{
+    return reason.empty() ? text : text + "\n\n" + reason;
+}
 
 std::string CodeText(int code)
 {
@@ -245,12 +254,21 @@ bool CIngredientInfoPage::ValidatePageData(CValidationError& error)
         return false;
     }
     const int measureKey = GetSelectedComboData(m_measure);
-    if (measureKey <= 0)
+    if (measureKey <= 0) {
+        error.Set(IDC_ING_INFO_MEASURE, "Weight is invalid.", kExclamation);
         return false;
+    }
+    // The reference weight is held as a measure is: a number the food cannot
+    // hold (beyond the largest amount) parses like any other, and the measure
+    // says why it is refused.
     const CMeasuredQuantity amount(quantity, measureKey);
     const double grams = amount.GetGrams();
-    if (!amount.IsValid() || !(grams > 0) || !food->SetNutrientListWeight(grams))
+    const CBaseFoodMeasure reference(quantity, measureKey, grams, true, false);
+    if (!reference.IsValid() || !(grams > 0) || !food->SetNutrientListWeight(grams)) {
+        error.Set(IDC_INFO_QUANTITY, WithReason("Weight is invalid.", reference.GetErrorText()),
+                  kExclamation);
         return false;
+    }
 
     if (CharacterCount(m_userCode) > kMaxUserCode) {
         error.Set(IDC_INFO_USER_CODE, "User code must be 40 characters or less.", kExclamation);

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +38,12 @@ constexpr int kGramWeightKey = 1001;
 constexpr int kMaxServingText = 15;
 constexpr int kMaxUserCode = 40;
 constexpr int kMaxCommonName = 60;
+
+// The page's own text, then the recipe's reason on a paragraph of its own.
+std::string WithReason(const std::string& text, const std::string& reason)
+{
+    return reason.empty() ? text : text + "\n\n" + reason;
+}
 
 std::string ServingNumber(double value)
 {
@@ -307,12 +314,18 @@ bool CRecipeInfoPageXTP::ValidatePageData(CValidationError& error)
         serving.Set(number, kServingMeasure, -1.0, true);
     } else {
         const int measureKey = GetSelectedComboData(m_measure);
-        if (measureKey <= 0)
+        if (measureKey <= 0) {
+            error.Set(IDC_RECIPE_INFO_MEASURE, "The serving size is invalid.", kExclamation);
             return false;
+        }
         serving.Set(1.0, kServingMeasure, CMeasuredQuantity(number, measureKey).GetGrams(), true);
     }
-    if (!serving.IsValid() || !recipe->AddMeasure(serving))
+    // A number the recipe cannot hold (beyond the largest amount) parses
+    // like any other: the recipe says why it refuses it.
+    if (!serving.IsValid() || !recipe->AddMeasure(serving)) {
+        error.Set(control, WithReason("The serving size is invalid.", serving.GetErrorText()), kExclamation);
         return false;
+    }
 
     const std::string userCode = TrimText(m_userCode);
     if (CharacterCount(userCode) > kMaxUserCode) {

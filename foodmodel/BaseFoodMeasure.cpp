@@ -1,8 +1,11 @@
 #include "foodmodel/BaseFoodMeasure.h"
 
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/types/Quantity.h"
 
 #include <cmath>
+#include <string>
 
 CBaseFoodMeasure::CBaseFoodMeasure(double quantity, int measureKey, double gramWeight, bool userAdded,
                                    bool servingSize)
@@ -39,6 +42,23 @@ bool CBaseFoodMeasure::IsValid() const
     if (!std::isfinite(m_gramWeight) || m_gramWeight > CQuantity::kMaxValue)
         return false;
     return m_amount.IsValid() && (m_gramWeight >= 0 || GetMeasureType() == CMeasureInfo::kOther);
+}
+
+std::string CBaseFoodMeasure::GetErrorText() const
+{
+    if (IsValid())
+        return {};
+    const std::string most = FormatNumberText(CQuantity::kMaxValue, 0, true);
+    const double quantity = GetQuantity();
+    if (!std::isfinite(quantity) || quantity > CQuantity::kMaxValue)
+        return "The quantity is larger than " + most + ", the most the program can hold.";
+    if (!m_amount.IsQuantityValid())
+        return "The quantity is not a number of 0 or more.";
+    if (!m_amount.GetMeasureInfo().IsValid())
+        return "The measure is not known.";
+    if (!std::isfinite(m_gramWeight) || m_gramWeight > CQuantity::kMaxValue)
+        return "The weight is larger than " + most + " g, the most the program can hold.";
+    return "The weight is missing.";
 }
 
 bool CBaseFoodMeasure::IsMissingGramWeight() const

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBaseFoodMeasure
@@ -43,6 +44,9 @@ public:
     // The amount is valid and the gram weight is 0 or more, or the measure is
     // of type 3 (a household measure whose weight may still be missing).
     bool IsValid() const;
+    // Why IsValid answers false, in words a page can show; empty when it
+    // answers true.
+    std::string GetErrorText() const;
     bool IsMissingGramWeight() const;
     // Gram weight / quantity; -1 when the quantity is not above 0 or the gram
     // weight is missing.

@@ -3,9 +3,11 @@
 #include "app/ControlHelpers.h"
 #include "editors/ServingInfoPages.h"
 #include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/Quantity.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "resources/resource.h"
 
@@ -21,6 +23,8 @@
 namespace {
 constexpr int kLanguageCaptions[3] = {10043, 10044, 10045};
 }
+
+const char* const CLabelItemProperties::kServingSizeInvalidText = "The serving size is invalid.";
 
 CLabelItemProperties::CLabelItemProperties(CLabelInterface* label, CLabelItemInterface* item, QWidget* parent)
     : CUlvoDialog(IDD_LABEL_ITEM_PROPERTIES, parent), m_label(label), m_item(item)
@@ -85,8 +89,8 @@ void CLabelItemProperties::CreateControls()
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     mfc::SetDlgCtrlID(buttons->button(QDialogButtonBox::Ok), mfc::IDOK, "IDOK");
     mfc::SetDlgCtrlID(buttons->button(QDialogButtonBox::Cancel), mfc::IDCANCEL, "IDCANCEL");
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    // OK and Cancel reach OnOK and OnCancel through their ids (the dialog
+    // base connects them): a second connection here ran OnOK twice.
     layout->addWidget(buttons);
     connect(m_overrideBox, &QCheckBox::toggled, this, [this] { OnOverrideChanged(); });
 }
@@ -120,6 +124,11 @@ bool CLabelItemProperties::OnInitDialog()
         if (IsLanguageShown(language))
             m_sheet->AddPage(m_pages[language - 1].get());
     m_sheet->Create(0, m_placeholder);
+    // The dialog's own OK and Cancel end it: the embedded sheet shows only its
+    // tabs (its own OK ended the sheet alone and left the dialog blank).
+    for (int button = mfc::PSBTN_BACK; button <= mfc::PSBTN_CANCEL; ++button)
+        if (QPushButton* own = m_sheet->GetButton(button))
+            own->hide();
     m_placeholder->layout()->addWidget(m_sheet.get());
     m_sheet->show();
     UpdateData(false);
@@ -138,6 +147,18 @@ void CLabelItemProperties::OnOverrideChanged()
 void CLabelItemProperties::OnOK()
 {
     UpdateData(true);
+    const int measure = m_measures->currentIndex() >= 0 ? m_measures->currentData().toInt() : 0;
+    CQuantity quantity;
+    quantity.SetText(m_quantity);
+    const CMeasuredQuantity amount(quantity, measure);
+    // The item keeps its old amount when it cannot take the new one, while the
+    // switch says the label uses what was typed: the user is told and stays here.
+    if (m_item != nullptr && m_override != 0 && !amount.IsValid()) {
+        mfc::AfxMessageBox(kServingSizeInvalidText, mfc::MB_OK | mfc::MB_ICONWARNING, this);
+        m_quantityEdit->setFocus();
+        m_quantityEdit->selectAll();
+        return;
+    }
     if (m_item != nullptr) {
         for (int language = 1; language <= 3; ++language) {
             if (!IsLanguageShown(language))
@@ -151,10 +172,7 @@ void CLabelItemProperties::OnOK()
         }
         m_item->SetHideServingSizeGramWeight(m_hideGramWeight != 0);
         m_item->SetOverrideRecipeSettings(m_override != 0);
-        const int measure = m_measures->currentIndex() >= 0 ? m_measures->currentData().toInt() : 0;
-        CQuantity quantity;
-        quantity.SetText(m_quantity);
-        m_item->SetAmount(CMeasuredQuantity(quantity, measure));
+        m_item->SetAmount(amount);
         m_item->ScaleToServing();
     }
     EndDialog(mfc::IDOK);

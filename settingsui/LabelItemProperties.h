@@ -38,6 +38,9 @@ public:
     void OnOK() override;
     void OnOverrideChanged();
 
+    // Shown when OK finds an override amount the item cannot take.
+    static const char* const kServingSizeInvalidText;
+
     int m_override = 0;
     std::string m_quantity;
     int m_hideGramWeight = 0;

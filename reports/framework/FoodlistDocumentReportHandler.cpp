@@ -101,8 +101,11 @@ void CFoodlistDocumentReportHandler::Refresh()
 }
 
 std::unique_ptr<CFoodlistItem>
-CFoodlistDocumentReportHandler::CreateItemFromKey(const CItemKey& key, const CMeasuredQuantity& amount)
+CFoodlistDocumentReportHandler::CreateItemFromKey(const CItemKey& key, const CMeasuredQuantity& amount,
+                                                  bool* inItself)
 {
+    if (inItself != nullptr)
+        *inItself = false;
     CFoodlistItemFactory* factory = GetItemFactory();
     _ConnectionPtr connection = Connection();
     if (factory == nullptr || !connection)
@@ -118,8 +121,11 @@ CFoodlistDocumentReportHandler::CreateItemFromKey(const CItemKey& key, const CMe
                                              result);
         return nullptr;
     }
-    if (CheckRecipeInItself(*item))
+    if (CheckRecipeInItself(*item)) {
+        if (inItself != nullptr)
+            *inItself = true;
         return nullptr;
+    }
     return item;
 }
 

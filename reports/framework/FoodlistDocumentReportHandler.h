@@ -65,8 +65,10 @@ public:
     void AddReplacementKey(long key) { m_replacementKeys.Add(key); }
 
     // A new item of the factory for the key, loaded at the amount; null when
-    // that fails or the item is the document's recipe (or holds it).
-    std::unique_ptr<CFoodlistItem> CreateItemFromKey(const CItemKey& key, const CMeasuredQuantity& amount);
+    // that fails or the item is the document's recipe (or holds it), which
+    // sets inItself when given.
+    std::unique_ptr<CFoodlistItem> CreateItemFromKey(const CItemKey& key, const CMeasuredQuantity& amount,
+                                                     bool* inItself = nullptr);
     // True (after message 58572) when the item refers to the document's own
     // foodlist or to one that holds it at any depth.
     bool CheckRecipeInItself(CFoodlistItem& item);

@@ -4,6 +4,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/DateText.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/Quantity.h"
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -189,6 +191,17 @@ CFoodlistItem* SelectedDay(CXTPReportControl* control, CFoodlistDocumentReportHa
     if (meal != nullptr)
         *meal = selected != nullptr ? log->FindMealContaining(selected) : nullptr;
     return selected != nullptr ? log->FindDayContaining(selected) : nullptr;
+}
+
+// The Item elements of an element: itself, or those of its meals and days.
+int CountItems(xmldom::Element element)
+{
+    if (element.GetName() == "Item")
+        return 1;
+    int count = 0;
+    for (const xmldom::Element& child : element.GetChildElements())
+        count += CountItems(child);
+    return count;
 }
 
 // Whether a day element holds any food (an empty day is pasted as a day).
@@ -404,8 +417,47 @@ bool CFoodlistDocumentReportCutCopyPasteHandler::Paste(CXTPReportControl* contro
         mfc::AfxMessageBox(ClipboardItemsUnreadableText(), mfc::MB_OK | mfc::MB_ICONWARNING);
         return false;
     }
+    m_skips = PasteSkips{};
     PasteNodes(control, handler, root, keys, position);
+    const std::string skipped = SkippedItemsText(m_skips);
+    m_skips = PasteSkips{};
+    // Once for the whole paste, after it: the items that could be used are in.
+    if (!skipped.empty())
+        mfc::AfxMessageBox(skipped, mfc::MB_OK | mfc::MB_ICONWARNING);
     return true;
+}
+
+std::string CFoodlistDocumentReportCutCopyPasteHandler::SkippedItemsText(const PasteSkips& skips)
+{
+    const int skipped = skips.Skipped();
+    if (skipped == 0)
+        return {};
+    std::string text;
+    if (skips.items <= 1)
+        text = "The item was not pasted:";
+    else if (skipped == skips.items)
+        text = "None of the " + std::to_string(skips.items) + " items was pasted:";
+    else
+        text = std::to_string(skipped) + " of the " + std::to_string(skips.items) + " items " +
+               (skipped == 1 ? "was" : "were") + " not pasted:";
+    const auto line = [&text](int count, const std::string& why) {
+        if (count > 0)
+            text += "\n" + std::to_string(count) + (count == 1 ? " item " : " items ") + why + ".";
+    };
+    line(skips.quantity, "with a quantity that is not a number from 0 to " +
+                             FormatNumberText(CQuantity::kMaxValue, 0, true) + ", or without a measure");
+    line(skips.missing, "whose food is no longer in the database");
+    line(skips.unreadable, "that could not be read");
+    line(skips.noDay, "with no day to go to (select a row of a day first)");
+    line(skips.notAdded, "that could not be loaded or added");
+    return text;
+}
+
+void CFoodlistDocumentReportCutCopyPasteHandler::SkipItemsOf(xmldom::Element element, int PasteSkips::*reason)
+{
+    const int count = CountItems(element);
+    m_skips.items += count;
+    m_skips.*reason += count;
 }
 
 void CFoodlistDocumentReportCutCopyPasteHandler::PasteNodes(CXTPReportControl* control,
@@ -431,6 +483,7 @@ CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentRe
                                                              xmldom::Element element, int mealType,
                                                              int intakeKey, int position)
 {
+    ++m_skips.items;
     int type = 0;
     int key = 0;
     int yieldKey = -1;
@@ -440,21 +493,39 @@ CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentRe
     if (!ReadInteger(Attribute(element, "itemDataType"), type) ||
         !ReadInteger(Attribute(element, "itemKey"), key) ||
         !ReadInteger(Attribute(element, "itemYieldKey"), yieldKey) ||
-        !ReadInteger(Attribute(element, "itemMeasureKey"), measureKey))
+        !ReadInteger(Attribute(element, "itemMeasureKey"), measureKey) ||
+        (type != kIngredientDataType && type != kRecipeDataType) || key <= 0 || yieldKey < -1 ||
+        memo.size() > kLongestAttribute) {
+        ++m_skips.unreadable;
         return nullptr;
-    if ((type != kIngredientDataType && type != kRecipeDataType) || key <= 0 || yieldKey < -1 ||
-        measureKey <= 0 || quantityText.empty() || quantityText.size() > 64 ||
-        memo.size() > kLongestAttribute)
+    }
+    if (measureKey <= 0 || quantityText.empty() || quantityText.size() > 64) {
+        ++m_skips.quantity;
         return nullptr;
+    }
     const xmldom::Element fields = FieldsOf(element);
     const CQuantity quantity = ReadQuantity(quantityText, fields);
-    if (!quantity.IsValid())
+    if (!quantity.IsValid()) {
+        ++m_skips.quantity;
         return nullptr;
-    std::unique_ptr<CFoodlistItem> item =
-        handler.CreateItemFromKey(CItemKey(key, yieldKey, type), CMeasuredQuantity(quantity, measureKey));
+    }
+    bool inItself = false;
+    std::unique_ptr<CFoodlistItem> item = handler.CreateItemFromKey(
+        CItemKey(key, yieldKey, type), CMeasuredQuantity(quantity, measureKey), &inItself);
+    if (inItself) {
+        // Refused with a message of its own.
+        --m_skips.items;
+        return nullptr;
+    }
+    if (!item) {
+        ++m_skips.notAdded;
+        return nullptr;
+    }
     // An item whose food is gone from the database is not made.
-    if (!item || !item->HasData())
+    if (!item->HasData()) {
+        ++m_skips.missing;
         return nullptr;
+    }
     if (mealType != -1 && intakeKey != -1) {
         item->SetMealType(mealType);
         item->SetIntakeKey(intakeKey);
@@ -468,12 +539,12 @@ CFoodlistDocumentReportCutCopyPasteHandler::PasteItemElement(CFoodlistDocumentRe
     if (CFoodlist* sublist = item->GetFoodlist())
         sublist->AssignNewKeys();
     CFoodlist* list = handler.GetFoodlist();
-    if (list == nullptr)
-        return nullptr;
     CFoodlistItem* added = item.get();
     const int mode = position < 0 ? CFoodlist::kAppend : CFoodlist::kInsert;
-    if (!list->AddFoodlistItem(item, mode, position < 0 ? -1 : position) || item)
+    if (list == nullptr || !list->AddFoodlistItem(item, mode, position < 0 ? -1 : position) || item) {
+        ++m_skips.notAdded;
         return nullptr;
+    }
     return added;
 }
 
@@ -525,8 +596,10 @@ int CRecipeReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
     SYSTEMTIME date{};
     // A day's date is checked even though a recipe has no days: a broken
     // element is not ours.
-    if (!Attribute(element, "createDate").empty() && !ReadDate(Attribute(element, "createDate"), date))
+    if (!Attribute(element, "createDate").empty() && !ReadDate(Attribute(element, "createDate"), date)) {
+        SkipItemsOf(element, &PasteSkips::unreadable);
         return -1;
+    }
     CFoodlistItem* last = PasteIntakeMeals(handler, element, -1);
     return last != nullptr ? last->GetFoodlistItemKey() : -1;
 }
@@ -582,8 +655,10 @@ int CPersonReportCutCopyPasteHandler::PasteIntakeDay(CFoodlistDocumentReportHand
         // The day keeps its calendar date: noon of it, so that no time zone
         // shows it as the day before or after.
         SYSTEMTIME date{};
-        if (name.empty() || !ReadDate(Attribute(element, "createDate"), date))
+        if (name.empty() || !ReadDate(Attribute(element, "createDate"), date)) {
+            SkipItemsOf(element, &PasteSkips::unreadable);
             return -1;
+        }
         date.wHour = 12;
         day = AddDay(*log, name, date);
         made = true;
@@ -611,13 +686,19 @@ int CPersonReportCutCopyPasteHandler::PasteMeal(CXTPReportControl* control,
 {
     const std::vector<xmldom::Element> items = element.GetChildElements();
     int mealType = 0;
-    if (items.empty() || !ReadInteger(Attribute(items.front(), "mealType"), mealType))
+    if (items.empty())
         return -1;
+    if (!ReadInteger(Attribute(items.front(), "mealType"), mealType)) {
+        SkipItemsOf(element, &PasteSkips::unreadable);
+        return -1;
+    }
     CPersonDietLog* log = nullptr;
     CFoodlistItem* day = SelectedDay(control, handler, log, nullptr);
     CFoodlist* meals = day != nullptr ? day->GetFoodlist() : nullptr;
-    if (meals == nullptr)
+    if (meals == nullptr) {
+        SkipItemsOf(element, &PasteSkips::noDay);
         return -1;
+    }
     int index = -1;
     std::vector<int> replaced;
     if (CFoodlistItem* held = meals->FindFoodlistItemByMealType(mealType, index, false)) {
@@ -657,8 +738,10 @@ int CPersonReportCutCopyPasteHandler::PasteItem(CXTPReportControl* control,
     CPersonDietLog* log = nullptr;
     CFoodlistItem* meal = nullptr;
     CFoodlistItem* day = SelectedDay(control, handler, log, &meal);
-    if (day == nullptr)
+    if (day == nullptr) {
+        SkipItemsOf(element, &PasteSkips::noDay);
         return -1;
+    }
     CFoodlistItem* item = PasteItemElement(handler, element, meal != nullptr ? meal->GetMealType() : 0,
                                            day->GetKey(), position);
     return item != nullptr ? item->GetFoodlistItemKey() : -1;

@@ -56,7 +56,8 @@ public:
     // at the position (-1 appends); the answer key of every element (the
     // pasted item's own key, -1 when nothing was pasted) goes to keys, in
     // the order of the elements. False, with a message, when the text is not
-    // such a document.
+    // such a document; after the paste one message says how many items were
+    // left out and why.
     virtual bool Paste(CXTPReportControl* control, CFoodlistDocumentReportHandler& handler,
                        const std::string& text, CLongVector& keys, int position) = 0;
     virtual bool CanPaste(CXTPReportControl* control) = 0;
@@ -88,6 +89,24 @@ public:
                           xmldom::Element element, int position) = 0;
 
 protected:
+    // Why Item elements of one paste were not pasted, told once the paste
+    // is over.
+    struct PasteSkips
+    {
+        int items = 0;      // Item elements met
+        int quantity = 0;   // a quantity the program cannot use
+        int missing = 0;    // the food is not in the database
+        int unreadable = 0; // not an item reference of ours
+        int noDay = 0;      // a diet log without a selected day
+        int notAdded = 0;   // refused by the list
+        int Skipped() const { return quantity + missing + unreadable + noDay + notAdded; }
+    };
+    // The Item elements of an element (itself, its meals or its day) left
+    // out, for the reason.
+    void SkipItemsOf(xmldom::Element element, int PasteSkips::*reason);
+    // The message for the skipped items; empty when none was skipped.
+    static std::string SkippedItemsText(const PasteSkips& skips);
+
     static void WriteItemElement(CFoodlistItem& item, xmldom::Document& document, xmldom::Element parent);
     static void WriteMealElement(CFoodlistItem& item, xmldom::Document& document, xmldom::Element parent);
     static void WriteIntakeDayElement(CFoodlistItem& item, xmldom::Document& document,
@@ -96,12 +115,17 @@ protected:
     // (-1 appends); the meal type and intake key are set when both are not
     // -1. Null when the element names no valid item, the item cannot be made
     // or it is the document's recipe or holds it (message 58572).
-    static CFoodlistItem* PasteItemElement(CFoodlistDocumentReportHandler& handler, xmldom::Element element,
-                                           int mealType, int intakeKey, int position);
-    static CFoodlistItem* PasteMealItems(CFoodlistDocumentReportHandler& handler, xmldom::Element meal,
-                                         int intakeKey);
-    static CFoodlistItem* PasteIntakeMeals(CFoodlistDocumentReportHandler& handler, xmldom::Element intake,
-                                           int intakeKey);
+    // An item left out is counted in the paste's skips, except one refused
+    // with its own message.
+    CFoodlistItem* PasteItemElement(CFoodlistDocumentReportHandler& handler, xmldom::Element element,
+                                    int mealType, int intakeKey, int position);
+    CFoodlistItem* PasteMealItems(CFoodlistDocumentReportHandler& handler, xmldom::Element meal,
+                                  int intakeKey);
+    CFoodlistItem* PasteIntakeMeals(CFoodlistDocumentReportHandler& handler, xmldom::Element intake,
+                                    int intakeKey);
+
+    // Held during one Paste only.
+    PasteSkips m_skips;
 };
 
 // A recipe's items: meals and intake days pasted into a recipe give their

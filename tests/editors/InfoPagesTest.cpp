@@ -253,6 +253,67 @@ TEST_P(InfoPages, TheIngredientReferenceWeightIsStoredInGrams)
     }
 }
 
+TEST_P(InfoPages, AnAmountBeyondWhatTheItemHoldsIsRefusedWithItsReason)
+{
+    // Each parses as a number; the item cannot hold it and the page says why,
+    // once, and the stored serving or weight stays.
+    const std::string quantityTooLarge =
+        "\n\nThe quantity is larger than 1000000000, the most the program can hold.";
+    const std::string weightTooLarge =
+        "\n\nThe weight is larger than 1000000000 g, the most the program can hold.";
+    struct Case
+    {
+        bool ingredient;
+        const char* control;
+        const char* typed;
+        int measure;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false, "IDC_RECIPE_INFO_SERVINGS", "99999999999", 0,
+         "The serving size is invalid." + quantityTooLarge},
+        {false, "IDC_INFO_QUANTITY", "100000000000", 8, "The serving size is invalid." + weightTooLarge},
+        {false, "IDC_INFO_QUANTITY", "100000000", 9, "The serving size is invalid." + weightTooLarge},
+        {true, "IDC_INFO_QUANTITY", "99999999999", 8, "Weight is invalid." + quantityTooLarge},
+        {true, "IDC_INFO_QUANTITY", "100000000", 9, "Weight is invalid." + weightTooLarge},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        std::unique_ptr<CBaseFoodInterface> food;
+        std::unique_ptr<CBaseFoodPageXTP> page;
+        std::unique_ptr<CBaseFoodPageXTP> next;
+        if (c.ingredient) {
+            food = stored.Load(kApple, 1);
+            food->MakeUserItem();
+            page = std::make_unique<CIngredientInfoPage>(false);
+            next = std::make_unique<CIngredientYieldsPageXTP>(false);
+        } else {
+            food = Recipe();
+            page = std::make_unique<CRecipeInfoPageXTP>(false);
+            next = std::make_unique<CRecipeYieldsPageXTP>(false);
+        }
+        Host({page.get(), next.get()}, food.get());
+        if (std::string(c.control) == "IDC_RECIPE_INFO_SERVINGS")
+            Find<QRadioButton>(page.get(), "IDC_RECIPE_INFO_MAKES")->click();
+        if (c.measure != 0) {
+            auto* measure = Find<QComboBox>(page.get(), c.ingredient ? "IDC_ING_INFO_MEASURE"
+                                                                     : "IDC_RECIPE_INFO_MEASURE");
+            measure->setCurrentIndex(measure->findData(c.measure));
+        }
+        Type(page.get(), c.control, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(Leave()) << c.typed;
+        EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.typed;
+        if (c.ingredient) {
+            EXPECT_DOUBLE_EQ(food->GetNutrientList()->GetGramWeight(), 100) << c.typed;
+        } else {
+            CBaseFoodMeasure serving;
+            ASSERT_TRUE(food->GetMeasureByKey(31, serving));
+            EXPECT_DOUBLE_EQ(serving.GetGramWeight(), 100) << c.typed;
+        }
+        sheet.reset();
+    }
+}
+
 TEST_P(InfoPages, AMakersIngredientShowsNoDatesAndAReadOnlyPagePassesUnchanged)
 {
     std::unique_ptr<CBaseFoodInterface> butter = stored.Load(kButter, 1);

@@ -32,7 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -824,6 +828,74 @@ TEST_P(LabelSettingsDatabase, ItemDialogOffersFrenchOnCanadianLabels)
     EXPECT_TRUE(withoutLabel.IsLanguageShown(1));
     EXPECT_FALSE(withoutLabel.IsLanguageShown(2));
     EXPECT_FALSE(withoutLabel.IsLanguageShown(3));
+}
+
+TEST_P(LabelSettingsDatabase, ItemDialogRefusesAnOverrideAmountTheItemCannotTake)
+{
+    // What the item cannot take keeps the dialog open with one message and
+    // changes nothing; what it can take is stored with the switch.
+    const struct
+    {
+        std::string typed;
+        bool taken;
+    } cases[] = {{"abc", false}, {"", false}, {"2e9", false}, {"-3", false}, {"1 1/2", true}, {"150", true}};
+    // The measure list and the amounts read the loaded measures.
+    vdk::InstallMeasureServices();
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            GetApplicationServices().SetMeasureTable({});
+            GetApplicationServices().SetMeasureLookup({});
+        }
+    } uninstall;
+    for (const auto& c : cases) {
+        auto item =
+            std::make_unique<CLabelItem>(2'000'100, 0, 2, label_test::MakeRecipe("Oat bar", {{0, 200}}, 40));
+        item->CreateLists();
+        item->SetOverrideRecipeSettings(false);
+        item->SetServingSize("1 bar", 1);
+        const std::string amountBefore = item->GetAmount().GetQuantityText();
+        messages_.clear();
+        CLabelItemProperties dialog(label_.get(), item.get());
+        int result = -1;
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            auto* override = dialog.findChild<QCheckBox*>(QStringLiteral("IDC_LIP_OVERRIDE"));
+            auto* quantity = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_LIP_QUANTITY"));
+            auto* measures = dialog.findChild<QComboBox*>(QStringLiteral("IDC_LIP_MEASURE"));
+            // The tabs show no buttons of their own: one OK, the dialog's.
+            for (QPushButton* button : dialog.GetLanguageSheet()->findChildren<QPushButton*>())
+                EXPECT_TRUE(button->isHidden()) << button->text().toStdString();
+            auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+            QPushButton* ok = buttons != nullptr ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            ASSERT_TRUE(override && quantity && measures && ok);
+            QTest::mouseClick(override, Qt::LeftButton);
+            ASSERT_TRUE(quantity->isEnabled());
+            measures->setCurrentIndex(measures->findData(8));
+            quantity->setText(QString::fromStdString(c.typed));
+            auto* english = dialog.GetLanguagePage(1)->findChild<QPlainTextEdit*>(
+                QStringLiteral("IDC_SERVING_LANGUAGE_SIZE"));
+            ASSERT_NE(english, nullptr);
+            english->setPlainText(QStringLiteral("2 bars"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            result = dialog.GetModalResult();
+        });
+        dialog.DoModal();
+        if (c.taken) {
+            EXPECT_EQ(result, mfc::IDOK) << c.typed;
+            EXPECT_TRUE(messages_.empty()) << c.typed;
+            EXPECT_TRUE(item->GetOverrideRecipeSettings()) << c.typed;
+            EXPECT_EQ(item->GetAmount().GetQuantityText(), c.typed);
+            EXPECT_EQ(item->GetAmountMeasureKey(), 8);
+            EXPECT_EQ(item->GetServingSize(1), "2 bars");
+        } else {
+            EXPECT_EQ(result, -1) << c.typed;
+            EXPECT_EQ(messages_, std::vector<std::string>{"The serving size is invalid."}) << c.typed;
+            EXPECT_FALSE(item->GetOverrideRecipeSettings()) << c.typed;
+            EXPECT_EQ(item->GetAmount().GetQuantityText(), amountBefore) << c.typed;
+            EXPECT_EQ(item->GetServingSize(1), "1 bar") << c.typed;
+        }
+    }
 }
 
 TEST_P(LabelSettingsDatabase, SupplementUnitRowsFollowTheElementKind)

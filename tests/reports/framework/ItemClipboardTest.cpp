@@ -524,6 +524,10 @@ TEST_P(ItemClipboard, ARecipeIsNeverPastedIntoItselfAndForeignTextsPasteNothing)
 {
     const std::string refused = LoadResourceString(IDS_FOODLIST_RECIPE_IN_ITSELF);
     const int bowlKey = first.document->GetBaseFood()->GetKey();
+    // One message each: an item refused with its own says nothing more.
+    const std::string unread = "The item was not pasted:\n1 item that could not be read.";
+    const std::string amount = "The item was not pasted:\n1 item with a quantity that is not a number from 0 "
+                               "to 1000000000, or without a measure.";
     struct Case
     {
         const char* name;
@@ -537,11 +541,12 @@ TEST_P(ItemClipboard, ARecipeIsNeverPastedIntoItselfAndForeignTextsPasteNothing)
         {"not XML", &second, "bowl of apples", ClipboardItemsUnreadableText()},
         {"another document", &second, "<list><Item itemDataType=\"1\"/></list>",
          ClipboardItemsUnreadableText()},
-        {"an unknown kind", &second, ItemXml(9, kApple), ""},
-        {"no key", &second, ItemXml(1, -5), ""},
-        {"no measure", &second, ItemXml(1, kApple, "1", 0), ""},
-        {"no quantity", &second, ItemXml(1, kApple, ""), ""},
-        {"a key of no food", &second, ItemXml(1, 1'999'999), ""},
+        {"an unknown kind", &second, ItemXml(9, kApple), unread},
+        {"no key", &second, ItemXml(1, -5), unread},
+        {"no measure", &second, ItemXml(1, kApple, "1", 0), amount},
+        {"no quantity", &second, ItemXml(1, kApple, ""), amount},
+        {"a key of no food", &second, ItemXml(1, 1'999'999),
+         "The item was not pasted:\n1 item whose food is no longer in the database."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -551,11 +556,64 @@ TEST_P(ItemClipboard, ARecipeIsNeverPastedIntoItselfAndForeignTextsPasteNothing)
         EXPECT_EQ(c.target->Keys(), before);
         for (int i = 0; i < keys.GetCount(); ++i)
             EXPECT_EQ(keys.GetAt(i), -1);
-        if (!c.message.empty()) {
-            ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.front(), c.message);
-        }
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_FALSE(c.target->document->IsModified());
+    }
+}
+
+TEST_P(ItemClipboard, APasteTakesTheItemsItCanUseAndThenSaysOnceWhatWasLeftOutAndWhy)
+{
+    const auto items = [](const std::vector<std::string>& elements) {
+        std::string text = "<root>";
+        for (const std::string& element : elements)
+            text += element.substr(6, element.size() - 13);
+        return text + "</root>";
+    };
+    const std::string amountLine =
+        " with a quantity that is not a number from 0 to 1000000000, or without a measure.";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        std::vector<std::string> pasted; // the names added to the flour mix
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"some of five",
+         items({ItemXml(1, kApple, "150"), ItemXml(1, kMilk, "abc"), ItemXml(1, kMilk, "1e300"),
+                ItemXml(1, 1'999'999), ItemXml(1, kMilk, "2")}),
+         {kApples, kWholeMilk},
+         {"3 of the 5 items were not pasted:\n2 items" + amountLine +
+          "\n1 item whose food is no longer in the database."}},
+        {"one of two",
+         items({ItemXml(1, kApple, "-3"), ItemXml(1, kMilk, "2")}),
+         {kWholeMilk},
+         {"1 of the 2 items was not pasted:\n1 item" + amountLine}},
+        {"none of two",
+         items({ItemXml(1, 1'999'998), ItemXml(1, 1'999'999)}),
+         {},
+         {"None of the 2 items was pasted:\n2 items whose food is no longer in the database."}},
+        {"all",
+         items({ItemXml(1, kApple, "1 1/2"), ItemXml(1, kMilk, "1000000000")}),
+         {kApples, kWholeMilk},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::vector<std::string> before = second.Names();
+        // Through the list's own Paste, as Edit > Paste does.
+        QApplication::clipboard()->clear();
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(kItemClipboardFormat), QByteArray::fromStdString(c.text));
+        QApplication::clipboard()->setMimeData(data);
+        ASSERT_TRUE(second.Control()->Paste());
+        std::vector<std::string> expected = before;
+        expected.insert(expected.end(), c.pasted.begin(), c.pasted.end());
+        EXPECT_EQ(second.Names(), expected);
+        EXPECT_EQ(messages, c.messages);
+        for (int i = second.List().GetFoodlistItemCount() - 1; i >= static_cast<int>(before.size()); --i)
+            second.List().RemoveFoodlistItemAt(i);
     }
 }
 
@@ -1044,11 +1102,14 @@ TEST_P(ItemClipboard, ADayPastedIntoADietLogJoinsItOrReplacesMergesOrAddsADayAsC
         EXPECT_TRUE(target.Day(0)->IsIncludedInAnalysis()) << "the log's own day keeps its flag";
     }
 
+    EXPECT_TRUE(messages.empty());
+
     // A day of foods the database no longer holds: nothing is replaced,
-    // merged or added, and the answer lets a dragged day stay ("": into a
-    // log without a day of the name).
+    // merged or added, the answer lets a dragged day stay ("": into a log
+    // without a day of the name), and the user is told why.
     for (const std::string button : {"IDC_REPLACE_DAY", "IDC_MERGE_DAY", "IDC_ADD_DAY", ""}) {
         SCOPED_TRACE(button);
+        messages.clear();
         PersonWindow target(stored.conn, 2'000'102);
         const std::string held = button.empty() ? "Day 7" : "Day 1";
         target.AddDay(held, {{kApple, "50", kGram, kDinner}});
@@ -1059,8 +1120,9 @@ TEST_P(ItemClipboard, ADayPastedIntoADietLogJoinsItOrReplacesMergesOrAddsADayAsC
         EXPECT_EQ(target.Content(), std::vector<std::string>{held + " | Dinner: apples 50"});
         ASSERT_EQ(keys.GetCount(), 1);
         EXPECT_EQ(keys.GetAt(0), -1);
+        EXPECT_EQ(messages, std::vector<std::string>{
+                                "The item was not pasted:\n1 item whose food is no longer in the database."});
     }
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_P(ItemClipboard, AMealPastedIntoADietLogJoinsTheSelectedDayOrAsksWhenItHasTheMeal)
@@ -1120,8 +1182,16 @@ TEST_P(ItemClipboard, AMealPastedIntoADietLogJoinsTheSelectedDayOrAsksWhenItHasT
         {"a meal the day lacks", nullptr, dinner, true, {unchanged + " | Dinner: butter 5"}, 0, kDinner},
         {"nothing selected", nullptr, breakfast, false, {unchanged}, -1, 0},
     };
+    // What the user is told after the paste; no other case says a word (a
+    // diet log takes meals without the recipe's question).
+    const std::map<std::string, std::string> told = {
+        {"replaced by foods no longer stored",
+         "The item was not pasted:\n1 item whose food is no longer in the database."},
+        {"nothing selected",
+         "None of the 2 items was pasted:\n2 items with no day to go to (select a row of a day first)."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        messages.clear();
         PersonWindow target(stored.conn, 2'000'102);
         target.AddDay("Day 1", {{kApple, "50", kGram, kBreakfast}, {kButter, "10", kGram, kLunch}});
         const std::string text = c.text.empty() ? writer.BuildXml({target.Meal(0, kBreakfast)}) : c.text;
@@ -1140,8 +1210,9 @@ TEST_P(ItemClipboard, AMealPastedIntoADietLogJoinsTheSelectedDayOrAsksWhenItHasT
         EXPECT_EQ(keys.GetAt(0), c.answeringDay < 0
                                      ? -1
                                      : target.Meal(c.answeringDay, c.answeringMeal)->GetFoodlistItemKey());
+        EXPECT_EQ(messages, told.count(c.name) != 0 ? std::vector<std::string>{told.at(c.name)}
+                                                    : std::vector<std::string>{});
     }
-    EXPECT_TRUE(messages.empty()) << "a diet log takes meals without the recipe's question";
 }
 
 TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
@@ -1166,6 +1237,8 @@ TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
         std::vector<std::string> content;
         int mealType; // of the pasted item; -1 nothing pasted
     };
+    const std::string noDay =
+        "The item was not pasted:\n1 item with no day to go to (select a row of a day first).";
     const std::vector<Case> cases = {
         {"a food of the lunch",
          [&] { return target.Food(0, kLunch, 0)->GetFoodlistItemKey(); },
@@ -1188,10 +1261,12 @@ TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
         SCOPED_TRACE(c.name);
         target.Select(c.selected());
         target.edit.SetModified(false);
+        messages.clear();
         // The list's own Paste: the pasted row is selected afterwards.
         ASSERT_TRUE(target.control.Paste());
         EXPECT_EQ(target.Content(), c.content);
         EXPECT_EQ(target.edit.IsModified(), c.mealType >= 0);
+        EXPECT_EQ(messages, c.mealType >= 0 ? std::vector<std::string>{} : std::vector<std::string>{noDay});
         if (c.mealType < 0)
             continue;
         CFoodlistItem* pasted = target.edit.GetSelectedItem(&target.control, 0);
@@ -1201,7 +1276,6 @@ TEST_P(ItemClipboard, AnItemPastedIntoADietLogJoinsTheMealOfTheSelectedRow)
         EXPECT_EQ(pasted->GetIntakeKey(), target.Day(0)->GetKey());
         EXPECT_EQ(target.Log().FindMealContaining(pasted)->GetMealType(), c.mealType);
     }
-    EXPECT_TRUE(messages.empty());
 }
 
 TEST_P(ItemClipboard, ItemsDroppedOnADietLogRowJoinTheDayAndMealOfThatRow)
