@@ -24,6 +24,6 @@ void ReportNoConnection(const std::string& action);
 const char* IdName(int id);
 
 // The tree item's record in a group tree, or null.
-CTreeItemInfo* GroupOf(const CTreeItemArray& tree, int key);
+CTreeItemInfo* GroupOf(const vdk::CTreeItemArray& tree, int key);
 
 } // namespace dbadmin::pages

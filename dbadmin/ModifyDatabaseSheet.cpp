@@ -62,7 +62,7 @@ const char* IdName(int id)
     }
 }
 
-CTreeItemInfo* GroupOf(const CTreeItemArray& tree, int key)
+CTreeItemInfo* GroupOf(const vdk::CTreeItemArray& tree, int key)
 {
     return key != 0 ? vdk::GetTreeItem(tree, key) : nullptr;
 }
