@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -63,25 +64,59 @@ void CSplashDialog::SetPictureSource(const std::string& path, int resourceId)
 
 void CSplashDialog::CreateControls()
 {
-    setFixedSize(mfc::MapDialogRect(this, 0, 0, 260, 170).size());
-    auto place = [this](QWidget* control, int id, const char* name, int x, int y, int w, int h) {
-        mfc::SetDlgCtrlID(control, id, name);
-        control->setGeometry(mfc::MapDialogRect(this, x, y, w, h));
-    };
+    // The picture fills the top; under it the animation, the legal lines
+    // and the version side by side, the status text at the bottom. The
+    // layout sizes the window from its texts, so none is cut or covered.
     auto* picture = new QLabel(this);
     picture->hide();
-    place(picture, IDC_SPLASH_PICTURE, "IDC_SPLASH_PICTURE", 0, 0, 260, 120);
+    mfc::SetDlgCtrlID(picture, IDC_SPLASH_PICTURE, "IDC_SPLASH_PICTURE");
+    const QSize pictureArea = mfc::MapDialogRect(this, 0, 0, 260, 120).size();
+
+    auto* column = new QVBoxLayout(this);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->setContentsMargins(0, 0, 0, mfc::MapDialogRect(this, 0, 0, 0, 4).height());
+    column->addSpacerItem(
+        new QSpacerItem(pictureArea.width(), pictureArea.height(), QSizePolicy::Fixed, QSizePolicy::Fixed));
+
+    const int margin = mfc::MapDialogRect(this, 0, 0, 7, 0).width();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(margin, 0, margin, 0);
+    // Only the place of the animation counts: its frames are painted there.
     auto* animation = new QLabel(this);
-    animation->hide();
-    place(animation, IDC_ANIMATION, "IDC_ANIMATION", 7, 122, 20, 20);
-    place(new QLabel(QStringLiteral("Version"), this), 0, nullptr, 200, 122, 26, 8);
-    place(new QLabel(this), IDC_VERSION_TEXT, "IDC_VERSION_TEXT", 226, 122, 30, 8);
-    place(new QLabel(QStringLiteral("Copyright Ulvo Research. All rights reserved."), this), IDC_LEGAL_LINE,
-          "IDC_LEGAL_LINE", 34, 128, 220, 8);
-    place(new QLabel(QStringLiteral("Nutrition data from the USDA National Nutrient Database."), this),
-          IDC_LEGAL_LINE2, "IDC_LEGAL_LINE2", 34, 138, 220, 8);
+    animation->setFixedSize(CStripAnimation::kFrameSize, CStripAnimation::kFrameSize);
+    mfc::SetDlgCtrlID(animation, IDC_ANIMATION, "IDC_ANIMATION");
+    row->addWidget(animation, 0, Qt::AlignTop);
+    auto* legal = new QVBoxLayout;
+    legal->setSpacing(0);
+    auto* legal1 = new QLabel(QStringLiteral("Copyright Ulvo Research. All rights reserved."), this);
+    mfc::SetDlgCtrlID(legal1, IDC_LEGAL_LINE, "IDC_LEGAL_LINE");
+    legal->addWidget(legal1);
+    auto* legal2 =
+        new QLabel(QStringLiteral("Nutrition data from the USDA National Nutrient Database."), this);
+    mfc::SetDlgCtrlID(legal2, IDC_LEGAL_LINE2, "IDC_LEGAL_LINE2");
+    legal->addWidget(legal2);
+    legal->addStretch(1);
+    row->addLayout(legal, 1);
+    auto* version = new QHBoxLayout;
+    version->addWidget(new QLabel(QStringLiteral("Version"), this));
+    auto* versionText = new QLabel(this);
+    mfc::SetDlgCtrlID(versionText, IDC_VERSION_TEXT, "IDC_VERSION_TEXT");
+    version->addWidget(versionText);
+    row->addLayout(version);
+    row->setAlignment(version, Qt::AlignTop);
+    column->addLayout(row);
+
+    // Two lines for the status, whatever its length: the window keeps its
+    // size while the texts change.
     m_status = new QLabel(this);
-    place(m_status, IDC_MESSAGE_TEXT, "IDC_MESSAGE_TEXT", 7, 154, 246, 10);
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_status->setFixedHeight(2 * m_status->fontMetrics().lineSpacing());
+    m_status->setContentsMargins(margin, 0, margin, 0);
+    mfc::SetDlgCtrlID(m_status, IDC_MESSAGE_TEXT, "IDC_MESSAGE_TEXT");
+    column->addWidget(m_status);
+
     m_timer = new QTimer(this);
     m_timer->setInterval(CStripAnimation::kInterval);
     connect(m_timer, &QTimer::timeout, this, [this]() { OnTimer(); });
@@ -350,7 +385,6 @@ CKorvanaAboutDialog::CKorvanaAboutDialog(QWidget* parent) : CUlvoDialog(IDD_ABOU
 
 void CKorvanaAboutDialog::CreateControls()
 {
-    setFixedSize(mfc::MapDialogRect(this, 0, 0, 300, 150).size().expandedTo(QSize(470, 215)));
     auto* column = new QVBoxLayout;
     auto* product = new QLabel(QStringLiteral("Korvana Pro"), this);
     QFont big = product->font();
@@ -374,7 +408,9 @@ void CKorvanaAboutDialog::CreateControls()
     column->addWidget(credits);
     auto* legal = new QLabel(QStringLiteral("Copyright Ulvo Research. All rights reserved."), this);
     legal->setFrameShape(QFrame::StyledPanel);
+    legal->setWordWrap(true);
     column->addWidget(legal);
+    column->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
@@ -383,8 +419,17 @@ void CKorvanaAboutDialog::CreateControls()
     buttons->addWidget(close);
     column->addLayout(buttons);
     auto* outer = new QHBoxLayout(this);
-    // The picture is painted at the left by the dialog base.
-    outer->addSpacing(190);
+    // The dialog base paints the picture at the left, in its fixed place;
+    // the texts take the room they need beside it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    const QRect picture = GetPictureRect();
+    outer->addSpacerItem(new QSpacerItem(picture.right() + 1,
+                                         picture.bottom() + 1 - outer->contentsMargins().top(),
+                                         QSizePolicy::Fixed, QSizePolicy::Fixed));
+    // A line of the texts is never narrower than about 50 characters, so
+    // the credits wrap into a few lines rather than many.
+    const int textWidth = mfc::MapDialogRect(this, 0, 0, 200, 0).width();
+    credits->setMinimumWidth(textWidth);
     outer->addLayout(column, 1);
 }
 

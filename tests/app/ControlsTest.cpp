@@ -4,14 +4,60 @@
 
 #include "app/SmallControls.h"
 #include "app/SplashDialogs.h"
+#include "platform/mfc/DialogUnits.h"
+#include "resources/resource.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace {
+
+// Every text of the window shows whole: each visible label lies inside the
+// window, has the room its text needs and covers no other label, nor the
+// area given (a picture).
+void ExpectTextsFit(QWidget* window, const QRect& keepClear = QRect())
+{
+    std::vector<std::pair<QLabel*, QRect>> shown;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        const std::string text = label->text().toStdString();
+        const QRect area(label->mapTo(window, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(window->rect().contains(area)) << "\"" << text << "\" lies outside its window";
+        if (label->wordWrap()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "\"" << text << "\" is cut";
+        } else {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "\"" << text << "\" is cut";
+            EXPECT_GE(label->height(), label->sizeHint().height()) << "\"" << text << "\" is cut";
+        }
+        EXPECT_FALSE(area.intersects(keepClear)) << "\"" << text << "\" lies over the picture";
+        for (const auto& [other, otherArea] : shown)
+            EXPECT_FALSE(area.intersects(otherArea))
+                << "\"" << text << "\" and \"" << other->text().toStdString() << "\" overlap";
+        shown.emplace_back(label, area);
+    }
+    EXPECT_GE(shown.size(), 3u) << "the window's texts were looked at";
+}
+
+// A picture of the window to look at, when KORVANA_GUI_SHOTS names a folder.
+void SaveShot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
 
 TEST(FontDescriptionTest, TextFormReadsAndWrites)
 {
@@ -113,6 +159,27 @@ TEST_F(ShellTest, SplashTakesTextsUntilTheUserClosesIt)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+TEST_F(ShellTest, SplashTextsFitBesideEachOtherUnderThePicture)
+{
+    CKorvanaSplashDialog splash;
+    ASSERT_TRUE(splash.Create(1596, nullptr));
+    splash.SetText("Loading nutrient categories list...");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(splash.GetDlgItemText(1928), "9.4.0");
+    ExpectTextsFit(&splash);
+    // The picture keeps its area at the top (it is painted down to just
+    // above the legal lines), and the animation has its place below it.
+    const QWidget* legal = splash.GetDlgItem(IDC_LEGAL_LINE);
+    ASSERT_NE(legal, nullptr);
+    EXPECT_GE(legal->geometry().top(), mfc::MapDialogRect(&splash, 0, 0, 0, 120).height());
+    const QWidget* animation = splash.GetDlgItem(IDC_ANIMATION);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_GE(animation->geometry().top(), legal->geometry().top());
+    EXPECT_LT(animation->geometry().right(), legal->geometry().left());
+    SaveShot(&splash, QStringLiteral("splash"));
+    splash.DestroyWindow();
+}
+
 TEST_F(ShellTest, BusyBoxDisablesItsParentWhileShown)
 {
     QWidget main;
@@ -139,9 +206,13 @@ TEST_F(ShellTest, BusyBoxDisablesItsParentWhileShown)
 TEST_F(ShellTest, AboutBoxShowsTheFourPartVersion)
 {
     CKorvanaAboutDialog about;
-    mfc::SetDialogRunner([](mfc::CDialog& d) {
+    mfc::SetDialogRunner([&about](mfc::CDialog& d) {
         const std::string version = d.GetDlgItemText(1928);
         EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 3) << version;
+        QCoreApplication::processEvents();
+        // The texts beside the picture, none cut or over another.
+        ExpectTextsFit(&d, about.GetPictureRect());
+        SaveShot(&d, QStringLiteral("about"));
         QTest::mouseClick(Find<QPushButton>(&d, "IDOK"), Qt::LeftButton);
     });
     EXPECT_EQ(about.DoModal(), mfc::IDOK);
