@@ -93,9 +93,18 @@ void CFoodlistDocumentReportView::RegisterFoodlistCommands()
     OnUpdateCommandUI(ID_TREE_CLEAR_SORT, whenHandled);
 }
 
-CFoodlistDocumentReportView::Focus CFoodlistDocumentReportView::FocusKind() const
+QWidget* CFoodlistDocumentReportView::FocusedWidget() const
 {
     QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() == window())
+        return focus;
+    QWidget* own = window()->focusWidget();
+    return own != nullptr ? own : focus;
+}
+
+CFoodlistDocumentReportView::Focus CFoodlistDocumentReportView::FocusKind() const
+{
+    QWidget* focus = FocusedWidget();
     if (focus == nullptr)
         return Focus::None;
     if (focus == m_itemsControl.get() || m_itemsControl->isAncestorOf(focus))
@@ -127,7 +136,7 @@ void CFoodlistDocumentReportView::RunEditCommand(int command)
         }
         return;
     case Focus::Edit: {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = FocusedWidget();
         if (auto* line = qobject_cast<QLineEdit*>(focus)) {
             if (command == ID_EDIT_CUT)
                 line->cut();
@@ -184,7 +193,7 @@ void CFoodlistDocumentReportView::UpdateEditCommand(int command, mfc::CCmdUI* ui
         }
         return;
     case Focus::Edit: {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = FocusedWidget();
         bool hasSelection = false;
         bool readOnly = true;
         int selected = 0;

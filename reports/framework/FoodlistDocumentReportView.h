@@ -53,6 +53,11 @@ private:
         Other
     };
     Focus FocusKind() const;
+    // The control that has the focus in this view's window, also while the
+    // window is not yet active: a click into an inactive window gives the
+    // focus there at once, while the window manager activates the window
+    // only after the click (and its right-click menu) was handled.
+    QWidget* FocusedWidget() const;
     void RunEditCommand(int command);
     void UpdateEditCommand(int command, mfc::CCmdUI* ui);
     void ClearSortOrder();

@@ -37,6 +37,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -847,6 +849,45 @@ TEST_P(ItemClipboard, TheRightClickMenusOfTheControlsAndTheirCommands)
     EXPECT_FALSE(states[ID_EDIT_PASTE]);
     EXPECT_TRUE(states[ID_FOODLIST_MODIFY_ITEM]);
     EXPECT_NE(ClipboardText().find("itemKey=\"" + std::to_string(kApple) + "\""), std::string::npos);
+    first.view->hide();
+}
+
+// The user comes from another window and right-clicks the selected row of a
+// recipe window that is not active yet: the window manager activates the
+// window only after the click, but the click gave the list the focus, so
+// Cut and Copy are offered on this first right-click already.
+TEST_P(ItemClipboard, CutAndCopyAreOfferedOnTheFirstRightClickIntoAWindowNotYetActive)
+{
+    first.SelectTopLevel({0});
+    first.view->resize(700, 400);
+    first.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first.view.get()));
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_FALSE(first.view->isActiveWindow());
+
+    CFoodlistDocumentReportControl* control = first.Control();
+    const QRect cell = control->GetCellRect(control->GetRows()->GetAt(0), control->GetColumns()->GetAt(0));
+    std::map<int, bool> states;
+    int menus = 0;
+    CReportControl::SetContextMenuRunner([&](QMenu& menu) -> QAction* {
+        ++menus;
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator())
+                states[action->data().toInt()] = action->isEnabled();
+        }
+        return nullptr;
+    });
+    // Press and release of the right button as the window system delivers
+    // them: the press brings the menu.
+    const QPoint at = control->viewport()->mapTo(first.view.get(), cell.center());
+    QTest::mouseClick(first.view->windowHandle(), Qt::RightButton, {}, at);
+    CReportControl::SetContextMenuRunner({});
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(states[ID_EDIT_CUT]);
+    EXPECT_TRUE(states[ID_EDIT_COPY]);
+    EXPECT_EQ(control->GetSelectedRows()->GetCount(), 1) << "the click keeps the selected row";
     first.view->hide();
 }
 
