@@ -491,7 +491,7 @@ void CSelectBaseFoodDialog::CheckSearchLimit(int count)
     if (m_results.GetCount() >= limit && count > 0)
         ShowStopShowInfoMessage(ReplaceFirst(
             "The search stopped after reaching %1 items.\n\nYou may wish to refine your search or change the "
-            "upper limit (see menu View>Preferences>Search>Search limit count)",
+            "upper limit (see Tools > Preferences > General > Search Limit Count)",
             "%1", std::to_string(limit)));
 }
 
