@@ -6,16 +6,30 @@
 #include "platform/toolkit/CommandBars.h"
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
+#include "settings/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
-int CNutrientFileList::Rebuild(const std::string& extraFolder, const std::string& programFolder)
+int CNutrientFileList::Rebuild(const std::string& extraFolder, const std::string& userFolder,
+                               const std::string& programFolder)
 {
     m_entries.clear();
+    QStringList listed;
+    // A folder named twice (the machine setting naming the user's folder)
+    // lists its files once.
+    const auto add = [&](const std::string& folder) {
+        const QString path = QDir(QString::fromStdString(folder)).canonicalPath();
+        if (path.isEmpty() || listed.contains(path))
+            return;
+        listed << path;
+        AddFolder(folder);
+    };
     if (!extraFolder.empty())
-        AddFolder(extraFolder);
-    AddFolder(programFolder + "NutrientFiles");
+        add(extraFolder);
+    add(userFolder + "NutrientFiles");
+    add(programFolder + "NutrientFiles");
     return static_cast<int>(m_entries.size());
 }
 
@@ -60,7 +74,7 @@ void FillNutrientFilesMenu(CXTPControls& controls, const CPreferences* preferenc
     placeholder->SetVisible(false);
     CNutrientFileList& list = GetNutrientFileList();
     list.Rebuild(preferences != nullptr ? preferences->NutrientFilesFolderPath : std::string(),
-                 GetProgramFolder());
+                 GetUserDataFolder(), GetProgramFolder());
     const std::string current =
         preferences != nullptr ? preferences->SelectedNutrientsToViewFileName : std::string();
     int before = controls.IndexOf(placeholder) + 1;

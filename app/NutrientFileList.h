@@ -1,8 +1,9 @@
 #pragma once
 // Nutrients to View > Files List: the nutrient files (".nut") the user can
 // pick from, those of the folder the machine settings name first, then the
-// program's own "NutrientFiles" folder, each on a command of its own. Picking
-// one makes it the nutrients to view and refreshes every open document.
+// user's and the program's "NutrientFiles" folders, each on a command of its
+// own. Picking one makes it the nutrients to view and refreshes every open
+// document.
 
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@ public:
     };
 
     // Empties the list and adds the ".nut" files of the extra folder (when
-    // named) and of the program folder's "NutrientFiles" folder, each folder's
-    // files by name; the number of entries.
-    int Rebuild(const std::string& extraFolder, const std::string& programFolder);
+    // named), of the user's and then of the program's "NutrientFiles"
+    // folder (the user saves there; files of earlier versions stay beside
+    // the program), each folder's files by name; the number of entries.
+    int Rebuild(const std::string& extraFolder, const std::string& userFolder,
+                const std::string& programFolder);
     const std::vector<Entry>& GetEntries() const { return m_entries; }
     // The entry of the command; null when none has it.
     const Entry* FindByCommand(int command) const;

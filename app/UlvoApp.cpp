@@ -40,7 +40,9 @@
 #include "refdata/lookups/StartupTables.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
+#include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
+#include "settings/UserFolders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,7 +50,6 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -243,15 +244,12 @@ bool CUlvoApp::CreateDefaultActiveNutrientsFile()
 int CUlvoApp::WriteDefaultNutrientFile(std::string& path)
 {
     const std::string name = m_preferences != nullptr ? m_preferences->GetNutrientFileName() : std::string();
+    // A default file beside the program (an earlier version's, or one a
+    // portable copy carries) is read where it is; a new one is written to
+    // the user's folder, never to the program's.
     path = GetProgramFolder() + "NutrientFiles/" + name;
     if (ReadNutrientFile(m_nutrientsToView, path) == 1)
         return 1;
-    m_nutrientsToView.Clear();
-    GetDefaultNutrientKeys(m_nutrientsToView);
-    if (WriteNutrientFile(m_nutrientsToView, path) == 1)
-        return 1;
-    // An installed program's folder is not writable: the user's folder takes
-    // the file instead.
     path = GetUserDataFolder() + "NutrientFiles/" + name;
     if (ReadNutrientFile(m_nutrientsToView, path) == 1)
         return 1;
@@ -355,7 +353,8 @@ bool CUlvoApp::AskToUseDatabaseOfOtherVersion(const std::string& version)
     CIncorrectDatabaseVersion dialog;
     dialog.m_database = DescribeDatabase();
     dialog.m_databaseVersion = version;
-    dialog.m_applicationVersion = GetAppVersionString(1);
+    // Three parts (9.4.0), as the database versions beside it are written.
+    dialog.m_applicationVersion = GetAppVersionString(2);
     dialog.m_expectedVersion = GetMinimumDatabaseVersion();
     CloseSplashScreen();
     if (dialog.DoModal() != mfc::IDYES)
@@ -729,6 +728,10 @@ bool CUlvoApp::LoadSharedLists(_ConnectionPtr connection)
                 error, 1);
         vdk::LoadStartupAllergenTree(connection, &progress);
     }
+    // The last session's unsaved list goes, where it is kept now and where
+    // earlier versions kept it.
+    QFile::remove(QString::fromStdString(GetTemporaryNutrientFilePath(
+        m_preferences != nullptr ? m_preferences->NutrientFilesFolderPath : "")));
     QFile::remove(QString::fromStdString(GetProgramFolder() + "TempNutrientList.nut"));
     ClearUnusedRecordLocks(1);
     return true;
@@ -806,10 +809,9 @@ void CUlvoApp::ReportError(const std::string& action, const std::string& message
 
 std::string CUlvoApp::GetUserDataFolder() const
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString folder = base + QStringLiteral("/Korvana/");
-    if (!base.isEmpty() && QDir().mkpath(folder))
-        return folder.toStdString();
+    const std::string folder = ::GetUserDataFolder();
+    if (QDir().mkpath(QString::fromStdString(folder)))
+        return folder;
     return GetProgramFolder();
 }
 

@@ -10,9 +10,12 @@
 #include "searchui/SearchUiSettings.h"
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
+#include "settings/UserFolders.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,18 +30,17 @@ CNutrientsToViewDialog::CNutrientsToViewDialog(const CNutrientSelection& selecti
 
 std::string CNutrientsToViewDialog::NutrientFilesFolder()
 {
-    const std::string setting = searchui::Preferences().NutrientFilesFolderPath;
-    return !setting.empty() ? setting : GetProgramFolder() + "NutrientFiles";
+    const std::string folder = GetNutrientFilesFolder(searchui::Preferences().NutrientFilesFolderPath);
+    // The file dialogs open there, also the first time.
+    QDir().mkpath(QString::fromStdString(folder));
+    return folder;
 }
 
 std::string CNutrientsToViewDialog::TemporaryFilePath()
 {
-    std::string folder = searchui::Preferences().NutrientFilesFolderPath;
-    if (folder.empty())
-        folder = GetProgramFolder();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder + "TempNutrientList.nut";
+    const std::string path = GetTemporaryNutrientFilePath(searchui::Preferences().NutrientFilesFolderPath);
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    return path;
 }
 
 void CNutrientsToViewDialog::CreateControls()

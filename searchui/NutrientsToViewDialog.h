@@ -30,7 +30,8 @@ public:
     bool IsModified() const { return m_modified; }
     bool IsSavedToTemporaryFile() const { return m_savedToTemporary; }
     // The nutrient-list folder: the machine setting, else "NutrientFiles" in
-    // the program's folder; and the temporary list's path.
+    // the user's data folder; and the temporary list's path. Both folders are
+    // made when missing.
     static std::string NutrientFilesFolder();
     static std::string TemporaryFilePath();
 

@@ -28,6 +28,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -351,16 +352,48 @@ TEST_F(AppStartup, FirstStartMakesTheDefaultDatabaseAndShowsTheMainWindow)
     EXPECT_GT(vdk::GetNutrientInfoCount(), 0);
     const CMeasureInfo first = vdk::GetMeasureInfoAt(0);
     EXPECT_EQ(GetApplicationServices().GetMeasureInfo(first.GetKey()).GetKey(), first.GetKey());
-    // The active nutrients: the default file in the program's folder.
-    const std::string nutrientFile = env.Path("program") + "/NutrientFiles/KorvanaSQL.nut";
+    // The active nutrients: the default file, written to the user's data
+    // folder; the program's folder is not the user's to write.
+    const std::string nutrientFile = env.Path("data") + "/Korvana/NutrientFiles/KorvanaSQL.nut";
     EXPECT_EQ(app.GetPreferences()->SelectedNutrientsToViewFileName, nutrientFile);
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(nutrientFile)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(env.Path("program") + "/NutrientFiles")));
     EXPECT_GT(app.GetNutrientsToView().GetCount(), 0);
     EXPECT_EQ(app.GetNutrientsToView().GetNutrientKey(0), 1001);
 
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
+    Close(app);
+}
+
+TEST_F(AppStartup, ANutrientFileBesideTheProgramIsReadWhereItIsAndTheLastSessionsListIsRemoved)
+{
+    // An earlier version's default file, and the unsaved lists of a last
+    // session in both places such a list was kept.
+    const QString program = QString::fromStdString(env.Path("program"));
+    const QString userData = QString::fromStdString(env.Path("data") + "/Korvana/");
+    ASSERT_TRUE(QDir().mkpath(program + "/NutrientFiles"));
+    ASSERT_TRUE(QDir().mkpath(userData));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(program + "/NutrientFiles/KorvanaSQL.nut", "[1]\r\n203\r\n204\r\n");
+    write(program + "/TempNutrientList.nut", "203\r\n");
+    write(userData + "TempNutrientList.nut", "203\r\n");
+
+    CKorvanaApp app;
+    ASSERT_TRUE(Start(app)) << (env.messages.empty() ? "" : env.messages.front());
+    EXPECT_EQ(app.GetPreferences()->SelectedNutrientsToViewFileName,
+              env.Path("program") + "/NutrientFiles/KorvanaSQL.nut");
+    ASSERT_EQ(app.GetNutrientsToView().GetCount(), 2);
+    EXPECT_EQ(app.GetNutrientsToView().GetNutrientKey(0), 203);
+    EXPECT_EQ(app.GetNutrientsToView().GetNutrientKey(1), 204);
+    EXPECT_FALSE(QFileInfo::exists(userData + "NutrientFiles")) << "nothing written beside a file that reads";
+    EXPECT_FALSE(QFileInfo::exists(program + "/TempNutrientList.nut"));
+    EXPECT_FALSE(QFileInfo::exists(userData + "TempNutrientList.nut"));
     Close(app);
 }
 
@@ -492,6 +525,8 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
             shownMessage = dialog.GetDlgItemText(IDC_VERSION_MESSAGE);
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_CURRENT), "9.5.0");
             EXPECT_EQ(dialog.GetDlgItemText(IDC_DATABASE_VERSION_EXPECTED), "9.4.0");
+            // The program's version in three parts, like the database's.
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_APPLICATION_VERSION), "9.4.0");
             dialog.grab().save(QStringLiteral("/tmp/korvana-version-dialog.png"));
             dialog.EndDialog(c.answer);
         };
@@ -499,7 +534,7 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
         EXPECT_EQ(Start(app), c.starts) << c.answer;
         EXPECT_EQ(env.dialogs, std::vector<int>{IDD_INCORRECT_DATABASE_VERSION});
         EXPECT_EQ(shownMessage,
-                  "This application version (9.4) is not compatible with the current database "
+                  "This application version (9.4.0) is not compatible with the current database "
                   "structure version (9.5.0). Continuing to open the application may cause errors.");
         if (c.starts) {
             // Accepted: the database is used in full, not half-connected.

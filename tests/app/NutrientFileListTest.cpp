@@ -28,36 +28,45 @@ void Touch(const QString& path)
     file.write("[1]\n208\n");
 }
 
-TEST(NutrientFileList, TheExtraFolderComesFirstThenTheProgramsFiles)
+TEST(NutrientFileList, TheExtraFolderComesFirstThenTheUsersThenTheProgramsFiles)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString program = root.filePath("program/");
+    const QString user = root.filePath("user/");
     const QString extra = root.filePath("extra");
     ASSERT_TRUE(QDir().mkpath(program + "NutrientFiles"));
+    ASSERT_TRUE(QDir().mkpath(user + "NutrientFiles"));
     ASSERT_TRUE(QDir().mkpath(extra));
     Touch(program + "NutrientFiles/Vitamins.nut");
     Touch(program + "NutrientFiles/minerals.nut");
     Touch(program + "NutrientFiles/readme.txt");
+    Touch(user + "NutrientFiles/Mine.nut");
     Touch(extra + "/Label.nut");
 
     const struct
     {
         QString extraFolder;
+        QString userFolder;
         std::vector<std::string> names;
     } cases[] = {
-        {QString(), {"minerals", "Vitamins"}},
-        {extra, {"Label", "minerals", "Vitamins"}},
-        {root.filePath("missing"), {"minerals", "Vitamins"}},
+        {QString(), user, {"Mine", "minerals", "Vitamins"}},
+        {extra, user, {"Label", "Mine", "minerals", "Vitamins"}},
+        {root.filePath("missing"), user, {"Mine", "minerals", "Vitamins"}},
+        // The machine setting naming the user's folder lists its files once.
+        {user + "NutrientFiles/", user, {"Mine", "minerals", "Vitamins"}},
+        {QString(), root.filePath("nobody/"), {"minerals", "Vitamins"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.extraFolder.toStdString() + " | " + c.userFolder.toStdString());
         CNutrientFileList list;
-        EXPECT_EQ(list.Rebuild(c.extraFolder.toStdString(), program.toStdString()),
-                  static_cast<int>(c.names.size()));
+        EXPECT_EQ(
+            list.Rebuild(c.extraFolder.toStdString(), c.userFolder.toStdString(), program.toStdString()),
+            static_cast<int>(c.names.size()));
         std::vector<std::string> names;
         for (const CNutrientFileList::Entry& entry : list.GetEntries())
             names.push_back(entry.name);
-        EXPECT_EQ(names, c.names) << c.extraFolder.toStdString();
+        EXPECT_EQ(names, c.names);
         for (std::size_t i = 0; i < list.GetEntries().size(); ++i) {
             const CNutrientFileList::Entry* found =
                 list.FindByCommand(CNutrientFileList::kFirstCommand + static_cast<int>(i));

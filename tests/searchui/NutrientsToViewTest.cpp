@@ -4,6 +4,7 @@
 
 #include "SearchUiFixture.h"
 
+#include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/toolkit/PropertyGrid.h"
@@ -14,10 +15,17 @@
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +38,8 @@ public:
     using CNutrientsToViewDialog::CNutrientsToViewDialog;
     std::vector<int> added;
     std::string browsed;
+    // The real file dialogs, which the test's file-dialog runner answers.
+    bool fileDialogs = false;
 
 protected:
     bool EditSelection(CNutrientSelection& selection, int&) override
@@ -38,8 +48,10 @@ protected:
             selection.AddNutrient(key);
         return true;
     }
-    bool BrowseForFile(bool, std::string& path) override
+    bool BrowseForFile(bool open, std::string& path) override
     {
+        if (fileDialogs)
+            return CNutrientsToViewDialog::BrowseForFile(open, path);
         path = browsed;
         return !browsed.empty();
     }
@@ -54,6 +66,10 @@ protected:
         if (IsSkipped())
             return;
         SetProgramFolderOverride(folder_.path().toStdString() + "/");
+        // The user's data folder: the user's own lists are saved there.
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        savedDataHome_ = dataHome != nullptr ? std::optional<std::string>(dataHome) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
         savedPrefs_ = searchui::Preferences();
         searchui::Preferences().SelectedNutrientsToViewFileName = Path("view.nut");
         searchui::Preferences().NutrientFilesFolderPath.clear();
@@ -63,6 +79,10 @@ protected:
         if (!IsSkipped()) {
             searchui::Preferences() = savedPrefs_;
             SetProgramFolderOverride("");
+            if (savedDataHome_)
+                ::setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+            else
+                ::unsetenv("XDG_DATA_HOME");
         }
         SearchUiTest::TearDown();
     }
@@ -75,6 +95,7 @@ protected:
 
     QTemporaryDir folder_;
     CPreferences savedPrefs_;
+    std::optional<std::string> savedDataHome_;
 };
 
 TEST_P(NutrientsToView, EditMarksTheFileAndSaveWritesIt)
@@ -132,8 +153,10 @@ TEST_P(NutrientsToView, LeavingWithChangesAsks)
     EXPECT_EQ(messages, (std::vector<std::string>{"Would you like to save your changes?",
                                                   "Would you like to save your changes?"}));
     EXPECT_TRUE(dialog.IsSavedToTemporaryFile());
-    EXPECT_EQ(dialog.GetCurrentFile(), Path("TempNutrientList.nut"));
-    EXPECT_EQ(Read(Path("TempNutrientList.nut")), "1\r\n0\r\n");
+    // Kept in the user's data folder, not in the program's.
+    EXPECT_EQ(dialog.GetCurrentFile(), Path("data/Korvana/TempNutrientList.nut"));
+    EXPECT_EQ(Read(Path("data/Korvana/TempNutrientList.nut")), "1\r\n0\r\n");
+    EXPECT_EQ(Read(Path("TempNutrientList.nut")), "(missing)");
     EXPECT_EQ(Read(Path("view.nut")), "(missing)");
 
     // A new list cannot be confirmed before Save As names its file.
@@ -152,6 +175,48 @@ TEST_P(NutrientsToView, LeavingWithChangesAsks)
     EXPECT_FALSE(okAfterNew);
     EXPECT_EQ(second.GetCurrentFile(), Path("new.nut"));
     EXPECT_EQ(Read(Path("new.nut")), "2\r\n");
+}
+
+// The user's lists go to the user's data folder: Save As and Select start
+// there (made on first use), or in the folder the machine setting names; the
+// program's folder is not the user's to write.
+TEST_P(NutrientsToView, SaveAsAndSelectStartInTheUsersFolder)
+{
+    CNutrientSelection list(true);
+    list.AddNutrient(1);
+    const struct
+    {
+        std::string machineSetting;
+        std::string folder;
+    } cases[] = {{"", Path("data/Korvana/NutrientFiles")}, {Path("shared"), Path("shared")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        searchui::Preferences().NutrientFilesFolderPath = c.machineSetting;
+        std::vector<std::string> startedIn;
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            startedIn.push_back(shown.directory().absolutePath().toStdString());
+            shown.selectFile(shown.directory().filePath(QStringLiteral("mine.nut")));
+            return mfc::IDOK;
+        });
+        actions[IDD_NUTRIENTS_TO_VIEW] = [&](mfc::CDialog& d) {
+            auto& dialog = static_cast<TestNutrientsToView&>(d);
+            dialog.fileDialogs = true;
+            dialog.added = {0};
+            dialog.OnNew();
+            dialog.OnSaveAs();
+            dialog.OnSelect();
+            dialog.OnOK();
+        };
+        TestNutrientsToView dialog(list);
+        messages.clear();
+        EXPECT_EQ(dialog.DoModal(), mfc::IDOK);
+        SetFileDialogRunner({});
+        EXPECT_EQ(startedIn, (std::vector<std::string>{c.folder, c.folder}));
+        EXPECT_EQ(dialog.GetCurrentFile(), c.folder + "/mine.nut");
+        EXPECT_EQ(Read(c.folder + "/mine.nut"), "0\r\n");
+        EXPECT_EQ(messages, std::vector<std::string>{"Nutrients to view saved successfully."});
+    }
+    EXPECT_EQ(Read(Path("NutrientFiles/mine.nut")), "(missing)");
 }
 
 // The program takes the file the dialog names, reads it back and keeps its
