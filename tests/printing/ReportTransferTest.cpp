@@ -151,7 +151,7 @@ TEST_P(ReportTransferTest, MyPlateMeasuredZeroIsNoMissingAmount)
     EXPECT_EQ(
         Rows(L"ReportDetails", kRecipeKey + 7, {L"Col1", L"Col2", L"Col3", L"Col4"}, L"RowType"),
         (std::vector<std::string>{"Grains Intake|50|50|1.5 oz equivalent",
-                                  "Vegetables Intake|||No group data", "Fruits Intake|0|0|0.0 cup equivalent",
+                                  "Vegetables Intake|||No group data", "Fruits Intake|0|0|0 cup equivalent",
                                   "Dairy Intake|||No group data", "Protein Foods Intake|||No group data"}));
 }
 
