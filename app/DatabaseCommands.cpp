@@ -176,12 +176,16 @@ int CUlvoApp::ExportReportText(mfc::CDocument* document)
     std::string name = MakeValidFileName(item->GetItemName(), '_');
     if (name.size() > 260)
         name.resize(260);
-    CExportFileDialog dialog(false, std::string(), name,
-                             OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST, filter, GetMainWidget());
+    // The dialog lists the document's report sections and the two
+    // destinations; the sections ticked there are the view's export text.
+    CExportFileDialog dialog(item, false, std::string(), name,
+                             OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST,
+                             filter, GetMainWidget());
     dialog.m_ofn.lpstrTitle = "Export Report Sections";
     // The question about replacing a file names the file written, not the
     // one typed.
     dialog.UseSectionsExportPath(true);
+    dialog.SetProfileSelector(m_profileSelector);
     if (dialog.DoModal() != mfc::IDOK)
         return 0;
     const int destinations = dialog.GetExportFlags();

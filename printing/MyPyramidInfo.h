@@ -9,6 +9,10 @@
 class CMyPyramidInfo
 {
 public:
+    // Said for a food group whose amount no food gives (USDA SR28 foods carry
+    // none), so that a missing amount never reads as a measured zero.
+    static constexpr const char* kNoGroupData = "No group data";
+
     virtual ~CMyPyramidInfo() = default;
 
     // The pattern index (0 to 11) of a calorie level, its name in name. A

@@ -287,7 +287,7 @@ void CReportControlPrintSource::DrawHeaderCell(gdi::CDC& dc, int column, const R
     const CXTPReportColumn* info = m_columns[static_cast<std::size_t>(column)];
     DrawReportCellBox(dc, rect, blank ? std::string() : info->GetCaption().toStdString(),
                       static_cast<UINT>(info->GetHeaderAlignment() & 0x3), true, 0, IsLayoutRightToLeft(),
-                      true);
+                      true, m_cellFrames);
 }
 
 void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank)
@@ -340,7 +340,8 @@ void CReportControlPrintSource::DrawCell(gdi::CDC& dc, int row, int column, cons
     }
     // Nothing is cut: a text wider than its cell breaks into lines (its row
     // was made tall enough for them).
-    DrawReportCellBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, offset, mirrored, true);
+    DrawReportCellBox(dc, rect, text, static_cast<UINT>(alignment & 0x3), false, offset, mirrored, true,
+                      m_cellFrames);
     CXTPReportPaintManager* manager = m_control.GetPaintManager();
     if (manager == nullptr || side <= 0)
         return;

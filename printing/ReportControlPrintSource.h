@@ -44,6 +44,9 @@ public:
     void DrawCell(gdi::CDC& dc, int row, int column, const RECT& rect, bool blank) override;
     // As the control is laid out on the screen.
     bool IsLayoutRightToLeft() const override;
+    // Cells print in grey frames unless switched off: a block of plain text
+    // lines prints as its lines alone.
+    void SetCellFrames(bool on) { m_cellFrames = on; }
     std::string GetTitle() const override;
 
 protected:
@@ -73,6 +76,7 @@ private:
     CXTPReportControl& m_control;
     std::vector<CXTPReportColumn*> m_columns;
     int m_screenDpi;
+    bool m_cellFrames = true;
     mutable int m_widthsFor = -1;
     mutable std::vector<int> m_widths;
     // Row heights by band width and row, header heights by band width: the

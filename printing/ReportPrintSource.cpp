@@ -3,16 +3,18 @@
 #include <algorithm>
 
 void DrawReportCellBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold,
-                       int indent, bool rightToLeft, bool wrap)
+                       int indent, bool rightToLeft, bool wrap, bool frame)
 {
-    gdi::CPen grid(gdi::PS_SOLID, 1, RGB(160, 160, 160));
-    gdi::CBrush hollow;
-    hollow.CreateStockObject(gdi::NULL_BRUSH);
-    gdi::CPen* oldPen = dc.SelectObject(&grid);
-    gdi::CBrush* oldBrush = dc.SelectObject(&hollow);
-    dc.Rectangle(rect);
-    dc.SelectObject(oldPen);
-    dc.SelectObject(oldBrush);
+    if (frame) {
+        gdi::CPen grid(gdi::PS_SOLID, 1, RGB(160, 160, 160));
+        gdi::CBrush hollow;
+        hollow.CreateStockObject(gdi::NULL_BRUSH);
+        gdi::CPen* oldPen = dc.SelectObject(&grid);
+        gdi::CBrush* oldBrush = dc.SelectObject(&hollow);
+        dc.Rectangle(rect);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+    }
     if (text.empty())
         return;
     gdi::CFont* current = dc.GetCurrentFont();

@@ -38,10 +38,11 @@ public:
     virtual std::string GetTitle() const { return {}; }
 };
 
-// A report cell as the sources print it: a grey frame, and the text in one
-// line inside it, bold for header cells, after an indent (a tree's). A cell of
-// a report laid out right to left is mirrored: its left and right alignment
-// and its indent change sides. When asked, a text wider than the cell breaks
-// at blanks into lines, centred in the cell's height as a single line is.
+// A report cell as the sources print it: a grey frame (unless the report
+// prints without one), and the text in one line inside it, bold for header
+// cells, after an indent (a tree's). A cell of a report laid out right to left
+// is mirrored: its left and right alignment and its indent change sides. When
+// asked, a text wider than the cell breaks at blanks into lines, centred in
+// the cell's height as a single line is.
 void DrawReportCellBox(gdi::CDC& dc, const RECT& rect, const std::string& text, UINT align, bool bold,
-                       int indent, bool rightToLeft, bool wrap = false);
+                       int indent, bool rightToLeft, bool wrap = false, bool frame = true);

@@ -285,13 +285,17 @@ bool CMyPyramidRcmdAdditionalReportDataXfer::TransferRecommendations(_Connection
         std::string patternName;
         const int pattern = CMyPyramidInfo::GetCaloriePattern(calories, patternName);
         std::array<std::string, 5> intakes;
+        std::array<bool, 5> measured{};
         std::array<std::string, 5> names;
         std::array<double, 5> recommended{};
         double maximum = 0;
         for (std::size_t g = 0; g < kGroups.size(); ++g) {
             const CAnalysisValueRecord record = AnalysisValues(provider, kGroups[g].nutrientKey);
-            intakes[g] =
-                (record.DisplayValue.empty() ? std::string("0") : record.DisplayValue) + kGroups[g].unit;
+            // An amount no food gives stays missing: its row says so and
+            // gets no percent, instead of reading as a measured 0.
+            measured[g] = !record.DisplayValue.empty();
+            intakes[g] = measured[g] ? record.DisplayValue + kGroups[g].unit
+                                     : std::string(CMyPyramidInfo::kNoGroupData);
             const std::string name = record.Nutrient.GetName();
             names[g] = name.size() > 10 ? name.substr(10) : std::string();
             recommended[g] = CMyPyramidInfo::GetPatternAmount(kGroups[g].groupId, pattern);
@@ -319,8 +323,11 @@ bool CMyPyramidRcmdAdditionalReportDataXfer::TransferRecommendations(_Connection
             daxLayer::SetField(rs, L"Item", itemText);
             daxLayer::SetField(rs, L"Component", component);
             daxLayer::SetField(rs, L"Col1", names[g] + " Intake");
-            daxLayer::SetField(rs, L"Col2", Printed("%d", percent(intake, recommended[g], false)));
-            daxLayer::SetField(rs, L"Col3", Printed("%i", percent(intake, maximum, true)));
+            daxLayer::SetField(rs, L"Col2",
+                               measured[g] ? Printed("%d", percent(intake, recommended[g], false))
+                                           : std::string());
+            daxLayer::SetField(rs, L"Col3",
+                               measured[g] ? Printed("%i", percent(intake, maximum, true)) : std::string());
             daxLayer::SetField(rs, L"Col4", intakes[g]);
             daxLayer::SetField(rs, L"Col5", names[g] + " Recommended");
             daxLayer::SetField(rs, L"Col6", Printed("%i", percent(recommended[g], maximum, true)));

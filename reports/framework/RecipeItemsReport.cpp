@@ -11,6 +11,7 @@
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/Frames.h"
+#include "printing/ReportControlPrintSource.h"
 #include "printing/export/ReportTextExport.h"
 #include "refdata/records/NutrientInfo.h"
 #include "reports/framework/ColumnProperties.h"
@@ -262,6 +263,16 @@ void CRecipeInfoReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* docum
 {
     m_info.BuildLines();
     CTextTableReportSection::BeginPrinting(dc, document, pageWidth, view);
+}
+
+std::unique_ptr<IReportPrintSource> CRecipeInfoReportSection::CreatePrintSource(CReportControl& control)
+{
+    // The recipe's names, servings, weight and losses read as the lines of
+    // its form, not as a table: no frame around each line and no empty
+    // framed cell filling the page's width beside it.
+    auto source = std::make_unique<CReportControlPrintSource>(control);
+    source->SetCellFrames(false);
+    return source;
 }
 
 void CRecipeInfoReportSection::UpdateColumns()

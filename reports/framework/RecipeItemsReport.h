@@ -100,6 +100,10 @@ public:
     void UpdateRecords() override;
     CRecipeInfoReportHandler& GetInfoHandler() { return m_info; }
 
+protected:
+    // The block prints as its lines of text, without cell frames.
+    std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control) override;
+
 private:
     CRecipeInfoReportHandler m_info;
 };

@@ -306,7 +306,9 @@ TEST_P(AdditionalReportTest, PersonMyPlateReportShowsThePersonAndTheFoodGroups)
               std::vector<std::string>{"Anna | All Days|30 yrs.|5 ft. 6 in."});
     EXPECT_EQ(Count(L"ReportDetails", 2'000'307), 5);
     const std::vector<std::string> texts = Texts(*view->GetRuntime()->GetReport());
-    for (const char* text : {"Anna | All Days", "Grains Intake", "0 oz equivalent", "30 yrs."})
+    // An empty diet log gives no food-group amounts: the rows say so rather
+    // than show a measured 0.
+    for (const char* text : {"Anna | All Days", "Grains Intake", "No group data", "30 yrs."})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     EXPECT_EQ(messages_.texts, std::vector<std::string>{});
     view.reset();

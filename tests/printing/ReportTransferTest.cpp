@@ -110,16 +110,18 @@ TEST_P(ReportTransferTest, MyPlateRowsAndPersonPass)
         GTEST_SKIP();
     std::string error;
     ASSERT_TRUE(Run(7, *recipe_, kOwner, error)) << error;
-    const std::vector<std::string> rows =
-        Rows(L"ReportDetails", kRecipeKey + 7,
-             {L"RowType", L"Item", L"Component", L"Col1", L"Col3", L"Col4", L"Col5", L"Col6", L"Col7"},
-             L"RowType");
+    const std::vector<std::string> rows = Rows(
+        L"ReportDetails", kRecipeKey + 7,
+        {L"RowType", L"Item", L"Component", L"Col1", L"Col2", L"Col3", L"Col4", L"Col5", L"Col6", L"Col7"},
+        L"RowType");
     ASSERT_EQ(rows.size(), 5u);
     // No comparison profile: the lowest calorie pattern (3 oz grains, 1 cup
     // vegetables, 1 cup fruits, 2 cups dairy, 2 oz protein foods).
-    EXPECT_EQ(rows[0], "0|Shortbread|Pyramid Recommendation Values|Grains Intake|100|7.0 oz equivalent|"
+    EXPECT_EQ(rows[0], "0|Shortbread|Pyramid Recommendation Values|Grains Intake|233|100|7.0 oz equivalent|"
                        "Grains Recommended|100|3 oz equivalent");
-    EXPECT_EQ(rows[2], "2|Shortbread|Pyramid Recommendation Values|Fruits Intake|0|0 cup equivalent|"
+    // Neither food gives fruits: the row says so, with no percent, and the
+    // recommendation stays.
+    EXPECT_EQ(rows[2], "2|Shortbread|Pyramid Recommendation Values|Fruits Intake|||No group data|"
                        "Fruits Recommended|33|1 cup equivalent");
 
     // The person pass keeps the recipe's five rows and document row.
@@ -129,6 +131,28 @@ TEST_P(ReportTransferTest, MyPlateRowsAndPersonPass)
     ASSERT_TRUE(personPass.Transfer(conn_, 7, kRecipeKey + 7, kOwner, provider, error));
     EXPECT_EQ(Count(L"ReportDetails", kRecipeKey + 7), 5);
     EXPECT_EQ(Count(L"ReportDocumentRecipe", kRecipeKey + 7), 2);
+}
+
+TEST_P(ReportTransferTest, MyPlateMeasuredZeroIsNoMissingAmount)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    // A food that gives 0 cups of fruit and no vegetable amount at all.
+    auto recipe = std::make_unique<CRecipe>(kRecipeKey, 1, CRecipe::kDataType);
+    recipe->CreateLists();
+    recipe->MakeUserItem();
+    recipe->SetName("Plain rice");
+    StoredFood rice;
+    rice.name = "Rice";
+    rice.values = {{kProtein, 7}, {524, 1.5}, {510, 0}};
+    Add(*recipe, 2'000'030, rice, 100);
+    std::string error;
+    ASSERT_TRUE(Run(7, *recipe, kOwner, error)) << error;
+    EXPECT_EQ(
+        Rows(L"ReportDetails", kRecipeKey + 7, {L"Col1", L"Col2", L"Col3", L"Col4"}, L"RowType"),
+        (std::vector<std::string>{"Grains Intake|50|50|1.5 oz equivalent",
+                                  "Vegetables Intake|||No group data", "Fruits Intake|0|0|0 cup equivalent",
+                                  "Dairy Intake|||No group data", "Protein Foods Intake|||No group data"}));
 }
 
 TEST_P(ReportTransferTest, RunningAgainKeepsOnlyTheSecondRunAndOtherOwners)

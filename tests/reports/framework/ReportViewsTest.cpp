@@ -9,6 +9,7 @@
 #include "app/ItemDocuments.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
+#include "foodmodel/Yield.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -43,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -471,6 +474,58 @@ TEST_P(RecipeReportPrinting, PrintToPdfWritesTheChosenSectionsAndPutsThePrinterB
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << pdfInfo.toStdString();
     ExpectPrinterAsBefore();
     EXPECT_FALSE(view->GetPDFPrinter()->IsPrintToPDF());
+}
+
+TEST_P(RecipeReportPrinting, TheInformationBlockPrintsAsLinesWithoutFrames)
+{
+    // The information block alone, with a moisture loss on a line of its
+    // own.
+    CReportSectionChoice choice = prefs->preferences.GetReportSectionList(2, 1);
+    choice.Selected = Ids({31});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+    ASSERT_NE(recipe, nullptr);
+    recipe->SetYieldAdjustment(CYield::kMoisture, CYield::kAmountLost, 10, CYield::kPercentMeasure, false);
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintReportToPDF();
+    recipe->ClearYieldAdjustments();
+    ASSERT_TRUE(printed);
+    const QString text = PdfText();
+    for (const char* expected :
+         {"Number of Servings: 2 (160 per serving)", "Weight: 320.0", "Moisture Loss: 10%"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+
+    // On the page: no rule anywhere. A framed block drew each line in a box
+    // and an empty framed cell beside it to the page's right edge, so every
+    // line's top and bottom ran across the page.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), Pdf(),
+                  folder.filePath(QStringLiteral("info"))});
+    ASSERT_TRUE(render.waitForFinished());
+    const QDir pictures(folder.path());
+    const QStringList pages = pictures.entryList({QStringLiteral("info*.png")});
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page(pictures.filePath(pages.front()));
+    ASSERT_FALSE(page.isNull());
+    int longest = 0;
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            const bool ink = qGray(page.pixel(x, y)) < 230;
+            inked += ink ? 1 : 0;
+            run = ink ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    EXPECT_GT(inked, 200) << "the block's text is on the page";
+    // A little over an inch: longer than any word of the block.
+    EXPECT_LT(longest, 80) << "a rule runs " << longest << " pixels across the page";
 }
 
 TEST_P(RecipeReportPrinting, BlackAndWhitePrintingPrintsEachPageAsABlackAndWhitePicture)
