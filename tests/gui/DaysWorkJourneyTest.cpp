@@ -181,6 +181,8 @@ protected:
     {
         auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
         ASSERT_NE(search, nullptr);
+        // Search For's mnemonic takes the user to the search box.
+        Press(Qt::Key_F, Qt::AltModifier);
         ASSERT_EQ(QApplication::focusWidget(), search);
         Press(Qt::Key_A, Qt::ControlModifier);
         Type(typing_.search);
@@ -258,6 +260,8 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     // File > New > Recipe...: the recipe's sheet, where the name is typed.
     answer_ = [&](mfc::CDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Recipe"));
+        // Name's mnemonic takes the user to the name.
+        Press(Qt::Key_N, Qt::AltModifier);
         Press(Qt::Key_A, Qt::ControlModifier);
         Type(QStringLiteral("Shortbread"));
         SaveShot(&dialog, QStringLiteral("days-work-recipe-named"));
