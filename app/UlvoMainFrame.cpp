@@ -488,6 +488,12 @@ CChildFrame::CChildFrame()
     const QKeySequence closeKey(Qt::CTRL | Qt::Key_W);
     auto* close = new QShortcut(closeKey, this);
     close->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(close, &QShortcut::activated, this,
-                     [this] { mfc::RouteCommand(this, shell::ID_CLOSE_DOCUMENT); });
+    // The key goes the way of the menu's Close: from the main window, so that
+    // the application, which closes the active window, gets it; from this
+    // frame it would reach only the frame's view and document.
+    QObject::connect(close, &QShortcut::activated, this, [this] {
+        mfc::CMDIFrameWnd* main = GetMDIFrame();
+        mfc::RouteCommand(main != nullptr ? static_cast<mfc::CCmdTarget*>(main) : this,
+                          shell::ID_CLOSE_DOCUMENT);
+    });
 }

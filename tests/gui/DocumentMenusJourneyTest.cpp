@@ -10,6 +10,7 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/DocumentMenus.h"
@@ -35,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,69 +54,6 @@ QStringList MenuTitles(QMainWindow* frame)
     for (QAction* action : frame->menuBar()->actions())
         titles << action->text();
     return titles;
-}
-
-// Where a key goes: the open popup, else the widget with the focus.
-QWidget* KeyTarget()
-{
-    if (QWidget* popup = QApplication::activePopupWidget())
-        return popup;
-    // As the window system delivers a key: to the widget with the focus, or
-    // to the active window itself when none of its widgets has it.
-    if (QWidget* focused = QApplication::focusWidget())
-        return focused;
-    return QApplication::activeWindow();
-}
-
-// Presses the key where the keyboard sends it; the window must hold the
-// focus for that.
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = KeyTarget();
-    ASSERT_NE(target, nullptr) << "no window has the keyboard";
-    QTest::keyClick(target, key, modifiers);
-    QTest::qWait(80);
-}
-
-QMenu* OpenPopup()
-{
-    static_cast<void>(QTest::qWaitFor(
-        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-// The popup's entries as the user reads them: visible, no separators;
-// greyed ones marked with a leading "-".
-QStringList Entries(QMenu* menu)
-{
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        if (action->isVisible() && !action->isSeparator())
-            entries << (action->isEnabled() ? QString() : QStringLiteral("-")) + action->text();
-    }
-    return entries;
-}
-
-// Moves down the open popup to the entry and presses Enter (the popup's
-// keyboard skips greyed entries and separators as the user's does).
-void ChooseByArrows(const QString& text)
-{
-    QMenu* menu = OpenPopup();
-    ASSERT_NE(menu, nullptr);
-    for (int step = 0; step < 40; ++step) {
-        if (menu->activeAction() != nullptr && menu->activeAction()->text() == text) {
-            Press(Qt::Key_Return);
-            return;
-        }
-        Press(Qt::Key_Down);
-    }
-    FAIL() << "no entry " << text.toStdString() << " in " << Entries(menu).join(u'|').toStdString();
-}
-
-void CloseAllPopups()
-{
-    for (int i = 0; i < 4 && QApplication::activePopupWidget() != nullptr; ++i)
-        Press(Qt::Key_Escape);
 }
 
 class DocumentMenusJourney : public ::testing::Test
@@ -285,10 +224,28 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     help::GetHelpWindow()->close();
     ASSERT_NO_FATAL_FAILURE(Activate());
 
-    // Closing the recipe (its report, label and card windows) brings the main menu back.
+    // Ctrl+W closes the active window: the label's, then the card's, then
+    // the recipe's own, which takes the recipe with it and brings the main
+    // menu back. The recipe is saved, so nothing is asked.
+    EXPECT_EQ(env_.messages, std::vector<std::string>{"Recipe saved successfully."});
+    // Ctrl+W in the label's window closes it (the shortcut of the document
+    // windows reached only the frame's view and document before).
+    ASSERT_TRUE(dynamic_cast<CLabelProxyView*>(frame_->GetActiveView()) != nullptr);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    const QPointer<QMdiSubWindow> labelWindow(frame_->MDIGetActive());
+    Press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelWindow.isNull() || !labelWindow->isVisible(); }, 3000))
+        << "Ctrl+W left the label window open";
+    // The card's and recipe's windows, where one is left active, by Ctrl+W too.
+    for (int i = 0; i < 2 && frame_->MDIGetActive() != nullptr; ++i) {
+        const QPointer<QMdiSubWindow> watched(frame_->MDIGetActive());
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        Press(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull() || !watched->isVisible(); }, 3000));
+    }
     EXPECT_EQ(env_.messages, std::vector<std::string>{"Recipe saved successfully."});
     app_->CloseAllDocuments();
-    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app_->CountOpenDocuments() == 0; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return (MenuTitles(frame_)) == (kMainMenu); }, 3000))
         << "MenuTitles(frame_)";
 }
