@@ -606,7 +606,10 @@ _RecordsetPtr ActivitySubstring(ProcedureCall& call)
 
 ProcedureParameter Optional(const wchar_t* name, ado::DataTypeEnum type = ado::adBSTR)
 {
-    return ProcedureParameter{name, type, ado::adParamInput, Variant::Null()};
+    // Copied from one null: GCC 12 at -O2 takes the destruction of a null
+    // temporary for a free of a stack object (-Wfree-nonheap-object).
+    static const Variant kNull = Variant::Null();
+    return ProcedureParameter{name, type, ado::adParamInput, kNull};
 }
 
 std::vector<ProcedureParameter> Criteria()
