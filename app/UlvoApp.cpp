@@ -40,7 +40,6 @@
 #include "refdata/lookups/StartupTables.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
-#include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
@@ -126,42 +125,6 @@ CUlvoApp::~CUlvoApp()
 {
     InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
-}
-
-// --- Profile -----------------------------------------------------------------------
-
-namespace {
-
-// The user's own settings file; null while the preferences read another (the
-// machine's copy, or none).
-const CPreferences* UserSettingsFile(const CPreferences* preferences)
-{
-    if (preferences == nullptr || !preferences->HasFileName())
-        return nullptr;
-    const std::string folder = GetUserConfigFolder();
-    return !folder.empty() && preferences->GetFileName().rfind(folder, 0) == 0 ? preferences : nullptr;
-}
-
-} // namespace
-
-std::string CUlvoApp::GetProfileString(const std::string& section, const std::string& entry,
-                                       const std::string& defaultValue)
-{
-    const CPreferences* file = UserSettingsFile(m_preferences.get());
-    if (file == nullptr)
-        return mfc::CWinApp::GetProfileString(section, entry, defaultValue);
-    std::string value;
-    file->ReadString(section, entry, value, defaultValue);
-    return value;
-}
-
-bool CUlvoApp::WriteProfileString(const std::string& section, const std::string& entry,
-                                  const std::string& value)
-{
-    const CPreferences* file = UserSettingsFile(m_preferences.get());
-    if (file == nullptr)
-        return mfc::CWinApp::WriteProfileString(section, entry, value);
-    return file->WriteString(section, entry, value) != 0;
 }
 
 // --- Start-up ----------------------------------------------------------------------

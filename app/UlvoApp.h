@@ -62,13 +62,6 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
-    // The profile (window placements, the property grids' dividers) lives in
-    // the user's settings file once the preferences have switched to it, so
-    // it is there next time; before that, in memory.
-    std::string GetProfileString(const std::string& section, const std::string& entry,
-                                 const std::string& defaultValue = std::string()) override;
-    bool WriteProfileString(const std::string& section, const std::string& entry,
-                            const std::string& value) override;
     // The process's exit code when InitInstance answered false: 0 when another
     // copy was brought forward, 1 when the start-up failed.
     int GetStartupExitCode() const { return m_startupExitCode; }
