@@ -80,7 +80,11 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
         }
         left = std::max(left, room.left());
         const QRect caption(left, room.top(), std::min(text.width(), captionWidth), room.height());
+        // A word longer than the room is cut at the arrow, not run under it.
+        painter->save();
+        painter->setClipRect(caption.intersected(rect));
         painter->drawText(caption, static_cast<int>(alignment) | Qt::TextWordWrap, breaking->GetCaption());
+        painter->restore();
         if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && arrowRoom > 0) {
             QStyleOptionHeader arrow = option;
             arrow.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown

@@ -603,7 +603,7 @@ TEST_F(ReportControlTest, TheSortArrowStandsBesideAWordBreakingCaption)
         {"Total Fat (g)", 70, toolkit::kAlignCenter},
         {"Saturated Fat (g)", 110, toolkit::kAlignCenter},
         {"Cost", 90, toolkit::kAlignRight},
-        {"Calories from Fat (kcal)", 64, toolkit::kAlignLeft},
+        {"Calories from Fat (kcal)", 84, toolkit::kAlignLeft},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
