@@ -267,9 +267,9 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
     app.ExitInstance();
 }
 
-// The Label Object Properties page, whose captions are long: the user
-// rests the mouse on a cut caption and reads it whole in its tip, drags the
-// divider to the right and presses OK. The next visit, and the next start of
+// The Label Object Properties page, whose captions are long: the user drags
+// the divider to the left to give the values room, rests the mouse on a
+// caption cut there and reads it whole in its tip, and presses OK. The next visit, and the next start of
 // the program, open the page with the divider where it was put. On the way
 // the General page's Reset rows show their buttons and the Colors page's
 // selected row stays readable.
@@ -323,39 +323,45 @@ TEST(PreferencesJourney, TheDividerTheUserDraggedIsThereNextTimeAndAfterARestart
                     CXTPPropertyGrid* grid = objectsGrid(sheet);
                     ASSERT_NE(grid, nullptr);
                     QTreeView* view = grid->GetView();
-                    // Some object's row with a caption the column cuts.
-                    QModelIndex cut;
-                    for (QModelIndex index = view->model()->index(0, 0); index.isValid() && !cut.isValid();
+                    QWidget* viewport = view->viewport();
+                    // Every object opened, as the user looks through them.
+                    for (QModelIndex index = view->model()->index(0, 0); index.isValid();
                          index = view->indexBelow(index)) {
                         if (!view->isExpanded(index) && view->model()->hasChildren(index))
                             view->expand(index);
-                        const QString caption = index.data().toString();
-                        if (index.parent().isValid() &&
-                            view->fontMetrics().horizontalAdvance(caption) > view->visualRect(index).width())
-                            cut = index;
                     }
                     QTest::qWait(100);
-                    ASSERT_TRUE(cut.isValid()) << "a caption longer than its column";
-                    const QPoint on = view->visualRect(cut).center();
-                    QTest::mouseMove(view->viewport(), on);
-                    QHelpEvent help(QEvent::ToolTip, on, view->viewport()->mapToGlobal(on));
-                    QApplication::sendEvent(view->viewport(), &help);
-                    QTest::qWait(100);
-                    EXPECT_EQ(QToolTip::text(), cut.data().toString());
-                    SaveShot(&sheet, QStringLiteral("preferences-objects-tooltip"));
-                    QToolTip::hideText();
-                    // The divider dragged to four fifths of the width.
-                    QWidget* viewport = view->viewport();
-                    const int y = on.y();
+                    // The divider dragged to three tenths of the width: the
+                    // values get the room, long captions are cut.
+                    const int y = view->visualRect(view->model()->index(0, 0)).center().y();
                     const int from = view->header()->sectionSize(0);
-                    const int to = viewport->width() * 4 / 5;
+                    const int to = viewport->width() * 3 / 10;
                     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(from, y));
                     QTest::mouseMove(viewport, QPoint((from + to) / 2, y));
                     QTest::mouseMove(viewport, QPoint(to, y));
                     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(to, y));
                     QTest::qWait(100);
                     dragged = captionShare(*grid);
-                    EXPECT_NEAR(dragged, 0.8, 0.02);
+                    EXPECT_NEAR(dragged, 0.3, 0.02);
+                    // A cut caption is read whole in its tip.
+                    QModelIndex cut;
+                    for (QModelIndex index = view->model()->index(0, 0); index.isValid() && !cut.isValid();
+                         index = view->indexBelow(index)) {
+                        if (index.parent().isValid() && view->visualRect(index).top() >= 0 &&
+                            view->visualRect(index).bottom() < viewport->height() &&
+                            view->fontMetrics().horizontalAdvance(index.data().toString()) >
+                                view->visualRect(index).width())
+                            cut = index;
+                    }
+                    ASSERT_TRUE(cut.isValid()) << "a caption longer than its column";
+                    const QPoint on = view->visualRect(cut).center();
+                    QTest::mouseMove(viewport, on);
+                    QHelpEvent help(QEvent::ToolTip, on, viewport->mapToGlobal(on));
+                    QApplication::sendEvent(viewport, &help);
+                    QTest::qWait(200);
+                    EXPECT_EQ(QToolTip::text(), cut.data().toString());
+                    SaveShot(&sheet, QStringLiteral("preferences-objects-tooltip"));
+                    QToolTip::hideText();
                     SaveShot(&sheet, QStringLiteral("preferences-objects-divider"));
                 },
                 mfc::PSBTN_OK);
@@ -377,7 +383,7 @@ TEST(PreferencesJourney, TheDividerTheUserDraggedIsThereNextTimeAndAfterARestart
         }
         app.ExitInstance();
     }
-    EXPECT_GT(dragged, 0.7);
+    EXPECT_GT(dragged, 0.2);
 }
 
 } // namespace
