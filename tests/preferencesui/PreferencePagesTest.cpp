@@ -468,16 +468,17 @@ TEST_F(PreferencePagesTest, TheResetRowsLookLikeButtons)
         EXPECT_EQ(button->text(), QStringLiteral("Reset"));
         const QImage face = button->grab().toImage();
         const QColor cell = grid->GetView()->palette().color(QPalette::Base);
-        // The button's edges: a frame, not the cell's ground.
+        // The button's top and bottom edges (past its rounded corners): a
+        // frame line in the outer three pixels, not the cell's ground.
         int framed = 0;
         int edge = 0;
-        for (int x = 0; x < face.width(); ++x) {
-            for (const int y : {0, 1, face.height() - 2, face.height() - 1}) {
+        for (int x = 4; x < face.width() - 4; ++x) {
+            for (const int top : {0, face.height() - 3}) {
                 ++edge;
-                framed += PixelsNear(face, QRect(x, y, 1, 1), cell) == 0 ? 1 : 0;
+                framed += PixelsNear(face, QRect(x, top, 1, 3), cell) < 3 ? 1 : 0;
             }
         }
-        EXPECT_GT(framed, edge * 3 / 4) << "a frame along the top and bottom edges";
+        EXPECT_GT(framed, edge * 9 / 10) << "a frame along the top and bottom edges";
         if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
             general->grab().save(QString::fromLocal8Bit(shots) +
                                  QStringLiteral("/general-page-%1.png").arg(id));
