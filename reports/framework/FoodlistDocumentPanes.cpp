@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QSizePolicy>
 #include <QStringList>
 #include <QTextDocument>
@@ -129,6 +130,12 @@ void CFunctionKeyLegend::resizeEvent(QResizeEvent* event)
     Relayout();
 }
 
+void CFunctionKeyLegend::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    Relayout();
+}
+
 void CFunctionKeyLegend::Relayout()
 {
     const QFontMetrics metrics(font());
@@ -140,7 +147,8 @@ void CFunctionKeyLegend::Relayout()
         widest = std::max(widest, metrics.horizontalAdvance(line));
     QString shown = m_legend;
     int lines = static_cast<int>(stored.size());
-    if (widest > room) {
+    // Until the field is on screen its width is not yet the pane's.
+    if (widest > room && isVisible()) {
         // Even columns, as many as fit, the entries in reading order.
         const QStringList entries = GetEntries();
         const int gap = metrics.horizontalAdvance(QStringLiteral("    "));

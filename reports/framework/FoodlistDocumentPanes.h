@@ -10,6 +10,7 @@
 
 class CFoodlistDocumentReportView;
 class QResizeEvent;
+class QShowEvent;
 
 // The read-only field of a function-key legend. The legend's text lays its
 // entries ("F2 - Preview") out in columns with blanks; the field shows it as
@@ -28,6 +29,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Relayout();
