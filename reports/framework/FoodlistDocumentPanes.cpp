@@ -104,7 +104,7 @@ CFunctionKeyLegend::CFunctionKeyLegend(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void CFunctionKeyLegend::SetLegend(const QString& text)
@@ -122,6 +122,11 @@ QStringList CFunctionKeyLegend::GetEntries() const
             entries.push_back(entry);
     }
     return entries;
+}
+
+QSize CFunctionKeyLegend::sizeHint() const
+{
+    return QSize(QPlainTextEdit::sizeHint().width(), minimumHeight());
 }
 
 void CFunctionKeyLegend::resizeEvent(QResizeEvent* event)

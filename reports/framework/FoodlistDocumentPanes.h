@@ -5,6 +5,7 @@
 // list's function keys.
 
 #include <QPlainTextEdit>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ public:
     QString GetLegend() const { return m_legend; }
     // The entries in reading order, without their blanks.
     QStringList GetEntries() const;
+    // The height of its lines, so that the pane gives it no more.
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
