@@ -20,6 +20,7 @@
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 #include "settings/KorvanaPreferences.h"
+#include "settings/PreferenceFile.h"
 
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -157,6 +158,40 @@ CKorvanaApp::CKorvanaApp()
     // The product's map.
     BeginMessageMap();
     OnCommand(shell::ID_APP_ABOUT, [this] { ShowAboutDialog(); });
+}
+
+namespace {
+
+// The user's own settings file; null while the preferences read another (the
+// machine's copy, or none).
+const CPreferences* UserSettingsFile(const CPreferences* preferences)
+{
+    if (preferences == nullptr || !preferences->HasFileName())
+        return nullptr;
+    const std::string folder = GetUserConfigFolder();
+    return !folder.empty() && preferences->GetFileName().rfind(folder, 0) == 0 ? preferences : nullptr;
+}
+
+} // namespace
+
+std::string CKorvanaApp::GetProfileString(const std::string& section, const std::string& entry,
+                                          const std::string& defaultValue)
+{
+    const CPreferences* file = UserSettingsFile(GetPreferences());
+    if (file == nullptr)
+        return CUlvoApp::GetProfileString(section, entry, defaultValue);
+    std::string value;
+    file->ReadString(section, entry, value, defaultValue);
+    return value;
+}
+
+bool CKorvanaApp::WriteProfileString(const std::string& section, const std::string& entry,
+                                     const std::string& value)
+{
+    const CPreferences* file = UserSettingsFile(GetPreferences());
+    if (file == nullptr)
+        return CUlvoApp::WriteProfileString(section, entry, value);
+    return file->WriteString(section, entry, value) != 0;
 }
 
 bool CKorvanaApp::InitInstance()

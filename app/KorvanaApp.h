@@ -16,6 +16,13 @@ public:
 
     bool InitInstance() override;
     bool CreateMainFrame() override;
+    // The profile (window placements, the property grids' dividers) lives in
+    // the user's settings file once the preferences have switched to it, so
+    // it is there next time; before that, in memory.
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue = std::string()) override;
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value) override;
 
     std::string GetSplashBitmapPath() const override;
     std::string GetWindowClassName() const override { return "KorvanaClass"; }

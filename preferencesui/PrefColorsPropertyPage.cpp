@@ -5,13 +5,19 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +110,36 @@ CPrefColorsPropertyPage::ColorChooser& Chooser()
         };
     return chooser;
 }
+
+// Every row keeps showing its own text and background colours when it is
+// selected (the colours are what the user is choosing); the selection is a
+// frame in the style's highlight colour around the row's text.
+class ColorRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem row(option);
+        initStyleOption(&row, index);
+        const bool selected = (row.state & QStyle::State_Selected) != 0;
+        row.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        const QWidget* widget = row.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, widget);
+        if (!selected)
+            return;
+        painter->save();
+        QPen frame(option.palette.color(QPalette::Active, QPalette::Highlight));
+        frame.setWidth(2);
+        frame.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(frame);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+};
 
 bool SupportsPersons()
 {
@@ -198,10 +234,7 @@ void CPrefColorsPropertyPage::CreateControls()
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The selection is shown by a frame of the row only, so that every row
-    // keeps showing its own colours.
-    m_tree->setStyleSheet(
-        QStringLiteral("QTreeWidget::item:selected { border: 2px solid palette(highlight); }"));
+    m_tree->setItemDelegate(new ColorRowDelegate(m_tree));
     column->addWidget(m_tree, 1);
 
     connect(restore, &QPushButton::clicked, this, [this] { OnRestoreDefaults(); });

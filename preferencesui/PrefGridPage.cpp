@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QString>
 #include <QVBoxLayout>
 
 CPrefGridPage::CPrefGridPage(int templateId, const std::string& caption, CKeyNameList* helpTexts,
@@ -59,6 +60,8 @@ bool CPrefGridPage::OnInitDialog()
     m_expanded = true;
     FillGrid();
     m_grid->Refresh();
+    // Where the user last put the divider between captions and values.
+    m_grid->KeepViewDivider(QStringLiteral("Page %1").arg(GetTemplateId()));
     m_expandButton->setText(GetExpandCollapseCaption(!m_expanded));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/toolkit/PropertyGrid.h"
 #include "resources/resource.h"
 
+#include <QString>
 #include <QVBoxLayout>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoOptionsPageXTP, CUlvoPropertyPageXTP)
@@ -36,6 +37,8 @@ bool CUlvoOptionsPageXTP::OnInitDialog()
     // The grid stands where the placeholder is and stretches with the page.
     m_layout->insertWidget(m_layout->indexOf(m_placeholder), m_grid, 1);
     OnGridRefreshed();
+    // Where the user last put the divider between captions and values.
+    m_grid->KeepViewDivider(QStringLiteral("Page %1").arg(GetTemplateId()));
     return true;
 }
 

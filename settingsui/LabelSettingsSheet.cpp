@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QString>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -204,6 +205,8 @@ bool CLabelGridPageXTP::OnInitDialog()
     if (CanFillGrid())
         FillGrid();
     m_grid->Refresh();
+    // Where the user last put the divider between captions and values.
+    m_grid->KeepViewDivider(QStringLiteral("Page %1").arg(GetTemplateId()));
     UpdateExpandButton();
     return true;
 }

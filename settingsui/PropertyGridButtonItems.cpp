@@ -7,7 +7,9 @@
 CInplaceButton::CInplaceButton(QWidget* parent) : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
-    setFlat(true);
+    // The style's raised face and frame, so that the row reads as a button
+    // among the value cells (a flat face looks like one more value).
+    setFlat(false);
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QPushButton::clicked, this, [this] { OnClicked(); });

@@ -1,5 +1,7 @@
 #include "platform/toolkit/PropertyGrid.h"
 
+#include "platform/mfc/WinApp.h"
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -134,7 +136,14 @@ public:
         case Qt::EditRole:
             return item->GetValue();
         case Qt::ToolTipRole:
-            return item->GetTooltip().isEmpty() ? QVariant() : QVariant(item->GetTooltip());
+            if (!item->GetTooltip().isEmpty()) {
+                return item->GetTooltip();
+            }
+            // A long caption is cut at the divider: its tip shows it whole.
+            if (index.column() == 0 && !item->GetCaption().isEmpty()) {
+                return item->GetCaption();
+            }
+            return {};
         case Qt::FontRole:
             if (item->IsCategory()) {
                 QFont font = grid_->font();
@@ -674,7 +683,7 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
         // user) sets the divider.
         const int width = view_->viewport()->width();
         if (section == 0 && !applyingDivider_ && width > 0) {
-            divider_ = std::clamp(static_cast<double>(size) / width, 0.05, 0.95);
+            SetUserDivider(static_cast<double>(size) / width, false);
         }
         NotifyIndexChanged();
     });
@@ -884,10 +893,38 @@ void CXTPPropertyGrid::SetViewDivider(double ratio)
     ApplyDivider();
 }
 
+void CXTPPropertyGrid::SetUserDivider(double ratio, bool store)
+{
+    userDivider_ = std::clamp(ratio, 0.05, 0.95);
+    ApplyDivider();
+    mfc::CWinApp* app = mfc::AfxGetApp();
+    if (store && !dividerName_.isEmpty() && app != nullptr) {
+        app->WriteProfileString(kDividerProfileSection, dividerName_.toStdString(),
+                                QString::number(userDivider_, 'f', 4).toStdString());
+    }
+}
+
+void CXTPPropertyGrid::KeepViewDivider(const QString& name)
+{
+    dividerName_ = name;
+    mfc::CWinApp* app = mfc::AfxGetApp();
+    if (name.isEmpty() || app == nullptr) {
+        return;
+    }
+    bool ok = false;
+    const double stored =
+        QString::fromStdString(app->GetProfileString(kDividerProfileSection, name.toStdString()))
+            .toDouble(&ok);
+    // A share the grid could not have written is passed over.
+    if (ok && stored >= 0.05 && stored <= 0.95) {
+        SetUserDivider(stored, false);
+    }
+}
+
 void CXTPPropertyGrid::ApplyDivider()
 {
     applyingDivider_ = true;
-    view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * divider_));
+    view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * GetViewDivider()));
     applyingDivider_ = false;
 }
 
@@ -953,7 +990,8 @@ bool CXTPPropertyGrid::eventFilter(QObject* watched, QEvent* event)
         const int x = mouse->position().toPoint().x();
         const int width = view_->viewport()->width();
         if (draggingDivider_ && width > 0) {
-            SetViewDivider(static_cast<double>(x) / width);
+            // Stored once, when the user lets go.
+            SetUserDivider(static_cast<double>(x) / width, false);
             return true;
         }
         if (NearDivider(x)) {
@@ -966,6 +1004,7 @@ bool CXTPPropertyGrid::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (draggingDivider_) {
             draggingDivider_ = false;
+            SetUserDivider(GetViewDivider(), true);
             return true;
         }
         break;

@@ -415,11 +415,19 @@ public:
 
     void ShowHelp(bool show);
     bool IsHelpVisible() const;
-    // The share of the width the captions take (0.5 by default). The user
-    // drags the divider between captions and values; the share stays when
+    // The share of the width the captions take (0.5 by default): the
+    // owner's choice. The user drags the divider between captions and values;
+    // the user's share holds over the owner's from then on, and stays when
     // the grid is resized.
     void SetViewDivider(double ratio);
-    double GetViewDivider() const { return divider_; }
+    // The share in force: the user's when dragged, else the owner's.
+    double GetViewDivider() const { return userDivider_ > 0 ? userDivider_ : divider_; }
+    // Keeps the user's share in the application profile under the name
+    // (section "Property Grids"), so that the grid shown under that name
+    // next time opens at it; a share stored before is taken at once.
+    void KeepViewDivider(const QString& name);
+    QString GetDividerProfileName() const { return dividerName_; }
+    static constexpr const char* kDividerProfileSection = "Property Grids";
     void SetTheme(int theme) { theme_ = theme; }
     int GetTheme() const { return theme_; }
     void SetPropertySort(toolkit::PropertySort sort);
@@ -453,6 +461,8 @@ private:
     // Sizes the caption column from the divider and the laid-out view.
     void ApplyDivider();
     bool NearDivider(int x) const;
+    // The user set the share: it holds, and is stored when the grid keeps it.
+    void SetUserDivider(double ratio, bool store);
 
     CXTPPropertyGridItems categories_;
     QTreeView* view_;
@@ -464,6 +474,8 @@ private:
     NotifyHandler notify_;
     toolkit::PropertySort sort_ = toolkit::PropertySort::Categorized;
     double divider_ = 0.5;
+    double userDivider_ = 0.0; // 0: the user has not set one
+    QString dividerName_;
     bool applyingDivider_ = false;
     bool draggingDivider_ = false;
     int theme_ = 0;

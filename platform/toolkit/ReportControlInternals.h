@@ -42,6 +42,10 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
+    // The width a word-breaking caption leaves for the sort arrow beside it.
+    int ArrowRoom(const CXTPReportColumn* column) const;
+    int ArrowWidth() const;
+
     CXTPReportControl* control_;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/toolkit/ReportControlInternals.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPalette>
+#include <QStyle>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -22,22 +25,36 @@ bool BreaksWords(const CXTPReportColumn* column)
 
 } // namespace
 
+int ReportHeaderView::ArrowRoom(const CXTPReportColumn* column) const
+{
+    // A sortable column keeps the room whether or not it is sorted, so that
+    // its caption does not move or rewrap when the user sorts by it.
+    if (column == nullptr || !column->IsSortable()) {
+        return 0;
+    }
+    return ArrowWidth() + kCaptionMargin;
+}
+
+int ReportHeaderView::ArrowWidth() const
+{
+    return std::max(fontMetrics().height() * 2 / 3, 7);
+}
+
 void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     CXTPReportColumn* breaking = control_->GetColumns()->GetAt(logicalIndex);
     painter->save();
     if (BreaksWords(breaking)) {
-        // The style draws captions on one line (eliding them); the section is
-        // drawn without its caption and the caption wrapped over it.
+        // The style draws captions on one line (eliding them) and puts the
+        // sort arrow at the section's edge, where a wrapped caption runs
+        // under it. The section is drawn bare; the caption is wrapped in
+        // the room left of the arrow, and the arrow stands right beside it.
         QStyleOptionHeader option;
         initStyleOption(&option);
         option.rect = rect;
         option.section = logicalIndex;
         option.text.clear();
-        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) {
-            option.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
-                                                                              : QStyleOptionHeader::SortUp;
-        }
+        option.sortIndicator = QStyleOptionHeader::None;
         // The style may leave the painter clipped; the caption starts afresh.
         painter->save();
         style()->drawControl(QStyle::CE_Header, &option, painter, this);
@@ -45,9 +62,37 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
         painter->setClipRect(rect);
         painter->setFont(font());
         painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(rect.adjusted(kCaptionMargin, 2, -kCaptionMargin, -2),
-                          static_cast<int>(ToQtAlignment(breaking->GetHeaderAlignment())) | Qt::TextWordWrap,
-                          breaking->GetCaption());
+        const QRect room = rect.adjusted(kCaptionMargin, 2, -kCaptionMargin, -2);
+        const int arrowRoom = ArrowRoom(breaking);
+        const Qt::Alignment alignment = ToQtAlignment(breaking->GetHeaderAlignment());
+        const int captionWidth = std::max(room.width() - arrowRoom, 1);
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, captionWidth, 10000),
+                                                      static_cast<int>(alignment) | Qt::TextWordWrap,
+                                                      breaking->GetCaption());
+        // The caption and its arrow are placed together as the caption's
+        // alignment asks.
+        const int group = std::min(text.width(), captionWidth) + arrowRoom;
+        int left = room.left();
+        if (alignment & Qt::AlignHCenter) {
+            left += (room.width() - group) / 2;
+        } else if (alignment & Qt::AlignRight) {
+            left = room.right() + 1 - group;
+        }
+        left = std::max(left, room.left());
+        const QRect caption(left, room.top(), std::min(text.width(), captionWidth), room.height());
+        // A word longer than the room is cut at the arrow, not run under it.
+        painter->save();
+        painter->setClipRect(caption.intersected(rect));
+        painter->drawText(caption, static_cast<int>(alignment) | Qt::TextWordWrap, breaking->GetCaption());
+        painter->restore();
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && arrowRoom > 0) {
+            QStyleOptionHeader arrow = option;
+            arrow.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                             : QStyleOptionHeader::SortUp;
+            const int top = caption.top() + (caption.height() - ArrowWidth()) / 2;
+            arrow.rect = QRect(caption.right() + 1 + kCaptionMargin, top, ArrowWidth(), ArrowWidth());
+            style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
+        }
     } else {
         QHeaderView::paintSection(painter, rect, logicalIndex);
     }
@@ -62,7 +107,7 @@ QSize ReportHeaderView::sectionSizeFromContents(int logicalIndex) const
     QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
     const CXTPReportColumn* column = control_->GetColumns()->GetAt(logicalIndex);
     if (BreaksWords(column)) {
-        const int width = std::max(sectionSize(logicalIndex) - 2 * kCaptionMargin, 1);
+        const int width = std::max(sectionSize(logicalIndex) - 2 * kCaptionMargin - ArrowRoom(column), 1);
         const QRect text =
             fontMetrics().boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, column->GetCaption());
         size.setHeight(std::max(size.height(), text.height() + 6));

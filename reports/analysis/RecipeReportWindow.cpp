@@ -8,6 +8,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
 #include "reports/analysis/RecipeReport.h"
+#include "reports/framework/FoodlistDocumentPanes.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -246,12 +247,9 @@ CRecipeFunctionKeysPane::CRecipeFunctionKeysPane(QWidget* parent) : QWidget(pare
     setObjectName(Id(IDD_RECIPE_FUNCTION_KEYS_PANE));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 0);
-    auto* legend = new QPlainTextEdit(this);
+    auto* legend = new CFunctionKeyLegend(this);
     legend->setObjectName(Id(IDC_RECIPE_FUNCTION_KEYS));
-    legend->setReadOnly(true);
-    // The legend's columns are laid out with blanks: its lines stay whole.
-    legend->setLineWrapMode(QPlainTextEdit::NoWrap);
-    legend->setPlainText(QString::fromUtf8(LegendText()));
+    legend->SetLegend(QString::fromUtf8(LegendText()));
     layout->addWidget(legend);
 }
 

@@ -8,8 +8,15 @@
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QSizePolicy>
+#include <QStringList>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,24 +73,104 @@ void CFoodlistDocumentNotesFormView::OnNotesChanged()
 }
 
 CFoodlistDocumentFKeysFormView::CFoodlistDocumentFKeysFormView(QWidget* parent)
-    : QWidget(parent), m_edit(new QPlainTextEdit(this))
+    : QWidget(parent), m_edit(new CFunctionKeyLegend(this))
 {
     setObjectName(QStringLiteral("IDD_FOODLIST_FKEYS"));
     m_edit->setObjectName(QStringLiteral("IDC_FOODLIST_FKEYS"));
-    m_edit->setReadOnly(true);
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_edit->setPlainText(
-        QString::fromStdString(LoadResourceString(IDS_FOODLIST_FKEYS_LEGEND)).remove(QLatin1Char('\r')));
+    m_edit->SetLegend(QString::fromStdString(LoadResourceString(IDS_FOODLIST_FKEYS_LEGEND)));
     auto* layout = new QVBoxLayout(this);
     // 10 pixels from the left, top and right edges, down to the bottom.
     layout->setContentsMargins(10, 10, 10, 0);
     layout->addWidget(m_edit);
-    // The two lines, whole, without scroll bars.
-    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetrics metrics(m_edit->font());
-    m_edit->setFixedHeight(metrics.lineSpacing() * 2 + 2 * m_edit->frameWidth() +
-                           2 * static_cast<int>(m_edit->document()->documentMargin()) + 4);
-    m_edit->setMinimumWidth(
-        metrics.horizontalAdvance(m_edit->toPlainText().section(QLatin1Char('\n'), 0, 0)) + 24);
+}
+
+// ---------------------------------------------------------------- legend
+
+namespace {
+
+// The blanks between two entries of a legend line.
+const QRegularExpression& EntryGap()
+{
+    static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    return gap;
+}
+
+} // namespace
+
+CFunctionKeyLegend::CFunctionKeyLegend(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    // The field takes the lines it needs: nothing to scroll to.
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+void CFunctionKeyLegend::SetLegend(const QString& text)
+{
+    m_legend = text;
+    m_legend.remove(QLatin1Char('\r'));
+    Relayout();
+}
+
+QStringList CFunctionKeyLegend::GetEntries() const
+{
+    QStringList entries;
+    for (const QString& line : m_legend.split(QLatin1Char('\n'))) {
+        for (const QString& entry : line.trimmed().split(EntryGap(), Qt::SkipEmptyParts))
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
+QSize CFunctionKeyLegend::sizeHint() const
+{
+    return QSize(QPlainTextEdit::sizeHint().width(), minimumHeight());
+}
+
+void CFunctionKeyLegend::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    Relayout();
+}
+
+void CFunctionKeyLegend::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    Relayout();
+}
+
+void CFunctionKeyLegend::Relayout()
+{
+    const QFontMetrics metrics(font());
+    const int margin = static_cast<int>(document()->documentMargin());
+    const int room = viewport()->width() - 2 * margin - 2;
+    const QStringList stored = m_legend.split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : stored)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    QString shown = m_legend;
+    int lines = static_cast<int>(stored.size());
+    // Until the field is on screen its width is not yet the pane's.
+    if (widest > room && isVisible()) {
+        // Even columns, as many as fit, the entries in reading order.
+        const QStringList entries = GetEntries();
+        const int gap = metrics.horizontalAdvance(QStringLiteral("    "));
+        int column = 1;
+        for (const QString& entry : entries)
+            column = std::max(column, metrics.horizontalAdvance(entry) + gap);
+        const int columns = std::max(1, (room + gap) / column);
+        setTabStopDistance(column);
+        QStringList rows;
+        for (int first = 0; first < entries.size(); first += columns)
+            rows.push_back(entries.mid(first, columns).join(QLatin1Char('\t')));
+        shown = rows.join(QLatin1Char('\n'));
+        lines = std::max(1, static_cast<int>(rows.size()));
+    }
+    if (shown != toPlainText())
+        setPlainText(shown);
+    const int height = lines * metrics.lineSpacing() + 2 * frameWidth() + 2 * margin + 2;
+    if (minimumHeight() != height)
+        setMinimumHeight(height);
 }

@@ -323,7 +323,7 @@ void CPersonReportView::UpdatePanes()
         const std::string legend = GetShownSection() == kPersonDietSection
                                        ? LoadResourceString(IDS_FOODLIST_FKEYS_LEGEND)
                                        : std::string(kHelpKeyLegend);
-        m_keys->GetEdit()->setPlainText(QString::fromStdString(legend).remove(QLatin1Char('\r')));
+        m_keys->GetEdit()->SetLegend(QString::fromStdString(legend));
     }
 }
 

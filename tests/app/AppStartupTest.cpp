@@ -26,6 +26,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "refdata/records/NutrientSelection.h"
 #include "resources/resource.h"
+#include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
 
 #include <QDir>
@@ -483,6 +484,35 @@ TEST_F(AppStartup, PlacementAndBarsAreStoredAtCloseAndRestoredAtTheNextStart)
     EXPECT_EQ(frame->geometry().size(), QSize(820, 610));
     EXPECT_TRUE(frame->GetStatusBarWidget()->isHidden());
     EXPECT_EQ(app.GetPreferences()->StatusBarIsVisible, 0);
+    Close(app);
+}
+
+// What the windows keep in the application's profile (a property grid's
+// divider, a window's placement) is in the user's settings file, so the next
+// start finds it; before the start the profile is the application object's
+// alone.
+TEST_F(AppStartup, TheProfileIsKeptInTheUsersSettingsFileForTheNextStart)
+{
+    std::string settings;
+    {
+        CKorvanaApp app;
+        app.WriteProfileString("Property Grids", "Page 13105", "0.9000");
+        ASSERT_TRUE(Start(app));
+        EXPECT_EQ(app.GetProfileString("Property Grids", "Page 13105"), "") << "not the started one's";
+        EXPECT_TRUE(app.WriteProfileString("Property Grids", "Page 13105", "0.4000"));
+        EXPECT_EQ(app.GetProfileInt("Property Grids", "Missing", 7), 7);
+        settings = app.GetPreferences()->GetFileName();
+        Close(app);
+    }
+    EXPECT_EQ(settings.rfind(GetUserConfigFolder(), 0), 0u) << settings;
+    QFile file(QString::fromStdString(settings));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("[Property Grids]"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 13105=0.4000"))) << text.toStdString();
+    CKorvanaApp app;
+    ASSERT_TRUE(Start(app));
+    EXPECT_EQ(app.GetProfileString("Property Grids", "Page 13105"), "0.4000");
     Close(app);
 }
 

@@ -28,10 +28,15 @@
 #include "settingsui/ObjectPropertiesPages.h"
 #include "settingsui/ObjectPropertyRows.h"
 
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <QTreeView>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +265,125 @@ TEST(PreferencesJourney, ReportFontAndColumnFromTheToolsMenu)
 
     documents[0]->RemoveView(&recorder);
     app.ExitInstance();
+}
+
+// The Label Object Properties page, whose captions are long: the user drags
+// the divider to the left to give the values room, rests the mouse on a
+// caption cut there and reads it whole in its tip, and presses OK. The next visit, and the next start of
+// the program, open the page with the divider where it was put. On the way
+// the General page's Reset rows show their buttons and the Colors page's
+// selected row stays readable.
+TEST(PreferencesJourney, TheDividerTheUserDraggedIsThereNextTimeAndAfterARestart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    env.messageAnswer = mfc::IDYES;
+    constexpr int kObjectsPage = 6;
+    double dragged = 0;
+    const auto objectsGrid = [](CPreferencesSheet& sheet) -> CXTPPropertyGrid* {
+        if (!sheet.SetActivePage(kObjectsPage))
+            return nullptr;
+        QTest::qWait(100);
+        auto* page = dynamic_cast<CLabelSettingsObjectPropertiesPreferenceXTP*>(sheet.GetPage(kObjectsPage));
+        return page != nullptr ? page->GetGrid() : nullptr;
+    };
+    const auto captionShare = [](CXTPPropertyGrid& grid) {
+        return static_cast<double>(grid.GetView()->header()->sectionSize(0)) /
+               grid.GetView()->viewport()->width();
+    };
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "after a restart");
+        CKorvanaApp app;
+        app.AddCommandTarget(std::make_unique<CPreferencesCommands>(app));
+        ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+        auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        if (start == 0) {
+            ChoosePreferences(
+                frame, env,
+                [&](CPreferencesSheet& sheet) {
+                    // The Reset rows of the General page.
+                    ASSERT_TRUE(sheet.SetActivePage(0));
+                    auto* general = dynamic_cast<CPrefGeneral*>(sheet.GetPage(0));
+                    ASSERT_NE(general, nullptr);
+                    general->GetGrid()->GetView()->scrollToBottom();
+                    QTest::qWait(100);
+                    SaveShot(&sheet, QStringLiteral("preferences-general-reset-rows"));
+                    // A selected row of the Colors page.
+                    ASSERT_TRUE(sheet.SetActivePage(7));
+                    auto* tree = sheet.GetPage(7)->findChild<QTreeWidget*>();
+                    ASSERT_NE(tree, nullptr);
+                    QTreeWidgetItem* recipe = tree->topLevelItem(0);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                      tree->visualItemRect(recipe->child(0)).center());
+                    QTest::qWait(100);
+                    SaveShot(&sheet, QStringLiteral("preferences-colors-selected"));
+
+                    CXTPPropertyGrid* grid = objectsGrid(sheet);
+                    ASSERT_NE(grid, nullptr);
+                    QTreeView* view = grid->GetView();
+                    QWidget* viewport = view->viewport();
+                    // Every object opened, as the user looks through them.
+                    for (QModelIndex index = view->model()->index(0, 0); index.isValid();
+                         index = view->indexBelow(index)) {
+                        if (!view->isExpanded(index) && view->model()->hasChildren(index))
+                            view->expand(index);
+                    }
+                    QTest::qWait(100);
+                    // The divider dragged to three tenths of the width: the
+                    // values get the room, long captions are cut.
+                    const int y = view->visualRect(view->model()->index(0, 0)).center().y();
+                    const int from = view->header()->sectionSize(0);
+                    const int to = viewport->width() * 3 / 10;
+                    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(from, y));
+                    QTest::mouseMove(viewport, QPoint((from + to) / 2, y));
+                    QTest::mouseMove(viewport, QPoint(to, y));
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(to, y));
+                    QTest::qWait(100);
+                    dragged = captionShare(*grid);
+                    EXPECT_NEAR(dragged, 0.3, 0.02);
+                    // A cut caption is read whole in its tip.
+                    QModelIndex cut;
+                    for (QModelIndex index = view->model()->index(0, 0); index.isValid() && !cut.isValid();
+                         index = view->indexBelow(index)) {
+                        if (index.parent().isValid() && view->visualRect(index).top() >= 0 &&
+                            view->visualRect(index).bottom() < viewport->height() &&
+                            view->fontMetrics().horizontalAdvance(index.data().toString()) >
+                                view->visualRect(index).width())
+                            cut = index;
+                    }
+                    ASSERT_TRUE(cut.isValid()) << "a caption longer than its column";
+                    const QPoint on = view->visualRect(cut).center();
+                    QTest::mouseMove(viewport, on);
+                    QHelpEvent help(QEvent::ToolTip, on, viewport->mapToGlobal(on));
+                    QApplication::sendEvent(viewport, &help);
+                    QTest::qWait(200);
+                    EXPECT_EQ(QToolTip::text(), cut.data().toString());
+                    SaveShot(&sheet, QStringLiteral("preferences-objects-tooltip"));
+                    QToolTip::hideText();
+                    SaveShot(&sheet, QStringLiteral("preferences-objects-divider"));
+                },
+                mfc::PSBTN_OK);
+        }
+        // The next visit opens at the dragged divider.
+        ChoosePreferences(
+            frame, env,
+            [&](CPreferencesSheet& sheet) {
+                CXTPPropertyGrid* grid = objectsGrid(sheet);
+                ASSERT_NE(grid, nullptr);
+                EXPECT_NEAR(captionShare(*grid), dragged, 0.02);
+            },
+            mfc::PSBTN_CANCEL);
+        if (QWidget* window = app.GetMainWidget()) {
+            window->close();
+            QTest::qWait(50);
+            delete window;
+            app.m_pMainWnd = nullptr;
+        }
+        app.ExitInstance();
+    }
+    EXPECT_GT(dragged, 0.2);
 }
 
 } // namespace

@@ -36,10 +36,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,29 @@
 #include <map>
 
 namespace {
+
+// Every line of a legend field lies whole inside the field: none runs past
+// its right edge or below its bottom.
+void ExpectLegendWhole(const QPlainTextEdit& legend)
+{
+    ASSERT_TRUE(legend.isVisible());
+    const int margin = static_cast<int>(legend.document()->documentMargin());
+    int lines = 0;
+    for (QTextBlock block = legend.document()->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            ++lines;
+            EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth() + margin, legend.viewport()->width())
+                << block.text().toStdString();
+        }
+    }
+    EXPECT_GE(lines, 2);
+    EXPECT_LE(lines * legend.fontMetrics().lineSpacing() + margin, legend.viewport()->height())
+        << lines << " lines in " << legend.viewport()->height() << " pixels";
+    // The field is not cut by its pane either.
+    QWidget* pane = legend.parentWidget();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_GE(pane->height(), legend.geometry().bottom() + 1);
+}
 
 // The USDA value per 100 g of a food's nutrient number, from the fixture's
 // copy of the USDA files.
@@ -127,6 +154,24 @@ TEST(RecipeAnalysisReportJourney, TheSpreadsheetAndTheLabelOfARecipeArePrintedTo
     QTest::qWait(200);
     auto* view = dynamic_cast<CRecipeReportView*>(frame->GetActiveView());
     ASSERT_NE(view, nullptr);
+    // The function-key legend at the window's opening size and narrowed to
+    // its smallest: every line whole in the pane.
+    {
+        mfc::CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        auto* legend = child->findChild<QPlainTextEdit*>(QStringLiteral("1239"));
+        ASSERT_NE(legend, nullptr);
+        for (const bool narrowed : {false, true}) {
+            SCOPED_TRACE(narrowed ? "narrowed" : "opening size");
+            if (narrowed) {
+                child->resize(child->minimumWidth(), child->height());
+                QTest::qWait(300);
+            }
+            ExpectLegendWhole(*legend);
+            SaveShot(child,
+                     narrowed ? QStringLiteral("recipe-legend-narrowed") : QStringLiteral("recipe-legend"));
+        }
+    }
     frame->MDIGetActive()->showMaximized();
     QTest::qWait(300);
     SaveShot(frame, QStringLiteral("recipe-report"));

@@ -7,6 +7,7 @@
 #include "preferencesui/PrefGeneral.h"
 #include "preferencesui/PrefPrintingReports.h"
 #include "preferencesui/PreferencesSheet.h"
+#include "settingsui/PropertyGridButtonItems.h"
 
 #include "foundation/types/KeyNameList.h"
 #include "platform/mfc/MessageBox.h"
@@ -16,12 +17,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -369,3 +376,111 @@ TEST_F(PreferencePagesTest, ChartColoursTakeTheContrastOfTheirBackground)
 }
 
 } // namespace
+
+namespace {
+
+// How many pixels of the picture's rectangle lie near the colour.
+int PixelsNear(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - color.red()) + std::abs(pixel.green() - color.green()) +
+                    std::abs(pixel.blue() - color.blue()) <
+                60)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+// A selected row keeps its own text and background colours, so its name
+// stays readable (a group row's black on white, a white-ground entry's red
+// text, a dark slice's white text); the selection shows in the style's
+// highlight colour around it.
+TEST_F(PreferencePagesTest, ASelectedColourRowStaysReadableInItsOwnColours)
+{
+    auto* colors = Show<CPrefColorsPropertyPage>(7);
+    QTreeWidget* tree = colors->GetTree();
+    tree->setFocus();
+    const auto row = [tree](int number, const QString& text) -> QTreeWidgetItem* {
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == number && (*it)->text(0) == text)
+                return *it;
+        return nullptr;
+    };
+    struct Case
+    {
+        int number;
+        const char* text;
+        QColor foreground;
+        QColor background;
+    };
+    const Case cases[] = {
+        {0, "Recipe", Qt::black, Qt::white},
+        {3, "Yield Adjustment", QColor(255, 0, 0), Qt::white},
+        {13, "Alcohol", Qt::white, QColor(23, 84, 117)},
+        {1, "Ulvo Recipe", Qt::black, QColor(220, 190, 220)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTreeWidgetItem* item = row(c.number, QString::fromLatin1(c.text));
+        ASSERT_NE(item, nullptr);
+        tree->setCurrentItem(item);
+        ASSERT_TRUE(item->isSelected());
+        QApplication::processEvents();
+        const QImage shot = tree->viewport()->grab().toImage();
+        const QRect cell = tree->visualItemRect(item).adjusted(3, 3, -3, -3);
+        const int area = cell.width() * cell.height();
+        EXPECT_GT(PixelsNear(shot, cell, c.background), area / 2) << "the row's own background";
+        EXPECT_GT(PixelsNear(shot, cell, c.foreground), 10) << "the name in the row's own text colour";
+        const QRect frame = tree->visualItemRect(item);
+        EXPECT_GT(PixelsNear(shot, QRect(frame.left() + 2, frame.top(), frame.width() - 4, 1),
+                             tree->palette().color(QPalette::Active, QPalette::Highlight)),
+                  frame.width() / 2)
+            << "the selection frame along the row's top";
+    }
+    if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        colors->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/colors-page.png"));
+}
+
+// The two Reset rows of the General page carry push buttons that look like
+// buttons: the style's frame around a face set off from the grid's cells,
+// with the caption inside.
+TEST_F(PreferencePagesTest, TheResetRowsLookLikeButtons)
+{
+    auto* general = Show<CPrefGeneral>(0);
+    CXTPPropertyGrid* grid = general->GetGrid();
+    for (const int id : {CPrefGeneral::kResetWarnings, CPrefGeneral::kResetPreferences}) {
+        SCOPED_TRACE(id);
+        auto* row = dynamic_cast<CCustomItemButton*>(grid->FindItem(id));
+        ASSERT_NE(row, nullptr);
+        // On screen, and not selected (the selection's colour is no frame).
+        grid->GetView()->scrollToBottom();
+        QApplication::processEvents();
+        ASSERT_FALSE(row->IsSelected());
+        QPushButton* button = row->GetButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), QStringLiteral("Reset"));
+        const QImage face = button->grab().toImage();
+        const QColor cell = grid->GetView()->palette().color(QPalette::Base);
+        // The button's top and bottom edges (past its rounded corners): a
+        // frame line in the outer three pixels, not the cell's ground.
+        int framed = 0;
+        int edge = 0;
+        for (int x = 4; x < face.width() - 4; ++x) {
+            for (const int top : {0, face.height() - 3}) {
+                ++edge;
+                framed += PixelsNear(face, QRect(x, top, 1, 3), cell) < 3 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(framed, edge * 9 / 10) << "a frame along the top and bottom edges";
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            general->grab().save(QString::fromLocal8Bit(shots) +
+                                 QStringLiteral("/general-page-%1.png").arg(id));
+    }
+}

@@ -1,10 +1,13 @@
 #include "platform/toolkit/PropertyGrid.h"
 
+#include "platform/mfc/WinApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -570,6 +573,105 @@ TEST(PropertyGridDivider, CaptionsTakeTheDividersShareFromTheFirstShowAndKeepThe
     grid->Refresh();
     QApplication::processEvents();
     EXPECT_NEAR(caption(), viewport->width() / 3, 2) << "the dragged share survives new lines";
+}
+
+// A grid shown in a window of the given width, with one long caption.
+struct ShownGrid
+{
+    explicit ShownGrid(int width)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        grid = new CXTPPropertyGrid(&window);
+        layout->addWidget(grid);
+        row = grid->AddCategory("Nutrition Facts")
+                  ->AddChildItem(new CXTPPropertyGridItem("Make Nutrition Facts settings the Default", "No"));
+        window.resize(width, 300);
+    }
+    bool Show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    int Caption() const { return grid->GetView()->header()->sectionSize(0); }
+    int Width() const { return grid->GetView()->viewport()->width(); }
+    // The user drags the divider to x and lets go.
+    void Drag(int x)
+    {
+        QTreeView* view = grid->GetView();
+        const int y = view->visualRect(view->model()->index(0, 0)).center().y();
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, QPoint(Caption(), y));
+        QTest::mouseMove(view->viewport(), QPoint(x, y));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+    }
+    QWidget window;
+    CXTPPropertyGrid* grid;
+    CXTPPropertyGridItem* row;
+};
+
+// The divider the user dragged is kept in the application's profile under
+// the grid's name: the grid shown next time under that name opens at it,
+// over the share its owner asks for; a grid of another name keeps its own.
+TEST(PropertyGridDivider, TheUsersDividerIsKeptUnderTheGridsNameForNextTime)
+{
+    ASSERT_EQ(mfc::AfxGetApp(), nullptr);
+    mfc::CWinApp app; // its profile, in memory
+    {
+        ShownGrid first(500);
+        first.grid->SetViewDivider(0.75);
+        first.grid->KeepViewDivider("Page 13105");
+        ASSERT_TRUE(first.Show());
+        EXPECT_NEAR(first.Caption(), first.Width() * 3 / 4, 1) << "the owner's share while none is kept";
+        first.Drag(first.Width() * 2 / 5);
+        EXPECT_NEAR(first.Caption(), first.Width() * 2 / 5, 1);
+    }
+    const double stored =
+        QString::fromStdString(app.GetProfileString(CXTPPropertyGrid::kDividerProfileSection, "Page 13105"))
+            .toDouble();
+    EXPECT_NEAR(stored, 0.4, 0.01);
+
+    ShownGrid next(700);
+    next.grid->SetViewDivider(0.75);
+    next.grid->KeepViewDivider("Page 13105");
+    ASSERT_TRUE(next.Show());
+    EXPECT_NEAR(next.Caption(), next.Width() * 2 / 5, 2) << "the kept share, at the new width";
+    next.grid->SetViewDivider(0.6); // the owner refills the grid
+    EXPECT_NEAR(next.Caption(), next.Width() * 2 / 5, 2) << "the user's share holds";
+
+    ShownGrid other(700);
+    other.grid->SetViewDivider(0.75);
+    other.grid->KeepViewDivider("Page 1595");
+    ASSERT_TRUE(other.Show());
+    EXPECT_NEAR(other.Caption(), other.Width() * 3 / 4, 2) << "another grid's share is its own";
+}
+
+// A caption cut at the divider can be read whole in its tooltip; an item's
+// own tooltip comes first, and values have none of their own making.
+TEST(PropertyGridDivider, ACaptionsTooltipHoldsTheWholeCaption)
+{
+    ShownGrid shown(300);
+    ASSERT_TRUE(shown.Show());
+    QAbstractItemModel* model = shown.grid->GetView()->model();
+    const QModelIndex category = model->index(0, 0);
+    const QModelIndex caption = model->index(0, 0, category);
+    EXPECT_EQ(model->data(category, Qt::ToolTipRole).toString(), QStringLiteral("Nutrition Facts"));
+    EXPECT_EQ(model->data(caption, Qt::ToolTipRole).toString(),
+              QStringLiteral("Make Nutrition Facts settings the Default"));
+    EXPECT_FALSE(model->data(model->index(0, 1, category), Qt::ToolTipRole).isValid());
+
+    // The tip shows where the user rests the mouse on the cut caption.
+    QTreeView* view = shown.grid->GetView();
+    const QRect cell = view->visualRect(caption);
+    const QString shownText =
+        view->fontMetrics().elidedText(shown.row->GetCaption(), Qt::ElideRight, cell.width());
+    EXPECT_NE(shownText, shown.row->GetCaption()) << "the caption is cut at this width";
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), shown.row->GetCaption());
+    QToolTip::hideText();
+
+    shown.row->SetTooltip("Makes these the settings of new labels");
+    EXPECT_EQ(model->data(caption, Qt::ToolTipRole).toString(),
+              QStringLiteral("Makes these the settings of new labels"));
 }
 
 } // namespace

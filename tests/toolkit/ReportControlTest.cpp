@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QRect>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -568,6 +571,76 @@ TEST_F(ReportControlTest, WordBreakingHeadersGrowToTheirCaptionsLines)
         }
     }
     EXPECT_GT(dark, 30);
+}
+
+// The bounding box of the points of a picture's part that pass the test.
+template <class Test>
+QRect PixelBox(const QRect& part, Test test)
+{
+    QRect box;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            if (test(x, y)) {
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return box;
+}
+
+// The sort arrow of a word-breaking caption (the report columns' headers)
+// stands beside the caption, right of its text and level with it, never
+// over it; the caption keeps its place when the column is sorted.
+TEST_F(ReportControlTest, TheSortArrowStandsBesideAWordBreakingCaption)
+{
+    struct Case
+    {
+        const char* caption;
+        int width;
+        int alignment;
+    };
+    const Case cases[] = {
+        {"Total Fat (g)", 70, toolkit::kAlignCenter},
+        {"Saturated Fat (g)", 110, toolkit::kAlignCenter},
+        {"Cost", 90, toolkit::kAlignRight},
+        {"Calories from Fat (kcal)", 84, toolkit::kAlignLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        control->header()->setSortIndicatorShown(false);
+        auto* column = control->AddColumn(
+            new CXTPReportColumn(control->GetColumns()->GetCount(), c.caption, c.width, false));
+        column->SetHeaderAlignment(c.alignment | toolkit::kAlignWordBreak);
+        control->Populate();
+        QApplication::processEvents();
+        QHeaderView* header = control->header();
+        const QImage before = header->grab().toImage();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, HeaderPoint(column));
+        QApplication::processEvents();
+        ASSERT_TRUE(header->isSortIndicatorShown());
+        ASSERT_EQ(header->sortIndicatorSection(), column->GetIndex());
+        const QImage after = header->grab().toImage();
+        ASSERT_EQ(before.size(), after.size());
+        const QRect section(header->sectionViewportPosition(column->GetIndex()) + 2, 2,
+                            header->sectionSize(column->GetIndex()) - 4, header->height() - 4);
+        const QRect text =
+            PixelBox(section, [&before](int x, int y) { return qGray(before.pixel(x, y)) < 110; });
+        const QRect arrow = PixelBox(section, [&](int x, int y) {
+            return std::abs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))) > 40;
+        });
+        ASSERT_FALSE(text.isEmpty());
+        ASSERT_FALSE(arrow.isEmpty()) << "the arrow is drawn";
+        EXPECT_FALSE(arrow.intersects(text)) << "the arrow stays off the caption";
+        EXPECT_GT(arrow.left(), text.right()) << "right of the caption";
+        EXPECT_LE(arrow.left() - text.right(), 12) << "beside it, not at the far edge";
+        EXPECT_GE(arrow.center().y(), text.top());
+        EXPECT_LE(arrow.center().y(), text.bottom()) << "level with the caption";
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            after.save(QString::fromLocal8Bit(shots) +
+                       QStringLiteral("/sorted-header-%1.png").arg(column->GetIndex()));
+        }
+        column->SetVisible(false);
+    }
 }
 
 class MarkingPaintManager : public CXTPReportPaintManager

@@ -19,6 +19,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
+#include "reports/framework/FoodlistDocumentPanes.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
@@ -30,6 +31,8 @@
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
+#include <QByteArray>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +42,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -548,6 +554,76 @@ TEST_P(RecipeSections, YieldAdjustmentLinesNameEachActiveAdjustment)
     Recipe().SetYieldAdjustment(CYield::kFat, CYield::kAmountLost, 5, CYield::kPercentMeasure, false);
     EXPECT_EQ(GetRecipeYieldAdjustmentsText(Recipe()), "Moisture Loss: 10%\nFat Loss: 5%\n");
     Recipe().ClearYieldAdjustments();
+}
+
+namespace {
+
+// The lines a legend field shows, each as wide as its text.
+std::vector<qreal> LegendLineWidths(const QPlainTextEdit& legend)
+{
+    std::vector<qreal> widths;
+    for (QTextBlock block = legend.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            widths.push_back(layout->lineAt(i).naturalTextWidth());
+    }
+    return widths;
+}
+
+} // namespace
+
+// The function-key legend of the recipe window shows all its lines whole,
+// wide or narrowed to the window's smallest size: none is cut at the
+// field's edges, the pane is tall enough for every line, and no key is lost.
+TEST_P(RecipeSections, TheFunctionKeyLegendShowsItsLinesWholeWideOrNarrowed)
+{
+    prefs->preferences.ShowNotes = 1;
+    prefs->preferences.ShowFunctionKeysLegend = 1;
+    CRecipeReportChildFrame frame;
+    mfc::CCreateContext context;
+    context.m_pNewViewClass = KORVANA_RUNTIME_CLASS(CRecipeReportView);
+    ASSERT_TRUE(frame.LoadFrame(0, &context));
+    auto* window = dynamic_cast<CRecipeReportView*>(frame.GetActiveView());
+    ASSERT_NE(window, nullptr);
+    document->AddView(window);
+    window->OnInitialUpdate();
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* legend = frame.findChild<CFunctionKeyLegend*>(QStringLiteral("1239"));
+    ASSERT_NE(legend, nullptr);
+    const QString stored = QString::fromUtf8(CRecipeFunctionKeysPane::LegendText());
+    const QStringList keys = legend->GetEntries();
+    ASSERT_EQ(keys.size(), 10);
+    EXPECT_EQ(keys.front(), QStringLiteral("F1 - Help"));
+    EXPECT_EQ(keys.back(), QStringLiteral("F12 - Open Ingredient"));
+    for (const QSize size : {QSize(1000, 700), QSize(640, 480), QSize(frame.minimumWidth(), 480)}) {
+        SCOPED_TRACE(size.width());
+        frame.resize(size);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        if (size.width() == 1000) {
+            EXPECT_EQ(legend->toPlainText(), stored) << "as stored where its lines fit";
+        }
+        QStringList shown = legend->toPlainText().split(QRegularExpression(QStringLiteral("\\s{2,}|\\t|\\n")),
+                                                        Qt::SkipEmptyParts);
+        for (QString& key : shown)
+            key = key.trimmed();
+        EXPECT_EQ(shown, keys) << "every key, in order";
+        const std::vector<qreal> widths = LegendLineWidths(*legend);
+        const int margin = static_cast<int>(legend->document()->documentMargin());
+        for (const qreal width : widths)
+            EXPECT_LE(width + margin, legend->viewport()->width()) << "a line cut at the field's edge";
+        const int needed = static_cast<int>(widths.size()) * legend->fontMetrics().lineSpacing() + margin;
+        EXPECT_LE(needed, legend->viewport()->height()) << "a line cut at the field's bottom";
+        // The field lies whole inside its pane.
+        QWidget* pane = frame.GetDockingPaneManager()->FindPane(13123)->GetDockWidget();
+        const QRect inPane(legend->mapTo(pane, QPoint(0, 0)), legend->size());
+        EXPECT_TRUE(pane->rect().contains(inPane))
+            << inPane.y() << "+" << inPane.height() << " in " << pane->height();
+    }
+    if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        frame.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-legend-narrow.png"));
 }
 
 TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesSay)
