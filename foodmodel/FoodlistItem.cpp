@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace {
 
 constexpr int kServing = 31;
@@ -257,7 +260,7 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
                  ") contains itself; the repeated item has no data. ";
         return 0;
     }
-    try {
+    const auto answer = Attempt(error, "Error loading FoodlistItem", Told::CatchAllOnly, [&] {
         CBaseFoodInterfaceFactory factory;
         int status = 1;
         std::unique_ptr<CBaseFoodInterface> food =
@@ -284,9 +287,9 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
         SetFood(food.release());
         ScaleToAmount(amount);
         return 0;
-    } catch (...) {
-        error += "Error loading FoodlistItem";
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }
 
