@@ -1,5 +1,6 @@
 #include "printing/ReportSectionCatalogue.h"
 
+#include "foundation/types/Codes.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
@@ -17,13 +18,13 @@ struct Range
 bool RangeOf(int documentType, Range& range)
 {
     switch (documentType) {
-    case 1:
+    case ulvo::kDataIngredient:
         range = {71, 79};
         return true;
-    case 2:
+    case ulvo::kDataRecipe:
         range = {31, 56};
         return true;
-    case 3:
+    case ulvo::kDataPerson:
         range = {2, 21};
         return true;
     default:
@@ -90,11 +91,11 @@ const std::map<int, const char*>& Names(int documentType)
                                                    {21, "MyPlate"}};
     static const std::map<int, const char*> none;
     switch (documentType) {
-    case 1:
+    case ulvo::kDataIngredient:
         return ingredient;
-    case 2:
+    case ulvo::kDataRecipe:
         return recipe;
-    case 3:
+    case ulvo::kDataPerson:
         return person;
     default:
         return none;
@@ -161,7 +162,7 @@ void BuildDefaultReportSectionLists(int documentType, int firstId, int endId, st
 
 std::string ReportSectionId2Text(int documentType, int id)
 {
-    if (documentType < 1 || documentType > 3)
+    if (documentType < ulvo::kDataIngredient || documentType > ulvo::kDataPerson)
         return "missing object type in ReportSectionId2Text";
     const auto& names = Names(documentType);
     const auto found = names.find(id);
