@@ -96,9 +96,8 @@ long CKorLabelPref::OnGridNotify(GridNotification code, CXTPPropertyGridItem* it
         const std::intptr_t country = EnumOf(grid, labelsettings::kRowCountry);
         const std::intptr_t type = EnumOf(grid, labelsettings::kRowLabelType);
         FillCategoryList(static_cast<int>(country), *category);
-        category->SetEnum(
-            country == ulvo::kCountryUnitedStates && ulvo::IsSupplementLabelType(static_cast<int>(type)) ? 1
-                                                                                                         : 0);
+        const bool supplement = type >= ulvo::kLabelSupplementFacts && type <= ulvo::kLabelSupplementLinear;
+        category->SetEnum(country == ulvo::kCountryUnitedStates && supplement ? 1 : 0);
         RefreshLabelTypeLists(grid, false);
         break;
     }
