@@ -13,6 +13,7 @@
 #include "app/UlvoMainFrame.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/types/Codes.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
@@ -152,7 +153,9 @@ int CUlvoApp::RunEditSheet(int dataType, CBaseFoodInterface& item, bool newItem,
 {
     if (!m_editSheetRunner)
         return 0;
-    int* last = dataType == 1 ? &m_lastIngredientPage : dataType == 3 ? &m_lastPersonPage : &m_lastRecipePage;
+    int* last = dataType == ulvo::kDataIngredient ? &m_lastIngredientPage
+                : dataType == ulvo::kDataPerson   ? &m_lastPersonPage
+                                                  : &m_lastRecipePage;
     int position = page == -1 && !newItem ? *last : 0;
     const bool confirmed = m_editSheetRunner(dataType, item, newItem, page == -1 ? -1 : page, position);
     *last = position;
@@ -218,7 +221,8 @@ void CKorvanaApp::InstallApplicationCommands()
         const auto* view = dynamic_cast<const CUlvoView*>(GetActiveView());
         const auto* document = dynamic_cast<const CBaseFoodDocument*>(GetActiveDocument());
         ui->Enable(document != nullptr &&
-                   (document->GetDocumentType() == 2 || document->GetDocumentType() == 18) &&
+                   (document->GetDocumentType() == ulvo::kDataRecipe ||
+                    document->GetDocumentType() == ulvo::kDataLabel) &&
                    (view == nullptr || !view->IsInPrintPreview()));
     });
     OnCommand(shell::ID_EXPORT_REPORT_SECTIONS, [this] { ExportReportText(GetActiveDocument()); });
@@ -227,7 +231,8 @@ void CKorvanaApp::InstallApplicationCommands()
     // their report views.
     OnCommand(ID_AUDIT_TRAIL, [this] {
         auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
-        if (document == nullptr || document->GetBaseFood() == nullptr || document->GetDocumentType() != 18)
+        if (document == nullptr || document->GetBaseFood() == nullptr ||
+            document->GetDocumentType() != ulvo::kDataLabel)
             return;
         CLabelViewAuditTrailDialog dialog(*document->GetBaseFood(), GetMainWidget());
         dialog.DoModal();
@@ -235,6 +240,6 @@ void CKorvanaApp::InstallApplicationCommands()
     OnUpdateCommandUI(ID_AUDIT_TRAIL, [this](mfc::CCmdUI* ui) {
         auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
         ui->Enable(IsAuditTrailEnabled() && document != nullptr && document->GetBaseFood() != nullptr &&
-                   document->GetDocumentType() == 18);
+                   document->GetDocumentType() == ulvo::kDataLabel);
     });
 }

@@ -4,6 +4,7 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/types/Codes.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
@@ -120,13 +121,13 @@ void FillLanguageCombo(QComboBox* combo, int country)
     combo->clear();
     combo->addItem("English", 1);
     switch (country) {
-    case 0:
+    case ulvo::kCountryUnitedStates:
         combo->addItem("Spanish", 3);
         break;
-    case 1:
+    case ulvo::kCountryCanada:
         combo->addItem("French", 2);
         break;
-    case 3:
+    case ulvo::kCountryMexico:
         combo->addItem("English", 1);
         break;
     default:

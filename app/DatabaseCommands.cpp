@@ -14,6 +14,7 @@
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/Codes.h"
 #include "foundation/util/FileHelpers.h"
 #include "foundation/util/SystemHelpers.h"
 #include "platform/ado/ComError.h"
@@ -40,16 +41,16 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
         began = true;
         int result = 1;
         switch (key.GetDataType()) {
-        case 1:
+        case ulvo::kDataIngredient:
             result = CPersist::DeleteIngredient(connection, key.GetKey(), error);
             break;
-        case 2:
+        case ulvo::kDataRecipe:
             result = CPersist::DeleteRecipe(connection, key.GetKey(), error);
             break;
-        case 3:
+        case ulvo::kDataPerson:
             result = CPersist::DeletePerson(connection, key.GetKey(), error);
             break;
-        case 18:
+        case ulvo::kDataLabel:
             result = CPersist::DeleteLabel(connection, key.GetKey(), error);
             break;
         default:
@@ -170,7 +171,7 @@ int CUlvoApp::ExportReportText(mfc::CDocument* document)
     if (item == nullptr)
         return 0;
     const int dataType = item->GetDocumentType();
-    if (dataType != 1 && dataType != 2 && dataType != 3)
+    if (dataType != ulvo::kDataIngredient && dataType != ulvo::kDataRecipe && dataType != ulvo::kDataPerson)
         return 0;
     const std::string filter = GetFileFilter(kFileTypeText, 0) + GetFileFilter(kFileTypeAll, 1);
     std::string name = MakeValidFileName(item->GetItemName(), '_');

@@ -15,6 +15,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ProgressDisplay.h"
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 #include "platform/mfc/Frames.h"
@@ -193,7 +194,7 @@ void CUlvoApp::AutoOpenReports(CBaseFoodDocument* document)
     if (document == nullptr || preferences == nullptr || frame == nullptr)
         return;
     const int dataType = document->GetDocumentType();
-    if (dataType != 2 && dataType != 3)
+    if (dataType != ulvo::kDataRecipe && dataType != ulvo::kDataPerson)
         return;
     // The reports the user marked to open with a document, in the list's
     // order, each after the command that opened the document has ended.
@@ -202,7 +203,8 @@ void CUlvoApp::AutoOpenReports(CBaseFoodDocument* document)
     for (int i = 0; i < reports.GetCount(); ++i) {
         if (!reports.GetFlag(i, 0))
             continue;
-        const int command = dataType == 2 ? reports.GetRecipeCommand(i) : reports.GetPersonCommand(i);
+        const int command =
+            dataType == ulvo::kDataRecipe ? reports.GetRecipeCommand(i) : reports.GetPersonCommand(i);
         if (command > 0)
             mfc::PostCommand(frame, frame, command);
     }

@@ -6,6 +6,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/label/Label.h"
@@ -198,10 +199,11 @@ void CItemSummaryView::OnInitialUpdate()
     SetParentFrame(GetParentFrame());
     // The window carries the icon of its kind, as the task panel shows it.
     if (auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument())) {
-        const char* icon = document->GetDocumentType() == 1    ? "package-x-generic"
-                           : document->GetDocumentType() == 18 ? "tag"
-                           : document->GetDocumentType() == 3  ? "user-identity"
-                                                               : "text-x-generic";
+        const int type = document->GetDocumentType();
+        const char* icon = type == ulvo::kDataIngredient ? "package-x-generic"
+                           : type == ulvo::kDataLabel    ? "tag"
+                           : type == ulvo::kDataPerson   ? "user-identity"
+                                                         : "text-x-generic";
         if (mfc::CFrameWnd* frame = GetParentFrame())
             frame->GetFrameWidget()->setWindowIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
     }

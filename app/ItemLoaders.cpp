@@ -12,6 +12,7 @@
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
@@ -312,11 +313,11 @@ std::unique_ptr<CLabelOption> CUlvoApp::CreateDefaultLabelOption(int country, in
         int first = kOptUSPrimaryLanguage;
         int second = kOptUSSecondaryLanguage;
         int rules = 0;
-        if (country == 1) {
+        if (country == ulvo::kCountryCanada) {
             first = kOptCanadaPrimaryLanguage;
             second = kOptCanadaSecondaryLanguage;
             rules = 1;
-        } else if (country == 3) {
+        } else if (country == ulvo::kCountryMexico) {
             first = kOptMexicoPrimaryLanguage;
             second = kOptMexicoSecondaryLanguage;
             rules = 3;

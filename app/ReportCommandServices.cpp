@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/LongVector.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
@@ -79,7 +80,7 @@ bool CUlvoApp::CheckReportProfile(int commandId)
     if (document == nullptr)
         return false;
     // A person is measured against its own recommendations.
-    if (document->GetDocumentType() == 3)
+    if (document->GetDocumentType() == ulvo::kDataPerson)
         return true;
     return AskToSelectProfile(*document, message, m_profileSelector);
 }

@@ -1,6 +1,7 @@
 #include "app/ReportsGroups.h"
 
 #include "app/UlvoApp.h"
+#include "foundation/types/Codes.h"
 #include "foundation/util/SystemHelpers.h"
 #include "settings/Preferences.h"
 
@@ -392,7 +393,7 @@ std::string CReportsPersonObject::GetPlusSelection() const
 CReportsConfigurableGroup::CReportsConfigurableGroup(int documentType, CPreferences* preferences)
 {
     preferences = PreferencesOrApplications(preferences);
-    if (documentType == 3)
+    if (documentType == ulvo::kDataPerson)
         m_docObj = std::make_unique<CReportsPersonObject>(preferences);
     else
         m_docObj = std::make_unique<CReportsRecipeObject>(preferences);
@@ -558,7 +559,7 @@ std::string CReportsOriginalGroup::SelectionText() const
 CReportsPlusGroup::CReportsPlusGroup(int documentType, CPreferences* preferences)
     : CReportsConfigurableGroup(documentType, preferences)
 {
-    m_excluded.push_back(documentType == 3 ? "Recipe" : "Person");
+    m_excluded.push_back(documentType == ulvo::kDataPerson ? "Recipe" : "Person");
 }
 
 void CReportsPlusGroup::CopyFrom(const CReportsConfigurableGroup& other)

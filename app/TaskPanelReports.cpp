@@ -9,6 +9,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoMainFrame.h"
+#include "foundation/types/Codes.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
@@ -47,9 +48,10 @@ CReportsGroups* CUlvoMainFrame::GetReportsGroups(int documentType)
 {
     CUlvoApp* app = GetUlvoApp();
     std::unique_ptr<CReportsGroups>* groups =
-        documentType == 2                                                       ? &m_recipeGroups
-        : documentType == 3 && app != nullptr && app->SupportsPersonDocuments() ? &m_personGroups
-                                                                                : nullptr;
+        documentType == ulvo::kDataRecipe ? &m_recipeGroups
+        : documentType == ulvo::kDataPerson && app != nullptr && app->SupportsPersonDocuments()
+            ? &m_personGroups
+            : nullptr;
     if (groups == nullptr)
         return nullptr;
     if (*groups == nullptr) {

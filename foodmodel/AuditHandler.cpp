@@ -9,12 +9,8 @@ namespace {
 template <typename Body>
 int Framed(std::string& error, const char* unknownText, const char* logName, Body&& body)
 {
-    try {
-        body();
+    if (CPersist::detail::Attempt(error, unknownText, body))
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, unknownText);
-    }
     error += logName;
     return 1;
 }

@@ -121,35 +121,37 @@ CBaseFoodInterfaceFactory::AllocAndLoadFromDB(const CItemKey& itemKey, bool noLo
         return nullptr;
     }
     std::unique_ptr<CBaseFoodInterface> object;
-    try {
+    // True once the answer is made; false for the failure below.
+    const auto answered = CPersist::detail::Attempt(m_errorText, "Unknown error. ", [&] {
         CItemKey reference = itemKey;
         object = Create(reference.GetDataType(), reference);
         if (!object) {
             m_errorText += "Failed to allocate basefood. ";
-        } else if (noLoad) {
+            return false;
+        }
+        if (noLoad) {
             status = 0;
             object->MakeUserItem();
-            return object;
-        } else {
-            std::string loadError;
-            status = object->LoadFromDB(CMeasuredQuantity(1, kWholeItem), connection, loadError, progress);
-            if (status == 0) {
-                // A loaded object has its permanent key.
-                object->SetTemporaryKey(false);
-                m_warningText = loadError;
-                return object;
-            }
-            if (status == kCancelled)
-                return nullptr;
-            // A failed load is a failure (status 1), never a null with 0.
-            m_errorText += loadError;
-            object.reset();
-            status = 1;
-            return nullptr;
+            return true;
         }
-    } catch (...) {
-        CPersist::detail::AppendFailure(m_errorText);
-    }
+        std::string loadError;
+        status = object->LoadFromDB(CMeasuredQuantity(1, kWholeItem), connection, loadError, progress);
+        if (status == 0) {
+            // A loaded object has its permanent key.
+            object->SetTemporaryKey(false);
+            m_warningText = loadError;
+            return true;
+        }
+        object.reset();
+        if (status == kCancelled)
+            return true;
+        // A failed load is a failure (status 1), never a null with 0.
+        m_errorText += loadError;
+        status = 1;
+        return true;
+    });
+    if (answered && *answered)
+        return object;
     object.reset();
     status = 1;
     if (connection)

@@ -14,7 +14,7 @@
 
 namespace {
 
-using CPersist::detail::AppendFailure;
+using CPersist::detail::Attempt;
 
 _RecordsetPtr RunItemProcedure(const _ConnectionPtr& connection, const wchar_t* procedure, long key)
 {
@@ -44,7 +44,7 @@ int CBaseFood::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connec
         error += "Object key is invalid.";
         return 1;
     }
-    try {
+    const auto answer = Attempt(error, "Unknown error in LoadFromDB", [&] {
         _RecordsetPtr rs = RunItemProcedure(connection, L"spRET_BaseFood", GetKey());
         if (!HasRow(rs)) {
             error += "PrimaryKey not found";
@@ -98,9 +98,9 @@ int CBaseFood::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connec
             return 1;
         SetAmount(amount);
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error in LoadFromDB");
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     error += " CBaseFood::LoadFromDB ";
     return 1;
@@ -118,7 +118,7 @@ int CBaseFood::LoadNutrientValues(_ConnectionPtr connection, std::string& error)
 
 int CBaseFood::LoadProperties(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error", [&] {
         _RecordsetPtr rs = RunItemProcedure(connection, L"spRET_BaseFoodProperties", GetKey());
         for (; HasRow(rs); rs->MoveNext()) {
             long yieldKey = -1;
@@ -161,16 +161,16 @@ int CBaseFood::LoadProperties(_ConnectionPtr connection, std::string& error)
                 AddProperty(created);
         }
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::LoadProperties ";
     return 1;
 }
 
 int CBaseFood::LoadMeasures(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error in BaseFood", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodMeasure", L"PrimaryKey",
                                                      ado::adLockReadOnly);
         for (; HasRow(rs); rs->MoveNext()) {
@@ -201,16 +201,16 @@ int CBaseFood::LoadMeasures(_ConnectionPtr connection, std::string& error)
             }
         }
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error in BaseFood");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::LoadMeasures ";
     return 1;
 }
 
 int CBaseFood::LoadGroups(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error in LoadGroups", [&] {
         ClearGroups();
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"BaseFoodGroup", L"PrimaryKey",
                                                      ado::adLockReadOnly);
@@ -220,16 +220,16 @@ int CBaseFood::LoadGroups(_ConnectionPtr connection, std::string& error)
             SetInGroup(static_cast<int>(groupKey), true);
         }
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error in LoadGroups");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::LoadGroups ";
     return 1;
 }
 
 int CBaseFood::LoadGlycemicIndex(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error in LoadGlycemicIndex", [&] {
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, GetNutrientRefNum(), L"BaseFoodGlycemicIndex",
                                       L"NutrientRefNum", ado::adLockReadOnly);
@@ -239,9 +239,9 @@ int CBaseFood::LoadGlycemicIndex(_ConnectionPtr connection, std::string& error)
             SetGlycemicIndex(index);
         }
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error in LoadGlycemicIndex");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::LoadGlycemicIndex ";
     return 1;
 }
@@ -254,7 +254,7 @@ int CBaseFood::LoadLabelOption(_ConnectionPtr connection, std::string& error)
         return 0;
     if (GetKey() < 0)
         return 1;
-    try {
+    const auto answer = Attempt(error, "Unknown error in LoadFromDB", [&] {
         const CLabelOption::Maker& maker = CLabelOption::GetMaker();
         if (!maker.loadRules || !maker.create) {
             error += "Label options cannot be made: the label model is not installed. ";
@@ -271,16 +271,17 @@ int CBaseFood::LoadLabelOption(_ConnectionPtr connection, std::string& error)
             return 1;
         SetLabelOption(option.release());
         return 0;
-    } catch (...) {
-        AppendFailure(error, "Unknown error in LoadFromDB");
-    }
+    });
+    if (answer)
+        return *answer;
     error += "CLabelOption::LoadFromDB";
     return 1;
 }
 
 int CBaseFood::LoadPageLayouts(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    std::string failure;
+    const auto answer = Attempt(failure, "Unknown error in BaseFood", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), L"LabelPageLayout", L"PrimaryKey",
                                                      ado::adLockReadOnly);
         const long rows = rs->GetRecordCount();
@@ -295,10 +296,10 @@ int CBaseFood::LoadPageLayouts(_ConnectionPtr connection, std::string& error)
             return 1;
         SetPageLayoutList(list.release());
         return 0;
-    } catch (...) {
-        error.clear();
-        AppendFailure(error, "Unknown error in BaseFood");
-    }
+    });
+    if (answer)
+        return *answer;
+    error = failure;
     return 1;
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 using ado::Variant;
-using CPersist::detail::AppendFailure;
+using CPersist::detail::Attempt;
 
 constexpr int kAllergenRootKey = 600000;
 // Databases of structure version 8.0 and older hold user codes of up to 14
@@ -41,11 +41,8 @@ template <typename Body>
 int Writer(const _ConnectionPtr& connection, std::string& error, const char* catchAll, const char* closing,
            bool withAdoErrors, Body&& body)
 {
-    try {
-        return body();
-    } catch (...) {
-        AppendFailure(error, catchAll);
-    }
+    if (const auto answer = Attempt(error, catchAll, body))
+        return *answer;
     error += closing;
     if (withAdoErrors)
         error += TraceADOErrors(connection);
@@ -116,13 +113,13 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
     const CLongVector groups = m_groups;
 
     int result = 1;
-    try {
+    const auto saved = Attempt(error, "Unknown error in BaseFood", [&] {
         CPersist::detail::ScopedTransaction transaction(connection);
         result = body();
         if (result == 0)
             transaction.Commit();
-    } catch (...) {
-        AppendFailure(error, "Unknown error in BaseFood");
+    });
+    if (!saved) {
         error += " CBaseFood::SaveToDB ";
         result = 1;
     }

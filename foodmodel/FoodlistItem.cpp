@@ -8,10 +8,14 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/FractionText.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/RandomKey.h"
 #include "refdata/lookups/LookupLists.h"
 
 #include <cstdlib>
+
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
 
 namespace {
 
@@ -239,11 +243,11 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
                               CIProgressDisplay* progress)
 {
     switch (GetDataType()) {
-    case 9:
-    case 10:
-    case 11:
-    case 13:
-    case 20:
+    case ulvo::kDataRecipeItem:
+    case ulvo::kDataMealItem:
+    case ulvo::kDataIntakeItem:
+    case ulvo::kDataDietLogItem:
+    case ulvo::kDataLabelItem:
         break;
     default:
         return 1;
@@ -257,7 +261,7 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
                  ") contains itself; the repeated item has no data. ";
         return 0;
     }
-    try {
+    const auto answer = Attempt(error, "Error loading FoodlistItem", Told::CatchAllOnly, [&] {
         CBaseFoodInterfaceFactory factory;
         int status = 1;
         std::unique_ptr<CBaseFoodInterface> food =
@@ -284,9 +288,9 @@ int CFoodlistItem::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr co
         SetFood(food.release());
         ScaleToAmount(amount);
         return 0;
-    } catch (...) {
-        error += "Error loading FoodlistItem";
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }
 
@@ -550,19 +554,19 @@ bool CFoodlistItem::Validate()
         const int foodType = m_food->GetDataType();
         bool suits = false;
         switch (GetDataType()) {
-        case 9:
-        case 10:
-            suits = foodType == 1 || foodType == 2;
+        case ulvo::kDataRecipeItem:
+        case ulvo::kDataMealItem:
+            suits = foodType == ulvo::kDataIngredient || foodType == ulvo::kDataRecipe;
             break;
-        case 11:
-            suits = foodType == 7;
+        case ulvo::kDataIntakeItem:
+            suits = foodType == ulvo::kDataMeal;
             break;
-        case 13:
-            suits = foodType == 8 || foodType == 12;
+        case ulvo::kDataDietLogItem:
+            suits = foodType == ulvo::kDataIntake || foodType == ulvo::kDataDietLog;
             break;
-        case 20:
-        case 21:
-            suits = foodType == 2;
+        case ulvo::kDataLabelItem:
+        case ulvo::kDataLabelItemProxy:
+            suits = foodType == ulvo::kDataRecipe;
             break;
         default:
             break;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using CPersist::detail::Attempt;
+
 constexpr int kFirstUserKey = 2'000'000;
 
 // A stored quantity as it stands, also one that is negative or not a number.
@@ -34,7 +36,7 @@ long CFoodlist::GetUniqueKey(_ConnectionPtr connection)
 int CFoodlist::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr connection, std::string& error,
                           CIProgressDisplay* progress)
 {
-    try {
+    const auto loaded = Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
                                                      ado::adLockOptimistic);
         if (rs->GetRecordCount() != 1) {
@@ -44,10 +46,8 @@ int CFoodlist::LoadFromDB(const CMeasuredQuantity&, _ConnectionPtr connection, s
         LoadHeader(rs);
         rs->Close();
         return LoadFoodlistItems(connection, error, progress);
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error.");
-    }
-    return 1;
+    });
+    return loaded ? *loaded : 1;
 }
 
 int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
@@ -56,7 +56,7 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
     ClearFoodlistItems();
     int status = kNoItemCreated;
     bool levelPushed = false;
-    try {
+    const auto loaded = Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(connection, GetSelectItemsSQL(),
                                                            {ado::Variant::FromI4(GetKey())});
         const long rowCount = rs->GetRecordCount();
@@ -105,10 +105,9 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
             AddFoodlistItem(item, kAppend, -1);
         }
         rs->Close();
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error.");
+    });
+    if (!loaded)
         status = 1;
-    }
     if (levelPushed) {
         progress->SetText(std::string());
         progress->PopText();
@@ -118,7 +117,7 @@ int CFoodlist::LoadFoodlistItems(_ConnectionPtr connection, std::string& error, 
 
 int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto saved = Attempt(error, "Unknown error. ", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetTableName(), GetKeyColumnName(),
                                                      ado::adLockOptimistic);
         const bool isNew = GetKey() <= 0 || rs->GetRecordCount() == 0;
@@ -146,15 +145,13 @@ int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
             return 1;
         }
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
-    return 1;
+    });
+    return saved ? *saved : 1;
 }
 
 int CFoodlist::SaveFoodlistItems(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto saved = Attempt(error, "Unknown error. ", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetItemTableName(),
                                                      GetItemParentKeyColumnName(), ado::adLockOptimistic);
         for (const auto& item : m_items) {
@@ -177,20 +174,16 @@ int CFoodlist::SaveFoodlistItems(_ConnectionPtr connection, std::string& error)
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
-    return 1;
+    });
+    return saved ? *saved : 1;
 }
 
 int CFoodlist::RemoveFoodlistItems(_ConnectionPtr connection, std::string& error)
 {
-    try {
-        daxLayer::DeleteFromTable(connection, GetKey(), GetItemTableName(), GetItemParentKeyColumnName());
+    if (Attempt(error, "Unknown error. ", [&] {
+            daxLayer::DeleteFromTable(connection, GetKey(), GetItemTableName(), GetItemParentKeyColumnName());
+        }))
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
     error += "CFoodlist::RemoveFoodlistItems";
     return 1;
 }
@@ -198,17 +191,16 @@ int CFoodlist::RemoveFoodlistItems(_ConnectionPtr connection, std::string& error
 int CFoodlist::Refresh(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
 {
     int result = 0;
-    try {
+    const auto refreshed = Attempt(error, "Unknown error. ", [&] {
         for (const auto& item : m_items) {
             if (item->Refresh(connection, error, progress) != 0) {
                 error += "Refresh failed";
                 result = 1;
             }
         }
+    });
+    if (refreshed)
         return result;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
     error += " CFoodlist::Refresh ";
     return 1;
 }

@@ -126,15 +126,15 @@ bool CIngredient::CopyFrom(const CBaseFoodInterface& other)
 int CIngredient::LoadFromDB(const CMeasuredQuantity& amount, _ConnectionPtr connection, std::string& error,
                             CIProgressDisplay* progress)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error. ", [&] {
         m_basisBeforeZero.reset();
         if (CBaseFood::LoadFromDB(amount, connection, error, progress) != 0)
             return 1;
         ScaleToAmount(amount);
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/FoodlistItemFactory.h"
 #include "foodmodel/LabelOption.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/IngredientStatementInfo.h"
 #include "foundation/types/LongVector.h"
 #include "foundation/types/MeasuredQuantity.h"
@@ -58,8 +59,8 @@ std::unique_ptr<CFoodlistItem> CreateRecipeItemForFood(double quantity, int meas
 std::unique_ptr<CFoodlistItem> CreateListItemForFoodlist(double quantity, int measureKey, CFoodlist& foodlist)
 {
     CItemKey key = foodlist.GetItemKey();
-    if (key.GetDataType() == 12) {
-        key.SetDataType(8);
+    if (key.GetDataType() == ulvo::kDataDietLog) {
+        key.SetDataType(ulvo::kDataIntake);
         foodlist.SetItemKey(key.GetKey(), key.GetYieldKey(), key.GetDataType());
     }
     CRecipeItemFactory factory;

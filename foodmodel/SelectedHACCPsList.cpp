@@ -46,7 +46,7 @@ bool HasContentFrom(const std::string& text, std::size_t from)
 
 int CSelectedHACCPsList::LoadHACCPs(_ConnectionPtr connection, long recipeKey, std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error in LoadHACCPs", [&] {
         m_keys.RemoveAll();
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, recipeKey, L"BaseFoodHACCP", L"PrimaryKey",
                                                      ado::adLockReadOnly);
@@ -57,16 +57,16 @@ int CSelectedHACCPsList::LoadHACCPs(_ConnectionPtr connection, long recipeKey, s
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error in LoadHACCPs");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::LoadHACCPs ";
     return 1;
 }
 
 int CSelectedHACCPsList::SaveHACCPs(_ConnectionPtr connection, long recipeKey, std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error in SaveHACCPs", [&] {
         daxLayer::DeleteFromTable(connection, recipeKey, L"BaseFoodHACCP", L"PrimaryKey");
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, recipeKey, L"BaseFoodHACCP", L"PrimaryKey",
                                                      ado::adLockOptimistic);
@@ -78,9 +78,9 @@ int CSelectedHACCPsList::SaveHACCPs(_ConnectionPtr connection, long recipeKey, s
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error in SaveHACCPs");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CBaseFood::SaveHACCPs ";
     return 1;
 }
@@ -98,12 +98,9 @@ bool CSelectedHACCPsList::BuildHACCPGroups(_ConnectionPtr connection)
         do {
             record.SetKey(current);
             std::string ignored;
-            bool loaded = false;
-            try {
-                loaded = record.LoadFromDB(connection, ignored) == 0;
-            } catch (...) {
-                loaded = false;
-            }
+            const auto read = CPersist::detail::Attempt(
+                ignored, "", [&] { return record.LoadFromDB(connection, ignored); });
+            const bool loaded = read && *read == 0;
             if (!loaded) {
                 // The parent key of a record that could not be read is not
                 // fresh: the climb ends here.

@@ -232,7 +232,7 @@ bool CYieldAdjustment::IsValid() const
 
 int CYieldAdjustment::LoadFromDB2(_ConnectionPtr connection, long recipeKey, std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown Error.", [&] {
         for (int type : kTypes) {
             _RecordsetPtr rs = daxLayer::SelectFromTable(connection, recipeKey, type, kTable, L"PrimaryKey",
                                                          L"AdjustmentType", ado::adLockReadOnly);
@@ -252,16 +252,16 @@ int CYieldAdjustment::LoadFromDB2(_ConnectionPtr connection, long recipeKey, std
             rs->Close();
         }
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown Error.");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CYieldAdjustment::LoadFromDB2 ";
     return 1;
 }
 
 int CYieldAdjustment::SaveToDB(_ConnectionPtr connection, long recipeKey, std::string& error) const
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "", [&] {
         daxLayer::DeleteFromTable(connection, recipeKey, kTable, L"PrimaryKey");
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, recipeKey, kTable, L"PrimaryKey", ado::adLockOptimistic);
@@ -279,9 +279,9 @@ int CYieldAdjustment::SaveToDB(_ConnectionPtr connection, long recipeKey, std::s
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CYieldAdjustment::SaveToDB ";
     return 1;
 }

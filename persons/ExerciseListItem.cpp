@@ -2,6 +2,7 @@
 
 #include "foundation/persist/Frame.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/RandomKey.h"
 
 namespace {
@@ -135,9 +136,10 @@ bool CExerciseListItem::IsValid(bool checkDuration) const
         return false;
     if (m_object) {
         const int type = m_object->GetDataType();
-        if (GetDataType() == 15 && type != 16 && type != 14)
+        if (GetDataType() == ulvo::kDataExerciseLogItem && type != ulvo::kDataExerciseDay &&
+            type != ulvo::kDataExerciseLog)
             return false;
-        if (GetDataType() == 17 && type != 6)
+        if (GetDataType() == ulvo::kDataExerciseDayItem && type != ulvo::kDataActivity)
             return false;
         if (!m_object->IsValid(true))
             return false;

@@ -2,6 +2,7 @@
 
 #include "app/UlvoApp.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/Codes.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "printing/ReportSectionCatalogue.h"
 #include "resources/resource.h"
@@ -337,11 +338,11 @@ void CPrefPrintingReports::FillGrid()
         int documentType;
         int id;
         int help;
-    } sectionRows[] = {{"Recipe", 2, kRecipeSections, 10042},
-                       {"Ingredient", 1, kIngredientSections, 10043},
-                       {"Person", 3, kPersonSections, 10044}};
+    } sectionRows[] = {{"Recipe", ulvo::kDataRecipe, kRecipeSections, 10042},
+                       {"Ingredient", ulvo::kDataIngredient, kIngredientSections, 10043},
+                       {"Person", ulvo::kDataPerson, kPersonSections, 10044}};
     for (const auto& kind : sectionRows) {
-        if (kind.documentType == 3 && !PrefPagesSupportPersons())
+        if (kind.documentType == ulvo::kDataPerson && !PrefPagesSupportPersons())
             continue;
         auto* row = new CPreferencesReportItem(QString::fromLatin1(kind.caption));
         sections->AddChildItem(row);

@@ -1,5 +1,6 @@
 #include "printing/ReportSectionCatalogue.h"
 
+#include "foundation/types/Codes.h"
 #include "settings/Preferences.h"
 #include "settings/ReportSectionNames.h"
 
@@ -17,13 +18,13 @@ struct Range
 bool RangeOf(int documentType, Range& range)
 {
     switch (documentType) {
-    case 1:
+    case ulvo::kDataIngredient:
         range = {71, 79};
         return true;
-    case 2:
+    case ulvo::kDataRecipe:
         range = {31, 56};
         return true;
-    case 3:
+    case ulvo::kDataPerson:
         range = {2, 21};
         return true;
     default:

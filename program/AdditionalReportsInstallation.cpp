@@ -7,6 +7,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/types/Codes.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "resources/resource.h"
 
@@ -22,7 +23,8 @@ bool ActiveReportDocument(CAdditionalReportCommands::ActiveDocument& active)
         return false;
     active.document = document;
     active.documentType = document->GetDocumentType();
-    active.recipe = active.documentType == 2 ? dynamic_cast<CRecipe*>(document->GetBaseFood()) : nullptr;
+    active.recipe =
+        active.documentType == ulvo::kDataRecipe ? dynamic_cast<CRecipe*>(document->GetBaseFood()) : nullptr;
     if (active.recipe == nullptr)
         return false;
     active.connection = app->OpenDatabaseConnection(0);

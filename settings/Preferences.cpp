@@ -3,6 +3,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/PreferenceRows.h"
+#include "foundation/types/Codes.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 
@@ -320,11 +321,11 @@ void CPreferences::SetLabelLanguage(int value, int languageIndex, int rules)
 CLongVector CPreferences::GetDefaultGroups(int dataType) const
 {
     switch (dataType) {
-    case 2:
+    case ulvo::kDataRecipe:
         return DefaultNewRecipeGroups;
-    case 3:
+    case ulvo::kDataPerson:
         return DefaultNewPersonGroups;
-    case 18:
+    case ulvo::kDataLabel:
         return DefaultNewLabelGroups;
     default:
         return DefaultNewIngredientGroups;
@@ -333,11 +334,11 @@ CLongVector CPreferences::GetDefaultGroups(int dataType) const
 
 void CPreferences::SetDefaultGroups(int dataType, const CLongVector& groups)
 {
-    if (dataType == 1)
+    if (dataType == ulvo::kDataIngredient)
         DefaultNewIngredientGroups = groups;
-    else if (dataType == 2)
+    else if (dataType == ulvo::kDataRecipe)
         DefaultNewRecipeGroups = groups;
-    else if (dataType == 3)
+    else if (dataType == ulvo::kDataPerson)
         DefaultNewPersonGroups = groups;
 }
 
@@ -413,21 +414,21 @@ void CPreferences::SetPageNumbersPositionFromIndex(int index)
 
 CReportSectionChoice CPreferences::GetReportSectionList(int documentType, int kind) const
 {
-    if (documentType < 1 || documentType > 3)
+    if (documentType < ulvo::kDataIngredient || documentType > ulvo::kDataPerson)
         return {};
     return (kind == 0 ? ReportSections : WorkingReportSections)[static_cast<std::size_t>(documentType)];
 }
 
 void CPreferences::SetReportSectionList(int documentType, int kind, const CReportSectionChoice& choice)
 {
-    if (documentType < 1 || documentType > 3)
+    if (documentType < ulvo::kDataIngredient || documentType > ulvo::kDataPerson)
         return;
     (kind == 0 ? ReportSections : WorkingReportSections)[static_cast<std::size_t>(documentType)] = choice;
 }
 
 CLongVector CPreferences::GetSelectedReportSectionIds(int documentType) const
 {
-    if (documentType < 1 || documentType > 3)
+    if (documentType < ulvo::kDataIngredient || documentType > ulvo::kDataPerson)
         return {};
     return WorkingReportSections[static_cast<std::size_t>(documentType)].Selected;
 }
@@ -435,11 +436,11 @@ CLongVector CPreferences::GetSelectedReportSectionIds(int documentType) const
 bool CPreferences::IsValidReportSectionId(int documentType, int id)
 {
     switch (documentType) {
-    case 3:
+    case ulvo::kDataPerson:
         return id >= 2 && id <= 21;
-    case 2:
+    case ulvo::kDataRecipe:
         return id >= 31 && id <= 56;
-    case 1:
+    case ulvo::kDataIngredient:
         return id >= 71 && id <= 79;
     default:
         return false;
@@ -449,11 +450,11 @@ bool CPreferences::IsValidReportSectionId(int documentType, int id)
 bool CPreferences::IsDefaultReportSection(int documentType, int id)
 {
     switch (documentType) {
-    case 3:
+    case ulvo::kDataPerson:
         return id == 4 || id == 5 || id == 6 || (id >= 8 && id <= 11);
-    case 2:
+    case ulvo::kDataRecipe:
         return id == 31 || id == 32 || id == 34 || id == 39;
-    case 1:
+    case ulvo::kDataIngredient:
         return id >= 71 && id <= 78;
     default:
         return false;
@@ -483,7 +484,7 @@ bool CPreferences::CountsMatch(const std::string& a, const std::string& b)
 int CPreferences::LoadReportInfoList(int documentType, const std::string& orderedText,
                                      const std::string& selectedText, const std::string& defaultSelectedText)
 {
-    if (documentType < 1 || documentType > 3)
+    if (documentType < ulvo::kDataIngredient || documentType > ulvo::kDataPerson)
         return 0;
     CLongVector selected(selectedText);
     for (int i = 0; i < selected.GetCount(); ++i) {

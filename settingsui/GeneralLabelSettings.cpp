@@ -1,6 +1,7 @@
 #include "settingsui/GeneralLabelSettings.h"
 
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/KeyNameList.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/DisplayRules.h"
@@ -54,7 +55,7 @@ std::intptr_t EnumOf(CXTPPropertyGridItem* row)
 
 bool IsSupplementType(std::intptr_t type)
 {
-    return type >= 7 && type <= 11;
+    return type >= ulvo::kLabelSupplementFacts && type <= ulvo::kLabelSupplementLinear;
 }
 
 struct LabelTypeEntry
@@ -165,13 +166,13 @@ void FillCategoryList(int country, CXTPPropertyGridItem& row)
 {
     row.GetConstraints()->RemoveAll();
     row.GetConstraints()->AddConstraint(QStringLiteral("Nutrition Facts"), 0);
-    if (country == 0)
+    if (country == ulvo::kCountryUnitedStates)
         row.GetConstraints()->AddConstraint(QStringLiteral("Supplement Facts"), 1);
 }
 
 CXTPPropertyGridItem* CreateCategoryItem(int country, int labelType, const QString& caption)
 {
-    const int value = country == 0 && IsSupplementType(labelType) ? 1 : 0;
+    const int value = country == ulvo::kCountryUnitedStates && IsSupplementType(labelType) ? 1 : 0;
     auto* item = NewList(caption, QStringLiteral("Category"), kRowCategory, value);
     FillCategoryList(country, *item);
     item->SetEnum(value);
@@ -210,7 +211,8 @@ CXTPPropertyGridItem* CreateFootnoteItem(int value, const QString& caption)
 void AddGeneralLabelSettings(CXTPPropertyGrid& grid, CLabelInterface& label)
 {
     const int country = label.GetCountry();
-    if (country != 0 && country != 1 && country != 3)
+    if (country != ulvo::kCountryUnitedStates && country != ulvo::kCountryCanada &&
+        country != ulvo::kCountryMexico)
         return;
     const int labelType = label.GetLabelType();
 
@@ -266,11 +268,12 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi)
             continue;
         if (entry.multiOnly && !multi)
             continue;
-        if (entry.usOnly && country != 0)
+        if (entry.usOnly && country != ulvo::kCountryUnitedStates)
             continue;
         typeRow->GetConstraints()->AddConstraint(QString::fromLatin1(entry.caption), entry.value);
     }
-    KeepOrSet(*typeRow, previousType, category != 0 ? 7 : 1);
+    KeepOrSet(*typeRow, previousType,
+              category != 0 ? ulvo::kLabelSupplementFacts : ulvo::kLabelStandardAdult);
     const std::intptr_t type = EnumOf(typeRow);
 
     CXTPPropertyGridItem* style = grid.FindItem(kRowStyle);
@@ -306,14 +309,14 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi)
     }
     refill(style, [type](CXTPPropertyGridItemConstraints& list) {
         list.AddConstraint(QStringLiteral("Standard/Vertical"), 0);
-        if (type >= 1 && type <= 4) {
+        if (type >= ulvo::kLabelStandardAdult && type <= ulvo::kLabelChildrenCombined) {
             list.AddConstraint(QStringLiteral("Tabular/Horizontal "), 1);
             list.AddConstraint(QStringLiteral("Linear"), 2);
         }
     });
     refill(format, [type](CXTPPropertyGridItemConstraints& list) {
         list.AddConstraint(QStringLiteral("Full"), 0);
-        if (type == 1)
+        if (type == ulvo::kLabelStandardAdult)
             list.AddConstraint(QStringLiteral("Simplified"), 1);
     });
     if (footnote != nullptr) {
@@ -323,7 +326,7 @@ void RefreshLabelTypeLists(CXTPPropertyGrid& grid, bool multi)
         footnote->GetConstraints()->AddConstraint(QStringLiteral("Top Right"), 2);
         footnote->GetConstraints()->AddConstraint(QStringLiteral("Bottom Right"), 3);
         KeepOrSet(*footnote, previous, 1);
-        footnote->SetReadOnly(country != 0);
+        footnote->SetReadOnly(country != ulvo::kCountryUnitedStates);
     }
 }
 
@@ -416,7 +419,7 @@ void ChangeCountryAndLabelType(CLabelInterface& label, int country, int labelTyp
     label.SetCountryAndLabelType(country, labelType);
     // The new options copy the old ones, a US label's single language among
     // them; a label that becomes Canadian is printed in both its languages.
-    if (country == 1 && previous != 1)
+    if (country == ulvo::kCountryCanada && previous != ulvo::kCountryCanada)
         label.SetBilingual(true);
 }
 

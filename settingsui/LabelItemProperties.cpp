@@ -2,6 +2,7 @@
 
 #include "app/ControlHelpers.h"
 #include "editors/ServingInfoPages.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/Quantity.h"
 #include "labelmodel/label/LabelInterface.h"
@@ -54,7 +55,7 @@ bool CLabelItemProperties::IsLanguageShown(int language) const
     if (m_label == nullptr)
         return false;
     if (language == 2)
-        return m_label->GetCountry() == 1;
+        return m_label->GetCountry() == ulvo::kCountryCanada;
     return language == 3;
 }
 

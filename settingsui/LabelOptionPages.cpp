@@ -3,6 +3,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
@@ -496,7 +497,7 @@ void CLabelSettingsSupplementFactsXTP::FillGrid()
     if (rules == nullptr)
         return;
     if (CXTPPropertyGridItem* category = AddSupplementRows(*rules)) {
-        if (GetLabel()->GetCountry() == 0)
+        if (GetLabel()->GetCountry() == ulvo::kCountryUnitedStates)
             category->Expand();
         else
             category->Collapse();

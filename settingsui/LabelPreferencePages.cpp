@@ -1,5 +1,6 @@
 #include "settingsui/LabelPreferencePages.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "refdata/lookups/StartupTables.h"
@@ -95,7 +96,8 @@ long CKorLabelPref::OnGridNotify(GridNotification code, CXTPPropertyGridItem* it
         const std::intptr_t country = EnumOf(grid, labelsettings::kRowCountry);
         const std::intptr_t type = EnumOf(grid, labelsettings::kRowLabelType);
         FillCategoryList(static_cast<int>(country), *category);
-        category->SetEnum(country == 0 && type >= 7 && type <= 11 ? 1 : 0);
+        const bool supplement = type >= ulvo::kLabelSupplementFacts && type <= ulvo::kLabelSupplementLinear;
+        category->SetEnum(country == ulvo::kCountryUnitedStates && supplement ? 1 : 0);
         RefreshLabelTypeLists(grid, false);
         break;
     }

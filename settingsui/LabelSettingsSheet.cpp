@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "app/ValidationError.h"
 #include "editors/SupplementFactsPages.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
@@ -429,7 +430,8 @@ void CLabelSettingsAdvancedXTP::OnAdd()
 {
     CLabelInterface* label = GetLabel();
     CItemKey key;
-    if (label == nullptr || !ChooserSlot() || !ChooserSlot()(this, key) || key.GetDataType() != 2)
+    if (label == nullptr || !ChooserSlot() || !ChooserSlot()(this, key) ||
+        key.GetDataType() != ulvo::kDataRecipe)
         return;
     std::unique_ptr<CBaseFoodInterface> recipe;
     if (!LoaderSlot() || LoaderSlot()(key, recipe) != 0 || !recipe)
@@ -576,7 +578,10 @@ void CLabelSettingsVoluntaryXTP::FillGrid()
         category->Collapse();
     categories[0]->Expand();
     const int country = label.GetCountry();
-    const int own = country == 0 ? 1 : country == 1 ? 2 : country == 3 ? 3 : -1;
+    const int own = country == ulvo::kCountryUnitedStates ? 1
+                    : country == ulvo::kCountryCanada     ? 2
+                    : country == ulvo::kCountryMexico     ? 3
+                                                          : -1;
     if (own > 0)
         categories[static_cast<std::size_t>(own)]->Expand();
 }

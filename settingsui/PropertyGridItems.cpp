@@ -3,6 +3,7 @@
 #include "editors/EditTextDialog.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/types/Codes.h"
 #include "foundation/util/SystemHelpers.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -375,11 +376,11 @@ CCustomLanguageOrderEnumItem::CCustomLanguageOrderEnumItem(const QString& captio
     : CXTPPropertyGridItem(caption), m_label(label), m_country(country)
 {
     switch (country) {
-    case 1: // Canada
+    case ulvo::kCountryCanada:
         m_first = 1;
         m_second = 2;
         break;
-    case 3: // Mexico
+    case ulvo::kCountryMexico:
         m_first = 3;
         m_second = 1;
         break;

@@ -1,5 +1,6 @@
 #include "cli/korvana-label/LabelFixture.h"
 
+#include "foundation/types/Codes.h"
 #include "platform/gdi/GdiObject.h"
 
 #include <QJsonArray>
@@ -333,7 +334,7 @@ FixtureItem ReadItem(const QJsonValue& value, const std::string& field)
 std::vector<FixtureSupplementElement> ReadSupplement(const QJsonValue& value, const std::string& field,
                                                      const LabelFixture& read)
 {
-    if (read.country != 0 || read.labelType < 7)
+    if (read.country != ulvo::kCountryUnitedStates || !ulvo::IsSupplementLabelType(read.labelType))
         Fail(field, "only a supplement label (country 0, label type 7 to 11) lists supplement elements");
     if (!value.isArray())
         Fail(field, "must be a list of elements, e.g. [{\"kind\": 1, \"nutrient\": 37}]");

@@ -21,6 +21,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/text/StringHelpers.h"
+#include "foundation/types/Codes.h"
 #include "labelgen/core/LabelGeneratorChoice.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/LabelProxy.h"
@@ -531,11 +532,11 @@ bool CheckPanelSizeOption(const FixtureOption& option, std::string& error)
 const char* CountryName(int country)
 {
     switch (country) {
-    case 0:
+    case ulvo::kCountryUnitedStates:
         return "the United States";
-    case 1:
+    case ulvo::kCountryCanada:
         return "Canada";
-    case 3:
+    case ulvo::kCountryMexico:
         return "Mexico";
     default:
         return "an unknown country";
@@ -697,7 +698,7 @@ void PrintRows(CLabelInterface& label)
     if (label.GetLabelItemCount() == 0)
         return;
     const bool bilingual = label.IsBilingual();
-    const bool blankBeforeUnit = label.GetCountry() == 1;
+    const bool blankBeforeUnit = label.GetCountry() == ulvo::kCountryCanada;
     label.ResetNutrientRowCursor();
     CLabelNutrientRow row;
     while (label.GetNextRow(row, CLabelInterface::kShownRow, 0)) {

@@ -186,7 +186,8 @@ bool CNutrientContentClaims::LoadReferenceRecipe(_ConnectionPtr connection, std:
     if (!connection)
         return fail("Failed to open connection to database");
     std::unique_ptr<CBaseFoodInterface> recipe;
-    try {
+    std::string cause;
+    const auto looked = CPersist::detail::Attempt(cause, "Unknown error. ", [&] {
         _RecordsetPtr rs = daxLayer::ExecuteSQLwithResults(
             connection, L"SELECT PrimaryKey FROM BaseFoodName WHERE PrimaryKey = ? AND Type = ?",
             {ado::Variant::FromI4(static_cast<std::int32_t>(m_referenceKey)),
@@ -203,11 +204,12 @@ bool CNutrientContentClaims::LoadReferenceRecipe(_ConnectionPtr connection, std:
             status, progress);
         if (!recipe || status != 0)
             return fail(factory.GetErrorText());
-    } catch (...) {
-        std::string cause;
-        CPersist::detail::AppendFailure(cause);
+        return true;
+    });
+    if (!looked)
         return fail(cause + TraceADOErrors(connection));
-    }
+    if (!*looked)
+        return false;
     m_referenceName = recipe->GetName();
     m_referenceValues.clear();
     for (int key : kClaimNutrients)
@@ -525,7 +527,7 @@ std::string CNutrientContentClaims::GetDisclosureStatement(CBaseFoodInterface& f
 int CNutrientContentClaims::LoadClaims(CBaseFoodInterface& food, _ConnectionPtr connection,
                                        std::string& error, CIProgressDisplay* progress)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error.", [&] {
         m_claims.clear();
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, food.GetItemKey().GetKey(), L"BaseFoodContentClaim",
@@ -546,9 +548,9 @@ int CNutrientContentClaims::LoadClaims(CBaseFoodInterface& food, _ConnectionPtr 
         rs->Close();
         LoadReferenceRecipe(connection, error, progress);
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error.");
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CNutrientContentClaims::LoadClaims ";
     return 1;
 }
@@ -556,7 +558,7 @@ int CNutrientContentClaims::LoadClaims(CBaseFoodInterface& food, _ConnectionPtr 
 int CNutrientContentClaims::SaveClaims(CBaseFoodInterface& food, _ConnectionPtr connection,
                                        std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error.", [&] {
         const long key = food.GetItemKey().GetKey();
         daxLayer::DeleteFromTable(connection, key, L"BaseFoodContentClaim", L"PrimaryKey");
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, key, L"BaseFoodContentClaim", L"PrimaryKey",
@@ -574,9 +576,9 @@ int CNutrientContentClaims::SaveClaims(CBaseFoodInterface& food, _ConnectionPtr 
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error.");
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     error += " CNutrientContentClaims::SaveClaims ";
     return 1;
@@ -590,7 +592,7 @@ int CNutrientContentClaims::LoadClaimOtherInfo(_ConnectionPtr connection, int nu
         error = "Failed to open connection to database";
         return 1;
     }
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs =
             claimGroupKey == 350
                 ? daxLayer::SelectFromTable(connection, claimGroupKey, L"UClaimOtherInfo", L"ClaimGroupKey",
@@ -605,8 +607,8 @@ int CNutrientContentClaims::LoadClaimOtherInfo(_ConnectionPtr connection, int nu
         }
         rs->Close();
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error, "Unknown error.");
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }

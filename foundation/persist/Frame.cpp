@@ -49,17 +49,19 @@ std::optional<int> g_serverVersion;
 
 namespace detail {
 
-void AppendFailure(std::string& error, const char* unknownText)
+DatabaseError AppendFailure(std::string& error, const char* unknownText, Told told)
 {
     try {
         throw;
     } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
+        error += told == Told::CatchAllOnly ? std::string(unknownText) : e.GetAPIExceptionText();
     } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
+        error += told == Told::OwnText ? win::WideToUtf8(e.ErrorMessage()) : std::string(unknownText);
+        return DatabaseError{e.Error(), e.Kind()};
     } catch (...) {
         error += unknownText;
     }
+    return DatabaseError{};
 }
 
 } // namespace detail

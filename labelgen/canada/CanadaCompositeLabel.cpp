@@ -1,5 +1,6 @@
 #include "labelgen/canada/CanadaCompositeLabel.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -164,13 +165,15 @@ void CCanadaCompositeLabel::WriteFootnote(CElement* parent, int footnoteFlags, c
     gdi::CDC& dc = *m_dc;
     int orientation = 1;
     const int labelType = m_label->GetLabelType();
-    if ((labelType == 1 || labelType == 6) && m_label->GetShowStandardFootnote() &&
-        m_label->GetLabelElementType() == 0 && m_label->GetStyleFormat() != 1)
+    if ((labelType == ulvo::kLabelStandardAdult || labelType == ulvo::kLabelDual) &&
+        m_label->GetShowStandardFootnote() && m_label->GetLabelElementType() == 0 &&
+        m_label->GetStyleFormat() != 1)
         orientation = m_label->GetFootnoteOrientation();
     CElement* target = parent;
     int width = 0;
     if (orientation == 1) {
-        width = labelType == 6 ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
+        width =
+            labelType == ulvo::kLabelDual ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
         if (ruleBefore)
             AddRule(dc, target, *m_metrics, 0.5, 20.0);
     } else {

@@ -1,5 +1,6 @@
 #include "labelgen/core/Generator.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
 
@@ -200,7 +201,7 @@ void CGenerator::WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutr
 {
     AddTextElement(dc, 0, 0, row, 5, amountText, kLeft, 400, 8, nullptr);
     if (m_label != nullptr && m_label->DisplaysPercentDV(displayed.nutrientKey) && !percentDVText.empty())
-        WritePercentDV(dc, row, percentDVText, m_label->GetCountry() == 1);
+        WritePercentDV(dc, row, percentDVText, m_label->GetCountry() == ulvo::kCountryCanada);
 }
 
 CElement* CGenerator::WriteNutrientRows(gdi::CDC& dc, CElement* parent, const CPrinterPageMetrics& metrics,
@@ -508,7 +509,8 @@ CElement* CGenerator::WriteNutrientRow(gdi::CDC& dc, CElement* parent, const CLa
     std::string amount;
     std::string percentDV;
     FormatNutrient(displayed.nutrientKey, amount, percentDV, nullptr);
-    const std::string amountText = BuildAmountText(displayed, amount, m_label->GetCountry() == 1);
+    const std::string amountText =
+        BuildAmountText(displayed, amount, m_label->GetCountry() == ulvo::kCountryCanada);
     WriteNutrientText(dc, row, displayed, remaining, amountText, percentDV);
     return row;
 }

@@ -1,5 +1,7 @@
 #include "labelgen/core/LabelGeneratorChoice.h"
 
+#include "foundation/types/Codes.h"
+
 namespace {
 
 using Kind = ELabelGeneratorKind;
@@ -20,26 +22,26 @@ const Kind kUSChild[3] = {Kind::USStandardChildFull, Kind::USTabularChildFull, K
 Kind ChooseUS(int labelType, int elementType, int styleFormat, int supplementElementCount)
 {
     switch (labelType) {
-    case 1:
+    case ulvo::kLabelStandardAdult:
         return kUSAdult[elementType][styleFormat];
-    case 2:
-    case 3:
+    case ulvo::kLabelChildren1To4:
+    case ulvo::kLabelInfants:
         return kUSChild[elementType];
-    case 4:
+    case ulvo::kLabelChildrenCombined:
         return Kind::USStandardChildCombined;
-    case 5:
+    case ulvo::kLabelAggregate:
         return Kind::USAggregate;
-    case 6:
+    case ulvo::kLabelDual:
         return Kind::USDualPrepared;
-    case 7:
+    case ulvo::kLabelSupplementFacts:
         return Kind::USSupplement;
-    case 8:
+    case ulvo::kLabelSupplementDualRecommendation:
         return Kind::USSupplementDualRecommendation;
-    case 9:
+    case ulvo::kLabelSupplementAggregate:
         return Kind::USSupplementAggregate;
-    case 10:
+    case ulvo::kLabelSupplementSplit:
         return supplementElementCount == 1 ? Kind::USSupplement : Kind::USSupplementSplit;
-    case 11:
+    case ulvo::kLabelSupplementLinear:
         return Kind::USSupplementLinear;
     default:
         return Kind::None;
@@ -49,11 +51,11 @@ Kind ChooseUS(int labelType, int elementType, int styleFormat, int supplementEle
 Kind ChooseCanada(int labelType, int elementType, int styleFormat)
 {
     switch (labelType) {
-    case 1:
+    case ulvo::kLabelStandardAdult:
         return kCanadaAdult[elementType][styleFormat];
-    case 5:
+    case ulvo::kLabelAggregate:
         return Kind::CanadaAggregateMultiProduct;
-    case 6:
+    case ulvo::kLabelDual:
         return Kind::CanadaDualPrepared;
     default:
         return Kind::None;
@@ -70,13 +72,13 @@ ELabelGeneratorKind ChooseLabelGenerator(int country, int labelType, int element
     if (styleFormat != 1)
         styleFormat = 0;
     switch (country) {
-    case 0:
+    case ulvo::kCountryUnitedStates:
         return ChooseUS(labelType, elementType, styleFormat, supplementElementCount);
-    case 1:
+    case ulvo::kCountryCanada:
         return ChooseCanada(labelType, elementType, styleFormat);
-    case 3:
+    case ulvo::kCountryMexico:
         // Tabular, linear and simplified Mexican panels fall back to the standard one.
-        return labelType == 1 ? Kind::MexicoStandardAdultFull : Kind::None;
+        return labelType == ulvo::kLabelStandardAdult ? Kind::MexicoStandardAdultFull : Kind::None;
     default:
         return Kind::USStandardAdultFull;
     }

@@ -1,5 +1,6 @@
 #include "labelgen/us/USCompositeLabel.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -248,12 +249,14 @@ void CUSCompositeLabel::WriteFootnoteArea(CElement* parent, int footnoteFlags, c
     gdi::CDC& dc = *m_dc;
     const int labelType = m_label->GetLabelType();
     int orientation = 1;
-    if ((labelType == 1 || labelType == 6) && m_label->GetShowStandardFootnote() &&
-        m_label->GetLabelElementType() == 0 && m_label->GetStyleFormat() != 1)
+    if ((labelType == ulvo::kLabelStandardAdult || labelType == ulvo::kLabelDual) &&
+        m_label->GetShowStandardFootnote() && m_label->GetLabelElementType() == 0 &&
+        m_label->GetStyleFormat() != 1)
         orientation = m_label->GetFootnoteOrientation();
 
     CElement* column = parent;
-    int width = labelType == 6 ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
+    int width =
+        labelType == ulvo::kLabelDual ? GetAreaWidthLessMargin() : GetFirstColumnWidthLessHalfMargin();
     if (orientation == 2 || orientation == 3) {
         width = GetSideAreaWidthLessMargin();
         if (m_root != nullptr) {

@@ -1,13 +1,14 @@
 #include "labelmodel/label/LabelFootnotes.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 
 bool IsStandardFootnoteLabel(const CLabelInterface& label)
 {
     const int country = label.GetCountry();
-    if (country == 1)
+    if (country == ulvo::kCountryCanada)
         return false;
-    if (country != 0)
+    if (country != ulvo::kCountryUnitedStates)
         return true;
     const int elementType = label.GetLabelElementType();
     if (elementType == 1 || elementType == 2 || elementType == 4)

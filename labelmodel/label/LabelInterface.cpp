@@ -1,6 +1,7 @@
 #include "labelmodel/label/LabelInterface.h"
 
 #include "foodmodel/Foodlist.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/RandomKey.h"
 #include "labelmodel/options/LabelRounding.h"
 
@@ -62,10 +63,10 @@ int CLabelInterface::GetDisplayItemCount() const
     if (count == 0)
         return 0;
     switch (GetLabelType()) {
-    case 6:
+    case ulvo::kLabelDual:
         return count < 2 ? count : 2;
-    case 5:
-    case 9:
+    case ulvo::kLabelAggregate:
+    case ulvo::kLabelSupplementAggregate:
         return count;
     default:
         return 1;
@@ -306,12 +307,12 @@ bool CLabelInterface::IsInsignificant(int nutrientKey)
     if (nutrientKey != kSaturatedFat && nutrientKey != kTransFat)
         return options->IsInsignificant(rounded, nutrientKey);
     switch (options->GetCountry()) {
-    case 1: {
+    case ulvo::kCountryCanada: {
         const int otherKey = nutrientKey == kSaturatedFat ? kTransFat : kSaturatedFat;
         return options->IsInsignificantPair(rounded, nutrientKey, GetRoundedNutrientValue(otherKey, 0),
                                             otherKey);
     }
-    case 0:
+    case ulvo::kCountryUnitedStates:
         return options->IsInsignificant(rounded, nutrientKey);
     default:
         return false;

@@ -1,6 +1,7 @@
 // The label's options, read and set through its option store.
 #include "labelmodel/label/LabelInterface.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 
 #include <cstdint>
@@ -22,12 +23,12 @@ void CLabelInterface::SetCountryAndLabelType(int country, int labelType)
     CLabelOptionStore* options = created.get();
     SetLabelOption(created.release());
     options->SetProgramCalculatesLabelSize(true);
-    if (country == 1) {
+    if (country == ulvo::kCountryCanada) {
         // A style format 2 carried over takes its effect in the new class.
         options->NormalizeStoredOptions();
         options->SetFootnoteOrientation(1);
     }
-    if (labelType == 7)
+    if (labelType == ulvo::kLabelSupplementFacts)
         options->InitSupplementElements();
 }
 

@@ -1,5 +1,6 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionRules.h"
 
 #include <new>
@@ -23,13 +24,13 @@ std::unique_ptr<CLabelOptionStore> Make()
 std::unique_ptr<CLabelOptionStore> MakeSupplement(int labelType)
 {
     switch (labelType) {
-    case 7:
+    case ulvo::kLabelSupplementFacts:
         return Make<CLabelOptionUSSupplementStandard>();
-    case 8:
+    case ulvo::kLabelSupplementDualRecommendation:
         return Make<CLabelOptionUSSupplementDualRecommendation>();
-    case 9:
+    case ulvo::kLabelSupplementAggregate:
         return Make<CLabelOptionUSSupplementAggregate>();
-    case 10:
+    case ulvo::kLabelSupplementSplit:
         return Make<CLabelOptionUSSupplementSplit>();
     default:
         return Make<CLabelOptionUSSupplementLinear>();
@@ -40,32 +41,32 @@ std::unique_ptr<CLabelOptionStore> MakeSupplement(int labelType)
 
 std::unique_ptr<CLabelOptionStore> CreateLabelOption(int country, int labelType)
 {
-    const bool supplement = labelType >= 7 && labelType <= 11;
-    if (country == 1) {
+    const bool supplement = ulvo::IsSupplementLabelType(labelType);
+    if (country == ulvo::kCountryCanada) {
         if (supplement)
             return MakeSupplement(labelType);
-        if (labelType == 5)
+        if (labelType == ulvo::kLabelAggregate)
             return Make<CLabelOptionCanadaAggregate>();
-        if (labelType == 6)
+        if (labelType == ulvo::kLabelDual)
             return Make<CLabelOptionCanadaDual>();
         return Make<CLabelOptionCanadaAdult>();
     }
-    if (country == 3)
+    if (country == ulvo::kCountryMexico)
         return Make<CLabelOptionMXAdult>();
-    if (country != 0)
+    if (country != ulvo::kCountryUnitedStates)
         return Make<CLabelOptionUSAdult>();
     if (supplement)
         return MakeSupplement(labelType);
     switch (labelType) {
-    case 2:
+    case ulvo::kLabelChildren1To4:
         return Make<CLabelOptionUSChildToddlers>();
-    case 3:
+    case ulvo::kLabelInfants:
         return Make<CLabelOptionUSChildInfants>();
-    case 4:
+    case ulvo::kLabelChildrenCombined:
         return Make<CLabelOptionUSChildCombined>();
-    case 5:
+    case ulvo::kLabelAggregate:
         return Make<CLabelOptionUSAggregate>();
-    case 6:
+    case ulvo::kLabelDual:
         return Make<CLabelOptionUSDual>();
     default:
         return Make<CLabelOptionUSAdult>();
@@ -74,12 +75,12 @@ std::unique_ptr<CLabelOptionStore> CreateLabelOption(int country, int labelType)
 
 bool IsSupplementLabelKind(int country, int labelType)
 {
-    return country == 0 && labelType >= 7 && labelType <= 11;
+    return country == ulvo::kCountryUnitedStates && ulvo::IsSupplementLabelType(labelType);
 }
 
 bool IsChildLabelType(int labelType)
 {
-    return labelType >= 2 && labelType <= 4;
+    return labelType >= ulvo::kLabelChildren1To4 && labelType <= ulvo::kLabelChildrenCombined;
 }
 
 bool IsOptionHiddenInSettingsGrid(int optionKey)

@@ -5,6 +5,7 @@
 // insignificance, formats and the fixed label texts. The rules live in
 // LabelOptionUS.cpp, LabelOptionCanada.cpp and LabelOptionMX.cpp.
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionStore.h"
 
 #include <vector>
@@ -16,7 +17,7 @@ class CLabelOptionUS : public CLabelOptionStore
 public:
     CLabelOptionUS();
 
-    int GetCountry() const override { return 0; }
+    int GetCountry() const override { return ulvo::kCountryUnitedStates; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 0); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 0); }
     bool EncloseGramWeightInParentheses() const override { return true; }
@@ -79,7 +80,7 @@ class CLabelOptionUSAdult : public CLabelOptionUS
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 1; }
+    int GetLabelType() const override { return ulvo::kLabelStandardAdult; }
     int GetNutrientRowTableType() const override { return kRowTableUSAdult; }
     using CLabelOptionUS::RoundNutrient;
     // The protein %DV by PER on the infants' table, else by PDCAAS.
@@ -95,7 +96,7 @@ class CLabelOptionUSDual : public CLabelOptionUSAdult
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 6; }
+    int GetLabelType() const override { return ulvo::kLabelDual; }
     double GetFirstColumnPercent() const override { return FirstColumnShare(); }
 };
 
@@ -103,7 +104,7 @@ class CLabelOptionUSAggregate : public CLabelOptionUSAdult
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 5; }
+    int GetLabelType() const override { return ulvo::kLabelAggregate; }
     double GetFirstColumnPercent() const override { return FirstColumnShare(); }
     bool ShowsFullFootnote() const override { return false; }
 };
@@ -155,7 +156,7 @@ class CLabelOptionUSSupplementStandard : public CLabelOptionUSSupplement
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 7; }
+    int GetLabelType() const override { return ulvo::kLabelSupplementFacts; }
 };
 
 // Answers the table of the column being built: 0 adults, 1 children 1 to 4
@@ -164,7 +165,7 @@ class CLabelOptionUSSupplementDualRecommendation : public CLabelOptionUSSuppleme
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override;
-    int GetLabelType() const override { return 8; }
+    int GetLabelType() const override { return ulvo::kLabelSupplementDualRecommendation; }
     int GetNutrientRowTableType() const override { return m_tableType; }
     int GetTableType() const { return m_tableType; }
     void SetTableType(int tableType) { m_tableType = tableType; }
@@ -177,21 +178,21 @@ class CLabelOptionUSSupplementAggregate : public CLabelOptionUSSupplement
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 9; }
+    int GetLabelType() const override { return ulvo::kLabelSupplementAggregate; }
 };
 
 class CLabelOptionUSSupplementSplit : public CLabelOptionUSSupplement
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 10; }
+    int GetLabelType() const override { return ulvo::kLabelSupplementSplit; }
 };
 
 class CLabelOptionUSSupplementLinear : public CLabelOptionUSSupplement
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 11; }
+    int GetLabelType() const override { return ulvo::kLabelSupplementLinear; }
 };
 
 class CLabelOptionUSChild : public CLabelOptionUS
@@ -211,7 +212,7 @@ class CLabelOptionUSChildToddlers : public CLabelOptionUSChild
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 2; }
+    int GetLabelType() const override { return ulvo::kLabelChildren1To4; }
     int GetNutrientRowTableType() const override { return kRowTableUSChildToddlers; }
     using CLabelOptionUS::RoundNutrient;
     void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
@@ -223,7 +224,7 @@ class CLabelOptionUSChildInfants : public CLabelOptionUSChild
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 3; }
+    int GetLabelType() const override { return ulvo::kLabelInfants; }
     int GetNutrientRowTableType() const override { return kRowTableUSChildInfants; }
     using CLabelOptionUS::RoundNutrient;
     void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
@@ -238,7 +239,7 @@ class CLabelOptionUSChildCombined : public CLabelOptionUSChild
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 4; }
+    int GetLabelType() const override { return ulvo::kLabelChildrenCombined; }
     int GetNutrientRowTableType() const override { return m_tableType; }
     using CLabelOptionUS::RoundNutrient;
     // The protein %DV by PER for the infants' column, else by PDCAAS.
@@ -260,7 +261,7 @@ class CLabelOptionCanada : public CLabelOptionStore
 public:
     CLabelOptionCanada();
 
-    int GetCountry() const override { return 1; }
+    int GetCountry() const override { return ulvo::kCountryCanada; }
     int GetNutrientRowTableType() const override { return kRowTableCanada; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 1); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 1); }
@@ -326,7 +327,7 @@ class CLabelOptionCanadaAdult : public CLabelOptionCanada
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 1; }
+    int GetLabelType() const override { return ulvo::kLabelStandardAdult; }
     // Option 509 for tabular panels only.
     double GetFirstColumnPercent() const override;
 };
@@ -335,14 +336,14 @@ class CLabelOptionCanadaAggregate : public CLabelOptionCanada
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 5; }
+    int GetLabelType() const override { return ulvo::kLabelAggregate; }
 };
 
 class CLabelOptionCanadaDual : public CLabelOptionCanada
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 6; }
+    int GetLabelType() const override { return ulvo::kLabelDual; }
 };
 
 // ---- Mexico (country 3) ----
@@ -352,7 +353,7 @@ class CLabelOptionMX : public CLabelOptionStore
 public:
     CLabelOptionMX();
 
-    int GetCountry() const override { return 3; }
+    int GetCountry() const override { return ulvo::kCountryMexico; }
     int GetNutrientRowTableType() const override { return kRowTableMexico; }
     int GetPrimaryLanguage() const override { return GetLanguage(1, 3); }
     int GetSecondaryLanguage() const override { return GetLanguage(2, 3); }
@@ -408,7 +409,7 @@ class CLabelOptionMXAdult : public CLabelOptionMX
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 1; }
+    int GetLabelType() const override { return ulvo::kLabelStandardAdult; }
     // The adult rule of the United States label.
     bool ShowsFullFootnote() const override;
     // Option 509 for tabular panels only.
@@ -419,7 +420,7 @@ class CLabelOptionMXDual : public CLabelOptionMXAdult
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 6; }
+    int GetLabelType() const override { return ulvo::kLabelDual; }
     double GetFirstColumnPercent() const override { return FirstColumnShare(); }
 };
 
@@ -427,7 +428,7 @@ class CLabelOptionMXAggregate : public CLabelOptionMXAdult
 {
 public:
     std::unique_ptr<CLabelOption> Clone() const override { return CloneAs(*this); }
-    int GetLabelType() const override { return 5; }
+    int GetLabelType() const override { return ulvo::kLabelAggregate; }
     double GetFirstColumnPercent() const override { return FirstColumnShare(); }
     bool ShowsFullFootnote() const override { return false; }
 };

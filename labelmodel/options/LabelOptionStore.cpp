@@ -1,5 +1,6 @@
 #include "labelmodel/options/LabelOptionStore.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelRounding.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -44,9 +45,9 @@ struct SLanguageKeys
 };
 
 constexpr SLanguageKeys kLanguageKeys[] = {
-    {0, kOptUSPrimaryLanguage, 1, kOptUSSecondaryLanguage, 3},
-    {1, kOptCanadaPrimaryLanguage, 1, kOptCanadaSecondaryLanguage, 2},
-    {3, kOptMexicoPrimaryLanguage, 3, kOptMexicoSecondaryLanguage, 1},
+    {ulvo::kCountryUnitedStates, kOptUSPrimaryLanguage, 1, kOptUSSecondaryLanguage, 3},
+    {ulvo::kCountryCanada, kOptCanadaPrimaryLanguage, 1, kOptCanadaSecondaryLanguage, 2},
+    {ulvo::kCountryMexico, kOptMexicoPrimaryLanguage, 3, kOptMexicoSecondaryLanguage, 1},
 };
 
 const SLanguageKeys* LanguageKeysOf(int country)
@@ -463,7 +464,7 @@ void CLabelOptionStore::SetLanguage(int language, int which, int country)
 
 void CLabelOptionStore::SetLanguageChecked(int language, int which, int country)
 {
-    if (country == 0 || country == 1)
+    if (country == ulvo::kCountryUnitedStates || country == ulvo::kCountryCanada)
         SetLanguage(language, which, country);
 }
 

@@ -1,5 +1,6 @@
 #include "printing/additional/AdditionalReportCommands.h"
 
+#include "foundation/types/Codes.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/additional/AdditionalReports.h"
@@ -61,7 +62,7 @@ CAdditionalReportCommands::CAdditionalReportCommands(ActiveDocumentSource source
 std::vector<std::pair<int, std::string>> CAdditionalReportCommands::ReportEntries(int documentType)
 {
     std::vector<std::pair<int, std::string>> entries;
-    if (documentType != 2 && documentType != 3)
+    if (documentType != ulvo::kDataRecipe && documentType != ulvo::kDataPerson)
         return entries;
     int id = kFirstReportCommand;
     for (const std::string& path : FindAdditionalReports(documentType)) {

@@ -4,6 +4,7 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/types/Codes.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 
@@ -295,11 +296,11 @@ bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldI
         break;
     case 13003: {
         const int country = m_label != nullptr ? m_label->GetCountry() : -1;
-        if (country != 0 && country != 1) {
+        if (country != ulvo::kCountryUnitedStates && country != ulvo::kCountryCanada) {
             text = "Undefined";
             return false;
         }
-        text = country == 0 ? "USA" : "Canada";
+        text = country == ulvo::kCountryUnitedStates ? "USA" : "Canada";
         break;
     }
     case 13004:

@@ -6,6 +6,9 @@
 
 #include <map>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace vdk {
 
 namespace {
@@ -27,7 +30,8 @@ std::map<long, std::string>& Claims()
 bool LoadClaimNutrientsList(_ConnectionPtr connection, std::string& error)
 {
     error.clear();
-    try {
+    std::string failure;
+    const auto answer = Attempt(failure, "Unknown error.", Told::CatchAllOnly, [&] {
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, L"UClaimNutrientInfo", ado::adLockOptimistic);
         for (; !rs->GetEndOfFile(); rs->MoveNext()) {
@@ -47,9 +51,10 @@ bool LoadClaimNutrientsList(_ConnectionPtr connection, std::string& error)
         }
         rs->Close();
         return true;
-    } catch (...) {
-        error = "Unknown error.";
-    }
+    });
+    if (answer)
+        return *answer;
+    error = failure;
     error += " LoadClaimNutrientsList\n\n ";
     error += TraceADOErrors(connection);
     return false;
@@ -58,7 +63,8 @@ bool LoadClaimNutrientsList(_ConnectionPtr connection, std::string& error)
 bool LoadClaimsList(_ConnectionPtr connection, std::string& error)
 {
     error.clear();
-    try {
+    std::string failure;
+    const auto answer = Attempt(failure, "Unknown error.", Told::CatchAllOnly, [&] {
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, L"UNutrientContentClaim", ado::adLockOptimistic);
         for (; !rs->GetEndOfFile(); rs->MoveNext()) {
@@ -70,9 +76,10 @@ bool LoadClaimsList(_ConnectionPtr connection, std::string& error)
         }
         rs->Close();
         return true;
-    } catch (...) {
-        error = "Unknown error.";
-    }
+    });
+    if (answer)
+        return *answer;
+    error = failure;
     error += " LoadClaimsList\n\n";
     error += TraceADOErrors(connection);
     return false;

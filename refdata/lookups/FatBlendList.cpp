@@ -40,7 +40,7 @@ bool NameLess(const CFatBlend& a, const CFatBlend& b)
 
 bool LoadFatBlendList(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error. ", [&] {
         ClearFatBlendList();
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, L"FatFormulatorItems", ado::adLockOptimistic);
@@ -68,9 +68,9 @@ bool LoadFatBlendList(_ConnectionPtr connection, std::string& error)
         }
         rs->Close();
         return true;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += " LoadFatBlendList";
     error += TraceADOErrors(connection);
     return false;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <vector>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace vdk {
 
 namespace {
@@ -28,7 +31,8 @@ NutrientNameLookup& NameLookup()
 
 bool LoadFieldInfoList(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    std::string failure;
+    const auto answer = Attempt(failure, " LoadFieldInfoList ", Told::CatchAllOnly, [&] {
         ClearFieldInfoList();
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, L"UFieldInfo", ado::adLockOptimistic);
         for (; !rs->GetEndOfFile(); rs->MoveNext()) {
@@ -44,9 +48,10 @@ bool LoadFieldInfoList(_ConnectionPtr connection, std::string& error)
         }
         rs->Close();
         return true;
-    } catch (...) {
-        error = " LoadFieldInfoList ";
-    }
+    });
+    if (answer)
+        return *answer;
+    error = failure;
     error += TraceADOErrors(connection);
     return false;
 }

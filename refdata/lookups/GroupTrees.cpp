@@ -31,16 +31,15 @@ _RecordsetPtr RunTreeProcedure(const _ConnectionPtr& connection, const wchar_t* 
     return command->Execute(nullptr, ado::adCmdStoredProc);
 }
 
-// Raised when a record's descendants fail to load, after their reason has
-// been appended to the error text: the tree is then incomplete and the load
-// must not answer true.
-struct ChildLoadFailed
-{
-};
+using CPersist::detail::Attempt;
+using CPersist::detail::Attempted;
+using CPersist::detail::Told;
 
 // Loads the top-level groups of each type into the tree, each with its
-// subtree; excluded keys are left out with everything below them.
-void LoadGroupTree(const _ConnectionPtr& connection, const CLongVector& types, const CLongVector& excluded,
+// subtree; excluded keys are left out with everything below them. False when
+// a group's descendants failed to load (their reason is in the error text):
+// the tree is then incomplete and the load must not answer true.
+bool LoadGroupTree(const _ConnectionPtr& connection, const CLongVector& types, const CLongVector& excluded,
                    std::string& error, CIProgressDisplay* progress, CTreeItemArray& tree)
 {
     bool childFailed = false;
@@ -66,21 +65,15 @@ void LoadGroupTree(const _ConnectionPtr& connection, const CLongVector& types, c
         }
         rs->Close();
     }
-    if (childFailed)
-        throw ChildLoadFailed{};
+    return !childFailed;
 }
 
-// The failure rule of the tree loaders.
-bool Failed(const _ConnectionPtr& connection, std::string& error)
+// The answer of the tree loaders: true for a complete tree; a load that
+// threw or left a subtree out ends with the connection's error list.
+bool TreeLoaded(const _ConnectionPtr& connection, std::string& error, const Attempted<bool>& loaded)
 {
-    try {
-        throw;
-    } catch (const ChildLoadFailed&) {
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += "Unknown error.";
-    }
+    if (loaded && *loaded)
+        return true;
     error += TraceADOErrors(connection);
     return false;
 }
@@ -117,7 +110,7 @@ bool LoadPrimaryRecipeHACCPs(_ConnectionPtr connection, CLongVector types, std::
 {
     error += "vdk::LoadPrimaryRecipeHACCPs ";
     ClearHACCPTree();
-    try {
+    const auto loaded = Attempt(error, "Unknown error.", Told::DataAccessText, [&] {
         bool childFailed = false;
         for (int i = 0; i < types.GetCount(); ++i) {
             const int type = types.GetAt(i);
@@ -142,12 +135,9 @@ bool LoadPrimaryRecipeHACCPs(_ConnectionPtr connection, CLongVector types, std::
             }
             rs->Close();
         }
-        if (childFailed)
-            throw ChildLoadFailed{};
-        return true;
-    } catch (...) {
-        return Failed(connection, error);
-    }
+        return !childFailed;
+    });
+    return TreeLoaded(connection, error, loaded);
 }
 
 const std::vector<CHACCPInfo>& GetHACCPTree()
@@ -193,14 +183,14 @@ bool LoadPrimaryBasefoodGroup(_ConnectionPtr connection, CLongVector& types, CLo
         return true;
     ClearPrimaryBasefoodGroup(true);
     error += "vdk::LoadPrimaryBasefoodGroup";
-    try {
-        LoadGroupTree(connection, types, excluded, error, progress, g_groupTree);
+    const auto loaded = Attempt(error, "Unknown error.", Told::DataAccessText, [&] {
+        if (!LoadGroupTree(connection, types, excluded, error, progress, g_groupTree))
+            return false;
         g_lastTypes = types;
         g_lastExcluded = excluded;
         return true;
-    } catch (...) {
-        return Failed(connection, error);
-    }
+    });
+    return TreeLoaded(connection, error, loaded);
 }
 
 const CTreeItemArray& GetBaseFoodGroupTree()
@@ -261,12 +251,10 @@ bool LoadPrimaryAllergenGroup(_ConnectionPtr connection, CLongVector types, std:
                               CIProgressDisplay* progress)
 {
     error += "vdk::LoadPrimaryAllergenGroup";
-    try {
-        LoadGroupTree(connection, types, CLongVector(), error, progress, g_allergenTree);
-        return true;
-    } catch (...) {
-        return Failed(connection, error);
-    }
+    const auto loaded = Attempt(error, "Unknown error.", Told::DataAccessText, [&] {
+        return LoadGroupTree(connection, types, CLongVector(), error, progress, g_allergenTree);
+    });
+    return TreeLoaded(connection, error, loaded);
 }
 
 const CTreeItemArray& GetAllergenGroupTree()

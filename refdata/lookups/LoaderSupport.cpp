@@ -1,11 +1,6 @@
 #include "refdata/lookups/LoaderSupport.h"
 
-#include "foundation/persist/Frame.h"
-
-#include "foundation/dataaccess/APIException.h"
 #include "foundation/text/ClassicLocale.h"
-#include "platform/ado/ComError.h"
-#include "platform/win/TextConversion.h"
 
 #include <cctype>
 
@@ -27,11 +22,6 @@ std::string FoldCase(const std::string& text)
     for (char& c : folded)
         c = static_cast<char>(tolower_l(static_cast<unsigned char>(c), ClassicLocale()));
     return folded;
-}
-
-void AppendLoadFailure(std::string& error)
-{
-    CPersist::detail::AppendFailure(error, "Unknown error.");
 }
 
 } // namespace vdk::detail

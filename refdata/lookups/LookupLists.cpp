@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace vdk {
 
 namespace {
@@ -45,7 +48,7 @@ bool LoadTable(const _ConnectionPtr& connection, std::string& error, CIProgressD
         error.clear();
     else if (rules.start == LoaderRules::Start::Append)
         error += rules.name;
-    try {
+    const auto answer = Attempt(error, rules.otherFailure, Told::DataAccessText, [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, table, ado::adLockOptimistic);
         for (; !rs->GetEndOfFile(); rs->MoveNext()) {
             const std::string name = row(rs);
@@ -53,11 +56,9 @@ bool LoadTable(const _ConnectionPtr& connection, std::string& error, CIProgressD
                 progress->SetText("Loading " + name);
         }
         return true;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += rules.otherFailure;
-    }
+    });
+    if (answer)
+        return *answer;
     if (rules.traceErrors)
         error += TraceADOErrors(connection);
     return false;

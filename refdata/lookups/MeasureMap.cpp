@@ -28,7 +28,7 @@ std::map<int, CMeasureInfo>& Measures()
 
 bool LoadMeasureInfoList(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, L"UMeasureInfo", ado::adLockOptimistic);
         while (!rs->GetEndOfFile()) {
             long key = -1;
@@ -45,9 +45,9 @@ bool LoadMeasureInfoList(_ConnectionPtr connection, std::string& error)
             rs->MoveNext();
         }
         return true;
-    } catch (...) {
-        detail::AppendLoadFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     return false;
 }

@@ -26,7 +26,7 @@ constexpr int kMyPlateLast = 526;
 bool LoadNutrientInfoList(_ConnectionPtr connection, std::string& error, CIProgressDisplay* progress)
 {
     Nutrients().clear();
-    try {
+    const auto answer = CPersist::detail::Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, L"UNutrientInfo", ado::adLockOptimistic);
         while (!rs->GetEndOfFile()) {
             long key = -1;
@@ -54,9 +54,9 @@ bool LoadNutrientInfoList(_ConnectionPtr connection, std::string& error, CIProgr
             rs->MoveNext();
         }
         return true;
-    } catch (...) {
-        detail::AppendLoadFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     return false;
 }

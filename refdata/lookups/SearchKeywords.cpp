@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/persist/ScopedTransaction.h"
 #include "foundation/text/DelimitedStringList.h"
 #include "foundation/text/StringHelpers.h"
 #include "platform/win/TextConversion.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <unordered_map>
 #include <wctype.h>
+
+using CPersist::detail::Attempt;
 
 namespace vdk {
 
@@ -238,7 +241,7 @@ bool AddSupplementKeywordTo(KeywordStore& store, _ConnectionPtr connection, long
                             const std::wstring& nameColumn, std::string& name, std::string& error)
 {
     error += "vdk::AddSupplementKeyword ";
-    try {
+    const auto answer = Attempt(error, "Unknown error.", [&] {
         _RecordsetPtr rs =
             daxLayer::SelectFromTable(connection, supplementKey, table, keyColumn, ado::adLockOptimistic);
         for (; !rs->GetEndOfFile(); rs->MoveNext()) {
@@ -247,9 +250,9 @@ bool AddSupplementKeywordTo(KeywordStore& store, _ConnectionPtr connection, long
         }
         rs->Close();
         return true;
-    } catch (...) {
-        detail::AppendLoadFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     return false;
 }
@@ -304,13 +307,13 @@ long GetKeywordKey(_ConnectionPtr connection, std::string keyword)
 
 bool AddKeywords(_ConnectionPtr connection, std::string text, long itemKey, int level, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error.", [&] {
         DatabaseKeywordStore store(connection);
         IndexText(store, text, itemKey, level);
         return true;
-    } catch (...) {
-        detail::AppendLoadFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += TraceADOErrors(connection);
     return false;
 }
@@ -338,7 +341,7 @@ bool RebuildSearchTables(_ConnectionPtr connection, std::string& error, CIProgre
         --openLevels;
         connection->CommitTrans();
     };
-    try {
+    const auto answer = Attempt(error, "Unknown error.", [&] {
         daxLayer::DeleteTable(connection, L"BaseFoodKeyword");
         daxLayer::DeleteTable(connection, L"UKeywordInfo");
 
@@ -399,24 +402,24 @@ bool RebuildSearchTables(_ConnectionPtr connection, std::string& error, CIProgre
         rs->Close();
         commit();
         return true;
-    } catch (...) {
-        detail::AppendLoadFailure(error);
-    }
-    // The failing item's savepoint goes; what the batch finished before it stays.
-    try {
+    });
+    if (answer)
+        return *answer;
+    // The failing item's savepoint goes; what the batch finished before it
+    // stays. The first failure is the one reported.
+    std::string ignored;
+    const auto closed = Attempt(ignored, "", [&] {
         if (openLevels == 2) {
             connection->RollbackTrans();
             --openLevels;
         }
         if (openLevels == 1)
             commit();
-    } catch (...) {
+    });
+    if (!closed) {
         while (openLevels-- > 0) {
-            try {
-                connection->RollbackTrans();
-            } catch (...) {
-                // The first failure is the one reported.
-            }
+            bool open = true;
+            CPersist::detail::RollBackQuietly(connection, open);
         }
     }
     error += TraceADOErrors(connection);

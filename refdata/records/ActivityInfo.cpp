@@ -7,12 +7,15 @@
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace {
 } // namespace
 
 int CActivityInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error\n", Told::DataAccessText, [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_Activity");
         command->GetParameters()->Append(command->CreateParameter(
             L"@intActivity", ado::adInteger, ado::adParamInput, 0, ado::Variant::FromI4(m_key)));
@@ -27,11 +30,9 @@ int CActivityInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
         m_isHeading = heading;
         m_name = name;
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += "Unknown error\n";
-    }
+    });
+    if (answer)
+        return *answer;
     error += "CActivityInfo::LoadFromDB - Failed to load Activity info from database. ";
     return 1;
 }
@@ -39,7 +40,7 @@ int CActivityInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
 int CActivityInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
 {
     error += "CActivityInfo::SaveToDB - Failed to save activity info to database.";
-    try {
+    const auto saved = Attempt(error, "Unknown error in CActivityGroupInfo::SaveToDB", [&] {
         _RecordsetPtr rs =
             daxLayer::GetRecordsetPtr(connection, L"SELECT * FROM UActivityInfo WHERE ActivityKey=?",
                                       ado::adLockOptimistic, {ado::Variant::FromI4(m_key)});
@@ -60,14 +61,8 @@ int CActivityInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         rs->Update();
         rs->Close();
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION)
-            return 2;
-    } catch (...) {
-        error += "Unknown error in CActivityGroupInfo::SaveToDB";
-    }
-    return 1;
+    });
+    if (saved)
+        return *saved;
+    return saved.RowRefused() ? 2 : 1;
 }

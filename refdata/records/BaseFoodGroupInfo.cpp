@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <vector>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace {
 
 constexpr int kLanguages[] = {1, 2, 3};
@@ -25,7 +28,7 @@ ado::Variant Int(long v)
 int LoadBelow(CTreeItemInfo& parent, const _ConnectionPtr& connection, int groupType,
               const CLongVector& excluded, std::string& error, std::vector<int>& ancestors)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error. ", Told::DataAccessText, [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_Group_Tree");
         command->GetParameters()->Append(command->CreateParameter(
             L"@intGROUP", ado::adInteger, ado::adParamInput, 0, Int(parent.GetKey())));
@@ -65,11 +68,9 @@ int LoadBelow(CTreeItemInfo& parent, const _ConnectionPtr& connection, int group
             parent.AddChild(child); // a leaf parent takes nothing: the child goes with its subtree
         }
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += "Unknown error. ";
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }
 
@@ -133,31 +134,30 @@ int CBaseFoodGroupInfo::LoadChildrenOf(CTreeItemInfo& parent, _ConnectionPtr con
 int CBaseFoodGroupInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
 {
     error += "CBaseFoodGroupInfo::LoadFromDB ";
-    try {
-        _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_Group");
-        command->GetParameters()->Append(
-            command->CreateParameter(L"@intGROUP", ado::adInteger, ado::adParamInput, 0, Int(GetKey())));
-        _RecordsetPtr rs = command->Execute(nullptr, ado::adCmdStoredProc);
-        long key = -1;
-        bool heading = false;
-        std::string name;
-        long type = -1;
-        daxLayer::GetField(rs, L"GroupKey", key, -1L);
-        daxLayer::GetField(rs, L"IsHeading", heading, false);
-        daxLayer::GetField(rs, L"Name", name, std::string());
-        daxLayer::GetField(rs, L"GroupType", type, -1L);
-        const long parent = LoadParentKey(connection, key);
-        SetParentKey(static_cast<int>(parent));
-        SetKey(static_cast<int>(key));
-        SetHeading(heading);
-        SetName(name);
-        m_groupType = static_cast<int>(type);
-        return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += "Unknown error in CBaseFoodGroupInfo::LoadFromDB";
-    }
+    const auto answer =
+        Attempt(error, "Unknown error in CBaseFoodGroupInfo::LoadFromDB", Told::DataAccessText, [&] {
+            _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_Group");
+            command->GetParameters()->Append(
+                command->CreateParameter(L"@intGROUP", ado::adInteger, ado::adParamInput, 0, Int(GetKey())));
+            _RecordsetPtr rs = command->Execute(nullptr, ado::adCmdStoredProc);
+            long key = -1;
+            bool heading = false;
+            std::string name;
+            long type = -1;
+            daxLayer::GetField(rs, L"GroupKey", key, -1L);
+            daxLayer::GetField(rs, L"IsHeading", heading, false);
+            daxLayer::GetField(rs, L"Name", name, std::string());
+            daxLayer::GetField(rs, L"GroupType", type, -1L);
+            const long parent = LoadParentKey(connection, key);
+            SetParentKey(static_cast<int>(parent));
+            SetKey(static_cast<int>(key));
+            SetHeading(heading);
+            SetName(name);
+            m_groupType = static_cast<int>(type);
+            return 0;
+        });
+    if (answer)
+        return *answer;
     return 1;
 }
 
@@ -176,7 +176,7 @@ int CBaseFoodGroupInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         !CPersist::RequireDatabaseAdministrator(connection, error))
         return 1;
     bool begun = false;
-    try {
+    const auto saved = Attempt(error, "Unknown error in CBaseFoodGroupInfo::SaveToDB", [&] {
         connection->BeginTrans();
         begun = true;
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, k, L"UBaseFoodGroupInfo", L"GroupKey",
@@ -236,19 +236,14 @@ int CBaseFoodGroupInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         connection->CommitTrans();
         begun = false;
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION) {
-            error += " Saving group \"" + name + "\" failed. Group already exists.";
-            CPersist::detail::RollBackQuietly(connection, begun);
-            return 2;
-        }
-    } catch (...) {
-        error += "Unknown error in CBaseFoodGroupInfo::SaveToDB";
-    }
+    });
+    if (saved)
+        return *saved;
     CPersist::detail::RollBackQuietly(connection, begun);
+    if (saved.RowRefused()) {
+        error += " Saving group \"" + name + "\" failed. Group already exists.";
+        return 2;
+    }
     return 1;
 }
 
@@ -264,7 +259,7 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
         !CPersist::RequireDatabaseAdministrator(connection, error))
         return 1;
     bool begun = false;
-    try {
+    const auto answer = Attempt(error, "Unknown error. ", [&] {
         connection->BeginTrans();
         begun = true;
         // Groups below would be left linked to a group that is gone.
@@ -288,9 +283,9 @@ int CBaseFoodGroupInfo::RemoveFromDB(_ConnectionPtr connection, std::string& err
         connection->CommitTrans();
         begun = false;
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     CPersist::detail::RollBackQuietly(connection, begun);
     return 1;
 }

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
 namespace {
 
 ado::Variant Int(long v)
@@ -57,7 +60,7 @@ int CHACCPInfo::LoadChildren(_ConnectionPtr connection, int type, std::string& e
 int CHACCPInfo::LoadChildrenBelow(_ConnectionPtr connection, int type, std::string& error,
                                   std::vector<int>& ancestors)
 {
-    try {
+    const auto answer = Attempt(error, "Unknown error. ", Told::DataAccessText, [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_HACCP_Tree");
         command->GetParameters()->Append(
             command->CreateParameter(L"@intHACCP", ado::adInteger, ado::adParamInput, 0, Int(m_key)));
@@ -93,18 +96,16 @@ int CHACCPInfo::LoadChildrenBelow(_ConnectionPtr connection, int type, std::stri
             AddChild(std::move(child));
         }
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (...) {
-        error += "Unknown error. ";
-    }
+    });
+    if (answer)
+        return *answer;
     return 1;
 }
 
 int CHACCPInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
 {
     error.clear();
-    try {
+    const auto answer = Attempt(error, "Unknown error. ", [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_HACCP");
         command->GetParameters()->Append(
             command->CreateParameter(L"@intHACCP", ado::adInteger, ado::adParamInput, 0, Int(m_key)));
@@ -127,9 +128,9 @@ int CHACCPInfo::LoadFromDB(_ConnectionPtr connection, std::string& error)
         m_parentKey = static_cast<int>(parent);
         m_type = static_cast<int>(type);
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CHACCPInfo::LoadFromDB ";
     return 1;
 }
@@ -144,7 +145,7 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
     long t = m_textId;
     long k = m_key;
     bool begun = false;
-    try {
+    const auto saved = Attempt(error, "Unknown error in CHACCPInfo::SaveToDB", [&] {
         connection->BeginTrans();
         begun = true;
 
@@ -224,18 +225,12 @@ int CHACCPInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         connection->CommitTrans();
         begun = false;
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION) {
-            CPersist::detail::RollBackQuietly(connection, begun);
-            return 2;
-        }
-    } catch (...) {
-        error += "Unknown error in CHACCPInfo::SaveToDB";
-    }
+    });
+    if (saved)
+        return *saved;
     CPersist::detail::RollBackQuietly(connection, begun);
+    if (saved.RowRefused())
+        return 2;
     error += "CHACCPInfo::SaveToDB ";
     return 1;
 }
@@ -248,7 +243,7 @@ int CHACCPInfo::RemoveFromDB(_ConnectionPtr connection, std::string& error)
         return 1;
     }
     bool begun = false;
-    try {
+    const auto answer = Attempt(error, "Unknown error. ", [&] {
         connection->BeginTrans();
         begun = true;
         // Items below would be left linked to an item that is gone.
@@ -270,9 +265,9 @@ int CHACCPInfo::RemoveFromDB(_ConnectionPtr connection, std::string& error)
         connection->CommitTrans();
         begun = false;
         return 0;
-    } catch (...) {
-        CPersist::detail::AppendFailure(error);
-    }
+    });
+    if (answer)
+        return *answer;
     CPersist::detail::RollBackQuietly(connection, begun);
     error += "CHACCPInfo::RemoveFromDB ";
     return 1;

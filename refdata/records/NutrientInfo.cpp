@@ -9,6 +9,8 @@
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 
+using CPersist::detail::Attempt;
+
 void CNutrientInfo::SetAll(int key, bool calculated, bool userCreated, const std::string& name,
                            const std::string& abbreviatedName, const std::string& unit, int primaryGroup,
                            int secondaryGroup)
@@ -102,7 +104,7 @@ int CNutrientInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
 {
     error.clear();
     int key = m_key;
-    try {
+    const auto saved = Attempt(error, "Unknown error. ", [&] {
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, key, L"UNutrientInfo", L"NutrientKey",
                                                      ado::adLockOptimistic);
         const bool isNew = rs->GetRecordCount() == 0;
@@ -130,27 +132,20 @@ int CNutrientInfo::SaveToDB(_ConnectionPtr connection, std::string& error)
         rs->Update();
         rs->Close();
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-        error += TraceADOErrors(connection);
-        return 1;
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == DB_E_ERRORSINCOMMAND && e.Kind() == ado::ErrorKind::NotNull) {
-            error += " Cannot insert the value NULL into column.";
-            return 3;
-        }
-        if (e.Error() == DB_E_INTEGRITYVIOLATION && e.IsDuplicate()) {
-            error += DuplicateReport(m_name, key);
-            return 2;
-        }
-        error += TraceADOErrors(connection);
-        return 1;
-    } catch (...) {
-        error += "Unknown error. ";
-        error += TraceADOErrors(connection);
-        return 1;
+    });
+    if (saved)
+        return *saved;
+    const CPersist::detail::DatabaseError& failure = saved.Failure();
+    if (failure.code == DB_E_ERRORSINCOMMAND && failure.kind == ado::ErrorKind::NotNull) {
+        error += " Cannot insert the value NULL into column.";
+        return 3;
     }
+    if (failure.code == DB_E_INTEGRITYVIOLATION && failure.kind == ado::ErrorKind::Duplicate) {
+        error += DuplicateReport(m_name, key);
+        return 2;
+    }
+    error += TraceADOErrors(connection);
+    return 1;
 }
 
 std::string GetNutrientCaption(int nutrientKey, bool abbreviate)

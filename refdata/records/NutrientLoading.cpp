@@ -2,6 +2,7 @@
 
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
+#include "foundation/persist/Frame.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/records/PackedNutrientValue.h"
 
@@ -43,7 +44,7 @@ int LoadNutrients(_ConnectionPtr connection, std::string& error, CBasicNutrientL
 {
     const std::string keys = list.GetKeyListText();
     list.Clear();
-    try {
+    const auto answer = detail::Attempt(error, "Unknown error in BaseFood", [&] {
         _CommandPtr command = daxLayer::GetSPCommand(connection, L"spRET_BaseFoodNutrientInfo");
         command->GetParameters()->Append(command->CreateParameter(
             L"@intRN", ado::adInteger, ado::adParamInput, 0, ado::Variant::FromI4(nutrientRefNum)));
@@ -65,13 +66,9 @@ int LoadNutrients(_ConnectionPtr connection, std::string& error, CBasicNutrientL
         }
         rs->Close();
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-    } catch (...) {
-        error += "Unknown error in BaseFood";
-    }
+    });
+    if (answer)
+        return *answer;
     error += " CPersist::LoadNutrients";
     return 1;
 }

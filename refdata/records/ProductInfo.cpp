@@ -6,16 +6,15 @@
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 
-namespace {
+using CPersist::detail::Attempt;
 
-// OLE DB's answers for a refused row: a required value missing, and a
-// duplicate or otherwise invalid key.
+namespace {
 
 int SaveKeyAndName(const _ConnectionPtr& connection, std::string& error, const wchar_t* table,
                    const wchar_t* keyColumn, const wchar_t* nameColumn, int& key, const std::string& name)
 {
     error.clear();
-    try {
+    const auto saved = Attempt(error, "Unknown error. ", [&] {
         long k = key;
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, k, table, keyColumn, ado::adLockOptimistic);
         if (rs->GetRecordCount() == 0 || k <= 0) {
@@ -30,15 +29,11 @@ int SaveKeyAndName(const _ConnectionPtr& connection, std::string& error, const w
         rs->Update();
         rs->Close();
         return 0;
-    } catch (const daxLayer::CAPIException& e) {
-        error += e.GetAPIExceptionText();
-    } catch (const ado::ComError& e) {
-        error += win::WideToUtf8(e.ErrorMessage());
-        if (e.Error() == DB_E_ERRORSINCOMMAND || e.Error() == DB_E_INTEGRITYVIOLATION)
-            return 2;
-    } catch (...) {
-        error += "Unknown error. ";
-    }
+    });
+    if (saved)
+        return *saved;
+    if (saved.RowRefused())
+        return 2;
     error += TraceADOErrors(connection);
     return 1;
 }

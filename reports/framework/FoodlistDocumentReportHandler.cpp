@@ -10,6 +10,7 @@
 #include "foundation/persist/SearchAndReplace.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/types/Codes.h"
 #include "foundation/types/SearchText.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
@@ -453,7 +454,7 @@ bool CFoodlistDocumentReportHandler::HandleSubstitution(std::unique_ptr<CFoodlis
 
 bool CFoodlistDocumentReportHandler::OpenItem(CFoodlistItem& item)
 {
-    if (!item.HasData() || item.GetItemDataType() == 8)
+    if (!item.HasData() || item.GetItemDataType() == ulvo::kDataIntake)
         return true;
     if (m_opener)
         return m_opener(item.GetItemKey());

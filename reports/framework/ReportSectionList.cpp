@@ -1,6 +1,7 @@
 #include "reports/framework/ReportSectionList.h"
 
 #include "foodmodel/Recipe.h"
+#include "foundation/types/Codes.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/DocumentReportHandler.h"
@@ -340,7 +341,7 @@ void CReportSectionList::RefreshSections(std::uint32_t hint)
 void CReportSectionList::ReinitializePageSections(gdi::CDC* dc, int documentType,
                                                   CDocumentReportHandler& handler, QWidget* view)
 {
-    const int id = documentType == 2 ? 52 : documentType == 3 ? 17 : 0;
+    const int id = documentType == ulvo::kDataRecipe ? 52 : documentType == ulvo::kDataPerson ? 17 : 0;
     if (id == 0 || !m_ids.HasKey(id))
         return;
     CReportSection* section = FindSection(id);

@@ -1,15 +1,22 @@
+#include "foundation/dataaccess/APIException.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/PreferenceRows.h"
 #include "foundation/persist/SearchAndReplace.h"
 #include "foundation/types/RandomKey.h"
+#include "platform/ado/ComError.h"
 #include "platform/win/TextConversion.h"
+#include "platform/win/WinTypes.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,6 +101,135 @@ TEST(PreferenceText, NumbersTravelAsText)
     EXPECT_EQ(CPersist::PreferenceToInt("-99999999999"), -2147483647 - 1);
     EXPECT_EQ(CPersist::PreferenceToDouble(" 1.5e2xyz"), 150.0);
     EXPECT_EQ(CPersist::PreferenceToDouble(""), 0.0);
+}
+
+namespace {
+
+using CPersist::detail::Attempt;
+using CPersist::detail::Told;
+
+enum class Thrown
+{
+    DataAccess,
+    Database,
+    Standard,
+    Unknown,
+};
+
+void Throw(Thrown kind)
+{
+    switch (kind) {
+    case Thrown::DataAccess:
+        throw daxLayer::CAPIException(L"dax SelectFromTable : ", L"no such table");
+    case Thrown::Database:
+        throw ado::ComError(DB_E_INTEGRITYVIOLATION, std::wstring(L"UNIQUE constraint failed"),
+                            ado::ErrorKind::Duplicate);
+    case Thrown::Standard:
+        throw std::runtime_error("vector too long");
+    case Thrown::Unknown:
+        throw 42;
+    }
+}
+
+} // namespace
+
+TEST(AttemptTest, TellsAFailureByItsOwnTextOrByTheRoutinesCatchAll)
+{
+    const std::string dataAccessText = "dax SelectFromTable : \n\tno such table\n\t\t";
+    // A database error is told by its code's text, not the database's own words.
+    const std::string databaseText = "0x80040E2F";
+    const std::string catchAll = "Unknown error in LoadGroups";
+    struct Case
+    {
+        Thrown thrown;
+        Told told;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {Thrown::DataAccess, Told::OwnText, dataAccessText},
+        {Thrown::Database, Told::OwnText, databaseText},
+        {Thrown::Standard, Told::OwnText, catchAll},
+        {Thrown::Unknown, Told::OwnText, catchAll},
+        {Thrown::DataAccess, Told::DataAccessText, dataAccessText},
+        {Thrown::Database, Told::DataAccessText, catchAll},
+        {Thrown::Standard, Told::DataAccessText, catchAll},
+        {Thrown::Unknown, Told::DataAccessText, catchAll},
+        {Thrown::DataAccess, Told::CatchAllOnly, catchAll},
+        {Thrown::Database, Told::CatchAllOnly, catchAll},
+        {Thrown::Standard, Told::CatchAllOnly, catchAll},
+        {Thrown::Unknown, Told::CatchAllOnly, catchAll},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "thrown " << static_cast<int>(c.thrown) << ", told " << static_cast<int>(c.told));
+        std::string error = "earlier; ";
+        const auto answer = Attempt(error, catchAll.c_str(), c.told, [&] {
+            error += "half-way; ";
+            Throw(c.thrown);
+            return 0;
+        });
+        EXPECT_FALSE(answer);
+        // What the step wrote before it threw stays; the failure follows it.
+        EXPECT_EQ(error, "earlier; half-way; " + c.expected);
+    }
+    // The short form tells data-access and database errors by their own text.
+    std::string error;
+    EXPECT_FALSE(Attempt(error, "Unknown error. ", [] { Throw(Thrown::Database); }));
+    EXPECT_EQ(error, databaseText);
+    error.clear();
+    EXPECT_FALSE(Attempt(error, "Unknown error. ", [] { Throw(Thrown::Standard); }));
+    EXPECT_EQ(error, "Unknown error. ");
+}
+
+TEST(AttemptTest, AnswersWhatTheStepAnswersAndAddsNothing)
+{
+    std::string error = "earlier; ";
+    const auto five = Attempt(error, "Unknown error. ", [] { return 5; });
+    ASSERT_TRUE(five);
+    EXPECT_EQ(*five, 5);
+    // A step that fails without throwing tells its own failure.
+    const auto refused = Attempt(error, "Unknown error. ", [&] {
+        error += "key below 1; ";
+        return 1;
+    });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, 1);
+    int runs = 0;
+    const auto ran = Attempt(error, "Unknown error. ", [&] { ++runs; });
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(error, "earlier; key below 1; ");
+}
+
+TEST(AttemptTest, SaysWhichDatabaseErrorARowRefusalIs)
+{
+    struct Case
+    {
+        std::function<void()> step;
+        bool refused;
+        HRESULT code;
+        ado::ErrorKind kind;
+    };
+    const Case cases[] = {
+        {[] { Throw(Thrown::Database); }, true, DB_E_INTEGRITYVIOLATION, ado::ErrorKind::Duplicate},
+        {[] { throw ado::ComError(DB_E_ERRORSINCOMMAND, std::nullopt, ado::ErrorKind::NotNull); }, true,
+         DB_E_ERRORSINCOMMAND, ado::ErrorKind::NotNull},
+        {[] { throw ado::ComError(E_FAIL, std::wstring(L"syntax error"), ado::ErrorKind::Statement); }, false,
+         E_FAIL, ado::ErrorKind::Statement},
+        // Only a database error carries a code, also when the routine tells it
+        // by its catch-all text.
+        {[] { Throw(Thrown::DataAccess); }, false, 0, ado::ErrorKind::Other},
+        {[] { Throw(Thrown::Standard); }, false, 0, ado::ErrorKind::Other},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto answer = Attempt(error, "", Told::CatchAllOnly, c.step);
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.RowRefused(), c.refused) << static_cast<unsigned>(c.code);
+        EXPECT_EQ(answer.Failure().code, c.code);
+        EXPECT_EQ(answer.Failure().kind, c.kind);
+    }
 }
 
 class PersistTest : public korvana::test::SchemaTest
