@@ -10,6 +10,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
 #include "labelgen/core/LabelProxy.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
 #include "printing/RecordingDC.h"
@@ -372,7 +373,8 @@ protected:
     void TearDown() override
     {
         CPrintReportDialog::SetRunner({});
-        ReportJobPrinter().setPageOrientation(QPageLayout::Portrait);
+        // The program's printer as it was before the test.
+        mfc::ResetAppPrinter();
         SetFileDialogRunner({});
         mfc::SetMessageBoxHandler({});
         mfc::SetPrintPreviewRunner({});
