@@ -92,7 +92,9 @@ PrinterPageInfo GetLabelPrinterPageInfo()
     if (info.dpiX <= 0 || info.physicalSize.cx <= 0) {
         // A PDF file has no device of its own: its paper as it lies, at 600
         // dots per inch with the quarter-inch edge a desk printer keeps free.
-        const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Inch).size();
+        // Millimetres: the unit that holds both the inch and the ISO papers
+        // exactly.
+        const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size() / 25.4;
         info.dpiX = info.dpiY = 600;
         info.physicalSize = SIZE{static_cast<int>(std::lround(paper.width() * 600)),
                                  static_cast<int>(std::lround(paper.height() * 600))};

@@ -22,6 +22,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/Recipe.h"
 #include "labelview/LabelView.h"
 #include "labelview/LabelViewCommands.h"
 #include "platform/mfc/AppPrinter.h"
