@@ -9,6 +9,7 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PrintDC.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
@@ -42,10 +43,11 @@ std::unique_ptr<QPrinter> FindDefaultPrinter()
 {
     if (InstalledPrinterFinder())
         return InstalledPrinterFinder()();
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // The application's printer: the system's default until Print Setup
+    // chose another, a PDF file when no printer is installed.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    mfc::UseAppPrinter(*printer);
+    return printer;
 }
 
 // A volume's UUID as 32 bits: a short one (the FAT and NTFS serial numbers,
@@ -132,8 +134,10 @@ void CUlvoApp::PrepareMeasuringDC()
         MessageBox(LoadResourceString(IDS_NO_DEFAULT_PRINTER), mfc::MB_OK | mfc::MB_ICONINFORMATION);
         auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
         mfc::CPrintDialog setup(true, mfc::PD_ALLPAGES, GetMainWidget());
-        if (setup.DoModal(chosen.get()) == mfc::IDOK)
+        if (setup.DoModal(chosen.get()) == mfc::IDOK) {
+            mfc::CopyPrinterSetup(*chosen, mfc::AppPrinter());
             printer = std::move(chosen);
+        }
     }
     if (printer != nullptr) {
         m_measuringPrinter = std::move(printer);
@@ -159,8 +163,11 @@ void CUlvoApp::OnFilePrintSetup()
 {
     std::unique_ptr<QPrinter> printer = FindDefaultPrinter();
     auto chosen = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The dialog starts on the printer labels are measured for.
-    const QPrinter* current = m_measuringPrinter != nullptr ? m_measuringPrinter.get() : printer.get();
+    // The dialog starts on the application's printer as the last job or
+    // set-up left it; a finder put in its place answers for it instead.
+    const QPrinter* current = !InstalledPrinterFinder()       ? &mfc::AppPrinter()
+                              : m_measuringPrinter != nullptr ? m_measuringPrinter.get()
+                                                              : printer.get();
     if (current != nullptr) {
         chosen->setOutputFormat(current->outputFormat());
         if (current->outputFormat() == QPrinter::PdfFormat)
@@ -173,6 +180,8 @@ void CUlvoApp::OnFilePrintSetup()
     mfc::CPrintDialog setup(true, mfc::PD_ALLPAGES, GetMainWidget());
     if (setup.DoModal(chosen.get()) != mfc::IDOK)
         return;
+    // Every printing path starts from this set-up from now on.
+    mfc::CopyPrinterSetup(*chosen, mfc::AppPrinter());
     m_measuringPrinter = std::move(chosen);
     m_measuringDC = std::make_shared<gdi::CPrintDC>(*m_measuringPrinter);
     if (m_printerChanged)

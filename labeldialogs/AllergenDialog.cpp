@@ -9,6 +9,7 @@
 #include "labeldialogs/DialogButton.h"
 #include "labeldialogs/ExportStmtDialogs.h"
 #include "labeldialogs/ISEdit.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -371,7 +372,9 @@ std::string CAllergenDialog::GetReportText() const
 
 void CAllergenDialog::OnPrint()
 {
+    // The list prints on the program's printer set-up.
     QPrinter printer;
+    mfc::UseAppPrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

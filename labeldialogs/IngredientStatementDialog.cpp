@@ -9,6 +9,7 @@
 #include "labeldialogs/ISEdit.h"
 #include "labeldialogs/ISSelectDialog.h"
 #include "labelmodel/statements/IngredientStatement.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "resources/resource.h"
@@ -527,7 +528,9 @@ void CIngredientStatementDialog::StoreIncludeFlags()
 
 void CIngredientStatementDialog::OnPrint()
 {
+    // The list prints on the program's printer set-up.
     QPrinter printer;
+    mfc::UseAppPrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

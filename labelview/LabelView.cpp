@@ -12,6 +12,7 @@
 #include "labelmodel/label/Label.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "platform/gdi/PrintDC.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -800,6 +801,7 @@ void CLabelViewBase::PaintPage(QPaintDevice& device, const QRect& exposed)
 void CLabelViewBase::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    mfc::UseAppPrinter(printer);
     printer.setDocName(QString::fromStdString(GetDisplayItemName()));
     mfc::CPrintInfo info;
     info.m_pPrinter = &printer;

@@ -7,11 +7,15 @@
 #include "labelpage/PrinterPageMetrics.h"
 #include "labelview/LabelView.h"
 #include "platform/gdi/PrintDC.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Frames.h"
 
+#include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QSizeF>
+#include <QString>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -64,25 +68,42 @@ CLabelProxyView* CLabelViewCommands::OpenRecipeLabelView(CRecipeDoc& document)
 
 PrinterPageInfo GetLabelPrinterPageInfo()
 {
-    static std::optional<PrinterPageInfo> info;
-    if (!info) {
-        const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-        if (!printer.isNull()) {
-            QPrinter device(printer, QPrinter::HighResolution);
-            gdi::CPrintDC dc(device);
-            info = GetPrinterPageInfo(dc);
-        }
-        if (!info || info->dpiX <= 0 || info->physicalSize.cx <= 0) {
-            PrinterPageInfo letter;
-            letter.dpiX = letter.dpiY = 600;
-            letter.physicalSize = SIZE{5100, 6600};
-            letter.printingOffset = POINT{150, 150};
-            letter.horzRes = 5100 - 300;
-            letter.vertRes = 6600 - 300;
-            info = letter;
-        }
+    // Measured once for each set-up of the application's printer: labels
+    // are laid out on the paper the program prints on.
+    struct Measured
+    {
+        QPrinter::OutputFormat format;
+        QString printerName;
+        QPageLayout layout;
+        PrinterPageInfo info;
+    };
+    static std::optional<Measured> measured;
+    const QPrinter& printer = mfc::AppPrinter();
+    if (measured && measured->format == printer.outputFormat() &&
+        measured->printerName == printer.printerName() && measured->layout == printer.pageLayout())
+        return measured->info;
+    PrinterPageInfo info;
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        QPrinter device(QPrinter::HighResolution);
+        mfc::CopyPrinterSetup(printer, device);
+        gdi::CPrintDC dc(device);
+        info = GetPrinterPageInfo(dc);
     }
-    return *info;
+    if (info.dpiX <= 0 || info.physicalSize.cx <= 0) {
+        // A PDF file has no device of its own: its paper as it lies, at 600
+        // dots per inch with the quarter-inch edge a desk printer keeps free.
+        // Millimetres: the unit that holds both the inch and the ISO papers
+        // exactly.
+        const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size() / 25.4;
+        info.dpiX = info.dpiY = 600;
+        info.physicalSize = SIZE{static_cast<int>(std::lround(paper.width() * 600)),
+                                 static_cast<int>(std::lround(paper.height() * 600))};
+        info.printingOffset = POINT{150, 150};
+        info.horzRes = info.physicalSize.cx - 300;
+        info.vertRes = info.physicalSize.cy - 300;
+    }
+    measured = Measured{printer.outputFormat(), printer.printerName(), printer.pageLayout(), info};
+    return info;
 }
 
 void InstallLabelView(CUlvoApp& application)

@@ -6,6 +6,7 @@
 #include "app/UlvoApp.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
@@ -312,7 +313,9 @@ void CSelectActivityDialog::OnPrintList()
 {
     if (m_list->GetRows()->GetCount() == 0)
         return;
+    // The list prints on the program's printer set-up.
     QPrinter printer;
+    mfc::UseAppPrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -79,10 +79,9 @@ int main(int argc, char** argv)
     application.SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
     InstallItemEditors(application);
     InstallLabelView(application);
-    // Labels are measured again on the printer Print Setup chose.
-    application.SetPrinterChangedHandler([&application] {
-        SetPrinterPageInfoSource([info = GetPrinterPageInfo(*application.GetMeasuringDC())] { return info; });
-    });
+    // Labels are measured on the application's printer, which Print Setup
+    // changes; the open label views measure again when it did.
+    application.SetPrinterChangedHandler([] { SetPrinterPageInfoSource(GetLabelPrinterPageInfo); });
     InstallRecipeReport(application);
     InstallSearchListColumns();
     InstallIngredientReport(application);

@@ -4,6 +4,7 @@
 #include "app/FileDialog.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/WaitCursor.h"
@@ -635,7 +636,9 @@ void CSelectBaseFoodDialog::OnPrintList()
 {
     if (m_tree->GetRowCount() == 0)
         return;
+    // The list prints on the program's printer set-up.
     QPrinter printer;
+    mfc::UseAppPrinter(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -1,5 +1,6 @@
 #include "platform/mfc/DocView.h"
 
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
@@ -202,6 +203,7 @@ bool CView::DoPreparePrinting(CPrintInfo* info)
 void CView::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    UseAppPrinter(printer);
     if (m_pDocument != nullptr) {
         printer.setDocName(QString::fromStdString(m_pDocument->GetTitle()));
     }

@@ -1,8 +1,9 @@
 #include "platform/mfc/PrintDialog.h"
 
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintSetupWindow.h"
 
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -44,7 +45,10 @@ void CPrintDialog::ConfigureDialog(QPrintDialog& dialog) const
     if ((m_pd.Flags & PD_NOPAGENUMS) == 0) {
         options |= QAbstractPrintDialog::PrintPageRange;
     }
-    if ((m_pd.Flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)) == 0) {
+    // With no printer installed, or a PDF file chosen in Print Setup, a file
+    // is where the job goes, so the dialog offers it whatever the flags say.
+    const bool pdf = dialog.printer() != nullptr && dialog.printer()->outputFormat() == QPrinter::PdfFormat;
+    if ((m_pd.Flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)) == 0 || pdf || !HasInstalledPrinter()) {
         options |= QAbstractPrintDialog::PrintToFile;
     }
     if ((m_pd.Flags & PD_USEDEVMODECOPIESANDCOLLATE) != 0) {
@@ -99,7 +103,7 @@ int CPrintDialog::DoModal(QPrinter* printer)
         return runner(*this, printer);
     }
     if (m_bPrintSetupOnly) {
-        QPageSetupDialog dialog(printer, m_pParentWnd);
+        CPrintSetupWindow dialog(*printer, m_pParentWnd);
         return dialog.exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     }
     QPrintDialog dialog(printer, m_pParentWnd);

@@ -43,7 +43,8 @@ struct PRINTDLG
 class CPrintDialog
 {
 public:
-    // A print-setup dialog chooses the printer only; the others also the range.
+    // A print-setup dialog chooses the printer, its paper and orientation;
+    // the others also the range.
     explicit CPrintDialog(bool printSetupOnly,
                           unsigned flags = PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOPAGENUMS |
                                            PD_HIDEPRINTTOFILE | PD_NOSELECTION,

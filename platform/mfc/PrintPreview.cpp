@@ -1,7 +1,9 @@
 #include "platform/mfc/PrintPreview.h"
 
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/DocView.h"
 
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -28,6 +30,8 @@ bool RunPrintPreview(CView* view, CPrintInfo& info)
     }
     info.m_bPreview = true;
     QPrinter printer(QPrinter::ScreenResolution);
+    // The preview shows the paper the job will print on.
+    printer.setPageLayout(AppPrinter().pageLayout());
     if (view->GetDocument() != nullptr) {
         printer.setDocName(QString::fromStdString(view->GetDocument()->GetTitle()));
     }

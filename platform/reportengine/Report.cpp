@@ -6,10 +6,13 @@
 #include "platform/ado/Recordset.h"
 #include "platform/win/TextConversion.h"
 
+#include <QPageSize>
 #include <QRegularExpression>
+#include <QSizeF>
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace reportengine {
 
@@ -45,6 +48,19 @@ std::string GetObjectKindText(int kind)
 
 CReport::CReport() = default;
 CReport::~CReport() = default;
+
+bool CReport::SetPaper(const QPageLayout& layout)
+{
+    const QSizeF inches = layout.pageSize().size(QPageSize::Inch);
+    const int shorter = static_cast<int>(std::lround(std::min(inches.width(), inches.height()) * 1440.0));
+    const int longer = static_cast<int>(std::lround(std::max(inches.width(), inches.height()) * 1440.0));
+    if (shorter <= 2 * Margin)
+        return false;
+    PageWidth = shorter;
+    PageHeight = longer;
+    PaperOrientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    return true;
+}
 
 CParameterField* CReport::GetParameterByName(const std::string& name)
 {

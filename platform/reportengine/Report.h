@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPageLayout>
 #include <QVariant>
 
 #include <map>
@@ -168,6 +169,10 @@ public:
     int PageHeight = 15840;
     int Margin = 720;
     int PaperOrientation = 1;
+    // The report goes onto the paper of a printer: its size (upright, in
+    // twips) and orientation. A paper too small for the margins is refused
+    // (false, nothing changed).
+    bool SetPaper(const QPageLayout& layout);
     // The printer the report prints on unless the user chooses another in
     // the print dialog; empty: the system's default.
     std::string PrinterName;

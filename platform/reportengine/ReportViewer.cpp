@@ -1,5 +1,6 @@
 #include "platform/reportengine/ReportViewer.h"
 
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 
@@ -8,11 +9,14 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSizeF>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,9 +146,15 @@ void CReportViewer::UpdatePage()
 
 bool CReportViewer::PrintReport()
 {
+    // The job starts on the program's printer set-up; the report's own
+    // printer, paper and orientation (which its view took from that set-up,
+    // or its definition gave) go on top of it.
     QPrinter printer(QPrinter::HighResolution);
-    if (!m_report.PrinterName.empty())
+    mfc::UseAppPrinter(printer);
+    if (!m_report.PrinterName.empty() && printer.outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(QString::fromStdString(m_report.PrinterName));
+    printer.setPageSize(QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight) / 1440.0, QPageSize::Inch,
+                                  QString(), QPageSize::FuzzyMatch));
     printer.setPageOrientation(m_report.PaperOrientation == 2 ? QPageLayout::Landscape
                                                               : QPageLayout::Portrait);
     // Printing to a file stays offered: that is how a PDF of the report is made.
@@ -154,8 +164,12 @@ bool CReportViewer::PrintReport()
                              this);
     if (dialog.DoModal(&printer) != mfc::IDOK)
         return false;
-    // A PDF file chosen in the dialog is written by the engine itself, at the
-    // report's own page size and orientation.
+    // The report is laid out on the paper the job prints on, as the dialog
+    // left it; the window shows those pages too.
+    if (m_report.SetPaper(printer.pageLayout()))
+        Refresh();
+    // A PDF file chosen in the dialog is written by the engine itself, on
+    // that paper.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         // A job the progress handler stops is no failure to tell about.
         bool stopped = false;

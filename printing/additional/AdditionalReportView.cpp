@@ -5,6 +5,7 @@
 #include "app/UlvoApp.h"
 #include "exchange/XMLImportExport.h"
 #include "foundation/util/FileHelpers.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
@@ -19,8 +20,9 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -387,13 +389,13 @@ CReportPrinterChoice CAdditionalReportView::GetDefaultPrinter()
 {
     if (PrinterSource())
         return PrinterSource()();
+    const QPrinter& printer = mfc::AppPrinter();
     CReportPrinterChoice choice;
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (!info.isNull()) {
-        choice.DeviceName = info.printerName().toStdString();
-        QPrinter printer(info);
-        choice.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    }
+    // A PDF file has no printer name: the report's printer is the program's.
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        choice.DeviceName = printer.printerName().toStdString();
+    choice.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    choice.Paper = printer.pageLayout().pageSize();
     return choice;
 }
 
@@ -406,7 +408,11 @@ void CAdditionalReportView::OnFilePrint()
     if (report.PrinterName != printer.DeviceName)
         report.PrinterName = printer.DeviceName;
     // The spreadsheet is wide: it always prints landscape.
-    report.PaperOrientation = printer.Landscape || m_data.DataType == 1 ? 2 : 1;
+    const bool landscape = printer.Landscape || m_data.DataType == 1;
+    if (printer.Paper.isValid())
+        report.SetPaper(QPageLayout(printer.Paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                    QMarginsF()));
+    report.PaperOrientation = landscape ? 2 : 1;
     m_data.Report->GetViewer()->Refresh();
     m_data.Report->GetViewer()->PrintReport();
 }

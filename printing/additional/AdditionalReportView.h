@@ -12,6 +12,7 @@
 #include "platform/mfc/DocView.h"
 #include "printing/additional/ReportRuntime.h"
 
+#include <QPageSize>
 #include <QPointer>
 
 #include <functional>
@@ -53,11 +54,13 @@ public:
 };
 
 // The printer a report prints on unless the user chooses another: the
-// application's default, and whether its settings say landscape.
+// application's printer (as Print Setup left it), whether its settings say
+// landscape, and its paper (none: the report keeps its own).
 struct CReportPrinterChoice
 {
     std::string DeviceName;
     bool Landscape = false;
+    QPageSize Paper;
 };
 
 class CAdditionalReportView : public mfc::CView, public CUlvoView

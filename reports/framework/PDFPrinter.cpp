@@ -2,13 +2,13 @@
 
 #include "app/FileDialog.h"
 #include "foundation/util/FileHelpers.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
 
 QPrinter& ReportJobPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    return mfc::AppPrinter();
 }
 
 CPDFPrinter::~CPDFPrinter() = default;

@@ -17,9 +17,9 @@ namespace mfc {
 struct CPrintInfo;
 } // namespace mfc
 
-// The printer report jobs print on, kept for the program's life (the
-// application's printer): the user's choice of printer and paper stays from
-// one job to the next.
+// The printer report jobs print on: the application's printer, so the paper
+// and orientation chosen in Print Setup hold for the reports, and the
+// user's choice of printer in a report's print dialog stays for the next job.
 QPrinter& ReportJobPrinter();
 
 class CPDFPrinter

@@ -236,6 +236,13 @@ CPrintReportWindow::CPrintReportWindow(IPrintReportView& view, mfc::CPrintInfo* 
     KORVANA_SET_ID(m_printToFile, IDC_PRD_PRINT_TO_FILE);
     // A PDF job already goes to its file.
     m_printToFile->setEnabled(!printToPdf && printer != nullptr);
+    // A PDF printer (no printer installed, or a PDF file chosen in Print
+    // Setup) prints to the file asked for on OK, never over an old one
+    // unasked.
+    if (!printToPdf && printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat) {
+        m_printToFile->setChecked(true);
+        m_printToFile->setEnabled(false);
+    }
     statusRow->addWidget(m_printToFile, 0, Qt::AlignBottom);
     printerLayout->addLayout(statusRow);
     layout->addWidget(printerGroup);

@@ -19,6 +19,7 @@
 #include "foodmodel/ProxyBaseFood.h"
 #include "foundation/types/SelectionCriteria.h"
 #include "platform/gdi/DC.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/toolkit/CommandBars.h"
@@ -450,6 +451,8 @@ protected:
         CUlvoApp::SetDefaultPrinterFinder({});
         mfc::SetPrintDialogRunner({});
         app_.reset();
+        // Print Setup changed the program's printer.
+        mfc::ResetAppPrinter();
     }
     QString PdfPath() const { return QString::fromStdString(env_.Path("printer.pdf")); }
 
@@ -572,6 +575,9 @@ TEST_F(MeasuringPrinter, PrintSetupMeasuresTheChosenPrinterAndTheOpenViewsFollow
         }
         ASSERT_NE(app_->GetMeasuringDC(), nullptr);
         EXPECT_EQ(app_->GetMeasuringDC()->GetDeviceCaps(gdi::PHYSICALWIDTH), c.paperWidth);
+        // The program's printer, which every print job starts from, is the chosen one.
+        EXPECT_EQ(mfc::AppPrinter().pageLayout().orientation(), c.orientation);
+        EXPECT_EQ(mfc::AppPrinter().pageLayout().pageSize().id(), QPageSize::Letter);
     }
 
     // Every view of every document measures again; others are left alone.

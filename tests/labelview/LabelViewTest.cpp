@@ -9,14 +9,20 @@
 #include "foundation/services/ApplicationServices.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
+#include "labelview/LabelViewCommands.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "settings/Preferences.h"
+#include "tests/support/PdfPages.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -330,6 +336,65 @@ TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
     process.start(QStringLiteral("pdfinfo"), {path});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+}
+
+// Labels are laid out and printed on the paper of the program's printer set-up
+// (what Print Setup chose), both through Print and Print to PDF.
+TEST_F(LabelViewTest, LabelsPrintOnThePaperOfTheProgramsPrinterSetup)
+{
+    if (mfc::HasInstalledPrinter())
+        GTEST_SKIP() << "the paper of a real printer is the printer's own";
+    const PrinterPageInfoSource fixture = SetPrinterPageInfoSource(GetLabelPrinterPageInfo);
+    QTemporaryDir folder;
+    const struct
+    {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        SIZE measured; // the paper at 600 dots per inch
+        QSizeF points;
+    } cases[] = {
+        {QPageSize::Letter, QPageLayout::Portrait, {5100, 6600}, {612, 792}},
+        {QPageSize::A4, QPageLayout::Landscape, {7016, 4961}, {841.9, 595.3}},
+        {QPageSize::Legal, QPageLayout::Portrait, {5100, 8400}, {612, 1008}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QPageSize(c.paper).name().toStdString() +
+                     (c.orientation == QPageLayout::Landscape ? " landscape" : ""));
+        mfc::AppPrinter().setPageLayout(QPageLayout(QPageSize(c.paper), c.orientation,
+                                                    QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch));
+        const PrinterPageInfo info = GetLabelPrinterPageInfo();
+        EXPECT_EQ(info.physicalSize, c.measured);
+        EXPECT_EQ(info.printingOffset, (POINT{150, 150}));
+        EXPECT_DOUBLE_EQ(info.horzRes, c.measured.cx - 300);
+        view->RefreshForPrinter();
+        // The page on screen is the paper: 96 pixels to the inch and the margin.
+        EXPECT_NEAR(Canvas()->width(), c.measured.cx * 96 / 600 + 12, 1);
+        EXPECT_NEAR(Canvas()->height(), c.measured.cy * 96 / 600 + 12, 1);
+
+        const QString exported = folder.filePath(QStringLiteral("exported.pdf"));
+        ASSERT_TRUE(view->PrintToPdf(exported.toStdString()));
+        const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+        QPageLayout offered;
+        mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+            offered = printer->pageLayout();
+            printer->setOutputFileName(printed);
+            return mfc::IDOK;
+        });
+        ASSERT_TRUE(mfc::RouteCommand(view, ID_FILE_PRINT));
+        mfc::SetPrintDialogRunner({});
+        EXPECT_EQ(offered.pageSize().id(), c.paper);
+        EXPECT_EQ(offered.orientation(), c.orientation);
+        for (const QString& pdf : {exported, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            const std::vector<QSizeF> pages = korvana::test::PdfPageSizes(pdf);
+            ASSERT_EQ(pages.size(), 1U);
+            EXPECT_NEAR(pages.front().width(), c.points.width(), 1.0);
+            EXPECT_NEAR(pages.front().height(), c.points.height(), 1.0);
+        }
+    }
+    mfc::ResetAppPrinter();
+    SetPrinterPageInfoSource(fixture);
+    view->RefreshForPrinter();
 }
 
 // A Canadian and a Mexican bilingual label of a recipe with allergens print

@@ -33,7 +33,10 @@ TEST(PrintDialogTest, FlagsChooseTheOptionsOfTheSystemDialog)
     program.ConfigureDialog(shown);
     EXPECT_FALSE(shown.testOption(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(shown.testOption(QAbstractPrintDialog::PrintSelection));
-    EXPECT_FALSE(shown.testOption(QAbstractPrintDialog::PrintToFile));
+    // A printer of the system's hides the file; a PDF printer is a file.
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        EXPECT_FALSE(shown.testOption(QAbstractPrintDialog::PrintToFile));
+    }
     EXPECT_TRUE(shown.testOption(QAbstractPrintDialog::PrintCollateCopies));
     EXPECT_EQ(shown.maxPage(), 65535);
 

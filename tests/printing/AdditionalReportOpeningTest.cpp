@@ -9,6 +9,7 @@
 #include "labelgen/core/LabelProxy.h"
 #include "persons/Person.h"
 #include "persons/PersonDietLog.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
@@ -16,16 +17,21 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
+#include "tests/support/PdfPages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -291,6 +297,10 @@ struct PrintCase
     const char* report;
     bool printerLandscape;
     QPageLayout::Orientation printed;
+    // The paper of the application's printer, and the page printed on it
+    // (width by height in inches as it lies).
+    QPageSize::PageSizeId paper;
+    QSizeF page;
 };
 
 TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWritesTheChosenPdf)
@@ -298,15 +308,37 @@ TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWrites
     if (!conn_)
         GTEST_SKIP();
     const std::vector<PrintCase> cases = {
-        {"analysis, portrait printer", kAnalysis, false, QPageLayout::Portrait},
-        {"analysis, landscape printer", kAnalysis, true, QPageLayout::Landscape},
-        {"spreadsheet, portrait printer", kSpreadsheet, false, QPageLayout::Landscape},
+        {"analysis, portrait printer", kAnalysis, false, QPageLayout::Portrait, QPageSize::Letter, {8.5, 11}},
+        {"analysis, landscape printer",
+         kAnalysis,
+         true,
+         QPageLayout::Landscape,
+         QPageSize::Letter,
+         {11, 8.5}},
+        {"spreadsheet, portrait printer",
+         kSpreadsheet,
+         false,
+         QPageLayout::Landscape,
+         QPageSize::Letter,
+         {11, 8.5}},
+        {"analysis, landscape A4 printer",
+         kAnalysis,
+         true,
+         QPageLayout::Landscape,
+         QPageSize::A4,
+         {297 / 25.4, 210 / 25.4}},
+        {"spreadsheet, portrait legal printer",
+         kSpreadsheet,
+         false,
+         QPageLayout::Landscape,
+         QPageSize::Legal,
+         {14, 8.5}},
     };
     QTemporaryDir folder;
     for (const PrintCase& c : cases) {
         SCOPED_TRACE(c.name);
         CAdditionalReportView::SetDefaultPrinterSource([&c] {
-            return CReportPrinterChoice{"Office Laser", c.printerLandscape};
+            return CReportPrinterChoice{"Office Laser", c.printerLandscape, QPageSize(c.paper)};
         });
         std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(c.report, request_, nullptr);
         ASSERT_NE(view, nullptr);
@@ -333,6 +365,13 @@ TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWrites
         EXPECT_EQ(view->GetRuntime()->GetReport()->PrinterName, "Office Laser");
         EXPECT_EQ(offered, std::vector<QPageLayout::Orientation>{c.printed});
         ASSERT_TRUE(QFile::exists(pdf));
+        // Every page on the printer's paper, turned as the report asks.
+        const std::vector<QSizeF> pages = korvana::test::PdfPageSizes(pdf);
+        ASSERT_FALSE(pages.empty());
+        for (const QSizeF& page : pages) {
+            EXPECT_NEAR(page.width(), c.page.width() * 72, 1.0);
+            EXPECT_NEAR(page.height(), c.page.height() * 72, 1.0);
+        }
         const std::string text = PdfText(pdf);
         if (!text.empty()) {
             EXPECT_NE(text.find("Shortbread"), std::string::npos) << text;
@@ -347,6 +386,40 @@ TEST_P(AdditionalReportOpeningTest, PrintStartsOnTheApplicationsPrinterAndWrites
     ASSERT_TRUE(mfc::RouteCommand(view.get(), ID_FILE_PRINT));
     mfc::SetPrintDialogRunner({});
     EXPECT_EQ(static_cast<int>(QDir(folder.path()).entryList(QDir::Files).size()), before);
+}
+
+// With no printer of its own the report asks the application's printer: the
+// paper and orientation of Print Setup hold for the printed pages.
+TEST_P(AdditionalReportOpeningTest, PrintFollowsTheProgramsPrinterSetup)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    mfc::AppPrinter().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                                QMarginsF(6, 6, 6, 6), QPageLayout::Millimeter));
+    std::unique_ptr<CAdditionalReportView> view = OpenAdditionalReport(kAnalysis, request_, nullptr);
+    ASSERT_NE(view, nullptr);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("analysis.pdf"));
+    QPageLayout offered;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        offered = printer->pageLayout();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return mfc::IDOK;
+    });
+    ASSERT_TRUE(mfc::RouteCommand(view.get(), ID_FILE_PRINT));
+    mfc::SetPrintDialogRunner({});
+    mfc::ResetAppPrinter();
+    EXPECT_EQ(offered.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(offered.orientation(), QPageLayout::Landscape);
+    const std::vector<QSizeF> pages = korvana::test::PdfPageSizes(pdf);
+    ASSERT_FALSE(pages.empty());
+    for (const QSizeF& page : pages) {
+        EXPECT_NEAR(page.width(), 297 / 25.4 * 72, 1.0);
+        EXPECT_NEAR(page.height(), 210 / 25.4 * 72, 1.0);
+    }
+    EXPECT_NE(PdfText(pdf).find("Shortbread"), std::string::npos);
+    DeleteReportRows(kRecipeKey + view->GetRuntime()->GetDataType());
 }
 
 // The view the report was opened from: it exports the item its own way and

@@ -11,6 +11,7 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
 #include "labelgen/core/LabelProxy.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
 #include "printing/RecordingDC.h"
@@ -375,7 +376,8 @@ protected:
     void TearDown() override
     {
         CPrintReportDialog::SetRunner({});
-        ReportJobPrinter().setPageOrientation(QPageLayout::Portrait);
+        // The program's printer as it was before the test.
+        mfc::ResetAppPrinter();
         SetFileDialogRunner({});
         mfc::SetMessageBoxHandler({});
         mfc::SetPrintPreviewRunner({});
