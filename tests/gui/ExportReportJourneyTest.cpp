@@ -3,8 +3,7 @@
 // Report Sections" dialog unticks every section but Nutrients with the
 // keyboard, clicks "Single Text File" off and "Clipboard" on, and saves. The
 // clipboard holds the recipe's title and its Nutrients block, none of the
-// other sections. Then the text file: Recipe Info ticked, the file written
-// with the name's extension replaced by ".txt".
+// other sections. (What the text file gets is tested offscreen.)
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -25,14 +24,11 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -98,7 +94,7 @@ QPushButton* AcceptButton(QFileDialog& dialog)
     return nullptr;
 }
 
-TEST(ExportReportJourney, TheReportsMenuExportsTheTickedSectionsToTheClipboardAndToAFile)
+TEST(ExportReportJourney, TheReportsMenuExportsTheTickedSectionsToTheClipboard)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     CAppEnvironment env;
@@ -126,7 +122,6 @@ TEST(ExportReportJourney, TheReportsMenuExportsTheTickedSectionsToTheClipboardAn
     QTest::qWait(300);
     const QString savedClipboard = QGuiApplication::clipboard()->text();
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QTemporaryDir folder;
 
     // The dialog as the user sees and uses it; what it leaves is checked
     // after it closes.
@@ -178,42 +173,7 @@ TEST(ExportReportJourney, TheReportsMenuExportsTheTickedSectionsToTheClipboardAn
         EXPECT_FALSE(copied.contains(QString::fromLatin1(other))) << other << "\n" << copied.toStdString();
     EXPECT_TRUE(env.messages.empty()) << env.messages.front();
 
-    // The text file: Recipe Info alone, the name typed with another
-    // extension; the clipboard is left alone.
-    use = [&](QFileDialog& dialog) {
-        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("IDC_EXPORT_SECTIONS"));
-        auto* toFile = dialog.findChild<QCheckBox*>(QStringLiteral("IDC_EXPORT_SINGLE_TEXT_FILE"));
-        auto* toClipboard = dialog.findChild<QCheckBox*>(QStringLiteral("IDC_EXPORT_CLIPBOARD"));
-        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QPushButton* save = AcceptButton(dialog);
-        ASSERT_TRUE(list != nullptr && toFile != nullptr && toClipboard != nullptr && name != nullptr &&
-                    save != nullptr);
-        // The destinations of the last export.
-        EXPECT_FALSE(toFile->isChecked());
-        EXPECT_TRUE(toClipboard->isChecked());
-        TickByKeys(list, {QStringLiteral("Recipe Info")});
-        Click(toFile);
-        Click(toClipboard);
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClicks(name, folder.filePath(QStringLiteral("apple.report")));
-        QTest::qWait(50);
-        Click(save);
-    };
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    ASSERT_NO_FATAL_FAILURE(
-        ClickMenuEntry(frame, QStringLiteral("&Reports"), QStringLiteral("E&xport Report...")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 2; }, 5000));
-    QTest::qWait(200);
     SetFileDialogRunner({});
-    QFile written(folder.filePath(QStringLiteral("apple.txt")));
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << (env.messages.empty() ? "" : env.messages.front());
-    const QString text = QString::fromUtf8(written.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Recipe Info\r\n"))) << text.toStdString();
-    for (const char* other : {"\r\nNutrients\r\n", "Foodlist", "Notes"})
-        EXPECT_FALSE(text.contains(QString::fromLatin1(other))) << other << "\n" << text.toStdString();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-    EXPECT_EQ(env.messages, std::vector<std::string>{"Export completed successfully"});
 
     QGuiApplication::clipboard()->setText(savedClipboard);
     env.messageAnswer = mfc::IDNO;

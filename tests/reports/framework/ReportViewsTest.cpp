@@ -22,6 +22,7 @@
 #include "reports/framework/ReportSectionList.h"
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/support/ScopedDataHome.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
@@ -181,7 +182,6 @@ class LayoutFileScope
 public:
     LayoutFileScope()
     {
-        QStandardPaths::setTestModeEnabled(true);
         path = QString::fromStdString(CReportControlView::LayoutFilePath());
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".bad"));
@@ -190,7 +190,6 @@ public:
     {
         QFile::remove(path);
         QFile::remove(path + QStringLiteral(".bad"));
-        QStandardPaths::setTestModeEnabled(false);
     }
     LayoutFileScope(const LayoutFileScope&) = delete;
     LayoutFileScope& operator=(const LayoutFileScope&) = delete;
@@ -199,6 +198,7 @@ public:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    korvana::test::ScopedDataHome home;
     QString path;
 };
 

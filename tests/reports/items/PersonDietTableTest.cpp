@@ -34,6 +34,7 @@
 #include "settings/DisplayColsInfo.h"
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/support/ScopedDataHome.h"
 #include "tests/reports/framework/StoredRecipes.h"
 #include "tests/support/TestDatabase.h"
 
@@ -67,13 +68,12 @@ constexpr int kGram = 6;
 // goes afterwards unless kept for a later window.
 struct TestLayoutsFile
 {
-    TestLayoutsFile() { QStandardPaths::setTestModeEnabled(true); }
     ~TestLayoutsFile()
     {
         if (!keep)
             QFile::remove(QString::fromStdString(CReportControlView::LayoutFilePath()));
-        QStandardPaths::setTestModeEnabled(false);
     }
+    korvana::test::ScopedDataHome home;
     bool keep = false;
 };
 
@@ -515,7 +515,7 @@ KORVANA_ON_BOTH_BACKENDS(PersonDietStored);
 TEST(PersonReportView, EachTableKeepsItsOwnColumnsInTheLayoutsFile)
 {
     ReportPreferencesScope prefs;
-    QStandardPaths::setTestModeEnabled(true);
+    const korvana::test::ScopedDataHome home;
     const QString path = QString::fromStdString(CReportControlView::LayoutFilePath());
     QFile::remove(path);
     {
@@ -540,7 +540,6 @@ TEST(PersonReportView, EachTableKeepsItsOwnColumnsInTheLayoutsFile)
         EXPECT_NE(window.Diet()->GetColumns()->GetAt(0)->GetWidth(), 133) << "the Diet table keeps its own";
     }
     QFile::remove(path);
-    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_P(PersonDietStored, ClinicalAddRefusesATakenDayAndModifyMovesTheEntry)

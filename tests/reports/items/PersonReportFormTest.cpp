@@ -19,6 +19,7 @@
 #include "settings/DisplayColsInfo.h"
 #include "tests/persons/PersonsTestSupport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
+#include "tests/support/ScopedDataHome.h"
 
 #include <QFile>
 #include <QLabel>
@@ -148,7 +149,7 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
 {
     ReportPreferencesScope prefs;
     // Switching tabs writes the tables' columns: to the test's own file.
-    QStandardPaths::setTestModeEnabled(true);
+    const korvana::test::ScopedDataHome home;
     const QString layouts = QString::fromStdString(CReportControlView::LayoutFilePath());
     CClinicalDisplayColsInfo& shown = prefs.preferences.ClinicalDisplayColsInfo;
     ASSERT_TRUE(shown.FromString(LoadResourceString(IDS_DEFAULT_CLINICAL_COLS_INFO_STRING)));
@@ -214,5 +215,4 @@ TEST(PersonReportView, TheTabsShowTheirTablesAndDeleteWorksOnClinicalEntries)
     EXPECT_EQ(clinical->GetRows()->GetCount(), 2);
     document.RemoveView(&view);
     QFile::remove(layouts);
-    QStandardPaths::setTestModeEnabled(false);
 }
