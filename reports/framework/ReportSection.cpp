@@ -148,6 +148,7 @@ CReportControlSection::CReportControlSection(CDocumentReportHandler* handler, in
 
 CReportControlSection::~CReportControlSection()
 {
+    m_jobSource.reset();
     delete m_control.data();
 }
 
@@ -159,6 +160,7 @@ bool CReportControlSection::HasContent()
 
 void CReportControlSection::Update(std::uint32_t hint)
 {
+    m_jobSource.reset();
     if (hint & kUpdateColumnsHint)
         UpdateColumns();
     CReportControl* control = GetReportControl();
@@ -172,6 +174,7 @@ void CReportControlSection::Refresh(std::uint32_t hint)
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return;
+    m_jobSource.reset();
     // The sort column is read before the rows are built again, which
     // forgets it when the rebuild leaves the rows unsorted.
     const int sortColumn = control->GetSortColumn();
@@ -191,6 +194,7 @@ void CReportControlSection::BeginPrinting(gdi::CDC* dc, mfc::CDocument* document
                                           QWidget* view)
 {
     CReportSection::BeginPrinting(dc, document, pageWidth, view);
+    m_jobSource.reset();
     ApplyReportFont();
 }
 
@@ -248,9 +252,12 @@ bool CReportControlSection::CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, 
         Update(kUpdateColumnsHint);
         control->Populate();
     }
-    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
+    // A new job measures afresh: the rows or the font may have changed since
+    // the last.
+    m_jobSource.reset();
+    IReportPrintSource& source = JobPrintSource(*control);
     m_printer.BeginPrintJob(m_repeatedColumns, ReportPrintScale(), m_captions, m_frame, 1);
-    if (!m_printer.CanStartSection(*source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
+    if (!m_printer.CanStartSection(source, dc, rect, PageTitle(info), GetRowsKeptWithTitle())) {
         result = 0;
         return false;
     }
@@ -279,13 +286,21 @@ int CReportControlSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int to
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return 0;
-    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
-    return PrintSourceRows(*source, dc, info, top, rect, finished);
+    return PrintSourceRows(JobPrintSource(*control), dc, info, top, rect, finished);
 }
 
 std::unique_ptr<IReportPrintSource> CReportControlSection::CreatePrintSource(CReportControl& control)
 {
     return std::make_unique<CReportControlPrintSource>(control);
+}
+
+IReportPrintSource& CReportControlSection::JobPrintSource(CReportControl& control)
+{
+    if (m_jobSource == nullptr || m_jobSourceControl != &control) {
+        m_jobSource = CreatePrintSource(control);
+        m_jobSourceControl = &control;
+    }
+    return *m_jobSource;
 }
 
 int CReportControlSection::PrintSourceRows(IReportPrintSource& source, gdi::CDC& dc, mfc::CPrintInfo& info,

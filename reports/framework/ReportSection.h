@@ -145,6 +145,11 @@ protected:
     // the same source, so a section whose rows are taller on paper (bars)
     // is not begun where its first rows do not fit.
     virtual std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control);
+    // The source of the print job under way, made once when the section is
+    // placed: it measures every row's columns and heights, which a large
+    // report would otherwise do again for each of its pages. Made anew when
+    // the rows change or the control is another.
+    IReportPrintSource& JobPrintSource(CReportControl& control);
 
 private:
     std::string PageTitle(const mfc::CPrintInfo& info) const;
@@ -155,6 +160,8 @@ private:
     bool m_frame;
     bool m_captions;
     CReportsPrinter m_printer;
+    std::unique_ptr<IReportPrintSource> m_jobSource;
+    const CReportControl* m_jobSourceControl = nullptr;
 };
 
 // The preferred print scale: (PrintScale + 1) x 0.25.

@@ -753,8 +753,7 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
     PrintTexts(dc, GetMyPyramidHandler().GetHeaderTexts(title), header.left, header.top, scale);
     rect.top = header.bottom;
     // The table's texts print in the report font, as its columns were fitted.
-    const std::unique_ptr<IReportPrintSource> source = CreatePrintSource(*control);
-    const int next = PrintSourceRows(*source, dc, info, rect.top, rect, finished);
+    const int next = PrintSourceRows(JobPrintSource(*control), dc, info, rect.top, rect, finished);
     // A little below the table: the picture's background would cover the
     // last row's bottom line.
     constexpr int kAdviceGap = 10;

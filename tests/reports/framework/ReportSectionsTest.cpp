@@ -86,15 +86,22 @@ public:
         GetReportControl()->ResetContent(false);
         for (int i = 0; i < m_rows; ++i) {
             auto* record = new CXTPReportRecord;
-            record->AddItem(new CXTPReportRecordItemText(QStringLiteral("Row %1").arg(i + 1)));
+            record->AddItem(new CXTPReportRecordItemText(QStringLiteral("Row %1").arg(i + 1) + m_suffix));
             record->AddItem(new CXTPReportRecordItemText(QString::number((i * 7) % 10)));
             GetReportControl()->AddRecord(record);
         }
+    }
+    // The rows the next refresh builds, their names followed by the suffix.
+    void SetRows(int rows, const QString& suffix)
+    {
+        m_rows = rows;
+        m_suffix = suffix;
     }
     std::vector<std::uint32_t> hints;
 
 private:
     int m_rows;
+    QString m_suffix;
 };
 
 // Rows three times as tall on paper as the control's, as bars print.
@@ -114,8 +121,10 @@ public:
     using RowsSection::RowsSection;
     std::unique_ptr<IReportPrintSource> CreatePrintSource(CReportControl& control) override
     {
+        ++sourcesMade;
         return std::make_unique<TallRowsSource>(control);
     }
+    int sourcesMade = 0;
 };
 
 // A control section whose first column is the tree (one parent open, one
@@ -509,6 +518,62 @@ TEST(ReportControlSection, TitleKeepsItsFirstRowsAndContinuedPagesSayCont)
     for (const auto& text : pages.GetDevice().GetTexts())
         rows += text.text.startsWith(QStringLiteral("Row ")) ? 1 : 0;
     EXPECT_EQ(rows, 120);
+}
+
+// A section over many pages measures its rows once per print, not once per
+// page; rows that change are measured afresh, and a long name that now
+// breaks into lines still leaves every row on the pages whole.
+TEST(ReportControlSection, ASectionOverPagesIsMeasuredOncePerPrintAndAfreshWhenItsRowsChange)
+{
+    ReportPreferencesScope scope;
+    FakeReport report(2);
+    report.tallRowSections = {{35, 90}};
+    CReportSectionList& list = report.GetSectionList();
+    list.CreateSections(nullptr, report, RECT{}, nullptr, Ids({35}));
+    auto* section = dynamic_cast<TallRowsSection*>(list.FindSection(35));
+    ASSERT_NE(section, nullptr);
+    CReportsPrinter mapping(&scope.preferences);
+    mapping.BeginPrintJob(0, 1.0, true, true, 1);
+    const auto rowsOnPages = [](CRecordingDC& dc, int& lowest) {
+        std::map<QString, int> rows;
+        lowest = 0;
+        for (const auto& text : dc.GetDevice().GetTexts()) {
+            if (text.text.startsWith(QStringLiteral("Row "))) {
+                ++rows[text.text];
+                lowest = std::max(lowest, static_cast<int>(text.origin.y()));
+            }
+        }
+        return rows;
+    };
+
+    CRecordingDC first(8.5, 11, 100);
+    EXPECT_GE(PrintAll(list, first, mapping), 3u);
+    EXPECT_EQ(section->sourcesMade, 1);
+    int lowest = 0;
+    std::map<QString, int> rows = rowsOnPages(first, lowest);
+    EXPECT_EQ(rows.size(), 90u);
+    EXPECT_EQ(rows.count(QStringLiteral("Row 90")), 1u);
+
+    // Fewer rows, each with a name too long for one line.
+    const QString longName =
+        QStringLiteral(" of a name long enough to break over several lines of its column");
+    section->SetRows(40, longName);
+    list.RefreshSections(kUpdateColumnsHint);
+    section->SetStartPageNumber(0);
+    section->SetEndPage(0);
+    CRecordingDC second(8.5, 11, 100);
+    PrintAll(list, second, mapping);
+    EXPECT_EQ(section->sourcesMade, 2);
+    rows = rowsOnPages(second, lowest);
+    // A broken name prints as its lines: count the rows by their first.
+    int firstLines = 0;
+    for (const auto& [text, count] : rows) {
+        if (text.contains(QStringLiteral(" of a")))
+            firstLines += count;
+    }
+    EXPECT_EQ(firstLines, 40);
+    // Measured afresh, the taller rows still end above the page's foot.
+    EXPECT_LE(lowest, second.GetDeviceCaps(gdi::VERTRES));
 }
 
 TEST(ReportControlSection, RowsAndCaptionsPrintInTheReportFont)
