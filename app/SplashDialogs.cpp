@@ -159,7 +159,13 @@ void CSplashDialog::SetStatusText(const std::string& text)
 {
     if (m_closed == 0 && m_status != nullptr) {
         m_status->setText(QString::fromStdString(text));
-        m_status->repaint();
+        // Loading reports a step per row read: the line is drawn at once at
+        // most every 40 ms, else with the next events handled, so that
+        // drawing does not hold up the loading it reports.
+        if (!m_statusPainted.isValid() || m_statusPainted.elapsed() >= 40) {
+            m_status->repaint();
+            m_statusPainted.start();
+        }
     }
 }
 

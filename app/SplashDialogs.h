@@ -8,6 +8,7 @@
 #include "app/UlvoDialog.h"
 #include "foundation/services/ProgressDisplay.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 
 #include <string>
@@ -73,6 +74,7 @@ protected:
 private:
     void CloseByUser();
     QLabel* m_status = nullptr;
+    QElapsedTimer m_statusPainted;
     QTimer* m_timer = nullptr;
     CDib m_picture;
     CStripAnimation m_animation;
