@@ -80,21 +80,51 @@ void TrackReportPlacement(QWidget* frame, const std::string& placementKey)
         new CPlacementTracker(frame, placementKey);
 }
 
+namespace {
+
+// The document's open view the test accepts, its window brought forward.
+mfc::CView* ActivateOpenView(mfc::CDocument& document, const std::function<bool(mfc::CView* view)>& matches)
+{
+    if (!matches)
+        return nullptr;
+    for (mfc::CView* view : document.GetViews()) {
+        if (!matches(view))
+            continue;
+        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame())) {
+            if (frame->isMinimized())
+                frame->showNormal();
+            frame->ActivateFrame(true);
+        }
+        return view;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+mfc::CView* OpenOrActivateView(mfc::CDocument& document, mfc::CDocTemplate& docTemplate,
+                               const std::function<bool(mfc::CView* view)>& matches)
+{
+    if (mfc::CView* open = ActivateOpenView(document, matches))
+        return open;
+    mfc::CMDIChildWnd* frame = docTemplate.CreateNewFrame(&document);
+    if (frame == nullptr)
+        return nullptr;
+    docTemplate.InitialUpdateFrame(frame, &document, true);
+    for (mfc::CView* view : document.GetViews()) {
+        if (matches(view))
+            return view;
+    }
+    return nullptr;
+}
+
 mfc::CView* OpenOrActivateReportView(const CReportViewRequest& request, bool& opened)
 {
     opened = false;
     if (request.document == nullptr)
         return nullptr;
-    for (mfc::CView* view : request.document->GetViews()) {
-        if (request.matches && request.matches(view)) {
-            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame())) {
-                if (frame->isMinimized())
-                    frame->showNormal();
-                frame->ActivateFrame(true);
-            }
-            return view;
-        }
-    }
+    if (mfc::CView* open = ActivateOpenView(*request.document, request.matches))
+        return open;
     mfc::CWinApp* app = mfc::AfxGetApp();
     mfc::CMDIFrameWnd* main = app != nullptr ? app->m_pMainWnd : nullptr;
     mfc::CView* view = request.make ? request.make() : nullptr;

@@ -13,6 +13,7 @@ class QMdiArea;
 class QWidget;
 
 namespace mfc {
+class CDocTemplate;
 class CDocument;
 class CMDIChildWnd;
 class CView;
@@ -41,6 +42,19 @@ struct CReportViewRequest
 // the main window (opened true); null when the document is missing or no
 // view could be made.
 mfc::CView* OpenOrActivateReportView(const CReportViewRequest& request, bool& opened);
+// The one way a document's report window opens: the document's open view
+// the test accepts brought forward (restored when minimised), else a new
+// window of the template's; null when none could be made.
+mfc::CView* OpenOrActivateView(mfc::CDocument& document, mfc::CDocTemplate& docTemplate,
+                               const std::function<bool(mfc::CView* view)>& matches);
+
+template <typename View>
+View* OpenOrActivateView(mfc::CDocument& document, mfc::CDocTemplate& docTemplate)
+{
+    return dynamic_cast<View*>(OpenOrActivateView(
+        document, docTemplate, [](mfc::CView* view) { return dynamic_cast<View*>(view) != nullptr; }));
+}
+
 // Keeps the window's placement in the settings under the key whenever the
 // user moves or resizes it.
 void TrackReportPlacement(QWidget* frame, const std::string& placementKey);

@@ -2,6 +2,7 @@
 
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -47,23 +48,7 @@ CLabelViewCommands::CLabelViewCommands()
 
 CLabelProxyView* CLabelViewCommands::OpenRecipeLabelView(CRecipeDoc& document)
 {
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* labelView = dynamic_cast<CLabelProxyView*>(view)) {
-            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(labelView->GetParentFrame()))
-                frame->ActivateFrame(true);
-            return labelView;
-        }
-    }
-    mfc::CDocTemplate& labelTemplate = RecipeLabelTemplate();
-    mfc::CMDIChildWnd* frame = labelTemplate.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    labelTemplate.InitialUpdateFrame(frame, &document, true);
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* labelView = dynamic_cast<CLabelProxyView*>(view))
-            return labelView;
-    }
-    return nullptr;
+    return OpenOrActivateView<CLabelProxyView>(document, RecipeLabelTemplate());
 }
 
 PrinterPageInfo GetLabelPrinterPageInfo()

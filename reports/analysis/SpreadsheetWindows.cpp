@@ -2,6 +2,7 @@
 
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "foodmodel/Recipe.h"
@@ -69,27 +70,6 @@ CPersonDoc* ActivePersonDocument()
     CUlvoApp* app = GetUlvoApp();
     mfc::CMDIFrameWnd* frame = app != nullptr ? app->GetMainWindow() : nullptr;
     return frame != nullptr ? dynamic_cast<CPersonDoc*>(frame->GetActiveDocument()) : nullptr;
-}
-
-template <typename View>
-View* OpenView(mfc::CDocTemplate& docTemplate, mfc::CDocument& document)
-{
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* found = dynamic_cast<View*>(view)) {
-            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(found->GetParentFrame()))
-                frame->ActivateFrame(true);
-            return found;
-        }
-    }
-    mfc::CMDIChildWnd* frame = docTemplate.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    docTemplate.InitialUpdateFrame(frame, &document, true);
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* found = dynamic_cast<View*>(view))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -307,16 +287,17 @@ CSpreadsheetCommands::CSpreadsheetCommands()
 
 CRecipeSpreadsheetReportView* CSpreadsheetCommands::OpenRecipeSpreadsheet(CRecipeDoc& document)
 {
-    return OpenView<CRecipeSpreadsheetReportView>(SpreadsheetTemplate(), document);
+    return OpenOrActivateView<CRecipeSpreadsheetReportView>(document, SpreadsheetTemplate());
 }
 
 CRecipeSpreadsheetLabelRoundedReportView*
 CSpreadsheetCommands::OpenRecipeLabelRoundedSpreadsheet(CRecipeDoc& document)
 {
-    return OpenView<CRecipeSpreadsheetLabelRoundedReportView>(LabelRoundedSpreadsheetTemplate(), document);
+    return OpenOrActivateView<CRecipeSpreadsheetLabelRoundedReportView>(document,
+                                                                        LabelRoundedSpreadsheetTemplate());
 }
 
 CPersonSpreadsheetReportView* CSpreadsheetCommands::OpenPersonSpreadsheet(CPersonDoc& document)
 {
-    return OpenView<CPersonSpreadsheetReportView>(PersonSpreadsheetTemplate(), document);
+    return OpenOrActivateView<CPersonSpreadsheetReportView>(document, PersonSpreadsheetTemplate());
 }

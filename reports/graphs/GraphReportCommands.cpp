@@ -4,6 +4,7 @@
 
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "platform/mfc/Frames.h"
@@ -83,33 +84,6 @@ CPersonDoc* ActivePersonDocument()
     return frame != nullptr ? dynamic_cast<CPersonDoc*>(frame->GetActiveDocument()) : nullptr;
 }
 
-template <typename View>
-View* FindView(mfc::CDocument& document)
-{
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* found = dynamic_cast<View*>(view))
-            return found;
-    }
-    return nullptr;
-}
-
-// Brings the document's open view of the kind forward, else opens one
-// through the template.
-template <typename View>
-View* OpenOrActivate(mfc::CDocument& document, mfc::CDocTemplate& report)
-{
-    if (auto* open = FindView<View>(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CMDIChildWnd* frame = report.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    report.InitialUpdateFrame(frame, &document, true);
-    return FindView<View>(document);
-}
-
 } // namespace
 
 void CGraphReportCommands::AddReportCommand(int id, const std::function<void(CRecipeDoc&)>& openRecipe,
@@ -155,38 +129,19 @@ CRecipeBarGraphReportView* CGraphReportCommands::OpenRecipeBarGraph(CRecipeDoc& 
                            mfc::MB_OK | mfc::MB_ICONINFORMATION);
         return nullptr;
     }
-    if (auto* open = FindView<CRecipeBarGraphReportView>(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& barGraph = RecipeBarGraphTemplate();
-    mfc::CMDIChildWnd* frame = barGraph.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    barGraph.InitialUpdateFrame(frame, &document, true);
-    return FindView<CRecipeBarGraphReportView>(document);
+    return OpenOrActivateView<CRecipeBarGraphReportView>(document, RecipeBarGraphTemplate());
 }
 
 CRecipeCaloriesAndFatsBarGraphReportView*
 CGraphReportCommands::OpenRecipeCaloriesAndFats(CRecipeDoc& document)
 {
-    if (auto* open = FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& caloriesAndFats = RecipeCaloriesAndFatsTemplate();
-    mfc::CMDIChildWnd* frame = caloriesAndFats.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    caloriesAndFats.InitialUpdateFrame(frame, &document, true);
-    return FindView<CRecipeCaloriesAndFatsBarGraphReportView>(document);
+    return OpenOrActivateView<CRecipeCaloriesAndFatsBarGraphReportView>(document,
+                                                                        RecipeCaloriesAndFatsTemplate());
 }
 
 CRecipeSingleNutrientReportView* CGraphReportCommands::OpenRecipeSingleNutrient(CRecipeDoc& document)
 {
-    return OpenOrActivate<CRecipeSingleNutrientReportView>(document, RecipeSingleNutrientTemplate());
+    return OpenOrActivateView<CRecipeSingleNutrientReportView>(document, RecipeSingleNutrientTemplate());
 }
 
 CRecipeMyPyramidReportView* CGraphReportCommands::OpenRecipeMyPlate(CRecipeDoc& document)
@@ -196,27 +151,17 @@ CRecipeMyPyramidReportView* CGraphReportCommands::OpenRecipeMyPlate(CRecipeDoc& 
                            mfc::MB_OK | mfc::MB_ICONINFORMATION);
         return nullptr;
     }
-    return OpenOrActivate<CRecipeMyPyramidReportView>(document, RecipeMyPlateTemplate());
+    return OpenOrActivateView<CRecipeMyPyramidReportView>(document, RecipeMyPlateTemplate());
 }
 
 CRecipeCaloriesAndFatsPieChartView* CGraphReportCommands::OpenRecipePieCharts(CRecipeDoc& document)
 {
-    if (auto* open = FindView<CRecipeCaloriesAndFatsPieChartView>(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& pieCharts = RecipePieChartsTemplate();
-    mfc::CMDIChildWnd* frame = pieCharts.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    pieCharts.InitialUpdateFrame(frame, &document, true);
-    return FindView<CRecipeCaloriesAndFatsPieChartView>(document);
+    return OpenOrActivateView<CRecipeCaloriesAndFatsPieChartView>(document, RecipePieChartsTemplate());
 }
 
 CPersonBarGraphReportView* CGraphReportCommands::OpenPersonBarGraph(CPersonDoc& document)
 {
-    return OpenOrActivate<CPersonBarGraphReportView>(
+    return OpenOrActivateView<CPersonBarGraphReportView>(
         document,
         PersonTemplate<CPersonBarGraphReportView>(118, KORVANA_RUNTIME_CLASS(CBarGraphReportChildFrame),
                                                   KORVANA_RUNTIME_CLASS(CPersonBarGraphReportView)));
@@ -225,7 +170,7 @@ CPersonBarGraphReportView* CGraphReportCommands::OpenPersonBarGraph(CPersonDoc& 
 CPersonCaloriesAndFatsBarGraphReportView*
 CGraphReportCommands::OpenPersonCaloriesAndFats(CPersonDoc& document)
 {
-    return OpenOrActivate<CPersonCaloriesAndFatsBarGraphReportView>(
+    return OpenOrActivateView<CPersonCaloriesAndFatsBarGraphReportView>(
         document, PersonTemplate<CPersonCaloriesAndFatsBarGraphReportView>(
                       119, KORVANA_RUNTIME_CLASS(CGraphReportChildFrame),
                       KORVANA_RUNTIME_CLASS(CPersonCaloriesAndFatsBarGraphReportView)));
@@ -233,7 +178,7 @@ CGraphReportCommands::OpenPersonCaloriesAndFats(CPersonDoc& document)
 
 CPersonCaloriesAndFatsPieChartView* CGraphReportCommands::OpenPersonPieCharts(CPersonDoc& document)
 {
-    return OpenOrActivate<CPersonCaloriesAndFatsPieChartView>(
+    return OpenOrActivateView<CPersonCaloriesAndFatsPieChartView>(
         document, PersonTemplate<CPersonCaloriesAndFatsPieChartView>(
                       13120, KORVANA_RUNTIME_CLASS(CChildFrame),
                       KORVANA_RUNTIME_CLASS(CPersonCaloriesAndFatsPieChartView)));
@@ -241,7 +186,7 @@ CPersonCaloriesAndFatsPieChartView* CGraphReportCommands::OpenPersonPieCharts(CP
 
 CPersonSingleNutrientReportView* CGraphReportCommands::OpenPersonSingleNutrient(CPersonDoc& document)
 {
-    return OpenOrActivate<CPersonSingleNutrientReportView>(
+    return OpenOrActivateView<CPersonSingleNutrientReportView>(
         document, PersonTemplate<CPersonSingleNutrientReportView>(
                       13117, KORVANA_RUNTIME_CLASS(CSingleNutrientReportChildFrame),
                       KORVANA_RUNTIME_CLASS(CPersonSingleNutrientReportView)));
@@ -249,7 +194,7 @@ CPersonSingleNutrientReportView* CGraphReportCommands::OpenPersonSingleNutrient(
 
 CPersonMyPyramidReportView* CGraphReportCommands::OpenPersonMyPlate(CPersonDoc& document)
 {
-    return OpenOrActivate<CPersonMyPyramidReportView>(
+    return OpenOrActivateView<CPersonMyPyramidReportView>(
         document,
         PersonTemplate<CPersonMyPyramidReportView>(530, KORVANA_RUNTIME_CLASS(CMyPyramidReportChildFrame),
                                                    KORVANA_RUNTIME_CLASS(CPersonMyPyramidReportView)));

@@ -1,6 +1,7 @@
 #include "reports/items/PersonReportView.h"
 
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -638,22 +639,5 @@ mfc::CDocTemplate& PersonReportTemplate()
 
 CPersonReportView* OpenPersonReport(CPersonDoc& document)
 {
-    const auto find = [&document]() -> CPersonReportView* {
-        for (mfc::CView* view : document.GetViews()) {
-            if (auto* found = dynamic_cast<CPersonReportView*>(view))
-                return found;
-        }
-        return nullptr;
-    };
-    if (CPersonReportView* open = find()) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& person = PersonReportTemplate();
-    mfc::CMDIChildWnd* frame = person.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    person.InitialUpdateFrame(frame, &document, true);
-    return find();
+    return OpenOrActivateView<CPersonReportView>(document, PersonReportTemplate());
 }

@@ -3,6 +3,7 @@
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
 #include "app/MainMenus.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -156,21 +157,5 @@ CRecipeCardCommands::CRecipeCardCommands()
 
 CRecipeCardView* CRecipeCardCommands::OpenRecipeCard(CRecipeDoc& document)
 {
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* open = dynamic_cast<CRecipeCardView*>(view)) {
-            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-                frame->ActivateFrame(true);
-            return open;
-        }
-    }
-    mfc::CDocTemplate& card = RecipeCardTemplate();
-    mfc::CMDIChildWnd* frame = card.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    card.InitialUpdateFrame(frame, &document, true);
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* open = dynamic_cast<CRecipeCardView*>(view))
-            return open;
-    }
-    return nullptr;
+    return OpenOrActivateView<CRecipeCardView>(document, RecipeCardTemplate());
 }

@@ -1,6 +1,7 @@
 #include "reports/items/RecommendationsReportView.h"
 
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "app/UlvoView.h"
@@ -28,15 +29,6 @@ mfc::CDocTemplate& RecommendationsTemplate()
         KORVANA_RUNTIME_CLASS(CPersonDoc), KORVANA_RUNTIME_CLASS(CMultiColumnReportChildFrame),
         KORVANA_RUNTIME_CLASS(CRecommendationsReportView));
     return recommendations;
-}
-
-CRecommendationsReportView* FindRecommendations(mfc::CDocument& document)
-{
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* found = dynamic_cast<CRecommendationsReportView*>(view))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -72,15 +64,5 @@ CRecommendationsReportCommands::CRecommendationsReportCommands()
 
 CRecommendationsReportView* CRecommendationsReportCommands::OpenRecommendations(CPersonDoc& document)
 {
-    if (CRecommendationsReportView* open = FindRecommendations(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& recommendations = RecommendationsTemplate();
-    mfc::CMDIChildWnd* frame = recommendations.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    recommendations.InitialUpdateFrame(frame, &document, true);
-    return FindRecommendations(document);
+    return OpenOrActivateView<CRecommendationsReportView>(document, RecommendationsTemplate());
 }

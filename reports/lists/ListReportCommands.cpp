@@ -2,6 +2,7 @@
 
 #include "app/ActiveRecipeDocument.h"
 #include "app/ItemDocuments.h"
+#include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "platform/mfc/Frames.h"
@@ -23,16 +24,6 @@ mfc::CDocTemplate& RecipeMultiColumnTemplate()
     return multiColumn;
 }
 
-template <typename View>
-View* FindView(mfc::CDocument& document)
-{
-    for (mfc::CView* view : document.GetViews()) {
-        if (auto* found = dynamic_cast<View*>(view))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CListReportCommands::CListReportCommands()
@@ -48,15 +39,5 @@ CListReportCommands::CListReportCommands()
 
 CRecipeMultiColumnReportView* CListReportCommands::OpenRecipeMultiColumn(CRecipeDoc& document)
 {
-    if (auto* open = FindView<CRecipeMultiColumnReportView>(document)) {
-        if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(open->GetParentFrame()))
-            frame->ActivateFrame(true);
-        return open;
-    }
-    mfc::CDocTemplate& multiColumn = RecipeMultiColumnTemplate();
-    mfc::CMDIChildWnd* frame = multiColumn.CreateNewFrame(&document);
-    if (frame == nullptr)
-        return nullptr;
-    multiColumn.InitialUpdateFrame(frame, &document, true);
-    return FindView<CRecipeMultiColumnReportView>(document);
+    return OpenOrActivateView<CRecipeMultiColumnReportView>(document, RecipeMultiColumnTemplate());
 }

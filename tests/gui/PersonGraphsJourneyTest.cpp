@@ -107,7 +107,7 @@ TEST(PersonGraphsJourney, ThePersonsGraphReportsOpenFromItsWindowAndTheBarGraphP
     mfc::CMDIChildWnd* personFrame = frame->MDIGetActive();
 
     // Each command opens its window over the person; asked again from that
-    // window it brings the same window forward.
+    // window it brings the same window forward, restored when minimised.
     const struct
     {
         int id;
@@ -146,6 +146,12 @@ TEST(PersonGraphsJourney, ThePersonsGraphReportsOpenFromItsWindowAndTheBarGraphP
         EXPECT_EQ(frame->MDIGetActive()->windowTitle(), QString::fromUtf8(report.title));
         ASSERT_TRUE(mfc::RouteCommand(frame, report.id));
         EXPECT_EQ(frame->GetActiveView(), view);
+        // Asked again while its window is minimised, the window comes back.
+        frame->MDIGetActive()->showMinimized();
+        QTest::qWait(100);
+        ASSERT_TRUE(mfc::RouteCommand(frame, report.id));
+        EXPECT_EQ(frame->GetActiveView(), view);
+        EXPECT_FALSE(frame->MDIGetActive()->isMinimized());
         frame->MDIGetActive()->setGeometry(0, 0, 900, 640);
         QTest::qWait(200);
         SaveShot(frame, QString::fromUtf8(report.shot));
