@@ -41,4 +41,19 @@ QWidget* GetDlgItem(const QWidget* parent, int id)
     return nullptr;
 }
 
+QWidget* FirstTabStop(QWidget* parent)
+{
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* next = parent->nextInFocusChain(); next != nullptr && next != parent;
+         next = next->nextInFocusChain()) {
+        if (parent->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() &&
+            next->isVisibleTo(parent)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace mfc

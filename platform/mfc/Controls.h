@@ -14,6 +14,9 @@ void SetDlgCtrlID(QWidget* control, int id, const char* name);
 int GetDlgCtrlID(const QWidget* control);
 // The first descendant of the parent with that id; null when none.
 QWidget* GetDlgItem(const QWidget* parent, int id);
+// The first enabled descendant of the parent, in tab order, that the Tab
+// key reaches (shown or to be shown with the parent); null when none.
+QWidget* FirstTabStop(QWidget* parent);
 
 } // namespace mfc
 

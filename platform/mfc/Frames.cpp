@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/mfc/Accelerators.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/WinApp.h"
 
@@ -151,6 +152,19 @@ void CMDIChildWnd::ActivateFrame(bool show)
     }
     if (CMDIFrameWnd* main = GetMDIFrame()) {
         main->MDIActivate(this);
+    }
+    // The window brought forward has the keyboard: the field it had last,
+    // else its first. The main window may not be active yet (a dialog that
+    // opened this window has only just closed), and the keyboard would then
+    // stay on whatever pane of the main window had it before.
+    if (QWidget* focused = window()->focusWidget(); focused == nullptr || !isAncestorOf(focused)) {
+        QWidget* inner = focusWidget();
+        if (inner == nullptr || inner == this || !isAncestorOf(inner) || !inner->isEnabled()) {
+            inner = FirstTabStop(this);
+        }
+        if (inner != nullptr) {
+            inner->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -70,6 +71,30 @@ void CPropertyPage::SetCaption(const std::string& caption)
     if (m_pSheet != nullptr) {
         m_pSheet->SetPageTitle(m_pSheet->GetPageIndex(this), caption);
     }
+}
+
+void CPropertyPage::keyPressEvent(QKeyEvent* event)
+{
+    // As a dialog of its own the page would take Enter for a default button
+    // it does not have and Escape for closing itself, and the sheet's OK and
+    // Cancel would never hear them.
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+        const bool ownDefault = std::any_of(buttons.begin(), buttons.end(), [](const QPushButton* button) {
+            return button->isDefault() && button->isVisible();
+        });
+        if (!ownDefault) {
+            event->ignore();
+            return;
+        }
+    }
+    CDialog::keyPressEvent(event);
 }
 
 bool CPropertyPage::EnsureCreated()
@@ -369,6 +394,18 @@ bool CPropertySheet::OnInitDialog()
         SetActivePage(first);
     }
     UpdateButtonStates();
+    // The sheet opens with the keyboard in its page, on the first field a
+    // user tabs to, unless the page chose a field itself: the navigator comes
+    // first in the focus chain, and typing there only moves between pages.
+    // A sheet inside another window leaves that window's focus alone.
+    if (CPropertyPage* page = GetActivePage(); page != nullptr && isWindow()) {
+        QWidget* focused = focusWidget();
+        if (focused == nullptr || !page->isAncestorOf(focused)) {
+            if (QWidget* first = FirstTabStop(page)) {
+                first->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
     return true;
 }
 

@@ -74,6 +74,11 @@ public:
     // Builds and initialises the page once.
     bool EnsureCreated();
 
+protected:
+    // Enter and Escape in a page are its sheet's: OK (unless the page has a
+    // default button of its own) and Cancel.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class CPropertySheet;
     std::string m_strCaption;

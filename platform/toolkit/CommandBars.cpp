@@ -464,6 +464,9 @@ void CXTPCommandBar::FillToolBar(QToolBar* toolBar)
         if (control->GetCommandBar() != nullptr) {
             auto* button = new QToolButton(toolBar);
             button->setObjectName(QStringLiteral("CommandBarButton%1").arg(control->GetID()));
+            // As the bar's other buttons: a click does not take the keyboard
+            // from the window the user works in.
+            button->setFocusPolicy(Qt::NoFocus);
             // The button's action is not one of the bar's: it goes with the
             // button when the bar is rebuilt.
             QAction* action = MakeAction(control, button);

@@ -525,6 +525,67 @@ TEST(PropertySheetTest, TheNavigatorWidensToShowTheLongestTitleWhole)
     }
 }
 
+// A page of two fields after a disabled button; it may put the keyboard in
+// its second field itself.
+class FieldsPage : public mfc::CPropertyPage
+{
+public:
+    explicit FieldsPage(bool chooseSecond) : mfc::CPropertyPage(40, "Fields"), chooseSecond(chooseSecond) {}
+    bool OnInitDialog() override
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* off = new QPushButton(QStringLiteral("Off"), this);
+        off->setEnabled(false);
+        layout->addWidget(off);
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        if (chooseSecond)
+            second->setFocus();
+        return true;
+    }
+    bool chooseSecond;
+    QLineEdit* first = nullptr;
+    QLineEdit* second = nullptr;
+};
+
+// A sheet opens with the keyboard in its page's first field, not in the page
+// list, so that what the user types goes into the page and Enter is OK.
+TEST(PropertySheetTest, TheKeyboardStartsInThePagesFirstFieldAndEnterIsOk)
+{
+    for (const bool chooseSecond : {false, true}) {
+        SCOPED_TRACE(chooseSecond ? "the page chooses" : "the first field");
+        mfc::CPropertySheet sheet("Sheet");
+        sheet.SetNavigator(mfc::CPropertySheet::Navigator::List, 80);
+        FieldsPage page(chooseSecond);
+        StepPage other(20);
+        sheet.AddPage(&page);
+        sheet.AddPage(&other);
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            QWidget* expected = chooseSecond ? page.second : page.first;
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(sheet.focusWidget(), expected);
+            QTest::keyClicks(sheet.focusWidget(), QStringLiteral("Shortbread"));
+            QTest::keyClick(sheet.focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(sheet.DoModal(), mfc::IDOK);
+        mfc::SetDialogRunner({});
+        EXPECT_EQ((chooseSecond ? page.second : page.first)->text(), QStringLiteral("Shortbread"));
+    }
+    // Escape in a page's field is the sheet's Cancel.
+    mfc::CPropertySheet sheet("Sheet");
+    FieldsPage page(false);
+    sheet.AddPage(&page);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        QTest::keyClick(sheet.focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(sheet.GetModalResult(), mfc::IDCANCEL);
+        EXPECT_TRUE(page.isVisibleTo(&sheet));
+    });
+    sheet.DoModal();
+    mfc::SetDialogRunner({});
+}
+
 // ---- Window placement ----------------------------------------------------------
 
 TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
