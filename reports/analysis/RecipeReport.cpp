@@ -164,6 +164,11 @@ bool CRecipeReportView::PrintPreview()
     return CRecipeItemsReportView::PrintPreview();
 }
 
+std::string CRecipeReportView::GetSearchText()
+{
+    return m_form != nullptr ? m_form->GetSearchText() : std::string();
+}
+
 QWidget* CRecipeReportView::GetFormView()
 {
     return m_form;

@@ -72,6 +72,9 @@ public:
     // recipe document's frame title follows.
     int GetTitleTextId() override { return IDS_RECIPE_REPORT_TITLE; }
     void SetFormView(CRecipeReportFormView* form) { m_form = form; }
+    // What the form's "Search For:" box holds: the quick-search keys search
+    // for it from the item list too.
+    std::string GetSearchText() override;
     CRecipeReportFormView* GetRecipeFormView() const { return m_form; }
 
     // The statement reports of a recipe (the caller's; the document's own

@@ -9,6 +9,7 @@
 #include "platform/mfc/DocView.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
+#include "reports/framework/FoodlistDocumentReportControl.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -107,6 +108,17 @@ bool CRecipeReportFormView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_search && event->type() == QEvent::FocusIn)
         SetDefaultButton(m_searchButton);
+    // The quick-search keys search for what the box holds, as they do from
+    // the item list: the name is typed here and F4 (and its kin) adds it.
+    if (watched == m_search && event->type() == QEvent::KeyPress && m_view != nullptr) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (const int command =
+                key->modifiers() == Qt::NoModifier ? FoodlistQuickSearchCommand(key->key()) : 0;
+            command != 0) {
+            m_view->RunOwnCommand(command);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

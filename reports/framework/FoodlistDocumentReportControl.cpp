@@ -34,6 +34,26 @@ constexpr int kRecipeItemsSection = 32;
 
 } // namespace
 
+int FoodlistQuickSearchCommand(int key)
+{
+    switch (key) {
+    case Qt::Key_F3:
+        return ID_SELECT_MORE_SEARCH_KEY;
+    case Qt::Key_F4:
+        return ID_SELECT_NAME_ONLY;
+    case Qt::Key_F6:
+        return ID_SELECT_USER_CODE;
+    case Qt::Key_F7:
+        return ID_SELECT_RECIPE_ONLY;
+    case Qt::Key_F8:
+        return ID_SELECT_NAME_OR_CODE;
+    case Qt::Key_F11:
+        return ID_SELECT_GOV_CODE;
+    default:
+        return 0;
+    }
+}
+
 int CFoodlistReportControl::GetContextMenuId() const
 {
     return IDR_FOODLIST_REPORT_MENU;
@@ -203,30 +223,8 @@ void CFoodlistDocumentReportControl::keyPressEvent(QKeyEvent* event)
             command = ID_EDIT_PASTE;
         else if (event->matches(QKeySequence::SelectAll))
             command = ID_EDIT_SELECT_ALL;
-        else if (event->modifiers() == Qt::NoModifier) {
-            switch (event->key()) {
-            case Qt::Key_F3:
-                command = ID_SELECT_MORE_SEARCH_KEY;
-                break;
-            case Qt::Key_F4:
-                command = ID_SELECT_NAME_ONLY;
-                break;
-            case Qt::Key_F6:
-                command = ID_SELECT_USER_CODE;
-                break;
-            case Qt::Key_F7:
-                command = ID_SELECT_RECIPE_ONLY;
-                break;
-            case Qt::Key_F8:
-                command = ID_SELECT_NAME_OR_CODE;
-                break;
-            case Qt::Key_F11:
-                command = ID_SELECT_GOV_CODE;
-                break;
-            default:
-                break;
-            }
-        }
+        else if (event->modifiers() == Qt::NoModifier)
+            command = FoodlistQuickSearchCommand(event->key());
         if (command != 0) {
             m_view->RunOwnCommand(command);
             event->accept();

@@ -14,12 +14,14 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
 #include "foundation/services/ApplicationServices.h"
+#include "foundation/types/SelectionCriteria.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
+#include "reports/framework/FoodlistDocumentReportHandler.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "reports/framework/ReportContextMenus.h"
@@ -52,6 +54,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace reports_test;
@@ -688,6 +691,18 @@ TEST_P(RecipeSections, TheWindowShowsTheFormNotesAndLegendPanesAsThePreferencesS
     QTest::keyClicks(search, QStringLiteral("apple"));
     EXPECT_TRUE(form->IsSearchDefault());
     EXPECT_EQ(form->GetSearchText(), "apple");
+    // The quick-search keys in the box search for what it holds, as they do
+    // from the item list (F4 by name, F7 among recipes).
+    std::vector<std::pair<std::string, int>> searched;
+    CFoodlistDocumentReportHandler& handler = window->GetItemsEditHandler();
+    handler.SetSelector([&](const std::string& text, const CSelectionCriteria& criteria, CItemKey&) {
+        searched.emplace_back(text, criteria.GetMode());
+        return false; // cancelled
+    });
+    QTest::keyClick(search, Qt::Key_F4);
+    QTest::keyClick(search, Qt::Key_F7);
+    handler.SetSelector({});
+    EXPECT_EQ(searched, (std::vector<std::pair<std::string, int>>{{"apple", 1}, {"apple", 0}}));
     form->OnEditRecipe();
     EXPECT_FALSE(form->IsSearchDefault());
     form->ClearSearchText();
