@@ -33,7 +33,8 @@ bool ActiveReportDocument(CAdditionalReportCommands::ActiveDocument& active)
     const CLongVector keys = app->GetNutrientsToView().GetNutrientKeys(false, nullptr);
     for (int i = 0; i < keys.GetCount(); ++i)
         active.nutrientKeys.push_back(keys.GetAt(i));
-    active.title = document->GetItemName() + (document->IsModified() ? " *" : "");
+    // The name alone: the report window adds the modified mark itself.
+    active.title = document->GetItemName();
     active.parent = app->GetMainWidget();
     active.activeView = app->GetActiveView();
     active.selectProfile = [document] { return EditRecipeComparison(*document); };

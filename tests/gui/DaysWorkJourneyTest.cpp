@@ -400,6 +400,11 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
         }
         QTest::qWait(300);
         SaveShot(frame_, QStringLiteral("days-work-report-") + ShotName(entry));
+        // The recipe is modified (its label's country changed): one mark.
+        if (frame_->MDIGetActive() != before && frame_->MDIGetActive() != nullptr) {
+            EXPECT_FALSE(frame_->MDIGetActive()->windowTitle().contains(QStringLiteral("* *")))
+                << frame_->MDIGetActive()->windowTitle().toStdString();
+        }
         EXPECT_TRUE(env_.errors.empty()) << entry.toStdString() << ": " << env_.errors.front().headline
                                          << ": " << env_.errors.front().message;
         env_.errors.clear();
