@@ -32,6 +32,16 @@ void ShowLabelMessage(const std::string& text, bool errorIcon)
     mfc::AfxMessageBox(text, errorIcon ? mfc::MB_ICONERROR : mfc::MB_OK);
 }
 
+std::string PrintedPageFaultsText(const std::vector<std::string>& faults)
+{
+    if (faults.empty())
+        return std::string();
+    std::string text = "The printed label page does not hold everything:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    return text;
+}
+
 CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences())
 {
 }

@@ -17,6 +17,9 @@ class CLabelNutritionFacts;
 
 // The label view's plain message boxes with their literal texts.
 void ShowLabelMessage(const std::string& text, bool errorIcon = true);
+// What a printed label page could not hold, one fault a line; empty when it
+// held everything.
+std::string PrintedPageFaultsText(const std::vector<std::string>& faults);
 
 class CLabelViewBaseReportHandler
 {

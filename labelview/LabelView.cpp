@@ -829,13 +829,9 @@ void CLabelViewBase::WarnOfPageFaults()
 {
     // The page was printed as it is; what it could not hold is said plainly
     // rather than lost on paper.
-    const std::vector<std::string>& faults = m_handler->GetPageFaults();
-    if (faults.empty())
-        return;
-    std::string text = "The printed label page does not hold everything:";
-    for (const std::string& fault : faults)
-        text += "\n" + fault;
-    ShowLabelMessage(text, false);
+    const std::string text = PrintedPageFaultsText(m_handler->GetPageFaults());
+    if (!text.empty())
+        ShowLabelMessage(text, false);
 }
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)

@@ -6,6 +6,9 @@
 #include "labelview/LabelReportHandler.h"
 #include "reports/framework/ReportSection.h"
 
+#include <string>
+#include <vector>
+
 class CRecipeDoc;
 
 constexpr int kRecipeLabelDisplaySection = 46;
@@ -17,6 +20,9 @@ public:
     bool IsSelected(int) override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     int PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
+    // Says once, after the pages are printed (not previewed or counted),
+    // what the label page could not hold, as the label window's own print does.
+    void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
     CLabelViewBaseReportHandler& GetLabelHandler() { return m_label; }
 
 private:
@@ -29,4 +35,6 @@ private:
     CRecipeDoc* m_document = nullptr;
     CLabelViewBaseReportHandler m_label;
     bool m_prepared = false;
+    // What the last printed (not counted) page could not hold.
+    std::vector<std::string> m_printedFaults;
 };

@@ -181,8 +181,11 @@ void CReportSectionList::CreateSections(gdi::CDC* dc, CDocumentReportHandler& ha
             run.push_back(kPreparationInstructionsSection);
         for (const int id : run) {
             if (id == kRecipeMyPlateSection && LacksCompareProfile(handler)) {
-                mfc::AfxMessageBox("You must select a profile to view the My Plate report. Skipping report.",
-                                   mfc::MB_OK, parent);
+                // Said for the print itself, not again for the page count before it.
+                if (!handler.GetPrintOptions().IsCounting())
+                    mfc::AfxMessageBox(
+                        "You must select a profile to view the My Plate report. Skipping report.", mfc::MB_OK,
+                        parent);
                 continue;
             }
             CReportSection* section = CreateSectionControls(id, handler, parent);
