@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,8 @@ CStopShowBoxBase::CStopShowBoxBase(int templateId, const std::string& text, QWid
 
 void CStopShowBoxBase::BuildControls(bool yesNo)
 {
+    // Titled as every other message box of the program.
+    setWindowTitle(QCoreApplication::applicationName());
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);

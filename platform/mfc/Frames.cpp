@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
@@ -300,6 +301,23 @@ void CMDIFrameWnd::AddChildFrame(CMDIChildWnd* child)
     m_mdiArea->setProperty(kCascadeProperty, placed + 1);
     const int offset = (placed % places) * step;
     child->setGeometry(QRect(QPoint(offset, offset), size));
+    // The window's content (its panes and forms) is made after this; once it
+    // is, a window narrower or lower than its content needs grows to it, as
+    // far as the area allows, and moves back into the area.
+    const QPointer<CMDIChildWnd> placedChild(child);
+    QTimer::singleShot(0, m_mdiArea, [placedChild, area = QPointer<QMdiArea>(m_mdiArea)] {
+        if (placedChild == nullptr || area == nullptr || placedChild->isMaximized() ||
+            placedChild->isMinimized())
+            return;
+        const QSize room = area->viewport()->size();
+        const QSize needed = placedChild->minimumSizeHint().expandedTo(placedChild->size()).boundedTo(room);
+        if (needed == placedChild->size())
+            return;
+        QRect grown(placedChild->pos(), needed);
+        grown.moveLeft(std::max(0, std::min(grown.left(), room.width() - grown.width())));
+        grown.moveTop(std::max(0, std::min(grown.top(), room.height() - grown.height())));
+        placedChild->setGeometry(grown);
+    });
 }
 
 void CMDIFrameWnd::SetTitle(const std::string& title)

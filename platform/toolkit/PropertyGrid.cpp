@@ -690,6 +690,7 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     // The column is sized when the view's viewport has its laid-out width,
     // and the user drags the divider on the viewport.
     view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     view_->viewport()->setMouseTracking(true);
     connect(view_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         CXTPPropertyGridItem* item = GridModel::ItemOf(index);
@@ -969,6 +970,16 @@ void CXTPPropertyGrid::resizeEvent(QResizeEvent* event)
 
 bool CXTPPropertyGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        // F2 edits the value of the row the keyboard is on, whichever of its
+        // two cells is current (arrow keys leave the caption's).
+        CXTPPropertyGridItem* item = GridModel::ItemOf(view_->currentIndex());
+        if (item != nullptr && EditItem(item)) {
+            return true;
+        }
+    }
     if (watched != view_->viewport()) {
         return QWidget::eventFilter(watched, event);
     }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -278,6 +279,9 @@ TEST_F(StopShowTest, TickedBoxesAreRememberedByTheirFirstLine)
     mfc::SetDialogRunner([&](mfc::CDialog& d) {
         ++shown;
         EXPECT_FALSE(Find<QCheckBox>(&d, "IDC_DONT_SHOW_AGAIN")->isChecked());
+        // Titled as the program's other message boxes, not by the X server's default.
+        EXPECT_EQ(d.windowTitle(), QCoreApplication::applicationName());
+        EXPECT_FALSE(d.windowTitle().isEmpty());
         if (next.tick) {
             Find<QCheckBox>(&d, "IDC_DONT_SHOW_AGAIN")->click();
         }

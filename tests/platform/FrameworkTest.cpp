@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -612,6 +613,39 @@ TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
     mfc::WINDOWPLACEMENT reversed = placement;
     reversed.right = reversed.left - 1;
     EXPECT_FALSE(mfc::SetWindowPlacement(&other, reversed));
+}
+
+// ---- Where a new window opens ---------------------------------------------------
+
+TEST(ChildFramePlacement, ANewWindowIsCascadedAndGrowsToShowItsContentWholeInsideTheArea)
+{
+    mfc::CMDIFrameWnd frame;
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QRect area(QPoint(0, 0), frame.MDIClient()->viewport()->size());
+    const auto open = [&frame](int minimumWidth) {
+        auto* child = new mfc::CMDIChildWnd;
+        frame.AddChildFrame(child);
+        // The content comes after the placement, as a report window's panes do.
+        auto* content = new QWidget;
+        auto* wide = new QWidget(content);
+        wide->setMinimumSize(minimumWidth, 50);
+        (new QVBoxLayout(content))->addWidget(wide);
+        child->setWidget(content);
+        child->show();
+        QTest::qWait(20);
+        return child;
+    };
+    mfc::CMDIChildWnd* first = open(100);
+    mfc::CMDIChildWnd* second = open(area.width() - 40);
+    EXPECT_NE(second->pos(), first->pos()) << "cascaded, not on top of the first";
+    EXPECT_GE(second->width(), area.width() - 40) << "as wide as its content";
+    EXPECT_TRUE(area.contains(second->geometry()));
+    mfc::CMDIChildWnd* third = open(area.width() * 2);
+    EXPECT_EQ(third->width(), area.width()) << "never wider than the area";
+    EXPECT_TRUE(area.contains(third->geometry()));
+    EXPECT_LT(first->width(), area.width() - 40) << "a window its content fits keeps the cascade's size";
 }
 
 } // namespace

@@ -327,6 +327,32 @@ TEST_F(PropertyGridTest, EnumerationOffersItsEnabledChoicesAndStepsOnDoubleClick
     EXPECT_EQ(Count(GridNotification::ValueChanged), 3);
 }
 
+TEST_F(PropertyGridTest, F2EditsTheValueOfTheRowTheArrowKeysReached)
+{
+    auto* country = Add(new CXTPPropertyGridItemEnum("Country"));
+    for (const auto& [text, data] :
+         std::vector<std::pair<QString, int>>{{"United States", 0}, {"Canada", 1}, {"Mexico", 2}}) {
+        country->GetConstraints()->AddConstraint(text, data);
+    }
+    country->SetEnum(0);
+    // The keyboard only: into the grid on the category, down to the row,
+    // F2, the first letter of a choice, Enter.
+    QTreeView* view = grid->GetView();
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(grid->GetSelectedItem(), country);
+    ASSERT_EQ(view->currentIndex().column(), 0) << "the arrow keys leave the caption's cell current";
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* combo = view->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << "F2 opened no editor";
+    ASSERT_TRUE(combo->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(country->GetEnum(), 1);
+}
+
 TEST_F(PropertyGridTest, NumbersTakeDigitsOnlyAndKeepTheirSpinRange)
 {
     auto* size = Add(new CXTPPropertyGridItemNumber("Nutrition Facts Font Size", 14));
