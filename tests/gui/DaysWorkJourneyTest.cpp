@@ -213,8 +213,8 @@ protected:
         Press(Qt::Key_Return);
     }
 
-    // The General page's Country row: a click on its value, F2 opens its list,
-    // "C" picks Canada, Enter for OK.
+    // The General page's Country row by the keyboard: F2 opens its list, "C"
+    // picks Canada, Enter for OK.
     void ChooseCanada(CLabelSettingsSheetXTP& sheet)
     {
         auto* general = dynamic_cast<CLabelSettingsGeneralXTP*>(sheet.GetActivePage());
@@ -222,10 +222,12 @@ protected:
         CXTPPropertyGrid* grid = general->GetGrid();
         CXTPPropertyGridItem* country = grid->FindItem(labelsettings::kRowCountry);
         ASSERT_NE(country, nullptr);
-        // The click goes on the value, which F2 edits.
-        const QRect value = country->GetValueRect();
-        ASSERT_FALSE(value.isEmpty());
-        QTest::mouseClick(grid->GetView()->viewport(), Qt::LeftButton, {}, value.center());
+        // Keys only: Tab into the grid (on its General heading), Down to the
+        // Country row, F2 edits its value.
+        for (int tabs = 0; tabs < 5 && QApplication::focusWidget() != grid->GetView(); ++tabs)
+            Press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), grid->GetView());
+        Press(Qt::Key_Down);
         ASSERT_TRUE(QTest::qWaitFor([&] { return country->IsSelected(); }, 2000));
         Press(Qt::Key_F2);
         Type(QStringLiteral("C"));
