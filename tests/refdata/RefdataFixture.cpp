@@ -5,6 +5,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/LookupLists.h"
+#include "refdata/lookups/NutrientMap.h"
 
 #include "database/ReferenceData.h"
 #include "database/SchemaCatalogue.h"
@@ -36,6 +37,9 @@ void ClearProgramWideLists()
     vdk::ClearHACCPTree();
     vdk::ClearPrimaryBasefoodGroup(true);
     vdk::ClearAllergenGroupTree();
+    // Nutrients a test added (user nutrients under keys another test uses
+    // for a nutrient of its own) go with it.
+    vdk::ClearNutrientInfoList();
 }
 
 void RefdataTest::SetUp()
