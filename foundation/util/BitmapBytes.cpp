@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -102,7 +103,11 @@ bool SaveBitmapToBytes(const QImage& picture, std::vector<std::uint8_t>& bytes)
 
     // Pixel rows, bottom row first; Qt's scan lines of these formats hold the
     // BMP layout already (BGR byte order, little-endian words).
-    const std::size_t lineBytes = std::min(rowSize, static_cast<std::size_t>(image.bytesPerLine()));
+    // Only the pixels' own bytes: the padding to four bytes stays zero (Qt's
+    // scan-line padding is uninitialised, so the stored picture differed
+    // from one save to the next).
+    const std::size_t pixelBytes = (static_cast<std::size_t>(bits) * static_cast<std::size_t>(width) + 7) / 8;
+    const std::size_t lineBytes = std::min(pixelBytes, static_cast<std::size_t>(image.bytesPerLine()));
     for (int y = 0; y < height; ++y) {
         std::memcpy(bytes.data() + offset + rowSize * static_cast<std::size_t>(height - 1 - y),
                     image.constScanLine(y), lineBytes);

@@ -246,6 +246,9 @@ TEST(BitmapBytes, TwentyFourBitPictureOfThreeByTwo)
               (std::vector<std::uint8_t>{60, 50, 40}));
     EXPECT_EQ((std::vector<std::uint8_t>(bytes.begin() + 66, bytes.begin() + 69)),
               (std::vector<std::uint8_t>{30, 20, 10}));
+    // Each row's padding is zero, whatever the picture's memory held there.
+    for (std::size_t padding : {63u, 64u, 65u, 75u, 76u, 77u})
+        EXPECT_EQ(bytes[padding], 0) << padding;
 
     // The picture reads back as the same picture.
     QImage readBack;
