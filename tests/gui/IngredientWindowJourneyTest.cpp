@@ -8,6 +8,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -278,8 +279,5 @@ TEST(IngredientWindowJourney, AFoodOpensAsAnIngredientAndARecipeCardIsPrintedToP
     QTest::qWait(200);
 
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }

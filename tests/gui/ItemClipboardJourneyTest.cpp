@@ -9,6 +9,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -286,10 +287,7 @@ TEST(ItemClipboardJourney, AnItemDraggedAndAnotherCopiedBetweenRecipeWindowsAreS
     EXPECT_EQ(env.messages, (std::vector<std::string>(2, "Recipe saved successfully.")));
 
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 } // namespace

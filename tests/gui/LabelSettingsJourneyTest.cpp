@@ -7,6 +7,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -214,10 +215,7 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
 
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -205,10 +206,7 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     EXPECT_NEAR(stored, movedLeft, 1e-6);
 
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 // Advanced Labels: a label stored with the recipe on it opens in the label
@@ -279,10 +277,7 @@ TEST(LabelViewJourney, AStoredLabelOpensInTheLabelView)
     ExpectControlsInside(view);
 
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 } // namespace

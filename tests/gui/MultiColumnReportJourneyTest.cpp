@@ -7,6 +7,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -158,10 +159,7 @@ TEST(MultiColumnReportJourney, TheReportOfARecipeOpensFromTheTaskPanelAndFollows
 
     connection.reset();
     env.messageAnswer = mfc::IDNO;
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/support/SourceTree.h"
 
@@ -188,10 +189,7 @@ TEST(ReportPrintOptionsJourney, PropertiesProfileQuestionPrintToFileAndExportToC
     recipe->SetCompareProfile(CItemKey(-1, 1, 5));
     document->SetModifiedFlag(false);
     connection.reset();
-    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
-    delete frame;
-    app.m_pMainWnd = nullptr;
-    app.ExitInstance();
+    ExitJourneyProgram(app, frame);
 }
 
 } // namespace
