@@ -9,6 +9,7 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
 
@@ -128,24 +129,11 @@ protected:
         CloseAllPopups();
         env_.dialogAction = {};
         env_.messageAnswer = mfc::IDNO;
-        app_->CloseAllDocuments();
-        if (QWidget* window = app_->GetMainWidget()) {
-            window->close();
-            delete window;
-        }
-        app_->m_pMainWnd = nullptr;
-        app_->ExitInstance();
+        CloseJourneyProgram(*app_);
     }
 
-    // The main window takes the keyboard back, as the window manager gives
-    // it back once a dialog has closed; CI's X server runs without one.
-    void Activate()
-    {
-        frame_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == frame_; }, 3000));
-    }
+    // The main window takes the keyboard back (MenuKeys.h).
+    void Activate() { TakeKeyboard(frame_); }
 
     // Every modal dialog of the journey: pictured, then answered by keys as
     // the step that opened it expects.

@@ -25,6 +25,17 @@ inline QWidget* KeyTarget()
     return QApplication::activeWindow();
 }
 
+// The window takes the keyboard back, as a window manager gives it back
+// once a dialog or a transient window has closed; the journeys' X server
+// runs without one.
+inline void TakeKeyboard(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == window; }, 3000));
+}
+
 // Presses the key where the keyboard sends it; the window must hold the
 // focus for that.
 inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
