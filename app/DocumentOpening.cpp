@@ -268,8 +268,12 @@ bool CUlvoApp::IsItemStored(const CItemKey& key)
     }
 }
 
-mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& path)
+mfc::CDocument* CUlvoApp::OpenDocumentFile(const std::string& requested)
 {
+    // The path may be an entry of the recent-file list itself (File > 1 passes
+    // it so), and a gone item takes its entry off that list below: everything
+    // after that must read a copy, not the erased entry.
+    const std::string path = requested;
     if (itempath::GetDiskDocumentFlags(path) != 0)
         return OpenDiskDocument(path);
     if (CBaseFoodDocument* open = ActivateOpenDocument(-1, path))

@@ -16,11 +16,14 @@
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/options/LabelOptionStore.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/win/WinTypes.h"
@@ -377,6 +380,15 @@ int CBaseFoodDocument::SaveItemAs()
     m_item->GetAuditHandler().ClearAudits();
     if (clearUserCode)
         m_item->SetUserCode(std::string());
+    // The copy's rows need keys of their own: a supplement row's key and a
+    // label item's key are primary keys that the original's rows still hold,
+    // and the copy's items must not be taken for the original's.
+    if (CFoodlist* list = m_item->IsFoodlist() ? m_item->GetFoodlist() : nullptr)
+        list->AssignNewKeys();
+    if (auto* label = dynamic_cast<CLabelInterface*>(m_item.get()))
+        label->AssignNewItemKeys();
+    if (auto* options = dynamic_cast<CLabelOptionStore*>(m_item->GetLabelOption()))
+        options->GetSupplementElementArray().AssignNewKeys();
 
     if (SaveToDatabase(1) == 1) {
         // The copy's lock is taken before the old one is given up, so that no

@@ -39,6 +39,7 @@
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/help/Help.h"
@@ -800,9 +801,13 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)
     std::string error;
     ASSERT_EQ(CPersist::DeleteRecipe(other, recipe, error), 0) << error;
     const std::string gone = app_->GetRecentFiles().front();
+    ASSERT_GE(app_->GetRecentFiles().size(), 2u);
     env_->errors.clear();
     env_->messages.clear();
-    EXPECT_EQ(app_->OpenDocumentFile(gone), nullptr);
+    // File > 1 opens the list's own entry, which leaving the list erases (and
+    // the next entry moves into): the message must still name the gone item.
+    mfc::RouteCommand(frame, shell::ID_FILE_MRU_FIRST);
+    EXPECT_EQ(frame->GetTaskPanel()->GetDocuments().size(), 1u);
     // Said once, in words, without the loader's failures.
     EXPECT_TRUE(env_->errors.empty())
         << env_->errors.front().headline << " / " << env_->errors.front().message;
@@ -1256,6 +1261,49 @@ TEST_P(DocumentSaving, SaveAsStoresACopyUnderANewKeyAndMovesTheLock)
     EXPECT_EQ(document->SaveItemAs(), 0);
     EXPECT_EQ(document->GetBaseFood()->GetKey(), newKey);
     EXPECT_EQ(document->GetBaseFood()->GetName(), "Apple butter, copy");
+}
+
+TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const long oldKey = recipeKey_;
+    auto* options = dynamic_cast<CLabelOptionStore*>(document->GetBaseFood()->GetLabelOption());
+    ASSERT_NE(options, nullptr);
+    // Two supplement-facts rows (calcium, iron), stored with the original.
+    for (const int nutrient : {301, 303}) {
+        std::unique_ptr<CSupplementElement> element =
+            CreateSupplementElement(kSupplementStandard, nutrient, -1);
+        element->SetNutrientOrder(options->GetSupplementElementCount());
+        options->AddSupplementElement(std::move(element));
+    }
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Supplement rows");
+    ASSERT_TRUE(document->SaveItem());
+    const std::wstring rowsOf = L"SELECT COUNT(*) AS N FROM SupplementLabelItem i JOIN SupplementLabel l ON "
+                                L"l.SupplementLabelKey = i.SupplementLabelKey WHERE l.PrimaryKey = ";
+    ASSERT_EQ(QueryLong(rowsOf + std::to_wstring(oldKey)), 2);
+    const long keysBefore = QueryLong(L"SELECT SUM(SupplementLabelItemKey) AS N FROM SupplementLabelItem");
+
+    env_->messages.clear();
+    AnswerDialogs("Copied", "Apple butter, fortified");
+    EXPECT_EQ(document->SaveItemAs(), 1);
+    EXPECT_EQ(env_->messages.back(), "Recipe saved successfully.");
+    const long newKey = document->GetBaseFood()->GetKey();
+    ASSERT_NE(newKey, oldKey);
+    // The copy has its two rows under keys of its own; the original keeps its rows and keys.
+    EXPECT_EQ(QueryLong(rowsOf + std::to_wstring(newKey)), 2);
+    EXPECT_EQ(QueryLong(rowsOf + std::to_wstring(oldKey)), 2);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(DISTINCT SupplementLabelItemKey) AS N FROM SupplementLabelItem"), 4);
+    EXPECT_EQ(
+        QueryLong(L"SELECT SUM(i.SupplementLabelItemKey) AS N FROM SupplementLabelItem i JOIN "
+                  L"SupplementLabel l ON l.SupplementLabelKey = i.SupplementLabelKey WHERE l.PrimaryKey = " +
+                  std::to_wstring(oldKey)),
+        keysBefore);
+    // The copy's items are its own too.
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem a JOIN RecipeItem b ON a.RecipeItemKey = "
+                        L"b.RecipeItemKey WHERE a.RecipeKey <> b.RecipeKey"),
+              0);
 }
 
 TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)
