@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -143,4 +144,50 @@ bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std:
         return true;
     problem = DescribeUnreadableVersion(path, error);
     return false;
+}
+
+std::string CheckDatabaseFilePages(const std::string& path)
+{
+    const QFileInfo wal(QString::fromStdString(path) + QStringLiteral("-wal"));
+    if (wal.exists() && wal.size() > 0)
+        return {};
+    std::vector<std::string> findings;
+    std::string error;
+    try {
+        _ConnectionPtr connection = ado::Connection::Create();
+        connection->Open(ado::ConnectionString::Compose(
+            {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
+        _RecordsetPtr rs = connection->Execute(L"PRAGMA quick_check(5)", nullptr, 0);
+        while (rs != nullptr && !rs->GetEndOfFile()) {
+            const ado::Variant value = rs->GetFields()->GetItem(0L)->GetValue();
+            const std::string line =
+                value.Type() == ado::VT_BSTR ? win::WideToUtf8(value.String()) : std::string();
+            // SQLite heads its findings with the schema's name; the file is named already.
+            const QString finding =
+                QString::fromStdString(line).remove(QStringLiteral("*** in database main ***")).simplified();
+            if (line != "ok" && !finding.isEmpty())
+                findings.push_back(finding.toStdString());
+            rs->MoveNext();
+        }
+        rs = nullptr;
+        connection->Close();
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!error.empty())
+        findings.push_back(error);
+    if (findings.empty())
+        return {};
+    std::string found;
+    for (const std::string& line : findings)
+        found += (found.empty() ? "" : "; ") + line;
+    return DescribeDamagedDatabaseFile(path, found, false);
+}
+
+std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working)
+{
+    return "The database file " + Quoted(path) + " is damaged: pages inside it cannot be read (" + reason +
+           "). " +
+           (working ? "Korvana writes nothing more to it: changes made from now on cannot be saved. " : "") +
+           "Restore the file from a backup, or set another database in the settings.";
 }

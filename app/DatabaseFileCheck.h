@@ -16,6 +16,19 @@ std::string DescribeUnusableDatabaseFile(const std::string& path);
 // cannot be read (a foreign or damaged database).
 bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std::string& problem);
 
+// SQLite's quick check of every page of the file, read without changing it:
+// a file whose header is sound but whose pages inside are not would otherwise
+// open without a word and be written to. Empty when the pages are sound, or
+// when a write-ahead log beside the file holds pages the file alone does not
+// (the check then waits for the connection, which reads both); else the
+// sentence that names the file and what the check found.
+std::string CheckDatabaseFilePages(const std::string& path);
+
+// The sentence that tells the user the database file is damaged, found at
+// the start or while the program worked with it (working: then it also says
+// that nothing more is written to it).
+std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working);
+
 // The sentence for a database whose version record could not be read, from
 // the data-access error the read gave (empty when the table is empty).
 // `database` is how the user knows the database (its file or its name on a

@@ -16,7 +16,7 @@ void StorePreferences(CUlvoApp& application)
     if (preferences == nullptr)
         return;
     preferences->WriteMachineSettings();
-    if (!application.IsConnected())
+    if (!application.IsConnected() || application.IsDatabaseFileDamaged())
         return;
     _ConnectionPtr connection = application.OpenDatabaseConnection(0);
     if (connection == nullptr)

@@ -50,6 +50,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -272,13 +273,15 @@ bool CUlvoApp::LoadNutrientContentClaimTables(_ConnectionPtr connection, std::st
 int CUlvoApp::ExitInstance()
 {
     RemoveHelp();
+    ado::SetDamagedDatabaseHandler({});
     if (m_preferences != nullptr) {
         StorePreferences(*this);
         GetApplicationServices().SetPreferences(nullptr);
         GetApplicationServices().SetGroupNameLookup({});
         m_preferences.reset();
     }
-    if (m_connected) {
+    // A damaged file was said to be written to no more, and is not.
+    if (m_connected && !IsDatabaseFileDamaged()) {
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         if (connection != nullptr) {
             std::string error;
@@ -491,6 +494,10 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
                     return false;
                 }
             }
+            // A quarter of a second on the default database: cheap beside
+            // working on a file whose damage only shows when a save fails.
+            if (problem.empty())
+                problem = CheckDatabaseFilePages(m_databaseName);
             if (!problem.empty()) {
                 GetErrorHandler().ClearAll();
                 CloseSplashScreen();
@@ -502,6 +509,8 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         text = ComposeSettingsConnectionString(m_preferences->Provider, m_preferences->ServerName,
                                                m_preferences->DatabaseName);
         m_connected = ConnectWithString(text, allowServerStart);
+        if (sqlite && m_connected)
+            WatchForDamagedDatabaseFile();
     }
     if (!m_connected) {
         std::string message = "The program cannot start.  ";
@@ -533,6 +542,22 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         MessageBox(message, mfc::MB_OK | mfc::MB_ICONERROR);
     }
     return m_connected != 0;
+}
+
+void CUlvoApp::WatchForDamagedDatabaseFile()
+{
+    ado::SetDamagedDatabaseHandler([this](const std::wstring& file, const std::wstring& reason) {
+        const std::string text = DescribeDamagedDatabaseFile(Narrow(file), Narrow(reason), true);
+        // Said once the failing work has ended: it may be in the middle of a
+        // transaction, and its own failure is reported first.
+        QTimer::singleShot(0, qApp, [this, text] { MessageBox(text, mfc::MB_OK | mfc::MB_ICONERROR); });
+    });
+}
+
+bool CUlvoApp::IsDatabaseFileDamaged() const
+{
+    return m_serverName.empty() && !m_databaseName.empty() &&
+           ado::IsDatabaseFileDamaged(QString::fromStdString(m_databaseName).toStdWString());
 }
 
 int CUlvoApp::ConnectWithString(const std::wstring& text, bool allowServerStart)

@@ -94,6 +94,11 @@ public:
     int ConnectWithConnectionFile(const std::string& path, bool allowServerStart, int& answer);
     bool ReadConnectionFile(const std::string& path, int& answer);
     int TryConnectionString(const std::wstring& text, int slot);
+    // From here on, a database file that SQLite finds damaged while the
+    // program works is said once, naming it, and written to no more.
+    void WatchForDamagedDatabaseFile();
+    // Whether the SQLite database file turned out damaged in this session.
+    bool IsDatabaseFileDamaged() const;
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);

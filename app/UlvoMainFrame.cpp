@@ -299,6 +299,9 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
 {
     CUlvoApp* app = GetUlvoApp();
     long owner = 0;
+    // A database file found damaged is written to no more, settings included.
+    if (app == nullptr || app->IsDatabaseFileDamaged())
+        return;
     _ConnectionPtr connection = preferences != nullptr ? OpenUserSettings(app, owner) : nullptr;
     if (connection == nullptr)
         return;

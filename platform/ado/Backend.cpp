@@ -518,6 +518,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
                 throw ComError(E_FAIL, refused, ErrorKind::Connection);
             }
         }
+        file_ = W(QFileInfo(path).absoluteFilePath());
         db.setDatabaseName(QStringLiteral("file:") + UriEncodePath(path) +
                            (create      ? QStringLiteral("?mode=rwc")
                             : readOnly_ ? QStringLiteral("?mode=ro&immutable=1")
@@ -587,6 +588,12 @@ Physical::~Physical()
     control_.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(name_, false);
+        // Closing the last connection copies the write-ahead log into the
+        // file: not into a file found damaged.
+        if (db.isOpen() && !file_.empty() && IsDatabaseFileDamaged(file_)) {
+            if (sqlite3* handle = SqliteHandle(db))
+                sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        }
         if (db.isOpen() && depth_ > 0) {
             QSqlQuery q(db);
             q.exec(QStringLiteral("ROLLBACK"));
@@ -634,8 +641,13 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
             kind = ErrorKind::Connection;
     } else {
         const QString lower = text.toLower();
-        if (lower.contains(u"unique constraint failed") || lower.contains(u"primary key must be unique") ||
-            lower.contains(u"is not unique"))
+        // SQLITE_CORRUPT and SQLITE_NOTADB, with their extended codes.
+        const int primary = state.toInt() & 0xff;
+        if (primary == 11 || primary == 26 || lower.contains(u"database disk image is malformed") ||
+            lower.contains(u"file is not a database"))
+            kind = ErrorKind::Damaged;
+        else if (lower.contains(u"unique constraint failed") ||
+                 lower.contains(u"primary key must be unique") || lower.contains(u"is not unique"))
             kind = ErrorKind::Duplicate;
         else if (lower.contains(u"foreign key constraint failed"))
             kind = ErrorKind::ForeignKey;
@@ -654,6 +666,8 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
         else if (error.type() == QSqlError::ConnectionError || lower.contains(u"unable to open"))
             kind = ErrorKind::Connection;
     }
+    if (kind == ErrorKind::Damaged && !file_.empty())
+        MarkDatabaseFileDamaged(file_, W(text));
     std::wstring description = W(text);
     if (!context.empty())
         description += L" (" + context + L")";
@@ -680,6 +694,20 @@ bool ChangesSchema(const std::wstring& sql)
         return true;
     };
     return startsWith(L"CREATE") || startsWith(L"ALTER") || startsWith(L"DROP");
+}
+
+// A statement that only reads: what a damaged file may still be asked.
+bool OnlyReads(const std::wstring& sql)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && (std::iswspace(sql[i]) || sql[i] == L'('))
+        ++i;
+    std::wstring word;
+    while (i < sql.size() && std::iswalpha(sql[i]))
+        word += static_cast<wchar_t>(std::towupper(sql[i++]));
+    if (word == L"PRAGMA")
+        return sql.find(L'=') == std::wstring::npos;
+    return word == L"SELECT" || word == L"EXPLAIN" || word == L"VALUES";
 }
 
 } // namespace
@@ -722,6 +750,10 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     QSqlDatabase db = Database();
     if (!db.isOpen())
         throw ComError(E_FAIL, L"The database connection is closed.", ErrorKind::Connection);
+    if (!file_.empty() && !OnlyReads(sql) && IsDatabaseFileDamaged(file_))
+        throw ComError(E_FAIL,
+                       L"The database file \"" + file_ + L"\" is damaged: nothing more is written to it.",
+                       ErrorKind::Damaged);
     ApplyTimeout(timeoutSeconds);
     const bool guard = statementRecovery && provider_ == Provider::PostgreSQL && depth_ > 0;
     if (guard)

@@ -97,6 +97,8 @@ private:
     std::wstring key_;
     // Opened with Mode=ReadOnly: SQLite reads the file as it stands.
     bool readOnly_ = false;
+    // The SQLite database file, as an absolute path (empty on PostgreSQL).
+    std::wstring file_;
     QString name_;
     int depth_ = 0;
     // The actions waiting for each open level, outermost first.

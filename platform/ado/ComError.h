@@ -8,6 +8,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,7 @@ enum class ErrorKind
     NotUpdatable,    // read-only recordset
     Closed,          // object not open
     TypeMismatch,    // a value the column or parameter cannot take
+    Damaged,         // the database file is damaged (SQLite found it malformed)
 };
 
 class ComError : public std::exception
@@ -63,5 +65,18 @@ private:
 
 // The result code that goes with a kind of error.
 HRESULT HResultForKind(ErrorKind kind);
+
+// A database file SQLite once reported malformed is written to no more by
+// this process: a write into a damaged file can spread the damage to pages
+// that were still sound. The handler hears of each such file once (its path
+// and the database's words), the first time the damage shows; the program
+// installs one that tells the user.
+void SetDamagedDatabaseHandler(
+    std::function<void(const std::wstring& file, const std::wstring& reason)> handler);
+bool IsDatabaseFileDamaged(const std::wstring& file);
+// Marks the file damaged; true (and the handler told) the first time.
+bool MarkDatabaseFileDamaged(const std::wstring& file, const std::wstring& reason);
+// Forgets a file (a test's copy that it removes, a file replaced by a sound one).
+void ForgetDamagedDatabaseFile(const std::wstring& file);
 
 } // namespace ado

@@ -19,6 +19,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ProgressDisplay.h"
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/toolkit/CommandBars.h"
 #include "refdata/lookups/MeasureMap.h"
@@ -29,6 +30,7 @@
 #include "settings/PreferenceFile.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -529,6 +531,43 @@ TEST_F(AppStartup, AConfiguredDatabaseFileThatIsMissingEndsTheStartWithAMessage)
               "The program cannot start.  The database file \"" + missing + "\" does not exist.");
     // Only the default database is made on first use.
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
+}
+
+// Damage that shows while the program works (a page a statement meets): said
+// once, naming the file; nothing more goes into it, not even at exit.
+TEST_F(AppStartup, ADatabaseFoundDamagedWhileWorkingIsSaidOnceAndLeftAlone)
+{
+    const std::string path = env.Path("working.db");
+    std::string error;
+    ASSERT_TRUE(korvana::db::CreateDatabase(path, ado::Provider::SQLite, {}, error)) << error;
+    env.WriteIni({{"Provider", "SQLite"}, {"DatabaseName", path}});
+    CKorvanaApp app;
+    ASSERT_TRUE(Start(app)) << (env.messages.empty() ? "" : env.messages.front());
+    env.messages.clear();
+    EXPECT_FALSE(app.IsDatabaseFileDamaged());
+    // What the data-access layer does when SQLite reports the file malformed.
+    const std::wstring file = QString::fromStdString(path).toStdWString();
+    EXPECT_TRUE(ado::MarkDatabaseFileDamaged(file, L"database disk image is malformed"));
+    EXPECT_FALSE(ado::MarkDatabaseFileDamaged(file, L"database disk image is malformed"));
+    QApplication::processEvents();
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0], "The database file \"" + path +
+                                   "\" is damaged: pages inside it cannot be read (database disk image is "
+                                   "malformed). Korvana writes nothing more to it: changes made from now on "
+                                   "cannot be saved. Restore the file from a backup, or set another database "
+                                   "in the settings.");
+    EXPECT_TRUE(app.IsDatabaseFileDamaged());
+    QFile database(QString::fromStdString(path));
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    const QByteArray before = database.readAll();
+    database.close();
+    env.errors.clear();
+    Close(app);
+    // The exit's writes (settings, report tables) were left out, without a failure reported.
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << ": " << env.errors.front().details;
+    ASSERT_TRUE(database.open(QIODevice::ReadOnly));
+    EXPECT_EQ(database.readAll(), before);
+    ado::ForgetDamagedDatabaseFile(file);
 }
 
 TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)

@@ -1,7 +1,8 @@
 #pragma once
 // Database files a start cannot use, made the way they come about: a file
 // that is missing, empty, of other bytes, cut off by a copy, marked
-// read-only, a database of another program, or one of another version.
+// read-only, damaged inside, a database of another program, or one of
+// another version.
 // `says` is what the start-up message says about each (null: the version
 // question comes instead).
 
@@ -79,6 +80,18 @@ inline std::vector<Case> Cases(const QByteArray& good)
              connection->Close();
          },
          "is a database, but not a Korvana database"},
+        {"damaged-inside",
+         [good](const QString& path) {
+             // A sound header, and a page in the middle that holds other bytes
+             // (a disk or a copy that failed there).
+             QByteArray bytes = good;
+             const int pageSize = 4096;
+             const int page = bytes.size() / pageSize / 2;
+             for (int i = 0; i < pageSize; ++i)
+                 bytes[page * pageSize + i] = static_cast<char>((i * 31 + 7) % 253);
+             WriteBytes(path, bytes);
+         },
+         "is damaged: pages inside it cannot be read"},
         {"other-version",
          [good](const QString& path) {
              WriteBytes(path, good);

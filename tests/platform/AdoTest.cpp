@@ -3,7 +3,14 @@
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include <thread>
 #include <tuple>
@@ -615,6 +622,92 @@ TEST(Connection, MissingSqliteFileIsAnErrorNotANewDatabase)
     EXPECT_FALSE(c->IsOpen());
     EXPECT_EQ(c->GetErrors().Count(), 1);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdWString(path)));
+}
+
+// A file whose pages inside are damaged: the first statement that meets the
+// damage says so once (to the handler the program installs); from then on
+// nothing is written to the file, while what can still be read is.
+TEST(Connection, ADamagedFileIsSaidOnceAndWrittenToNoMore)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("damaged.db"));
+    const std::wstring path = file.toStdWString();
+    std::int64_t bigRoot = 0;
+    {
+        _ConnectionPtr c = Connection::Create();
+        c->Open(L"Provider=SQLite;Mode=Create;Data Source=" + path);
+        c->Execute(L"PRAGMA journal_mode = DELETE", nullptr, 0);
+        c->Execute(L"CREATE TABLE Big (Id INTEGER PRIMARY KEY, Text TEXT)", nullptr, 0);
+        c->Execute(L"CREATE TABLE Small (Id INTEGER PRIMARY KEY)", nullptr, 0);
+        c->Execute(L"INSERT INTO Small VALUES (1)", nullptr, 0);
+        for (int i = 0; i < 60; ++i)
+            c->Execute(L"INSERT INTO Big (Text) VALUES ('" + std::wstring(600, L'a' + i % 26) + L"')",
+                       nullptr, 0);
+        _RecordsetPtr root = c->Execute(L"SELECT rootpage FROM sqlite_master WHERE name = 'Big'", nullptr, 0);
+        root->GetValue(L"rootpage").ToInt64(bigRoot);
+        root = nullptr;
+        c->Close();
+    }
+    ASSERT_GT(bigRoot, 1);
+    {
+        QFile raw(file);
+        ASSERT_TRUE(raw.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(raw.seek((bigRoot - 1) * 4096));
+        raw.write(QByteArray(4096, '\x5a'));
+    }
+    std::vector<std::wstring> told;
+    SetDamagedDatabaseHandler(
+        [&](const std::wstring& damaged, const std::wstring&) { told.push_back(damaged); });
+    auto bytes = [&](const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto kindOf = [](const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const ComError& e) {
+            return e.Kind();
+        }
+        return ErrorKind::Other;
+    };
+    {
+        _ConnectionPtr c = Connection::Create();
+        c->Open(L"Provider=SQLite;Data Source=" + path);
+        EXPECT_EQ(
+            kindOf([&] { c->Execute(L"SELECT COUNT(*) AS N FROM Big WHERE Text LIKE '%b%'", nullptr, 0); }),
+            ErrorKind::Damaged);
+        EXPECT_EQ(told, std::vector<std::wstring>{QFileInfo(file).absoluteFilePath().toStdWString()});
+        EXPECT_TRUE(IsDatabaseFileDamaged(path));
+        const QByteArray before = bytes(file);
+        const QByteArray logBefore = bytes(file + QStringLiteral("-wal"));
+        // Writes are refused, by statement and through a recordset alike.
+        EXPECT_EQ(kindOf([&] { c->Execute(L"INSERT INTO Small VALUES (2)", nullptr, 0); }),
+                  ErrorKind::Damaged);
+        EXPECT_EQ(kindOf([&] {
+                      _RecordsetPtr rs = Recordset::Create();
+                      rs->Open(L"SELECT * FROM Small", c, adOpenKeyset, adLockOptimistic, adCmdUnspecified);
+                      rs->AddNew();
+                      rs->PutValue(L"Id", Variant::FromI4(3));
+                      rs->Update();
+                  }),
+                  ErrorKind::Damaged);
+        // The damage is said once, however often it is met again.
+        EXPECT_EQ(kindOf([&] { c->Execute(L"SELECT MAX(Text) AS T FROM Big", nullptr, 0); }),
+                  ErrorKind::Damaged);
+        EXPECT_EQ(told.size(), 1u);
+        // What is sound can still be read.
+        _RecordsetPtr small = c->Execute(L"SELECT COUNT(*) AS N FROM Small", nullptr, 0);
+        std::int64_t count = 0;
+        small->GetValue(L"N").ToInt64(count);
+        EXPECT_EQ(count, 1);
+        small = nullptr;
+        c->Close();
+        EXPECT_EQ(bytes(file), before);
+        EXPECT_EQ(bytes(file + QStringLiteral("-wal")), logBefore);
+    }
+    SetDamagedDatabaseHandler({});
+    ForgetDamagedDatabaseFile(path);
+    EXPECT_FALSE(IsDatabaseFileDamaged(path));
 }
 
 TEST(SqlDialect, SplitsScriptsAndTranslatesKeys)
