@@ -129,7 +129,7 @@ protected:
     void WritePercentDVCells(CElement* cellRow, const CSupplementElement& element, int itemIndex,
                              bool inOtherSection, bool hasAmount);
     // Remembers the amount's lead and how far it may reach: the amount and
-    // a blank must end where the cells right of it (child amountIndex + 1
+    // two blanks must end where the cells right of it (child amountIndex + 1
     // on) begin, on a value column of any width.
     void NoteAmountRoom(gdi::CDC& dc, CElement* lead, CElement* cellRow, int amountIndex, int amountWidth);
     // Narrows every remembered lead to the room of the tightest row.
