@@ -240,14 +240,22 @@ CLabelViewBase::CLabelViewBase()
         statusBar->addWidget(pane);
         m_panes[static_cast<std::size_t>(i)] = pane;
     }
-    m_pageFaults = new QLabel(statusBar);
+    // What the page cannot hold gets a line of its own above the status
+    // bar, wrapped at the view's width: a pane beside the others would cut
+    // the message at the window's edge.
+    m_pageFaults = new QLabel(this);
     m_pageFaults->setObjectName(QStringLiteral("LabelPageFaults"));
     m_pageFaults->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
-    statusBar->addWidget(m_pageFaults, 1);
+    m_pageFaults->setWordWrap(true);
+    m_pageFaults->setTextFormat(Qt::PlainText);
+    m_pageFaults->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pageFaults->setContentsMargins(4, 2, 4, 2);
+    m_pageFaults->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_pageFaults);
     layout->addWidget(statusBar);
     m_tracker.SetOwner(this);
     // The arrow keys reach the page as soon as the view is active.
@@ -572,16 +580,14 @@ void CLabelViewBase::UpdateStatusBar()
         dc.CreateCompatibleDC(nullptr);
         m_handler->SetupMapping(dc, GetZoom());
         const std::vector<std::string> faults = m_handler->ArrangePage(dc);
+        // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)
             all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(fault);
-        m_pageFaults->setText(
-            faults.empty() ? QString()
-                           : QStringLiteral("The page cannot hold everything: ") +
-                                 QString::fromStdString(faults.front()) +
-                                 (faults.size() > 1 ? QStringLiteral(" (and %1 more)").arg(faults.size() - 1)
-                                                    : QString()));
+        m_pageFaults->setText(faults.empty() ? QString()
+                                             : QStringLiteral("The page cannot hold everything: ") + all);
         m_pageFaults->setToolTip(all);
+        m_pageFaults->setVisible(!faults.empty());
     }
     if (m_selected == nullptr) {
         for (std::size_t i = 1; i < m_panes.size(); ++i)

@@ -121,7 +121,14 @@ int WritePagePng(CLabelViewBaseReportHandler& handler, int dpi, const std::strin
     if (size.cx <= 0 || size.cy <= 0 || !bitmap.CreateCompatibleBitmap(&dc, size.cx, size.cy))
         return ReportFailure("cannot make a picture of the page");
     dc.SelectObject(&bitmap);
+    // The whole picture starts white, the margins round the page as well:
+    // its size is in pixels, so it is filled without the page's mapping.
+    const int saved = dc.SaveDC();
+    dc.SetMapMode(gdi::MM_TEXT);
+    dc.SetWindowOrg(0, 0);
+    dc.SetViewportOrg(0, 0);
     dc.FillSolidRect(RECT{0, 0, size.cx, size.cy}, RGB(255, 255, 255));
+    dc.RestoreDC(saved);
     handler.DrawAll(dc, nullptr);
     dc.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
     handler.SetZoom(1.0);

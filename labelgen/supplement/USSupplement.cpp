@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiDefs.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -21,6 +22,8 @@ constexpr int kAmountColumnOption = 3009;
 constexpr int kAmountHeadingOverColumnOption = 3010;
 constexpr int kKeepInsignificantOption = 3018;
 constexpr int kAmountHeadingTextOption = 3033;
+// The name column keeps at least this share of a narrow panel.
+constexpr double kNarrowestNameShare = 0.35;
 
 // Protein, total carbohydrate, dietary fibre, total fat, saturated fat: their
 // percentages rest on the calorie diet.
@@ -57,9 +60,13 @@ void CUSSupplement::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
     BeginGenerate(dc, metrics);
     if (m_root == nullptr)
         return;
+    m_amountLeads.clear();
+    m_amountLeadRoom = std::numeric_limits<int>::max();
+    MeasureValueCellsNeed();
     m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
     CElement* body = m_root->AddChild(dc, GetAreaWidthLessMargin(), 0, kElementCompositeColumn, 5, nullptr);
     WriteBody(body);
+    AlignAmountLeads();
     m_root->AddChild(dc, GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
     m_root->Arrange(dc);
 }
@@ -114,7 +121,47 @@ void CUSSupplement::WriteTitle(CElement* body, int width)
 double CUSSupplement::GetUserFirstColumnRatio() const
 {
     const double stored = CCompositeLabel::GetUserFirstColumnRatio();
-    return stored < 1.0 ? stored : GetFirstColumnShare();
+    if (stored < 1.0)
+        return stored;
+    // The format's share leaves the value cells room for the widest amount
+    // and %DV on a narrow panel; the names wrap instead.
+    double share = GetFirstColumnShare();
+    const int area = GetAreaWidth();
+    if (m_valueCellsNeed > 0 && area > 0) {
+        const int items = m_label != nullptr ? std::max(1, m_label->GetDisplayItemCount()) : 1;
+        const double room = 1.0 - static_cast<double>(items) * (m_valueCellsNeed + GetMargin()) / area;
+        share = std::max(kNarrowestNameShare, std::min(share, room));
+    }
+    return share;
+}
+
+void CUSSupplement::MeasureValueCellsNeed()
+{
+    m_valueCellsNeed = 0;
+    CLabelOptionStore* options = m_label != nullptr ? m_label->GetLabelOption() : nullptr;
+    // Amounts that follow the names, or two %DV cells, keep the format's share.
+    if (options == nullptr || !m_label->GetBooleanOption(kAmountColumnOption) ||
+        GetPercentDVColumnCount() != 1)
+        return;
+    const int percentBox = MeasureText("100%", 8, 400);
+    const int blanks = MeasureText("x  x", 8, 400) - MeasureText("xx", 8, 400);
+    const int items = std::max(1, m_label->GetDisplayItemCount());
+    for (int i = 0; i < options->GetSupplementElementCount(); ++i) {
+        const CSupplementElement* element = options->GetSupplementElement(i);
+        if (element == nullptr || !element->IsValid())
+            continue;
+        const CLabelNutrientRow row = BuildSupplementRow(*element);
+        for (int item = 0; item < items; ++item) {
+            std::string percentDV;
+            const std::string amount =
+                BuildSupplementAmountText(*m_label, *element, item, row.unitText, percentDV, true);
+            if (amount.empty())
+                continue;
+            const int percent = percentDV.empty() ? 0 : MeasureText(percentDV + "%", 8, 400);
+            m_valueCellsNeed = std::max(m_valueCellsNeed, MeasureText(amount, 8, 400) + blanks + GetMargin() +
+                                                              std::max(percent, percentBox));
+        }
+    }
 }
 
 int CUSSupplement::GetNameColumnWidth() const
@@ -450,6 +497,9 @@ void CUSSupplement::WriteValueCells(CElement* cellRow, const CSupplementElement&
     const auto* legacy = dynamic_cast<const CSupplementLegacyNutrientOther*>(&element);
 
     bool hasAmount = false;
+    CElement* amountLead = nullptr;
+    int amountIndex = -1;
+    int amountWidth = 0;
     if (amountColumn) {
         std::string amount;
         std::string percentDV;
@@ -469,8 +519,10 @@ void CUSSupplement::WriteValueCells(CElement* cellRow, const CSupplementElement&
         if (m_percentDVColumn) {
             // Amounts start where a centred "100g" would.
             const int lead = GetValueCellWidth(forceAmountColumn) / 2 - MeasureText("100g", 8, 400) / 2;
-            cellRow->AddChild(dc, std::max(0, lead), 0, kElementCompositeColumn, 5, nullptr);
+            amountLead = cellRow->AddChild(dc, std::max(0, lead), 0, kElementCompositeColumn, 5, nullptr);
             AddTextElement(dc, 0, 0, cellRow, 5, amount, 0, 400, 8, nullptr);
+            amountIndex = cellRow->GetChildCount() - 1;
+            amountWidth = MeasureText(amount, 8, 400);
         } else {
             AddTextElement(dc, GetMargin(), 0, cellRow, 17, mark, 0, 400, 8, nullptr);
             AddTextElement(dc, 0, 0, cellRow, 8, amount, gdi::DT_RIGHT, 400, 8, nullptr);
@@ -482,8 +534,43 @@ void CUSSupplement::WriteValueCells(CElement* cellRow, const CSupplementElement&
             !BuildSupplementAmountText(*m_label, element, itemIndex, row.unitText, percentDV, true).empty();
     }
 
-    if (!m_percentDVColumn || (legacy != nullptr && legacy->GetHidePercentDV()))
-        return;
+    if (m_percentDVColumn && !(legacy != nullptr && legacy->GetHidePercentDV()))
+        WritePercentDVCells(cellRow, element, itemIndex, inOtherSection, hasAmount);
+    if (amountLead != nullptr && amountWidth > 0)
+        NoteAmountRoom(dc, amountLead, cellRow, amountIndex, amountWidth);
+}
+
+void CUSSupplement::NoteAmountRoom(gdi::CDC& dc, CElement* lead, CElement* cellRow, int amountIndex,
+                                   int amountWidth)
+{
+    // What the cells right of the amount take, and two blanks before them:
+    // one blank as the screen measures it may be a pixel short of one on a
+    // coarser device.
+    int taken = MeasureText("x  x", 8, 400) - MeasureText("xx", 8, 400);
+    for (int i = amountIndex + 1; i < cellRow->GetChildCount(); ++i)
+        taken += cellRow->GetChild(i)->GetWidth(dc);
+    const int room = cellRow->GetStyle().GetFixedWidth() - amountWidth - taken;
+    m_amountLeadRoom = std::min(m_amountLeadRoom, std::max(0, room));
+    m_amountLeads.push_back(lead);
+}
+
+void CUSSupplement::AlignAmountLeads()
+{
+    // One lead for every amount of the panel, so that the amounts keep one
+    // left edge, as far left as the row whose amount needs most room asks.
+    for (CElement* lead : m_amountLeads) {
+        CElementStyle& style = lead->GetStyle();
+        if (style.GetFixedWidth() > m_amountLeadRoom)
+            style.SetFixedSize(m_amountLeadRoom, style.GetFixedHeight());
+    }
+    m_amountLeads.clear();
+    m_amountLeadRoom = std::numeric_limits<int>::max();
+}
+
+void CUSSupplement::WritePercentDVCells(CElement* cellRow, const CSupplementElement& element, int itemIndex,
+                                        bool inOtherSection, bool hasAmount)
+{
+    const int type = element.GetSupplementTypeFlag();
     bool writeCell = false;
     if (type == kSupplementBlend) {
         const auto& blend = static_cast<const CSupplementBlend&>(element);

@@ -13,6 +13,7 @@
 #include "foundation/types/LongVector.h"
 #include "labelgen/us/USStandard.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,10 +125,25 @@ protected:
     void WriteSpanningLinearText(CElement* parent, const CSupplementBlend& blend);
     // The daily-value-not-established mark, flagging the note as used.
     std::string UseNotEstablishedMark();
+    // The %DV cells of an element whose amount the row shows (or not).
+    void WritePercentDVCells(CElement* cellRow, const CSupplementElement& element, int itemIndex,
+                             bool inOtherSection, bool hasAmount);
+    // Remembers the amount's lead and how far it may reach: the amount and
+    // two blanks must end where the cells right of it (child amountIndex + 1
+    // on) begin, on a value column of any width.
+    void NoteAmountRoom(gdi::CDC& dc, CElement* lead, CElement* cellRow, int amountIndex, int amountWidth);
+    // Narrows every remembered lead to the room of the tightest row.
+    void AlignAmountLeads();
+    // The width the value cells of the widest element ask for (an amount,
+    // blanks and a %DV cell); 0 when the amounts follow the names.
+    void MeasureValueCellsNeed();
 
     bool m_percentDVColumn = true;
     bool m_blendFlag = false;
     // Whether the last element list ended among the other ingredients.
     bool m_endedInOtherSection = false;
     CLongVector m_blendList;
+    std::vector<CElement*> m_amountLeads;
+    int m_amountLeadRoom = std::numeric_limits<int>::max();
+    int m_valueCellsNeed = 0;
 };

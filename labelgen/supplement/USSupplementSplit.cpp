@@ -4,11 +4,15 @@
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr double kSpacing = 20.0;
 constexpr double kHeavyRule = 8.0;
 constexpr double kMediumRule = 4.0;
+constexpr int kTitleSizeOption = 3036;
 
 } // namespace
 
@@ -28,13 +32,21 @@ void CUSSupplementSplit::WriteBody(CElement* body)
     m_label->GetLabelOption()->SetSupplementFootnoteUsed(false);
     const int margin = GetMargin();
 
-    // Title and serving lines in the left half.
+    // Title and serving lines in the left half; a title that would break
+    // into more lines there than across the panel spans the panel instead.
     m_fullWidth = true;
-    CElement* top = body->AddChild(dc, GetInnerWidth(), 0, kElementCompositeRow, 11, nullptr);
+    const int inner = GetInnerWidth();
     m_fullWidth = false;
     const int half = GetInnerWidth();
+    const bool titleAcross = TitleLineCount(half) > TitleLineCount(inner);
+    m_fullWidth = true;
+    if (titleAcross)
+        WriteTitle(body, inner);
+    CElement* top = body->AddChild(dc, inner, 0, kElementCompositeRow, 11, nullptr);
+    m_fullWidth = false;
     CElement* head = top->AddChild(dc, half, 0, kElementCompositeColumn, 5, nullptr);
-    WriteTitle(head, half);
+    if (!titleAcross)
+        WriteTitle(head, half);
     WriteServingSize(dc, head, half);
     if (!m_label->GetHideServingsPerContainer())
         WriteServingsPerContainer(head, half, 0, 8, 400);
@@ -66,6 +78,13 @@ void CUSSupplementSplit::WriteBody(CElement* body)
     WriteElementRows(right);
     WriteFootnotes(right);
     m_fullWidth = true;
+}
+
+int CUSSupplementSplit::TitleLineCount(int width) const
+{
+    std::string text = m_label->GetLabelOption()->GetBilingualSupplementFactsText();
+    FitTextToWidth(*m_dc, width, text, m_label->GetIntegerOption(kTitleSizeOption), 900, false, "Arial");
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
 void CUSSupplementSplit::BuildWorkingList()

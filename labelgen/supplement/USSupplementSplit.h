@@ -34,6 +34,9 @@ public:
     const CSupplementNutrientArray& GetWorkingList() const { return m_working; }
 
 private:
+    // The lines the title takes at the width.
+    int TitleLineCount(int width) const;
+
     bool m_fullWidth = true;
     CSupplementNutrientArray m_working;
     int m_half = -1;

@@ -4,11 +4,15 @@
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
+#include "foodmodel/Yield.h"
+#include "foodmodel/YieldAdjustment.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/MeasuredQuantity.h"
+#include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/statements/IngredientsByPercentWgtList.h"
 #include "persons/Person.h"
 #include "platform/toolkit/ReportControl.h"
@@ -32,6 +36,15 @@ std::string Line(const std::string& text)
 std::string Labelled(const std::string& label, char separator, const std::string& value)
 {
     return label + separator + value + kBreak;
+}
+
+// An adjustment's amount: a percentage, or the amount and its measure.
+std::string AdjustmentAmount(double value, int measure)
+{
+    if (measure == CYield::kPercentMeasure)
+        return FormatNumberText(value, -1, true) + "%";
+    return FormatNumberText(value, -1, true) + " " +
+           CMeasuredQuantity(value, measure).GetMeasureInfo().GetName();
 }
 
 const CPreferences& Defaults()
@@ -155,23 +168,11 @@ std::string CExportIngredientRecipeReport::GetRecipeInfoText() const
     auto* recipe = dynamic_cast<CRecipe*>(&m_item);
     if (recipe == nullptr)
         return {};
-    CRecipeSummaryValues summary;
-    CNutrientFormatOption whole(1.0, CRecipe::kServingMeasure, 6, 1);
-    summary.servings = recipe->GetNumberOfServings(whole);
-    summary.weight = recipe->GetTotalWeight(6);
-    summary.plainWeight = recipe->GetTotalWeight(1);
-    summary.cost = recipe->CalculateCost();
-    summary.costPerServing = recipe->GetCostPerServing();
-    std::string text = Line("Recipe Info");
-    text += Line(recipe->GetNameOfKind(0));
-    text += Line(recipe->GetCommonName());
-    text += Line("User Code: " + recipe->GetUserCode());
-    text += Line("Supplier: " + recipe->GetSupplierName());
-    text += Line("Product: " + recipe->GetProductName());
-    text += Line(GetRecipeServingsText(summary));
-    text += Line(GetRecipeWeightText(summary));
-    if (Settings().ShowCost != 0)
-        text += Line(GetRecipeCostText(summary));
+    // The printed section's lines under the recipe's name: a file has no
+    // page header that names the recipe.
+    std::string text = Line("Recipe Info") + Line(recipe->GetNameOfKind(0));
+    for (const std::string& line : GetRecipeInfoLines(*recipe, Settings().ShowCost != 0))
+        text += Line(line);
     return text + kBreak + kBreak;
 }
 
@@ -491,4 +492,62 @@ std::string CExportPersonReport::GetClinicalText(const std::string& captionLine,
                                                  char separator) const
 {
     return TableText("Person - Clinical", captionLine, control, separator);
+}
+
+std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe)
+{
+    const CYieldAdjustment& adjustments = recipe.GetYieldAdjustments();
+    std::string text;
+    for (const int type : {CYield::kMoisture, CYield::kFat, CYield::kProcessing}) {
+        int adjustmentClass = CYield::kNone;
+        double value = -1;
+        int measure = -1;
+        if (!adjustments.IsAdjustmentActive(type) ||
+            !adjustments.GetAdjustment(type, adjustmentClass, value, measure))
+            continue;
+        if (type == CYield::kProcessing) {
+            text += "Processing Loss " + AdjustmentAmount(value, measure) + "\n";
+            continue;
+        }
+        text += type == CYield::kMoisture ? "Moisture " : "Fat ";
+        text += adjustmentClass == CYield::kTargetPercent ? "Target: " : "Loss: ";
+        text += AdjustmentAmount(value, measure) + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> GetRecipeInfoLines(CRecipe& recipe, bool showCost)
+{
+    std::vector<std::string> lines;
+    const auto addNamed = [&lines](const char* label, const std::string& value) {
+        if (!value.empty())
+            lines.push_back(label + value);
+    };
+    addNamed("Common Name: ", recipe.GetNameOfKind(2));
+    addNamed("User Code: ", recipe.GetUserCode());
+    addNamed("Supplier: ", recipe.GetSupplierName());
+    addNamed("Product: ", recipe.GetProductName());
+    // The same figures the recipe window's form shows.
+    CRecipeSummaryValues summary;
+    CNutrientFormatOption whole(1.0, CRecipe::kServingMeasure, 6, 1);
+    summary.servings = recipe.GetNumberOfServings(whole);
+    summary.weight = recipe.GetTotalWeight(6);
+    summary.plainWeight = recipe.GetTotalWeight(1);
+    summary.cost = recipe.CalculateCost();
+    summary.costPerServing = recipe.GetCostPerServing();
+    lines.push_back(GetRecipeServingsText(summary));
+    lines.push_back(GetRecipeWeightText(summary));
+    if (showCost)
+        lines.push_back(GetRecipeCostText(summary));
+    // A printed row holds one line: each adjustment gets a line of its own,
+    // as the form shows them one under the other.
+    const std::string adjustments = GetRecipeYieldAdjustmentsText(recipe);
+    for (std::size_t start = 0, end = 0; start < adjustments.size(); start = end + 1) {
+        end = adjustments.find('\n', start);
+        if (end == std::string::npos)
+            end = adjustments.size();
+        if (end > start)
+            lines.push_back(adjustments.substr(start, end - start));
+    }
+    return lines;
 }

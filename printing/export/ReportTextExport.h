@@ -19,6 +19,16 @@ class CPerson;
 class CPreferences;
 class CRecipe;
 
+// One line per active yield adjustment of the recipe, each ending in a line
+// feed: "Moisture Loss: 10%", "Fat Target: 5%", "Processing Loss 20 g".
+std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe);
+
+// The recipe's information block, one rule for the printed section and the
+// exported text: the common name, user code, supplier and product only when
+// the recipe has them, the servings and weight lines, the cost line when
+// costs are shown, each yield adjustment.
+std::vector<std::string> GetRecipeInfoLines(CRecipe& recipe, bool showCost);
+
 class CExportIngredientRecipeReport
 {
 public:
@@ -31,7 +41,8 @@ public:
     void SetConnection(_ConnectionPtr connection) { m_connection = std::move(connection); }
 
     std::string GetIngredientInfoText() const;
-    // Empty for an item that is not a recipe.
+    // Empty for an item that is not a recipe; else the recipe's name and
+    // its information lines (GetRecipeInfoLines).
     std::string GetRecipeInfoText() const;
     // One line per nutrient of the list: name, value, unit.
     std::string GetNutrientsText(const std::vector<int>& nutrientKeys, char separator) const;

@@ -7,6 +7,7 @@
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/DocView.h"
+#include "printing/export/ReportTextExport.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
 #include "reports/framework/FoodlistDocumentReportControl.h"

@@ -5,10 +5,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
-#include "foodmodel/Yield.h"
-#include "foodmodel/YieldAdjustment.h"
 #include "foundation/text/DisplayText.h"
-#include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "platform/mfc/Frames.h"
 #include "printing/ReportControlPrintSource.h"
@@ -45,14 +42,6 @@ private:
     std::string m_caption;
     int m_width;
 };
-
-std::string AdjustmentAmount(double value, int measure)
-{
-    if (measure == CYield::kPercentMeasure)
-        return FormatNumberText(value, -1, true) + "%";
-    return FormatNumberText(value, -1, true) + " " +
-           CMeasuredQuantity(value, measure).GetMeasureInfo().GetName();
-}
 
 CNutrientFormatOption WholeRecipe(CBaseFoodInterface& recipe)
 {
@@ -183,64 +172,11 @@ CBaseFoodInterface* CTextTableReportSection::Recipe() const
     return handler != nullptr ? handler->GetRecipeDocumentHandler().GetRecipe() : nullptr;
 }
 
-std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe)
-{
-    const CYieldAdjustment& adjustments = recipe.GetYieldAdjustments();
-    std::string text;
-    for (const int type : {CYield::kMoisture, CYield::kFat, CYield::kProcessing}) {
-        int adjustmentClass = CYield::kNone;
-        double value = -1;
-        int measure = -1;
-        if (!adjustments.IsAdjustmentActive(type) ||
-            !adjustments.GetAdjustment(type, adjustmentClass, value, measure))
-            continue;
-        if (type == CYield::kProcessing) {
-            text += "Processing Loss " + AdjustmentAmount(value, measure) + "\n";
-            continue;
-        }
-        text += type == CYield::kMoisture ? "Moisture " : "Fat ";
-        text += adjustmentClass == CYield::kTargetPercent ? "Target: " : "Loss: ";
-        text += AdjustmentAmount(value, measure) + "\n";
-    }
-    return text;
-}
-
 void CRecipeInfoReportHandler::BuildLines()
 {
     m_lines.clear();
-    auto* recipe = dynamic_cast<CRecipe*>(GetItem());
-    if (recipe == nullptr)
-        return;
-    const auto addNamed = [this](const char* label, const std::string& value) {
-        if (!value.empty())
-            m_lines.push_back(label + value);
-    };
-    addNamed("Common Name: ", recipe->GetNameOfKind(2));
-    addNamed("User Code: ", recipe->GetUserCode());
-    addNamed("Supplier: ", recipe->GetSupplierName());
-    addNamed("Product: ", recipe->GetProductName());
-    // The same figures the recipe window's form shows.
-    CRecipeSummaryValues summary;
-    CNutrientFormatOption whole(1.0, CRecipe::kServingMeasure, 6, 1);
-    summary.servings = recipe->GetNumberOfServings(whole);
-    summary.weight = recipe->GetTotalWeight(6);
-    summary.plainWeight = recipe->GetTotalWeight(1);
-    summary.cost = recipe->CalculateCost();
-    summary.costPerServing = recipe->GetCostPerServing();
-    m_lines.push_back(GetRecipeServingsText(summary));
-    m_lines.push_back(GetRecipeWeightText(summary));
-    if (ReportPreferences().ShowCost == 1)
-        m_lines.push_back(GetRecipeCostText(summary));
-    // A row prints one line: each adjustment gets a row of its own, as the
-    // form shows them one under the other.
-    const std::string adjustments = GetRecipeYieldAdjustmentsText(*recipe);
-    for (std::size_t start = 0, end = 0; start < adjustments.size(); start = end + 1) {
-        end = adjustments.find('\n', start);
-        if (end == std::string::npos)
-            end = adjustments.size();
-        if (end > start)
-            m_lines.push_back(adjustments.substr(start, end - start));
-    }
+    if (auto* recipe = dynamic_cast<CRecipe*>(GetItem()))
+        m_lines = GetRecipeInfoLines(*recipe, ReportPreferences().ShowCost == 1);
 }
 
 CRecipeInfoReportSection::CRecipeInfoReportSection(CDocumentReportHandler* handler)

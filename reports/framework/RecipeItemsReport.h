@@ -64,10 +64,6 @@ protected:
     CBaseFoodInterface* Recipe() const;
 };
 
-// One line per active yield adjustment of the recipe, each ending in a line
-// feed: "Moisture Loss: 10%", "Fat Target: 5%", "Processing Loss 20 g".
-std::string GetRecipeYieldAdjustmentsText(const CRecipe& recipe);
-
 // The recipe's information block, as its window's form shows it: the
 // common name, user code, supplier and product when the recipe has them,
 // the servings and weight lines, the cost line when costs are shown and

@@ -735,33 +735,52 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
     CReportControl* control = GetReportControl();
     if (control == nullptr)
         return 0;
-    // The header block, then the table, then the advice under its last row.
-    const std::string frameTitle =
-        "MyPlate: " + (m_document != nullptr ? m_document->GetTitle() : std::string());
-    const std::string title = GetMyPyramidHandler().GetHeaderTitle(frameTitle);
-    RECT header = rect;
-    header.top = top;
-    header.bottom = std::min(rect.bottom, top + graphs::kMyPlateHeaderHeight);
-    // The header is laid out for 800 units: narrower pages shrink it.
-    const double scale = std::min(1.0, (header.right - header.left) / 800.0);
-    const QRect plate = CMyPyramidReportHandler::GetHeaderPictureRect(0, 0);
-    const RECT picture{header.left + static_cast<int>(plate.left() * scale),
-                       header.top + static_cast<int>(plate.top() * scale),
-                       header.left + static_cast<int>((plate.right() + 1) * scale),
-                       std::min(header.bottom, header.top + static_cast<int>((plate.bottom() + 1) * scale))};
-    PaintOnDC(dc, picture, [](QPainter& painter, const QRect& area) { DrawMyPlatePicture(painter, area); });
-    PrintTexts(dc, GetMyPyramidHandler().GetHeaderTexts(title), header.left, header.top, scale);
-    rect.top = header.bottom;
+    // The header block on the section's first page, then the table (its
+    // rows go on over the next pages where a page cannot hold them), then
+    // the advice under its last row, or at the top of the next page when
+    // too little of the page is left: nothing runs into the footer.
+    const bool firstPage = info.m_nCurPage <= GetStartPage();
+    if (firstPage) {
+        const std::string frameTitle =
+            "MyPlate: " + (m_document != nullptr ? m_document->GetTitle() : std::string());
+        const std::string title = GetMyPyramidHandler().GetHeaderTitle(frameTitle);
+        RECT header = rect;
+        header.top = top;
+        header.bottom = std::min(rect.bottom, top + graphs::kMyPlateHeaderHeight);
+        // The header is laid out for 800 units: narrower pages shrink it.
+        const double scale = std::min(1.0, (header.right - header.left) / 800.0);
+        const QRect plate = CMyPyramidReportHandler::GetHeaderPictureRect(0, 0);
+        const RECT picture{
+            header.left + static_cast<int>(plate.left() * scale),
+            header.top + static_cast<int>(plate.top() * scale),
+            header.left + static_cast<int>((plate.right() + 1) * scale),
+            std::min(header.bottom, header.top + static_cast<int>((plate.bottom() + 1) * scale))};
+        PaintOnDC(dc, picture,
+                  [](QPainter& painter, const QRect& area) { DrawMyPlatePicture(painter, area); });
+        PrintTexts(dc, GetMyPyramidHandler().GetHeaderTexts(title), header.left, header.top, scale);
+        rect.top = header.bottom;
+    }
+    const int pageTop = rect.top;
     // The table's texts print in the report font, as its columns were fitted.
-    const int next = PrintSourceRows(JobPrintSource(*control), dc, info, rect.top, rect, finished);
+    bool tableDone = false;
+    const int next = PrintSourceRows(JobPrintSource(*control), dc, info, rect.top, rect, tableDone);
+    if (!tableDone) {
+        finished = false;
+        return next;
+    }
     // A little below the table: the picture's background would cover the
     // last row's bottom line.
     constexpr int kAdviceGap = 10;
-    RECT advice = rect;
-    advice.top = std::min(rect.bottom, rect.top + kAdviceGap);
-    advice.bottom = std::min(rect.bottom, advice.top + graphs::kMyPlateAdviceHeight);
-    if (advice.bottom > advice.top)
-        PrintTexts(dc, GetMyPyramidHandler().GetAdviceTexts(), advice.left, advice.top, 1.0);
+    const int adviceTop = rect.top > pageTop || firstPage ? rect.top + kAdviceGap : rect.top;
+    // Where nothing of the section stands on the page yet, the advice prints
+    // there even when the paper is too short for it, so that it ends.
+    const bool emptyPage = !firstPage && rect.top <= pageTop;
+    if (adviceTop + graphs::kMyPlateAdviceHeight > rect.bottom && !emptyPage) {
+        finished = false;
+        return next;
+    }
+    PrintTexts(dc, GetMyPyramidHandler().GetAdviceTexts(), rect.left, adviceTop, 1.0);
+    rect.top = std::min(rect.bottom, adviceTop + graphs::kMyPlateAdviceHeight);
     return next;
 }
 
@@ -769,10 +788,9 @@ int CMyPyramidReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int 
                                        bool& finished)
 {
     (void)top;
-    GetReportsPrinter().DrawSectionTitle(dc, rect, GetTitle(), false);
+    GetReportsPrinter().DrawSectionTitle(dc, rect, PageTitle(info), false);
     const int next = PrintRows(dc, info, rect.top, rect, finished);
-    // Nothing else prints on the page.
+    // Nothing else prints on the section's pages.
     rect.top = rect.bottom;
-    finished = true;
     return next;
 }

@@ -14,9 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRect>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -184,3 +187,37 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
 // for the many runs of the tool this takes.
 INSTANTIATE_TEST_SUITE_P(SQLite, LabelPageRender, ::testing::Values(korvana::test::Backend::SQLite),
                          korvana::test::BackendParamName);
+
+// The picture of a page is white round the page as well: the margins of
+// every side, not only the page the view draws.
+TEST(LabelPagePicture, TheMarginsRoundThePageAreWhite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fixture = QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/labels/supplement-panels/supplement.json"));
+    for (const char* dpi : {"72", "150"}) {
+        SCOPED_TRACE(std::string(dpi) + " dpi");
+        const QString png = dir.filePath(QStringLiteral("page.png"));
+        const ToolRun run = RunTool({"render", fixture, "--page", "--png", png, "--dpi", dpi});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        // The outermost band of each side, a few pixels deep.
+        const struct
+        {
+            const char* side;
+            QRect band;
+        } sides[] = {{"top", QRect(0, 0, image.width(), 3)},
+                     {"bottom", QRect(0, image.height() - 3, image.width(), 3)},
+                     {"left", QRect(0, 0, 3, image.height())},
+                     {"right", QRect(image.width() - 3, 0, 3, image.height())}};
+        for (const auto& s : sides) {
+            int dark = 0;
+            for (int y = s.band.top(); y <= s.band.bottom(); ++y)
+                for (int x = s.band.left(); x <= s.band.right(); ++x)
+                    dark += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+            EXPECT_EQ(dark, 0) << s.side;
+        }
+    }
+}

@@ -101,6 +101,39 @@ TEST(PanelGeometry, ASupplementPanelOfTheUsersWidthSpreadsItsColumns)
     EXPECT_NE(squeezed.err.find(R"(touches "100%")"), std::string::npos) << squeezed.err;
 }
 
+// The split panel at the user's width: its title stays on one line across the
+// panel when half the panel cannot hold it, and on a narrow panel the names
+// give the value cells room, so that no amount runs into its %DV.
+TEST(PanelGeometry, ASplitPanelOfTheUsersWidthKeepsItsTitleWholeAndItsValuesApart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/labels/supplement-panels/supplement-split.json")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray fixture = source.readAll();
+    for (const char* inches : {"3.5", "4", "4.5", "5.25"}) {
+        SCOPED_TRACE(std::string(inches) + " inches");
+        QByteArray text = fixture;
+        text.replace("\"3018\": \"1\"",
+                     QByteArray("\"3018\": \"1\", \"506\": \"0\", \"507\": \"") + inches + "\"");
+        const QString path = dir.filePath(QStringLiteral("split.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        for (const char* dpi : {"150", "300"}) {
+            const ToolRun checked = RunTool({"render", path, "--check", "--dpi", dpi});
+            EXPECT_EQ(checked.exitCode, 0) << dpi << " dpi: " << checked.err;
+        }
+        const ToolRun run = RunTool({"render", path, "--text"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("Supplement Facts\n", 0), 0u) << run.out;
+        for (const char* line : {"\nIron\t0.04 mg\t< 1%\t", "\nSodium\t10 mg\t< 1%\n"})
+            EXPECT_NE(run.out.find(line), std::string::npos) << line << " in\n" << run.out;
+    }
+}
+
 class RenderRefusal : public ::testing::Test
 {
 protected:

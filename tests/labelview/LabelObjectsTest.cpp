@@ -162,6 +162,44 @@ TEST_F(LabelPageTest, ABilingualLabelAddsTheSecondLanguage)
               "Contains: almonds\n\nContiene: almendras");
 }
 
+// The statements print in the languages the panel prints: the label's own on
+// a nutrition-facts label; on a supplement-facts label, whose options answer
+// English and never bilingual whatever languages are stored, English only,
+// as its panel.
+TEST_F(LabelPageTest, StatementsTakeTheLanguagesOfThePanel)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*m_label->GetLabelItem(0)->GetFood());
+    recipe.ingredients[3] = "Avena, miel, almendras";
+    recipe.allergens[3] = "Contiene: almendras";
+    const struct
+    {
+        int labelType;
+        const char* ingredients;
+        const char* allergens;
+        const char* heading;
+    } cases[] = {
+        {1, "Avena, miel, almendras\n\nOats, honey, almonds", "Contiene: almendras\n\nContains: almonds", ""},
+        {7, "Oats, honey, almonds", "Contains: almonds", "Supplement Facts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labelType);
+        m_label->SetCountryAndLabelType(0, c.labelType);
+        CLabelOptionStore& options = *m_label->GetLabelOption();
+        options.SetLanguage(3, 1, 0);
+        options.SetLanguage(1, 2, 0);
+        options.SetBilingual(true);
+        m_handler.reset();
+        CLabelViewBaseReportHandler& handler = Handler();
+        EXPECT_EQ(handler.FindObject(kLabelObjectIngredientStatement)->GetText(), c.ingredients);
+        EXPECT_EQ(handler.FindObject(kLabelObjectAllergenStatement)->GetText(), c.allergens);
+        const std::string panel = handler.FindObject(kLabelObjectLabel)->GetText();
+        EXPECT_NE(panel.find(c.heading), std::string::npos) << panel;
+        if (c.labelType == 7) {
+            EXPECT_EQ(panel.find("Datos"), std::string::npos) << panel;
+        }
+    }
+}
+
 // The page as the screen shows it, one pixel per 1/96 inch.
 QImage PageImage(CLabelViewBaseReportHandler& handler, const std::function<void(gdi::CDC&)>& draw)
 {

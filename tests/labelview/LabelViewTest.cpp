@@ -19,7 +19,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImageReader>
+#include <QLabel>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -395,6 +397,58 @@ TEST_F(LabelViewTest, LabelsPrintOnThePaperOfTheProgramsPrinterSetup)
     mfc::ResetAppPrinter();
     SetPrinterPageInfoSource(fixture);
     view->RefreshForPrinter();
+}
+
+// What the page cannot hold is said whole below the page: every fault, wrapped
+// at the view's width, never cut at the window's edge; the tooltip holds the
+// same faults.
+TEST_F(LabelViewTest, ThePageFaultsShowWholeAtTheViewsWidth)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    const std::string before = recipe.ingredients[1];
+    const bool autoSized = Entry(kLabelObjectIngredientStatement).GetAutoSizeHeight();
+    std::string statement = "INGREDIENTS: ";
+    while (statement.size() < 4000)
+        statement += "Enriched wheat flour (niacin, reduced iron, thiamin mononitrate), ";
+    recipe.ingredients[1] = statement;
+    // A frame of fixed height cannot hold it, and the text below is pushed
+    // off the page: two faults.
+    Entry(kLabelObjectIngredientStatement).SetAutoSizeHeight(false);
+    auto* faults = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+    ASSERT_NE(faults, nullptr);
+    for (const int width : {1000, 700}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 800);
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        const std::vector<std::string> expected = view->GetReportHandler()->GetPageFaults();
+        ASSERT_FALSE(expected.empty());
+        const QString shown = view->GetPageFaultText();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("The page cannot hold everything: ")))
+            << shown.toStdString();
+        for (const std::string& fault : expected) {
+            EXPECT_TRUE(shown.contains(QString::fromStdString(fault))) << fault;
+            EXPECT_TRUE(faults->toolTip().contains(QString::fromStdString(fault))) << fault;
+        }
+        // The message leaves the view the width it is given, and wrapped at
+        // the label's width it fits in the label.
+        EXPECT_EQ(view->width(), width);
+        ASSERT_TRUE(faults->isVisible());
+        const QRect room = faults->contentsRect();
+        const QRect needed =
+            faults->fontMetrics().boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, shown);
+        EXPECT_LE(needed.width(), room.width());
+        EXPECT_LE(needed.height(), room.height());
+        EXPECT_LE(faults->geometry().right(), view->width());
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            view->grab().save(shots + QStringLiteral("/label-view-page-faults-%1.png").arg(width));
+    }
+    // A page that holds everything says nothing.
+    recipe.ingredients[1] = before;
+    Entry(kLabelObjectIngredientStatement).SetAutoSizeHeight(autoSized);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText(), QString());
+    EXPECT_FALSE(faults->isVisible());
 }
 
 // A Canadian and a Mexican bilingual label of a recipe with allergens print

@@ -18,6 +18,7 @@
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/export/ReportTextExport.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/FoodlistDocumentPanes.h"
@@ -220,6 +221,15 @@ TEST_P(RecipeSections, TheInformationBlockListsTheRecipesNamesServingsWeightCost
     ASSERT_NE(bare.GetReportControl(), nullptr);
     EXPECT_TRUE(bare.GetReportControl()->isHeaderHidden());
 
+    // The exported block is the printed one under the recipe's name: one
+    // rule for both, a line without a value left out of each.
+    const auto expectExported = [&](const std::vector<std::string>& rows) {
+        std::string expected = "Recipe Info\r\n" + Recipe().GetNameOfKind(0) + "\r\n";
+        for (const std::string& row : rows)
+            expected += row + "\r\n";
+        EXPECT_EQ(Section(31).GetExportText(0), expected + "\r\n\r\n");
+    };
+
     // Without names, codes, cost or losses the block starts with the
     // servings; with costs shown and none worked out the cost line is empty.
     const struct
@@ -231,6 +241,7 @@ TEST_P(RecipeSections, TheInformationBlockListsTheRecipesNamesServingsWeightCost
         SCOPED_TRACE(c.showCost);
         prefs->preferences.ShowCost = c.showCost;
         EXPECT_EQ(Rows(*Section(31).GetReportControl()), c.rows);
+        expectExported(c.rows);
     }
 
     Recipe().SetCommonName("Apple and milk pie");
@@ -257,6 +268,7 @@ TEST_P(RecipeSections, TheInformationBlockListsTheRecipesNamesServingsWeightCost
         SCOPED_TRACE(c.showCost);
         prefs->preferences.ShowCost = c.showCost;
         EXPECT_EQ(Rows(*Section(31).GetReportControl()), c.rows);
+        expectExported(c.rows);
     }
     Recipe().ClearYieldAdjustments();
 }

@@ -8,6 +8,7 @@
 #include "foodmodel/StandardProfile.h"
 #include "labelgen/core/LabelProxy.h"
 #include "persons/CompareValueLookups.h"
+#include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/MyPyramidInfo.h"
 #include "reports/analysis/RecipeReport.h"
@@ -22,15 +23,23 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace reports_test;
 using korvana::test::BackendTest;
@@ -403,6 +412,107 @@ TEST_P(RecipeMyPlate, TheSectionPrintsHeaderTableAndAdviceOnAPageOfItsOwn)
         }
     }
     EXPECT_GT(purple, 30);
+}
+
+// On every paper the section's page holds its header, table and advice above
+// the footer: nothing of it runs into "Page N" or off the paper.
+TEST_P(RecipeMyPlate, TheAdviceStaysAboveTheFooterOnEveryPaper)
+{
+    auto report = std::make_unique<CRecipeReportView>();
+    document->AddView(report.get());
+    report->OnInitialUpdate();
+    CReportSectionChoice choice;
+    CLongVector ids;
+    ids.Add(56);
+    choice.Ordered = ids;
+    choice.Selected = ids;
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    prefs->preferences.PrintPageNumbers = 1;
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const struct
+    {
+        const char* paper;
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+    } papers[] = {{"Letter portrait", QPageSize::Letter, QPageLayout::Portrait},
+                  {"Letter landscape", QPageSize::Letter, QPageLayout::Landscape},
+                  {"A4 landscape", QPageSize::A4, QPageLayout::Landscape},
+                  {"A5 landscape", QPageSize::A5, QPageLayout::Landscape}};
+    QTemporaryDir folder;
+    for (const auto& p : papers) {
+        SCOPED_TRACE(p.paper);
+        mfc::AppPrinter().setPageLayout(QPageLayout(QPageSize(p.size), p.orientation,
+                                                    QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        const QString pdf =
+            folder.filePath(QStringLiteral("myplate-%1.pdf").arg(QString::fromLatin1(p.paper)));
+        SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+            shown.selectFile(pdf);
+            return mfc::IDOK;
+        });
+        const bool printed = report->PrintReportToPDF();
+        SetFileDialogRunner({});
+        ASSERT_TRUE(printed);
+        const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (!shots.isEmpty())
+            QFile::copy(pdf, shots + QStringLiteral("/MyPlate-%1.pdf").arg(QString::fromLatin1(p.paper)));
+        // The words of the report and where they stand.
+        QProcess boxes;
+        boxes.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(boxes.waitForFinished(20000));
+        const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+        const QRegularExpression pagePattern(
+            QStringLiteral(R"re(<page width="([^"]*)" height="([^"]*)">)re"));
+        const QRegularExpressionMatch pageMatch = pagePattern.match(html);
+        ASSERT_TRUE(pageMatch.hasMatch());
+        const double pageHeight = pageMatch.captured(2).toDouble();
+        struct Word
+        {
+            int page;
+            double top;
+            double bottom;
+            QString text;
+        };
+        std::vector<Word> words;
+        int page = 0;
+        const QRegularExpression wordPattern(QStringLiteral(
+            R"re(<page |<word xMin="[^"]*" yMin="([^"]*)" xMax="[^"]*" yMax="([^"]*)">([^<]*)</word>)re"));
+        for (QRegularExpressionMatchIterator it = wordPattern.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.captured(0).startsWith(QStringLiteral("<page")))
+                ++page;
+            else
+                words.push_back(
+                    {page, match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3)});
+        }
+        // Each page's footer "Page N" is its lowest text; every other word of
+        // the page ends above it, on the paper.
+        std::map<int, double> footerTop;
+        for (const Word& word : words)
+            if (word.text == QStringLiteral("Page"))
+                footerTop[word.page] = std::max(footerTop[word.page], word.top);
+        ASSERT_FALSE(footerTop.empty());
+        int weekly = 0;
+        for (const Word& word : words) {
+            if (word.text == QStringLiteral("weekly"))
+                ++weekly;
+            if (word.text == QStringLiteral("Page") || footerTop.count(word.page) == 0)
+                continue;
+            const bool footer = std::abs(word.top - footerTop[word.page]) < 1.0;
+            if (!footer) {
+                EXPECT_LT(word.bottom, footerTop[word.page])
+                    << word.text.toStdString() << " on page " << word.page;
+            }
+            EXPECT_LE(word.bottom, pageHeight) << word.text.toStdString();
+        }
+        // The whole advice is printed: five weekly vegetable amounts.
+        EXPECT_EQ(weekly, 5) << html.toStdString();
+    }
+    mfc::ResetAppPrinter();
+    CPrintReportDialog::SetRunner({});
+    document->RemoveView(report.get());
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeMyPlate);
