@@ -1956,6 +1956,8 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
     expected.emplace_back(QStringLiteral("E&xport Report..."), true);
+    // Export Analysis stands last, greyed: this window analyses no item.
+    expected.emplace_back(QStringLiteral("Export &Analysis..."), false);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);

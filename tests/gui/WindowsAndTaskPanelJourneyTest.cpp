@@ -344,12 +344,18 @@ TEST_F(WindowsAndTaskPanelJourney,
             EXPECT_FALSE(child->windowTitle().endsWith(u'*')) << child->windowTitle().toStdString();
     }
     const QPointer<QMdiSubWindow> analysisWindow = frame_->MDIGetActive();
+    QPointer<QMdiSubWindow> labelWindow;
+    for (mfc::CMDIChildWnd* child : frame_->GetChildFrames()) {
+        if (dynamic_cast<CLabelProxyView*>(child->GetActiveView()) != nullptr)
+            labelWindow = child;
+    }
+    ASSERT_NE(labelWindow, nullptr);
 
-    // Export Analysis from the Reports menu, in the recipe's window and in
-    // the Analysis report's, writes the recipe's analysis.
+    // Export Analysis from the Reports menu, in the recipe's window, its
+    // label's and the Analysis report's, writes the recipe's analysis.
     QTemporaryDir folder;
     int exported = 0;
-    for (const QPointer<QMdiSubWindow>& window : {recipeWindow, analysisWindow}) {
+    for (const QPointer<QMdiSubWindow>& window : {recipeWindow, labelWindow, analysisWindow}) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         const QString path = folder.filePath(QStringLiteral("analysis%1.txt").arg(++exported));
         SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
