@@ -13,14 +13,21 @@
 #include "app/UlvoMainFrame.h"
 #include "app/UlvoView.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/types/Codes.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/RuntimeClass.h"
 #include "platform/toolkit/CommandBars.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QPointer>
 
 namespace {
 
@@ -162,6 +169,25 @@ int CUlvoApp::RunEditSheet(int dataType, CBaseFoodInterface& item, bool newItem,
     return confirmed ? 1 : 0;
 }
 
+void CUlvoApp::CloseDocumentViewsOfClass(mfc::CDocument& document, const std::string& viewClass)
+{
+    const mfc::CRuntimeClass* wanted = mfc::CRuntimeClass::FromName(viewClass);
+    if (wanted == nullptr)
+        return;
+    // The windows first, then closed: closing changes the document's views.
+    std::vector<QPointer<mfc::CMDIChildWnd>> frames;
+    for (mfc::CView* view : document.GetViews()) {
+        if (view->GetRuntimeClass()->IsDerivedFrom(wanted)) {
+            if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame()))
+                frames.emplace_back(frame);
+        }
+    }
+    for (const QPointer<mfc::CMDIChildWnd>& frame : frames) {
+        if (frame != nullptr)
+            frame->close();
+    }
+}
+
 int CUlvoApp::EditActiveItem(int dataType, int page)
 {
     auto* document = dynamic_cast<CBaseFoodDocument*>(GetActiveDocument());
@@ -174,6 +200,12 @@ int CUlvoApp::EditActiveItem(int dataType, int page)
     }
     if (RunEditSheet(dataType, *copy, false, page) == 0)
         return 0;
+    // A recipe that compares with nothing any more has no MyPlate to show:
+    // its open MyPlate windows close rather than keep the old comparison.
+    int compareKind = 0;
+    if (const auto* recipe = dynamic_cast<const CRecipe*>(copy.get());
+        recipe != nullptr && !recipe->GetCompareType(compareKind))
+        CloseDocumentViewsOfClass(*document, "CRecipeMyPyramidReportView");
     if (!document->GetBaseFood()->CopyFrom(*copy))
         return 0;
     document->SetModifiedFlag(true);

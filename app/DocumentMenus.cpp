@@ -87,6 +87,9 @@ std::vector<MenuEntry> ReportsPopup(bool recipeCard)
                        QStringLiteral("E&xport Report"),
                        {{ID_EXPORT_REPORT_TO_FILE, QStringLiteral("To &File...")},
                         {ID_EXPORT_REPORT_TO_CLIPBOARD, QStringLiteral("To &Clipboard...")}}});
+    // The analysis of the item the active report window shows; greyed for a
+    // window that analyses none.
+    reports.push_back({ID_EXPORT_ANALYSIS, QStringLiteral("Export &Analysis...")});
     return reports;
 }
 

@@ -12,7 +12,6 @@
 #include "app/ItemSecurityGroups.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoDocument.h"
-#include "app/UlvoMainFrame.h"
 #include "exchange/XMLImportExport.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -300,6 +299,8 @@ int CBaseFoodDocument::OnItemSaved(int asNew, const std::string& file)
             view->UpdateView();
     }
     UpdateFrameTitles();
+    // The task panel lists the item under the name it was saved with.
+    NotifyMainFrame();
     ShowStopShowInfoMessage(file.empty() ? GetTypeName() + " saved successfully."
                                          : GetTypeName() + " saved to the file " + file +
                                                ". The database was not changed.");
@@ -461,10 +462,6 @@ int CBaseFoodDocument::SaveToFile(const std::string& path)
     m_diskFile = path;
     // One message, saying where the item went (the database was not touched).
     OnItemSaved(0, path);
-    if (CUlvoApp* ulvoApp = GetUlvoApp()) {
-        if (auto* frame = dynamic_cast<CUlvoMainFrame*>(ulvoApp->GetMainWindow()))
-            frame->UpdateTaskPanel(GetDocumentType(), false);
-    }
     return 1;
 }
 

@@ -122,25 +122,17 @@ CKorvanaApp::CKorvanaApp()
     for (int i = 0; i < kWindowListCount; ++i) {
         OnCommand(kFirstWindowCommand + i, [this, i] {
             mfc::CMDIFrameWnd* frame = GetMainWindow();
-            const std::vector<mfc::CMDIChildWnd*> children =
-                frame != nullptr ? frame->GetChildFrames() : std::vector<mfc::CMDIChildWnd*>();
-            if (i < static_cast<int>(children.size()))
-                children[static_cast<std::size_t>(i)]->ActivateFrame(true);
+            const std::vector<mfc::CMDIChildWnd*> listed =
+                frame != nullptr ? WindowMenuFrames(*frame) : std::vector<mfc::CMDIChildWnd*>();
+            if (i < static_cast<int>(listed.size()))
+                listed[static_cast<std::size_t>(i)]->ActivateFrame(true);
         });
     }
-    // The task panel's Documents links: the windows with a document, in order.
-    for (int i = 0; i < kWindowListCount; ++i) {
+    // The task panel's Documents links: each brings its own document forward.
+    for (int i = 0; i < kTaskPanelDocumentCount; ++i) {
         OnCommand(CTaskPanel::kFirstDocumentCommand + i, [this, i] {
-            mfc::CMDIFrameWnd* frame = GetMainWindow();
-            if (frame == nullptr)
-                return;
-            int index = 0;
-            for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
-                if (child->GetActiveDocument() != nullptr && index++ == i) {
-                    child->ActivateFrame(true);
-                    return;
-                }
-            }
+            if (auto* frame = dynamic_cast<CUlvoMainFrame*>(GetMainWindow()))
+                frame->OpenTaskPanelDocument(i);
         });
     }
     OnCommand(shell::ID_CLOSE_DOCUMENT, [this] {
@@ -344,6 +336,22 @@ void CKorvanaApp::OnAppExit()
         window->close();
 }
 
+std::vector<mfc::CMDIChildWnd*> CKorvanaApp::WindowMenuFrames(const mfc::CMDIFrameWnd& frame)
+{
+    std::vector<mfc::CMDIChildWnd*> listed = frame.GetChildFrames();
+    if (static_cast<int>(listed.size()) <= kWindowListCount)
+        return listed;
+    // The active window is always among them: in the last place when it
+    // comes later; the others are reached through "Windows...".
+    mfc::CMDIChildWnd* active = frame.MDIGetActive();
+    const bool activeListed = std::find(listed.begin(), listed.begin() + kWindowListCount, active) !=
+                              listed.begin() + kWindowListCount;
+    listed.resize(static_cast<std::size_t>(kWindowListCount));
+    if (active != nullptr && !activeListed)
+        listed.back() = active;
+    return listed;
+}
+
 void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
 {
     CXTPCommandBars* bars = frame.GetCommandBars();
@@ -379,10 +387,10 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
                 while (CXTPControl* old = controls->FindControl(id))
                     controls->Remove(old);
             }
-            const std::vector<mfc::CMDIChildWnd*> children = frame.GetChildFrames();
+            const std::vector<mfc::CMDIChildWnd*> children = WindowMenuFrames(frame);
             mfc::CMDIChildWnd* active = frame.MDIGetActive();
             int before = controls->IndexOf(windows) + 1;
-            for (int i = 0; i < static_cast<int>(children.size()) && i < kWindowListCount; ++i) {
+            for (int i = 0; i < static_cast<int>(children.size()); ++i) {
                 mfc::CMDIChildWnd* child = children[static_cast<std::size_t>(i)];
                 CXTPControl* entry = controls->Add(
                     toolkit::xtpControlButton, kFirstWindowCommand + i,

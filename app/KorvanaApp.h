@@ -5,8 +5,14 @@
 
 #include "app/UlvoApp.h"
 
+#include <vector>
+
 class CUlvoMainFrame;
 class CXTPControls;
+namespace mfc {
+class CMDIChildWnd;
+class CMDIFrameWnd;
+} // namespace mfc
 
 class CKorvanaApp : public CUlvoApp
 {
@@ -81,6 +87,11 @@ public:
     static constexpr int kRecentFileCount = 5;
     static constexpr int kFirstWindowCommand = 65280;
     static constexpr int kWindowListCount = 9;
+    // The task panel's Documents links (56450 to 56650).
+    static constexpr int kTaskPanelDocumentCount = 201;
+    // The windows the Window menu lists, in order: the first nine, the
+    // active one always among them.
+    static std::vector<mfc::CMDIChildWnd*> WindowMenuFrames(const mfc::CMDIFrameWnd& frame);
     // The File menu lists the recent files and the Window menu the open
     // document windows each time they open.
     void InstallDocumentMenus(CUlvoMainFrame& frame);

@@ -89,7 +89,7 @@ std::vector<MenuEntry> MainMenu()
           separator,
           {ID_PREFERENCES, QStringLiteral("&Preferences...")},
           {ID_SKINS_AND_STYLES, QStringLiteral("S&kins and Styles")}}},
-        {0, QStringLiteral("&Window"), {{ID_WINDOWS_DIALOG, QStringLiteral("Windows...")}}},
+        {0, QStringLiteral("&Window"), {{ID_WINDOWS_DIALOG, QStringLiteral("&Windows...")}}},
         {0,
          QStringLiteral("&Help"),
          {{ID_HELP_TOPICS, QStringLiteral("&Help Topics\tF1")},

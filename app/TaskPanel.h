@@ -15,6 +15,9 @@
 
 class CReportsConfigurableGroup;
 class CReportsGroups;
+namespace mfc {
+class CDocument;
+}
 
 class CTaskPanel : public CXTPTaskPanel
 {
@@ -32,11 +35,14 @@ public:
     static constexpr int kReportsImage = 56659;
     static constexpr int kUdidReportsImage = 56660;
 
+    // An open document: its item's name, its path and the document itself
+    // (only compared with the open ones, never reached through).
     struct DocumentEntry
     {
         std::string name;
         std::string path;
         int iconId = -1;
+        const mfc::CDocument* document = nullptr;
     };
 
     explicit CTaskPanel(QWidget* parent = nullptr);

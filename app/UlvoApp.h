@@ -328,6 +328,9 @@ public:
     // copy, which the document takes over on OK (marked modified, views
     // updated); 1 when taken over.
     int EditActiveItem(int dataType, int page);
+    // Closes the document's windows whose view is of the class (by its class
+    // name) or derived from it.
+    static void CloseDocumentViewsOfClass(mfc::CDocument& document, const std::string& viewClass);
     // The document of the active child window's active view; null when none.
     mfc::CDocument* GetActiveDocument() const;
     mfc::CView* GetActiveView() const;

@@ -17,6 +17,7 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -172,6 +174,29 @@ bool CUlvoMainFrame::LoadFrame(int resourceId)
                               QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2),
                           size));
     }
+    // However a document window comes forward (the Window menu, Ctrl+Tab, a
+    // click, the Documents links), the panel offers its kind's reports. When
+    // the program's window loses the keyboard no document changed.
+    QObject::connect(MDIClient(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window != nullptr)
+            OnChildActivated();
+    });
+    // Ctrl+Tab and Ctrl+Shift+Tab go through the document windows from the
+    // task panel too, as they do from inside a window.
+    const std::pair<QKeySequence, bool> cycles[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), true},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backtab), false}};
+    for (const auto& [key, next] : cycles) {
+        auto* cycle = new QShortcut(key, m_taskPanelBar);
+        cycle->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(cycle, &QShortcut::activated, this, [this, next = next] {
+            if (next)
+                MDIClient()->activateNextSubWindow();
+            else
+                MDIClient()->activatePreviousSubWindow();
+        });
+    }
     // Menu states are computed as each popup opens; toolbar buttons when idle.
     m_commandBars->SetIdleUpdateInterval(250);
     UpdateTaskPanel(0, false);
@@ -244,7 +269,12 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
                              : type == 3  ? m_taskPanel->m_personIconId
                              : type == 18 ? m_taskPanel->m_labelIconId
                                           : -1;
-            documents.push_back({document->GetTitle(), document->GetPathName(), icon});
+            // The item's name as it is now (a renamed item before its save
+            // too); the plain title for a document without an item.
+            std::string name = item != nullptr ? item->GetItemName() : std::string();
+            if (name.empty())
+                name = document->GetTitle();
+            documents.push_back({name, document->GetPathName(), icon, document});
         }
     }
     m_currentGroups = GetReportsGroups(documentType);
@@ -258,6 +288,42 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
         if (m_taskPanel->viewport()->width() + m_taskPanel->verticalScrollBar()->sizeHint().width() < wanted)
             resizeDocks({m_taskPanelBar}, {wanted}, Qt::Horizontal);
     }
+}
+
+void CUlvoMainFrame::OpenTaskPanelDocument(int index)
+{
+    if (m_taskPanel == nullptr)
+        return;
+    const std::vector<CTaskPanel::DocumentEntry>& documents = m_taskPanel->GetDocuments();
+    if (index < 0 || index >= static_cast<int>(documents.size()))
+        return;
+    const mfc::CDocument* wanted = documents[static_cast<std::size_t>(index)].document;
+    // The document's first window, the one its main view stands in; a
+    // document closed since the panel was built has none and nothing opens.
+    for (mfc::CMDIChildWnd* child : GetChildFrames()) {
+        if (child->GetActiveDocument() != wanted)
+            continue;
+        mfc::CDocument* document = child->GetActiveDocument();
+        auto* first = document->GetViews().empty()
+                          ? child
+                          : dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+        if (first == nullptr)
+            first = child;
+        if (first->isMinimized())
+            first->showNormal();
+        first->ActivateFrame(true);
+        return;
+    }
+}
+
+void CUlvoMainFrame::OnChildActivated()
+{
+    // While every document closes, the windows that come forward one after
+    // the other change nothing.
+    if (const CUlvoApp* app = GetUlvoApp(); app != nullptr && app->m_shuttingDown != 0)
+        return;
+    const auto* active = dynamic_cast<const CUlvoDocument*>(GetActiveDocument());
+    UpdateTaskPanel(active != nullptr ? active->GetDocumentType() : 0, false);
 }
 
 namespace {

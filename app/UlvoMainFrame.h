@@ -43,6 +43,9 @@ public:
     // Rebuilds the task panel for the active document (0 none); only when the
     // document's kind changed, unless forced.
     void UpdateTaskPanel(int documentType, bool force);
+    // The task panel's Documents link of the index: its document's window
+    // comes to the front; an index the panel does not list does nothing.
+    void OpenTaskPanelDocument(int index);
     // The report groups of a kind of document (2 recipe, 3 person when the
     // product offers persons; null for the others), loaded with the user's
     // choice the first time they are asked for: the program's reports whose
@@ -117,6 +120,8 @@ protected:
 
 private:
     bool IsOffice2007Skin() const;
+    // A document window came forward: the panel follows its document's kind.
+    void OnChildActivated();
 
     std::unique_ptr<CXTPCommandBars> m_commandBars;
     QStatusBar* m_statusBar = nullptr;

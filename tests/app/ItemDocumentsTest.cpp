@@ -2004,6 +2004,8 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
         expected.emplace_back(QString::fromStdString(name), true);
     expected.emplace_back(QStringLiteral("Configure..."), true);
     expected.emplace_back(QStringLiteral("E&xport Report..."), true);
+    // Export Analysis stands last, greyed: this window analyses no item.
+    expected.emplace_back(QStringLiteral("Export &Analysis..."), false);
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
@@ -2181,6 +2183,55 @@ TEST_P(TaskPanelReports, AProductWithoutPersonDocumentsOffersNoPersonReports)
     EXPECT_EQ(Frame()->GetReportsGroups(3), nullptr);
     EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kReportsGroup), nullptr);
     EXPECT_EQ(Frame()->GetTaskPanel()->FindGroup(CTaskPanel::kUdidReportsGroup), nullptr);
+}
+
+TEST_P(TaskPanelReports, EachDocumentsLinkBringsUpItsOwnDocumentUnderItsCurrentName)
+{
+    InstallAdditionalReports(*app_);
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    // The recipe's second window, before the other documents' windows.
+    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    const long pastaKey = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND "
+                                    L"Description = 'Pasta, Large'");
+    CBaseFoodDocument* pasta = app_->OpenDocumentByKey(CItemKey(static_cast<int>(pastaKey), 1, 2));
+    ASSERT_NE(pasta, nullptr);
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Brownie Label");
+        dialog.OnOK();
+    };
+    CBaseFoodDocument* label = app_->NewDocumentOfType(18);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(app_->GetMainWindow()->GetChildFrames().size(), 4u);
+    EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
+              (std::vector<std::string>{"Apple butter", "Pasta, Large", "Brownie Label"}));
+
+    // Each link brings its own document's first window forward.
+    const struct
+    {
+        const char* caption;
+        CBaseFoodDocument* document;
+    } links[] = {
+        {"Pasta, Large", pasta}, {"Apple butter", recipe}, {"Brownie Label", label}, {"Pasta, Large", pasta}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.caption);
+        Click(CTaskPanel::kDocumentsGroup, link.caption);
+        EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), FrameOf(link.document));
+    }
+
+    // Renamed and saved, the recipe's link carries its new name and still
+    // brings it up.
+    recipe->GetBaseFood()->SetName("Apple butter, spiced");
+    FrameOf(recipe)->ActivateFrame(true);
+    AnswerDialogs("Renamed");
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    ASSERT_FALSE(recipe->IsModified());
+    EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
+              (std::vector<std::string>{"Apple butter, spiced", "Pasta, Large", "Brownie Label"}));
+    FrameOf(label)->ActivateFrame(true);
+    Click(CTaskPanel::kDocumentsGroup, "Apple butter, spiced");
+    EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), FrameOf(recipe));
+    env_->dialogAction = {};
 }
 
 KORVANA_ON_BOTH_BACKENDS(TaskPanelReports);

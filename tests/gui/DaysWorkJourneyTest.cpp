@@ -361,7 +361,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     SaveShot(reports, QStringLiteral("days-work-reports-menu"));
     QStringList entries;
     for (const QString& entry : Entries(reports)) {
-        if (!entry.startsWith(u'-') && !entry.startsWith(QStringLiteral("E&xport")))
+        if (!entry.startsWith(u'-') && !QString(entry).remove(u'&').startsWith(QStringLiteral("Export")))
             entries << entry;
     }
     CloseAllPopups();

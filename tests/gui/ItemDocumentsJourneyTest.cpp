@@ -175,7 +175,7 @@ TEST_F(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowM
     ASSERT_NE(windowMenu, nullptr);
     QStringList listed;
     for (QAction* action : windowMenu->actions()) {
-        if (action->text().startsWith(u'&'))
+        if (action->text().size() > 1 && action->text().startsWith(u'&') && action->text().at(1).isDigit())
             listed << action->text();
     }
     EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 Recipe: Apple Tart *"),
