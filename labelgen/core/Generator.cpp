@@ -430,6 +430,44 @@ CElement* CGenerator::AddRightTextRow(gdi::CDC& dc, CElement* parent, const std:
     return row;
 }
 
+int CGenerator::MeasureTextWidth(gdi::CDC& dc, const std::string& text, int size, int weight)
+{
+    const CMeasureFont font(dc, "Arial", size, weight);
+    int widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, font.Width(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+int CGenerator::GetTextSeparation(gdi::CDC& dc, int size)
+{
+    return MeasureTextWidth(dc, "x  x", size, 400) - MeasureTextWidth(dc, "xx", size, 400);
+}
+
+CElement* CGenerator::AddRightTextAfterName(gdi::CDC& dc, CElement* row, CElement* name,
+                                            const std::string& text, int weight, int size)
+{
+    if (row == nullptr)
+        return nullptr;
+    int code = 17;
+    if (name != nullptr) {
+        CElementStyle& style = name->GetStyle();
+        const int room = FixedWidth(row) - MeasureTextWidth(dc, text, size, weight) -
+                         GetTextSeparation(dc, std::max(size, static_cast<int>(style.size)));
+        std::string fitted = style.GetText();
+        if (MeasureTextWidth(dc, fitted, style.size, style.weight) > room &&
+            FitTextToWidth(dc, room, fitted, style.size, style.weight, false, "Arial")) {
+            style.SetText(fitted);
+            code = 14;
+        }
+    }
+    return AddTextElement(dc, 0, 0, row, code, text, kRight, weight, size, nullptr);
+}
+
 bool CGenerator::FitTextToWidth(gdi::CDC& dc, int width, std::string& text, int size, int weight, bool force,
                                 const std::string& face)
 {
