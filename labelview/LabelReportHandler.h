@@ -54,8 +54,9 @@ public:
     // the program) pushes the objects planned below it down as far as they
     // would otherwise be covered. Answers what the page cannot hold, one
     // sentence each (objects overlapping, text outside its frame, objects
-    // off the printable area); empty when the page is whole. The mapping of
-    // dc must be set.
+    // off the printable area, and the panel's own faults: its texts running
+    // into each other or out of its frame); empty when the page is whole.
+    // The mapping of dc must be set.
     std::vector<std::string> ArrangePage(gdi::CDC& dc);
     // The faults of the last arrangement.
     const std::vector<std::string>& GetPageFaults() const { return m_faults; }

@@ -543,12 +543,24 @@ CElement* CGenerator::WriteNutrientRow(gdi::CDC& dc, CElement* parent, const CLa
     if (row == nullptr || m_label == nullptr)
         return row;
     CElement* name = WriteNameText(dc, row, displayed, displayed.fontWeight);
-    const int remaining = width - (name != nullptr ? name->GetWidth(dc) : 0);
     std::string amount;
     std::string percentDV;
     FormatNutrient(displayed.nutrientKey, amount, percentDV, nullptr);
     const std::string amountText =
         BuildAmountText(displayed, amount, m_label->GetCountry() == ulvo::kCountryCanada);
+    // A name that leaves the amount and the %DV at the line's end no room (a
+    // bilingual name on a narrow panel) is broken, at its language slash
+    // first; the amount follows its widest line.
+    if (name != nullptr && m_label->DisplaysPercentDV(displayed.nutrientKey) && !percentDV.empty()) {
+        const int room = FixedWidth(row) - MeasureTextWidth(dc, amountText, 8, 400) -
+                         MeasureTextWidth(dc, percentDV, 8, 700) -
+                         MeasureTextWidth(dc, " " + GetPercentSign(), 8, 400) - GetTextSeparation(dc, 8);
+        std::string text = name->GetStyle().GetText();
+        if (MeasureTextWidth(dc, text, 8, displayed.fontWeight) > room &&
+            FitTextToWidth(dc, room, text, 8, displayed.fontWeight, false, "Arial"))
+            name->GetStyle().SetText(text);
+    }
+    const int remaining = width - (name != nullptr ? name->GetWidth(dc) : 0);
     WriteNutrientText(dc, row, displayed, remaining, amountText, percentDV);
     return row;
 }
