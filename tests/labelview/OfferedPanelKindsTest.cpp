@@ -9,6 +9,7 @@
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/Codes.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -74,7 +75,7 @@ struct SPanelKind
     std::vector<int> languages;
 };
 
-std::string Describe(const SPanelKind& kind)
+std::string PanelKindText(const SPanelKind& kind)
 {
     std::string text = "country " + std::to_string(kind.country) + ", label type " +
                        std::to_string(kind.labelType) + ", element type " + std::to_string(kind.elementType) +
@@ -109,12 +110,7 @@ std::vector<SPanelKind> SettableKinds()
     return kinds;
 }
 
-bool IsSupplementType(int labelType)
-{
-    return labelType >= 7 && labelType <= 11;
-}
-
-std::string Lines(const std::vector<std::string>& faults)
+std::string FaultLines(const std::vector<std::string>& faults)
 {
     std::string text;
     for (const std::string& fault : faults)
@@ -170,7 +166,7 @@ protected:
         if (kind.languages.size() > 1)
             options.SetLanguage(kind.languages[1], 2, kind.country);
         options.SetBilingual(kind.languages.size() > 1);
-        if (IsSupplementType(kind.labelType)) {
+        if (ulvo::IsSupplementLabelType(kind.labelType)) {
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 47, 47));
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 53, 53));
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 37, 37));
@@ -247,11 +243,11 @@ protected:
 TEST_F(OfferedPanelKinds, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachOther)
 {
     for (const SPanelKind& kind : SettableKinds()) {
-        SCOPED_TRACE(Describe(kind));
+        SCOPED_TRACE(PanelKindText(kind));
         std::unique_ptr<CLabel> label = MakeLabel(kind);
         if (label == nullptr) {
             // Only the supplement labels are English alone.
-            EXPECT_TRUE(IsSupplementType(kind.labelType) && kind.country == 0 &&
+            EXPECT_TRUE(ulvo::IsSupplementLabelType(kind.labelType) && kind.country == 0 &&
                         kind.languages != std::vector<int>{1});
             continue;
         }
@@ -263,7 +259,7 @@ TEST_F(OfferedPanelKinds, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachO
         ASSERT_TRUE(panel.Build(nullptr, *label, 1.0, false));
         for (const int dpi : {150, 300, CNutritionFactsPanel::kPictureDpi}) {
             const std::vector<std::string>& faults = panel.CheckLayout(dpi);
-            EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:" << Lines(faults);
+            EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:" << FaultLines(faults);
         }
 
         // The page: nothing over anything else; what Letter cannot hold
@@ -305,7 +301,7 @@ TEST_F(OfferedPanelKinds, APageNamesTheFaultsOfThePanelItCarries)
     ASSERT_FALSE(panelFaults.empty()) << "the narrowed panel's own check";
     for (const std::string& fault : panelFaults)
         EXPECT_NE(std::find(faults.begin(), faults.end(), "In the Label, " + fault + "."), faults.end())
-            << fault << " not among the page's faults:" << Lines(faults);
+            << fault << " not among the page's faults:" << FaultLines(faults);
     EXPECT_NE(PrintedPageFaultsText(faults).find("touches"), std::string::npos);
 }
 
@@ -335,7 +331,7 @@ TEST_F(OfferedPanelKinds, TextsThePanelGrowsIntoStayBesideItWhileTheirColumnHasR
         {{0, 5, 0, 0, {1, 3}}, false, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Describe(c.kind) + (c.longStatements ? ", 2,000-character statements" : ""));
+        SCOPED_TRACE(PanelKindText(c.kind) + (c.longStatements ? ", 2,000-character statements" : ""));
         std::unique_ptr<CLabel> label = MakeLabel(c.kind);
         ASSERT_NE(label, nullptr);
         if (c.longStatements)
@@ -361,7 +357,7 @@ TEST_F(OfferedPanelKinds, TextsThePanelGrowsIntoStayBesideItWhileTheirColumnHasR
         }
         for (const std::string& fault : faults)
             EXPECT_NE(fault.find("of the printable page."), std::string::npos) << fault;
-        EXPECT_EQ(faults.empty(), c.holdsAll) << Lines(faults);
+        EXPECT_EQ(faults.empty(), c.holdsAll) << FaultLines(faults);
         if (!faults.empty()) {
             EXPECT_NE(faults.front().find("past the bottom"), std::string::npos) << faults.front();
         }
