@@ -1,6 +1,7 @@
 #include "labelview/LabelReportHandler.h"
 
 #include "foodmodel/BaseFoodInterface.h"
+#include "labelgen/core/NutritionFactsPanel.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
@@ -185,101 +186,134 @@ int CLabelViewBaseReportHandler::GetLeftMove(int objectType) const
     return found != m_leftMove.end() ? found->second : 0;
 }
 
+namespace {
+
+struct SPlacedObject
+{
+    CLabelViewObject* object;
+    RECT planned; // the entry's rectangle
+    RECT drawn;   // as its content makes it, then where it is pushed
+    bool grows;   // its content sets its height
+};
+
+} // namespace
+
 std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
 {
-    m_pushDown.clear();
-    m_leftMove.clear();
     m_faults.clear();
-    struct Placed
-    {
-        CLabelViewObject* object;
-        RECT planned; // the entry's rectangle
-        RECT drawn;   // as its content makes it, then where it is pushed
-        bool grows;   // its content sets its height
-    };
-    std::vector<Placed> placed;
-    for (int i = 0; i < GetObjectCount(); ++i) {
-        CLabelViewObject* object = GetObjectAt(i);
-        if (object == nullptr || object->IsHidden() || object->IsEmpty())
-            continue;
-        const CLabelPageLayout* entry = object->GetPageLayout();
-        const bool grows = object->GetObjectType() == kLabelObjectLabel ||
-                           (dynamic_cast<CTextLabelObject*>(object) != nullptr && entry != nullptr &&
-                            entry->GetAutoSizeHeight());
-        Placed p{object, {}, {}, grows};
-        object->CLabelViewObject::Draw(dc, p.planned);
-        object->Draw(dc, p.drawn);
-        placed.push_back(p);
-    }
-    // Top to bottom, and left to right along one top: an object planned
-    // beside another comes after it.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.planned.top != b.planned.top ? a.planned.top < b.planned.top
-                                              : a.planned.left < b.planned.left;
-    });
-    std::optional<bool> besidePanel;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        Placed& lower = placed[i];
-        // The panel takes the size its columns need, which may reach into
-        // the column planned beside it (a bilingual, dual or aggregate panel
-        // is wider than the left column). The texts there either keep beside
-        // the panel, narrower, or stand below it from the panel's left edge,
-        // wider: whichever ends the first of them higher on the page (a tall
-        // panel keeps them beside, a short wide one above them). The column
-        // keeps one choice, so its texts stay aligned.
-        if (dynamic_cast<CTextLabelObject*>(lower.object) != nullptr) {
+    using Placed = SPlacedObject;
+    // The page laid out with the texts the panel grows into beside it (true),
+    // below it (false) or beside it where the width left there allows
+    // (none); answers the objects where they stand and the choice made.
+    const auto arrange = [&](std::optional<bool> besidePanel) {
+        m_pushDown.clear();
+        m_leftMove.clear();
+        std::vector<Placed> placed;
+        for (int i = 0; i < GetObjectCount(); ++i) {
+            CLabelViewObject* object = GetObjectAt(i);
+            if (object == nullptr || object->IsHidden() || object->IsEmpty())
+                continue;
+            const CLabelPageLayout* entry = object->GetPageLayout();
+            const bool grows = object->GetObjectType() == kLabelObjectLabel ||
+                               (dynamic_cast<CTextLabelObject*>(object) != nullptr && entry != nullptr &&
+                                entry->GetAutoSizeHeight());
+            Placed p{object, {}, {}, grows};
+            object->CLabelViewObject::Draw(dc, p.planned);
+            object->Draw(dc, p.drawn);
+            placed.push_back(p);
+        }
+        // Top to bottom, and left to right along one top: an object planned
+        // beside another comes after it.
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.planned.top != b.planned.top ? a.planned.top < b.planned.top
+                                                  : a.planned.left < b.planned.left;
+        });
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            Placed& lower = placed[i];
+            // The panel takes the size its columns need, which may reach into
+            // the column planned beside it (a bilingual, dual or aggregate panel
+            // is wider than the left column). The texts there keep beside the
+            // panel, narrower, where the width left beside it holds a readable
+            // column; only where it does not do they stand below the panel from
+            // its left edge, wider. Whatever the page then cannot hold is said.
+            // The column keeps one choice, so its texts stay aligned.
+            if (dynamic_cast<CTextLabelObject*>(lower.object) != nullptr) {
+                for (std::size_t j = 0; j < i; ++j) {
+                    const Placed& upper = placed[j];
+                    if (upper.object->GetObjectType() != kLabelObjectLabel ||
+                        lower.planned.top < upper.planned.top || upper.drawn.right <= lower.drawn.left ||
+                        lower.drawn.right <= upper.drawn.left || lower.drawn.top >= upper.drawn.bottom)
+                        continue;
+                    const int type = lower.object->GetObjectType();
+                    const int besideMove = static_cast<int>(upper.drawn.right) + kPushGap - lower.drawn.left;
+                    const int belowMove = static_cast<int>(upper.drawn.left - lower.drawn.left);
+                    if (!besidePanel)
+                        besidePanel = lower.drawn.right - lower.drawn.left - besideMove >= kMinBesideWidth;
+                    m_leftMove[type] = *besidePanel ? besideMove : belowMove;
+                    lower.object->Draw(dc, lower.drawn);
+                    break;
+                }
+            }
+            int push = 0;
             for (std::size_t j = 0; j < i; ++j) {
                 const Placed& upper = placed[j];
-                if (upper.object->GetObjectType() != kLabelObjectLabel ||
-                    lower.planned.top < upper.planned.top || upper.drawn.right <= lower.drawn.left ||
-                    lower.drawn.right <= upper.drawn.left || lower.drawn.top >= upper.drawn.bottom)
+                const bool sideBySide =
+                    upper.drawn.right <= lower.drawn.left || lower.drawn.right <= upper.drawn.left;
+                // What was planned below moves: below the box of a fixed object,
+                // below the top of one whose content sets its height, below the
+                // panel whatever its size reaches. Fixed objects the user made
+                // overlap stay where they are and are reported.
+                const bool below = upper.grows ? lower.planned.top > upper.planned.top
+                                               : lower.planned.top >= upper.planned.bottom;
+                const bool underPanel = upper.object->GetObjectType() == kLabelObjectLabel &&
+                                        lower.planned.top >= upper.planned.top;
+                if (sideBySide || !(below || underPanel))
                     continue;
-                const int type = lower.object->GetObjectType();
-                const int besideMove = static_cast<int>(upper.drawn.right) + kPushGap - lower.drawn.left;
-                const int belowMove = static_cast<int>(upper.drawn.left - lower.drawn.left);
-                if (!besidePanel) {
-                    besidePanel = false;
-                    if (lower.drawn.right - lower.drawn.left - besideMove >= kMinBesideWidth) {
-                        RECT beside{};
-                        m_leftMove[type] = besideMove;
-                        lower.object->Draw(dc, beside);
-                        RECT below{};
-                        m_leftMove[type] = belowMove;
-                        lower.object->Draw(dc, below);
-                        besidePanel =
-                            beside.bottom <= upper.drawn.bottom + kPushGap + (below.bottom - below.top);
-                    }
-                }
-                m_leftMove[type] = *besidePanel ? besideMove : belowMove;
-                lower.object->Draw(dc, lower.drawn);
-                break;
+                const int gap =
+                    lower.planned.top >= upper.planned.bottom
+                        ? std::min(kPushGap, static_cast<int>(lower.planned.top - upper.planned.bottom))
+                        : kPushGap;
+                push = std::max(push, static_cast<int>(upper.drawn.bottom + gap - lower.drawn.top));
+            }
+            if (push > 0) {
+                lower.drawn.top += push;
+                lower.drawn.bottom += push;
+                m_pushDown[lower.object->GetObjectType()] = push;
             }
         }
-        int push = 0;
-        for (std::size_t j = 0; j < i; ++j) {
-            const Placed& upper = placed[j];
-            const bool sideBySide =
-                upper.drawn.right <= lower.drawn.left || lower.drawn.right <= upper.drawn.left;
-            // What was planned below moves: below the box of a fixed object,
-            // below the top of one whose content sets its height, below the
-            // panel whatever its size reaches. Fixed objects the user made
-            // overlap stay where they are and are reported.
-            const bool below = upper.grows ? lower.planned.top > upper.planned.top
-                                           : lower.planned.top >= upper.planned.bottom;
-            const bool underPanel =
-                upper.object->GetObjectType() == kLabelObjectLabel && lower.planned.top >= upper.planned.top;
-            if (sideBySide || !(below || underPanel))
-                continue;
-            const int gap =
-                lower.planned.top >= upper.planned.bottom
-                    ? std::min(kPushGap, static_cast<int>(lower.planned.top - upper.planned.bottom))
-                    : kPushGap;
-            push = std::max(push, static_cast<int>(upper.drawn.bottom + gap - lower.drawn.top));
-        }
-        if (push > 0) {
-            lower.drawn.top += push;
-            lower.drawn.bottom += push;
-            m_pushDown[lower.object->GetObjectType()] = push;
+
+        return std::make_pair(std::move(placed), besidePanel);
+    };
+
+    // The printable area in the logical units of dc.
+    std::optional<RECT> printable;
+    if (m_metrics) {
+        RECT origin{};
+        m_metrics->InchesToLogical(dc.IsPrinting(), 0, 0, 0, 0, origin);
+        const double offsetX = m_metrics->GetOffsetInchesX();
+        const double offsetY = m_metrics->GetOffsetInchesY();
+        printable =
+            RECT{origin.left + static_cast<int>(offsetX * kUnitsPerInch),
+                 origin.top + static_cast<int>(offsetY * kUnitsPerInch),
+                 origin.left + static_cast<int>((offsetX + GetPrintableWidthInches()) * kUnitsPerInch),
+                 origin.top + static_cast<int>((offsetY + GetPrintableHeightInches()) * kUnitsPerInch)};
+    }
+    const auto pastBottom = [&](const std::vector<Placed>& objects) {
+        return printable && std::any_of(objects.begin(), objects.end(),
+                                        [&](const Placed& p) { return p.drawn.bottom > printable->bottom; });
+    };
+    auto [placed, beside] = arrange(std::nullopt);
+    // Beside the panel the column may run off the page where below it, wider,
+    // it would not: then it stands below.
+    if (beside.value_or(false) && pastBottom(placed)) {
+        const std::map<int, int> pushDown = m_pushDown;
+        const std::map<int, int> leftMove = m_leftMove;
+        auto below = arrange(false);
+        if (pastBottom(below.first)) {
+            m_pushDown = pushDown;
+            m_leftMove = leftMove;
+        } else {
+            placed = std::move(below.first);
         }
     }
 
@@ -291,30 +325,26 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
             if (Intersect(placed[i].drawn, placed[j].drawn))
                 m_faults.push_back("The " + name(placed[i].object) + " and the " + name(placed[j].object) +
                                    " overlap.");
-    if (m_metrics) {
-        // The printable area in the logical units of dc.
-        RECT origin{};
-        m_metrics->InchesToLogical(dc.IsPrinting(), 0, 0, 0, 0, origin);
-        const double offsetX = m_metrics->GetOffsetInchesX();
-        const double offsetY = m_metrics->GetOffsetInchesY();
-        const RECT printable{
-            origin.left + static_cast<int>(offsetX * kUnitsPerInch),
-            origin.top + static_cast<int>(offsetY * kUnitsPerInch),
-            origin.left + static_cast<int>((offsetX + GetPrintableWidthInches()) * kUnitsPerInch),
-            origin.top + static_cast<int>((offsetY + GetPrintableHeightInches()) * kUnitsPerInch)};
+    if (printable) {
         for (const Placed& p : placed) {
             const RECT& r = p.drawn;
-            if (r.bottom > printable.bottom)
-                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.bottom - printable.bottom) +
+            if (r.bottom > printable->bottom)
+                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.bottom - printable->bottom) +
                                    " in past the bottom of the printable page.");
-            if (r.right > printable.right)
-                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.right - printable.right) +
+            if (r.right > printable->right)
+                m_faults.push_back("The " + name(p.object) + " runs " + Inches(r.right - printable->right) +
                                    " in past the right edge of the printable page.");
-            if (r.left < printable.left || r.top < printable.top)
+            if (r.left < printable->left || r.top < printable->top)
                 m_faults.push_back("The " + name(p.object) + " starts outside the printable page.");
         }
     }
     for (const Placed& p : placed) {
+        // The panel's own texts, as its picture shows them and as it prints.
+        if (auto* panel = dynamic_cast<CLabelNutritionFacts*>(p.object)) {
+            for (const std::string& fault : panel->GetPanel().CheckLayout(CNutritionFactsPanel::kPictureDpi))
+                m_faults.push_back("In the " + name(p.object) + ", " + fault + ".");
+            continue;
+        }
         auto* text = dynamic_cast<CTextLabelObject*>(p.object);
         if (text == nullptr)
             continue;

@@ -52,10 +52,14 @@ public:
     // Lays the page out as it prints: an object whose content makes it
     // taller than its entry (a statement sized to its text, a panel sized by
     // the program) pushes the objects planned below it down as far as they
-    // would otherwise be covered. Answers what the page cannot hold, one
-    // sentence each (objects overlapping, text outside its frame, objects
-    // off the printable area); empty when the page is whole. The mapping of
-    // dc must be set.
+    // would otherwise be covered; texts the panel grows into stay beside it,
+    // narrower, while the width left there holds a readable column, and
+    // stand below it otherwise or where below it the page holds them all.
+    // Answers what the page cannot hold, one sentence each (objects
+    // overlapping, text outside its frame, objects off the printable area,
+    // and the panel's own faults: its texts running into each other or out
+    // of its frame); empty when the page is whole. The mapping of dc must be
+    // set.
     std::vector<std::string> ArrangePage(gdi::CDC& dc);
     // The faults of the last arrangement.
     const std::vector<std::string>& GetPageFaults() const { return m_faults; }

@@ -26,7 +26,6 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
-#include "labelgen/core/PanelGeometry.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -78,7 +77,8 @@ const char kRenderUsage[] =
     "               label's page layout, its kind's default layout when it has none): --png the\n"
     "               page as the view shows it, --pdf the printed page, --text each object's kind\n"
     "               in brackets and its text, top to bottom; --check fails objects that overlap,\n"
-    "               text outside its frame and objects off the printable page\n"
+    "               text outside its frame, objects off the printable page and the panel's own\n"
+    "               faults (its check at the 720 dots per inch of its picture)\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
     "  A panel larger than 40 by 40 inches, or one whose width cannot hold its format's\n"
     "  columns and margins, is refused.\n"
@@ -134,8 +134,6 @@ namespace {
 constexpr int kMargin = kUnitsPerInch / 16;
 // The largest panel a package could carry, each way.
 constexpr int kMaxPanelInches = 40;
-// Texts keep clear of the frame's pen (15 units, centred on the edge).
-constexpr int kFramePadding = 8;
 
 struct RenderRequest
 {
@@ -974,9 +972,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
 
     int result = 0;
     if (request.check && built) {
-        const std::vector<std::string> faults =
-            CheckPanelGeometry(*panel.GetRoot(), panel.GetExtentWidth(), panel.GetExtentHeight(), request.dpi,
-                               kFramePadding, CNutritionFactsPanel::kBottomPadding);
+        const std::vector<std::string> faults = panel.CheckLayout(request.dpi);
         for (const std::string& fault : faults)
             std::fprintf(stderr, "korvana-label: layout: %s\n", fault.c_str());
         if (!faults.empty())

@@ -318,15 +318,26 @@ CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientK
     CElement* line = AddIndentedRow(dc, parent, row.GetIndentLevel(), *m_metrics);
     if (line == nullptr)
         return nullptr;
-    const std::string name = nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
-    AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
+    std::string name = nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
     std::string amount;
     std::string percentDV;
     FormatNutrient(nutrientKey, amount, percentDV, nullptr);
-    AddTextElement(dc, 0, 0, line, 5, " " + amount + " " + row.unitText, kLeft, 400, 8, nullptr);
+    const std::string amountText = " " + amount + " " + row.unitText;
+    std::string pair;
+    m_label->FormatSatPlusTransFat(0, pair);
+    // The pair's percentage stands between the two lines at their right end:
+    // a name that would reach it (a bilingual one on a narrow panel) is
+    // broken, and the amount follows its last line.
+    if (!pair.empty()) {
+        const int room = FixedWidth(line) - MeasureTextWidth(dc, pair, 8, 700) -
+                         MeasureTextWidth(dc, GetPercentSign(), 8, 400) - GetTextSeparation(dc, 8) -
+                         MeasureTextWidth(dc, amountText, 8, 400);
+        if (MeasureTextWidth(dc, name, 8, row.fontWeight) > room)
+            FitTextToWidth(dc, room, name, 8, row.fontWeight, false, "Arial");
+    }
+    AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
+    AddTextElement(dc, 0, 0, line, 7, amountText, kLeft, 400, 8, nullptr);
     if (nutrientKey == kTransFat) {
-        std::string pair;
-        m_label->FormatSatPlusTransFat(0, pair);
         if (!pair.empty()) {
             std::unique_ptr<CElement> sign = CreateTextElement(GetPercentSign(), 0, 0, kRight, 400, 8);
             const CElementPoint raised{0, -(sign->GetSize(dc).cy / 2)};

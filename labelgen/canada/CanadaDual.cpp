@@ -122,10 +122,21 @@ void CCanadaDualPrepared::WriteColumnHeadings(CElement* body, int language)
     for (int i = items - 1; i >= 0; --i) {
         const CLabelItemInterface* item = m_label->GetLabelItem(i);
         std::string heading = item != nullptr ? item->GetHeading(language) : std::string();
-        FitTextToWidth(dc, GetItemColumnWidth(), heading, 6, 400, false, "Arial");
-        if (i == items - 1 && !BuildAddsText(language, 1).empty())
+        // Room to spare in each column (and for the mark after the last
+        // heading), so that two headings side by side never read as one.
+        const bool marked = i == items - 1 && !BuildAddsText(language, 1).empty();
+        const int room = GetItemColumnWidth() - GetTextSeparation(dc, 6) -
+                         (marked ? MeasureTextWidth(dc, kDagger, 6, 400) : 0);
+        FitTextToWidth(dc, room, heading, 6, 400, false, "Arial");
+        if (marked)
             heading += kDagger;
-        AddTextElement(dc, CellWidth(i), 0, row, CellCode(i, true), heading, kRight, 400, 6, nullptr);
+        // A word longer than the column widens the heading's cell to the
+        // left, keeping the heading before it apart.
+        const int width =
+            CellWidth(i) > 0
+                ? std::max(CellWidth(i), MeasureTextWidth(dc, heading, 6, 400) + GetTextSeparation(dc, 6))
+                : 0;
+        AddTextElement(dc, width, 0, row, CellCode(i, true), heading, kRight, 400, 6, nullptr);
     }
 }
 

@@ -367,8 +367,20 @@ CElement* CCompositeLabel::WriteCaloriesLine(gdi::CDC& dc, CElement* parent, boo
     if (withSecondCalorieValue && m_label->IsNutrientRowShown(1004) &&
         m_label->GetNutrientRow(second, 1004)) {
         FormatNutrient(1004, amount, percentDV, nullptr);
-        AddTextElement(dc, 0, 0, row, 17, second.GetDisplayName(bilingual) + " " + amount, 2, 400, 8,
-                       nullptr);
+        std::string text = second.GetDisplayName(bilingual) + " " + amount;
+        // At the right end of the calories line; where the line cannot hold
+        // it apart from the calories (a bilingual panel), at the right end of
+        // a line of its own below.
+        int used = 0;
+        for (int i = 0; i < row->GetChildCount(); ++i)
+            used += row->GetChild(i)->GetWidth(dc);
+        CElement* line = row;
+        if (used + GetTextSeparation(dc, 8) + MeasureTextWidth(dc, text, 8, 400) > FixedWidth(row)) {
+            line = parent->AddChild(dc, FixedWidth(parent), 0, kElementCompositeRow, 11, nullptr);
+            FitTextToWidth(dc, FixedWidth(line), text, 8, 400, false, "Arial");
+        }
+        AddTextElement(dc, 0, 0, line, 17, text, 2, 400, 8, nullptr);
+        row = line;
     }
     return row;
 }

@@ -84,7 +84,8 @@ public:
     CElement* WriteDailyValueHeading(gdi::CDC& dc, CElement* parent, int width, bool abbreviated,
                                      bool rightAligned, const std::string& suffix);
     // Calories in bold with their amount; nutrient 1004 at the right end when
-    // asked and shown.
+    // asked and shown, or at the right end of a line of its own below when
+    // the calories line cannot hold it apart. Answers the last line written.
     CElement* WriteCaloriesLine(gdi::CDC& dc, CElement* parent, bool withSecondCalorieValue);
     std::string GetFootnoteSymbol() const;
     std::string GetVitaminMineralSymbol() const;

@@ -430,6 +430,44 @@ CElement* CGenerator::AddRightTextRow(gdi::CDC& dc, CElement* parent, const std:
     return row;
 }
 
+int CGenerator::MeasureTextWidth(gdi::CDC& dc, const std::string& text, int size, int weight)
+{
+    const CMeasureFont font(dc, "Arial", size, weight);
+    int widest = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        widest = std::max(widest, font.Width(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return widest;
+}
+
+int CGenerator::GetTextSeparation(gdi::CDC& dc, int size)
+{
+    return MeasureTextWidth(dc, "x  x", size, 400) - MeasureTextWidth(dc, "xx", size, 400);
+}
+
+CElement* CGenerator::AddRightTextAfterName(gdi::CDC& dc, CElement* row, CElement* name,
+                                            const std::string& text, int weight, int size)
+{
+    if (row == nullptr)
+        return nullptr;
+    int code = 17;
+    if (name != nullptr) {
+        CElementStyle& style = name->GetStyle();
+        const int room = FixedWidth(row) - MeasureTextWidth(dc, text, size, weight) -
+                         GetTextSeparation(dc, std::max(size, static_cast<int>(style.size)));
+        std::string fitted = style.GetText();
+        if (MeasureTextWidth(dc, fitted, style.size, style.weight) > room &&
+            FitTextToWidth(dc, room, fitted, style.size, style.weight, false, "Arial")) {
+            style.SetText(fitted);
+            code = 14;
+        }
+    }
+    return AddTextElement(dc, 0, 0, row, code, text, kRight, weight, size, nullptr);
+}
+
 bool CGenerator::FitTextToWidth(gdi::CDC& dc, int width, std::string& text, int size, int weight, bool force,
                                 const std::string& face)
 {
@@ -505,12 +543,24 @@ CElement* CGenerator::WriteNutrientRow(gdi::CDC& dc, CElement* parent, const CLa
     if (row == nullptr || m_label == nullptr)
         return row;
     CElement* name = WriteNameText(dc, row, displayed, displayed.fontWeight);
-    const int remaining = width - (name != nullptr ? name->GetWidth(dc) : 0);
     std::string amount;
     std::string percentDV;
     FormatNutrient(displayed.nutrientKey, amount, percentDV, nullptr);
     const std::string amountText =
         BuildAmountText(displayed, amount, m_label->GetCountry() == ulvo::kCountryCanada);
+    // A name that leaves the amount and the %DV at the line's end no room (a
+    // bilingual name on a narrow panel) is broken, at its language slash
+    // first; the amount follows its widest line.
+    if (name != nullptr && m_label->DisplaysPercentDV(displayed.nutrientKey) && !percentDV.empty()) {
+        const int room = FixedWidth(row) - MeasureTextWidth(dc, amountText, 8, 400) -
+                         MeasureTextWidth(dc, percentDV, 8, 700) -
+                         MeasureTextWidth(dc, " " + GetPercentSign(), 8, 400) - GetTextSeparation(dc, 8);
+        std::string text = name->GetStyle().GetText();
+        if (MeasureTextWidth(dc, text, 8, displayed.fontWeight) > room &&
+            FitTextToWidth(dc, room, text, 8, displayed.fontWeight, false, "Arial"))
+            name->GetStyle().SetText(text);
+    }
+    const int remaining = width - (name != nullptr ? name->GetWidth(dc) : 0);
     WriteNutrientText(dc, row, displayed, remaining, amountText, percentDV);
     return row;
 }

@@ -127,6 +127,20 @@ public:
     // before its secondary language; never forced.
     static bool FitTextToWidthUnforced(gdi::CDC& dc, int width, CLabelTextBuilder& text, int size, int weight,
                                        const std::string& face);
+    // The width of the text's longest line in "Arial" of the size and weight.
+    static int MeasureTextWidth(gdi::CDC& dc, const std::string& text, int size, int weight);
+    // The least room between two texts side by side on one line so that they
+    // read apart in every picture and on paper: two blanks of the size. The
+    // panel is measured on a screen of 96 dots per inch, where small type is
+    // set a little narrower than at the resolutions it is printed at.
+    static int GetTextSeparation(gdi::CDC& dc, int size);
+    // Inserts the text right-aligned at the right end of the row, after the
+    // name element the row already holds at its left: a name that would come
+    // closer to the text than the separation (a bilingual name on a narrow
+    // panel) is broken, at its language slash first, and the text then stands
+    // at the right end of the name's last line. Answers the text's element.
+    static CElement* AddRightTextAfterName(gdi::CDC& dc, CElement* row, CElement* name,
+                                           const std::string& text, int weight, int size);
     // The supplement-facts variant: carriage returns are dropped first and
     // lines break at blanks only (never at a slash). When forced, a line feed
     // already in a line ends that line there. outWidth, when given, receives

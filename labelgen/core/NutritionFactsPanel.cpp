@@ -2,6 +2,7 @@
 
 #include "foodmodel/Foodlist.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
+#include "labelgen/core/PanelGeometry.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
 
@@ -32,6 +33,7 @@ bool CNutritionFactsPanel::Build(gdi::CDC* viewDC, CLabelInterface& label, doubl
 
     m_root.reset();
     m_generator.reset();
+    m_layoutFaults.clear();
     m_label = &label;
     m_problem = EProblem::None;
     // A panel asks each item many values and changes no food while it is
@@ -141,6 +143,18 @@ void CNutritionFactsPanel::BuildPlaceholder(gdi::CDC& dc, int width, const char*
     body->InsertChild(dc, CreateLayoutElement(text, kElementParagraph), 11, nullptr);
     CGenerator::AddSpacer(dc, body, margin);
     m_root->AddChild(dc, margin, 0, kElementCompositeColumn, 5, nullptr);
+}
+
+const std::vector<std::string>& CNutritionFactsPanel::CheckLayout(int dpi)
+{
+    const auto found = m_layoutFaults.find(dpi);
+    if (found != m_layoutFaults.end())
+        return found->second;
+    std::vector<std::string>& faults = m_layoutFaults[dpi];
+    if (m_root && m_generator)
+        faults = CheckPanelGeometry(*m_root, GetExtentWidth(), GetExtentHeight(), dpi, kFramePadding,
+                                    kBottomPadding);
+    return faults;
 }
 
 void CNutritionFactsPanel::DrawPanel(gdi::CDC& dc, const RECT& rect, bool)

@@ -10,7 +10,10 @@
 #include "labelgen/LabelBitmapDisplayObject.h"
 #include "labelgen/core/CompositeLabel.h"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CLabelInterface;
 
@@ -39,6 +42,10 @@ public:
     // Texts and rules keep this much room above the panel's bottom edge
     // (layout units): the frame is drawn centred on the edge.
     static constexpr int kBottomPadding = 50;
+    // Texts keep clear of the frame's pen (15 units, centred on the edge).
+    static constexpr int kFramePadding = 8;
+    // The resolution of the panel's picture.
+    static constexpr int kPictureDpi = 720;
 
     // Builds the panel of the label and, unless withPicture is false (output
     // drawn directly needs none), its picture. dc is the view's device
@@ -55,6 +62,10 @@ public:
     CLabelInterface* GetGeneratorLabel() const;
     const CCompositeLabel* GetGenerator() const { return m_generator.get(); }
     CElement* GetRoot() const { return m_root.get(); }
+    // The faults of the built panel drawn at dpi dots per inch within its
+    // frame (CheckPanelGeometry), one sentence each; empty when it has none.
+    // Kept until the panel is built again.
+    const std::vector<std::string>& CheckLayout(int dpi);
 
     // The root's measured rectangle.
     void GetExtent(gdi::CDC& dc, RECT& rect) override;
@@ -75,4 +86,5 @@ private:
     std::unique_ptr<CElement> m_root;
     CLabelInterface* m_label = nullptr;
     EProblem m_problem = EProblem::None;
+    std::map<int, std::vector<std::string>> m_layoutFaults;
 };

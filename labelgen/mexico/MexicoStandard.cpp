@@ -111,8 +111,8 @@ CElement* CMexicoStandardAdultFull::WriteEnergyLine(gdi::CDC& dc, CElement* pare
     if (m_label == nullptr || parent == nullptr || !m_label->GetNutrientRow(displayed, kEnergyKcal))
         return nullptr;
     CElement* row = parent->AddChild(dc, FixedWidth(parent), 0, kElementCompositeRow, 11, nullptr);
-    AddTextElement(dc, 0, 0, row, 5, displayed.GetDisplayName(IsBilingual()), kLeft, displayed.fontWeight,
-                   size, nullptr);
+    CElement* name = AddTextElement(dc, 0, 0, row, 5, displayed.GetDisplayName(IsBilingual()), kLeft,
+                                    displayed.fontWeight, size, nullptr);
     std::string kJ;
     std::string kcal;
     std::string percentDV;
@@ -123,7 +123,7 @@ CElement* CMexicoStandardAdultFull::WriteEnergyLine(gdi::CDC& dc, CElement* pare
         value = kJ + " kJ";
     if (!kcal.empty())
         value += " (" + kcal + " kcal)";
-    AddTextElement(dc, 0, 0, row, 17, value, kRight, 400, kLineSize, nullptr);
+    AddRightTextAfterName(dc, row, name, value, 400, kLineSize);
     return row;
 }
 
@@ -146,11 +146,11 @@ CElement* CMexicoStandardAdultFull::WriteMexicanRow(gdi::CDC& dc, CElement* pare
     const int level = displayed.GetIndentLevel();
     AddSeparatorRule(dc, parent, *m_metrics, level);
     CElement* row = AddIndentedRow(dc, parent, level, *m_metrics);
-    AddTextElement(dc, 0, 0, row, 5, name, kLeft, displayed.fontWeight, size, nullptr);
+    CElement* nameText = AddTextElement(dc, 0, 0, row, 5, name, kLeft, displayed.fontWeight, size, nullptr);
     std::string amount;
     std::string percentDV;
     m_label->FormatNutrient(nutrientKey, 0, amount, percentDV, false, nullptr);
-    AddTextElement(dc, 0, 0, row, 17, BuildAmountText(displayed, amount, true), kRight, 400, size, nullptr);
+    AddRightTextAfterName(dc, row, nameText, BuildAmountText(displayed, amount, true), 400, size);
     return row;
 }
 
@@ -202,12 +202,12 @@ CElement* CMexicoStandardAdultFull::WriteFatLine(gdi::CDC& dc, CElement* parent,
     std::string name = displayed.GetDisplayName(IsBilingual());
     if (!prefix.empty())
         name = prefix + " " + name;
-    AddTextElement(dc, 0, 0, row, 5, name, kLeft, displayed.fontWeight, kLineSize, nullptr);
+    CElement* nameText =
+        AddTextElement(dc, 0, 0, row, 5, name, kLeft, displayed.fontWeight, kLineSize, nullptr);
     std::string amount;
     std::string percentDV;
     FormatNutrient(displayed.nutrientKey, amount, percentDV, nullptr);
-    AddTextElement(dc, 0, 0, row, 17, BuildAmountText(displayed, amount, true), kRight, 400, kLineSize,
-                   nullptr);
+    AddRightTextAfterName(dc, row, nameText, BuildAmountText(displayed, amount, true), 400, kLineSize);
     return row;
 }
 

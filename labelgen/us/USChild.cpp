@@ -65,7 +65,10 @@ void CUSLinearChildFull::WriteLanguagePanel(CElement* body, int language)
 void CUSStandardChild::WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutrientRow&, int,
                                          const std::string& amountText, const std::string&)
 {
-    AddTextElement(dc, 0, 0, row, 17, amountText, kRight, 400, 8, nullptr);
+    // After the name the row was given.
+    CElement* name =
+        row != nullptr && row->GetChildCount() > 0 ? row->GetChild(row->GetChildCount() - 1) : nullptr;
+    AddRightTextAfterName(dc, row, name, amountText, 400, 8);
 }
 
 CElement* CUSStandardChild::WriteVitaminMineralRows(gdi::CDC& dc, CElement* parent, const std::string* symbol,

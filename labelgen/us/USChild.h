@@ -27,7 +27,8 @@ public:
 class CUSStandardChild : public CUSStandard
 {
 public:
-    // The amount at the right end of the line; no percentage.
+    // The amount at the right end of the line, the name before it broken
+    // where they would meet; no percentage.
     void WriteNutrientText(gdi::CDC& dc, CElement* row, const CLabelNutrientRow& displayed, int width,
                            const std::string& amountText, const std::string& percentDVText) override;
     // Protein first, then the vitamins and minerals.

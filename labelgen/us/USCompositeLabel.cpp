@@ -123,15 +123,26 @@ CElement* CUSCompositeLabel::WriteCaloriesPerGramFootnote(gdi::CDC& dc, CElement
     // label does not print never shows up in the footnote.
     const int secondary = IsBilingual() ? m_label->GetSecondaryLanguage() : 0;
     const std::string caption = TableText(language, secondary, secondary != 0, kCaloriesPerGram);
+    const int width = FixedWidth(parent);
+    // The three figures on one line, or, where the panel is too narrow for
+    // that, as many on each line as it holds: a figure is never split.
     std::string values;
+    std::string line;
     for (std::size_t i = 0; i < std::size(kCaloriesPerGramWords); ++i) {
         std::string word = kCaloriesPerGramWords[i].In(language);
         const std::string other = kCaloriesPerGramWords[i].In(secondary);
         if (!other.empty() && other != word)
             word += "/" + other;
-        values += (i == 0 ? "" : "   •   ") + word + " " + kCaloriesPerGramFigures[i];
+        const std::string figure = word + " " + kCaloriesPerGramFigures[i];
+        const std::string longer = line.empty() ? figure : line + "   •   " + figure;
+        if (!line.empty() && MeasureTextWidth(dc, longer, 6, 400) > width) {
+            values += (values.empty() ? "" : "\n") + line;
+            line = figure;
+        } else {
+            line = longer;
+        }
     }
-    const int width = FixedWidth(parent);
+    values += (values.empty() ? "" : "\n") + line;
     CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
     AddTextElement(dc, 0, 0, captionRow, 5, caption, 0, 400, 6, nullptr);
     CElement* valuesRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);

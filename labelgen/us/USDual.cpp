@@ -97,9 +97,14 @@ void CUSDualPrepared::WriteColumnHeadings(CElement* body, int language)
     for (int i = n - 1; i >= 0; --i) {
         const CLabelItemInterface* item = m_label->GetLabelItem(i);
         std::string heading = item != nullptr ? item->GetHeading(language) : std::string();
-        FitTextToWidth(dc, itemWidth, heading, 6, 700, false, "Arial");
-        AddTextElement(dc, i > 0 ? itemWidth : 0, 0, row, i == n - 1 ? 14 : 10, heading, kRight, 700, 6,
-                       nullptr);
+        // Room to spare in each column, so that two headings side by side
+        // never read as one.
+        FitTextToWidth(dc, itemWidth - GetTextSeparation(dc, 6), heading, 6, 700, false, "Arial");
+        // A word longer than the column widens the heading's cell to the
+        // left, keeping the heading before it apart.
+        const int width =
+            i > 0 ? std::max(itemWidth, MeasureTextWidth(dc, heading, 6, 700) + GetTextSeparation(dc, 6)) : 0;
+        AddTextElement(dc, width, 0, row, i == n - 1 ? 14 : 10, heading, kRight, 700, 6, nullptr);
     }
 }
 

@@ -93,12 +93,16 @@ TEST(PanelGeometry, ASupplementPanelOfTheUsersWidthSpreadsItsColumns)
         EXPECT_NE(text.out.find("Vitamin C\t60 mg\t100%"), std::string::npos) << text.out;
     }
 
-    const ToolRun squeezed = RunTool(
-        {"render", sized(QStringLiteral("squeezed.json"), R"("506": "0", "507": "2.5", "509": "0.85")"),
-         "--check", "--dpi", QString::number(kDpi)});
+    const QString squeezedPath =
+        sized(QStringLiteral("squeezed.json"), R"("506": "0", "507": "2.5", "509": "0.85")");
+    const ToolRun squeezed = RunTool({"render", squeezedPath, "--check", "--dpi", QString::number(kDpi)});
     EXPECT_EQ(squeezed.exitCode, 1);
     EXPECT_NE(squeezed.err.find(R"("60 mg" at )"), std::string::npos) << squeezed.err;
     EXPECT_NE(squeezed.err.find(R"(touches "100%")"), std::string::npos) << squeezed.err;
+    // The page that carries the panel fails its check with the panel's fault.
+    const ToolRun page = RunTool({"render", squeezedPath, "--page", "--check"});
+    EXPECT_EQ(page.exitCode, 1);
+    EXPECT_NE(page.err.find(R"(page: In the Label, "60 mg" at )"), std::string::npos) << page.err;
 }
 
 // The split panel at the user's width: its title stays on one line across the

@@ -243,7 +243,10 @@ TEST_F(CanadaGenTest, CalorieLinesWithCaloriesFromFatAndFromSaturatedPlusTrans)
     m_label.SetBilingual(false);
     std::vector<std::string> lines = BuildLines();
     EXPECT_TRUE(HasLine(lines, "Amount")) << Joined(lines);
-    EXPECT_TRUE(HasLine(lines, "Calories\t250 (1050 kJ)\tCalories from Fat 110"));
+    // Two inches cannot hold the calories and the calories from fat apart:
+    // the second stands at the right end of a line of its own.
+    EXPECT_TRUE(HasLine(lines, "Calories\t250 (1050 kJ)")) << Joined(lines);
+    EXPECT_TRUE(HasLine(lines, "Calories from Fat 110")) << Joined(lines);
     EXPECT_TRUE(Contains(lines, "Calories from Saturated"));
     EXPECT_TRUE(HasLine(lines, "% Daily Value*"));
 

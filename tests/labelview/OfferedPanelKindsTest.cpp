@@ -1,0 +1,365 @@
+// Every panel a label can be set to — each country's label types, element
+// types, styles and language orders, as the label settings offer them — for
+// a realistic item (a cake of twelve USDA foods with its statements in each
+// language): the panel lays out without texts overlapping or touching, at the
+// resolutions it is checked and printed at, and its page holds nothing over
+// anything else, what it cannot hold being said. A page names the faults of
+// the panel it carries; a panel grown into the statements' column leaves them
+// beside it while the column keeps a readable width.
+
+#include "database/DatabaseBuilder.h"
+#include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/types/Codes.h"
+#include "labelgen/core/LabelGeneratorFactory.h"
+#include "labelgen/core/NutritionFactsPanel.h"
+#include "labelmodel/options/DisplayRuleLoading.h"
+#include "labelmodel/options/DisplayRules.h"
+#include "labelmodel/supplement/SupplementElement.h"
+#include "labelview/LabelNutritionFacts.h"
+#include "refdata/lookups/StartupTables.h"
+#include "tests/foodmodel/StoredMeasures.h"
+#include "tests/labelview/LabelPageFixture.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using labelview_test::CLabelOwner;
+using labelview_test::CStatementRecipe;
+
+// One serving (69 g) of a cake of whole milk, egg, wheat flour, soybeans,
+// peanuts, almonds, walnuts, cod, shrimp, salted butter, sugar and salt, as
+// the program analyses the recipe of those USDA foods; the prepared cake has
+// 20 g of whole milk more.
+const std::map<int, double> kCake = {
+    {0, 243.404},  {1, 5.8405},     {2, 27.98},    {3, 1.2975},    {6, 13.8908},  {17, 12.5098},
+    {18, 5.21328}, {19, 3.85302},   {20, 2.57404}, {21, 0.27701},  {22, 52.7333}, {25, 274.033},
+    {26, 77.3139}, {37, 0.149167},  {47, 37.9142}, {53, 1.48262},  {60, 177.966}, {129, 1018.4},
+    {180, 0.0195}, {1004, 111.506}, {1005, 49.41}, {1016, 26.6825}};
+const std::map<int, double> kMilkIn20g = {
+    {0, 12.2}, {1, 0.63},  {2, 0.96},   {6, 1.01}, {17, 0.65},   {18, 0.373},  {22, 2},      {25, 32.4},
+    {26, 9.2}, {47, 22.6}, {53, 0.006}, {60, 8.6}, {129, 51.04}, {1004, 5.85}, {1005, 3.36}, {1016, 0.96}};
+
+const std::map<int, std::string> kIngredients = {
+    {1, "INGREDIENTS: Wheat flour, white, all-purpose, enriched, bleached, Sugars, granulated, Milk, whole, "
+        "3.25% milkfat, with added vitamin D, Egg, whole, raw, fresh, Butter, salted, Peanuts, all types, "
+        "raw, Nuts, almonds, Nuts, walnuts, english, Soybeans, mature seeds, raw, Fish, cod, Atlantic, raw, "
+        "Crustaceans, shrimp, mixed species, raw (may have been previously frozen), Salt, table."},
+    {2, "INGRÉDIENTS : Farine de blé blanche tout usage enrichie, sucre granulé, lait entier 3,25 % M.G. "
+        "additionné de vitamine D, œuf entier, beurre salé, arachides, amandes, noix de Grenoble, fèves de "
+        "soja, morue de l'Atlantique, crevettes, sel de table."},
+    {3, "INGREDIENTES: Harina de trigo blanca, enriquecida, Azúcar granulada, Leche entera 3.25% de grasa "
+        "con vitamina D añadida, Huevo entero, Mantequilla con sal, Cacahuates, Almendras, Nueces de "
+        "Castilla, Soya, Bacalao del Atlántico, Camarón, Sal de mesa."}};
+const std::map<int, std::string> kAllergens = {
+    {1, "Contains: Milk, Eggs, Fish (cod), Crustacean Shellfish (shrimp), Tree Nuts (almonds, walnuts), "
+        "Peanuts, Wheat, Soybeans."},
+    {2, "Contient : Lait, Œufs, Poisson (morue), Crustacés (crevettes), Noix (amandes, noix), Arachides, "
+        "Blé, Soja."},
+    {3, "Contiene: Leche, Huevo, Pescado (bacalao), Crustáceos (camarón), Nueces (almendras, nueces), "
+        "Cacahuates, Trigo, Soya."}};
+
+// A kind of panel as the label settings set it.
+struct SPanelKind
+{
+    int country;
+    int labelType;
+    int elementType;
+    int styleFormat;
+    std::vector<int> languages;
+};
+
+std::string PanelKindText(const SPanelKind& kind)
+{
+    std::string text = "country " + std::to_string(kind.country) + ", label type " +
+                       std::to_string(kind.labelType) + ", element type " + std::to_string(kind.elementType) +
+                       ", style " + std::to_string(kind.styleFormat) + ", languages";
+    for (const int language : kind.languages)
+        text += " " + std::to_string(language);
+    return text;
+}
+
+// Every combination the label settings can choose: the country's label
+// types, the three element types, both styles, and each of its two label
+// languages alone and in both orders (the language order of the settings
+// offers English and Spanish for the United States, English and French for
+// Canada, Spanish and English for Mexico).
+std::vector<SPanelKind> SettableKinds()
+{
+    const struct
+    {
+        int country;
+        std::vector<int> labelTypes;
+        int first;
+        int second;
+    } countries[] = {{0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1, 3}, {1, {1, 5, 6}, 1, 2}, {3, {1}, 3, 1}};
+    std::vector<SPanelKind> kinds;
+    for (const auto& c : countries)
+        for (const int labelType : c.labelTypes)
+            for (int elementType = 0; elementType <= 2; ++elementType)
+                for (int styleFormat = 0; styleFormat <= 1; ++styleFormat)
+                    for (const std::vector<int>& languages : std::vector<std::vector<int>>{
+                             {c.first}, {c.second}, {c.first, c.second}, {c.second, c.first}})
+                        kinds.push_back({c.country, labelType, elementType, styleFormat, languages});
+    return kinds;
+}
+
+std::string FaultLines(const std::vector<std::string>& faults)
+{
+    std::string text;
+    for (const std::string& fault : faults)
+        text += "\n  " + fault;
+    return text;
+}
+
+} // namespace
+
+class OfferedPanelKinds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previousDpi = gdi::SetScreenDpi(96);
+        m_previousSource = SetPrinterPageInfoSource(labelview_test::LetterPrinter);
+        // The reference data of a new database: display rules, texts,
+        // nutrients and measures, as the program loads them at start. They
+        // read the same from either engine, and the panels and pages touch no
+        // database: SQLite alone is enough.
+        m_conn = m_database.Connect();
+        korvana::db::BuildDatabase(m_conn, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        CPersist::RegisterDatabaseProcedures();
+        m_measures.Install(m_conn);
+        std::string error;
+        ASSERT_TRUE(vdk::LoadApplicationTexts(m_conn, error)) << error;
+        ASSERT_TRUE(vdk::LoadDisplayRules(m_conn, error)) << error;
+        ASSERT_TRUE(vdk::LoadNutrientInfoList(m_conn, error, nullptr)) << error;
+    }
+    void TearDown() override
+    {
+        GetAllDisplayRules().Clear();
+        vdk::GetApplicationTexts().RemoveAll();
+        vdk::ClearNutrientInfoList();
+        StoredMeasures::Uninstall();
+        m_conn.reset();
+        SetPrinterPageInfoSource(std::move(m_previousSource));
+        gdi::SetScreenDpi(m_previousDpi);
+    }
+
+    // The label of the kind showing the cake (and, on the kinds of two
+    // items, the prepared cake), with the default page layout of its
+    // element type; null when the label model does not keep the languages.
+    std::unique_ptr<CLabel> MakeLabel(const SPanelKind& kind)
+    {
+        auto label = std::make_unique<CLabel>(2'000'500, 0, CLabel::kDataType);
+        label->CreateLists();
+        label->SetName("Almond walnut butter cake");
+        label->SetLabelOption(CreateLabelOption(kind.country, kind.labelType).release());
+        label->SetElementTypeAndStyleFormat(kind.elementType, kind.styleFormat);
+        CLabelOptionStore& options = *label->GetLabelOption();
+        options.SetLanguage(kind.languages[0], 1, kind.country);
+        if (kind.languages.size() > 1)
+            options.SetLanguage(kind.languages[1], 2, kind.country);
+        options.SetBilingual(kind.languages.size() > 1);
+        if (ulvo::IsSupplementLabelType(kind.labelType)) {
+            options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 47, 47));
+            options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 53, 53));
+            options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 37, 37));
+            options.AddSupplementElement(CreateSupplementElement(kSupplementOther, 17, 17));
+        }
+        AddCake(*label, "Almond walnut butter cake", kCake, 2'000'100);
+        if (kind.labelType == 5 || kind.labelType == 6 || kind.labelType == 8 || kind.labelType == 9) {
+            std::map<int, double> prepared = kCake;
+            for (const auto& [key, value] : kMilkIn20g)
+                prepared[key] += value;
+            AddCake(*label, "Almond walnut butter cake, prepared", prepared, 2'000'101);
+        }
+        label->RebuildNutrientRows();
+        auto layout = std::make_unique<CLabelPageLayoutList>();
+        layout->CreateDefaultLayout(kind.elementType);
+        label->SetPageLayoutList(layout.release());
+
+        const bool bilingual = kind.languages.size() > 1;
+        const bool kept = label->GetPrimaryLanguage() == kind.languages[0] &&
+                          label->IsBilingual() == bilingual &&
+                          (!bilingual || label->GetSecondaryLanguage() == kind.languages[1]);
+        return kept ? std::move(label) : nullptr;
+    }
+
+    static void AddCake(CLabel& label, const std::string& name, const std::map<int, double>& perServing,
+                        int key)
+    {
+        auto recipe = std::make_unique<CStatementRecipe>(key);
+        recipe->CreateLists();
+        recipe->SetName(name);
+        recipe->perServing = perServing;
+        recipe->servingGrams = 69;
+        recipe->ingredients = kIngredients;
+        recipe->allergens = kAllergens;
+        auto item = std::make_unique<CLabelItem>(key, 0, 2, std::move(recipe));
+        item->CreateLists();
+        label.AddLabelItem(std::move(item));
+    }
+
+    // The page of the label as its view prints it, arranged: what it cannot
+    // hold.
+    static std::vector<std::string> PageFaults(CLabelViewBaseReportHandler& handler)
+    {
+        gdi::CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        handler.RecreateObjects(&screen);
+        handler.UpdateAll(&screen, -1);
+        gdi::CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        handler.SetupMapping(dc, 1.0);
+        return handler.ArrangePage(dc);
+    }
+
+    // Where the object of the type stands on the arranged page.
+    static RECT Placed(CLabelViewBaseReportHandler& handler, int objectType)
+    {
+        gdi::CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        handler.SetupMapping(dc, 1.0);
+        RECT rect{};
+        if (CLabelViewObject* object = handler.FindObject(objectType))
+            object->Draw(dc, rect);
+        return rect;
+    }
+
+    korvana::test::TestDatabase m_database{korvana::test::Backend::SQLite};
+    _ConnectionPtr m_conn;
+    StoredMeasures m_measures;
+    foodlist_test::FoodlistKindsScope m_kinds;
+    PrinterPageInfoSource m_previousSource;
+    int m_previousDpi = 0;
+};
+
+TEST_F(OfferedPanelKinds, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachOther)
+{
+    for (const SPanelKind& kind : SettableKinds()) {
+        SCOPED_TRACE(PanelKindText(kind));
+        std::unique_ptr<CLabel> label = MakeLabel(kind);
+        if (label == nullptr) {
+            // Only the supplement labels are English alone.
+            EXPECT_TRUE(ulvo::IsSupplementLabelType(kind.labelType) && kind.country == 0 &&
+                        kind.languages != std::vector<int>{1});
+            continue;
+        }
+        ASSERT_NE(CLabelGeneratorFactory::ChooseGenerator(*label), ELabelGeneratorKind::None);
+
+        // The panel, at the resolutions of the label tool's check and of
+        // the panel's picture (which the screen shows and the page prints).
+        CNutritionFactsPanel panel;
+        ASSERT_TRUE(panel.Build(nullptr, *label, 1.0, false));
+        for (const int dpi : {150, 300, CNutritionFactsPanel::kPictureDpi}) {
+            const std::vector<std::string>& faults = panel.CheckLayout(dpi);
+            EXPECT_TRUE(faults.empty()) << "at " << dpi << " dpi:" << FaultLines(faults);
+        }
+
+        // The page: nothing over anything else; what Letter cannot hold
+        // (a panel taller or wider than the room it is planned in, two
+        // languages of two items' statements) is said.
+        CLabelOwner owner(*label);
+        CLabelReportHandler handler;
+        gdi::CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        handler.Initialize(screen, &owner, 1);
+        for (const std::string& fault : PageFaults(handler))
+            EXPECT_NE(fault.find("of the printable page."), std::string::npos) << fault;
+    }
+}
+
+// A panel whose texts run into each other fails its page's check too, named
+// with its fault: a supplement panel the user narrowed (2.5 inches, the
+// names' column 85 percent of it) leaves its amounts no room beside the
+// percentages.
+TEST_F(OfferedPanelKinds, APageNamesTheFaultsOfThePanelItCarries)
+{
+    std::unique_ptr<CLabel> label = MakeLabel({0, 7, 0, 0, {1}});
+    ASSERT_NE(label, nullptr);
+    CLabelOptionStore& options = *label->GetLabelOption();
+    options.SetProgramCalculatesLabelSize(false);
+    options.SetSpacingWidth(2.5);
+    options.SetDoubleOption(kOptFirstColPercent, 0.85);
+    dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood()).perServing[37] = 60;
+    CLabelOwner owner(*label);
+    CLabelReportHandler handler;
+    gdi::CDC screen;
+    screen.CreateCompatibleDC(nullptr);
+    handler.Initialize(screen, &owner, 1);
+    const std::vector<std::string> faults = PageFaults(handler);
+    const std::vector<std::string>& panelFaults =
+        dynamic_cast<CLabelNutritionFacts&>(*handler.FindObject(kLabelObjectLabel))
+            .GetPanel()
+            .CheckLayout(CNutritionFactsPanel::kPictureDpi);
+    ASSERT_FALSE(panelFaults.empty()) << "the narrowed panel's own check";
+    for (const std::string& fault : panelFaults)
+        EXPECT_NE(std::find(faults.begin(), faults.end(), "In the Label, " + fault + "."), faults.end())
+            << fault << " not among the page's faults:" << FaultLines(faults);
+    EXPECT_NE(PrintedPageFaultsText(faults).find("touches"), std::string::npos);
+}
+
+// The statements' column that a bilingual, dual or aggregate panel grows
+// into stays beside the panel while the width left there holds a readable
+// column (at least 2.5 inches); where it then runs past the page the page
+// says so. It stands below the panel, from its left edge, only without such
+// room, or where below the panel, wider, the page holds it all.
+TEST_F(OfferedPanelKinds, TextsThePanelGrowsIntoStayBesideItWhileTheirColumnHasRoom)
+{
+    std::string longStatement = "INGREDIENTS: ";
+    while (longStatement.size() < 2000)
+        longStatement += "Enriched wheat flour (niacin, reduced iron, thiamin mononitrate), ";
+    const struct
+    {
+        SPanelKind kind;
+        bool longStatements;
+        bool beside;
+        bool holdsAll;
+    } cases[] = {
+        // Two items' statements in two languages run past Letter either way.
+        {{0, 6, 0, 0, {1, 3}}, false, true, false},
+        {{0, 6, 0, 0, {1, 3}}, true, true, false},
+        // Past the page beside the panel; below it the page holds it all.
+        {{1, 5, 0, 0, {1, 2}}, false, false, true},
+        // Two items in two languages: 7.4 inches, no room beside.
+        {{0, 5, 0, 0, {1, 3}}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(PanelKindText(c.kind) + (c.longStatements ? ", 2,000-character statements" : ""));
+        std::unique_ptr<CLabel> label = MakeLabel(c.kind);
+        ASSERT_NE(label, nullptr);
+        if (c.longStatements)
+            for (int i = 0; i < label->GetLabelItemCount(); ++i)
+                for (const int language : c.kind.languages)
+                    dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(i)->GetFood())
+                        .ingredients[language] = longStatement;
+        CLabelOwner owner(*label);
+        CLabelReportHandler handler;
+        gdi::CDC screen;
+        screen.CreateCompatibleDC(nullptr);
+        handler.Initialize(screen, &owner, 1);
+        const std::vector<std::string> faults = PageFaults(handler);
+        const RECT panel = Placed(handler, kLabelObjectLabel);
+        const RECT statement = Placed(handler, kLabelObjectIngredientStatement);
+        if (c.beside) {
+            EXPECT_GT(statement.left, panel.right);
+            EXPECT_EQ(statement.top, panel.top) << "planned at the panel's top, it stays there";
+            EXPECT_GE(statement.right - statement.left, 1440 * 5 / 2);
+        } else {
+            EXPECT_EQ(statement.left, panel.left);
+            EXPECT_GT(statement.top, panel.bottom);
+        }
+        for (const std::string& fault : faults)
+            EXPECT_NE(fault.find("of the printable page."), std::string::npos) << fault;
+        EXPECT_EQ(faults.empty(), c.holdsAll) << FaultLines(faults);
+        if (!faults.empty()) {
+            EXPECT_NE(faults.front().find("past the bottom"), std::string::npos) << faults.front();
+        }
+    }
+}
