@@ -11,6 +11,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/mfc/WinApp.h"
+#include "printing/PrintProgress.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -413,8 +414,13 @@ void CAdditionalReportView::OnFilePrint()
         report.SetPaper(QPageLayout(printer.Paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                     QMarginsF()));
     report.PaperOrientation = landscape ? 2 : 1;
-    m_data.Report->GetViewer()->Refresh();
-    m_data.Report->GetViewer()->PrintReport();
+    reportengine::CReportViewer& viewer = *m_data.Report->GetViewer();
+    viewer.Refresh();
+    // A long report shows its pages going out, and Cancel stops it.
+    CPrintProgress progress(this);
+    viewer.SetPrintProgressHandler([&progress](int page, int count) { return progress.OnPage(page, count); });
+    viewer.PrintReport();
+    viewer.SetPrintProgressHandler({});
 }
 
 CBaseFoodInterface* CAdditionalReportView::GetAnalysisBaseFood()
