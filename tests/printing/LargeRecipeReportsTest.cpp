@@ -177,10 +177,10 @@ TEST_P(LargeRecipeReports, EveryReportPrintsEverythingOfALargeRecipe)
     }
 }
 
-// A statement of 20,000 characters on the recipe card: the panel and the
-// statement stand once and the statement runs on over a few pages, each word
-// printed once; the nutrients follow under their captions.
-TEST_P(LargeRecipeReports, TheRecipeCardOfAVeryLongStatementPrintsEachWordOnceOnFewPages)
+// A statement of 20,000 characters on the reports that print it: the
+// statement stands once and runs on over a few pages, each word printed once;
+// the nutrients stand under their captions on every page.
+TEST_P(LargeRecipeReports, AVeryLongStatementPrintsEachWordOnceOnFewPages)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
@@ -201,25 +201,30 @@ TEST_P(LargeRecipeReports, TheRecipeCardOfAVeryLongStatementPrintsEachWordOnceOn
     ASSERT_GE(statement.size(), 20000u);
     FillTables(statement);
     QTemporaryDir folder;
-    // A page's statement column holds well over 1,500 characters.
-    const int most = 2 + static_cast<int>(statement.size()) / 1500;
-    const QString text = Print("RecipeCard", folder, most);
-    ASSERT_FALSE(text.isEmpty());
-    EXPECT_LE(pages_, most);
-    EXPECT_GE(pages_, 3);
-    std::map<QString, int> printed;
-    for (const QString& word :
-         text.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
-        ++printed[word];
-    for (const QString& word : QString::fromStdString(statement).split(
-             QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
-        EXPECT_EQ(printed[word], 1) << word.toStdString();
-    EXPECT_EQ(printed[QStringLiteral("Ingredients")], 1);
-    EXPECT_EQ(CountWords(text, QStringLiteral("Nutrient"), 40), 40);
-    // Every page that lists nutrients has their captions.
-    for (const QString& page : text.split(QLatin1Char('\f'))) {
-        if (page.contains(QStringLiteral(", total (mg)"))) {
-            EXPECT_TRUE(page.contains(QStringLiteral("% DV"))) << page.left(200).toStdString();
+    const QStringList statementWords = QString::fromStdString(statement).split(
+        QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts);
+    // The card's statement column holds well over 1,500 characters a page,
+    // the analysis' full width over 3,000.
+    for (const auto& [name, perPage] :
+         {std::pair<const char*, int>{"RecipeCard", 1500}, {"Analysis", 3000}}) {
+        SCOPED_TRACE(name);
+        const int most = 2 + static_cast<int>(statement.size()) / perPage;
+        const QString text = Print(name, folder, most);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_LE(pages_, most);
+        EXPECT_GE(pages_, 3);
+        std::map<QString, int> printed;
+        for (const QString& word :
+             text.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
+            ++printed[word];
+        for (const QString& word : statementWords)
+            EXPECT_EQ(printed[word], 1) << word.toStdString();
+        EXPECT_EQ(printed[QStringLiteral("Ingredients")], 1);
+        EXPECT_EQ(CountWords(text, QStringLiteral("Nutrient"), 40), 40);
+        for (const QString& page : text.split(QLatin1Char('\f'))) {
+            if (page.contains(QStringLiteral(", total (mg)"))) {
+                EXPECT_TRUE(page.contains(QStringLiteral("% DV"))) << page.left(200).toStdString();
+            }
         }
     }
 }
