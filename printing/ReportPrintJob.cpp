@@ -4,6 +4,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -23,7 +24,11 @@ bool PrintReportWithDialog(IReportPrintSource& source, CReportsPrinter& printer,
         mfc::AfxMessageBox("Could not start print job.", mfc::MB_OK | mfc::MB_ICONERROR);
         return false;
     }
-    return printer.PrintReport(source, device, progress);
+    const bool printed = printer.PrintReport(source, device, progress);
+    // A cancelled job leaves no half-written file behind.
+    if (!printed && device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty())
+        QFile::remove(device.outputFileName());
+    return printed;
 }
 
 std::unique_ptr<QPrintPreviewDialog> CreateReportPrintPreview(IReportPrintSource& source,

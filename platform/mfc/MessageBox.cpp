@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+
+#include <vector>
 
 namespace mfc {
 namespace {
@@ -12,6 +15,24 @@ MessageBoxHandler& Handler()
 {
     static MessageBoxHandler handler;
     return handler;
+}
+
+struct HeldMessage
+{
+    MessageBoxRequest request;
+    QPointer<QWidget> parent;
+};
+
+struct Holding
+{
+    int depth = 0;
+    std::vector<HeldMessage> messages;
+};
+
+Holding& Held()
+{
+    static Holding held;
+    return held;
 }
 
 QMessageBox::Icon IconOf(unsigned style)
@@ -39,6 +60,12 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
 
 int ShowMessageBox(MessageBoxRequest& request)
 {
+    // A message that only informs waits while messages are held; one that
+    // asks is answered now.
+    if (Held().depth > 0 && (request.style & 0xF) == MB_OK && request.checkText.empty()) {
+        Held().messages.push_back({request, QPointer<QWidget>(request.parent)});
+        return IDOK;
+    }
     if (Handler()) {
         return Handler()(request);
     }
@@ -83,6 +110,24 @@ int ShowMessageBox(MessageBoxRequest& request)
         }
     }
     return (request.style & 0xF) == MB_YESNO ? IDNO : (request.style & 0xF) == MB_OK ? IDOK : IDCANCEL;
+}
+
+CHeldMessages::CHeldMessages()
+{
+    ++Held().depth;
+}
+
+CHeldMessages::~CHeldMessages()
+{
+    if (--Held().depth > 0)
+        return;
+    std::vector<HeldMessage> messages = std::move(Held().messages);
+    Held().messages.clear();
+    for (HeldMessage& held : messages) {
+        // The window the message was meant for may have gone meanwhile.
+        held.request.parent = held.parent.data();
+        ShowMessageBox(held.request);
+    }
 }
 
 int AfxMessageBox(const std::string& text, unsigned style, QWidget* parent)

@@ -47,6 +47,19 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 // without a button answers IDCANCEL, or IDNO / IDOK when it has no Cancel button.
 int ShowMessageBox(MessageBoxRequest& request);
 
+// While one lives, messages that only inform (an OK button alone) wait, and
+// are shown in their order when the last one goes; messages that ask are
+// shown at once. A print job holds them until its file is written and
+// closed, so that no message stands over an unfinished file.
+class CHeldMessages
+{
+public:
+    CHeldMessages();
+    ~CHeldMessages();
+    CHeldMessages(const CHeldMessages&) = delete;
+    CHeldMessages& operator=(const CHeldMessages&) = delete;
+};
+
 // The application's message box: the caption is the application's name.
 int AfxMessageBox(const std::string& text, unsigned style = MB_OK, QWidget* parent = nullptr);
 // A plain message box with the given caption.

@@ -102,6 +102,9 @@ public:
     bool Suppress = false;
     // Left out where nothing in it prints (no text, no value, no picture).
     bool SuppressBlank = false;
+    // A group-header section (column captions over the rows) that stands
+    // again at the top of every page the rows run on to.
+    bool RepeatOnEachPage = false;
     int Height = 0; // twips
     std::vector<std::unique_ptr<CReportObject>> ReportObjects;
 };

@@ -7,7 +7,7 @@
 //       <link column="ImageEnum" value="2"/>
 //     </table>
 //     <area kind="pageHeader">
-//       <section name="..." height="600" suppress="false" suppressBlank="false">
+//       <section name="..." height="600" suppress="false" suppressBlank="false" repeatOnEachPage="false">
 //         <text name="Title" left="0" top="0" width="5000" height="300" font="Arial" size="12"
 //               bold="true" align="center">Recipe</text>
 //         <field name="Name" field="Document.Name" canGrow="true" .../>
@@ -211,6 +211,7 @@ private:
             section->Height = Number("height", 0);
             section->Suppress = Flag("suppress");
             section->SuppressBlank = Flag("suppressBlank");
+            section->RepeatOnEachPage = Flag("repeatOnEachPage");
             if (section->Height < 0)
                 Fail("a section's height cannot be negative");
             while (!m_failed && m_xml.readNextStartElement())

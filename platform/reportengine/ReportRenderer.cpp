@@ -1,5 +1,6 @@
 #include "platform/reportengine/ReportRenderer.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -294,6 +295,7 @@ std::vector<CReportRenderer::SectionLayout> CReportRenderer::LayoutArea(const CR
     std::vector<SectionLayout> layouts;
     for (const CReportSection* section : VisibleSections(report, kind)) {
         SectionLayout layout = LayoutSection(report, *section, detailRow);
+        layout.area = kind;
         if (!section->SuppressBlank || !IsBlank(layout))
             layouts.push_back(std::move(layout));
     }
@@ -365,29 +367,58 @@ void CReportRenderer::Paginate()
 {
     m_layouts.clear();
     m_down.clear();
+    m_headerTops.clear();
     m_pages.clear();
-    m_reportHeader = LayoutArea(m_report, kReportHeaderArea, 0);
+    const int margin = m_report.Margin;
+    const int printableHeight = std::max(1, GetPageHeight() - 2 * margin);
+    // The report header opens the body's flow, so that a header taller than
+    // a page runs on over pages as any other section does.
+    for (SectionLayout& layout : LayoutArea(m_report, kReportHeaderArea, 0))
+        m_layouts.push_back(std::move(layout));
+    const int reportHeaderEnd = static_cast<int>(m_layouts.size());
     m_pageHeader = LayoutArea(m_report, kPageHeaderArea, 0);
     m_pageFooter = LayoutArea(m_report, kPageFooterArea, 0);
-    const int rows = DetailCount(m_report);
-    for (int row = 0; row < rows; ++row) {
-        for (int kind : {kGroupHeaderArea, kDetailArea, kGroupFooterArea}) {
-            if (kind != kDetailArea && row != (kind == kGroupHeaderArea ? 0 : rows - 1))
-                continue;
-            for (SectionLayout& layout : LayoutArea(m_report, kind, row))
-                m_layouts.push_back(std::move(layout));
-        }
+    // A page header or footer that grew so tall that it would leave the
+    // body less than half of every page prints once, where it first
+    // stands, and runs on over pages there: repeated, it would fill each
+    // page with itself and the body would never end.
+    const bool footerRepeats = Height(m_pageFooter) <= printableHeight / 2;
+    const bool headerRepeats =
+        Height(m_pageHeader) + (footerRepeats ? Height(m_pageFooter) : 0) <= printableHeight / 2;
+    std::vector<SectionLayout> onceFooter;
+    if (!headerRepeats) {
+        for (SectionLayout& layout : m_pageHeader)
+            m_layouts.push_back(std::move(layout));
+        m_pageHeader.clear();
     }
+    if (!footerRepeats) {
+        onceFooter = std::move(m_pageFooter);
+        m_pageFooter.clear();
+    }
+    // The group header opens the rows and the group footer closes them;
+    // both stand once, also where there are no rows.
+    const int rows = DetailCount(m_report);
+    for (SectionLayout& layout : LayoutArea(m_report, kGroupHeaderArea, 0))
+        m_layouts.push_back(std::move(layout));
+    for (int row = 0; row < rows; ++row) {
+        for (SectionLayout& layout : LayoutArea(m_report, kDetailArea, row))
+            m_layouts.push_back(std::move(layout));
+    }
+    for (SectionLayout& layout : LayoutArea(m_report, kGroupFooterArea, std::max(0, rows - 1)))
+        m_layouts.push_back(std::move(layout));
+    const int rowsEnd = static_cast<int>(m_layouts.size());
     for (SectionLayout& layout : LayoutArea(m_report, kReportFooterArea, std::max(0, rows - 1)))
+        m_layouts.push_back(std::move(layout));
+    for (SectionLayout& layout : onceFooter)
         m_layouts.push_back(std::move(layout));
 
     // Repeated columns: as many as fit right of where the first one begins;
     // the rest on pages beside.
-    const int printable = GetPageWidth() - 2 * m_report.Margin;
+    const int printable = GetPageWidth() - 2 * margin;
     int firstLeft = -1;
     int columnWidth = 0;
     int columns = 0;
-    for (const auto* group : {&m_reportHeader, &m_pageHeader, &m_layouts, &m_pageFooter}) {
+    for (const auto* group : {&m_pageHeader, &m_layouts, &m_pageFooter}) {
         for (const SectionLayout& layout : *group) {
             for (const LaidObject& laid : layout.objects) {
                 if (laid.column < 0)
@@ -401,20 +432,52 @@ void CReportRenderer::Paginate()
     m_columnsPerBand = columnWidth > 0 ? std::max(1, (printable - firstLeft) / columnWidth) : 1;
     m_bands = columns > 0 ? (columns + m_columnsPerBand - 1) / m_columnsPerBand : 1;
 
-    const int margin = m_report.Margin;
-    const int bodyTop = margin + Height(m_pageHeader);
+    const int headerHeight = Height(m_pageHeader);
+    const int bodyTop = margin + headerHeight;
     const int bodyBottom = GetPageHeight() - margin - Height(m_pageFooter);
-    int top = bodyTop + Height(m_reportHeader);
-    int y = top;
+    // The first page starts with the report header; its page header follows
+    // where the report header ends, unless that is on a later page, which
+    // has its page header at the top already.
+    int top = margin;
+    int y = margin;
+    bool headerPlaced = false;
+    int index = 0;
+    // The group-header sections to repeat on the pages the rows run on to.
+    std::vector<int> repeated;
     m_down.emplace_back();
+    m_headerTops.push_back(-1);
     const auto newPage = [&] {
         m_down.emplace_back();
+        m_headerTops.push_back(margin);
         top = bodyTop;
         y = bodyTop;
+        headerPlaced = true;
+        if (index >= rowsEnd)
+            return;
+        for (int again : repeated) {
+            const SectionLayout& captions = m_layouts[static_cast<std::size_t>(again)];
+            m_down.back().push_back({again, 0, captions.height, y});
+            y += captions.height;
+        }
+        top = y;
     };
-    for (int index = 0; index < static_cast<int>(m_layouts.size()); ++index) {
+    const auto placeFirstHeader = [&] {
+        if (headerPlaced)
+            return;
+        if (y > margin && y + headerHeight > bodyBottom) {
+            newPage();
+            return;
+        }
+        m_headerTops.back() = y;
+        y += headerHeight;
+        top = y;
+        headerPlaced = true;
+    };
+    const int full = bodyBottom - bodyTop;
+    for (index = 0; index < static_cast<int>(m_layouts.size()); ++index) {
+        if (index == reportHeaderEnd)
+            placeFirstHeader();
         const SectionLayout& layout = m_layouts[static_cast<std::size_t>(index)];
-        const int full = bodyBottom - bodyTop;
         int from = 0;
         // A short section moves to the next page whole rather than be cut.
         if (y + layout.height > bodyBottom && y > top && layout.height <= std::max(1, full / 4))
@@ -439,7 +502,11 @@ void CReportRenderer::Paginate()
             from = cut;
             newPage();
         }
+        // Captions taller than a quarter of the body would crowd the rows out.
+        if (layout.area == kGroupHeaderArea && layout.section->RepeatOnEachPage && layout.height <= full / 4)
+            repeated.push_back(index);
     }
+    placeFirstHeader();
     for (int down = 0; down < static_cast<int>(m_down.size()); ++down) {
         for (int band = 0; band < m_bands; ++band)
             m_pages.push_back(down);
@@ -458,19 +525,27 @@ void CReportRenderer::RenderPage(QPainter& painter, int page, double dotsPerInch
     const int down = m_pages[static_cast<std::size_t>(page)];
     const int band = page % m_bands;
     const int margin = m_report.Margin;
-    int y = margin;
+    int y = m_headerTops[static_cast<std::size_t>(down)];
     const auto drawWhole = [&](const std::vector<SectionLayout>& layouts) {
         for (const SectionLayout& layout : layouts) {
             DrawLayout(painter, layout, 0, layout.height, margin, y, page, band);
             y += layout.height;
         }
     };
-    if (down == 0)
-        drawWhole(m_reportHeader);
-    drawWhole(m_pageHeader);
-    for (const Placement& placement : m_down[static_cast<std::size_t>(down)])
-        DrawLayout(painter, m_layouts[static_cast<std::size_t>(placement.layout)], placement.from,
-                   placement.to, margin, placement.top, page, band);
+    // Top to bottom: what stands above the page header (the report header
+    // on the first page), the page header, the rest.
+    const int headerTop = y;
+    const auto drawPlaced = [&](bool above) {
+        for (const Placement& placement : m_down[static_cast<std::size_t>(down)]) {
+            if ((headerTop >= 0 && placement.top < headerTop) == above)
+                DrawLayout(painter, m_layouts[static_cast<std::size_t>(placement.layout)], placement.from,
+                           placement.to, margin, placement.top, page, band);
+        }
+    };
+    drawPlaced(true);
+    if (headerTop >= 0)
+        drawWhole(m_pageHeader);
+    drawPlaced(false);
     y = GetPageHeight() - margin - Height(m_pageFooter);
     drawWhole(m_pageFooter);
     painter.restore();
@@ -588,6 +663,9 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
     const double dpi = device.logicalDpiX();
     for (int page = 0; page < GetPageCount(); ++page) {
         if (onPage && !onPage(page, GetPageCount())) {
+            // A stopped job sends the printer nothing more.
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
             painter.end();
             return false;
         }
@@ -601,10 +679,17 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
 
 bool CReportRenderer::RenderToPdf(const std::string& path, std::string& error, const PageCallback& onPage)
 {
-    QPdfWriter writer(QString::fromStdString(path));
-    writer.setResolution(600);
-    writer.setTitle(QString::fromStdString(m_report.Name));
-    if (!Render(writer, onPage)) {
+    const QString file = QString::fromStdString(path);
+    bool written = false;
+    {
+        QPdfWriter writer(file);
+        writer.setResolution(600);
+        writer.setTitle(QString::fromStdString(m_report.Name));
+        written = Render(writer, onPage);
+    }
+    if (!written) {
+        // A stopped or failed job leaves no half-written file behind.
+        QFile::remove(file);
         error = "The report could not be written to " + path + ".";
         return false;
     }

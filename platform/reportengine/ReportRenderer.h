@@ -5,13 +5,17 @@
 // page above its page header and the report footer follows the last detail;
 // the detail area repeats once per row of the detail table.
 //
-// Nothing is lost on the way to paper: a text that may grow makes its section
-// taller; a section that does not fit below what a page already holds
-// continues on the next page, cut between lines of text; a text that may not
-// grow ends its last line with an ellipsis when more was to come; repeated
-// columns that do not fit across the page continue on pages beside it, each
-// of which repeats the columns left of the first repeated one. Text is laid
-// out in twips, so the screen, the printer and a PDF break the same lines.
+// Nothing is lost on the way to paper and nothing is printed twice: a text
+// that may grow makes its section taller; a section that does not fit below
+// what a page already holds continues on the next page from where it was cut,
+// between lines of text; the report header runs on over pages as the body
+// does, and a page header or footer too tall to leave the body half of each
+// page prints once, in its place, rather than on every page; a text that may
+// not grow ends its last line with an ellipsis when more was to come;
+// repeated columns that do not fit across the page continue on pages beside
+// it, each of which repeats the columns left of the first repeated one. Text
+// is laid out in twips, so the screen, the printer and a PDF break the same
+// lines. The page count follows the content.
 
 #include "platform/reportengine/Report.h"
 
@@ -52,6 +56,8 @@ public:
     // Every page onto the device (a QPrinter or QPdfWriter), whose page is
     // set to the report's; false when stopped or the device cannot be drawn on.
     bool Render(QPagedPaintDevice& device, const PageCallback& onPage = {});
+    // The same into a PDF file, which is complete when this returns; a job
+    // stopped or failed removes the file.
     bool RenderToPdf(const std::string& path, std::string& error, const PageCallback& onPage = {});
 
     // A line of laid-out text: its text, top and height in twips from the
@@ -83,6 +89,7 @@ public:
     {
         const CReportSection* section = nullptr;
         const CReport* report = nullptr;
+        int area = kDetailArea; // the kind of area the section belongs to
         int detailRow = 0;
         int height = 0;
         std::vector<LaidObject> objects;
@@ -111,10 +118,10 @@ private:
 
     CReport& m_report;
     std::vector<SectionLayout> m_layouts;
-    std::vector<SectionLayout> m_reportHeader;
     std::vector<SectionLayout> m_pageHeader;
     std::vector<SectionLayout> m_pageFooter;
     std::vector<std::vector<Placement>> m_down; // the pages down, before the pages across
+    std::vector<int> m_headerTops;              // by page down: where its page header stands, -1 none
     std::vector<int> m_pages;                   // every page: its index into m_down
     int m_bands = 1;
     int m_columnsPerBand = 1;

@@ -11,6 +11,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/mfc/WinApp.h"
+#include "printing/PrintProgress.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -59,10 +60,18 @@ reportengine::CReportSection* SectionOf(CReportArea& area, const CReportObject& 
 }
 
 // The section of the area that holds the object grows to hold it whole.
-void Enclose(CReportArea& area, const CReportObject& object)
+// The room the object's section leaves below it.
+int RoomBelow(CReportArea& area, const CReportObject& object)
+{
+    const reportengine::CReportSection* section = SectionOf(area, object);
+    return section != nullptr ? std::max(0, section->Height - object.Top - object.Height) : 0;
+}
+
+// The section grows to hold the object whole, with the room it had below it.
+void Enclose(CReportArea& area, const CReportObject& object, int room = 0)
 {
     if (reportengine::CReportSection* section = SectionOf(area, object))
-        section->Height = std::max(section->Height, object.Top + object.Height);
+        section->Height = std::max(section->Height, object.Top + object.Height + room);
 }
 
 std::function<CReportPrinterChoice()>& PrinterSource()
@@ -309,9 +318,11 @@ void CAdditionalReportView::SetupNutritionFacts()
                 // The subreport and the sections that hold the picture grow
                 // with it, so that no part of the panel is cut off.
                 Enclose(*subArea, *blob);
+                // What follows the panel keeps its distance from it.
+                const int room = RoomBelow(*area, *holder);
                 holder->Width = std::max(holder->Width, blob->Left + blob->Width);
                 holder->Height = std::max(holder->Height, blob->Top + blob->Height);
-                Enclose(*area, *holder);
+                Enclose(*area, *holder, room);
                 return;
             }
         }
@@ -413,8 +424,13 @@ void CAdditionalReportView::OnFilePrint()
         report.SetPaper(QPageLayout(printer.Paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                     QMarginsF()));
     report.PaperOrientation = landscape ? 2 : 1;
-    m_data.Report->GetViewer()->Refresh();
-    m_data.Report->GetViewer()->PrintReport();
+    reportengine::CReportViewer& viewer = *m_data.Report->GetViewer();
+    viewer.Refresh();
+    // A long report shows its pages going out, and Cancel stops it.
+    CPrintProgress progress(this);
+    viewer.SetPrintProgressHandler([&progress](int page, int count) { return progress.OnPage(page, count); });
+    viewer.PrintReport();
+    viewer.SetPrintProgressHandler({});
 }
 
 CBaseFoodInterface* CAdditionalReportView::GetAnalysisBaseFood()

@@ -10,6 +10,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "printing/PrintProgress.h"
 #include "printing/ReportsPrinter.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/framework/DocumentReportHandler.h"
@@ -622,8 +623,16 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
             }
             picture.dc.Stop();
         }
-        for (info.m_nCurPage = from; info.m_nCurPage <= std::min(info.m_nToPage, info.m_nMaxPage);
-             ++info.m_nCurPage) {
+        // A long job shows its pages going out; Cancel stops it.
+        const unsigned last = std::min(info.m_nToPage, info.m_nMaxPage);
+        const int count = last >= kNoPageLimit ? 0 : static_cast<int>(last - from + 1);
+        CPrintProgress progress(this);
+        m_printCancelled = false;
+        for (info.m_nCurPage = from; info.m_nCurPage <= last; ++info.m_nCurPage) {
+            if (!progress.OnPage(static_cast<int>(info.m_nCurPage - from), count)) {
+                m_printCancelled = true;
+                break;
+            }
             info.m_bContinuePrinting = true;
             PrepareDC(dc, &info);
             if (!info.m_bContinuePrinting || dc.StartPage() <= 0)
@@ -637,7 +646,7 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
         EndPrinting(&dc, &info);
         dc.EndDoc();
     }
-    return printed > 0;
+    return printed > 0 && !m_printCancelled;
 }
 
 void CReportControlView::OnBeginPrinting(QPainter*, mfc::CPrintInfo* info)
@@ -701,6 +710,10 @@ bool CReportControlView::PrintReport()
     info.m_pPrinter = &ReportJobPrinter();
     if (!OnPreparePrinting(&info))
         return false;
+    // What the sections have to say while they print (a section skipped, a
+    // label page that cannot hold everything) is said once the file is
+    // written and closed.
+    mfc::CHeldMessages held;
     QPrinter* printer = info.m_pPrinter != nullptr ? info.m_pPrinter : &ReportJobPrinter();
     printer->setDocName(QString::fromStdString(GetDocumentTitle()));
     bool printed = false;
@@ -715,6 +728,13 @@ bool CReportControlView::PrintReport()
         printed = PrintOnto(file, info);
     } else {
         printed = PrintOnto(*printer, info);
+    }
+    // A cancelled job leaves no half-written file behind.
+    if (m_printCancelled) {
+        if (dialog != nullptr && dialog->IsPrintToFile())
+            QFile::remove(QString::fromStdString(dialog->GetPrintFileName()));
+        else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+            QFile::remove(printer->outputFileName());
     }
     // A job that could not begin never reached its end.
     m_pdfPrinter.RestorePrinter();

@@ -77,9 +77,11 @@ public:
     void PrintOnDC(gdi::CDC& dc, mfc::CPrintInfo* info);
     virtual void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info);
     // The pages of the info's range onto the device (a printer or a PDF
-    // file), as the print loop prints them. False when nothing could be
-    // printed.
+    // file), as the print loop prints them, with progress and Cancel once
+    // the job runs for a moment. False when nothing could be printed or the
+    // user cancelled.
     bool PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info);
+    bool WasPrintCancelled() const { return m_printCancelled; }
 
     // The class library's print loop reaches the steps through pictures of
     // the pages (print preview and the page count).
@@ -141,6 +143,7 @@ private:
     int m_repeatedColumns = 0;
     std::unique_ptr<CReportsPrinter> m_printer;
     CPDFPrinter m_pdfPrinter;
+    bool m_printCancelled = false;
     RECT m_margins{};
     std::vector<unsigned> m_pageStarts;
     // The device context of the page pictures the class library's loop

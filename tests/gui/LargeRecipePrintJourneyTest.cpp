@@ -15,6 +15,7 @@
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ProgressDlg.h"
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
@@ -146,9 +147,34 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     });
+    // The long print shows the program's progress window with the page
+    // going out and Cancel.
+    QString progressText;
+    int sightings = 0;
+    QTimer progressWatch;
+    progressWatch.setInterval(100);
+    QObject::connect(&progressWatch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressDlg*>(window);
+            if (progress == nullptr || !progress->isVisible() ||
+                progress->GetStatusText().rfind("Printing page", 0) != 0)
+                continue;
+            progressText = QString::fromStdString(progress->GetStatusText());
+            // The X server shows the window a few pages after it opened.
+            if (++sightings < 5)
+                continue;
+            auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+            EXPECT_TRUE(cancel != nullptr && cancel->isVisible());
+            SaveShot(progress, QStringLiteral("large-recipe-printing"));
+            progressWatch.stop();
+        }
+    });
+    progressWatch.start();
     env.messages.clear();
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    progressWatch.stop();
     SetFileDialogRunner({});
+    EXPECT_TRUE(progressText.startsWith(QStringLiteral("Printing page"))) << progressText.toStdString();
     // Each thing the print leaves out is said once: the bar graph and MyPlate
     // without a profile, and the statements the label's one page cannot hold.
     ASSERT_EQ(env.messages.size(), 3u);

@@ -18,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -95,6 +96,8 @@ TEST(PrintingJourney, PreviewAWideReportThenCancelItsPrintingHalfway)
     SetCancelConfirmed(false);
     EXPECT_FALSE(printed);
     EXPECT_EQ(asked, "Are you sure you want to cancel?");
+    // The cancelled job's half-written file is gone.
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("printed.pdf"))));
 }
 
 TEST(PrintingJourney, ReportViewerPagesAndZoomsThroughAReport)

@@ -424,6 +424,26 @@ TEST_F(DialogTest, ModalDialogExchangesDataBothWays)
     EXPECT_TRUE(messages.empty());
 }
 
+// Held messages: those that only inform wait, in their order, until the
+// outermost hold ends; a question is asked at once and answered.
+TEST_F(DialogTest, HeldMessagesWaitForTheOutermostHoldAndQuestionsDoNot)
+{
+    {
+        mfc::CHeldMessages outer;
+        mfc::AfxMessageBox("Section skipped.", mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        {
+            mfc::CHeldMessages inner;
+            mfc::AfxMessageBox("Page cannot hold everything.", mfc::MB_OK);
+            EXPECT_EQ(mfc::AfxMessageBox("Cancel?", mfc::MB_YESNO | mfc::MB_ICONQUESTION), mfc::IDOK);
+        }
+        EXPECT_EQ(messages, std::vector<std::string>{"Cancel?"});
+    }
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Cancel?", "Section skipped.", "Page cannot hold everything."}));
+    mfc::AfxMessageBox("Not held.");
+    EXPECT_EQ(messages.back(), "Not held.");
+}
+
 TEST_F(DialogTest, FailedExchangeKeepsTheDialogOpen)
 {
     struct Case

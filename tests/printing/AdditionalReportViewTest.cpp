@@ -3,19 +3,25 @@
 // the view promises, manual update holds the rows until "Update", and the
 // report prints to PDF with the recipe's texts.
 
+#include "app/ProgressDlg.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
+#include "printing/PrintProgress.h"
 #include "printing/additional/AdditionalReports.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace report_test;
 using reportengine::CReport;
@@ -246,6 +252,68 @@ TEST_P(AdditionalReportViewTest, PrintsToPdfWithTheRecipesTexts)
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
     for (const char* expected : {"Nutrient Analysis", "Shortbread", "Fat (g)", "42.0", "Chill before baking"})
         EXPECT_TRUE(content.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A print that runs longer than a moment shows the program's progress window
+// with the page going out; Cancel, once confirmed, stops the print and leaves
+// no file behind, and the window goes with the job.
+TEST_P(AdditionalReportViewTest, APrintShowsItsProgressAndCancelLeavesNoFile)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    auto view = Open();
+    ASSERT_TRUE(view);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("analysis.pdf"));
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return mfc::IDOK;
+    });
+    const int moment = CPrintProgress::SetMoment(0);
+    struct Case
+    {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"printed", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDYES;
+        });
+        std::vector<std::string> shown;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = dynamic_cast<CProgressDlg*>(window);
+                if (progress == nullptr || !progress->isVisible())
+                    continue;
+                shown.push_back(progress->GetStatusText());
+                if (c.cancel) {
+                    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+                    ASSERT_NE(cancel, nullptr);
+                    cancel->click();
+                }
+                watcher.stop();
+            }
+        });
+        watcher.start();
+        view->OnFilePrint();
+        watcher.stop();
+        ASSERT_FALSE(shown.empty()) << "no progress window";
+        EXPECT_EQ(shown.front().rfind("Printing page 1 of ", 0), 0u) << shown.front();
+        EXPECT_EQ(QFile::exists(pdf), !c.cancel);
+        EXPECT_EQ(asked,
+                  c.cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
+    }
+    CPrintProgress::SetMoment(moment);
+    mfc::SetPrintDialogRunner({});
 }
 
 KORVANA_ON_BOTH_BACKENDS(AdditionalReportViewTest);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ protected:
         }
         conn_->Execute(L"INSERT INTO " + table + L" (" + names + L") VALUES (" + marks + L")", values);
     }
-    void FillTables()
+    void FillTables(const std::string& statement = Statement())
     {
         using ado::Variant;
         Insert(L"ReportDocumentRecipe",
@@ -68,7 +69,7 @@ protected:
                                             "Chickpeas and Ancient Grains (Restaurant Batch of 200 Items)")},
                 {L"ServingSize", Variant::FromUtf8("Number of Servings: 400  (250 g per serving)")},
                 {L"Weight", Variant::FromUtf8("Weight: 100000.00 g")}});
-        Insert(L"ReportLabel", {{L"IngredientStatement", Variant::FromUtf8(Statement())},
+        Insert(L"ReportLabel", {{L"IngredientStatement", Variant::FromUtf8(statement)},
                                 {L"AllergenStatement",
                                  Variant::FromUtf8("Contains: Milk, Egg, Wheat, Soy, Tree Nuts (Almond)")},
                                 {L"NutrientContentClaim", Variant::FromUtf8("Good source of fiber")},
@@ -98,7 +99,9 @@ protected:
                     {L"PercentRDI", Variant::FromUtf8("4%")}});
         }
     }
-    QString Print(const std::string& name, const QTemporaryDir& folder)
+    // The PDF's text; empty (and a failure) when the report takes more
+    // pages than most.
+    QString Print(const std::string& name, const QTemporaryDir& folder, int most = 1000)
     {
         std::string error;
         auto report =
@@ -118,6 +121,12 @@ protected:
         EXPECT_TRUE(report->ReadData(error)) << error;
         const QString pdf = folder.filePath(QString::fromStdString(name) + QStringLiteral(".pdf"));
         reportengine::CReportRenderer renderer(*report);
+        renderer.Paginate();
+        pages_ = renderer.GetPageCount();
+        if (pages_ > most) {
+            ADD_FAILURE() << name << " takes " << pages_ << " pages";
+            return QString();
+        }
         EXPECT_TRUE(renderer.RenderToPdf(pdf.toStdString(), error)) << error;
         const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
         if (!shots.isEmpty())
@@ -128,6 +137,7 @@ protected:
         EXPECT_TRUE(process.waitForFinished(120000));
         return QString::fromUtf8(process.readAllStandardOutput());
     }
+    int pages_ = 0;
     static int CountWords(const QString& text, const QString& prefix, int last)
     {
         int found = 0;
@@ -163,6 +173,58 @@ TEST_P(LargeRecipeReports, EveryReportPrintsEverythingOfALargeRecipe)
             EXPECT_EQ(CountWords(text, QStringLiteral("Food"), kItems), kItems);
             EXPECT_EQ(CountWords(text, QStringLiteral("Nutr"), kColumns), kColumns);
             EXPECT_TRUE(text.contains(QStringLiteral("40.5")));
+        }
+    }
+}
+
+// A statement of 20,000 characters on the reports that print it: the
+// statement stands once and runs on over a few pages, each word printed once;
+// the nutrients stand under their captions on every page.
+TEST_P(LargeRecipeReports, AVeryLongStatementPrintsEachWordOnceOnFewPages)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    std::vector<std::string> words;
+    std::string statement;
+    for (int item = 1; item <= kItems; ++item)
+        words.push_back("Item" + std::to_string(item));
+    for (int part = 1; statement.size() < 20000; ++part) {
+        const std::string word = "Part" + std::to_string(part);
+        if (part <= kItems)
+            words[static_cast<std::size_t>(part - 1)] += " (" + word + ")";
+        else
+            words.push_back(word);
+        statement.clear();
+        for (const std::string& w : words)
+            statement += (statement.empty() ? "" : ", ") + w;
+    }
+    ASSERT_GE(statement.size(), 20000u);
+    FillTables(statement);
+    QTemporaryDir folder;
+    const QStringList statementWords = QString::fromStdString(statement).split(
+        QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts);
+    // The card's statement column holds well over 1,500 characters a page,
+    // the analysis' full width over 3,000.
+    for (const auto& [name, perPage] :
+         {std::pair<const char*, int>{"RecipeCard", 1500}, {"Analysis", 3000}}) {
+        SCOPED_TRACE(name);
+        const int most = 2 + static_cast<int>(statement.size()) / perPage;
+        const QString text = Print(name, folder, most);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_LE(pages_, most);
+        EXPECT_GE(pages_, 3);
+        std::map<QString, int> printed;
+        for (const QString& word :
+             text.split(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), Qt::SkipEmptyParts))
+            ++printed[word];
+        for (const QString& word : statementWords)
+            EXPECT_EQ(printed[word], 1) << word.toStdString();
+        EXPECT_EQ(printed[QStringLiteral("Ingredients")], 1);
+        EXPECT_EQ(CountWords(text, QStringLiteral("Nutrient"), 40), 40);
+        for (const QString& page : text.split(QLatin1Char('\f'))) {
+            if (page.contains(QStringLiteral(", total (mg)"))) {
+                EXPECT_TRUE(page.contains(QStringLiteral("% DV"))) << page.left(200).toStdString();
+            }
         }
     }
 }

@@ -214,6 +214,97 @@ TEST_P(ReportGrowthTest, GrowingStatementRunsOverPagesAndPushesWhatFollows)
     }
 }
 
+// A growing field far taller than a page, in each area a definition may put
+// it: the field runs on over pages from where each page stopped, every word
+// once, and the page count follows the content; the rows follow it, under
+// their captions on every page they run on to.
+std::string TallReport(const std::string& area)
+{
+    const std::string tall =
+        R"(<section name="Tall" height="600">
+      <text name="TallCaption" left="0" top="0" width="11520" height="260" bold="true">Statement</text>
+      <field name="TallField" canGrow="true" field="Label.IngredientStatement" left="0" top="280" width="11520" height="260"/>
+    </section>)";
+    const auto areaText = [&](const std::string& kind, const std::string& sections) {
+        const std::string all = sections + (kind == area ? tall : std::string());
+        return all.empty() ? std::string() : "<area kind=\"" + kind + "\">" + all + "</area>";
+    };
+    return R"(<report name="Tall" pageWidth="12240" pageHeight="4320" margin="360">
+  <parameter name="ReportKey"/><parameter name="OwnerId"/>
+  <table name="ReportLabel" alias="Label">
+    <link column="ReportKey" parameter="ReportKey"/><link column="OwnerId" parameter="OwnerId"/>
+  </table>
+  <table name="ReportDetails" alias="Details" detail="true" order="RowOrder">
+    <link column="ReportKey" parameter="ReportKey"/><link column="OwnerId" parameter="OwnerId"/>
+  </table>)" +
+           areaText("reportHeader", "") + areaText("pageHeader", "") +
+           areaText("groupHeader", R"(<section name="Captions" height="300" repeatOnEachPage="true">
+      <text name="RowCaption" left="0" top="0" width="3000" height="280" bold="true">Caption</text></section>)") +
+           areaText("detail", R"(<section name="Row" height="260">
+      <field name="Component" field="Details.Component" left="0" top="0" width="3000" height="260"/></section>)") +
+           areaText("reportFooter", "") + areaText("pageFooter", R"(<section name="Footer" height="300">
+      <field name="PageNofM" special="PageNofM" left="6000" top="0" width="3000" height="300"/></section>)") +
+           "</report>";
+}
+
+TEST_P(ReportGrowthTest, AFieldTallerThanAPageRunsOnOnceAndTheReportEnds)
+{
+    constexpr int kRows = 20;
+    std::string statement;
+    for (int word = 1; statement.size() < 20000; ++word)
+        statement += (word > 1 ? ", " : "") + std::string("Word") + std::to_string(word);
+    AddLabel(7, statement, "");
+    for (int row = 1; row <= kRows; ++row)
+        conn_->Execute(
+            L"INSERT INTO ReportDetails (ReportKey, OwnerId, RowOrder, Component) VALUES (7, 1, ?, ?)",
+            {ado::Variant::FromI4(row), ado::Variant::FromUtf8("Row" + std::to_string(row))});
+    for (const char* area : {"reportHeader", "pageHeader", "groupHeader", "reportFooter", "pageFooter"}) {
+        SCOPED_TRACE(area);
+        std::string error;
+        auto report = CReport::FromText(TallReport(area), "Tall.xml", error);
+        ASSERT_TRUE(report) << error;
+        report->LogOnReportTables(conn_);
+        report->GetParameterByName("ReportKey")->AddCurrentValue(7);
+        report->GetParameterByName("OwnerId")->AddCurrentValue(1);
+        ASSERT_TRUE(report->ReadData(error)) << error;
+        CReportRenderer renderer(*report);
+        renderer.Paginate();
+        // At least a third of each page's height is body, so a field of n
+        // lines and the rows take a few pages more than their height.
+        const int pages = renderer.GetPageCount();
+        ASSERT_LT(pages, 100) << "the pages do not follow the content";
+        const Printed printed = Print(*report);
+        QString words;
+        int lines = 0;
+        std::map<QString, int> rows;
+        for (std::size_t page = 0; page < printed.pages.size(); ++page) {
+            double firstRow = printed.pageHeight;
+            const RecordedText* caption = Find(printed.pages[page], "Caption");
+            for (const RecordedText& text : printed.pages[page]) {
+                EXPECT_LT(text.origin.y(), printed.pageHeight - 360) << text.text.toStdString();
+                if (text.text.startsWith(QStringLiteral("Word"))) {
+                    words += text.text + QLatin1Char(' ');
+                    ++lines;
+                }
+                if (text.text.startsWith(QStringLiteral("Row"))) {
+                    ++rows[text.text];
+                    firstRow = std::min(firstRow, text.origin.y());
+                }
+            }
+            // Rows on a page stand under their captions.
+            if (firstRow < printed.pageHeight) {
+                ASSERT_NE(caption, nullptr) << "page " << page;
+                EXPECT_LT(caption->origin.y(), firstRow) << "page " << page;
+            }
+        }
+        EXPECT_EQ(Words(words), Words(QString::fromStdString(statement)));
+        EXPECT_LE(pages, (lines + kRows) / 5 + 2) << lines << " lines";
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+        for (const auto& [row, count] : rows)
+            EXPECT_EQ(count, 1) << row.toStdString();
+    }
+}
+
 // A band left out where it is blank gives its room to the body; filled, it
 // stands on every page.
 TEST_P(ReportGrowthTest, BlankBandTakesNoRoom)

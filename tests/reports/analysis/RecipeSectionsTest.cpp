@@ -9,6 +9,7 @@
 #include "reports/analysis/RecipeSections.h"
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/ProgressDlg.h"
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Recipe.h"
@@ -18,6 +19,7 @@
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/PrintProgress.h"
 #include "printing/export/ReportTextExport.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
@@ -36,23 +38,28 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -483,6 +490,115 @@ TEST_P(RecipeSections, ThePrintedReportHoldsTheSectionsTexts)
     }
     EXPECT_EQ(captions.join(QLatin1Char(' ')).toStdString(),
               "Preparation Time Cook Time Cook Temperature Cook Method Pan Size");
+}
+
+// What a print has to say (a section skipped for want of a profile) is said
+// once the PDF is written and closed: the file is whole while the message
+// waits for OK.
+TEST_P(RecipeSections, MessagesOfAPrintWaitUntilItsFileIsWhole)
+{
+    CReportSectionChoice choice;
+    choice.Ordered = Ids({31, 35, 51, 56});
+    choice.Selected = Ids({31, 35, 51, 56});
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    int kind = 0;
+    ASSERT_FALSE(Recipe().GetCompareType(kind)) << "the recipe must have no comparison profile";
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    // Each message with the end of the file as it stands while it waits.
+    std::map<std::string, QByteArray> messages;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        QFile file(pdf);
+        messages[request.text] = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().right(5) : "none";
+        return mfc::IDOK;
+    });
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    // Every section ticked: the dialog says that the bar graph needs a
+    // profile and leaves it out; My Plate is said to be skipped as it prints.
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        auto* all = window.findChild<QCheckBox*>(QStringLiteral("IDC_PRD_SELECT_ALL"));
+        if (all != nullptr && !all->isChecked())
+            all->click();
+        window.OnOK();
+        return window.result();
+    });
+    const bool printed = view->PrintReportToPDF();
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+    ASSERT_TRUE(printed);
+    // A PDF ends with its trailer and the end-of-file mark.
+    const auto skipped =
+        messages.find("You must select a profile to view the My Plate report. Skipping report.");
+    ASSERT_NE(skipped, messages.end());
+    EXPECT_EQ(skipped->second, QByteArray("%%EOF"));
+}
+
+// The report's print shows the program's progress window once it runs for a
+// moment; Cancel, once confirmed, stops it and leaves no file behind.
+TEST_P(RecipeSections, APrintShowsItsProgressAndCancelLeavesNoFile)
+{
+    Select({31, 35, 37, 39, 42});
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("recipe.pdf"));
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    const int moment = CPrintProgress::SetMoment(0);
+    struct Case
+    {
+        const char* name;
+        bool cancel;
+    };
+    for (const Case& c : {Case{"printed", false}, Case{"cancelled", true}}) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDYES;
+        });
+        std::vector<std::string> shown;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* progress = dynamic_cast<CProgressDlg*>(window);
+                if (progress == nullptr || !progress->isVisible())
+                    continue;
+                shown.push_back(progress->GetStatusText());
+                if (c.cancel) {
+                    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+                    ASSERT_NE(cancel, nullptr);
+                    cancel->click();
+                }
+                watcher.stop();
+            }
+        });
+        watcher.start();
+        const bool printed = view->PrintReportToPDF();
+        watcher.stop();
+        mfc::SetMessageBoxHandler({});
+        EXPECT_EQ(printed, !c.cancel);
+        ASSERT_FALSE(shown.empty()) << "no progress window";
+        EXPECT_EQ(shown.front().rfind("Printing page 1", 0), 0u) << shown.front();
+        EXPECT_EQ(QFile::exists(pdf), !c.cancel);
+        EXPECT_EQ(asked,
+                  c.cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
+    }
+    CPrintProgress::SetMoment(moment);
+    CPrintReportDialog::SetRunner({});
+    SetFileDialogRunner({});
 }
 
 TEST_P(RecipeSections, TheAnalysisSectionsAreTheirReportsOwnSections)

@@ -1,0 +1,38 @@
+#pragma once
+// The progress of a print job as the user sees it: once the job has run for
+// a moment, the program's progress window ("Printing") opens with the page
+// being printed and Cancel; a cancel the user confirms stops the job. Short
+// jobs end before the window would open, so they show nothing.
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class CProgressDlg;
+class QWidget;
+
+class CPrintProgress
+{
+public:
+    explicit CPrintProgress(QWidget* parent);
+    ~CPrintProgress();
+    CPrintProgress(const CPrintProgress&) = delete;
+    CPrintProgress& operator=(const CPrintProgress&) = delete;
+
+    // Called before each page (0 first) of count pages (0 when not yet
+    // known); false when the user cancelled the job.
+    bool OnPage(int page, int count);
+    // Closes the window; the job is over.
+    void Finish();
+    bool WasCancelled() const { return m_cancelled; }
+
+    // How long a job runs before the window opens, in milliseconds; answers
+    // the one it replaces.
+    static int SetMoment(int milliseconds);
+
+private:
+    QWidget* m_parent;
+    QElapsedTimer m_clock;
+    std::unique_ptr<CProgressDlg> m_window;
+    bool m_cancelled = false;
+};
