@@ -39,6 +39,7 @@
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 #include "reports/items/IngredientReport.h"
 #include "resources/resource.h"
+#include "searchui/MoreSearchDialog.h"
 #include "searchui/SearchCommands.h"
 #include "searchui/SearchUiSettings.h"
 #include "searchui/SelectDocumentDlg.h"
@@ -48,6 +49,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -55,6 +57,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +125,19 @@ void MakeFoodsFolder(const QString& root)
     const QByteArray values = FoodLines(Unpacked(release + "/NUT_DATA.txt.xz"), kBrownSugarCode);
     ASSERT_FALSE(values.isEmpty());
     ASSERT_TRUE(WriteAll(foods + "/NUT_DATA.txt", Unpacked(fixture + "/usda-sr28/NUT_DATA.txt.xz") + values));
+}
+
+// A part of the screen as the X server shows it (a dialog with the windows
+// beside it), saved as SaveShot saves a window.
+void SaveScreenArea(const QRect& area, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (folder.isEmpty() || screen == nullptr)
+        return;
+    QDir().mkpath(folder);
+    screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 class KeysAndFocusJourney : public ::testing::Test
@@ -324,6 +340,8 @@ TEST_F(KeysAndFocusJourney, ANewRecipesFoodsKeepTheMeasuresTypedInFullAndAMeasur
                 EXPECT_TRUE(measure->property("measureNotFound").toBool());
                 EXPECT_EQ(modify->GetMeasureList()->GetSelectedKey(), 0);
                 SaveShot(modify, shot + QStringLiteral("-not-found"));
+                SaveScreenArea(modify->frameGeometry().united(modify->GetMeasureList()->geometry()),
+                               shot + QStringLiteral("-not-found-with-list"));
                 const std::size_t before = env_.messages.size();
                 Press(Qt::Key_Return);
                 ASSERT_EQ(env_.messages.size(), before + 1) << "Enter took the measure";
@@ -338,6 +356,12 @@ TEST_F(KeysAndFocusJourney, ANewRecipesFoodsKeepTheMeasuresTypedInFullAndAMeasur
             SaveShot(modify, shot);
             Press(Qt::Key_Return);
         });
+        // The first time by Tab; afterwards the keyboard waits there for
+        // the next food.
+        if (index > 0) {
+            EXPECT_EQ(QApplication::focusWidget(), InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT))
+                << "the keyboard left Search For after the food was added";
+        }
         QLineEdit* search = FocusSearchFor();
         ASSERT_NE(search, nullptr);
         Type(typed.search);
@@ -419,6 +443,137 @@ TEST_F(KeysAndFocusJourney, TheSelectionDialogKeepsTheKeyboardAfterItsSearchLimi
     Press(Qt::Key_N);
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left";
     EXPECT_EQ(recipe->GetFoodlist()->GetFoodlistItemCount(), 0);
+}
+
+// The dialog the next step expects, answered with Escape once seen.
+template <class Dialog>
+std::function<void(mfc::CDialog&)> SeenAndClosed(const QString& title, bool* seen)
+{
+    return [title, seen](mfc::CDialog& dialog) {
+        EXPECT_NE(dynamic_cast<Dialog*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
+        EXPECT_EQ(dialog.windowTitle(), title);
+        *seen = true;
+        Press(Qt::Key_Escape);
+    };
+}
+
+TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
+{
+    // File > Open shows each entry's key.
+    app_->GetPreferences()->ShowAdvancedLabel = 1;
+    Press(Qt::Key_F, Qt::AltModifier);
+    QMenu* file = OpenPopup();
+    ASSERT_NE(file, nullptr);
+    Press(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPopup() != file; }, 3000));
+    QMenu* open = OpenPopup();
+    EXPECT_EQ(Entries(open),
+              QStringList({QStringLiteral("&Recipe...\tCtrl+R"), QStringLiteral("&Ingredient...\tCtrl+I"),
+                           QStringLiteral("Advanced &Labels...\tCtrl+L")}));
+    SaveShot(open, QStringLiteral("keys-file-open-menu"));
+    CloseAllPopups();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+
+    // Each key opens its dialog, with no window open and over a recipe.
+    const struct
+    {
+        Qt::Key key;
+        const char* title;
+    } openKeys[] = {{Qt::Key_R, "Open Recipe"}, {Qt::Key_I, "Open Ingredient"}, {Qt::Key_L, "Open Label"}};
+    for (const bool overRecipe : {false, true}) {
+        if (overRecipe) {
+            ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread"), QStringLiteral("12")));
+        }
+        for (const auto& k : openKeys) {
+            SCOPED_TRACE(k.title);
+            bool seen = false;
+            steps_.push_back(SeenAndClosed<COpenDocumentDlg>(QString::fromLatin1(k.title), &seen));
+            Press(k.key, Qt::ControlModifier);
+            EXPECT_TRUE(seen) << "Ctrl+" << QKeySequence(k.key).toString().toStdString() << " does nothing";
+            steps_.clear();
+            ASSERT_NO_FATAL_FAILURE(Activate());
+        }
+    }
+
+    // F3 and F4 on each of the recipe form's buttons.
+    for (const int id : {IDC_RECIPE_FORM_SEARCH, IDC_RECIPE_FORM_MORE, IDC_RECIPE_FORM_EDIT_RECIPE}) {
+        auto* button = InRecipeWindow<QPushButton>(id);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->text().toStdString());
+        for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
+            ASSERT_NE(FocusSearchFor(), nullptr);
+            for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != button; ++tabs)
+                Press(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), button) << "Tab does not reach the button";
+            bool seen = false;
+            if (key == Qt::Key_F3)
+                steps_.push_back(
+                    SeenAndClosed<CMoreSearchDialog>(QStringLiteral("More Search Options"), &seen));
+            else
+                steps_.push_back(SeenAndClosed<CSelectRecipeOrIngredientDialog>(
+                    QStringLiteral("Select Recipe or Ingredient"), &seen));
+            Press(key);
+            EXPECT_TRUE(seen) << QKeySequence(key).toString().toStdString() << " does nothing";
+            EXPECT_TRUE(steps_.empty());
+            steps_.clear();
+            ASSERT_NO_FATAL_FAILURE(Activate());
+        }
+    }
+
+    // Tab leaves the notes (nothing typed there by mistake); Shift+Tab comes
+    // back.
+    auto* notes = InRecipeWindow<QPlainTextEdit>(IDC_RECIPE_NOTES);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(FocusSearchFor(), nullptr);
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != notes; ++tabs)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), notes) << "Tab does not reach the notes";
+    Type(QStringLiteral("Chill"));
+    Press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), notes) << "Tab stays in the notes";
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Chill"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), notes) << "Shift+Tab does not come back";
+    EXPECT_EQ(ActiveRecipe()->GetBaseFood()->GetNotes(), "Chill");
+
+    // F1 in the item dialog and in the recipe's sheet: the help of the
+    // window, then the keyboard back where it was.
+    const auto helpShows = [](mfc::CDialog& dialog, int topic) {
+        QWidget* focus = QApplication::focusWidget();
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        EXPECT_EQ(help::GetHelpWindow()->GetShownTopic(), topic);
+        EXPECT_FALSE(help::GetHelpWindow()->GetTopicText().isEmpty());
+        SaveShot(help::GetHelpWindow(), QStringLiteral("keys-help-%1").arg(topic));
+        help::GetHelpWindow()->close();
+        TakeKeyboard(&dialog);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    };
+    TakeFirstFound("Butter, salted");
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        helpShows(dialog, IDD_MODIFY_FOODLIST_ITEM);
+        Press(Qt::Key_Escape);
+    });
+    steps_.push_back([](mfc::CDialog& dialog) {
+        Press(Qt::Key_Escape);
+        (void)dialog;
+    });
+    QLineEdit* search = FocusSearchFor();
+    ASSERT_NE(search, nullptr);
+    Type(QStringLiteral("butter"));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(steps_.empty());
+    steps_.clear();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        helpShows(dialog, IDD_RECIPE_INFO_PAGE);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    EXPECT_TRUE(steps_.empty());
 }
 
 } // namespace
