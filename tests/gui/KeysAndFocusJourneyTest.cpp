@@ -535,6 +535,20 @@ TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), notes) << "Shift+Tab does not come back";
     EXPECT_EQ(ActiveRecipe()->GetBaseFood()->GetNotes(), "Chill");
+    // Ctrl+Tab leaves the notes for the next window, adding nothing to them.
+    QMdiSubWindow* first = frame_->MDIGetActive();
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread rounds"), QStringLiteral("24")));
+    auto* secondNotes = InRecipeWindow<QPlainTextEdit>(IDC_RECIPE_NOTES);
+    ASSERT_NE(secondNotes, nullptr);
+    ASSERT_NE(FocusSearchFor(), nullptr);
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != secondNotes; ++tabs)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), secondNotes);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() == first; }, 2000))
+        << "Ctrl+Tab stays in the notes";
+    EXPECT_TRUE(secondNotes->toPlainText().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Activate());
 
     // F1 in the item dialog and in the recipe's sheet: the help of the
     // window, then the keyboard back where it was.
