@@ -40,6 +40,7 @@
 #include "reports/items/IngredientReport.h"
 #include "resources/resource.h"
 #include "searchui/MoreSearchDialog.h"
+#include "searchui/NutrientSearchDialog.h"
 #include "searchui/SearchCommands.h"
 #include "searchui/SearchUiSettings.h"
 #include "searchui/SelectDocumentDlg.h"
@@ -495,12 +496,12 @@ TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
         }
     }
 
-    // F3 and F4 on each of the recipe form's buttons.
+    // F3, F4 and F5 on each of the recipe form's buttons.
     for (const int id : {IDC_RECIPE_FORM_SEARCH, IDC_RECIPE_FORM_MORE, IDC_RECIPE_FORM_EDIT_RECIPE}) {
         auto* button = InRecipeWindow<QPushButton>(id);
         ASSERT_NE(button, nullptr);
         SCOPED_TRACE(button->text().toStdString());
-        for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
+        for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) {
             ASSERT_NE(FocusSearchFor(), nullptr);
             for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != button; ++tabs)
                 Press(Qt::Key_Tab);
@@ -509,6 +510,9 @@ TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
             if (key == Qt::Key_F3)
                 steps_.push_back(
                     SeenAndClosed<CMoreSearchDialog>(QStringLiteral("More Search Options"), &seen));
+            else if (key == Qt::Key_F5)
+                steps_.push_back(
+                    SeenAndClosed<CNutrientSearchDialog>(QStringLiteral("Nutrient Search"), &seen));
             else
                 steps_.push_back(SeenAndClosed<CSelectRecipeOrIngredientDialog>(
                     QStringLiteral("Select Recipe or Ingredient"), &seen));
