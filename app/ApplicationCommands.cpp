@@ -47,7 +47,7 @@ struct AdvancedLabelsEntry
 };
 const AdvancedLabelsEntry kAdvancedLabelsEntries[] = {
     {shell::ID_NEW_RECIPE, shell::ID_NEW_ADVANCED_LABEL, "Advanced &Labels...\tCtrl+Shift+L"},
-    {shell::ID_OPEN_RECIPE, shell::ID_OPEN_ADVANCED_LABEL, "Advanced &Labels...\tCtrl+Shift+L"},
+    {shell::ID_OPEN_RECIPE, shell::ID_OPEN_ADVANCED_LABEL, "Advanced &Labels...\tCtrl+L"},
     {shell::ID_DELETE_RECIPE, shell::ID_DELETE_ADVANCED_LABEL, "Advanced &Labels..."},
 };
 

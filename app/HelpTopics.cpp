@@ -79,6 +79,42 @@ const std::vector<help::Topic>& ProgramTopics()
          "An imported item matches a stored one: replace it or keep it."},
         {IDD_ADDITIONAL_REPORT_BAR, "Additional report",
          "Shows an additional report of the item; Update writes the report again after changes."},
+        {IDD_MODIFY_FOODLIST_ITEM, "Modify Foodlist Item",
+         "Changes one line of a recipe: the food it uses, its quantity and measure, and a comment.\n\n"
+         "To use another food, type its name or code and press Enter or Search... (F4 searches names only, "
+         "F6 user codes, F7 recipes only, F8 names and codes, F11 USDA codes).\n\n"
+         "The quantity may be a fraction such as 1 1/2. Type the measure's name, its abbreviation or its "
+         "number; the list beside the field shows the measures the food can be given in, and Up and Down "
+         "move through it. A measure the food does not have stays as typed, marked in red, and is refused "
+         "until you type or pick one the list holds."},
+        {IDD_RECIPE_INFO_PAGE, "Recipe",
+         "The recipe's name and its serving: the number of servings the whole recipe makes, or the weight "
+         "of one serving. User code, common name, product and supplier are optional."},
+        {IDD_INGREDIENT_INFO_PAGE, "Ingredient",
+         "The ingredient's name, codes, product and supplier, and the serving its label states."},
+        {IDD_RECIPE_ITEMS_PAGE, "Items", "The recipe's ingredients with their amounts, as stored."},
+        {IDD_NUTRIENTS_PAGE, "Nutrients",
+         "The item's nutrient values. A recipe's values are calculated from its ingredients unless you "
+         "enter values of your own."},
+        {IDD_YIELDS_PAGE, "Yields and measures",
+         "The item's yields (cooked or raw, with the refuse removed) and the household measures it can be "
+         "given in, with their gram weights."},
+        {IDD_COST_PAGE, "Cost",
+         "What the item costs, as a price for an amount of a measure. A recipe's cost is calculated from its "
+         "ingredients unless you give a price."},
+        {IDD_ITEM_GROUPS_PAGE, "Groups", "The groups the item belongs to; searches can be narrowed to them."},
+        {IDD_COMPARE_TO_PAGE, "Compare To",
+         "The profile the recipe is compared with in its analysis and graphs."},
+        {IDD_LABEL_SERVING_INFO_PAGE, "Label serving information",
+         "The serving size and the servings per container the recipe's label states."},
+        {IDD_RECIPE_METHOD_PAGE, "Preparation method", "How the recipe is made, step by step."},
+        {IDD_FOOD_NOTES_PAGE, "Notes", "Notes about the item, kept with it."},
+        {IDD_RECIPE_HACCP_PAGE, "HACCP", "The hazard analysis and critical control points of the recipe."},
+        {IDD_DOC_AUDITS_PAGE, "Audits",
+         "The item's audit trail: when it was saved, by whom, and the comment given."},
+        {IDD_INGREDIENT_STATEMENT_PAGE, "Ingredient statement",
+         "The ingredient's statement as its labels print it."},
+        {IDD_ALLERGENS_PAGE, "Allergens", "The allergens the ingredient contains."},
     };
     return topics;
 }

@@ -17,9 +17,9 @@ std::vector<MenuEntry> NewMenu()
 
 std::vector<MenuEntry> OpenMenu()
 {
-    return {{ID_OPEN_RECIPE, QStringLiteral("&Recipe...")},
-            {ID_OPEN_INGREDIENT, QStringLiteral("&Ingredient...")},
-            {ID_OPEN_ADVANCED_LABEL, QStringLiteral("Advanced &Labels...\tCtrl+Shift+L")}};
+    return {{ID_OPEN_RECIPE, QStringLiteral("&Recipe...\tCtrl+R")},
+            {ID_OPEN_INGREDIENT, QStringLiteral("&Ingredient...\tCtrl+I")},
+            {ID_OPEN_ADVANCED_LABEL, QStringLiteral("Advanced &Labels...\tCtrl+L")}};
 }
 
 std::vector<MenuEntry> ExportReportMenu()

@@ -1,5 +1,6 @@
 #include "app/ShellAccelerators.h"
 
+#include "app/MainMenus.h"
 #include "platform/mfc/Accelerators.h"
 #include "resources/resource.h"
 
@@ -34,6 +35,9 @@ void RegisterTemplateAccelerators()
         {QKeyCombination(Qt::ControlModifier, Qt::Key_C), ID_EDIT_COPY},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_W), ID_FILE_CLOSE_DOCUMENT},
         {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L), ID_NEW_ADVANCED_LABEL},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_R), shell::ID_OPEN_RECIPE},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_I), shell::ID_OPEN_INGREDIENT},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_L), shell::ID_OPEN_ADVANCED_LABEL},
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_F1), ID_HELP_CONTEXT},
         // Help Topics: the active window's topic, else the contents.
         {QKeyCombination(Qt::Key_F1), kHelpTopicsCommand},

@@ -10,5 +10,6 @@ void RegisterShellAccelerators();
 // The tables of the main window (128) and of the recipe (134) and label (133)
 // document templates, in force while such a document is active: Ctrl+S saves,
 // Ctrl+C copies, Ctrl+W closes the active document, Ctrl+Shift+L makes a new
-// advanced label, F1 opens help (registering again replaces them).
+// advanced label, Ctrl+R, Ctrl+I and Ctrl+L open a recipe, an ingredient and
+// an advanced label, F1 opens help (registering again replaces them).
 void RegisterTemplateAccelerators();

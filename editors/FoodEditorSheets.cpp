@@ -2,7 +2,9 @@
 
 #include "app/BaseFoodGroupsPageXTP.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoDialogHandler.h"
 #include "app/UlvoDocument.h"
+#include "app/UlvoPropertyPages.h"
 #include "editors/AllergensPage.h"
 #include "editors/BaseDocAuditsPageXTP.h"
 #include "editors/BaseFoodNotesPageXTP.h"
@@ -33,8 +35,10 @@
 #include "resources/resource.h"
 #include "searchui/SelectBaseFoodDialog.h"
 
+#include <QKeySequence>
 #include <QLayout>
 #include <QPushButton>
+#include <QShortcut>
 
 #include <algorithm>
 #include <map>
@@ -89,6 +93,17 @@ bool CFoodEditorSheet::OnInitDialog()
     setMinimumSize(least);
     // They open at the size of the other sheets, so the pages have room.
     resize(size().expandedTo(QSize(kMinimumWidth, kMinimumHeight)).expandedTo(least));
+    // F1 shows the help topic of the page in front.
+    const QString helpKey = QStringLiteral("EditorHelpKey");
+    if (findChild<QShortcut*>(helpKey, Qt::FindDirectChildrenOnly) == nullptr) {
+        auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+        help->setObjectName(helpKey);
+        help->setContext(Qt::WindowShortcut);
+        connect(help, &QShortcut::activated, this, [this] {
+            if (auto* page = dynamic_cast<CUlvoPropertyPageXTP*>(GetPage(GetActiveIndex())))
+                CUlvoDialogHandler(page->GetTemplateId(), 0).ShowHelp();
+        });
+    }
     return result;
 }
 

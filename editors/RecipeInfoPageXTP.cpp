@@ -125,6 +125,10 @@ void CRecipeInfoPageXTP::CreateControls()
     servingGrid->setColumnStretch(3, 1);
     requiredGrid->addWidget(serving, 1, 0, 1, 2);
     column->addWidget(required);
+    // From the name straight to the number of servings the recipe makes (the
+    // radio button in front of it is its caption); the choice of how the
+    // serving is given comes after.
+    setTabOrder(m_nameEdit, m_servingsEdit);
 
     auto* optional = new QGroupBox(QStringLiteral("Optional"), this);
     auto* grid = new QGridLayout(optional);

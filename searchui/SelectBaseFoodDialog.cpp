@@ -489,20 +489,35 @@ void CSelectBaseFoodDialog::CheckSearchLimit(int count)
     // (yield rows are not search results), and the limit is reached only
     // when the search had as many items as it may bring.
     const int limit = searchui::Preferences().SearchLimit;
-    if (m_results.GetCount() >= limit && count > 0)
+    if (m_results.GetCount() >= limit && count > 0) {
         ShowStopShowInfoMessage(ReplaceFirst(
             "The search stopped after reaching %1 items.\n\nYou may wish to refine your search or change the "
             "upper limit (see Tools > Preferences > General > Search Limit Count)",
             "%1", std::to_string(limit)));
+        RefineSearchText();
+    }
 }
 
 void CSelectBaseFoodDialog::CheckNutrientSearchLimit(int count, int limit)
 {
-    if (m_results.GetCount() >= limit && count > 0)
+    if (m_results.GetCount() >= limit && count > 0) {
         ShowStopShowInfoMessage(ReplaceFirst(
             "The search stopped after reaching %1 items.\n\nYou may wish to refine your search or change the "
             "upper limit.",
             "%1", std::to_string(limit)));
+        RefineSearchText();
+    }
+}
+
+void CSelectBaseFoodDialog::RefineSearchText()
+{
+    // The box asks to refine the search: the keyboard goes back to the
+    // search text, so that what the user types next refines it and Enter
+    // searches rather than taking the first of the rows cut short.
+    if (isVisible())
+        activateWindow();
+    m_searchEdit->setFocus();
+    m_searchEdit->selectAll();
 }
 
 void CSelectBaseFoodDialog::SaveColumnPrefs()

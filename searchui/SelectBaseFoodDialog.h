@@ -77,6 +77,13 @@ public:
     std::string GetTitle() const { return m_title; }
 
     void SetMoreSearchKeyEnabled(int enabled) { m_moreSearchKey = enabled; }
+    // Rows found before (the user comes back to them): the dialog opens
+    // showing them and runs no search of its own.
+    void SetResults(const CProxyBaseFoodList& results)
+    {
+        m_results.Clear();
+        m_results.Append(results);
+    }
     const std::vector<int>& GetKinds() const { return m_kinds; }
     std::string GetSearchText() const { return m_searchText; }
     std::string GetTotalText() const { return m_totalText; }
@@ -114,6 +121,8 @@ public:
     int UpdateControls();
     void CheckSearchLimit(int count);
     void CheckNutrientSearchLimit(int count, int limit);
+    // After the search-limit box: the keyboard back in the search box.
+    void RefineSearchText();
     void RefillTree();
     void SaveColumnPrefs();
     // Refuses (with a message) an item the user may not open.

@@ -292,13 +292,19 @@ bool CSelectRecipeOrIngredientDialog::OnInitDialog()
         return false;
     m_openButton->setText(QStringLiteral("Select"));
     const bool started = m_startWithMoreSearch != 0 || m_startWithNutrientSearch != 0;
-    if (!started && m_results.GetCount() == 0 && m_autoSearch == 1) {
+    const bool searching = !started && m_results.GetCount() == 0 && m_autoSearch == 1;
+    if (searching) {
         bool limit = false;
         Search(m_searchText, CSelectionCriteria(m_criteria), &limit);
     }
     RefillTree();
+    // Nothing was searched for: the rows are all there are, and the keyboard
+    // waits in the search box for what the user wants.
+    if (searching && m_searchText.empty())
+        m_searchEdit->setFocus();
     const int rows = UpdateControls();
-    if (!started)
+    // Rows handed in were checked when they were found.
+    if (searching)
         CheckSearchLimit(rows);
     return false;
 }

@@ -362,6 +362,11 @@ int CDialog::DoModal()
         return -1;
     }
     OnInitDialog();
+    // A dialog that ended while it was set up (a first step the user
+    // cancelled) is never shown.
+    if (m_nModalResult != -1) {
+        return m_nModalResult;
+    }
     if (Runner()) {
         show();
         // The runner's keys go where a user's would: to the active dialog

@@ -103,6 +103,10 @@ CRecipeReportFormView::CRecipeReportFormView(QWidget* parent) : QWidget(parent)
     connect(m_editButton, &QPushButton::clicked, this, [this] { OnEditRecipe(); });
     connect(m_search, &QLineEdit::returnPressed, this, [this] { OnEnter(); });
     connect(m_search, &QLineEdit::textEdited, this, [this] { SetDefaultButton(m_searchButton); });
+    // The form's buttons take the quick-search keys as the box does: a user
+    // who tabbed onto Search... presses F4 for what the box holds.
+    for (QPushButton* button : {m_editButton, m_searchButton, m_moreButton})
+        button->installEventFilter(this);
 }
 
 bool CRecipeReportFormView::eventFilter(QObject* watched, QEvent* event)
@@ -111,7 +115,9 @@ bool CRecipeReportFormView::eventFilter(QObject* watched, QEvent* event)
         SetDefaultButton(m_searchButton);
     // The quick-search keys search for what the box holds, as they do from
     // the item list: the name is typed here and F4 (and its kin) adds it.
-    if (watched == m_search && event->type() == QEvent::KeyPress && m_view != nullptr) {
+    const bool formControl = watched == m_search || watched == m_editButton || watched == m_searchButton ||
+                             watched == m_moreButton;
+    if (formControl && event->type() == QEvent::KeyPress && m_view != nullptr) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (const int command =
                 key->modifiers() == Qt::NoModifier ? FoodlistQuickSearchCommand(key->key()) : 0;
@@ -229,6 +235,9 @@ CRecipeNotesPane::CRecipeNotesPane(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(10, 10, 10, 10);
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(Id(IDC_RECIPE_NOTES));
+    // Tab and Shift+Tab move on to the window's other panes, as they do
+    // everywhere else; a note never holds a tab character typed by mistake.
+    m_edit->setTabChangesFocus(true);
     layout->addWidget(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, [this] { OnChanged(); });
 }

@@ -41,6 +41,8 @@ int FoodlistQuickSearchCommand(int key)
         return ID_SELECT_MORE_SEARCH_KEY;
     case Qt::Key_F4:
         return ID_SELECT_NAME_ONLY;
+    case Qt::Key_F5:
+        return ID_SELECT_NUTRIENT_SEARCH;
     case Qt::Key_F6:
         return ID_SELECT_USER_CODE;
     case Qt::Key_F7:

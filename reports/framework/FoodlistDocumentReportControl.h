@@ -21,9 +21,9 @@ class CFoodlistDocumentReportView;
 class CXTPReportRecord;
 
 // The quick-search command of a function key pressed alone (F3 more
-// search, F4 name only, F6 user code, F7 recipe only, F8 name or code, F11
-// government code) in the item list or the window's Search For box; 0 for
-// any other key.
+// search, F4 name only, F5 nutrient search, F6 user code, F7 recipe only, F8
+// name or code, F11 government code) in the item list or the window's Search
+// For box and buttons; 0 for any other key.
 int FoodlistQuickSearchCommand(int key);
 
 // A table whose rows are foodlist items: menu 259.

@@ -7,6 +7,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/FoodlistItemFactory.h"
+#include "foodmodel/ProxyBaseFood.h"
 #include "foundation/persist/SearchAndReplace.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
@@ -21,6 +22,15 @@
 #include "resources/resource.h"
 #include "searchui/SelectDocumentDlg.h"
 
+// The rows the user found and the text he searched for: a user who leaves
+// the item dialog with Escape comes back to them, and no search runs again.
+struct CKeptSelection
+{
+    bool shown = false;
+    std::string text;
+    CProxyBaseFoodList results;
+};
+
 namespace {
 
 constexpr int kWholeItemMeasure = 99;
@@ -29,11 +39,21 @@ constexpr int kRecipeDataType = 2;
 constexpr int kDietLogDataType = 12;
 
 bool RunSelection(const std::string& caption, const std::string& title, const CSelectionCriteria& criteria,
-                  CItemKey& chosen, bool moreSearch = false, bool nutrientSearch = false)
+                  CItemKey& chosen, bool moreSearch = false, bool nutrientSearch = false,
+                  CKeptSelection* kept = nullptr)
 {
-    CSelectRecipeOrIngredientDialog dialog(caption, title, criteria, moreSearch ? 1 : 0,
-                                           nutrientSearch ? 1 : 0);
-    if (dialog.DoModal() != mfc::IDOK || dialog.GetSelectedCount() < 1)
+    const bool back = kept != nullptr && kept->shown;
+    CSelectRecipeOrIngredientDialog dialog(caption, back ? kept->text : title, criteria,
+                                           !back && moreSearch ? 1 : 0, !back && nutrientSearch ? 1 : 0);
+    if (back)
+        dialog.SetResults(kept->results);
+    const int answer = dialog.DoModal();
+    if (kept != nullptr) {
+        kept->shown = true;
+        kept->text = dialog.GetSearchText();
+        kept->results = dialog.GetResultList();
+    }
+    if (answer != mfc::IDOK || dialog.GetSelectedCount() < 1)
         return false;
     chosen = dialog.GetSelectedItemKey(0);
     return true;
@@ -172,12 +192,13 @@ bool CFoodlistDocumentReportHandler::AddItemToFoodlist(std::unique_ptr<CFoodlist
 
 bool CFoodlistDocumentReportHandler::SelectItemToAdd(const std::string& title,
                                                      const CSelectionCriteria& criteria,
-                                                     std::unique_ptr<CFoodlistItem>& item)
+                                                     std::unique_ptr<CFoodlistItem>& item,
+                                                     CKeptSelection* kept)
 {
     CItemKey chosen;
     const bool picked = m_selector ? m_selector(title, criteria, chosen)
                                    : RunSelection("Select Recipe or Ingredient", title, criteria, chosen,
-                                                  m_startWithMoreSearch, m_startWithNutrientSearch);
+                                                  m_startWithMoreSearch, m_startWithNutrientSearch, kept);
     if (!picked)
         return false;
     if (chosen.IsValid())
@@ -189,10 +210,12 @@ CFoodlistItem* CFoodlistDocumentReportHandler::AddItems(int position, const std:
                                                         const CSelectionCriteria& criteria)
 {
     CFoodlistItem* added = nullptr;
+    CKeptSelection kept;
     while (added == nullptr) {
-        // A refused or unloadable choice returns to the selection.
+        // A refused or unloadable choice returns to the selection, as the
+        // user left it.
         std::unique_ptr<CFoodlistItem> item;
-        if (!SelectItemToAdd(title, criteria, item))
+        if (!SelectItemToAdd(title, criteria, item, &kept))
             break;
         if (!item)
             continue;

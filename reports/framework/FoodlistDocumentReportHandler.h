@@ -38,6 +38,9 @@ public:
     virtual CFoodlistItemFactory* GetItemFactory() = 0;
 };
 
+// What the selection dialog last showed while items are being added.
+struct CKeptSelection;
+
 class CFoodlistDocumentReportHandler : public CReportHandler, public IFoodlistDocumentReportHandler
 {
 public:
@@ -189,9 +192,11 @@ protected:
 
 private:
     // False when nothing was chosen; the item stays null when the choice was
-    // refused or could not be loaded.
+    // refused or could not be loaded. Coming back (kept holds what the user
+    // last had in the selection dialog), the dialog shows that again instead
+    // of searching anew.
     bool SelectItemToAdd(const std::string& title, const CSelectionCriteria& criteria,
-                         std::unique_ptr<CFoodlistItem>& item);
+                         std::unique_ptr<CFoodlistItem>& item, CKeptSelection* kept = nullptr);
     bool RunModifyDialog(CFoodlistItem& item, const char* prompt);
     bool AddCopyOfItem(CFoodlistItem& item, int position);
 

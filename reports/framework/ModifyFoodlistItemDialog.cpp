@@ -11,6 +11,7 @@
 #include "foundation/types/RandomKey.h"
 #include "foundation/types/SearchText.h"
 #include "foundation/util/DialogValues.h"
+#include "platform/mfc/Accelerators.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
@@ -39,6 +40,9 @@
 #include <cctype>
 
 namespace {
+
+// The measure edit's property that says its text names no measure of the food.
+constexpr char kMeasureNotFound[] = "measureNotFound";
 
 std::string Lower(std::string text)
 {
@@ -187,6 +191,12 @@ int CMeasureUnitsList::KeyOfStart(const std::string& typed) const
         }
     }
     return 0;
+}
+
+void CMeasureUnitsList::ClearTyping()
+{
+    m_typedPrefix.clear();
+    m_typedNumber = -1;
 }
 
 int CMeasureUnitsList::KeyOfTyped(char typed)
@@ -344,6 +354,11 @@ CModifyFoodlistItemDialog::CModifyFoodlistItemDialog(CFoodlistItem* item, CFoodl
         }
     }
     setWindowTitle(QStringLiteral("Modify Foodlist Item"));
+    // F1 opens the dialog's help topic; the search keys and Enter the dialog
+    // handles itself, as they depend on the field that has the focus.
+    if (mfc::LoadAccelerators(IDD_MODIFY_FOODLIST_ITEM) == nullptr)
+        mfc::RegisterAcceleratorTable(IDD_MODIFY_FOODLIST_ITEM,
+                                      {{QKeyCombination(Qt::Key_F1), ID_HELP_CONTEXT}});
 }
 
 CModifyFoodlistItemDialog::~CModifyFoodlistItemDialog()
@@ -532,6 +547,9 @@ void CModifyFoodlistItemDialog::LoadItemIntoControls()
     m_settingMeasure = true;
     m_measure->setText(QString::fromStdString(shown.GetAbbreviatedName()));
     m_settingMeasure = false;
+    m_typedMeasure.clear();
+    m_list->ClearTyping();
+    SetMeasureNotFound(false);
     if (m_dietLog != nullptr) {
         m_day->setCurrentIndex(std::max(0, m_day->findData(m_item->GetIntakeKey())));
         m_meal->setCurrentIndex(std::max(0, m_meal->findData(m_item->GetMealKey())));
@@ -676,73 +694,152 @@ void CModifyFoodlistItemDialog::OnMeasureSelected()
     m_settingMeasure = false;
     m_measure->selectAll();
     m_typedMeasure.clear();
+    SetMeasureNotFound(false);
     m_item->SetAmountMeasureKey(measure.GetKey());
     m_remembered.SetMeasure(measure.GetKey());
     UpdateButtons();
 }
 
+void CModifyFoodlistItemDialog::SetMeasureNotFound(bool notFound)
+{
+    if (m_measure->property(kMeasureNotFound).toBool() == notFound)
+        return;
+    m_measure->setProperty(kMeasureNotFound, notFound);
+    // Marked as a search field marks a text it cannot find: the user sees
+    // that what the field holds is no measure of this food.
+    QPalette marked = QApplication::palette(m_measure);
+    if (notFound) {
+        marked.setColor(QPalette::Base, QColor(255, 222, 222));
+        marked.setColor(QPalette::Text, QColor(160, 0, 0));
+    }
+    m_measure->setPalette(marked);
+    m_measure->setToolTip(notFound ? QStringLiteral("This food has no measure of this name.") : QString());
+}
+
 void CModifyFoodlistItemDialog::ShowTypedMeasure(const QString& typed)
 {
     const int index = m_list->GetSelectedIndex();
-    const QString name =
-        index >= 0 ? QString::fromStdString(m_list->GetMeasureAt(index).GetName()) : QString();
+    const CMeasureInfo* measure = index >= 0 ? &m_list->GetMeasureAt(index) : nullptr;
+    const QString name = measure != nullptr ? QString::fromStdString(measure->GetName()) : QString();
+    const QString abbreviation =
+        measure != nullptr ? QString::fromStdString(measure->GetAbbreviatedName()) : QString();
+    // The name (or, when the typed start is the abbreviation's, the
+    // abbreviation) goes on from what was typed: the rest stays selected, so
+    // that the next letter replaces it.
+    const QString completed = typed.isEmpty() || name.startsWith(typed, Qt::CaseInsensitive) ? name
+                              : abbreviation.startsWith(typed, Qt::CaseInsensitive)          ? abbreviation
+                                                                                             : name;
     m_settingMeasure = true;
-    m_measure->setText(name);
+    m_measure->setText(completed);
     m_settingMeasure = false;
-    // The name goes on from what was typed: the rest stays selected, so that
-    // the next letter replaces it. A measure found by its abbreviation is
-    // shown whole, all selected.
-    if (!typed.isEmpty() && name.startsWith(typed, Qt::CaseInsensitive)) {
-        m_typedMeasure = name.left(typed.size());
-        m_measure->setSelection(name.size(), typed.size() - name.size());
+    SetMeasureNotFound(false);
+    if (!typed.isEmpty() && completed.startsWith(typed, Qt::CaseInsensitive)) {
+        m_typedMeasure = completed.left(typed.size());
+        m_measure->setSelection(static_cast<int>(completed.size()),
+                                static_cast<int>(typed.size() - completed.size()));
     } else {
         m_typedMeasure.clear();
         m_measure->selectAll();
     }
 }
 
+void CModifyFoodlistItemDialog::ShowMeasureNotFound(const QString& typed, bool beep)
+{
+    // Nothing is chosen: the text stays as typed, so that the next letter
+    // goes on from it, and neither Enter nor OK takes an earlier measure.
+    m_settingMeasure = true;
+    m_list->SelectIndex(-1);
+    m_settingMeasure = false;
+    m_typedMeasure = typed;
+    SetMeasureNotFound(true);
+    if (beep)
+        QApplication::beep();
+}
+
+int CModifyFoodlistItemDialog::KeyOfWholeText(const QString& text) const
+{
+    for (int i = 0; i < m_list->GetCount(); ++i) {
+        const CMeasureInfo& measure = m_list->GetMeasureAt(i);
+        if (text.compare(QString::fromStdString(measure.GetName()), Qt::CaseInsensitive) == 0 ||
+            text.compare(QString::fromStdString(measure.GetAbbreviatedName()), Qt::CaseInsensitive) == 0)
+            return measure.GetKey();
+    }
+    return 0;
+}
+
 void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
 {
     if (typed.isEmpty()) {
+        // An empty field chooses nothing.
         m_typedMeasure.clear();
-        return;
-    }
-    // Letters deleted from what was typed: the chosen measure stays.
-    if (m_measure->IsDeleting()) {
-        m_typedMeasure = typed;
+        m_settingMeasure = true;
+        m_list->SelectIndex(-1);
+        m_settingMeasure = false;
+        SetMeasureNotFound(false);
         return;
     }
     const std::string text = typed.toStdString();
+    // Letters deleted: the chosen measure stays while its name still begins
+    // with what is left; else the first that does is chosen, without the rest
+    // of its name coming back.
+    if (m_measure->IsDeleting()) {
+        m_typedMeasure = typed;
+        const int selected = m_list->GetSelectedIndex();
+        int key = KeyOfWholeText(typed);
+        if (key == 0 && selected >= 0) {
+            const CMeasureInfo& measure = m_list->GetMeasureAt(selected);
+            if (QString::fromStdString(measure.GetName()).startsWith(typed, Qt::CaseInsensitive) ||
+                QString::fromStdString(measure.GetAbbreviatedName()).startsWith(typed, Qt::CaseInsensitive))
+                key = measure.GetKey();
+        }
+        if (key == 0)
+            key = m_list->KeyOfStart(text);
+        if (key == 0) {
+            ShowMeasureNotFound(typed, false);
+            return;
+        }
+        if (key != m_list->GetSelectedKey()) {
+            m_settingMeasure = true;
+            m_list->SelectIndex(m_list->IndexOfKey(key));
+            m_settingMeasure = false;
+            if (m_item)
+                m_item->SetAmountMeasureKey(key);
+            m_remembered.SetMeasure(key);
+            UpdateButtons();
+        }
+        SetMeasureNotFound(false);
+        return;
+    }
     const QChar last = typed.back();
     // A letter typed after the typed start of a name: the measure whose name
-    // begins with all of it (so "gram" typed letter by letter is the gram).
+    // (or abbreviation) begins with all of it, so that "gram" typed letter
+    // by letter is the gram.
     const bool goesOn = !m_typedMeasure.isEmpty() && typed.size() == m_typedMeasure.size() + 1 &&
                         typed.startsWith(m_typedMeasure, Qt::CaseInsensitive) && !last.isDigit();
     int key = 0;
     QString shown = typed;
     if (goesOn) {
+        m_list->ClearTyping();
         key = m_list->KeyOfStart(text);
-        // Nothing begins so: the letter alone starts again.
-        if (key == 0) {
+        // The same letter again steps to the next measure it begins.
+        if (key == 0 && typed.count(last, Qt::CaseInsensitive) == typed.size() &&
+            m_list->GetSelectedIndex() >= 0) {
             key = m_list->KeyOfPrefix(std::string(1, static_cast<char>(last.toLatin1())));
             shown = QString(last);
         }
     } else if (text.size() == 1) {
         key = m_list->KeyOfTyped(text[0]);
     } else {
-        for (int i = 0; i < m_list->GetCount() && key == 0; ++i)
-            if (m_list->GetMeasureAt(i).GetName() == text)
-                key = m_list->GetMeasureAt(i).GetKey();
+        key = KeyOfWholeText(typed);
     }
-    if (key != 0) {
-        m_list->SelectIndex(m_list->IndexOfKey(key));
-        if (text.size() == 1 || goesOn)
-            ShowTypedMeasure(last.isDigit() ? QString() : shown);
+    if (key == 0) {
+        // What was typed matches no measure of the food: it stays, marked,
+        // and nothing is chosen (a key number still awaited is no miss).
+        ShowMeasureNotFound(typed, !m_list->HasPendingNumber());
         return;
     }
-    if (!m_list->HasPendingNumber())
-        QApplication::beep();
-    ShowTypedMeasure(m_typedMeasure);
+    m_list->SelectIndex(m_list->IndexOfKey(key));
+    ShowTypedMeasure(last.isDigit() || (text.size() > 1 && !goesOn) ? QString() : shown);
 }
 
 bool CModifyFoodlistItemDialog::ApplyMeasure()
@@ -856,6 +953,8 @@ void CModifyFoodlistItemDialog::OnEnter()
              : m_meal->isVisible() ? static_cast<QWidget*>(m_meal)
                                    : static_cast<QWidget*>(m_comments))
                 ->setFocus();
+        else if (m_measure->property(kMeasureNotFound).toBool())
+            RefuseMeasure();
         else
             QApplication::beep();
     } else if (focus == m_day) {
@@ -874,12 +973,20 @@ void CModifyFoodlistItemDialog::OnEnter()
     UpdateButtons();
 }
 
+void CModifyFoodlistItemDialog::RefuseMeasure()
+{
+    mfc::AfxMessageBox("Measure is invalid.", mfc::MB_OK, this);
+    // Back in the field to put right, its text ready to be typed over.
+    m_measure->setFocus();
+    m_measure->selectAll();
+}
+
 void CModifyFoodlistItemDialog::OnOK()
 {
     if (!m_item || m_callerItem == nullptr)
         return;
     if (!ApplyMeasure()) {
-        mfc::AfxMessageBox("Measure is invalid.", mfc::MB_OK, this);
+        RefuseMeasure();
         return;
     }
     if (_ConnectionPtr connection = Connection()) {

@@ -68,6 +68,9 @@ public:
     // begins with the typed text, ignoring case; 0 when none.
     int KeyOfStart(const std::string& typed) const;
     bool HasPendingNumber() const { return m_typedNumber >= 0; }
+    // Forgets the typed prefix and key number: the next letter or digit
+    // starts afresh.
+    void ClearTyping();
     // Places the list beside the rectangle (global coordinates).
     void PlaceBeside(const QRect& edit);
 
@@ -153,8 +156,18 @@ private:
     void OnNameChanged();
     void OnQuantityChanged();
     void OnMeasureTyped(const QString& text);
-    // The selected measure's name in the edit after the typed start.
+    // The selected measure's name (or abbreviation) in the edit after the
+    // typed start.
     void ShowTypedMeasure(const QString& typed);
+    // The typed text names no measure of the food: nothing is chosen, the
+    // text stays, marked.
+    void ShowMeasureNotFound(const QString& typed, bool beep);
+    void SetMeasureNotFound(bool notFound);
+    // The measure whose name or abbreviation is the whole text, ignoring
+    // case; 0 when none.
+    int KeyOfWholeText(const QString& text) const;
+    // "Measure is invalid.", then back to the measure edit.
+    void RefuseMeasure();
     void OnMeasureSelected();
     // The list's selection as the item's measure when the item can take it.
     bool ApplyMeasure();

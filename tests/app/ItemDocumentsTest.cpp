@@ -1532,7 +1532,7 @@ TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
     };
     const std::vector<QString> labelEntries = {
         QStringLiteral("&File > &New > Advanced &Labels...\tCtrl+Shift+L"),
-        QStringLiteral("&File > &Open > Advanced &Labels...\tCtrl+Shift+L"),
+        QStringLiteral("&File > &Open > Advanced &Labels...\tCtrl+L"),
         QStringLiteral("&Database > &Delete > Advanced &Labels...")};
     CPreferences& preferences = *app_->GetPreferences();
     const int saved = preferences.ShowAdvancedLabel;

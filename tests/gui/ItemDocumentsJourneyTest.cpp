@@ -259,13 +259,13 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
         emit open->menu()->aboutToShow();
         return FindAction(open->menu(), text);
     };
-    QAction* openIngredient = openEntry(QStringLiteral("&Ingredient..."));
+    QAction* openIngredient = openEntry(QStringLiteral("&Ingredient...\tCtrl+I"));
     ASSERT_NE(openIngredient, nullptr);
     ASSERT_TRUE(openIngredient->isEnabled());
     findAndOpen(QStringLiteral("butter"), butter, true);
     openIngredient->trigger();
     QTest::qWait(200);
-    QAction* openRecipe = openEntry(QStringLiteral("&Recipe..."));
+    QAction* openRecipe = openEntry(QStringLiteral("&Recipe...\tCtrl+R"));
     ASSERT_NE(openRecipe, nullptr);
     ASSERT_TRUE(openRecipe->isEnabled());
     findAndOpen(QStringLiteral("apple"), recipe, true);
@@ -277,7 +277,7 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
                                           QStringLiteral("Recipe: Apple butter")}));
 
     // The food once more: its window comes forward, no second one opens.
-    openIngredient = openEntry(QStringLiteral("&Ingredient..."));
+    openIngredient = openEntry(QStringLiteral("&Ingredient...\tCtrl+I"));
     ASSERT_NE(openIngredient, nullptr);
     findAndOpen(QStringLiteral("butter"), butter, true);
     openIngredient->trigger();
@@ -300,7 +300,7 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
         QTest::keyClicks(name, QStringLiteral("Pear butter"));
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("IDOK")), Qt::LeftButton);
     };
-    openRecipe = openEntry(QStringLiteral("&Recipe..."));
+    openRecipe = openEntry(QStringLiteral("&Recipe...\tCtrl+R"));
     ASSERT_NE(openRecipe, nullptr);
     openRecipe->trigger();
     QTest::qWait(300);

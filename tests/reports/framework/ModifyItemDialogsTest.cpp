@@ -213,13 +213,20 @@ TEST_P(ModifyItemDialogs, FractionQuantityAndTypedMeasureReachTheItemOnOk)
         EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kCup);
         EXPECT_TRUE(ok->isEnabled());
         EXPECT_TRUE(ok->isDefault());
-        // A whole name (pasted) is matched exactly, case and all; a miss
-        // shows the selected measure again.
+        // A whole name (pasted) is matched ignoring case; a miss stays as
+        // pasted, marked, with nothing chosen, and OK refuses it.
+        measure->setText("pinch");
+        EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), 0);
+        EXPECT_EQ(measure->text(), "pinch");
+        EXPECT_TRUE(measure->property("measureNotFound").toBool());
+        dialog.OnOK();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "Measure is invalid.");
+        EXPECT_EQ(milk.GetAmountMeasureKey(), kGram) << "the refused measure reaches nothing";
         measure->setText("Gram");
-        EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kCup);
-        EXPECT_EQ(measure->text(), "cup");
-        measure->setText("gram");
         EXPECT_EQ(dialog.GetMeasureList()->GetSelectedKey(), kGram);
+        EXPECT_EQ(measure->text(), "gram");
+        EXPECT_FALSE(measure->property("measureNotFound").toBool());
         QTest::keyClick(measure, Qt::Key_Up);
         EXPECT_EQ(measure->text(), "pound") << "Up moves the list's selection";
         measure->clear();

@@ -1,0 +1,597 @@
+// What the user types and presses does what it says, on the real display, in
+// the program put together as its executable puts it together, driven by
+// keys only. A new user makes a recipe (name, Tab, servings), adds foods by
+// name and by code with their measures typed in full — brown sugar, whose
+// household measures are its own, lacks the tablespoon typed for it: the
+// field keeps the text, marked, and Enter refuses it until a measure it has
+// is typed. The selection dialog keeps the keyboard after its search-limit
+// box, and Escape in the item dialog returns to the found rows without a new
+// search. The keys the menus show (Ctrl+R, Ctrl+I, Ctrl+L; F3 and F4 on the
+// recipe form's buttons; F1 in the item dialog and the recipe's sheet; Tab
+// out of the notes) act.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyExit.h"
+#include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
+#include "tests/support/SourceTree.h"
+
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/StopShowDialogs.h"
+#include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "foodmodel/Recipe.h"
+#include "foundation/text/DisplayText.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelview/LabelView.h"
+#include "labelview/LabelViewCommands.h"
+#include "platform/help/Help.h"
+#include "platform/mfc/Dialog.h"
+#include "platform/mfc/Frames.h"
+#include "program/AdditionalReportsInstallation.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/analysis/RecipeReportWindow.h"
+#include "reports/framework/ModifyFoodlistItemDialog.h"
+#include "reports/items/IngredientReport.h"
+#include "resources/resource.h"
+#include "searchui/MoreSearchDialog.h"
+#include "searchui/NutrientSearchDialog.h"
+#include "searchui/SearchCommands.h"
+#include "searchui/SearchUiSettings.h"
+#include "searchui/SelectDocumentDlg.h"
+#include "settings/Preferences.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kBrownSugarCode = 19334;
+
+// The SR28 lines of one food in a file of the full release.
+QByteArray FoodLines(const QByteArray& text, int code)
+{
+    const QByteArray start = "~" + QByteArray::number(code).rightJustified(5, '0') + "~";
+    QByteArray lines;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith(start))
+            lines += line + "\n";
+    }
+    return lines;
+}
+
+QByteArray Unpacked(const QString& path)
+{
+    QProcess xz;
+    xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
+    if (!xz.waitForFinished(60000))
+        return {};
+    return xz.readAllStandardOutput();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The data a new default database is built from: the fixture's foods and,
+// from the full release, brown sugar.
+void MakeFoodsFolder(const QString& root)
+{
+    const QString fixture = QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database"));
+    const QString release = QString::fromStdString(korvana::test::SourcePath("/database/usda-sr28"));
+    ASSERT_TRUE(QFile::link(fixture + "/refdata", root + "/refdata"));
+    ASSERT_TRUE(QFile::link(fixture + "/schema.sql", root + "/schema.sql"));
+    const QString foods = root + "/usda-sr28";
+    ASSERT_TRUE(QDir().mkpath(foods));
+    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
+        ASSERT_TRUE(QFile::copy(fixture + "/usda-sr28/" + name, foods + "/" + name));
+    for (const char* name : {"FOOD_DES.txt", "WEIGHT.txt"}) {
+        const QByteArray added = FoodLines(ReadAll(release + "/" + name), kBrownSugarCode);
+        ASSERT_FALSE(added.isEmpty()) << name;
+        ASSERT_TRUE(WriteAll(foods + "/" + name, ReadAll(fixture + "/usda-sr28/" + name) + added));
+    }
+    const QByteArray values = FoodLines(Unpacked(release + "/NUT_DATA.txt.xz"), kBrownSugarCode);
+    ASSERT_FALSE(values.isEmpty());
+    ASSERT_TRUE(WriteAll(foods + "/NUT_DATA.txt", Unpacked(fixture + "/usda-sr28/NUT_DATA.txt.xz") + values));
+}
+
+// A part of the screen as the X server shows it (a dialog with the windows
+// beside it), saved as SaveShot saves a window.
+void SaveScreenArea(const QRect& area, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (folder.isEmpty() || screen == nullptr)
+        return;
+    QDir().mkpath(folder);
+    screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+class KeysAndFocusJourney : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(foods_.isValid());
+        ASSERT_NO_FATAL_FAILURE(MakeFoodsFolder(foods_.path()));
+        // The environment puts the fixture's folder back when it goes.
+        ::setenv("KORVANA_DATABASE_DIR", foods_.path().toLocal8Bit().constData(), 1);
+        app_ = std::make_unique<CKorvanaApp>();
+        app_->AddCommandTarget(std::make_unique<CSearchCommands>());
+        InstallItemEditors(*app_);
+        InstallLabelView(*app_);
+        InstallRecipeReport(*app_);
+        InstallIngredientReport(*app_);
+        InstallAdditionalReports(*app_);
+        env_.dialogAction = [this](mfc::CDialog& dialog) { Answer(dialog); };
+        ASSERT_TRUE(app_->InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
+        frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        frame_->resize(1400, 950);
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        connection_ = app_->OpenDatabaseConnection(0);
+        ASSERT_NE(connection_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (app_ == nullptr)
+            return;
+        CloseAllPopups();
+        steps_.clear();
+        env_.dialogAction = {};
+        env_.messageAnswer = mfc::IDNO;
+        CloseJourneyProgram(*app_);
+        EXPECT_TRUE(steps_.empty()) << steps_.size() << " dialogs were expected but not shown";
+    }
+
+    void Activate() { TakeKeyboard(frame_); }
+
+    // Every modal dialog takes the next step of the journey, once it holds
+    // the keyboard.
+    void Answer(mfc::CDialog& dialog)
+    {
+        QTest::qWait(150);
+        ExpectControlsInside(&dialog);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return KeyTarget() != nullptr && KeyTarget()->window() == &dialog; }, 3000))
+            << dialog.windowTitle().toStdString() << " does not have the keyboard";
+        if (steps_.empty()) {
+            ADD_FAILURE() << "unexpected dialog " << dialog.windowTitle().toStdString();
+            Press(Qt::Key_Escape);
+            return;
+        }
+        const std::function<void(mfc::CDialog&)> step = std::move(steps_.front());
+        steps_.pop_front();
+        step(dialog);
+    }
+
+    CRecipeDoc* ActiveRecipe() const { return dynamic_cast<CRecipeDoc*>(frame_->GetActiveDocument()); }
+
+    CRecipeReportFormView* RecipeForm() const
+    {
+        QMdiSubWindow* window = frame_->MDIGetActive();
+        return window != nullptr ? window->findChild<CRecipeReportFormView*>() : nullptr;
+    }
+
+    template <class Widget>
+    Widget* InRecipeWindow(int id) const
+    {
+        QMdiSubWindow* window = frame_->MDIGetActive();
+        return window != nullptr ? window->findChild<Widget*>(QString::number(id)) : nullptr;
+    }
+
+    // File > New > Recipe, the name, Tab to the servings, their number, Enter.
+    void NewRecipe(const QString& name, const QString& servings)
+    {
+        steps_.push_back([=](mfc::CDialog& sheet) {
+            EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Edit Recipe"));
+            Press(Qt::Key_N, Qt::AltModifier);
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(name);
+            Press(Qt::Key_Tab);
+            auto* servingsEdit = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
+            ASSERT_NE(servingsEdit, nullptr);
+            EXPECT_EQ(QApplication::focusWidget(), servingsEdit) << "Tab from the name goes to the servings";
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(servings);
+            SaveShot(&sheet, QStringLiteral("keys-new-recipe"));
+            Press(Qt::Key_Return);
+        });
+        Press(Qt::Key_F, Qt::AltModifier);
+        Press(Qt::Key_N);
+        Press(Qt::Key_R);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveRecipe() != nullptr; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(Activate());
+    }
+
+    // The recipe form's Search For box, by the keyboard: Tab round the
+    // window until it has the focus.
+    QLineEdit* FocusSearchFor()
+    {
+        auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+        EXPECT_NE(search, nullptr);
+        for (int tabs = 0; tabs < 12 && search != nullptr && QApplication::focusWidget() != search; ++tabs)
+            Press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), search) << "Tab does not reach Search For";
+        return search;
+    }
+
+    // The selection dialog opened on a typed text lists what it found: the
+    // first row is taken by Enter.
+    void TakeFirstFound(const std::string& food)
+    {
+        steps_.push_back([=](mfc::CDialog& dialog) {
+            auto* select = dynamic_cast<CSelectRecipeOrIngredientDialog*>(&dialog);
+            ASSERT_NE(select, nullptr) << dialog.windowTitle().toStdString();
+            ASSERT_GT(select->GetResultList().GetCount(), 0);
+            CProxyBaseFood first;
+            select->GetResultList().GetAt(0, first);
+            EXPECT_EQ(first.GetName(), food);
+            Press(Qt::Key_Return);
+        });
+    }
+
+    CAppEnvironment env_;
+    // The don't-show-again boxes, as the program installs them.
+    CStopShowDialogsInstallation stopShowBoxes_;
+    QTemporaryDir foods_;
+    std::unique_ptr<CKorvanaApp> app_;
+    CUlvoMainFrame* frame_ = nullptr;
+    _ConnectionPtr connection_;
+    std::deque<std::function<void(mfc::CDialog&)>> steps_;
+};
+
+// One food of the new user's recipe: found by the text typed into Search For
+// (a name, or the food's code), its quantity and the measure typed letter by
+// letter in full; refused: the food lacks the measure, and the measure typed
+// afterwards is the one stored.
+struct TypedFood
+{
+    QString search;
+    std::string food;
+    QString quantity;
+    QString measure;
+    bool refused;
+    QString measureAfterwards;
+};
+
+TEST_F(KeysAndFocusJourney, ANewRecipesFoodsKeepTheMeasuresTypedInFullAndAMeasureTheFoodLacksIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Brown sugar fudge"), QStringLiteral("8")));
+    CRecipeDoc* document = ActiveRecipe();
+    ASSERT_NE(document, nullptr);
+    auto* recipe = dynamic_cast<CRecipe*>(document->GetBaseFood());
+    ASSERT_NE(recipe, nullptr);
+    EXPECT_EQ(recipe->GetName(), "Brown sugar fudge");
+    CNutrientFormatOption whole(CMeasuredQuantity(1.0, CModifyFoodlistItemDialog::kWholeItemMeasure), 6, 1);
+    EXPECT_DOUBLE_EQ(recipe->GetNumberOfServings(whole), 8);
+
+    const TypedFood foods[] = {
+        // A measure the food has, by its name and by its abbreviation.
+        {"milk", "Milk, whole, 3.25% milkfat, with added vitamin D", "1 1/2", "tablespoon", false, {}},
+        {"butter", "Butter, salted", "2", "tbsp", false, {}},
+        // By code: brown sugar has no tablespoon; a measure of its own is
+        // taken once typed.
+        {"19334", "Sugars, brown", "3", "tablespoon", true, "cup packed"},
+        // A start of a name; a key number.
+        {"apples", "Apples, raw, with skin", "2", "med", false, {}},
+        {"15076", "Fish, salmon, Atlantic, wild, raw", "4", "6", false, {}},
+        // A key number the food has no measure of.
+        {"almonds", "Nuts, almonds", "30", "3", true, "gram"},
+    };
+    const std::string expectedMeasure[] = {"tablespoon",       "tablespoon", "cup packed",
+                                           "medium (3\" dia)", "ounce",      "gram"};
+    int index = 0;
+    for (const TypedFood& typed : foods) {
+        SCOPED_TRACE(typed.search.toStdString());
+        TakeFirstFound(typed.food);
+        steps_.push_back([&](mfc::CDialog& dialog) {
+            auto* modify = dynamic_cast<CModifyFoodlistItemDialog*>(&dialog);
+            ASSERT_NE(modify, nullptr) << dialog.windowTitle().toStdString();
+            auto* quantity = modify->findChild<QLineEdit*>(QStringLiteral("IDC_MFI_QUANTITY"));
+            auto* measure = modify->findChild<QLineEdit*>(QStringLiteral("IDC_MFI_MEASURE"));
+            ASSERT_EQ(QApplication::focusWidget(), quantity);
+            Press(Qt::Key_A, Qt::ControlModifier);
+            Type(typed.quantity);
+            Press(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), measure);
+            Type(typed.measure);
+            const QString shot = QStringLiteral("keys-measure-") + typed.search;
+            if (typed.refused) {
+                // The typed text stays, marked; nothing is chosen; Enter
+                // refuses it and the keyboard stays in the field.
+                EXPECT_EQ(measure->text(), typed.measure);
+                EXPECT_TRUE(measure->property("measureNotFound").toBool());
+                EXPECT_EQ(modify->GetMeasureList()->GetSelectedKey(), 0);
+                SaveShot(modify, shot + QStringLiteral("-not-found"));
+                SaveScreenArea(modify->frameGeometry().united(modify->GetMeasureList()->geometry()),
+                               shot + QStringLiteral("-not-found-with-list"));
+                const std::size_t before = env_.messages.size();
+                Press(Qt::Key_Return);
+                ASSERT_EQ(env_.messages.size(), before + 1) << "Enter took the measure";
+                EXPECT_EQ(env_.messages.back(), "Measure is invalid.");
+                EXPECT_TRUE(modify->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), measure);
+                Press(Qt::Key_A, Qt::ControlModifier);
+                Type(typed.measureAfterwards);
+            }
+            EXPECT_FALSE(measure->property("measureNotFound").toBool());
+            EXPECT_NE(modify->GetMeasureList()->GetSelectedKey(), 0);
+            SaveShot(modify, shot);
+            Press(Qt::Key_Return);
+        });
+        // The first time by Tab; afterwards the keyboard waits there for
+        // the next food.
+        if (index > 0) {
+            EXPECT_EQ(QApplication::focusWidget(), InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT))
+                << "the keyboard left Search For after the food was added";
+        }
+        QLineEdit* search = FocusSearchFor();
+        ASSERT_NE(search, nullptr);
+        Type(typed.search);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(steps_.empty()) << "the dialogs did not open";
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        CFoodlist* list = recipe->GetFoodlist();
+        ASSERT_EQ(list->GetFoodlistItemCount(), index + 1);
+        CFoodlistItem* item = list->GetFoodlistItem(index);
+        EXPECT_EQ(item->GetName(), typed.food);
+        EXPECT_EQ(item->GetAmountQuantity().GetText(), typed.quantity.toStdString());
+        EXPECT_EQ(GetMeasureName(item->GetAmountMeasureKey()), expectedMeasure[index]);
+        ++index;
+    }
+    SaveShot(frame_, QStringLiteral("keys-recipe-items"));
+}
+
+TEST_F(KeysAndFocusJourney, TheSelectionDialogKeepsTheKeyboardAfterItsSearchLimitBoxAndEscapeStartsNoSearch)
+{
+    // Ten foods, four at most found by one search.
+    app_->GetPreferences()->SearchLimit = 4;
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Brown sugar fudge"), QStringLiteral("8")));
+    CRecipe* recipe = dynamic_cast<CRecipe*>(ActiveRecipe()->GetBaseFood());
+    ASSERT_NE(recipe, nullptr);
+
+    const auto limitBox = [this](mfc::CDialog& box) {
+        EXPECT_EQ(box.GetDialogTemplateId(), IDD_STOPSHOW_OK);
+        bool said = false;
+        for (QLabel* label : box.findChildren<QLabel*>())
+            said = said || label->text().contains(QStringLiteral("stopped after reaching 4 items"));
+        EXPECT_TRUE(said) << "the search-limit box";
+        SaveShot(&box, QStringLiteral("keys-search-limit"));
+        Press(Qt::Key_Return);
+    };
+    CSelectRecipeOrIngredientDialog* shown = nullptr;
+    QLineEdit* searchFor = nullptr;
+    // Recipe > Search and Add > Name Only, Search For empty: every food, up
+    // to the limit, and the box that says so.
+    steps_.push_back(limitBox);
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        shown = dynamic_cast<CSelectRecipeOrIngredientDialog*>(&dialog);
+        ASSERT_NE(shown, nullptr) << dialog.windowTitle().toStdString();
+        EXPECT_EQ(shown->GetResultList().GetCount(), 4);
+        searchFor = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        ASSERT_NE(searchFor, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), searchFor) << "the keyboard is not in Search For";
+        SaveShot(&dialog, QStringLiteral("keys-search-after-limit"));
+        // Enter on the empty box searches again: the box again, and the
+        // keyboard again where the user was.
+        steps_.push_front(limitBox);
+        Press(Qt::Key_Return);
+        ASSERT_TRUE(steps_.size() == 2) << "Enter in Search For did not search";
+        EXPECT_EQ(QApplication::focusWidget(), searchFor);
+        Type(QStringLiteral("brown"));
+        Press(Qt::Key_Return);
+        ASSERT_EQ(shown->GetResultList().GetCount(), 1);
+        Press(Qt::Key_Return);
+    });
+    // The item dialog: Escape goes back to the rows found, as they were.
+    steps_.push_back([](mfc::CDialog& dialog) {
+        ASSERT_NE(dynamic_cast<CModifyFoodlistItemDialog*>(&dialog), nullptr)
+            << dialog.windowTitle().toStdString();
+        Press(Qt::Key_Escape);
+    });
+    steps_.push_back([](mfc::CDialog& dialog) {
+        auto* again = dynamic_cast<CSelectRecipeOrIngredientDialog*>(&dialog);
+        ASSERT_NE(again, nullptr) << dialog.windowTitle().toStdString() << " instead of the found rows";
+        ASSERT_EQ(again->GetResultList().GetCount(), 1);
+        CProxyBaseFood food;
+        again->GetResultList().GetAt(0, food);
+        EXPECT_EQ(food.GetName(), "Sugars, brown");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"))->text(),
+                  QStringLiteral("brown"));
+        SaveShot(&dialog, QStringLiteral("keys-search-back-from-escape"));
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_H);
+    Press(Qt::Key_N);
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left";
+    EXPECT_EQ(recipe->GetFoodlist()->GetFoodlistItemCount(), 0);
+}
+
+// The dialog the next step expects, answered with Escape once seen.
+template <class Dialog>
+std::function<void(mfc::CDialog&)> SeenAndClosed(const QString& title, bool* seen)
+{
+    return [title, seen](mfc::CDialog& dialog) {
+        EXPECT_NE(dynamic_cast<Dialog*>(&dialog), nullptr) << dialog.windowTitle().toStdString();
+        EXPECT_EQ(dialog.windowTitle(), title);
+        *seen = true;
+        Press(Qt::Key_Escape);
+    };
+}
+
+TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
+{
+    // File > Open shows each entry's key.
+    app_->GetPreferences()->ShowAdvancedLabel = 1;
+    Press(Qt::Key_F, Qt::AltModifier);
+    QMenu* file = OpenPopup();
+    ASSERT_NE(file, nullptr);
+    Press(Qt::Key_O);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OpenPopup() != file; }, 3000));
+    QMenu* open = OpenPopup();
+    EXPECT_EQ(Entries(open),
+              QStringList({QStringLiteral("&Recipe...\tCtrl+R"), QStringLiteral("&Ingredient...\tCtrl+I"),
+                           QStringLiteral("Advanced &Labels...\tCtrl+L")}));
+    SaveShot(open, QStringLiteral("keys-file-open-menu"));
+    CloseAllPopups();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+
+    // Each key opens its dialog, with no window open and over a recipe.
+    const struct
+    {
+        Qt::Key key;
+        const char* title;
+    } openKeys[] = {{Qt::Key_R, "Open Recipe"}, {Qt::Key_I, "Open Ingredient"}, {Qt::Key_L, "Open Label"}};
+    for (const bool overRecipe : {false, true}) {
+        if (overRecipe) {
+            ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread"), QStringLiteral("12")));
+        }
+        for (const auto& k : openKeys) {
+            SCOPED_TRACE(k.title);
+            bool seen = false;
+            steps_.push_back(SeenAndClosed<COpenDocumentDlg>(QString::fromLatin1(k.title), &seen));
+            Press(k.key, Qt::ControlModifier);
+            EXPECT_TRUE(seen) << "Ctrl+" << QKeySequence(k.key).toString().toStdString() << " does nothing";
+            steps_.clear();
+            ASSERT_NO_FATAL_FAILURE(Activate());
+        }
+    }
+
+    // F3, F4 and F5 on each of the recipe form's buttons.
+    for (const int id : {IDC_RECIPE_FORM_SEARCH, IDC_RECIPE_FORM_MORE, IDC_RECIPE_FORM_EDIT_RECIPE}) {
+        auto* button = InRecipeWindow<QPushButton>(id);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->text().toStdString());
+        for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5}) {
+            ASSERT_NE(FocusSearchFor(), nullptr);
+            for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != button; ++tabs)
+                Press(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), button) << "Tab does not reach the button";
+            bool seen = false;
+            if (key == Qt::Key_F3)
+                steps_.push_back(
+                    SeenAndClosed<CMoreSearchDialog>(QStringLiteral("More Search Options"), &seen));
+            else if (key == Qt::Key_F5)
+                steps_.push_back(
+                    SeenAndClosed<CNutrientSearchDialog>(QStringLiteral("Nutrient Search"), &seen));
+            else
+                steps_.push_back(SeenAndClosed<CSelectRecipeOrIngredientDialog>(
+                    QStringLiteral("Select Recipe or Ingredient"), &seen));
+            Press(key);
+            EXPECT_TRUE(seen) << QKeySequence(key).toString().toStdString() << " does nothing";
+            EXPECT_TRUE(steps_.empty());
+            steps_.clear();
+            ASSERT_NO_FATAL_FAILURE(Activate());
+        }
+    }
+
+    // Tab leaves the notes (nothing typed there by mistake); Shift+Tab comes
+    // back.
+    auto* notes = InRecipeWindow<QPlainTextEdit>(IDC_RECIPE_NOTES);
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(FocusSearchFor(), nullptr);
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != notes; ++tabs)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), notes) << "Tab does not reach the notes";
+    Type(QStringLiteral("Chill"));
+    Press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), notes) << "Tab stays in the notes";
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("Chill"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), notes) << "Shift+Tab does not come back";
+    EXPECT_EQ(ActiveRecipe()->GetBaseFood()->GetNotes(), "Chill");
+    // Ctrl+Tab leaves the notes for the next window, adding nothing to them.
+    QMdiSubWindow* first = frame_->MDIGetActive();
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread rounds"), QStringLiteral("24")));
+    auto* secondNotes = InRecipeWindow<QPlainTextEdit>(IDC_RECIPE_NOTES);
+    ASSERT_NE(secondNotes, nullptr);
+    ASSERT_NE(FocusSearchFor(), nullptr);
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != secondNotes; ++tabs)
+        Press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), secondNotes);
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() == first; }, 2000))
+        << "Ctrl+Tab stays in the notes";
+    EXPECT_TRUE(secondNotes->toPlainText().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Activate());
+
+    // F1 in the item dialog and in the recipe's sheet: the help of the
+    // window, then the keyboard back where it was.
+    const auto helpShows = [](mfc::CDialog& dialog, int topic) {
+        QWidget* focus = QApplication::focusWidget();
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        EXPECT_EQ(help::GetHelpWindow()->GetShownTopic(), topic);
+        EXPECT_FALSE(help::GetHelpWindow()->GetTopicText().isEmpty());
+        SaveShot(help::GetHelpWindow(), QStringLiteral("keys-help-%1").arg(topic));
+        help::GetHelpWindow()->close();
+        TakeKeyboard(&dialog);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+    };
+    TakeFirstFound("Butter, salted");
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        helpShows(dialog, IDD_MODIFY_FOODLIST_ITEM);
+        Press(Qt::Key_Escape);
+    });
+    steps_.push_back([](mfc::CDialog& dialog) {
+        Press(Qt::Key_Escape);
+        (void)dialog;
+    });
+    QLineEdit* search = FocusSearchFor();
+    ASSERT_NE(search, nullptr);
+    Type(QStringLiteral("butter"));
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(steps_.empty());
+    steps_.clear();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        helpShows(dialog, IDD_RECIPE_INFO_PAGE);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    EXPECT_TRUE(steps_.empty());
+}
+
+} // namespace
