@@ -134,6 +134,8 @@ int CUlvoApp::ChangeConnectionFile()
             // The INI file receives it with the machine settings at exit.
             m_preferences->UsesUDLFileConnection = 1;
             m_preferences->UDLFilePathString = path;
+            // The held connection is the old database's.
+            m_sessionConnection.reset();
             MessageBox("The database connection has been changed.", mfc::MB_OK);
             return 1;
         }

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -103,12 +105,74 @@ std::string DescribeUnreadableVersion(const std::string& database, const std::st
     return "The version record of the database " + Quoted(database) + " cannot be read: " + error;
 }
 
+std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::string& database)
+{
+    if (!connection || connection->GetProvider() != ado::Provider::PostgreSQL)
+        return {};
+    // Every start reads these and writes the item locks and the owner's
+    // rows; the program's role grants them on every table alike.
+    static const wchar_t* const kRead[] = {L"UDatabaseVersion", L"BaseFoodName"};
+    static const wchar_t* const kChange[] = {L"BaseFoodName", L"Locking"};
+    const auto lacking = [&](const wchar_t* const* tables, std::size_t count,
+                             std::initializer_list<const wchar_t*> privileges) {
+        std::string names;
+        for (std::size_t i = 0; i < count; ++i) {
+            bool held = true;
+            for (const wchar_t* privilege : privileges) {
+                _RecordsetPtr rs = connection->Query(L"SELECT CAST(CASE WHEN to_regclass(?) IS NULL THEN 1 "
+                                                     L"WHEN has_table_privilege(to_regclass(?), "
+                                                     L"?) THEN 1 ELSE 0 END AS INTEGER) AS Held",
+                                                     {ado::Variant::FromString(tables[i]),
+                                                      ado::Variant::FromString(tables[i]),
+                                                      ado::Variant::FromString(privilege)});
+                std::int64_t value = 1;
+                rs->GetValue(L"Held").ToInt64(value);
+                held = held && value == 1;
+            }
+            if (!held)
+                names += (names.empty() ? "" : ", ") + win::WideToUtf8(tables[i]);
+        }
+        return names;
+    };
+    std::string login;
+    std::vector<std::string> missing;
+    try {
+        _RecordsetPtr rs = connection->Query(L"SELECT CAST(current_user AS TEXT) AS Login");
+        login = win::WideToUtf8(rs->GetValue(L"Login").String());
+        if (const std::string tables = lacking(kRead, std::size(kRead), {L"SELECT"}); !tables.empty())
+            missing.push_back("read its tables (SELECT on " + tables + ")");
+        if (const std::string tables =
+                lacking(kChange, std::size(kChange), {L"INSERT", L"UPDATE", L"DELETE"});
+            !tables.empty())
+            missing.push_back("change them (INSERT, UPDATE and DELETE on " + tables + ")");
+    } catch (const ado::ComError&) {
+        return {}; // the version check that follows reports what is wrong
+    }
+    if (missing.empty())
+        return {};
+    std::string text = "The login " + Quoted(login) + " lacks the rights Korvana needs on the database " +
+                       Quoted(database) + ": it may not " + missing[0];
+    if (missing.size() > 1)
+        text += ", nor " + missing[1];
+    return text + ". An administrator of the database gives them by making the login a user of this "
+                  "database (Database Security).";
+}
+
+bool IsLoginRefused(const std::string& error)
+{
+    return Contains(error, "password authentication failed") || Contains(error, "authentication failed") ||
+           Contains(error, "no password supplied");
+}
+
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
 {
-    if (Contains(error, "password authentication failed") || Contains(error, "authentication failed") ||
-        Contains(error, "no password supplied"))
+    if (IsLoginRefused(error))
         return "The database server " + Quoted(server) +
                " refused the login: the user name or the password is wrong.";
+    if (Contains(error, "permission denied for database"))
+        return "The database server " + Quoted(server) +
+               " refused the login access to the database: the login is not a user of it (an administrator "
+               "of the database makes it one in Database Security).";
     if (Contains(error, "does not exist") && Contains(error, "database"))
         return "The database server " + Quoted(server) + " does not hold the database that was asked for.";
     if (Contains(error, "connection refused") || Contains(error, "could not connect") ||

@@ -5,6 +5,8 @@
 // or write into a read-only one), and a database whose version record cannot
 // be read is told apart as foreign or damaged.
 
+#include "platform/ado/Ado.h"
+
 #include <string>
 
 // The sentence that says why the SQLite database file cannot be used, naming
@@ -38,3 +40,14 @@ std::string DescribeUnreadableVersion(const std::string& database, const std::st
 // The sentence for a connection to a database server that failed, from the
 // server's error text; empty when the text says nothing the user can act on.
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error);
+
+// On a database server: the sentence that says which rights the session's
+// login lacks of those the program needs on the database (reading its
+// tables, changing them), naming the login and the database; empty when it
+// has them all, on SQLite, or when the tables are not there to ask about
+// (the version check says so). `database` is how the user knows it.
+std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::string& database);
+
+// Whether the server's error text says it refused the login (a wrong user
+// name or password), which asking the login again can mend.
+bool IsLoginRefused(const std::string& error);

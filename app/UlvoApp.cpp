@@ -316,6 +316,7 @@ int CUlvoApp::ExitInstance()
         m_classRegistered = 0;
     }
     m_connected = 0;
+    m_sessionConnection.reset();
     return mfc::CWinApp::ExitInstance();
 }
 
@@ -394,6 +395,8 @@ bool CUlvoApp::InitializeApplication()
         }
     }
     m_databaseVersion = version;
+    if (connection->GetProvider() == ado::Provider::PostgreSQL)
+        m_sessionConnection = connection;
     CStartupProgress progress(GetSplash());
     LoadSharedLists(connection);
 
@@ -449,7 +452,9 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             SetSplashText("Connecting to database...");
             int answer = mfc::IDOK;
             const int connected = ConnectWithConnectionFile(file, allowServerStart, answer);
-            if (connected && answer == mfc::IDCANCEL)
+            // Cancel on the login asked for ends the attempt: the file was
+            // found, so choosing another one is no answer to it.
+            if (answer == mfc::IDCANCEL)
                 return false;
             if (!connected && ChangeConnectionFile() == 0)
                 return false;
@@ -617,44 +622,57 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     m_udlIntegrated = settings.Integrated ? 1 : 0;
     m_serverName = IsSqliteProvider(settings.Provider) ? std::string() : settings.DataSource;
     m_databaseName = IsSqliteProvider(settings.Provider) ? settings.DataSource : settings.Catalog;
-    if (!settings.Integrated && !IsSqliteProvider(settings.Provider)) {
-        // A login entered earlier in this session is used again.
-        if (settings.UserId.empty())
-            settings.UserId = m_udlUserId;
-        const bool entered = m_udlLoginEntered && settings.UserId == m_udlUserId;
-        if (settings.Password.empty() && entered)
-            settings.Password = m_udlPassword;
-        if (!entered && (settings.UserId.empty() || settings.Password.empty())) {
-            CUDLUserNamePasswordEntryDlg dialog;
-            dialog.m_userName = settings.UserId;
-            dialog.m_password = settings.Password;
-            answer = dialog.DoModal();
-            if (answer != mfc::IDOK)
-                return false;
-            settings.UserId = dialog.m_userName;
-            settings.Password = dialog.m_password;
-            m_udlLoginEntered = true;
+    const bool asksLogin = !settings.Integrated && !IsSqliteProvider(settings.Provider);
+    const std::string filePassword = settings.Password;
+    bool askAgain = false;
+    for (;;) {
+        if (asksLogin) {
+            // A login entered earlier in this session is used again, unless
+            // the server has just refused it.
+            if (settings.UserId.empty())
+                settings.UserId = m_udlUserId;
+            const bool entered = m_udlLoginEntered && settings.UserId == m_udlUserId;
+            if (settings.Password.empty() && entered)
+                settings.Password = m_udlPassword;
+            if (askAgain || (!entered && (settings.UserId.empty() || settings.Password.empty()))) {
+                CUDLUserNamePasswordEntryDlg dialog;
+                dialog.m_userName = settings.UserId;
+                dialog.m_password = askAgain ? std::string() : settings.Password;
+                answer = dialog.DoModal();
+                if (answer != mfc::IDOK)
+                    return false;
+                settings.UserId = dialog.m_userName;
+                settings.Password = dialog.m_password;
+                m_udlLoginEntered = true;
+            }
+            m_udlUserId = settings.UserId;
+            m_udlPassword = settings.Password;
         }
-        m_udlUserId = settings.UserId;
-        m_udlPassword = settings.Password;
-    }
-    if (daxLayer::SetConnectionString(0, settings.ComposeConnectionString()) != 1) {
-        ReportError("connect to database.", "The connection file's settings are too long.", "", 1);
-        return false;
-    }
-    GetErrorHandler().SetFailedAction("connect to database.");
-    _ConnectionPtr connection = OpenDatabaseConnection(0);
-    if (connection == nullptr) {
+        if (daxLayer::SetConnectionString(0, settings.ComposeConnectionString()) != 1) {
+            ReportError("connect to database.", "The connection file's settings are too long.", "", 1);
+            return false;
+        }
+        GetErrorHandler().SetFailedAction("connect to database.");
+        _ConnectionPtr connection = OpenDatabaseConnection(0);
+        if (connection != nullptr) {
+            connection->Close();
+            return true;
+        }
         // A refused login or a server out of reach, said in words.
+        const std::string details = GetErrorHandler().GetDetails();
         const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
-        if (const std::string plain = DescribeServerConnectionFailure(server, GetErrorHandler().GetDetails());
-            !plain.empty())
+        if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty())
             GetErrorHandler().AddText(" " + plain);
         GetErrorHandler().DisplayError(1);
-        return false;
+        if (!asksLogin || !IsLoginRefused(details))
+            return false;
+        // The refused password is forgotten (never tried again, never kept)
+        // and the login asked for again; Cancel ends the attempt.
+        m_udlLoginEntered = false;
+        m_udlPassword.clear();
+        settings.Password = filePassword;
+        askAgain = true;
     }
-    connection->Close();
-    return true;
 }
 
 int CUlvoApp::TryConnectionString(const std::wstring& text, int slot)
@@ -704,6 +722,15 @@ bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, boo
     if (connection == nullptr) {
         MessageBox("Failed to connect to database", mfc::MB_OK);
         version.clear();
+        return false;
+    }
+    // A login without the rights the program needs would otherwise meet
+    // them one by one, as a damaged version record and failing locks.
+    if (const std::string missing = DescribeMissingRights(connection, DescribeDatabase()); !missing.empty()) {
+        m_databaseUnusable = true;
+        version.clear();
+        CloseSplashScreen();
+        MessageBox("The program cannot start.  " + missing, mfc::MB_OK | mfc::MB_ICONERROR);
         return false;
     }
     CDBVersion record;

@@ -546,6 +546,11 @@ private:
     std::string m_udlPassword;
     int m_udlIntegrated = 0;
     bool m_udlLoginEntered = false;
+    // On a database server: a connection held for the session, so that the
+    // physical connection every operation shares stays open between them
+    // and its prepared statements and table descriptions serve them all
+    // (each operation would otherwise connect and prepare again).
+    _ConnectionPtr m_sessionConnection;
 
     std::vector<std::string> m_recentFiles;
     // Set while one of the Open commands runs.

@@ -605,7 +605,11 @@ int EnsureDatabaseUserRole(_ConnectionPtr connection, std::string& error)
         if (!RoleExists(c, name))
             c.Execute(L"CREATE ROLE " + role + L" NOLOGIN");
         const std::wstring schema = ado::sql::QuoteIdentifier(CurrentSchema(c));
-        c.Execute(L"GRANT CONNECT ON DATABASE " + ado::sql::QuoteIdentifier(CurrentDatabase(c)) + L" TO " +
+        // The role is one for the whole server, its members the users of
+        // every database of the program: connecting is granted to each user
+        // by database (GrantUserAccess), never to the role, so that a user
+        // reaches only the databases made for them.
+        c.Execute(L"REVOKE CONNECT ON DATABASE " + ado::sql::QuoteIdentifier(CurrentDatabase(c)) + L" FROM " +
                   role);
         c.Execute(L"GRANT USAGE ON SCHEMA " + schema + L" TO " + role);
         c.Execute(L"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schema + L" TO " + role);

@@ -378,9 +378,10 @@ void CModifyNameDialog::UpdateOKButton()
 void CModifyNameDialog::OnOK()
 {
     m_name = Text(m_nameEdit);
-    // A name of blanks only names nothing, as for every other record.
+    // A name of blanks only names nothing, as for every other record; the
+    // message says so.
     if (m_nameEdit->text().trimmed().isEmpty()) {
-        mfc::AfxMessageBox(m_emptyMessage, mfc::MB_OK, this);
+        mfc::AfxMessageBox(m_emptyMessage + ": the name is empty or holds only blanks.", mfc::MB_OK, this);
         return;
     }
     EndDialog(mfc::IDOK);

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace dbadmin::pages;
@@ -195,6 +196,7 @@ void CModifyDatabaseGroupsPage::OnNewGroup()
     if (SaveGroup(group, true) == 1) {
         ReloadGroupTree();
         if (QTreeWidgetItem* item = m_tree->InsertNode(parentItem, group)) {
+            PlaceAmongSiblings(item, parentKey);
             if (parentItem != nullptr) {
                 parentItem->setExpanded(true);
             }
@@ -203,6 +205,37 @@ void CModifyDatabaseGroupsPage::OnNewGroup()
         UpdateButtons();
     }
     SetModified(true);
+}
+
+void CModifyDatabaseGroupsPage::PlaceAmongSiblings(QTreeWidgetItem* item, int parentKey)
+{
+    // The reloaded records hold the new group in the order the tree shows
+    // them when built: it goes after the siblings that come before it there.
+    QTreeWidgetItem* parentItem = item->parent();
+    const CTreeItemInfo* parent = parentKey != 0 ? GroupOf(vdk::GetBaseFoodGroupTree(), parentKey) : nullptr;
+    if (parentItem == nullptr || (parentKey != 0 && parent == nullptr)) {
+        return;
+    }
+    const vdk::CTreeItemArray& siblings =
+        parent != nullptr ? parent->GetChildren() : vdk::GetBaseFoodGroupTree();
+    const int key = CCheckBoxTreeCtrl::ItemKey(item);
+    int position = 0;
+    for (const auto& sibling : siblings) {
+        if (sibling->GetKey() == key) {
+            break;
+        }
+        for (int i = 0; i < parentItem->childCount(); ++i) {
+            if (CCheckBoxTreeCtrl::ItemKey(parentItem->child(i)) == sibling->GetKey()) {
+                ++position;
+                break;
+            }
+        }
+    }
+    const int current = parentItem->indexOfChild(item);
+    if (current != position) {
+        parentItem->takeChild(current);
+        parentItem->insertChild(position, item);
+    }
 }
 
 void CModifyDatabaseGroupsPage::OnEditGroup()

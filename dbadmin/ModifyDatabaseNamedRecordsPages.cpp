@@ -68,6 +68,12 @@ void CModifyNamedRecordsPage::Reload()
     UpdateButtons();
 }
 
+bool CModifyNamedRecordsPage::OnSetActive()
+{
+    Reload();
+    return CModifyDatabasePage::OnSetActive();
+}
+
 void CModifyNamedRecordsPage::OnNew()
 {
     std::string name;

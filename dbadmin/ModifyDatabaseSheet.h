@@ -19,6 +19,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTreeWidgetItem;
 class QKeyEvent;
 
 namespace dbadmin {
@@ -110,6 +111,9 @@ public:
     void OnEdit() override;
     void OnRemove() override;
     void Reload();
+    // The records are read again each time the page opens: another copy of
+    // the program may have added or removed some since.
+    bool OnSetActive() override;
 
 protected:
     struct Record
@@ -213,6 +217,8 @@ protected:
 
 private:
     int SaveGroup(CBaseFoodGroupInfo& group, bool checkExisting);
+    // Moves a group just added to where a tree built from the records shows it.
+    void PlaceAmongSiblings(QTreeWidgetItem* item, int parentKey);
     CModifyDatabaseGroupsTreeCtrl* m_tree = nullptr;
     bool m_firstActivation = true;
     bool m_securityEnabled = false;

@@ -243,8 +243,7 @@ bool CIngredientInfoPage::ValidatePageData(CValidationError& error)
     food->SetName(m_name);
 
     double quantity = -1;
-    if (m_quantity.empty() || CharacterCount(m_quantity) > kMaxQuantityText ||
-        !ParseNumber(m_quantity, quantity)) {
+    if (m_quantity.empty() || !ParseNumber(m_quantity, quantity)) {
         error.Set(IDC_INFO_QUANTITY, "Weight is invalid.", kExclamation);
         return false;
     }
@@ -264,9 +263,16 @@ bool CIngredientInfoPage::ValidatePageData(CValidationError& error)
     const CMeasuredQuantity amount(quantity, measureKey);
     const double grams = amount.GetGrams();
     const CBaseFoodMeasure reference(quantity, measureKey, grams, true, false);
-    if (!reference.IsValid() || !(grams > 0) || !food->SetNutrientListWeight(grams)) {
+    if (!reference.IsValid() || !(grams > 0)) {
         error.Set(IDC_INFO_QUANTITY, WithReason("Weight is invalid.", reference.GetErrorText()),
                   kExclamation);
+        return false;
+    }
+    // A number the item can hold, written longer than the field allows. A
+    // number beyond what it holds was told with its reason above, in grams
+    // as in any other measure.
+    if (CharacterCount(m_quantity) > kMaxQuantityText || !food->SetNutrientListWeight(grams)) {
+        error.Set(IDC_INFO_QUANTITY, "Weight is invalid.", kExclamation);
         return false;
     }
 

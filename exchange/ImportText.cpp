@@ -469,7 +469,16 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
             skip = true;
             continue;
         }
-        item.m_isRecipe = IsTrue(text);
+        // Only T or F (either case) or nothing: any other word may mean
+        // either, and a wrong guess turns an ingredient into a recipe.
+        if (const std::string flag = Trimmed(text);
+            !flag.empty() && !IsTrue(flag) && flag != "F" && flag != "f") {
+            Log(prefix + "Error Format invalid: Is Recipe is neither T nor F: " + text);
+            ++m_failedCount;
+            skip = true;
+            continue;
+        }
+        item.m_isRecipe = IsTrue(Trimmed(text));
         if (!CutField(rest, text, false)) {
             formatError("Error", "Quantity");
             skip = true;
@@ -545,6 +554,10 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
                 }
                 if (!number) {
                     notNumber(kColumns[column], text);
+                    skip = true;
+                } else if (column == 0 && !text.empty() && !(record.m_servingSize > 0.0)) {
+                    Log(prefix + "Error Format invalid: Serving size is not above 0: " + text);
+                    ++m_failedCount;
                     skip = true;
                 }
             }

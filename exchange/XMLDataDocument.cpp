@@ -118,6 +118,7 @@ bool CXMLDataDocument::LoadWith(const std::function<bool()>& parse, CXMLDataNode
 bool CXMLDataDocument::Select(CXMLDataNode* parent, const std::vector<std::string>& patterns)
 {
     const xmldom::Element root = m_document->GetDocumentElement();
+    m_rootName = root.GetName();
     for (const std::string& pattern : patterns) {
         std::vector<xmldom::Element> selected;
         if (!m_document->SelectElements(pattern, root, selected)) {

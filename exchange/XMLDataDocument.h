@@ -45,6 +45,8 @@ public:
 
     // The text of the last report shown; empty when none was.
     const std::string& GetLastErrorText() const { return m_lastError; }
+    // The name of the loaded document's root element; empty before a load.
+    const std::string& GetRootName() const { return m_rootName; }
 
     // "%s:\nCode = 0x%x\nSource = Line : %ld; Char : %ld\nError Description = %s\n"
     static std::string FormatParseError(const std::string& title, long code, long line, long linePos,
@@ -61,4 +63,5 @@ private:
     std::unique_ptr<xmldom::Document> m_document;
     bool m_initialized = false;
     std::string m_lastError;
+    std::string m_rootName;
 };

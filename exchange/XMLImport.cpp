@@ -43,6 +43,8 @@
 
 namespace {
 
+// The root element of every exchange file.
+constexpr const char* kExchangeRootName = "data";
 // Keys below this belong to the items the maker ships.
 constexpr long kFirstUserKey = 2000000;
 constexpr long kFullAccess = 2;
@@ -881,9 +883,21 @@ bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int polic
         *counters = driver.GetCounters();
     if (log != nullptr)
         *log = driver.GetLog();
-    if (driver.GetCounters().processed > 0 || driver.HasLogLines())
+    if (driver.GetCounters().processed > 0 || driver.HasLogLines()) {
         driver.ShowSummary();
-    else
+    } else if (driver.GetFileRootName() != kExchangeRootName) {
+        // A web page or any other XML file holds nothing to import; saying
+        // "no items" and succeeding would hide that the wrong file was given.
+        const std::string text = "Error reading " + path +
+                                 ": it is not an exchange file (its root element is <" +
+                                 driver.GetFileRootName() + ">, not <" + kExchangeRootName + ">).";
+        if (callbacks.message)
+            callbacks.message(text);
+        if (log != nullptr)
+            log->push_back(text);
+        return false;
+    } else {
         message("No items found in file %s.");
+    }
     return imported;
 }

@@ -96,7 +96,9 @@ CXMLImportExport::~CXMLImportExport() = default;
 bool CXMLImportExport::LoadFile(const std::string& path, const std::vector<std::string>& patterns)
 {
     CXMLDataDocument document;
-    if (document.Load(path, m_root.get(), patterns))
+    const bool loaded = document.Load(path, m_root.get(), patterns);
+    m_fileRootName = document.GetRootName();
+    if (loaded)
         return true;
     m_lastError = document.GetLastErrorText();
     return false;

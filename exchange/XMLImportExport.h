@@ -61,6 +61,9 @@ public:
     // Loads the file's elements matching the patterns under the root; false
     // when it cannot be read or parsed (the report has been shown).
     bool LoadFile(const std::string& path, const std::vector<std::string>& patterns);
+    // The root element's name of the file LoadFile read ("data" in an
+    // exchange file).
+    const std::string& GetFileRootName() const { return m_fileRootName; }
     // The attribute of the root's first child as a number (0 when absent or
     // not a number); -1 when the root has no child.
     long GetFirstItemNumber(const std::string& attribute);
@@ -205,6 +208,7 @@ private:
     bool m_importing = false;
     std::unique_ptr<CXMLBaseFoodFactory> m_factory;
     std::string m_lastError;
+    std::string m_fileRootName;
 };
 
 // The kinds of items an import takes from a file. This product opens no

@@ -114,7 +114,9 @@ int CBaseFood::SaveInTransaction(_ConnectionPtr connection, std::string& error,
 
     int result = 1;
     const auto saved = Attempt(error, "Unknown error in BaseFood", [&] {
-        CPersist::detail::ScopedTransaction transaction(connection);
+        // All or nothing: a writer's failure fails the save, so no statement
+        // needs a savepoint of its own.
+        CPersist::detail::ScopedTransaction transaction(connection, true);
         result = body();
         if (result == 0)
             transaction.Commit();

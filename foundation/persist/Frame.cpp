@@ -219,8 +219,9 @@ long GetNewPrimaryKey(_ConnectionPtr connection, std::wstring table, std::wstrin
         // Reserve the key so that neither this program nor another one hands
         // it out again before the caller has written its row.
         try {
-            connection->Execute(L"INSERT INTO UKeyReservation (TableName, KeyValue) VALUES (?, ?)",
-                                {ado::Variant::FromString(tableKey), ado::Variant::FromI4(key)});
+            connection->ExecuteUndoableAlone(
+                L"INSERT INTO UKeyReservation (TableName, KeyValue) VALUES (?, ?)",
+                {ado::Variant::FromString(tableKey), ado::Variant::FromI4(key)});
         } catch (const ado::ComError& e) {
             if (e.IsDuplicate())
                 continue;

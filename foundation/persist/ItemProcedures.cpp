@@ -205,10 +205,11 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
     // A holder may release between our failed insert and our read: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
-            c.Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate) "
-                      L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
-                          ado::sql::CurrentTimestamp() + L")",
-                      {Int(key), Variant::FromString(user), workstation, Int(key)});
+            c.ExecuteUndoableAlone(
+                L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate) "
+                L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
+                    ado::sql::CurrentTimestamp() + L")",
+                {Int(key), Variant::FromString(user), workstation, Int(key)});
             call.SetOut(L"@userName", Variant::FromString(user));
             return nullptr;
         } catch (const ado::ComError& e) {
@@ -253,7 +254,8 @@ _RecordsetPtr OwnerId(ProcedureCall& call)
         if (id < ulvo::CRandomKey::kFirstUserKey)
             id = generator.NextKey();
         try {
-            c.Execute(L"INSERT INTO OwnerLookup (OwnerId, OwnerFullName) VALUES (?, ?)", {Int(id), fullName});
+            c.ExecuteUndoableAlone(L"INSERT INTO OwnerLookup (OwnerId, OwnerFullName) VALUES (?, ?)",
+                                   {Int(id), fullName});
             call.SetOut(L"@intUserID", Int(id));
             return nullptr;
         } catch (const ado::ComError& e) {

@@ -14,6 +14,14 @@ public:
     {
         connection_->BeginTrans();
     }
+    // failsTransaction: a statement failing inside fails the whole work
+    // (which is rolled back) instead of being undone alone, so that a save
+    // of many rows sends its rows and no savepoint for each (see
+    // ado::Connection::BeginTrans).
+    ScopedTransaction(_ConnectionPtr connection, bool failsTransaction) : connection_(std::move(connection))
+    {
+        connection_->BeginTrans(failsTransaction);
+    }
     ~ScopedTransaction()
     {
         if (open_) {

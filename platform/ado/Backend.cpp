@@ -1,5 +1,6 @@
 #include "platform/ado/Backend.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 
@@ -294,6 +295,10 @@ std::atomic<int> g_connectionCounter{0};
 struct Registry
 {
     std::map<std::wstring, std::weak_ptr<Physical>> connections;
+    // The tables' descriptions read from the catalog, by connection string:
+    // read once for the session, not again for every physical connection
+    // the same database gets; dropped when this program changes the schema.
+    std::map<std::wstring, std::map<std::wstring, TableInfo>> tables;
 };
 
 Registry& ThreadRegistry()
@@ -527,7 +532,18 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
     } else {
         QString server = Q(cs.GetOr(L"server", L""));
         QString port = Q(cs.GetOr(L"port", L""));
-        if (!server.startsWith(u'/') && server.contains(u':')) {
+        if (server.startsWith(u'/')) {
+            // A socket folder with a port after its last colon: the port
+            // names the socket file in it (.s.PGSQL.PORT).
+            const qsizetype colon = server.lastIndexOf(u':');
+            const QString tail = colon > 0 ? server.mid(colon + 1) : QString();
+            bool number = false;
+            tail.toInt(&number);
+            if (number && !tail.isEmpty()) {
+                port = tail;
+                server.truncate(colon);
+            }
+        } else if (server.contains(u':')) {
             port = server.section(u':', 1);
             server = server.section(u':', 0, 0);
         }
@@ -676,6 +692,14 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
 
 namespace {
 
+// Every statement sent, for StatementsSent.
+std::atomic<std::uint64_t> g_statementsSent{0};
+
+void CountStatement()
+{
+    g_statementsSent.fetch_add(1, std::memory_order_relaxed);
+}
+
 // A statement that creates, alters or drops something: the kept statements
 // and table descriptions no longer hold after it. Read on the text as given,
 // without a copy, since every statement asks.
@@ -714,6 +738,7 @@ bool OnlyReads(const std::wstring& sql)
 
 void Physical::Exec(const QString& sql)
 {
+    CountStatement();
     if (provider_ != Provider::SQLite) {
         QSqlQuery q(Database());
         if (!q.exec(sql))
@@ -745,7 +770,7 @@ void Physical::ApplyTimeout(long seconds)
 }
 
 StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant>& params,
-                              long timeoutSeconds, bool statementRecovery)
+                              long timeoutSeconds, StatementRecovery recovery)
 {
     QSqlDatabase db = Database();
     if (!db.isOpen())
@@ -755,7 +780,11 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
                        L"The database file \"" + file_ + L"\" is damaged: nothing more is written to it.",
                        ErrorKind::Damaged);
     ApplyTimeout(timeoutSeconds);
-    const bool guard = statementRecovery && provider_ == Provider::PostgreSQL && depth_ > 0;
+    const bool recovers =
+        recovery == StatementRecovery::Always ||
+        (recovery == StatementRecovery::ByLevel && !undoneAlone_.empty() && undoneAlone_.back());
+    const bool inTransaction = provider_ == Provider::PostgreSQL && depth_ > 0;
+    const bool guard = recovers && inTransaction;
     if (guard)
         Exec(QStringLiteral("SAVEPOINT korvana_statement"));
 
@@ -765,6 +794,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         QSqlQuery* current = &local;
         KeptStatement* kept = nullptr;
         bool ok = false;
+        CountStatement();
         if (params.empty()) {
             local.setForwardOnly(true);
             ok = local.exec(Q(sql));
@@ -835,9 +865,16 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         if (ChangesSchema(sql))
             InvalidateSchema();
     } catch (const ComError&) {
+        // Whether the server went on (SQLite undoes a failed statement by
+        // itself) or not, a transaction whose failures are not undone alone
+        // fails as a whole, alike on both.
+        if (depth_ > 0 && !recovers)
+            aborted_ = true;
         if (guard) {
             QSqlQuery q(db);
+            CountStatement();
             q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvana_statement"));
+            CountStatement();
             q.exec(QStringLiteral("RELEASE SAVEPOINT korvana_statement"));
         }
         throw;
@@ -857,18 +894,21 @@ Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
     KeptStatement kept;
     kept.query = std::make_unique<QSqlQuery>(Database());
     kept.query->setForwardOnly(true);
+    if (provider_ == Provider::PostgreSQL)
+        CountStatement(); // a round trip of its own there
     if (!kept.query->prepare(Q(sql)))
         throw MakeError(kept.query->lastError());
     return statements_.emplace(sql, std::move(kept)).first->second;
 }
 
-void Physical::Begin()
+void Physical::Begin(std::optional<bool> undoneAlone)
 {
     if (depth_ == 0)
         Exec(provider_ == Provider::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         Exec(QStringLiteral("SAVEPOINT korvana_level_%1").arg(depth_));
     ++depth_;
+    undoneAlone_.push_back(undoneAlone.value_or(undoneAlone_.empty() || undoneAlone_.back()));
 }
 
 void Physical::Commit()
@@ -877,18 +917,36 @@ void Physical::Commit()
         throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
     if (depth_ == 1) {
         try {
+            // The server would answer COMMIT with a rollback of the whole
+            // transaction, without an error.
+            if (aborted_)
+                throw ComError(E_FAIL,
+                               L"The transaction was rolled back: a statement in it failed, and nothing of "
+                               L"it was written.",
+                               ErrorKind::Statement);
             Exec(QStringLiteral("COMMIT"));
         } catch (const ComError&) {
             QSqlQuery q(Database());
+            CountStatement();
             q.exec(QStringLiteral("ROLLBACK"));
             depth_ = 0;
+            undoneAlone_.clear();
+            aborted_ = false;
             SettleLevel(0, false);
             throw;
         }
+    } else if (aborted_) {
+        // A statement failed inside the level: it ends as rolled back, and
+        // the transaction around it goes on.
+        Rollback();
+        throw ComError(E_FAIL,
+                       L"The work was rolled back: a statement in it failed, and nothing of it was written.",
+                       ErrorKind::Statement);
     } else {
         Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_ - 1));
     }
     --depth_;
+    undoneAlone_.pop_back();
     SettleLevel(static_cast<std::size_t>(depth_), true);
 }
 
@@ -897,13 +955,18 @@ void Physical::Rollback()
     if (depth_ == 0)
         throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
     --depth_;
+    undoneAlone_.pop_back();
     // The level's work is gone whether or not the statements below succeed.
     SettleLevel(static_cast<std::size_t>(depth_), false);
     if (depth_ == 0) {
+        aborted_ = false;
         Exec(QStringLiteral("ROLLBACK"));
         return;
     }
+    // Back to the level's savepoint, from before any failure inside it: the
+    // transaction goes on.
     Exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvana_level_%1").arg(depth_));
+    aborted_ = false;
     Exec(QStringLiteral("RELEASE SAVEPOINT korvana_level_%1").arg(depth_));
 }
 
@@ -940,8 +1003,9 @@ void Physical::SettleLevel(std::size_t level, bool committed)
 const TableInfo& Physical::Table(const std::wstring& name)
 {
     const std::wstring key = W(Q(name).toLower());
-    const auto found = tables_.find(key);
-    if (found != tables_.end())
+    std::map<std::wstring, TableInfo>& tables = ThreadRegistry().tables[key_];
+    const auto found = tables.find(key);
+    if (found != tables.end())
         return found->second;
     TableInfo info;
     info.name = name;
@@ -949,6 +1013,7 @@ const TableInfo& Physical::Table(const std::wstring& name)
     if (provider_ == Provider::SQLite) {
         QString quoted = Q(name);
         quoted.replace(u'"', QStringLiteral("\"\""));
+        CountStatement();
         if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted))) {
             std::vector<std::pair<int, std::wstring>> keys;
             while (q.next()) {
@@ -962,12 +1027,14 @@ const TableInfo& Physical::Table(const std::wstring& name)
                 info.primaryKey.push_back(k.second);
         }
     } else {
+        CountStatement();
         q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
         q.addBindValue(Q(name));
         if (q.exec() && q.next())
             info.exists = q.value(0).toBool();
         if (info.exists) {
             QSqlQuery k(Database());
+            CountStatement();
             k.prepare(QStringLiteral(
                 "SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
                 "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
@@ -978,7 +1045,13 @@ const TableInfo& Physical::Table(const std::wstring& name)
                     info.primaryKey.push_back(W(k.value(0).toString()));
         }
     }
-    return tables_.emplace(key, std::move(info)).first->second;
+    return tables.emplace(key, std::move(info)).first->second;
+}
+
+void Physical::InvalidateSchema()
+{
+    ThreadRegistry().tables.erase(key_);
+    statements_.clear();
 }
 
 std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
@@ -998,3 +1071,12 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
 }
 
 } // namespace ado::detail
+
+namespace ado {
+
+std::uint64_t StatementsSent()
+{
+    return detail::g_statementsSent.load(std::memory_order_relaxed);
+}
+
+} // namespace ado

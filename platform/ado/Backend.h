@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ struct TableInfo
     std::vector<std::wstring> primaryKey; // column names, in key order
 };
 
+// Whether a failing statement inside a transaction is undone alone, for Run.
+enum class StatementRecovery
+{
+    ByLevel, // as the innermost transaction level says
+    Never,   // the caller's transaction decides
+    Always,  // a failure the caller handles and goes on after
+};
+
 class Physical
 {
 public:
@@ -62,13 +71,18 @@ public:
 
     // Runs one statement with '?' placeholders bound to the values. Inside a
     // transaction on PostgreSQL, a failing statement is rolled back alone (as
-    // on a server that does not abort the whole transaction), unless
-    // statementRecovery is false.
+    // on a server that does not abort the whole transaction) when recovery
+    // asks for it: each such statement costs a savepoint and its release.
     StatementResult Run(const std::wstring& sql, const std::vector<Variant>& params, long timeoutSeconds,
-                        bool statementRecovery = true);
+                        StatementRecovery recovery = StatementRecovery::ByLevel);
 
     int Depth() const { return depth_; }
-    void Begin();
+    // Opens a level. undoneAlone: whether a statement failing inside it (and
+    // inside the levels it holds that say nothing of their own) is undone
+    // alone; otherwise the failure fails the whole transaction, and only the
+    // levels' own savepoints are sent. Empty: as the enclosing level (undone
+    // alone at the outermost).
+    void Begin(std::optional<bool> undoneAlone = std::nullopt);
     void Commit();
     void Rollback();
     // action(true) once the work done so far is committed: at once outside a
@@ -81,11 +95,7 @@ public:
     void Keep(const std::wstring& sql) { Prepared(sql); }
 
     const TableInfo& Table(const std::wstring& name);
-    void InvalidateSchema()
-    {
-        tables_.clear();
-        statements_.clear();
-    }
+    void InvalidateSchema();
 
     ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
 
@@ -101,12 +111,18 @@ private:
     std::wstring file_;
     QString name_;
     int depth_ = 0;
+    // Per open level, outermost first: whether its failing statements are
+    // undone alone.
+    std::vector<bool> undoneAlone_;
+    // On PostgreSQL: a statement failed without a savepoint of its own, so
+    // the server has aborted the transaction; only a rollback (of the whole
+    // or of a level) ends that, and a commit must not pass for one.
+    bool aborted_ = false;
     // The actions waiting for each open level, outermost first.
     std::vector<std::vector<std::function<void(bool)>>> waiting_;
     // Ends the level at index level (0 the outermost) and every level inside it.
     void SettleLevel(std::size_t level, bool committed);
     long timeout_ = -1;
-    std::map<std::wstring, TableInfo> tables_;
     // Statements with parameters, prepared once per connection: PostgreSQL
     // would otherwise prepare, run and drop each one in three round trips.
     // Their result columns are kept with them once read, since reading the

@@ -105,6 +105,16 @@ long Connection::Execute(const std::wstring& text, const std::vector<Variant>& p
     return RunStatement(text, params).rowsAffected;
 }
 
+long Connection::ExecuteUndoableAlone(const std::wstring& text, const std::vector<Variant>& params)
+{
+    detail::Physical& p = PhysicalConnection();
+    try {
+        return p.Run(text, params, commandTimeout_, detail::StatementRecovery::Always).rowsAffected;
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+}
+
 std::shared_ptr<Recordset> Connection::Query(const std::wstring& text, const std::vector<Variant>& params)
 {
     detail::StatementResult r = RunStatement(text, params);
@@ -123,6 +133,18 @@ long Connection::BeginTrans()
     detail::Physical& p = PhysicalConnection();
     try {
         p.Begin();
+    } catch (const ComError& e) {
+        Fail(e);
+    }
+    ++ownLevels_;
+    return p.Depth();
+}
+
+long Connection::BeginTrans(bool failsTransaction)
+{
+    detail::Physical& p = PhysicalConnection();
+    try {
+        p.Begin(!failsTransaction);
     } catch (const ComError& e) {
         Fail(e);
     }
@@ -192,7 +214,10 @@ long PreparedStatement::Execute(const std::vector<Variant>& params)
     try {
         // As before: a failing insert is not rolled back alone; the caller's
         // transaction decides.
-        return p.Run(impl_->text, params, impl_->connection->GetCommandTimeout(), false).rowsAffected;
+        return p
+            .Run(impl_->text, params, impl_->connection->GetCommandTimeout(),
+                 detail::StatementRecovery::Never)
+            .rowsAffected;
     } catch (const ComError& e) {
         impl_->connection->Fail(e);
     }

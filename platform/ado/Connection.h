@@ -7,6 +7,7 @@
 #include "platform/ado/ComError.h"
 #include "platform/ado/Variant.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,11 @@ namespace detail {
 class Physical;
 struct StatementResult;
 } // namespace detail
+
+// The statements this process has sent to its databases so far: each
+// statement, prepare, transaction command and savepoint, catalog look-ups
+// included. Benchmarks compare it around the work they measure.
+std::uint64_t StatementsSent();
 
 class Connection;
 class Recordset;
@@ -80,6 +86,10 @@ public:
     // Runs a statement with its '?' placeholders bound to the values, in
     // order; returns the number of rows changed.
     long Execute(const std::wstring& text, const std::vector<Variant>& params = {});
+    // The same for a statement whose failure the caller expects and goes on
+    // after (a key already taken): inside any transaction, a failure undoes
+    // this statement alone.
+    long ExecuteUndoableAlone(const std::wstring& text, const std::vector<Variant>& params = {});
     // Runs a query with bound values and returns its rows as a read-only
     // recordset that no longer needs the connection.
     std::shared_ptr<Recordset> Query(const std::wstring& text, const std::vector<Variant>& params = {});
@@ -90,8 +100,19 @@ public:
     // transaction on PostgreSQL a failing run spoils the transaction: roll back.
     std::shared_ptr<PreparedStatement> Prepare(const std::wstring& text);
 
-    // Returns the new nesting level (1 for the outermost transaction).
+    // Returns the new nesting level (1 for the outermost transaction). A
+    // statement failing inside it is undone alone and the transaction goes
+    // on, as on a server that keeps it (on PostgreSQL each statement then
+    // costs a savepoint and its release), unless an enclosing level said
+    // otherwise.
     long BeginTrans();
+    // The same, saying how a statement failing inside the level (and inside
+    // the levels it holds) ends: with failsTransaction, it fails the whole
+    // transaction (the caller rolls back; a commit then fails) and only the
+    // work itself is sent: what a save of many rows uses. A statement whose
+    // failure the caller handles and goes on after runs through
+    // ExecuteUndoableAlone.
+    long BeginTrans(bool failsTransaction);
     void CommitTrans();
     void RollbackTrans();
     // Levels this connection object has open.

@@ -202,12 +202,15 @@ void CreateUtf8Database(Connection& admin, std::wstring_view name)
         try {
             admin.Execute(L"CREATE DATABASE " + quoted + L" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE '" +
                           locale + L"' LC_CTYPE '" + locale + L"'");
-            return;
+            break;
         } catch (const ComError&) {
             if (i + 1 == std::size(kLocales))
                 throw;
         }
     }
+    // Every login of the server may connect to a new database until told
+    // otherwise: only the logins made for this database may.
+    admin.Execute(L"REVOKE CONNECT ON DATABASE " + quoted + L" FROM PUBLIC");
 }
 
 } // namespace ado::sql

@@ -52,6 +52,7 @@ std::wstring QuoteIdentifier(std::wstring_view name);
 // the È, and searches beyond ASCII would differ from SQLite's. Takes the
 // first of C.UTF-8 and en_US.UTF-8 the server's system has; throws the
 // server's error when it has none.
+// Only the logins granted CONNECT later reach it (PUBLIC's right is revoked).
 void CreateUtf8Database(Connection& admin, std::wstring_view name);
 
 // Splits a script at ';' outside quotes and comments; empty statements dropped.

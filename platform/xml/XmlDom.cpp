@@ -326,6 +326,35 @@ void CaptureFirstError(void* userData, xmlErrorPtr error)
         KeepFirstError(*first, error);
 }
 
+// The documents read here need no entities of their own, and a few
+// declared ones referenced many times expand to any size (a file of some
+// kilobytes becomes gigabytes of text when read): a declaration ends the
+// parse at once with its name.
+void RefuseEntityDeclaration(xmlParserCtxtPtr ctxt, const xmlChar* name)
+{
+    if (auto* first = static_cast<xmlError*>(ctxt->_private); first && first->code == 0) {
+        first->code = XML_ERR_USER_STOP;
+        first->level = XML_ERR_FATAL;
+        first->line = ctxt->input ? ctxt->input->line : 0;
+        first->int2 = ctxt->input ? ctxt->input->col : 0;
+        const std::string message = "The document declares the entity \"" + S(name) +
+                                    "\"; documents with entity declarations are not read.";
+        first->message = xmlMemStrdup(message.c_str());
+    }
+    ctxt->wellFormed = 0;
+    xmlStopParser(ctxt);
+}
+
+void RefuseEntity(void* userData, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*)
+{
+    RefuseEntityDeclaration(static_cast<xmlParserCtxtPtr>(userData), name);
+}
+
+void RefuseUnparsedEntity(void* userData, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    RefuseEntityDeclaration(static_cast<xmlParserCtxtPtr>(userData), name);
+}
+
 xmlParserCtxtPtr NewParserContext(xmlError& first)
 {
     std::memset(&first, 0, sizeof first);
@@ -334,6 +363,8 @@ xmlParserCtxtPtr NewParserContext(xmlError& first)
         ctxt->_private = &first;
         ctxt->userData = ctxt;
         ctxt->sax->serror = CaptureFirstError;
+        ctxt->sax->entityDecl = RefuseEntity;
+        ctxt->sax->unparsedEntityDecl = RefuseUnparsedEntity;
     }
     return ctxt;
 }

@@ -21,7 +21,9 @@
 #include "foundation/services/ProgressDisplay.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/toolkit/CommandBars.h"
+#include "platform/win/TextConversion.h"
 #include "refdata/lookups/MeasureMap.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
@@ -37,6 +39,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextStream>
@@ -697,6 +700,159 @@ TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
     QFile after(udl);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), written);
+}
+
+// A password the server refuses is forgotten and the login asked for again
+// (never tried again by itself); Cancel on that question ends the attempt.
+TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite has no logins";
+    const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
+    const std::wstring login = L"kvpw" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
+    const std::wstring database = ado::sql::QuoteIdentifier(test.GetOr(L"database", L""));
+    _ConnectionPtr admin = Connect();
+    // The test server asks members of this role for their password.
+    try {
+        admin->Execute(L"CREATE ROLE korvana_password_logins NOLOGIN");
+    } catch (const ado::ComError&) {
+        // made by an earlier test
+    }
+    admin->Execute(L"CREATE ROLE " + login + L" LOGIN PASSWORD 'right' IN ROLE korvana_password_logins");
+    admin->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + login);
+    struct Drop
+    {
+        _ConnectionPtr admin;
+        std::wstring login, database;
+        ~Drop()
+        {
+            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + login);
+            admin->Execute(L"DROP ROLE " + login);
+        }
+    } drop{admin, login, database};
+
+    CAppEnvironment env;
+    const QString udl = QString::fromStdString(env.Path("db.udl"));
+    {
+        QFile file(udl);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QTextStream(&file) << "Provider=PostgreSQL\nData Source="
+                           << QString::fromStdWString(test.GetOr(L"server", L""))
+                           << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
+                           << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
+                           << "\nUser ID=" << QString::fromStdWString(login) << "\n";
+    }
+    const struct
+    {
+        std::vector<std::string> answers; // the passwords typed; empty: Cancel
+        int connected;
+        int answer;
+    } cases[] = {
+        {{"wrong", "right"}, 1, mfc::IDOK},
+        {{"wrong", ""}, 0, mfc::IDCANCEL},
+    };
+    for (const auto& c : cases) {
+        env.dialogs.clear();
+        env.errors.clear();
+        std::vector<std::string> shownPasswords;
+        std::size_t asked = 0;
+        env.dialogAction = [&](mfc::CDialog& dialog) {
+            shownPasswords.push_back(dialog.GetDlgItemText(IDC_UDL_PASSWORD));
+            const std::string typed = asked < c.answers.size() ? c.answers[asked] : std::string();
+            ++asked;
+            if (typed.empty()) {
+                dialog.OnCancel();
+                return;
+            }
+            dialog.SetDlgItemText(IDC_UDL_PASSWORD, typed);
+            dialog.OnOK();
+        };
+        CKorvanaApp app;
+        int answer = mfc::IDOK;
+        EXPECT_EQ(app.ConnectWithConnectionFile(udl.toStdString(), false, answer), c.connected);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(env.dialogs, (std::vector<int>{IDD_UDL_USER_PASSWORD, IDD_UDL_USER_PASSWORD}));
+        EXPECT_EQ(shownPasswords, (std::vector<std::string>{"", ""}));
+        ASSERT_EQ(env.errors.size(), 1u);
+        EXPECT_NE(env.errors[0].message.find("refused the login"), std::string::npos)
+            << env.errors[0].message;
+        EXPECT_EQ(env.errors[0].details.find("wrong"), std::string::npos) << env.errors[0].details;
+    }
+}
+
+// A login without the program's role, or with reading only, is told once at
+// start which rights it lacks, instead of meeting them as a damaged version
+// record and failing locks.
+TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite has no logins";
+    Database().LoadSchema();
+    const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
+    const std::wstring database = ado::sql::QuoteIdentifier(test.GetOr(L"database", L""));
+    _ConnectionPtr admin = Connect();
+    admin->Execute(L"INSERT INTO UDatabaseVersion (StructureVersion) VALUES ('9.4.0')");
+    const std::wstring login = L"kvro" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
+    admin->Execute(L"CREATE ROLE " + login + L" LOGIN");
+    admin->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + login);
+    struct Drop
+    {
+        _ConnectionPtr admin;
+        std::wstring login, database;
+        ~Drop()
+        {
+            admin->Execute(L"DROP OWNED BY " + login);
+            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + login);
+            admin->Execute(L"DROP ROLE " + login);
+        }
+    } drop{admin, login, database};
+
+    CAppEnvironment env;
+    const QString udl = QString::fromStdString(env.Path("db.udl"));
+    {
+        QFile file(udl);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        QTextStream(&file) << "Provider=PostgreSQL\nData Source="
+                           << QString::fromStdWString(test.GetOr(L"server", L""))
+                           << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
+                           << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
+                           << "\nUser ID=" << QString::fromStdWString(login) << "\nPassword=unused\n";
+    }
+    const std::string named = "The program cannot start.  The login \"" + win::WideToUtf8(login) +
+                              "\" lacks the rights Korvana needs on the database \"" +
+                              win::WideToUtf8(test.GetOr(L"database", L"")) + " on server " +
+                              win::WideToUtf8(test.GetOr(L"server", L"")) + "\": it may not ";
+    const std::string change = "change them (INSERT, UPDATE and DELETE on BaseFoodName, Locking)";
+    const struct
+    {
+        const wchar_t* grant; // besides CONNECT
+        std::string lacking;
+    } cases[] = {
+        {nullptr, "read its tables (SELECT on UDatabaseVersion, BaseFoodName), nor " + change},
+        {L"GRANT SELECT ON ALL TABLES IN SCHEMA public TO ", change},
+    };
+    for (const auto& c : cases) {
+        if (c.grant != nullptr)
+            admin->Execute(c.grant + login);
+        env.messages.clear();
+        CKorvanaApp app;
+        int answer = mfc::IDOK;
+        ASSERT_EQ(app.ConnectWithConnectionFile(udl.toStdString(), false, answer), 1);
+        std::string version;
+        EXPECT_FALSE(app.CheckDatabaseVersion(version, true, true));
+        ASSERT_EQ(env.messages.size(), 1u);
+        EXPECT_EQ(env.messages[0].rfind(named + c.lacking + ". ", 0), 0u) << env.messages[0];
+    }
+    // With the rights, nothing is said.
+    admin->Execute(L"GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + login);
+    env.messages.clear();
+    CKorvanaApp app;
+    int answer = mfc::IDOK;
+    ASSERT_EQ(app.ConnectWithConnectionFile(udl.toStdString(), false, answer), 1);
+    std::string version;
+    EXPECT_TRUE(app.CheckDatabaseVersion(version, true, true));
+    EXPECT_EQ(version, "9.4.0");
+    EXPECT_TRUE(env.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AppConnectionFile, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -124,6 +124,8 @@ TEST(UnusableDatabaseWords, ServerFailuresAreSaidInWords)
         {"could not translate host name \"nowhere.invalid\" to address: Name or service not known",
          "cannot be reached"},
         {"FATAL:  database \"kordata\" does not exist", "does not hold the database"},
+        {"FATAL:  permission denied for database \"kordata\"\nDETAIL:  User does not have CONNECT privilege.",
+         "the login is not a user of it"},
         {"server closed the connection unexpectedly", ""},
     };
     for (const auto& c : cases) {

@@ -254,6 +254,54 @@ TEST_P(KorvanaDbExchange, MisuseAndFailures)
     EXPECT_TRUE(Contains(run.err, "has no item 3999999")) << run.err;
 }
 
+// Files that hold no items to import fail quickly with the reason and store
+// nothing: one entity of 50,000 characters used 2,000 times (about 100 MB
+// once expanded) and a web page.
+TEST_P(KorvanaDbExchange, EntityFilesAndFilesThatAreNoExchangeFilesAreRefused)
+{
+    std::string entityFile = "<?xml version=\"1.0\"?>\n<!DOCTYPE data [\n<!ENTITY big \"" +
+                             std::string(50000, 'x') + "\">\n]>\n<data>\n";
+    for (int i = 0; i < 2000; ++i)
+        entityFile +=
+            "<ingredient description=\"Item " + std::to_string(i) + "\"><note>&big;</note></ingredient>\n";
+    entityFile += "</data>\n";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"entities.qvx", entityFile,
+         "declares the entity \"big\"; documents with entity declarations are not read."},
+        {"page.xml",
+         "<?xml version=\"1.0\"?>\n<html "
+         "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>Recipes</title></head>"
+         "<body><p>Butter toast</p></body></html>\n",
+         "is not an exchange file (its root element is <html>, not <data>)."},
+    };
+    const _ConnectionPtr target = target_->Connect();
+    auto userItems = [&] {
+        std::int64_t n = -1;
+        target->Query(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey >= 2000000")
+            ->GetValue(L"N")
+            .ToInt64(n);
+        return n;
+    };
+    const std::int64_t before = userItems();
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(QString::fromLatin1(c.name));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.text.data(), static_cast<qint64>(c.text.size()));
+        out.close();
+        const ToolRun run = RunTool({"import", path, TargetString(), "--policy", "replace"});
+        EXPECT_EQ(run.exitCode, 1) << c.name << "\n" << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, c.reason)) << c.name << "\n" << run.out;
+        EXPECT_FALSE(Contains(run.out, "No items found")) << run.out;
+        EXPECT_EQ(userItems(), before) << c.name;
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(KorvanaDbExchange);
 
 } // namespace

@@ -468,22 +468,35 @@ TEST_F(CreatePostgresDatabase, OnlyAdministratorsWriteTheRightsTables)
     const std::wstring admin = win::Utf8ToWide(name_ + "_admin");
     _ConnectionPtr owner = ado::Connection::Create();
     owner->Open(win::Utf8ToWide(For(name_)));
+    const std::wstring database = ado::sql::QuoteIdentifier(win::Utf8ToWide(name_));
     struct DropRoles
     {
         std::string server;
+        std::wstring database;
         std::vector<std::wstring> roles;
         ~DropRoles()
         {
             _ConnectionPtr c = ado::Connection::Create();
             c->Open(win::Utf8ToWide(server));
-            for (const auto& role : roles)
+            for (const auto& role : roles) {
+                try {
+                    c->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + role);
+                } catch (const ado::ComError&) {
+                    // the role was never made
+                }
                 c->Execute(L"DROP ROLE IF EXISTS " + role);
+            }
         }
-    } drop{server_, {plain, admin}};
+    } drop{server_, database, {plain, admin}};
     const std::wstring ownerRole =
         win::Utf8ToWide(Text(owner->Query(L"SELECT CAST(current_user AS TEXT) AS U")->GetValue(L"U")));
     owner->Execute(L"CREATE ROLE " + plain + L" LOGIN");
     owner->Execute(L"CREATE ROLE " + admin + L" LOGIN");
+    // A new database lets in only the logins made users of it.
+    EXPECT_THROW(
+        ado::Connection::Create()->Open(win::Utf8ToWide(For(name_) + ";User ID=" + name_ + "_plain")),
+        ado::ComError);
+    owner->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + plain + L", " + admin);
     owner->Execute(L"GRANT \"" + ownerRole + L"\" TO " + admin);
     // An over-generous grant, as a careless setup might make.
     owner->Execute(L"GRANT ALL ON ALL TABLES IN SCHEMA public TO PUBLIC");

@@ -5,6 +5,7 @@
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 #include "tests/dbadmin/SecurityTestFixture.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,53 @@ TEST_P(ServerEnforcement, UsersOfTheProgramReadAndSaveOthersAreRefusedByTheServe
     EXPECT_THROW(ConnectAs(user), ado::ComError);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM pg_roles WHERE rolname = ?", {Variant::FromUtf8(user)}), 0);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM UBaseFoodGroupInfo WHERE GroupKey IN (9, 10)"), 0);
+}
+
+// The role of the program's users is one for the whole server; a user made
+// for one database of the program still reaches no other one on the server.
+TEST_P(ServerEnforcement, AUserMadeForOneDatabaseReachesNoOther)
+{
+    std::string error;
+    const std::string user = Made(Name("hana"));
+    ASSERT_EQ(dbadmin::CreateSQLUserLogin(conn_, user, "pw", error), 0) << error;
+    const korvana::test::TestDatabase second(Backend::PostgreSQL);
+    ASSERT_TRUE(second.Available());
+    second.LoadSchema();
+    const std::string owner = Made(Name("ivan"));
+    {
+        _ConnectionPtr admin = second.Connect();
+        ASSERT_EQ(dbadmin::CreateSQLUserLogin(admin, owner, "pw", error), 0) << error;
+        admin->Close();
+    }
+    const auto connectToSecond = [&](const std::string& login) {
+        QStringList parts = QString::fromStdWString(second.ConnectionString()).split(u';');
+        for (QString& part : parts)
+            if (part.startsWith(QStringLiteral("User ID="), Qt::CaseInsensitive))
+                part = QStringLiteral("User ID=") + QString::fromStdString(login);
+        _ConnectionPtr c = ado::Connection::Create();
+        c->Open(parts.join(u';').toStdWString());
+        return c;
+    };
+    const auto save = [](const _ConnectionPtr& c, int key) {
+        c->Execute(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, GroupType) VALUES (?, 'Other', 2)",
+                   {Variant::FromI4(key)});
+    };
+    {
+        _ConnectionPtr own = connectToSecond(owner);
+        EXPECT_NO_THROW(save(own, 11));
+        own->Close();
+    }
+    EXPECT_THROW(
+        {
+            _ConnectionPtr stranger = connectToSecond(user);
+            save(stranger, 12);
+            stranger->Close();
+        },
+        ado::ComError);
+    // The user still reaches the database made for them.
+    _ConnectionPtr own = ConnectAs(user);
+    EXPECT_NO_THROW(save(own, 13));
+    own->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerEnforcement, ::testing::Values(Backend::PostgreSQL),

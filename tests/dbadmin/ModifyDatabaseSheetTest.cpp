@@ -312,6 +312,45 @@ TEST_P(ModifyDatabaseSheet, GroupsAreAddedRenamedAndRemovedUnderTheirFolders)
     EXPECT_EQ(errors.size(), 1U);
 }
 
+// A new group shows where the tree shows it when the page opens again: in
+// blue, among its siblings by name.
+TEST_P(ModifyDatabaseSheet, ANewGroupTakesItsPlaceAmongItsSiblingsInBlue)
+{
+    if (IsSkipped()) {
+        return;
+    }
+    Exec(L"INSERT INTO UBaseFoodGroupInfo (GroupKey, Name, IsHeading, GroupType) VALUES (1001, 'Muffins', ?, "
+         L"2)",
+         {Variant::FromBool(false)});
+    Exec(L"INSERT INTO UBaseFoodGroupTree (ParentKey, ChildKey) VALUES (1000, 1001)");
+    RunSheet(4, [&](CModifyDatabasePropertySheet& sheet) {
+        CModifyDatabaseGroupsPage& page = sheet.GroupsPage();
+        QTreeWidget* tree = page.GetTree();
+        const auto children = [&] {
+            std::vector<std::pair<std::string, bool>> shown; // name, blue
+            QTreeWidgetItem* bakery = static_cast<CCheckBoxTreeCtrl*>(tree)->FindItemByKey(1000);
+            for (int i = 0; i < bakery->childCount(); ++i)
+                shown.emplace_back(bakery->child(i)->text(0).toStdString(),
+                                   bakery->child(i)->foreground(0).color() == QColor(0, 0, 198));
+            return shown;
+        };
+        for (const char* name : {"Zucchini bread", "Apple cake"}) {
+            Select(tree, 1000);
+            AnswerName(IDD_MDB_GROUP_DIALOG, "IDC_MDB_NAME", name);
+            page.OnNewGroup();
+            EXPECT_EQ(tree->currentItem()->text(0).toStdString(), name);
+        }
+        const std::vector<std::pair<std::string, bool>> expected{
+            {"Apple cake", true}, {"Muffins", false}, {"Zucchini bread", true}};
+        EXPECT_EQ(children(), expected);
+        Shot(&sheet, "groups-added");
+        // As the page shows them when opened again.
+        page.RefreshTree();
+        EXPECT_EQ(children(), expected);
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+}
+
 TEST_P(ModifyDatabaseSheet, WithSecurityOnlyFullPermissionChangesSharedGroups)
 {
     if (IsSkipped()) {
@@ -464,7 +503,8 @@ TEST_P(ModifyDatabaseSheet, SuppliersAndProductsListsFollowTheirChanges)
             page.OnNew();
             EXPECT_EQ(list->count(), 2);
             EXPECT_EQ(messages, (std::vector<std::string>{std::string("Error in ") +
-                                                          (c.page == 2 ? "supplier" : "product") + " data"}));
+                                                          (c.page == 2 ? "supplier" : "product") +
+                                                          " data: the name is empty or holds only blanks."}));
             messages.clear();
             AnswerName(c.dialog, "IDC_MDB_NAME", "Ours");
             page.OnNew();
@@ -495,6 +535,16 @@ TEST_P(ModifyDatabaseSheet, SuppliersAndProductsListsFollowTheirChanges)
                                                 "Maker " + std::string(c.page == 2 ? "supplier" : "product") +
                                                     " was created by Ulvo and can't be deleted"}));
             EXPECT_EQ(list->count(), 2);
+
+            // A record another copy of the program adds shows when the page
+            // opens again.
+            Exec(c.page == 2
+                     ? L"INSERT INTO Supplier (SupplierKey, SupplierName) VALUES (2000077, 'Theirs')"
+                     : L"INSERT INTO ProductCode (ProductKey, ProductName) VALUES (2000077, 'Theirs')");
+            sheet.SetActivePage(0);
+            sheet.SetActivePage(c.page);
+            ASSERT_EQ(list->count(), 3);
+            EXPECT_EQ(list->findItems("Theirs", Qt::MatchExactly).size(), 1);
             sheet.PressButton(mfc::PSBTN_CANCEL);
         });
     }

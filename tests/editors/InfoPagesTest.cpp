@@ -243,7 +243,7 @@ TEST_P(InfoPages, TheIngredientReferenceWeightIsStoredInGrams)
               FormatNumberText(grams, -2, true));
     EXPECT_EQ(measure->currentData().toInt(), 8);
 
-    for (const char* quantity : {"1/2", "123456789012", "abc", "", "0"}) {
+    for (const char* quantity : {"1/2", "1.0000000001", "abc", "", "0"}) {
         ASSERT_TRUE(sheet->SetActivePage(0));
         messages.clear();
         Type(&page, "IDC_INFO_QUANTITY", QString::fromLatin1(quantity));
@@ -275,6 +275,7 @@ TEST_P(InfoPages, AnAmountBeyondWhatTheItemHoldsIsRefusedWithItsReason)
         {false, "IDC_INFO_QUANTITY", "100000000000", 8, "The serving size is invalid." + weightTooLarge},
         {false, "IDC_INFO_QUANTITY", "100000000", 9, "The serving size is invalid." + weightTooLarge},
         {true, "IDC_INFO_QUANTITY", "99999999999", 8, "Weight is invalid." + quantityTooLarge},
+        {true, "IDC_INFO_QUANTITY", "100000000000", 8, "Weight is invalid." + quantityTooLarge},
         {true, "IDC_INFO_QUANTITY", "100000000", 9, "Weight is invalid." + weightTooLarge},
     };
     for (const Case& c : cases) {

@@ -436,6 +436,18 @@ TEST_P(ImportText, EightBitFilesControlCharactersAndNumbers)
         {"R,C1,Flour,,20081,,2,cup,1e400,,,,,,,,\n",
          {"Line 1 : Error Format invalid: Serving size is not a number: 1e400"},
          {}},
+        {"R,C1,Flour,,20081,,2,cup,-4,,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Serving size is not above 0: -4"},
+         {}},
+        {"R,C1,Flour,,20081,,2,cup,0,T,,,,,,,\nS,C2,Flour,,20081,,2,cup,4,T,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Serving size is not above 0: 0"},
+         {"S"}},
+        {"R,C1,Flour,,20081,maybe,2,cup,,,,,,,,,\nS,C2,Flour,,20081,f,2,cup,,,,,,,,,\n",
+         {"Line 1 : Error Format invalid: Is Recipe is neither T nor F: maybe"},
+         {"S"}},
+        {"R,C1,Flour,,20081,F,2,cup,4,T,,,,,,,\nR,C1,Sugar,,19335,yes,1,cup,,,,,,,,,\n",
+         {"Line 2 : Error Format invalid: Is Recipe is neither T nor F: yes"},
+         {}},
     };
     for (const auto& c : cases) {
         CImportTextRecipe& import = Import(c.file);

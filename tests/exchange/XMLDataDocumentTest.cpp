@@ -150,6 +150,7 @@ TEST_F(XMLDataDocumentTest, MalformedFilesGiveTheParseErrorReport)
     {
         const char* text;
         const char* report; // the start of the report; the reason follows
+        const char* reason = "";
     };
     const Case cases[] = {
         {"<data>\n  <ingredient description=\"x\">\n</data>\n",
@@ -158,6 +159,15 @@ TEST_F(XMLDataDocumentTest, MalformedFilesGiveTheParseErrorReport)
         {"<data a=\"1\" a=\"2\"/>", "Data Document Load Error:\nCode = 0x2a\nSource = Line : 1; Char : 18\n"},
         {"", "Data Document Load Error:\nCode = 0x4\n"},
         {"<?xml version='1.0' encoding='no-such-encoding'?><data/>", "Data Document Load Error:\nCode = 0x"},
+        // Declared entities are refused before any is expanded: a few of
+        // them nested grow a small file to gigabytes.
+        {"<?xml version='1.0'?>\n<!DOCTYPE data [\n<!ENTITY a \"aaaaaaaaaa\">\n"
+         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n]>\n<data><ingredient description=\"&b;\"/></data>",
+         "Data Document Load Error:\nCode = 0x6f\nSource = Line : 3;", "declares the entity \"a\""},
+        {"<!DOCTYPE data [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]><data>&q;</data>",
+         "Data Document Load Error:\nCode = 0x6f\n", "declares the entity \"p\""},
+        {"<!DOCTYPE data [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u.bin\" NDATA n>]><data/>",
+         "Data Document Load Error:\nCode = 0x6f\n", "declares the entity \"u\""},
     };
     for (const Case& c : cases) {
         shown.clear();
@@ -171,6 +181,7 @@ TEST_F(XMLDataDocumentTest, MalformedFilesGiveTheParseErrorReport)
         EXPECT_NE(shown[0].find("Error Description = "), std::string::npos);
         EXPECT_EQ(shown[0].back(), '\n');
         EXPECT_GT(shown[0].size(), shown[0].find("Error Description = ") + 21) << "reason missing";
+        EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
         EXPECT_EQ(document.GetLastErrorText(), shown[0]);
     }
     // A file that is not there fails the same way.

@@ -407,6 +407,16 @@ TEST_P(XMLImport, RefusalsAndUserCodes)
     messages.clear();
     EXPECT_TRUE(Import(empty, kImportReplace));
     EXPECT_EQ(messages, std::vector<std::string>{"No items found in file " + empty + "."});
+    // A well-formed file that is no exchange file (a web page) imports
+    // nothing and fails with the reason.
+    const std::string page = (folder.path() + "/page.xml").toStdString();
+    std::ofstream(page) << "<?xml version=\"1.0\"?>\n<html><body><p>Recipes</p></body></html>\n";
+    messages.clear();
+    EXPECT_FALSE(Import(page, kImportReplace));
+    const std::string reason =
+        "Error reading " + page + ": it is not an exchange file (its root element is <html>, not <data>).";
+    EXPECT_EQ(messages, std::vector<std::string>{reason});
+    EXPECT_EQ(log, std::vector<std::string>{reason});
     messages.clear();
     EXPECT_FALSE(Import(folder.path().toStdString() + "/missing.qvx", kImportReplace));
     ASSERT_FALSE(messages.empty());

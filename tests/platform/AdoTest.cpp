@@ -287,6 +287,61 @@ TEST_P(AdoTest, NestedTransactionsRollBackAndCommitByLevel)
     EXPECT_THROW(conn_->CommitTrans(), ComError);
 }
 
+// A transaction whose failures fail it whole sends its statements and
+// nothing for each (no savepoint and release around every statement on
+// PostgreSQL); a failure in it fails the commit alike on both engines, a
+// nested level still rolls back alone, and a statement whose failure the
+// caller handles is undone alone.
+TEST_P(AdoTest, AllOrNothingTransactionsSendOnlyTheirWork)
+{
+    const auto insert = [&](int key, const wchar_t* name) {
+        conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)",
+                       {Variant::FromI4(key), Variant::FromString(name)});
+    };
+    conn_->Prepare(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)"); // prepared once per connection
+    std::uint64_t before = StatementsSent();
+    conn_->BeginTrans(true);
+    for (int key = 40; key < 90; ++key)
+        insert(key, (L"Row " + std::to_wstring(key)).c_str());
+    conn_->CommitTrans();
+    EXPECT_EQ(StatementsSent() - before, 50u + 2u) << "BEGIN, the 50 rows, COMMIT";
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 40").size(), 50u);
+
+    // A failure fails the whole: the commit refuses and nothing is written.
+    conn_->BeginTrans(true);
+    insert(100, L"Lost");
+    EXPECT_THROW(insert(101, L"Sugar"), ComError) << "unique name";
+    EXPECT_THROW(conn_->CommitTrans(), ComError);
+    EXPECT_EQ(conn_->TransactionLevel(), 0);
+    EXPECT_TRUE(Names(L"SELECT Name FROM Item WHERE ItemKey >= 100").empty());
+
+    conn_->BeginTrans(true);
+    insert(110, L"Kept");
+    // A nested level (of a helper) inherits the mode and rolls back alone.
+    conn_->BeginTrans();
+    EXPECT_THROW(insert(111, L"Sugar"), ComError);
+    conn_->RollbackTrans();
+    // An expected failure, handled, spoils nothing.
+    EXPECT_THROW(conn_->ExecuteUndoableAlone(L"INSERT INTO Item (ItemKey, Name) VALUES (112, 'Flour')"),
+                 ComError);
+    insert(113, L"Also kept");
+    before = StatementsSent();
+    conn_->CommitTrans();
+    EXPECT_EQ(StatementsSent() - before, 1u);
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 110 ORDER BY ItemKey"),
+              (std::vector<std::wstring>{L"Kept", L"Also kept"}));
+
+    // A nested level whose statement failed cannot pass for committed.
+    conn_->BeginTrans(true);
+    conn_->BeginTrans();
+    insert(120, L"Dropped");
+    EXPECT_THROW(insert(121, L"Sugar"), ComError);
+    EXPECT_THROW(conn_->CommitTrans(), ComError);
+    insert(122, L"After");
+    conn_->CommitTrans();
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE ItemKey >= 120"), std::vector<std::wstring>{L"After"});
+}
+
 TEST_P(AdoTest, UnfinishedTransactionIsRolledBackWhenTheConnectionCloses)
 {
     {
@@ -605,6 +660,25 @@ TEST(ConnectionString, ComposedValuesReadBackWhole)
         EXPECT_EQ(cs.GetOr(L"data source", L"?"), value);
         EXPECT_FALSE(cs.Get(L"mode").has_value());
     }
+}
+
+// A server given as a socket folder with a port after a colon reaches the
+// socket of that port in the folder, as korvana-db's --server /folder:PORT.
+TEST_P(AdoTest, SocketFolderWithAPortReachesThatPortsSocket)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "a server connection";
+    const auto cs = ConnectionString::Parse(Database().ConnectionString());
+    const std::wstring folder = cs.GetOr(L"server", L"");
+    const std::wstring port = cs.GetOr(L"port", L"");
+    ASSERT_EQ(folder.rfind(L"/", 0), 0u) << "the test server listens on a socket folder";
+    ASSERT_FALSE(port.empty());
+    _ConnectionPtr c = Connection::Create();
+    c->Open(ConnectionString::Compose({{L"Provider", L"PostgreSQL"},
+                                       {L"Server", folder + L":" + port},
+                                       {L"Database", cs.GetOr(L"database", L"")},
+                                       {L"User ID", cs.GetOr(L"user id", L"")}}));
+    EXPECT_EQ(c->Query(L"SELECT Name FROM Item WHERE ItemKey = 2")->GetValue(L"Name").String(), L"Flour");
 }
 
 TEST(Connection, MissingSqliteFileIsAnErrorNotANewDatabase)
