@@ -387,6 +387,42 @@ TEST_P(ItemProceduresTest, TwoCopiesUnderOneAccountAreTwoHoldersAndReleaseOnlyTh
     secondLogin.reset();
 }
 
+// A database made before locks named their holder's run and login: its
+// locks belong to their user on their workstation, as then, and opening it
+// adds the two columns, after which two runs of one user are two holders.
+TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpened)
+{
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000130, 'Rye bread', 2)");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN SessionId");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN LoginName");
+    const std::string user = "host\\ann";
+    const ProgramCopy first{conn_, "host|boot|401|1", "ann"};
+    const ProgramCopy second{conn_, "host|boot|402|1", "ann"};
+    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, ""));
+    CLockedRecordInfo seen = first.Request(2000130, user);
+    bool locked = false;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, seen, locked), 0);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(seen.UserName, user);
+    EXPECT_EQ(seen.Session, "");
+    second.Lock(2000130, user, false); // the user's lock on this workstation
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+
+    constexpr int kSlot = 13;
+    const std::wstring slotBefore = daxLayer::GetConnectionString(kSlot);
+    ASSERT_EQ(daxLayer::SetConnectionString(kSlot, Database().ConnectionString()), 1);
+    _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
+    daxLayer::SetConnectionString(kSlot, slotBefore);
+    EXPECT_NO_THROW(conn_->Query(L"SELECT SessionId, LoginName FROM Locking"));
+    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, first.session));
+    const CLockedRecordInfo refused = second.Lock(2000130, user, true);
+    EXPECT_FALSE(CPersist::HoldsLock(refused, user, second.session));
+    EXPECT_EQ(refused.Session, first.session);
+    first.Lock(2000130, user, false);
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+}
+
 // A start-up frees the locks of the runs of its workstation that have ended
 // (a process that is gone, or whose id now belongs to a later process, or a
 // run before the machine restarted) and the locks its user left without a
