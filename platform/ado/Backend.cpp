@@ -24,6 +24,7 @@
 #include <cstring>
 #include <cwctype>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -826,6 +827,7 @@ void Physical::KeepFoldedNames(bool repairStale)
         return ok;
     };
     bool altered = false;
+    std::optional<bool> sound;
     for (const sql::FoldedColumn& f : sql::FoldedColumns()) {
         const QString table = QString::fromStdWString(std::wstring(f.table));
         const QString column = QString::fromStdWString(std::wstring(f.column));
@@ -849,7 +851,16 @@ void Physical::KeepFoldedNames(bool repairStale)
         if (!hasFolded) {
             // The index of that name holds the names folded by lower():
             // SQLite's own, or the replaced one of earlier versions, whose
-            // index other tools find damaged. Made again on the column.
+            // index other tools find damaged. Made again on the column, once,
+            // and only in a file whose pages are sound: nothing is written to
+            // a damaged one.
+            if (!sound.has_value()) {
+                QSqlQuery check(db);
+                sound = check.exec(QStringLiteral("PRAGMA quick_check(1)")) && check.next() &&
+                        check.value(0).toString() == QStringLiteral("ok");
+            }
+            if (!*sound)
+                continue;
             const bool own = depth_ == 0;
             if (own && !run(QStringLiteral("BEGIN IMMEDIATE")))
                 continue;
