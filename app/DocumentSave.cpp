@@ -17,6 +17,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foundation/errors/ErrorHandler.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/RecordLocks.h"
@@ -29,6 +30,11 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
 
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
 namespace {
 
 constexpr int kLabelDataType = 18;
@@ -38,6 +44,21 @@ QWidget* MainWidget()
 {
     CUlvoApp* app = GetUlvoApp();
     return app != nullptr ? app->GetMainWidget() : nullptr;
+}
+
+// Two modification stamps as read from the database (the day of the week
+// aside, which not every reader fills).
+bool SameStamp(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay && a.wHour == b.wHour &&
+           a.wMinute == b.wMinute && a.wSecond == b.wSecond && a.wMilliseconds == b.wMilliseconds;
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 // The item's values a failed Save As puts back.
@@ -228,15 +249,49 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     if (dataType != kLabelDataType)
         m_item->SetGroups(groups);
 
-    // Everything the item writes, in one transaction.
+    // Everything the item writes, in one transaction. A stored item is
+    // written only over the version it was loaded as: another copy of the
+    // program, or another window, may have saved it since (the record lock
+    // keeps them out, but not a copy that opened it read-only and then was
+    // given the lock, nor a database whose locks were cleared).
     std::string error;
     int result = 1;
+    const SYSTEMTIME loadedStamp = m_item->GetModifyDate(false);
+    const bool overStored = asNew == 0 && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0;
+    bool changedElsewhere = false;
+    SYSTEMTIME savedStamp{};
     connection->BeginTrans();
     try {
-        result = m_item->SaveToDB(connection, error);
+        bool found = false;
+        SYSTEMTIME storedStamp{};
+        if (overStored) {
+            if (CPersist::ReadModifyDateForSave(connection, m_item->GetKey(), storedStamp, found, error) != 0)
+                throw std::runtime_error(error);
+            changedElsewhere = found && !SameStamp(storedStamp, loadedStamp);
+        }
+        if (!changedElsewhere)
+            result = m_item->SaveToDB(connection, error);
+        if (!changedElsewhere && result == 0 && m_item->GetKey() > 0 &&
+            CPersist::ReadModifyDateForSave(connection, m_item->GetKey(), savedStamp, found, error) != 0)
+            throw std::runtime_error(error);
     } catch (const std::exception& failure) {
         error += failure.what();
         result = 1;
+    }
+    if (changedElsewhere) {
+        connection->RollbackTrans();
+        if (dataType != kLabelDataType)
+            m_item->SetGroups(keptGroups);
+        if (entryAdded && audits.GetAuditCount() > 0)
+            audits.RemoveAuditItem(audits.GetAuditCount() - 1);
+        mfc::AfxMessageBox("This " + Lowered(GetTypeName()) +
+                               " was changed by another user or in another window after you opened it, "
+                               "and cannot be saved: nothing was written.\nYou can save your changes "
+                               "under a different name by using Save As, or close this window and open "
+                               "the " +
+                               Lowered(GetTypeName()) + " again.",
+                           mfc::MB_ICONWARNING);
+        return 0;
     }
     bool committed = false;
     if (result == 0) {
@@ -247,7 +302,10 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             error += failure.what();
         }
     }
+    if (committed)
+        m_item->SetModifyDate(savedStamp); // as it reads back: the next save compares with it
     if (!committed) {
+        m_item->SetModifyDate(loadedStamp);
         try {
             connection->RollbackTrans();
         } catch (const std::exception&) {
@@ -406,6 +464,7 @@ int CBaseFoodDocument::SaveItemAs()
             request.Key = oldKey.GetKey();
             request.DataType = oldKey.GetDataType();
             request.UserName = app->GetLogonUserName();
+            request.Session = app->GetLockSession();
             if (lockConnection != nullptr)
                 CPersist::LockItem(lockConnection, request, false);
         }

@@ -796,6 +796,7 @@ void CUlvoApp::ClearUnusedRecordLocks(int flag)
     CLockedRecordInfo request;
     request.Key = -1;
     request.UserName = GetLogonUserName();
+    request.Session = m_lockSession;
     _ConnectionPtr connection = OpenDatabaseConnection(0);
     if (connection == nullptr) {
         GetErrorHandler().ClearAll();

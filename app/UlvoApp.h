@@ -10,6 +10,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/WinTypes.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/records/LookupRecords.h"
 #include "refdata/records/NutrientSelection.h"
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAppSplashDialog;
@@ -198,6 +200,12 @@ public:
     // The database's login of the connection; the logon name when the
     // database cannot say.
     std::string GetCurrentUserName(_ConnectionPtr connection) const;
+    // The run of the program that holds this program's record locks
+    // (win::GetProgramRunId): another copy of the program, even under the same
+    // login, is another holder.
+    const std::string& GetLockSession() const { return m_lockSession; }
+    // For a test that plays two copies of the program in one process.
+    void SetLockSession(std::string session) { m_lockSession = std::move(session); }
     mfc::CMDIFrameWnd* GetMainWindow() const { return m_pMainWnd; }
     QWidget* GetMainWidget() const;
 
@@ -503,6 +511,7 @@ public:
 
     // The ask flag of AskContinueWithoutDatabase (0: the answer is No, unasked).
     int m_askContinueWithoutDatabase = 0;
+    std::string m_lockSession = win::GetProgramRunId();
     // The document kinds whose templates are registered (bit 0 person, 1
     // recipe, 2 ingredient, 3 label).
     int m_documentKindMask = 0;

@@ -252,6 +252,9 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
     request.Key = itemKey.GetKey();
     request.DataType = itemKey.GetDataType();
     request.UserName = app->GetLogonUserName();
+    request.Session = app->GetLockSession();
+    if (acquire)
+        request.LoginName = app->GetCurrentUserName(connection);
     request.RequestTime = NowUtc();
     const std::string me = request.UserName;
     const int result = CPersist::LockItem(connection, request, acquire);
@@ -260,10 +263,12 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
             m_holdsLock = false;
         return result == 0 ? 1 : 0;
     }
-    if (result == 0 && request.UserName != me) {
+    // Another copy of the program holds the lock even under the same login:
+    // the question names the login it works under.
+    if (result == 0 && !CPersist::HoldsLock(request, me, app->GetLockSession())) {
         m_readOnly = 1;
-        m_lockHolder = request.UserName;
-        const std::string question = "This record is in use by another user (" + request.UserName +
+        m_lockHolder = request.LoginName.empty() ? request.UserName : request.LoginName;
+        const std::string question = "This record is in use by another user (" + m_lockHolder +
                                      ")\nIf you open you will not be able to save any changes made.\n"
                                      "Do you want to open it anyway?";
         return mfc::AfxMessageBox(question, mfc::MB_YESNO | mfc::MB_ICONQUESTION) == mfc::IDYES ? 1 : 0;

@@ -47,6 +47,9 @@ CREATE INDEX IX_BaseFoodName_Description ON BaseFoodName (Description);
 -- holds the names folded as those checks fold them, so that a check seeks
 -- instead of folding every stored name. (Databases made before it and the
 -- other folded indexes get them when they are opened: daxLayer::UpgradeSchema.)
+-- On SQLite, whose lower() folds ASCII only, the connection replaces each of
+-- these indexes by one on a stored folded copy of the name (a column it adds
+-- and keeps): ado::sql::FoldedColumns.
 CREATE INDEX IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description));
 CREATE INDEX IX_BaseFoodName_NutrientRefNum ON BaseFoodName (NutrientRefNum);
 CREATE INDEX IX_BaseFoodName_IngStmtKey ON BaseFoodName (IngStmtKey);
@@ -827,14 +830,22 @@ CREATE TABLE UPreferences (
 );
 
 -- One row per locked item, so that two takes of one item cannot both win.
--- Workstation is the host the lock was taken on: a start-up clears only the
--- locks its own workstation left behind.
+-- Workstation is the host the lock was taken on. SessionId names the run of
+-- the program that holds the lock (host, boot, process and its start): two
+-- copies of the program are two holders even under one login, a copy
+-- releases only its own locks, and a start-up clears only the locks of runs
+-- of its workstation that have ended. LoginName is the holder's database
+-- login, which the "in use" question names. (Rows of earlier versions have
+-- neither and belong to their user on their workstation; databases made
+-- before these columns gain them when opened: daxLayer::UpgradeSchema.)
 CREATE TABLE Locking (
     PrimaryKey INTEGER NOT NULL PRIMARY KEY,
     UserName TEXT NOT NULL,
     Workstation TEXT,
     DataType INTEGER,
-    LockDate TIMESTAMP
+    LockDate TIMESTAMP,
+    SessionId TEXT,
+    LoginName TEXT
 );
 CREATE INDEX IX_Locking_UserName ON Locking (UserName);
 

@@ -160,8 +160,9 @@ void RefuseTakenName(ado::Connection& c, const std::string& name, const char* ki
         c.GetProvider() == Provider::PostgreSQL
             ? !c.Query(L"SELECT 1 AS Found FROM pg_roles WHERE lower(rolname) = lower(?)", {Text(name)})
                    ->GetEndOfFile()
-            : !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE lower(UserName) = lower(?) "
-                       L"UNION ALL SELECT 1 AS Found FROM SecurityRole WHERE lower(RoleName) = lower(?)",
+            : !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE korvana_fold(UserName) = korvana_fold(?) "
+                       L"UNION ALL SELECT 1 AS Found FROM SecurityRole WHERE korvana_fold(RoleName) = "
+                       L"korvana_fold(?)",
                        {Text(name), Text(name)})
                    ->GetEndOfFile();
     if (taken)

@@ -30,6 +30,7 @@
 #include "foundation/text/ClassicLocale.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/LongVector.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/ProductSupplierNames.h"
@@ -213,7 +214,7 @@ bool StoredUnderKeyWithName(const _ConnectionPtr& connection, long key, const st
 {
     _RecordsetPtr rs = connection->Query(
         L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = ? AND " +
-            ado::sql::EqualsInsensitive(L"Description"),
+            ado::sql::FoldedEquals(L"BaseFoodName", L"Description", connection->GetProvider()),
         {ado::Variant::FromI4(static_cast<std::int32_t>(key)), ado::Variant::FromUtf8(name)});
     std::int64_t count = 0;
     return !rs->GetEndOfFile() && rs->GetValue(L"N").ToInt64(count) && count > 0;
@@ -649,6 +650,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     lock.Key = key;
     lock.DataType = dataType;
     lock.UserName = GetLogonUserName();
+    lock.Session = win::GetProgramRunId();
     lock.RequestTime = CurrentUtcSystemTime();
     CLockedRecordInfo probe = lock;
     bool locked = true;
@@ -659,7 +661,8 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         return kElementFailed;
     }
     CLockedRecordInfo take = lock;
-    if (CPersist::LockItem(connection, take, true) != 0 || take.UserName != lock.UserName) {
+    if (CPersist::LockItem(connection, take, true) != 0 ||
+        !CPersist::HoldsLock(take, lock.UserName, lock.Session)) {
         Fail(lockFailure);
         return kElementFailed;
     }

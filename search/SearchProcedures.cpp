@@ -229,7 +229,8 @@ public:
         q.Add(where_);
         q.Add(L" ORDER BY ");
         q.Add(order_);
-        q.Add(L"LOWER(b.Description), b.PrimaryKey, COALESCE(y.YieldKey, 1)");
+        q.Add(sql::FoldedName(L"BaseFoodName", L"Description", connection.GetProvider(), L"b") +
+              L", b.PrimaryKey, COALESCE(y.YieldKey, 1)");
         if (limit_)
             q.Add(L" LIMIT ?", {Int(*limit_)});
         _RecordsetPtr rs = connection.Query(q.text, q.params);
@@ -261,8 +262,9 @@ _RecordsetPtr WholeName(ProcedureCall& call)
     if (!text.empty()) {
         q.Where(sql::LikeInsensitive(L"b.Description", ProviderOf(call)),
                 {Variant::FromString(sql::ContainsPattern(text))});
-        q.OrderFirstBy({L"CASE WHEN " + sql::LikeInsensitive(L"b.Description") + L" THEN 0 ELSE 1 END",
-                        {Variant::FromString(sql::StartsWithPattern(text))}});
+        q.OrderFirstBy(
+            {L"CASE WHEN " + sql::LikeInsensitive(L"b.Description", ProviderOf(call)) + L" THEN 0 ELSE 1 END",
+             {Variant::FromString(sql::StartsWithPattern(text))}});
     }
     return q.Run(call.GetConnection());
 }
@@ -300,7 +302,8 @@ _RecordsetPtr Frequency(ProcedureCall& call)
                   L"JOIN UKeywordInfo w ON w.KeywordKey = k.KeywordKey WHERE k.Priority <= ? AND (1 = 0",
                   {Int(ceiling.value_or(0))}};
     for (const std::wstring& word : words)
-        join.Add(L" OR " + sql::EqualsInsensitive(L"w.Name"), {Variant::FromString(word)});
+        join.Add(L" OR " + sql::FoldedEquals(L"UKeywordInfo", L"Name", ProviderOf(call), L"w"),
+                 {Variant::FromString(word)});
     join.Add(L") GROUP BY k.PrimaryKey) f ON f.PrimaryKey = b.PrimaryKey");
     q.Join(join);
     q.Where(L"f.Hits >= ?", {Int(floor.value_or(1))});
@@ -429,19 +432,19 @@ _RecordsetPtr USDACode(ProcedureCall& call)
 }
 
 // A user code that begins with the text; the empty text matches nothing.
-Fragment UserCodeBeginsWith(const std::wstring& itemKey, const std::wstring& text)
+Fragment UserCodeBeginsWith(const std::wstring& itemKey, const std::wstring& text, ado::Provider provider)
 {
     if (text.empty())
         return {L"1 = 0", {}};
     return {L"EXISTS (SELECT 1 FROM BaseFoodUserCode u WHERE u.PrimaryKey = " + itemKey + L" AND " +
-                sql::LikeInsensitive(L"u.UserCode") + L")",
+                sql::LikeInsensitive(L"u.UserCode", provider) + L")",
             {Variant::FromString(sql::StartsWithPattern(text))}};
 }
 
 _RecordsetPtr UserCode(ProcedureCall& call)
 {
     ItemQuery q = CodeQuery(call);
-    q.Where(UserCodeBeginsWith(L"b.PrimaryKey", call.InString(L"@strUC")));
+    q.Where(UserCodeBeginsWith(L"b.PrimaryKey", call.InString(L"@strUC"), ProviderOf(call)));
     return q.Run(call.GetConnection());
 }
 
@@ -507,7 +510,7 @@ _RecordsetPtr ItemSearch(ProcedureCall& call)
         break;
     }
     case 3:
-        inner = UserCodeBeginsWith(L"i.PrimaryKey", text);
+        inner = UserCodeBeginsWith(L"i.PrimaryKey", text, ProviderOf(call));
         break;
     default:
         inner = HoldsEveryWord(L"i.Description", Words(call), ProviderOf(call));
@@ -600,7 +603,8 @@ _RecordsetPtr ActivitySubstring(ProcedureCall& call)
     return call.GetConnection().Query(L"SELECT Name, ActivityKey, METs FROM UActivityInfo WHERE " +
                                           words.text +
                                           L" AND (IsHeading IS NULL OR IsHeading <> ?) "
-                                          L"ORDER BY LOWER(Name), ActivityKey",
+                                          L"ORDER BY " +
+                                          sql::Fold(L"Name", ProviderOf(call)) + L", ActivityKey",
                                       params);
 }
 

@@ -16,9 +16,15 @@ std::array<std::array<wchar_t, kConnectionStringCapacity + 1>, kConnectionString
 
 HRESULT g_creationFailure = S_OK;
 
-// What the schema gained after databases were first made with it, each
-// statement a no-op on a database that has it.
-const wchar_t* const kSchemaUpgrades[] = {
+// What the schema gained after databases were first made with it: on both
+// backends, each statement refused by a database that has it; on PostgreSQL
+// only, each a no-op there. (On SQLite the connection itself keeps the folded
+// names: ado::sql::FoldedColumns.)
+const wchar_t* const kUpgrades[] = {
+    L"ALTER TABLE Locking ADD COLUMN SessionId TEXT",
+    L"ALTER TABLE Locking ADD COLUMN LoginName TEXT",
+};
+const wchar_t* const kPostgresUpgrades[] = {
     L"CREATE INDEX IF NOT EXISTS IX_BaseFoodName_FoldedDescription ON BaseFoodName (LOWER(Description))",
     L"CREATE INDEX IF NOT EXISTS IX_UKeywordInfo_FoldedName ON UKeywordInfo (LOWER(Name))",
     L"CREATE INDEX IF NOT EXISTS IX_UAbbreviationsBridge_FoldedAbbrevName ON UAbbreviationsBridge "
@@ -97,7 +103,8 @@ void UpgradeSchema(const _ConnectionPtr& connection)
         // that a refused statement leaves no error on the caller's object.
         _ConnectionPtr own = ado::Connection::Create();
         own->Open(connection->GetConnectionString());
-        for (const wchar_t* statement : kSchemaUpgrades) {
+        const bool postgres = own->GetProvider() == ado::Provider::PostgreSQL;
+        const auto run = [&own](const wchar_t* statement) {
             own->BeginTrans();
             try {
                 own->Execute(statement);
@@ -105,7 +112,24 @@ void UpgradeSchema(const _ConnectionPtr& connection)
             } catch (const std::exception&) {
                 own->RollbackTrans();
             }
-        }
+        };
+        // A column is added only where it is missing: a refused ALTER on
+        // PostgreSQL would be logged by the server at every start.
+        const auto hasColumn = [&own](const wchar_t* probe) {
+            try {
+                own->Query(probe);
+                return true;
+            } catch (const std::exception&) {
+                own->GetErrors().Clear();
+                return false;
+            }
+        };
+        if (!hasColumn(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0"))
+            for (const wchar_t* statement : kUpgrades)
+                run(statement);
+        if (postgres)
+            for (const wchar_t* statement : kPostgresUpgrades)
+                run(statement);
     } catch (const std::exception&) {
         // Left as it is: see the declaration.
     }

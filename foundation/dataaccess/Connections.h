@@ -34,7 +34,9 @@ _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstrin
 
 // Brings a database made before the schema's later additions up to them
 // (the indexes of the folded item names, keywords and abbreviations, which
-// the comparisons without letter case seek), once per connection string and
+// the comparisons without letter case seek; the holder's run and login in
+// the record locks, without which locks fall back to one holder per user and
+// workstation), once per connection string and
 // process. A database that has them, or that cannot be changed (no table
 // yet, a read-only file, a login without the right), is left as it is; its
 // queries give the same results, only slower. Runs in a transaction of its

@@ -38,6 +38,23 @@ int GetBaseFoodModifyDate(_ConnectionPtr connection, long key, SYSTEMTIME& modif
     });
 }
 
+int ReadModifyDateForSave(_ConnectionPtr connection, long key, SYSTEMTIME& modifyDate, bool& found,
+                          std::string& error)
+{
+    return Framed(connection, error, " CPersist::ReadModifyDateForSave ", [&] {
+        const bool postgres = connection->GetProvider() == ado::Provider::PostgreSQL;
+        _RecordsetPtr rs =
+            connection->Query(std::wstring(L"SELECT ModifyDate FROM BaseFoodName WHERE PrimaryKey = ?") +
+                                  (postgres ? L" FOR UPDATE" : L""),
+                              {Variant::FromI4(static_cast<std::int32_t>(key))});
+        found = !rs->GetEndOfFile();
+        modifyDate = SYSTEMTIME();
+        if (found)
+            daxLayer::GetField(rs, L"ModifyDate", modifyDate);
+        return 0;
+    });
+}
+
 int GetBaseFoodInfo(_ConnectionPtr connection, long key, CBaseFoodNameInfo& info, std::string& error)
 {
     return Framed(connection, error, " CPersist::GetBaseFoodInfo ", [&] {

@@ -15,6 +15,13 @@ namespace CPersist {
 // description and the date unchanged.
 int GetBaseFoodModifyDate(_ConnectionPtr connection, long key, SYSTEMTIME& modifyDate,
                           std::string& description, std::string& error);
+// The food's modification stamp as a save about to write the food sees it,
+// inside the save's transaction: the row stays locked until the transaction
+// ends (on PostgreSQL; on SQLite the transaction holds the whole database),
+// so that of two saves of one version only the first can pass. found is
+// false for a key no row holds. 1 on failure.
+int ReadModifyDateForSave(_ConnectionPtr connection, long key, SYSTEMTIME& modifyDate, bool& found,
+                          std::string& error);
 // Fills the record's description, maker's code and dates (not its key or
 // second text). An unknown key answers 0 with " No key found in call to
 // GetBaseFoodInfo" appended and the record unchanged.

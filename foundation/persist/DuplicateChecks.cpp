@@ -123,8 +123,9 @@ int CheckDuplicatePersonName(_ConnectionPtr connection, const std::string& first
     return Framed(connection, error, nullptr, [&] {
         _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
             connection,
-            L"SELECT *  FROM Person WHERE " + ado::sql::EqualsInsensitive(L"FirstName") + L" AND " +
-                ado::sql::EqualsInsensitive(L"LastName"),
+            L"SELECT *  FROM Person WHERE " +
+                ado::sql::EqualsInsensitive(L"FirstName", connection->GetProvider()) + L" AND " +
+                ado::sql::EqualsInsensitive(L"LastName", connection->GetProvider()),
             ado::adLockOptimistic, {Variant::FromUtf8(firstName), Variant::FromUtf8(lastName)});
         return rs->GetRecordCount() == 0 ? 0 : 2;
     });

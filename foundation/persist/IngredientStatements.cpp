@@ -101,11 +101,12 @@ int FindSimilarIngredientStatements(_ConnectionPtr connection, const std::string
         std::vector<Variant> params;
         if (!altName.empty()) {
             // The name is a pattern of its own: its wildcards work.
-            sql += L"LOWER(IngStmtAltName) LIKE LOWER(?) AND ";
+            sql += ado::sql::Fold(L"IngStmtAltName", connection->GetProvider()) + L" LIKE " +
+                   ado::sql::Fold(L"?", connection->GetProvider()) + L" AND ";
             params.push_back(Variant::FromUtf8(altName));
         } else {
             const std::wstring prefix = win::Utf8ToWide(text).substr(0, kSimilarStatementPrefix);
-            sql += ado::sql::LikeInsensitive(L"IngStmtText") + L" AND ";
+            sql += ado::sql::LikeInsensitive(L"IngStmtText", connection->GetProvider()) + L" AND ";
             params.push_back(Variant::FromString(ado::sql::StartsWithPattern(prefix)));
         }
         sql += L"LanguageEnum=?";

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace CPersist {
@@ -94,8 +95,9 @@ _RecordsetPtr DupeNameCheck(ProcedureCall& call)
 {
     const std::wstring name = call.InString(L"@strName");
     _RecordsetPtr rs = call.GetConnection().Query(
-        std::wstring(kItemColumns) + L"WHERE " + ado::sql::EqualsInsensitive(L"Description") + L" AND " +
-            KeyOrNoneSql(L"SupplierKey") + L" = ? AND " + KeyOrNoneSql(L"ProductKey") +
+        std::wstring(kItemColumns) + L"WHERE " +
+            ado::sql::FoldedEquals(L"BaseFoodName", L"Description", call.GetConnection().GetProvider()) +
+            L" AND " + KeyOrNoneSql(L"SupplierKey") + L" = ? AND " + KeyOrNoneSql(L"ProductKey") +
             L" = ? ORDER BY PrimaryKey LIMIT 1",
         {Variant::FromString(name), Int(KeyOrNone(call, L"@iSupp")), Int(KeyOrNone(call, L"@iPC"))});
     DescribeItem(call, rs, false);
@@ -148,7 +150,7 @@ _RecordsetPtr ItemsUsedByText(ProcedureCall& call)
         const std::wstring word = call.InString(criterion);
         if (word.empty())
             continue;
-        names += L" AND " + ado::sql::LikeInsensitive(L"Description");
+        names += L" AND " + ado::sql::LikeInsensitive(L"Description", call.GetConnection().GetProvider());
         params.push_back(Variant::FromString(ado::sql::ContainsPattern(word)));
     }
     if (params.empty())
@@ -162,11 +164,38 @@ _RecordsetPtr ItemsUsedByText(ProcedureCall& call)
         params, -1);
 }
 
+// Whether the lock rows name their holder's run and login (a database made
+// before those columns, which a login without the right to alter tables
+// could not bring up to date, has locks of a user on a workstation only).
+bool LocksNameTheirRun(ado::Connection& c)
+{
+    try {
+        c.Query(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
+        return true;
+    } catch (const ado::ComError&) {
+        c.GetErrors().Clear();
+        return false;
+    }
+}
+
+Variant TextOrNull(const std::wstring& text)
+{
+    return text.empty() ? Variant::Null() : Variant::FromString(text);
+}
+
+std::wstring TextOf(const Variant& v)
+{
+    return v.Type() == ado::VT_BSTR ? v.String() : std::wstring();
+}
+
 // Record locks. The key of Locking is the item key, so of two takes of one
 // item only one insert can succeed, whichever connection or program makes
-// it; the other reads the holder. A lock row names its user and the
-// workstation it was taken on, and only that user on that workstation
-// releases it.
+// it; the other reads the holder. A lock row names its user, the workstation
+// it was taken on and the run of the program that holds it (@session, see
+// win::GetProgramRunId): only that run releases it, and a start-up (@pkid -1)
+// frees the locks of the runs of its workstation that have ended. A request
+// without a run, and a lock row without one, stand for the user on the
+// workstation, as locks were kept before runs were named.
 _RecordsetPtr LockedRecords(ProcedureCall& call)
 {
     ado::Connection& c = call.GetConnection();
@@ -175,52 +204,93 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
     const bool take = call.InLong(L"@bAdd", 0) != 0;
     if (user.find_first_not_of(L" \t\r\n") == std::wstring::npos)
         throw std::invalid_argument("a record lock needs the name of the user who takes or releases it");
+    const bool named = LocksNameTheirRun(c);
+    const std::wstring session = named ? call.InString(L"@session") : std::wstring();
+    const std::wstring login = named ? call.InString(L"@login") : std::wstring();
     const Variant workstation = Variant::FromUtf8(win::GetWorkstationName());
 
-    auto holder = [&]() -> std::optional<std::wstring> {
-        _RecordsetPtr rs = c.Query(L"SELECT UserName FROM Locking WHERE PrimaryKey = ?", {Int(key)});
-        if (rs->GetEndOfFile())
-            return std::nullopt;
-        const Variant v = rs->GetValue(L"UserName");
-        return v.Type() == ado::VT_BSTR ? v.String() : std::wstring();
+    const auto answer = [&](const std::wstring& holder, const std::wstring& holderSession,
+                            const std::wstring& holderLogin) {
+        call.SetOut(L"@userName", Variant::FromString(holder));
+        call.SetOut(L"@session", Variant::FromString(holderSession));
+        call.SetOut(L"@login", Variant::FromString(holderLogin));
+        return nullptr;
     };
+    // Answers the lock's holder; false when the item has no lock.
+    const auto answerHolder = [&]() {
+        _RecordsetPtr rs =
+            c.Query(named ? L"SELECT UserName, SessionId, LoginName FROM Locking WHERE PrimaryKey = ?"
+                          : L"SELECT UserName FROM Locking WHERE PrimaryKey = ?",
+                    {Int(key)});
+        if (rs->GetEndOfFile())
+            return false;
+        answer(TextOf(rs->GetValue(L"UserName")), named ? TextOf(rs->GetValue(L"SessionId")) : std::wstring(),
+               named ? TextOf(rs->GetValue(L"LoginName")) : std::wstring());
+        return true;
+    };
+    // The rows a request without a run releases: the user's on this
+    // workstation that name no run.
+    const std::wstring ownWithoutRun =
+        std::wstring(L"UserName = ? AND Workstation = ?") + (named ? L" AND SessionId IS NULL" : L"");
 
     if (!take) {
         if (key < 0) {
-            c.Execute(L"DELETE FROM Locking WHERE UserName = ? AND Workstation = ?",
+            c.Execute(L"DELETE FROM Locking WHERE " + ownWithoutRun,
                       {Variant::FromString(user), workstation});
-            call.SetOut(L"@userName", Variant::FromString(user));
-            return nullptr;
+            if (named) {
+                _RecordsetPtr runs = c.Query(L"SELECT PrimaryKey, SessionId FROM Locking WHERE Workstation = "
+                                             L"? AND SessionId IS NOT NULL",
+                                             {workstation});
+                std::vector<std::pair<Variant, Variant>> ended;
+                for (; !runs->GetEndOfFile(); runs->MoveNext()) {
+                    const Variant run = runs->GetValue(L"SessionId");
+                    if (win::IsProgramRunAlive(win::WideToUtf8(TextOf(run))) == false)
+                        ended.emplace_back(runs->GetValue(L"PrimaryKey"), run);
+                }
+                for (const auto& [lockedKey, run] : ended)
+                    c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
+                              {lockedKey, run});
+            }
+            return answer(user, session, login);
         }
-        c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND UserName = ? AND Workstation = ?",
-                  {Int(key), Variant::FromString(user), workstation});
-        call.SetOut(L"@userName", Variant::FromString(holder().value_or(user)));
+        if (!session.empty())
+            c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
+                      {Int(key), Variant::FromString(session)});
+        else
+            c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND " + ownWithoutRun,
+                      {Int(key), Variant::FromString(user), workstation});
+        if (!answerHolder())
+            answer(user, session, login);
         return nullptr;
     }
 
-    if (key < 0) { // no stored item: nothing to lock
-        call.SetOut(L"@userName", Variant::FromString(user));
-        return nullptr;
-    }
+    if (key < 0) // no stored item: nothing to lock
+        return answer(user, session, login);
     // A holder may release between our failed insert and our read: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
-            c.ExecuteUndoableAlone(
-                L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate) "
-                L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
-                    ado::sql::CurrentTimestamp() + L")",
-                {Int(key), Variant::FromString(user), workstation, Int(key)});
-            call.SetOut(L"@userName", Variant::FromString(user));
-            return nullptr;
+            if (named)
+                c.ExecuteUndoableAlone(
+                    L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate, "
+                    L"SessionId, LoginName) VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE "
+                    L"PrimaryKey = ?), " +
+                        ado::sql::CurrentTimestamp() + L", ?, ?)",
+                    {Int(key), Variant::FromString(user), workstation, Int(key), TextOrNull(session),
+                     TextOrNull(login)});
+            else
+                c.ExecuteUndoableAlone(
+                    L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, LockDate) "
+                    L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
+                        ado::sql::CurrentTimestamp() + L")",
+                    {Int(key), Variant::FromString(user), workstation, Int(key)});
+            return answer(user, session, login);
         } catch (const ado::ComError& e) {
             if (!e.IsDuplicate())
                 throw;
             c.GetErrors().Clear(); // an expected answer, not an error of the call
         }
-        if (const auto name = holder()) {
-            call.SetOut(L"@userName", Variant::FromString(*name));
+        if (answerHolder())
             return nullptr;
-        }
     }
     throw std::runtime_error("the record lock changed hands too often to be taken; try again");
 }
@@ -295,7 +365,9 @@ void RegisterItemProcedures()
         L"spRET_LockedRecords",
         {In(L"@pkid", ado::adInteger),
          ProcedureParameter{L"@userName", ado::adBSTR, ado::adParamInputOutput, std::nullopt},
-         In(L"@bAdd", ado::adInteger)},
+         In(L"@bAdd", ado::adInteger),
+         ProcedureParameter{L"@session", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")},
+         ProcedureParameter{L"@login", ado::adBSTR, ado::adParamInputOutput, Variant::FromString(L"")}},
         LockedRecords});
     catalogue.Register(
         ProcedureDefinition{L"spRET_SEARCH_ItemsUsed_PKID", {In(L"@iPKID", ado::adInteger)}, ItemsUsedByKey});

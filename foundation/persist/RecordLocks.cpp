@@ -6,6 +6,10 @@
 #include "foundation/persist/Frame.h"
 #include "platform/win/TextConversion.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <utility>
+
 namespace CPersist {
 
 namespace {
@@ -38,6 +42,18 @@ void CollectNames(const _RecordsetPtr& rs, long& count, std::vector<std::string>
     }
 }
 
+// Whether the recordset has the field (name given in lower case).
+bool HasField(const _RecordsetPtr& rs, const std::wstring& lowerName)
+{
+    for (long i = 0; i < rs->GetFields()->GetCount(); ++i) {
+        std::wstring name = rs->GetFields()->GetItem(i)->GetName();
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+        if (name == lowerName)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
@@ -53,16 +69,32 @@ int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take)
                                                 Variant::FromUtf8(request.UserName)));
         params->Append(
             command->CreateParameter(L"@bAdd", ado::adInteger, ado::adParamInput, 0, Int(take ? 1 : 0)));
+        params->Append(command->CreateParameter(L"@session", ado::adBSTR, ado::adParamInputOutput, 200,
+                                                Variant::FromUtf8(request.Session)));
+        params->Append(command->CreateParameter(L"@login", ado::adBSTR, ado::adParamInputOutput, 200,
+                                                Variant::FromUtf8(request.LoginName)));
         if (_RecordsetPtr rows = command->Execute(nullptr, ado::adCmdStoredProc); rows && rows->IsOpen())
             rows->Close();
         const Variant holder = params->GetItem(L"@userName")->GetValue();
         if (holder.Type() == ado::VT_BSTR)
             request.UserName = Trimmed(win::WideToUtf8(holder.String()));
+        for (auto [name, field] :
+             {std::pair{L"@session", &request.Session}, std::pair{L"@login", &request.LoginName}}) {
+            const Variant value = params->GetItem(name)->GetValue();
+            *field = value.Type() == ado::VT_BSTR ? Trimmed(win::WideToUtf8(value.String())) : std::string();
+        }
         return 0;
     });
     if (result != 0)
         request.ErrorText = error;
     return result;
+}
+
+bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, const std::string& session)
+{
+    if (holder.UserName != userName)
+        return false;
+    return session.empty() || holder.Session == session;
 }
 
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)
@@ -76,6 +108,15 @@ int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& loc
             daxLayer::GetField(rs, L"UserName", holder, std::string());
             locked = true;
             request.UserName = Trimmed(holder);
+            // Rows of a database made before the holder's run and login have neither.
+            std::string session;
+            std::string login;
+            if (HasField(rs, L"sessionid")) {
+                daxLayer::GetField(rs, L"SessionId", session, std::string());
+                daxLayer::GetField(rs, L"LoginName", login, std::string());
+            }
+            request.Session = Trimmed(session);
+            request.LoginName = Trimmed(login);
         } else {
             locked = false;
         }

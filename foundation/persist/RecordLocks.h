@@ -12,12 +12,18 @@
 
 namespace CPersist {
 
-// Takes (take true) or releases the lock of request.Key for request.UserName;
-// a release with key -1 frees every lock the user left on this workstation.
-// Afterwards UserName holds the lock's holder (trimmed): the caller's own
-// name means the caller holds it. 0 done; 1 failure, its text in ErrorText.
+// Takes (take true) or releases the lock of request.Key for request.UserName
+// in request.Session (see CLockedRecordInfo). A release with key -1 frees the
+// locks of the runs of this workstation that have ended, and those the user
+// left on this workstation without a run. Afterwards UserName, Session and
+// LoginName are the lock's holder's (trimmed): see HoldsLock. 0 done; 1
+// failure, its text in ErrorText.
 int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take);
-// Whether the item is locked; when it is, UserName becomes the holder.
+// Whether the holder LockItem wrote back is the requester: the same run (and
+// user), or for a request without a run, the same user.
+bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, const std::string& session);
+// Whether the item is locked; when it is, UserName, Session and LoginName
+// become the holder's.
 // 1 on failure, with the flag and the request unchanged.
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked);
 // The names of the items that use the item, appended to names; count is

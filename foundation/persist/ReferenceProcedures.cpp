@@ -56,7 +56,7 @@ _RecordsetPtr GroupExists(ProcedureCall& call)
 {
     _RecordsetPtr rs = call.GetConnection().Query(
         L"SELECT COUNT(*) AS Found FROM UBaseFoodGroupInfo WHERE GroupType = ? AND " +
-            ado::sql::EqualsInsensitive(L"Name"),
+            ado::sql::EqualsInsensitive(L"Name", call.GetConnection().GetProvider()),
         {Int(call.InLong(L"@intGroupType", -1)), Variant::FromString(call.InString(L"@strName"))});
     call.SetOut(L"@boolExists", Variant::FromBool(rs->GetValue(L"Found").I4() > 0));
     return nullptr;

@@ -1,17 +1,20 @@
 #include "foundation/persist/RoleFilter.h"
 
+#include "platform/ado/SqlDialect.h"
+
 namespace CPersist::detail {
 
-RoleFilter MakeRoleFilter(const std::wstring& column, const std::vector<std::wstring>& names)
+RoleFilter MakeRoleFilter(const std::wstring& column, const std::vector<std::wstring>& names,
+                          ado::Provider provider)
 {
     RoleFilter filter;
     if (names.empty()) {
         filter.condition = L"1=0";
         return filter;
     }
-    filter.condition = L"LOWER(" + column + L") IN (";
+    filter.condition = ado::sql::Fold(column, provider) + L" IN (";
     for (std::size_t i = 0; i < names.size(); ++i) {
-        filter.condition += i == 0 ? L"LOWER(?)" : L", LOWER(?)";
+        filter.condition += (i == 0 ? L"" : L", ") + ado::sql::Fold(L"?", provider);
         filter.params.push_back(ado::Variant::FromString(names[i]));
     }
     filter.condition += L")";
@@ -23,7 +26,7 @@ RoleFilter CurrentUserRoleFilter(ado::Connection& connection, const std::wstring
     const ado::SecurityProvider& security = ado::GetSecurityProvider(connection);
     if (security.IsDatabaseOwner(connection))
         return RoleFilter{L"1=1", {}};
-    return MakeRoleFilter(column, security.CurrentPrincipals(connection));
+    return MakeRoleFilter(column, security.CurrentPrincipals(connection), connection.GetProvider());
 }
 
 } // namespace CPersist::detail

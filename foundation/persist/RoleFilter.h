@@ -17,9 +17,10 @@ struct RoleFilter
     std::vector<ado::Variant> params; // the names, in the order of the placeholders
 };
 
-// LOWER(column) IN (LOWER(?), …) over the names (role names compare without
+// The column folded IN (the names folded, …) (role names compare without
 // regard to case); "1=0" for no names.
-RoleFilter MakeRoleFilter(const std::wstring& column, const std::vector<std::wstring>& names);
+RoleFilter MakeRoleFilter(const std::wstring& column, const std::vector<std::wstring>& names,
+                          ado::Provider provider);
 
 // The filter for the current user of the connection: every row for the
 // database owner ("1=1"), else the rows of the user's own name and roles.

@@ -93,7 +93,8 @@ long ItemPermissionLevel(Connection& connection, long itemKey, const std::wstrin
             principals.push_back(std::move(role));
     }
 
-    const detail::RoleFilter filter = detail::MakeRoleFilter(L"p.RoleName", principals);
+    const detail::RoleFilter filter =
+        detail::MakeRoleFilter(L"p.RoleName", principals, connection.GetProvider());
     std::vector<Variant> params{Int(itemKey)};
     params.insert(params.end(), filter.params.begin(), filter.params.end());
     _RecordsetPtr rs = connection.Query(L"SELECT MAX(p.Permission) AS Permission FROM GroupPermissions p "

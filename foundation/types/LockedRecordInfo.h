@@ -1,8 +1,8 @@
 #pragma once
 // A request to take or release the record lock of one item, made on the
-// stack by its user. The lock routine reads the key and the user name, and
-// writes back the name of the user who holds the lock and, on failure, the
-// error text.
+// stack by its user. The lock routine reads the key, the user name, the
+// session and the login, and writes back those of the lock's holder and, on
+// failure, the error text.
 
 #include "platform/win/WinTypes.h"
 
@@ -17,6 +17,14 @@ public:
     long Key = -1;
     // In: the requesting user (GetLogonUserName). Out: the lock's holder.
     std::string UserName;
+    // In: the run of the program that asks (win::GetProgramRunId), so that two
+    // copies of the program under one login are two holders; empty for a
+    // request that names only its user (a lock of the user on this
+    // workstation). Out: the holder's run, empty for a lock without one.
+    std::string Session;
+    // In: the requester's database login. Out: the holder's; empty when the
+    // lock names none.
+    std::string LoginName;
     // The item's data type.
     long DataType = 0;
     // When the request was made, in UTC; set by the requester.

@@ -1,6 +1,7 @@
 #include "platform/ado/Backend.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/SqlDialect.h"
 #include "platform/win/OleDate.h"
 #include "platform/win/TextConversion.h"
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <cwctype>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -40,9 +42,12 @@ std::wstring W(const QString& s)
     return s.toStdWString();
 }
 
-// SQLite's own lower() and upper() know only ASCII; PostgreSQL's know every
-// letter. The program compares names case-insensitively through them, so
-// both backends must fold alike.
+// SQLite's own lower() knows only ASCII; PostgreSQL's knows every letter.
+// The program compares names case-insensitively, so on SQLite it folds them
+// with a function of its own, korvana_fold(), folding as PostgreSQL's lower()
+// does. SQLite's own functions stay as they are: a database file must mean
+// the same to every SQLite tool (an index built with a replaced lower() is
+// damaged in the eyes of any other).
 //
 // Searches fold every name they scan, so plain ASCII (most names) takes a
 // short path: the text's own bytes are read without the terminated copy
@@ -62,7 +67,7 @@ std::uint64_t FoldEightAscii(std::uint64_t bytes, unsigned char first, unsigned 
 
 // Folds the text of a value that is not NULL into `out` (terminated, as a
 // std::string always is); false when SQLite cannot give the text.
-bool FoldInto(sqlite3_context* ctx, sqlite3_value* value, bool upper, std::string& out)
+bool FoldInto(sqlite3_context* ctx, sqlite3_value* value, std::string& out)
 {
     const unsigned char* text = sqlite3_value_type(value) == SQLITE_TEXT && sqlite3_user_data(ctx) != nullptr
                                     ? static_cast<const unsigned char*>(sqlite3_value_blob(value))
@@ -74,8 +79,8 @@ bool FoldInto(sqlite3_context* ctx, sqlite3_value* value, bool upper, std::strin
     if (text == nullptr)
         return false;
     char* folded = out.data();
-    const unsigned char first = upper ? 'a' : 'A';
-    const unsigned char last = upper ? 'z' : 'Z';
+    constexpr unsigned char first = 'A';
+    constexpr unsigned char last = 'Z';
     std::uint64_t highBits = 0;
     int i = 0;
     for (; i + 8 <= bytes; i += 8) {
@@ -92,7 +97,7 @@ bool FoldInto(sqlite3_context* ctx, sqlite3_value* value, bool upper, std::strin
     }
     if ((highBits & kEveryByte * 0x80) != 0) {
         const QString s = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
-        const QByteArray utf8 = (upper ? s.toUpper() : s.toLower()).toUtf8();
+        const QByteArray utf8 = s.toLower().toUtf8();
         out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }
     return true;
@@ -106,14 +111,15 @@ std::string& FoldBuffer()
     return buffer;
 }
 
-void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
+// korvana_fold(text): the text in lower case, every letter folded.
+void SqliteFold(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
     std::string& folded = FoldBuffer();
-    if (!FoldInto(ctx, argv[0], upper, folded)) {
+    if (!FoldInto(ctx, argv[0], folded)) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
@@ -124,24 +130,11 @@ void FoldCase(sqlite3_context* ctx, int, sqlite3_value** argv, bool upper)
                         SQLITE_TRANSIENT);
 }
 
-// The folding functions replace SQLite's own for every statement, the
-// schema's included: an index on LOWER(Description) holds names folded by
-// them. Deterministic, so that such an index may use them, and innocuous
-// (they read only their argument), so that a schema may use them even when
-// the library trusts no schema.
+// Deterministic, so that the stored folded names (below) may be compared
+// with it, and innocuous (it reads only its argument).
 constexpr int kFoldFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
 
-void SqliteLower(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    FoldCase(ctx, argc, argv, false);
-}
-
-void SqliteUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    FoldCase(ctx, argc, argv, true);
-}
-
-// like_folded(pattern, text) is LOWER(text) LIKE pattern ESCAPE '\' in one
+// like_folded(pattern, text) is korvana_fold(text) LIKE pattern ESCAPE '\' in one
 // call, for the searches that scan every name: the same folding and the same
 // matching (sqlite3_strlike is LIKE's own matcher), without handing the
 // folded text from one function to the next. NULL on either side gives NULL.
@@ -162,7 +155,7 @@ void SqliteLikeFolded(sqlite3_context* ctx, int, sqlite3_value** argv)
         return;
     }
     std::string& folded = FoldBuffer();
-    if (!FoldInto(ctx, argv[1], false, folded)) {
+    if (!FoldInto(ctx, argv[1], folded)) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
@@ -579,17 +572,18 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
                     encoding.value(0).toString() == QStringLiteral("UTF-8"))
                     utf8 = &utf8Marker;
             }
-            sqlite3_create_function_v2(handle, "lower", 1, kFoldFlags, utf8, SqliteLower, nullptr, nullptr,
-                                       nullptr);
-            sqlite3_create_function_v2(handle, "upper", 1, kFoldFlags, utf8, SqliteUpper, nullptr, nullptr,
-                                       nullptr);
+            sqlite3_create_function_v2(handle, "korvana_fold", 1, kFoldFlags, utf8, SqliteFold, nullptr,
+                                       nullptr, nullptr);
             sqlite3_create_function_v2(handle, "like_folded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, utf8,
                                        SqliteLikeFolded, nullptr, nullptr, nullptr);
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!readOnly_)
+        if (!readOnly_) {
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            q.finish();
+            KeepFoldedNames(true);
+        }
     } else {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
@@ -779,6 +773,8 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         throw ComError(E_FAIL,
                        L"The database file \"" + file_ + L"\" is damaged: nothing more is written to it.",
                        ErrorKind::Damaged);
+    if (foldPending_ && !ChangesSchema(sql))
+        KeepFoldedNames(false);
     ApplyTimeout(timeoutSeconds);
     const bool recovers =
         recovery == StatementRecovery::Always ||
@@ -862,8 +858,10 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
         } else {
             result.rowsAffected = q.numRowsAffected();
         }
-        if (ChangesSchema(sql))
+        if (ChangesSchema(sql)) {
             InvalidateSchema();
+            foldPending_ = provider_ == Provider::SQLite && !readOnly_;
+        }
     } catch (const ComError&) {
         // Whether the server went on (SQLite undoes a failed statement by
         // itself) or not, a transaction whose failures are not undone alone
@@ -882,6 +880,93 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     if (guard)
         Exec(QStringLiteral("RELEASE SAVEPOINT korvana_statement"));
     return result;
+}
+
+void Physical::KeepFoldedNames(bool repairStale)
+{
+    foldPending_ = false;
+    QSqlDatabase db = Database();
+    // Each step on its own: a step SQLite refuses (a busy or damaged file)
+    // leaves the others to do what they can.
+    const auto run = [&db](const QString& sql) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(sql);
+        q.finish();
+        return ok;
+    };
+    bool altered = false;
+    std::optional<bool> sound;
+    for (const sql::FoldedColumn& f : sql::FoldedColumns()) {
+        const QString table = QString::fromStdWString(std::wstring(f.table));
+        const QString column = QString::fromStdWString(std::wstring(f.column));
+        const QString folded = QString::fromStdWString(std::wstring(f.folded));
+        const QString index = QString::fromStdWString(std::wstring(f.index));
+        bool hasTable = false;
+        bool hasFolded = false;
+        {
+            QSqlQuery info(db);
+            if (!info.exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(table)))
+                continue;
+            while (info.next()) {
+                hasTable = true;
+                hasFolded = hasFolded || info.value(1).toString().compare(folded, Qt::CaseInsensitive) == 0;
+            }
+        }
+        if (!hasTable)
+            continue;
+        const QString fill = QStringLiteral("UPDATE %1 SET %2 = korvana_fold(%3)").arg(table, folded, column);
+        const QString stale = QStringLiteral(" WHERE %1 IS NOT korvana_fold(%2)").arg(folded, column);
+        if (!hasFolded) {
+            // The index of that name holds the names folded by lower():
+            // SQLite's own, or the replaced one of earlier versions, whose
+            // index other tools find damaged. Made again on the column, once,
+            // and only in a file whose pages are sound: nothing is written to
+            // a damaged one.
+            if (!sound.has_value()) {
+                QSqlQuery check(db);
+                sound = check.exec(QStringLiteral("PRAGMA quick_check(1)")) && check.next() &&
+                        check.value(0).toString() == QStringLiteral("ok");
+            }
+            if (!*sound)
+                continue;
+            const bool own = depth_ == 0;
+            if (own && !run(QStringLiteral("BEGIN IMMEDIATE")))
+                continue;
+            const bool ok = run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index)) &&
+                            run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table, folded)) &&
+                            run(fill) &&
+                            run(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, folded));
+            if (own)
+                run(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            if (!ok)
+                continue;
+            altered = true;
+        } else {
+            run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, folded));
+            if (repairStale) {
+                QSqlQuery check(db);
+                const bool found =
+                    check.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1%2)").arg(table, stale)) &&
+                    check.next() && check.value(0).toInt() != 0;
+                check.finish();
+                if (found)
+                    run(fill + stale);
+            }
+        }
+        const QString write =
+            QStringLiteral("BEGIN UPDATE %1 SET %2 = korvana_fold(NEW.%3) WHERE rowid = NEW.rowid; END")
+                .arg(table, folded, column);
+        run(QStringLiteral(
+                "CREATE TEMP TRIGGER IF NOT EXISTS korvana_fold_%1_insert AFTER INSERT ON main.%1 ")
+                .arg(table) +
+            write);
+        run(QStringLiteral(
+                "CREATE TEMP TRIGGER IF NOT EXISTS korvana_fold_%1_update AFTER UPDATE OF %2 ON main.%1 ")
+                .arg(table, column) +
+            write);
+    }
+    if (altered)
+        InvalidateSchema();
 }
 
 Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)

@@ -101,6 +101,13 @@ public:
 
 private:
     void ApplyTimeout(long seconds);
+    // SQLite: makes and keeps the stored folded names (sql::FoldedColumns):
+    // the column and its index where a table lacks them (a database made
+    // before them, or by the schema, whose script holds PostgreSQL's index),
+    // this connection's triggers that write them, and, when repairStale is
+    // set, the names another tool stored without folding them. Leaves the
+    // database as it is when it cannot (the lookups then miss those names).
+    void KeepFoldedNames(bool repairStale);
     void Exec(const QString& sql);
 
     Provider provider_;
@@ -109,6 +116,9 @@ private:
     bool readOnly_ = false;
     // The SQLite database file, as an absolute path (empty on PostgreSQL).
     std::wstring file_;
+    // A statement changed the schema: KeepFoldedNames runs before the next
+    // statement that does not.
+    bool foldPending_ = false;
     QString name_;
     int depth_ = 0;
     // Per open level, outermost first: whether its failing statements are

@@ -29,21 +29,53 @@ std::wstring StartsWithPattern(std::wstring_view text)
     return EscapeLike(text) + L"%";
 }
 
-std::wstring LikeInsensitive(std::wstring_view expression)
+std::wstring Fold(std::wstring_view expression, Provider provider)
 {
-    return L"LOWER(" + std::wstring(expression) + L") LIKE LOWER(?) ESCAPE '\\'";
+    return (provider == Provider::SQLite ? L"korvana_fold(" : L"LOWER(") + std::wstring(expression) + L")";
 }
 
 std::wstring LikeInsensitive(std::wstring_view expression, Provider provider)
 {
     if (provider == Provider::SQLite)
-        return L"like_folded(LOWER(?), " + std::wstring(expression) + L")";
-    return LikeInsensitive(expression);
+        return L"like_folded(korvana_fold(?), " + std::wstring(expression) + L")";
+    return L"LOWER(" + std::wstring(expression) + L") LIKE LOWER(?) ESCAPE '\\'";
 }
 
-std::wstring EqualsInsensitive(std::wstring_view expression)
+std::wstring EqualsInsensitive(std::wstring_view expression, Provider provider)
 {
-    return L"LOWER(" + std::wstring(expression) + L") = LOWER(?)";
+    return Fold(expression, provider) + L" = " + Fold(L"?", provider);
+}
+
+std::span<const FoldedColumn> FoldedColumns()
+{
+    static constexpr FoldedColumn kColumns[] = {
+        {L"BaseFoodName", L"Description", L"FoldedDescription", L"IX_BaseFoodName_FoldedDescription"},
+        {L"UKeywordInfo", L"Name", L"FoldedName", L"IX_UKeywordInfo_FoldedName"},
+        {L"UAbbreviationsBridge", L"AbbrevName", L"FoldedAbbrevName",
+         L"IX_UAbbreviationsBridge_FoldedAbbrevName"},
+    };
+    return kColumns;
+}
+
+std::wstring FoldedName(std::wstring_view table, std::wstring_view column, Provider provider,
+                        std::wstring_view alias)
+{
+    const std::wstring prefix = alias.empty() ? std::wstring() : std::wstring(alias) + L".";
+    if (provider != Provider::SQLite)
+        return L"LOWER(" + prefix + std::wstring(column) + L")";
+    for (const FoldedColumn& c : FoldedColumns())
+        if (c.table == table && c.column == column)
+            return prefix + std::wstring(c.folded);
+    throw ComError(E_INVALIDARG,
+                   L"The column " + std::wstring(table) + L"." + std::wstring(column) +
+                       L" has no folded copy.",
+                   ErrorKind::Statement);
+}
+
+std::wstring FoldedEquals(std::wstring_view table, std::wstring_view column, Provider provider,
+                          std::wstring_view alias)
+{
+    return FoldedName(table, column, provider, alias) + L" = " + Fold(L"?", provider);
 }
 
 std::wstring Upsert(std::wstring_view table, const std::vector<std::wstring>& keyColumns,

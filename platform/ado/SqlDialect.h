@@ -5,6 +5,7 @@
 
 #include "platform/ado/AdoEnums.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,43 @@ std::wstring EscapeLike(std::wstring_view text);
 std::wstring ContainsPattern(std::wstring_view text);   // %text%
 std::wstring StartsWithPattern(std::wstring_view text); // text%
 
-// "LOWER(expr) LIKE LOWER(?) ESCAPE '\'": case-insensitive on both backends
-// (letters beyond ASCII included).
-std::wstring LikeInsensitive(std::wstring_view expression);
-// The same test, in the form that is quickest on the backend: on SQLite one
-// function call per row (folding and matching at once) in place of two.
-// For conditions evaluated on many rows (searches over every name).
+// Comparisons without letter case fold both sides alike on both backends,
+// letters beyond ASCII included: PostgreSQL with its lower(), SQLite (whose
+// lower() knows only ASCII) with the program's own korvana_fold(), which
+// every connection the program opens registers.
+//
+// The expression folded: "LOWER(expr)" or "korvana_fold(expr)".
+std::wstring Fold(std::wstring_view expression, Provider provider);
+// The expression matches the bound LIKE pattern without letter case (ESCAPE
+// '\'). On SQLite one function call per row (folding and matching at once):
+// these conditions run on every name a search scans.
 std::wstring LikeInsensitive(std::wstring_view expression, Provider provider);
-// "LOWER(expr) = LOWER(?)".
-std::wstring EqualsInsensitive(std::wstring_view expression);
+// The expression equals the bound value without letter case.
+std::wstring EqualsInsensitive(std::wstring_view expression, Provider provider);
+
+// Names that are looked up without letter case through an index. PostgreSQL
+// indexes LOWER(column). On SQLite an index on korvana_fold(column) would
+// make the file unreadable to other tools, and one on lower() would be
+// wrong: the folded name is stored in a column of its own (`folded`), which
+// each connection of the program keeps through temporary triggers (nothing
+// in the file names the program's function) and puts right when it opens the
+// database (a name another tool wrote, a database made before the column).
+struct FoldedColumn
+{
+    std::wstring_view table;
+    std::wstring_view column;
+    std::wstring_view folded;
+    std::wstring_view index;
+};
+std::span<const FoldedColumn> FoldedColumns();
+// The folded name of a FoldedColumns() column, in the form its index holds:
+// "alias.FoldedDescription" on SQLite, "LOWER(alias.Description)" on
+// PostgreSQL. The alias may be empty.
+std::wstring FoldedName(std::wstring_view table, std::wstring_view column, Provider provider,
+                        std::wstring_view alias = {});
+// The folded name equals the bound value without letter case.
+std::wstring FoldedEquals(std::wstring_view table, std::wstring_view column, Provider provider,
+                          std::wstring_view alias = {});
 
 // INSERT ... ON CONFLICT (keys) DO UPDATE SET ...; the parameters are the key
 // columns then the value columns, in order.

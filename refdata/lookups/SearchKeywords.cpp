@@ -271,7 +271,8 @@ bool ExpandAbbreviation(_ConnectionPtr connection, std::string word, std::string
 {
     _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
         connection,
-        L"SELECT FullName FROM UAbbreviationsBridge WHERE " + ado::sql::EqualsInsensitive(L"AbbrevName") +
+        L"SELECT FullName FROM UAbbreviationsBridge WHERE " +
+            ado::sql::FoldedEquals(L"UAbbreviationsBridge", L"AbbrevName", connection->GetProvider()) +
             L" ORDER BY RowId",
         ado::adLockOptimistic, {ado::Variant::FromUtf8(WithoutTrailingBlanks(word))});
     bool expanded = false;
@@ -286,11 +287,12 @@ bool ExpandAbbreviation(_ConnectionPtr connection, std::string word, std::string
 long GetKeywordKey(_ConnectionPtr connection, std::string keyword)
 {
     const std::string name = WithoutTrailingBlanks(keyword);
-    _RecordsetPtr rs =
-        daxLayer::GetRecordsetPtr(connection,
-                                  L"SELECT KeywordKey FROM UKeywordInfo WHERE " +
-                                      ado::sql::EqualsInsensitive(L"Name") + L" ORDER BY KeywordKey",
-                                  ado::adLockOptimistic, {ado::Variant::FromUtf8(name)});
+    _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+        connection,
+        L"SELECT KeywordKey FROM UKeywordInfo WHERE " +
+            ado::sql::FoldedEquals(L"UKeywordInfo", L"Name", connection->GetProvider()) +
+            L" ORDER BY KeywordKey",
+        ado::adLockOptimistic, {ado::Variant::FromUtf8(name)});
     if (!rs->GetEndOfFile()) {
         long key = -1;
         daxLayer::GetField(rs, L"KeywordKey", key, -1L);

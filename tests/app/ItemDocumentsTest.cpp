@@ -27,6 +27,7 @@
 #include "exchange/ImportText.h"
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
@@ -45,6 +46,7 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "program/AdditionalReportsInstallation.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -65,6 +67,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -1304,6 +1307,121 @@ TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem a JOIN RecipeItem b ON a.RecipeItemKey = "
                         L"b.RecipeItemKey WHERE a.RecipeKey <> b.RecipeKey"),
               0);
+}
+
+// Two copies of the program on one database under one login (another home
+// folder, the same account): the second is refused the lock of the recipe the
+// first has open, and the question names the first's login; a change another
+// copy stored after this window loaded the recipe is never written over, and
+// nothing of the refused save is written; closing a copy frees only its own
+// locks, and a start frees only the locks of copies that no longer run.
+TEST_P(DocumentSaving, TwoCopiesOfTheProgramOnOneRecipeNeverLoseASavedChange)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(IsLocked(recipeKey_));
+    const long pastaKey = StoreFixtureRecipes(L"Pasta, Large");
+    ASSERT_GT(pastaKey, 0);
+
+    // The second copy: a program that runs, under the same login.
+    QProcess secondCopy;
+    secondCopy.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(secondCopy.waitForStarted());
+    struct EndProcess
+    {
+        QProcess& process;
+        ~EndProcess()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } endSecondCopy{secondCopy};
+    const std::string second = win::ProgramRunIdOf(static_cast<long>(secondCopy.processId()));
+    ASSERT_FALSE(second.empty());
+    const std::string login = app_->GetCurrentUserName(conn_);
+    const auto lockAsSecondCopy = [&](long key, bool take) {
+        CLockedRecordInfo request;
+        request.Key = key;
+        request.UserName = app_->GetLogonUserName();
+        request.Session = second;
+        request.LoginName = login;
+        EXPECT_EQ(CPersist::LockItem(conn_, request, take), 0) << request.ErrorText;
+        return request;
+    };
+    const CLockedRecordInfo refused = lockAsSecondCopy(recipeKey_, true);
+    EXPECT_FALSE(CPersist::HoldsLock(refused, app_->GetLogonUserName(), second));
+    EXPECT_EQ(refused.Session, app_->GetLockSession());
+    EXPECT_EQ(refused.LoginName, login);
+    EXPECT_TRUE(CPersist::HoldsLock(lockAsSecondCopy(pastaKey, true), app_->GetLogonUserName(), second));
+
+    // The second copy stores a change of its own (20 tbsp of butter).
+    CBaseFoodInterfaceFactory factory;
+    const auto storedRecipe = [&] {
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(recipeKey_), 1, 2), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return food;
+    };
+    {
+        std::unique_ptr<CBaseFoodInterface> theirs = storedRecipe();
+        ASSERT_NE(theirs, nullptr);
+        theirs->GetFoodlist()->GetFoodlistItem(1)->SetAmountQuantity(20);
+        std::string error;
+        conn_->BeginTrans();
+        ASSERT_EQ(theirs->SaveToDB(conn_, error), 0) << error;
+        conn_->CommitTrans();
+    }
+
+    // This window's change (3 cups of apples) is refused, and nothing of it is written.
+    document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(3);
+    document->SetModifiedFlag(true);
+    const auto before = SnapshotTables(conn_);
+    env_->messages.clear();
+    AnswerDialogs("Three cups");
+    EXPECT_FALSE(document->SaveItem());
+    EXPECT_EQ(env_->messages,
+              std::vector<std::string>{
+                  "This recipe was changed by another user or in another window after you opened it, and "
+                  "cannot be saved: nothing was written.\nYou can save your changes under a different name "
+                  "by using Save As, or close this window and open the recipe again."});
+    EXPECT_TRUE(before == SnapshotTables(conn_));
+    EXPECT_TRUE(document->IsModified());
+    {
+        std::unique_ptr<CBaseFoodInterface> stored = storedRecipe();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_DOUBLE_EQ(stored->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue(), 2);
+        EXPECT_DOUBLE_EQ(stored->GetFoodlist()->GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 20);
+    }
+
+    // Closed without saving: this copy's lock goes, the second copy's stays,
+    // and a start of the program leaves the lock of a copy that runs.
+    env_->messageAnswer = mfc::IDNO;
+    EXPECT_TRUE(CloseWindow(document));
+    EXPECT_FALSE(IsLocked(recipeKey_));
+    EXPECT_TRUE(IsLocked(pastaKey));
+    app_->ClearUnusedRecordLocks(1);
+    EXPECT_TRUE(IsLocked(pastaKey));
+    secondCopy.kill();
+    secondCopy.waitForFinished();
+    app_->ClearUnusedRecordLocks(1);
+    EXPECT_FALSE(IsLocked(pastaKey));
+
+    // Opened again, the recipe saves, and saves again from the same window.
+    document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipeKey_), 1, 2));
+    ASSERT_NE(document, nullptr);
+    for (const double cups : {3.0, 4.0}) {
+        document->GetBaseFood()->GetFoodlist()->GetFoodlistItem(0)->SetAmountQuantity(cups);
+        document->SetModifiedFlag(true);
+        env_->messages.clear();
+        AnswerDialogs("Cups");
+        EXPECT_TRUE(document->SaveItem());
+        EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
+        std::unique_ptr<CBaseFoodInterface> stored = storedRecipe();
+        ASSERT_NE(stored, nullptr);
+        EXPECT_DOUBLE_EQ(stored->GetFoodlist()->GetFoodlistItem(0)->GetAmountQuantity().GetValue(), cups);
+        EXPECT_DOUBLE_EQ(stored->GetFoodlist()->GetFoodlistItem(1)->GetAmountQuantity().GetValue(), 20);
+    }
 }
 
 TEST_P(DocumentSaving, SaveIsOfferedOnlyForAChangedWritableDocument)

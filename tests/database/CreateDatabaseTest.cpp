@@ -439,7 +439,8 @@ TEST_F(CreatePostgresDatabase, FoldsLettersBeyondAsciiOnACLocaleServer)
     c->Execute(L"CREATE TEMPORARY TABLE Folding (Name TEXT)");
     c->Execute(L"INSERT INTO Folding (Name) VALUES ('Crème fraîche'), ('CRÈME anglaise'), ('Creme')");
     std::int64_t found = -1;
-    c->Query(L"SELECT COUNT(*) AS N FROM Folding WHERE " + ado::sql::LikeInsensitive(L"Name"),
+    c->Query(L"SELECT COUNT(*) AS N FROM Folding WHERE " +
+                 ado::sql::LikeInsensitive(L"Name", Provider::PostgreSQL),
              {ado::Variant::FromUtf8("%crème%")})
         ->GetValue(L"N")
         .ToInt64(found);

@@ -1,4 +1,5 @@
 #include "foundation/dataaccess/Connections.h"
+#include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/services/LogonUserName.h"
@@ -9,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QSysInfo>
+
+#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -261,6 +266,215 @@ TEST_P(ItemProceduresTest, ReleasingAllLocksFreesOnlyThisWorkstationsLocksOfTheU
         keys.push_back(rest->GetValue(L"PrimaryKey").I4());
     EXPECT_EQ(keys, (std::vector<long>{2000203, 2000204}));
     EXPECT_EQ(Lock(conn_, 2000204, bob, true), ann); // still held
+}
+
+// One copy of the program as the lock routine sees it: its connection, the
+// run it is and the login it works as.
+struct ProgramCopy
+{
+    _ConnectionPtr connection;
+    std::string session;
+    std::string login;
+
+    CLockedRecordInfo Request(long key, const std::string& user) const
+    {
+        CLockedRecordInfo request;
+        request.Key = key;
+        request.UserName = user;
+        request.Session = session;
+        request.LoginName = login;
+        return request;
+    }
+    // The holder after a take (true) or release.
+    CLockedRecordInfo Lock(long key, const std::string& user, bool take) const
+    {
+        CLockedRecordInfo request = Request(key, user);
+        EXPECT_EQ(CPersist::LockItem(connection, request, take), 0) << request.ErrorText;
+        return request;
+    }
+};
+
+// Two copies of the program on one database under one account of the
+// operating system: the same run of the same login holds its lock again,
+// another run of that login or another login is another holder, which the
+// answer names with its login, and only the holder's own run releases it.
+// On PostgreSQL the second login is a real one, with a connection of its own.
+TEST_P(ItemProceduresTest, TwoCopiesUnderOneAccountAreTwoHoldersAndReleaseOnlyTheirOwnLocks)
+{
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000110, 'Butter toast', 2)");
+    const bool postgres = GetParam() == Backend::PostgreSQL;
+    const std::string user = "host\\ann";
+    std::string ownLogin;
+    std::string error;
+    ASSERT_EQ(CPersist::GetDatabaseUserName(conn_, ownLogin, error), 0) << error;
+    const ProgramCopy first{conn_, "host|boot|101|5", ownLogin};
+
+    // A second login on PostgreSQL, dropped at the end.
+    const std::wstring role =
+        L"korvana_lock_" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
+    _ConnectionPtr secondLogin = conn_;
+    struct DropRole
+    {
+        _ConnectionPtr admin;
+        std::wstring role;
+        ~DropRole()
+        {
+            if (admin == nullptr)
+                return;
+            admin->Execute(L"REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
+            admin->Execute(L"DROP ROLE " + role);
+        }
+    } dropRole{postgres ? conn_ : nullptr, role};
+    if (postgres) {
+        conn_->Execute(L"CREATE ROLE " + role + L" LOGIN");
+        conn_->Execute(L"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role);
+        std::wstring connectionString = Database().ConnectionString();
+        const auto user = connectionString.find(L"User ID=");
+        ASSERT_NE(user, std::wstring::npos);
+        const auto end = connectionString.find(L';', user);
+        connectionString.replace(user, end == std::wstring::npos ? std::wstring::npos : end - user,
+                                 L"User ID=" + role);
+        secondLogin = ado::Connection::Create();
+        secondLogin->Open(connectionString);
+    }
+    std::string otherLogin = "second";
+    if (postgres) {
+        ASSERT_EQ(CPersist::GetDatabaseUserName(secondLogin, otherLogin, error), 0) << error;
+    }
+    ASSERT_NE(otherLogin, ownLogin);
+
+    const struct
+    {
+        const char* how;
+        ProgramCopy second;
+    } cases[] = {
+        {"another run of the same login", {conn_, "host|boot|202|7", ownLogin}},
+        {"another login under the same account", {secondLogin, "host|boot|303|9", otherLogin}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        CLockedRecordInfo held = first.Lock(2000110, user, true);
+        EXPECT_TRUE(CPersist::HoldsLock(held, user, first.session));
+        EXPECT_TRUE(
+            CPersist::HoldsLock(first.Lock(2000110, user, true), user, first.session)); // again its own
+
+        CLockedRecordInfo refused = c.second.Lock(2000110, user, true);
+        EXPECT_FALSE(CPersist::HoldsLock(refused, user, c.second.session));
+        EXPECT_EQ(refused.UserName, user);
+        EXPECT_EQ(refused.Session, first.session);
+        EXPECT_EQ(refused.LoginName, ownLogin);
+        // The first copy holds the item in the second's eyes too.
+        CLockedRecordInfo seen = c.second.Request(2000110, user);
+        bool locked = false;
+        ASSERT_EQ(CPersist::GetItemLock(c.second.connection, seen, locked), 0);
+        EXPECT_TRUE(locked);
+        EXPECT_EQ(seen.Session, first.session);
+
+        // The second copy's release, and its closing, leave the first's lock.
+        c.second.Lock(2000110, user, false);
+        EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = 2000110"), 1);
+        // The other way round, the second login's lock names it.
+        first.Lock(2000110, user, false);
+        EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+        EXPECT_TRUE(CPersist::HoldsLock(c.second.Lock(2000110, user, true), user, c.second.session));
+        CLockedRecordInfo other = first.Lock(2000110, user, true);
+        EXPECT_EQ(other.LoginName, c.second.login);
+        EXPECT_FALSE(CPersist::HoldsLock(other, user, first.session));
+        c.second.Lock(2000110, user, false);
+        EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+    }
+    secondLogin.reset();
+}
+
+// A database made before locks named their holder's run and login: its
+// locks belong to their user on their workstation, as then, and opening it
+// adds the two columns, after which two runs of one user are two holders.
+TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpened)
+{
+    conn_->Execute(
+        L"INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000130, 'Rye bread', 2)");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN SessionId");
+    conn_->Execute(L"ALTER TABLE Locking DROP COLUMN LoginName");
+    const std::string user = "host\\ann";
+    const ProgramCopy first{conn_, "host|boot|401|1", "ann"};
+    const ProgramCopy second{conn_, "host|boot|402|1", "ann"};
+    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, ""));
+    CLockedRecordInfo seen = first.Request(2000130, user);
+    bool locked = false;
+    ASSERT_EQ(CPersist::GetItemLock(conn_, seen, locked), 0);
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(seen.UserName, user);
+    EXPECT_EQ(seen.Session, "");
+    second.Lock(2000130, user, false); // the user's lock on this workstation
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+
+    constexpr int kSlot = 13;
+    const std::wstring slotBefore = daxLayer::GetConnectionString(kSlot);
+    ASSERT_EQ(daxLayer::SetConnectionString(kSlot, Database().ConnectionString()), 1);
+    _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
+    daxLayer::SetConnectionString(kSlot, slotBefore);
+    EXPECT_NO_THROW(conn_->Query(L"SELECT SessionId, LoginName FROM Locking"));
+    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, first.session));
+    const CLockedRecordInfo refused = second.Lock(2000130, user, true);
+    EXPECT_FALSE(CPersist::HoldsLock(refused, user, second.session));
+    EXPECT_EQ(refused.Session, first.session);
+    first.Lock(2000130, user, false);
+    EXPECT_EQ(Count(L"SELECT * FROM Locking"), 0);
+}
+
+// A start-up frees the locks of the runs of its workstation that have ended
+// (a process that is gone, or whose id now belongs to a later process, or a
+// run before the machine restarted) and the locks its user left without a
+// run; a run that still goes on, another workstation's run and another
+// user's lock without a run stay.
+TEST_P(ItemProceduresTest, AStartFreesOnlyTheLocksOfRunsThatHaveEnded)
+{
+    const std::string host = win::GetWorkstationName();
+    const std::string user = "host\\ann";
+    const std::string live = win::GetProgramRunId();
+    ASSERT_FALSE(live.empty());
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const std::string childRun = win::ProgramRunIdOf(static_cast<long>(child.processId()));
+    ASSERT_FALSE(childRun.empty());
+    EXPECT_EQ(win::IsProgramRunAlive(childRun), true);
+    child.kill();
+    child.waitForFinished();
+    const std::string boot = live.substr(host.size() + 1, live.find('|', host.size() + 1) - host.size() - 1);
+    const struct
+    {
+        long key;
+        const char* what;
+        std::string run; // empty: a lock without a run
+        const char* userName;
+        bool stays;
+    } locks[] = {
+        {2000120, "this run, going on", live, "host\\ann", true},
+        {2000121, "a process that has ended", childRun, "host\\ann", false},
+        {2000122, "a later process under the same id",
+         host + "|" + boot + "|" + std::to_string(getpid()) + "|1", "host\\ann", false},
+        {2000123, "a run before the machine restarted", host + "|another-boot|1|1", "host\\bob", false},
+        {2000124, "another workstation's run", "elsewhere|" + boot + "|1|1", "host\\ann", true},
+        {2000125, "the user's lock without a run", "", "host\\ann", false},
+        {2000126, "another user's lock without a run", "", "host\\bob", true},
+    };
+    for (const auto& lock : locks) {
+        conn_->Execute(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, SessionId) VALUES (?, ?, ?, ?)",
+            {Int(lock.key), Variant::FromUtf8(lock.userName),
+             Variant::FromUtf8(lock.run.rfind("elsewhere", 0) == 0 ? "elsewhere" : host),
+             lock.run.empty() ? Variant::Null() : Variant::FromUtf8(lock.run)});
+    }
+    CLockedRecordInfo start;
+    start.Key = -1;
+    start.UserName = user;
+    start.Session = live;
+    ASSERT_EQ(CPersist::LockItem(conn_, start, false), 0) << start.ErrorText;
+    for (const auto& lock : locks)
+        EXPECT_EQ(Count(L"SELECT * FROM Locking WHERE PrimaryKey = ?", {Int(lock.key)}), lock.stays ? 1 : 0)
+            << lock.what;
 }
 
 // Takes the lock of an item for a user on a connection and answers the holder.

@@ -8,9 +8,16 @@
 #include "platform/ado/SqlDialect.h"
 #include "platform/win/TextConversion.h"
 #include "tests/support/ScopedProcedure.h"
+#include "tests/support/StockSqlite.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -113,51 +120,51 @@ TEST_P(ItemQueriesTest, DuplicateNameIsPerSupplierAndProductAndDescribesTheItem)
     EXPECT_EQ(item.ModifyDate.wYear, 2022);
 }
 
-// A database made before the folded-name indexes gains them when it is
-// opened, and the comparisons without letter case seek them instead of
+// The text of a query's plan in lower case (PostgreSQL names an index so).
+std::string PlanOf(const _ConnectionPtr& connection, const std::wstring& query)
+{
+    const bool sqlite = connection->GetProvider() == ado::Provider::SQLite;
+    std::wstring text;
+    _RecordsetPtr rs = connection->Query((sqlite ? L"EXPLAIN QUERY PLAN " : L"EXPLAIN ") + query);
+    for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+        const long last = rs->GetFields()->GetCount() - 1;
+        text += rs->GetFields()->GetItem(last)->GetValue().String() + L"\n";
+    }
+    std::string utf8 = win::WideToUtf8(text);
+    std::transform(utf8.begin(), utf8.end(), utf8.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return utf8;
+}
+
+std::string LowerAscii(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return text;
+}
+
+// The query that looks a folded name up, with the value in it.
+std::wstring FoldedLookup(const ado::sql::FoldedColumn& c, ado::Provider provider, const std::wstring& value)
+{
+    std::wstring condition = ado::sql::FoldedEquals(c.table, c.column, provider);
+    condition.replace(condition.find(L'?'), 1, L"'" + value + L"'");
+    return L"SELECT * FROM " + std::wstring(c.table) + L" WHERE " + condition;
+}
+
+// A PostgreSQL database made before the folded-name indexes gains them when
+// it is opened, and the comparisons without letter case seek them instead of
 // folding every stored name (an import checks each item's name three times
-// and looks each word of it up).
+// and looks each word of it up). SQLite keeps its folded names otherwise:
+// the next test.
 TEST_P(ItemQueriesTest, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheComparisonsSeek)
 {
-    struct Case
-    {
-        const wchar_t* table;
-        const wchar_t* column;
-        const char* index;
-    };
-    const Case cases[] = {
-        {L"BaseFoodName", L"Description", "IX_BaseFoodName_FoldedDescription"},
-        {L"UKeywordInfo", L"Name", "IX_UKeywordInfo_FoldedName"},
-        {L"UAbbreviationsBridge", L"AbbrevName", "IX_UAbbreviationsBridge_FoldedAbbrevName"},
-    };
-    const bool sqlite = GetParam() == Backend::SQLite;
-    // The plan's text in lower case (PostgreSQL names an index so).
-    auto plan = [&](const Case& c) {
-        std::wstring condition = ado::sql::EqualsInsensitive(c.column);
-        condition.replace(condition.find(L'?'), 1, L"'crème brûlée'");
-        std::wstring text;
-        _RecordsetPtr rs = conn_->Query((sqlite ? L"EXPLAIN QUERY PLAN " : L"EXPLAIN ") +
-                                        std::wstring(L"SELECT * FROM ") + c.table + L" WHERE " + condition);
-        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
-            const long last = rs->GetFields()->GetCount() - 1;
-            text += rs->GetFields()->GetItem(last)->GetValue().String() + L"\n";
-        }
-        std::string utf8 = win::WideToUtf8(text);
-        std::transform(utf8.begin(), utf8.end(), utf8.begin(),
-                       [](unsigned char ch) { return std::tolower(ch); });
-        return utf8;
-    };
-    auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char ch) { return std::tolower(ch); });
-        return text;
-    };
-    // On PostgreSQL the planner reads a table this small whole unless told not to.
-    if (!sqlite)
-        conn_->Execute(L"SET enable_seqscan = off");
-    for (const Case& c : cases) {
-        conn_->Execute(L"DROP INDEX " + win::Utf8ToWide(c.index));
-        EXPECT_EQ(plan(c).find(lower(c.index)), std::string::npos) << plan(c);
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "SQLite's folded names are kept by its connections";
+    const ado::Provider provider = conn_->GetProvider();
+    // The planner reads a table this small whole unless told not to.
+    conn_->Execute(L"SET enable_seqscan = off");
+    for (const ado::sql::FoldedColumn& c : ado::sql::FoldedColumns()) {
+        conn_->Execute(L"DROP INDEX " + std::wstring(c.index));
+        const std::string plan = PlanOf(conn_, FoldedLookup(c, provider, L"crème brûlée"));
+        EXPECT_EQ(plan.find(LowerAscii(win::WideToUtf8(std::wstring(c.index)))), std::string::npos) << plan;
     }
 
     constexpr int kSlot = 12;
@@ -165,10 +172,13 @@ TEST_P(ItemQueriesTest, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheCompariso
     ASSERT_EQ(daxLayer::SetConnectionString(kSlot, Database().ConnectionString()), 1);
     _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
     daxLayer::SetConnectionString(kSlot, slotBefore);
-    for (const Case& c : cases)
-        EXPECT_NE(plan(c).find(lower(c.index)), std::string::npos) << c.index << "\n" << plan(c);
-    if (!sqlite)
-        conn_->Execute(L"RESET enable_seqscan");
+    for (const ado::sql::FoldedColumn& c : ado::sql::FoldedColumns()) {
+        const std::string plan = PlanOf(conn_, FoldedLookup(c, provider, L"crème brûlée"));
+        EXPECT_NE(plan.find(LowerAscii(win::WideToUtf8(std::wstring(c.index)))), std::string::npos)
+            << win::WideToUtf8(std::wstring(c.index)) << "\n"
+            << plan;
+    }
+    conn_->Execute(L"RESET enable_seqscan");
 
     // Names stored before and after the upgrade are found through the index,
     // folded alike.
@@ -177,6 +187,114 @@ TEST_P(ItemQueriesTest, AnOlderDatabaseGainsTheFoldedNameIndexesThatTheCompariso
     EXPECT_EQ(CPersist::CheckDuplicateName(opened, "CRÈME BRÛLÉE", -1, -1, message), 2);
     EXPECT_EQ(CPersist::CheckDuplicateName(opened, "ÇA VA", -1, -1, message), 2);
     EXPECT_EQ(CPersist::CheckDuplicateName(opened, "ça va ", -1, -1, message), 0);
+}
+
+// Folds as earlier versions did in place of SQLite's lower(): every letter.
+void FoldLikeEarlierVersions(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray folded =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toLower().toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+// A SQLite file that earlier versions wrote: its folded-name indexes hold
+// names folded by a lower() they replaced, so that SQLite's own integrity
+// check finds rows missing from them. Opening it rebuilds them, once, on
+// folded names the program stores; names another tool writes afterwards are
+// folded at the next opening; every step leaves a file the stock tool calls
+// sound, and the lookups without letter case find every name.
+TEST_P(ItemQueriesTest, AnOlderSqliteFileIsRepairedWhenOpenedAndStaysSoundForOtherTools)
+{
+    if (GetParam() != Backend::SQLite)
+        GTEST_SKIP() << "a SQLite file";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string file = folder.filePath(QStringLiteral("older.db")).toStdString();
+    conn_->Execute(L"VACUUM INTO ?", {Variant::FromUtf8(file)});
+
+    // As earlier versions left it: no folded columns, indexes on lower().
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        sqlite3_create_function_v2(raw, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   FoldLikeEarlierVersions, nullptr, nullptr, nullptr);
+        std::string script;
+        for (const ado::sql::FoldedColumn& c : ado::sql::FoldedColumns()) {
+            const std::string table = win::WideToUtf8(std::wstring(c.table));
+            const std::string index = win::WideToUtf8(std::wstring(c.index));
+            script += "DROP INDEX " + index + "; ALTER TABLE " + table + " DROP COLUMN " +
+                      win::WideToUtf8(std::wstring(c.folded)) + "; CREATE INDEX " + index + " ON " + table +
+                      " (LOWER(" + win::WideToUtf8(std::wstring(c.column)) + "));";
+        }
+        script +=
+            "INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000007, 'ÉCLAIR GLACÉ', 2);"
+            "INSERT INTO UKeywordInfo (KeywordKey, Name) VALUES (2000001, 'ÉCLAIR');"
+            "INSERT INTO UAbbreviationsBridge (AbbrevName, FullName) VALUES ('GLACÉ', 'ICED');";
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(raw, script.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(raw);
+    }
+    const std::string damaged = korvana::test::RunStockSqlite(file, "PRAGMA integrity_check");
+    ASSERT_NE(damaged.find("missing from index"), std::string::npos) << damaged;
+
+    const std::wstring connectionString = L"Provider=SQLite;Data Source=" + win::Utf8ToWide(file);
+    constexpr int kSlot = 12;
+    const std::wstring slotBefore = daxLayer::GetConnectionString(kSlot);
+    ASSERT_EQ(daxLayer::SetConnectionString(kSlot, connectionString), 1);
+    struct RestoreSlot
+    {
+        std::wstring text;
+        ~RestoreSlot() { daxLayer::SetConnectionString(kSlot, text); }
+    } restoreSlot{slotBefore};
+
+    const auto lookups = [](const _ConnectionPtr& c, const wchar_t* name) {
+        const ado::Provider provider = c->GetProvider();
+        std::string message;
+        return std::vector<bool>{
+            CPersist::CheckDuplicateName(c, win::WideToUtf8(name), -1, -1, message) == 2,
+            !c->Query(L"SELECT KeywordKey FROM UKeywordInfo WHERE " +
+                          ado::sql::FoldedEquals(L"UKeywordInfo", L"Name", provider),
+                      {Variant::FromString(L"éclair")})
+                 ->GetEndOfFile(),
+            !c->Query(L"SELECT FullName FROM UAbbreviationsBridge WHERE " +
+                          ado::sql::FoldedEquals(L"UAbbreviationsBridge", L"AbbrevName", provider),
+                      {Variant::FromString(L"glacé")})
+                 ->GetEndOfFile()};
+    };
+    std::string schemaVersion;
+    {
+        _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
+        EXPECT_EQ(korvana::test::RunStockSqlite(file, "PRAGMA integrity_check"), "ok\n");
+        EXPECT_EQ(lookups(opened, L"éclair glacé"), (std::vector<bool>{true, true, true}));
+        for (const ado::sql::FoldedColumn& c : ado::sql::FoldedColumns()) {
+            const std::string plan = PlanOf(opened, FoldedLookup(c, ado::Provider::SQLite, L"éclair"));
+            EXPECT_NE(plan.find(LowerAscii(win::WideToUtf8(std::wstring(c.index)))), std::string::npos)
+                << plan;
+        }
+        schemaVersion = korvana::test::RunStockSqlite(file, "PRAGMA schema_version");
+    }
+
+    // Another tool adds and renames items while the program is away.
+    EXPECT_EQ(korvana::test::RunStockSqlite(
+                  file,
+                  "INSERT INTO BaseFoodName (PrimaryKey, Description, Type) VALUES (2000008, 'ÇA VA', 1);"
+                  "UPDATE BaseFoodName SET Description = 'TARTE À L''ÉRABLE' WHERE PrimaryKey = 2000007;"
+                  "PRAGMA integrity_check;"),
+              "ok\n");
+    {
+        _ConnectionPtr opened = daxLayer::GetConnection(kSlot);
+        EXPECT_EQ(lookups(opened, L"ça va")[0], true);
+        EXPECT_EQ(lookups(opened, L"tarte à l'érable")[0], true);
+        EXPECT_EQ(lookups(opened, L"éclair glacé")[0], false);
+        // The indexes were rebuilt once: the second opening changed no structure.
+        EXPECT_EQ(korvana::test::RunStockSqlite(file, "PRAGMA schema_version"), schemaVersion);
+        EXPECT_EQ(korvana::test::RunStockSqlite(file, "PRAGMA integrity_check"), "ok\n");
+    }
 }
 
 TEST_P(ItemQueriesTest, DuplicateKeyNamesTheItemThatHoldsIt)

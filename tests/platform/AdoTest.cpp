@@ -415,7 +415,8 @@ TEST_P(AdoTest, QuotesAndWildcardsAreStoredAndFoundExactly)
     conn_->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (41, 'O''Briens 1000 pure axb')");
     EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE Name = ?", {Variant::FromString(tricky)}),
               std::vector<std::wstring>{tricky});
-    const std::wstring like = L"SELECT Name FROM Item WHERE " + sql::LikeInsensitive(L"Name");
+    const std::wstring like =
+        L"SELECT Name FROM Item WHERE " + sql::LikeInsensitive(L"Name", conn_->GetProvider());
     EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"100%"))}),
               std::vector<std::wstring>{tricky});
     EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"A_B"))}),
@@ -423,14 +424,16 @@ TEST_P(AdoTest, QuotesAndWildcardsAreStoredAndFoundExactly)
     // Case folding beyond ASCII behaves the same on both backends.
     EXPECT_EQ(Names(like, {Variant::FromString(sql::ContainsPattern(L"CRÈME"))}),
               std::vector<std::wstring>{tricky});
-    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE " + sql::EqualsInsensitive(L"Name"),
+    EXPECT_EQ(Names(L"SELECT Name FROM Item WHERE " + sql::EqualsInsensitive(L"Name", conn_->GetProvider()),
                     {Variant::FromUtf8("SUGAR")}),
               std::vector<std::wstring>{L"Sugar"});
 }
 
-// Names are folded and matched through LOWER and LIKE on both backends, and
+// Names are folded and matched through the fold and LIKE on both backends, and
 // through the quick form on SQLite: ASCII folded eight bytes at a time (the
 // letters next to the case ranges stay), other letters by Unicode rules.
+// SQLite's own lower() and upper() stay its own (ASCII only), so that a file
+// means the same to every SQLite tool.
 TEST_P(AdoTest, CaseFoldingAndTheQuickLikeAgree)
 {
     const std::wstring ascii = L"Kale @[`{ AZaz 0123456789";
@@ -444,21 +447,23 @@ TEST_P(AdoTest, CaseFoldingAndTheQuickLikeAgree)
     std::wstring longText;
     for (int i = 0; i < 100; ++i)
         longText += L"AbZ";
-    for (const auto& [function, text, expected] :
+    const bool sqlite = conn_->GetProvider() == Provider::SQLite;
+    const std::wstring fold = sql::Fold(L"?", conn_->GetProvider());
+    for (const auto& [expression, text, expected] :
          std::vector<std::tuple<std::wstring, std::wstring, std::wstring>>{
-             {L"LOWER", ascii, L"kale @[`{ azaz 0123456789"},
-             {L"UPPER", ascii, L"KALE @[`{ AZAZ 0123456789"},
-             {L"LOWER", accented, L"crème brûlée, œufs"},
-             {L"UPPER", L"crème", L"CRÈME"},
-             {L"LOWER", longText, QString::fromStdWString(longText).toLower().toStdWString()},
-             {L"LOWER", longText + L"É", QString::fromStdWString(longText + L"É").toLower().toStdWString()},
-             {L"LOWER", L"", L""}}) {
-        _RecordsetPtr rs = conn_->Query(L"SELECT " + function + L"(?) AS Name", {Variant::FromString(text)});
-        EXPECT_EQ(rs->GetValue(L"Name").String(), expected) << function << L" " << text;
+             {fold, ascii, L"kale @[`{ azaz 0123456789"},
+             {fold, accented, L"crème brûlée, œufs"},
+             {fold, longText, QString::fromStdWString(longText).toLower().toStdWString()},
+             {fold, longText + L"É", QString::fromStdWString(longText + L"É").toLower().toStdWString()},
+             {fold, L"", L""},
+             {L"LOWER(?)", L"ÉCLAIR", sqlite ? L"Éclair" : L"éclair"},
+             {L"UPPER(?)", L"crème", sqlite ? L"CRèME" : L"CRÈME"}}) {
+        _RecordsetPtr rs = conn_->Query(L"SELECT " + expression + L" AS Name", {Variant::FromString(text)});
+        EXPECT_EQ(rs->GetValue(L"Name").String(), expected) << expression << L" " << text;
     }
 
-    const std::wstring plain =
-        L"SELECT Name FROM Item WHERE ItemKey >= 60 AND " + sql::LikeInsensitive(L"Name");
+    const std::wstring plain = L"SELECT Name FROM Item WHERE ItemKey >= 60 AND " +
+                               sql::Fold(L"Name", conn_->GetProvider()) + L" LIKE " + fold + L" ESCAPE '\\'";
     const std::wstring quick = L"SELECT Name FROM Item WHERE ItemKey >= 60 AND " +
                                sql::LikeInsensitive(L"Name", conn_->GetProvider());
     for (const auto& [pattern, expected] : std::vector<std::pair<std::wstring, std::vector<std::wstring>>>{

@@ -2,15 +2,20 @@
 // both backends: what each procedure finds, found literally and alike.
 
 #include "tests/support/SourceTree.h"
+#include "tests/support/StockSqlite.h"
 #include "tests/support/TestDatabase.h"
 
 #include "database/DatabaseBuilder.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/DuplicateChecks.h"
+#include "platform/win/TextConversion.h"
 #include "refdata/lookups/SearchKeywords.h"
 #include "search/Database.h"
 #include "search/SearchParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <string>
@@ -335,6 +340,73 @@ TEST_P(SearchDatabase, RefusesMalformedParameters)
         EXPECT_THROW(command->Execute(nullptr, ado::adCmdStoredProc), ado::ComError);
     }
     EXPECT_EQ(Find(Mode(2), "9003"), (Keys{9003})) << "the table is still there";
+}
+
+// Names in capitals with accents, stored by the program's own writes (an
+// import, a rename, the keyword index): the file stays sound for any SQLite
+// tool, and the lookups without letter case still find them by a lower-case
+// name, a fragment without accents, a keyword.
+TEST_P(SearchDatabase, CapitalAccentedNamesKeepTheFileSoundAndAreFoundWithoutCase)
+{
+    const std::wstring longName = L"CRÈME GLACÉE À LA VANILLE, ÉDITION D'ÉTÉ, SANS SUCRE AJOUTÉ, "
+                                  L"ÉDULCORÉE AU SUCRALOSE, EMBALLAGE FAMILIAL (ÉCHANTILLON DE LABORATOIRE)";
+    const struct
+    {
+        int key;
+        std::wstring name;
+    } items[] = {{2000011, L"ÉCLAIR GLACÉ"}, {2000012, L"TARTE À L'ÉRABLE"}, {2000013, longName}};
+    for (const auto& item : items) {
+        Exec(L"INSERT INTO BaseFoodName (PrimaryKey, NutrientRefNum, Description, UlvoCode, USDACode, Type, "
+             L"ProductKey, SupplierKey) VALUES (?, 1001, ?, -1, -1, 2, 0, 0)",
+             {Int(item.key), Variant::FromString(item.name)});
+        std::string error;
+        ASSERT_TRUE(vdk::AddKeywords(conn_, win::WideToUtf8(item.name), item.key, 0, error)) << error;
+    }
+    // A rename is a write of its own.
+    Exec(L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = 2000012",
+         {Variant::FromString(L"TARTE À L'ÉRABLE ET AUX NOIX")});
+
+    if (GetParam() == korvana::test::Backend::SQLite) {
+        const std::string file = korvana::test::SqliteFileOf(Database().ConnectionString());
+        EXPECT_EQ(korvana::test::RunStockSqlite(file, "PRAGMA integrity_check"), "ok\n");
+        // The stock tool reads and writes the tables as its own.
+        EXPECT_EQ(korvana::test::RunStockSqlite(
+                      file, "UPDATE BaseFoodName SET UlvoCode = 7 WHERE PrimaryKey = 2000011; "
+                            "SELECT Description FROM BaseFoodName WHERE PrimaryKey = 2000011"),
+                  "ÉCLAIR GLACÉ\n");
+    }
+
+    const struct
+    {
+        int mode;
+        std::string text;
+        Keys found;
+    } searches[] = {
+        {1, "éclair glacé", {2000011}}, {1, "clair glac", {2000011}},    {1, "érable et aux", {2000012}},
+        {1, "l'érable", {2000012}},     {1, "édition d'été", {2000013}}, {1, "laboratoire", {2000013}},
+    };
+    for (const auto& s : searches)
+        EXPECT_EQ(Find(Mode(s.mode), s.text), s.found) << s.text;
+
+    CDatabase search(Mode(0));
+    CProxyBaseFoodList list;
+    bool truncated = true;
+    int budget = 0;
+    EXPECT_TRUE(search.RunNameProcedure(conn_, search::kFrequency, "éclair", &budget, &list, &truncated));
+    CProxyBaseFood proxy;
+    ASSERT_EQ(list.GetCount(), 1);
+    list.GetAt(0, proxy);
+    EXPECT_EQ(proxy.GetKey(), 2000011);
+    EXPECT_GT(vdk::GetKeywordKey(conn_, "érable"), 0);
+
+    for (const auto& [name, expected] : std::vector<std::pair<std::string, int>>{
+             {"éclair glacé", 2},
+             {"Tarte à l'érable et aux noix", 2},
+             {win::WideToUtf8(QString::fromStdWString(longName).toLower().toStdWString()), 2},
+             {"eclair glace", 0}}) {
+        std::string message;
+        EXPECT_EQ(CPersist::CheckDuplicateName(conn_, name, -1, -1, message), expected) << name;
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(SearchDatabase);
