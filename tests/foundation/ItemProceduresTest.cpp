@@ -314,20 +314,29 @@ TEST_P(ItemProceduresTest, TwoCopiesUnderOneAccountAreTwoHoldersAndReleaseOnlyTh
     const std::wstring role =
         L"korvana_lock_" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
     _ConnectionPtr secondLogin = conn_;
+    // A new database admits only the logins granted CONNECT on it.
+    std::wstring database;
+    if (postgres) {
+        _RecordsetPtr name = conn_->Execute(L"SELECT current_database() AS Name", nullptr, 0);
+        database = L"\"" + name->GetValue(L"Name").String() + L"\"";
+    }
     struct DropRole
     {
         _ConnectionPtr admin;
         std::wstring role;
+        std::wstring database;
         ~DropRole()
         {
             if (admin == nullptr)
                 return;
             admin->Execute(L"REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role);
+            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + role);
             admin->Execute(L"DROP ROLE " + role);
         }
-    } dropRole{postgres ? conn_ : nullptr, role};
+    } dropRole{postgres ? conn_ : nullptr, role, database};
     if (postgres) {
         conn_->Execute(L"CREATE ROLE " + role + L" LOGIN");
+        conn_->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + role);
         conn_->Execute(L"GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + role);
         std::wstring connectionString = Database().ConnectionString();
         const auto user = connectionString.find(L"User ID=");
