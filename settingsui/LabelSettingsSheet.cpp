@@ -464,6 +464,10 @@ void CLabelSettingsAdvancedXTP::OnEdit()
     if (label == nullptr || line < 0 || label->GetLabelItem(line) == nullptr)
         return;
     CLabelItemProperties dialog(label, label->GetLabelItem(line), this);
+    // The sheet's country reaches the label only at OK: the tabs follow the
+    // country chosen now.
+    if (GetGrid() != nullptr && GetGrid()->FindItem(labelsettings::kRowCountry) != nullptr)
+        dialog.SetCountry(static_cast<int>(EnumValue(*GetGrid(), labelsettings::kRowCountry)));
     dialog.DoModal();
 }
 
