@@ -118,6 +118,13 @@ public:
     // Puts the widgets in step with the groups (done at once unless locked).
     void Reposition();
 
+    // The panel keeps the width the user gives it, whatever its links say.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class CXTPTaskPanelGroup;
     friend class CXTPTaskPanelGroupItem;
@@ -125,6 +132,9 @@ private:
     void Changed();
     void ClearWidgets();
     void ToggleGroup(CXTPTaskPanelGroup* group);
+    // Cuts each link's caption to the panel's width with "...", the whole
+    // caption then under the pointer.
+    void ElideLinks();
 
     std::vector<std::unique_ptr<CXTPTaskPanelGroup>> groups_;
     std::map<int, bool> expandedById_;
