@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -293,6 +294,29 @@ void CXTPTaskPanel::ElideLinks()
                                                                                  : item->tooltip_);
         }
     }
+}
+
+int CXTPTaskPanel::GetWidthForWholeLinks(const std::vector<int>& cutGroups) const
+{
+    const QMargins margins = content_->layout()->contentsMargins();
+    int widest = 0;
+    for (const auto& group : groups_) {
+        if (group->header_ != nullptr) {
+            widest = std::max(widest, group->header_->sizeHint().width());
+        }
+        if (std::find(cutGroups.begin(), cutGroups.end(), group->id_) != cutGroups.end()) {
+            continue;
+        }
+        for (const auto& item : group->items_) {
+            if (const QToolButton* link = item->button_) {
+                const QFontMetrics metrics = link->fontMetrics();
+                const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(link->text());
+                widest = std::max(widest, kLinkIndent + chrome + metrics.horizontalAdvance(item->caption_));
+            }
+        }
+    }
+    return widest + margins.left() + margins.right() + 2 * frameWidth() +
+           verticalScrollBar()->sizeHint().width();
 }
 
 QSize CXTPTaskPanel::sizeHint() const

@@ -118,6 +118,10 @@ public:
     // Puts the widgets in step with the groups (done at once unless locked).
     void Reposition();
 
+    // The panel width that shows every link's caption whole, leaving out the
+    // groups named (whose links, names of documents, are cut instead).
+    int GetWidthForWholeLinks(const std::vector<int>& cutGroups) const;
+
     // The panel keeps the width the user gives it, whatever its links say.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
