@@ -760,16 +760,19 @@ TEST_P(ItemDocuments, TheFileAndWindowMenusShowNamesAsTheyAre)
     ASSERT_NE(document, nullptr);
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
     ASSERT_NE(frame, nullptr);
+    // Each popup is filled as it opens; the menu bar is looked up afresh for
+    // each, as a document's activation may have rebuilt it.
     QStringList entries;
-    for (QAction* top : frame->menuBar()->actions()) {
-        QMenu* menu = top->menu();
-        if (menu == nullptr ||
-            (top->text() != QStringLiteral("&File") && top->text() != QStringLiteral("&Window")))
-            continue;
+    for (const QString& title : {QStringLiteral("&File"), QStringLiteral("&Window")}) {
+        QMenu* menu = nullptr;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->text() == title)
+                menu = top->menu();
+        ASSERT_NE(menu, nullptr) << title.toStdString();
         emit menu->aboutToShow();
-        QApplication::processEvents();
         for (QAction* action : menu->actions())
             entries << action->text();
+        QApplication::processEvents();
     }
     EXPECT_TRUE(entries.contains(QStringLiteral("&1 \"Best\" salt && pepper loaf")))
         << entries.join(" / ").toStdString();
