@@ -530,14 +530,6 @@ bool CXTPReportControl::ValidateText(CXTPReportRow* row, CXTPReportColumn* colum
     return !validator_ || validator_(row, column, item, text);
 }
 
-void CXTPReportControl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
-    QTreeView::closeEditor(editor, hint);
-    // A row measured while its editor was open (the taken value is shown
-    // before the editor goes) took the editor's height: measured again.
-    scheduleDelayedItemsLayout();
-}
-
 QString CXTPReportControl::RefusalText(CXTPReportRow* row, CXTPReportColumn* column,
                                        CXTPReportRecordItem* item, const QString& text) const
 {

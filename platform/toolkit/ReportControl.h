@@ -5,7 +5,6 @@
 // sort order) that the view shows. Built on QTreeView with our own model and
 // delegate; owners are told what happens through one notification callback.
 
-#include <QAbstractItemDelegate>
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -639,7 +638,6 @@ protected:
                  const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class CXTPReportColumn;

@@ -328,45 +328,6 @@ TEST_F(ReportControlTest, ARefusedTextKeepsItsEditorAndTheReasonIsShown)
     EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "12");
 }
 
-TEST_F(ReportControlTest, AnEditedRowGoesBackToItsHeight)
-{
-    // Rows of their own heights, as the program's lists have.
-    control->GetPaintManager()->SetFixedRowHeight(false);
-    CXTPReportRecord* apple = AddFood("apple", "3");
-    AddFood("pear", "5");
-    control->Populate();
-    control->AllowEdit(true);
-    amount->SetEditable(true);
-    apple->GetItem(1)->GetEditOptions() = {{QStringLiteral("3"), 3}, {QStringLiteral("4"), 4}};
-    CXTPReportRow* row = control->GetRows()->GetAt(0);
-    const int height = control->visualRect(control->model()->index(0, 0)).height();
-    ASSERT_GT(height, 0);
-    // A typed value and a chosen one, each taken with Enter.
-    for (const bool choice : {false, true}) {
-        SCOPED_TRACE(choice ? "chosen" : "typed");
-        if (!choice)
-            apple->GetItem(1)->GetEditOptions().clear();
-        else
-            apple->GetItem(1)->GetEditOptions() = {{QStringLiteral("3"), 3}, {QStringLiteral("4"), 4}};
-        ASSERT_TRUE(control->StartEdit(row, amount));
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_NE(editor, nullptr);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-            edit->selectAll();
-            QTest::keyClicks(edit, "7");
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            combo->setCurrentIndex(1);
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents();
-        QApplication::processEvents();
-        EXPECT_EQ(control->visualRect(control->model()->index(0, 0)).height(), height);
-        EXPECT_EQ(control->visualRect(control->model()->index(1, 0)).top(),
-                  control->visualRect(control->model()->index(0, 0)).bottom() + 1);
-    }
-    EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "4");
-}
-
 TEST_F(ReportControlTest, AFocusedCellOfAClickEditedGridTakesADoubleClickAndTyping)
 {
     AddFood("apple", "3");
