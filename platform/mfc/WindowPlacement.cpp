@@ -83,6 +83,8 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
     QRect normal(placement.left, placement.top, placement.right - placement.left,
                  placement.bottom - placement.top);
     if (window->isWindow()) {
+        // At the size it will have: no smaller than its layout allows.
+        normal.setSize(normal.size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize()));
         normal = InsideScreen(normal);
     }
     window->setProperty(kNormalProperty, QVariant());
