@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -53,6 +54,19 @@ QRect InsideScreen(const QRect& rect)
     inside.moveLeft(std::clamp(inside.left(), area.left(), area.left() + area.width() - inside.width()));
     inside.moveTop(std::clamp(inside.top(), area.top(), area.top() + area.height() - inside.height()));
     return inside;
+}
+
+// Moves a shown top-level window whose frame overhangs its screen inside it.
+void KeepFrameInside(QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = InsideScreen(frame);
+    if (inside != frame) {
+        const QRect client = window->geometry();
+        window->setGeometry(inside.marginsRemoved(
+            QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom())));
+    }
 }
 
 } // namespace
@@ -107,15 +121,10 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
     default:
         window->show();
         if (window->isWindow()) {
-            // The frame, now that it is known, comes inside too.
-            const QRect frame = window->frameGeometry();
-            const QRect inside = InsideScreen(frame);
-            if (inside != frame) {
-                const QRect client = window->geometry();
-                window->setGeometry(inside.marginsRemoved(
-                    QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                             frame.right() - client.right(), frame.bottom() - client.bottom())));
-            }
+            // The frame, now that it is known, comes inside too; and again
+            // once the window has settled (its layout may widen it).
+            KeepFrameInside(window);
+            QTimer::singleShot(0, window, [window] { KeepFrameInside(window); });
         }
         break;
     }
