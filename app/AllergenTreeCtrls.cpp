@@ -142,9 +142,12 @@ void CSelectAllergensTreeCtrl::ToggleCheck(QTreeWidgetItem* item)
     ToggleItem(item);
 }
 
-void CSelectAllergensTreeCtrl::OnItemClicked(QTreeWidgetItem* item, QPoint)
+void CSelectAllergensTreeCtrl::OnItemClicked(QTreeWidgetItem* item, QPoint point)
 {
-    ToggleCheck(item);
+    // A press on the name selects the allergen; only its box (or the space
+    // bar) ticks or unticks it.
+    if (IsOnCheckBox(item, point))
+        ToggleCheck(item);
     setCurrentItem(item);
 }
 

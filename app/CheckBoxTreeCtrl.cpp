@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -296,10 +298,38 @@ void CCheckBoxTreeCtrl::OnItemExpanded(QTreeWidgetItem* item, bool expanded)
     SetItemImage(item, next);
 }
 
+namespace {
+
+// Exposes the delegate's option set-up, so a press can be measured against
+// the check box as the delegate draws it.
+class OptionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::initStyleOption;
+};
+
+} // namespace
+
+bool CCheckBoxTreeCtrl::IsOnCheckBox(QTreeWidgetItem* item, QPoint point) const
+{
+    if (item == nullptr || !HasCheckBoxes()) {
+        return false;
+    }
+    const QModelIndex index = indexFromItem(item);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    OptionDelegate delegate;
+    delegate.initStyleOption(&option, index);
+    const QRect box = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+    return box.contains(point);
+}
+
 void CCheckBoxTreeCtrl::mousePressEvent(QMouseEvent* event)
 {
+    // The right button only selects (and opens a context menu where there is one).
     const QPoint point = event->position().toPoint();
-    if (QTreeWidgetItem* item = itemAt(point)) {
+    if (QTreeWidgetItem* item = itemAt(point); item != nullptr && event->button() == Qt::LeftButton) {
         OnItemClicked(item, point);
     }
     QTreeWidget::mousePressEvent(event);

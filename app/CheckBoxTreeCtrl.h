@@ -39,8 +39,10 @@ public:
     virtual void AddCheckedKey(int key) { m_checkedKeys.Add(key); }
     virtual void RemoveCheckedKey(int key) { m_checkedKeys.Remove(key); }
     virtual bool IsKeyChecked(int key) const { return m_checkedKeys.HasKey(key); }
-    // A press on an item (the base does nothing).
+    // A left-button press on an item (the base does nothing).
     virtual void OnItemClicked(QTreeWidgetItem* item, QPoint point) { (void)item, (void)point; }
+    // True when the point (in the viewport) lies on the item's check box.
+    bool IsOnCheckBox(QTreeWidgetItem* item, QPoint point) const;
 
     void SetCheckedKeys(const CLongVector& keys);
     void SetCheckedKeyList(const CLongVector& keys) { m_checkedKeys = keys; }

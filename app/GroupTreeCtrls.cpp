@@ -6,9 +6,6 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/BaseFoodGroupInfo.h"
 
-#include <QStyle>
-#include <QStyledItemDelegate>
-
 namespace {
 
 // Tree nodes of HACCP records, with their children.
@@ -28,14 +25,6 @@ void CopyHACCPNodes(const std::vector<CHACCPInfo>& records, CTreeItemArray& node
         }
     }
 }
-
-// Exposes the delegate's option set-up, so a press can be measured against
-// the check box as the delegate draws it.
-class OptionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::initStyleOption;
-};
 
 // The root item of a maintenance tree: a closed folder with item data 0.
 QTreeWidgetItem* AddRootItem(QTreeWidget* tree, const QString& text)
@@ -87,21 +76,6 @@ QTreeWidgetItem* CHACCPTreeCtrl::InsertNode(QTreeWidgetItem* parent, const CTree
 void CHACCPTreeCtrl::GetLeafImages(const CTreeItemInfo&, QTreeWidgetItem* item)
 {
     SetItemImage(item, kHACCPLeafImage);
-}
-
-bool CHACCPTreeCtrl::IsOnCheckBox(QTreeWidgetItem* item, QPoint point) const
-{
-    if (item == nullptr || !HasCheckBoxes()) {
-        return false;
-    }
-    const QModelIndex index = indexFromItem(item);
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(index);
-    OptionDelegate delegate;
-    delegate.initStyleOption(&option, index);
-    const QRect box = style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
-    return box.contains(point);
 }
 
 // ---- CSelectHACCPTreeCtrl ------------------------------------------------------------

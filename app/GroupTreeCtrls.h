@@ -33,8 +33,6 @@ public:
 protected:
     // Takes a fresh copy of the program's HACCP tree.
     void CopyHACCPTree();
-    // True when the point lies on the item's check box.
-    bool IsOnCheckBox(QTreeWidgetItem* item, QPoint point) const;
 
 private:
     CTreeItemArray m_nodes;

@@ -112,9 +112,16 @@ bool ReadItemKey(const std::string& path, CItemKey& key)
 
 std::string StoredDocumentPath(const std::string& path, const std::string& itemName)
 {
-    if (std::count(path.begin(), path.end(), '|') == 2)
-        return MakeItemPathName(itemName) + "|" + path;
-    return path;
+    if (std::count(path.begin(), path.end(), '|') != 2)
+        return path;
+    // The name leads the path as it is: it names no file, so only the path's
+    // own separators (and line breaks, which a settings line cannot hold) go.
+    std::string name = itemName;
+    for (char& c : name) {
+        if (c == '|' || c == '/' || c == '\\' || c == '\n' || c == '\r')
+            c = ' ';
+    }
+    return name + "|" + path;
 }
 
 std::string DiskFileOfPath(const std::string& path)

@@ -40,8 +40,8 @@ int GetDiskDocumentFlags(const std::string& path);
 bool ReadItemKey(const std::string& path, CItemKey& key);
 
 // The path a document stores for an item it opened: a path of exactly two
-// separators gets the item's name (MakeItemPathName) and "|" in front; any
-// other path stays as it is.
+// separators gets the item's name as it is (its separators "|", "/" and "\"
+// and line breaks as blanks) and "|" in front; any other path stays as it is.
 std::string StoredDocumentPath(const std::string& path, const std::string& itemName);
 
 // The exchange file of a disk path: the text before its first "|" when the

@@ -32,6 +32,12 @@ KORVANA_IMPLEMENT_DYNAMIC(CKorvanaApp, CUlvoApp)
 
 namespace {
 
+// A name as a menu shows it: an "&" in it is a character, not a mnemonic.
+QString AsMenuText(const std::string& name)
+{
+    return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // The maker's web site (the help menu's "Visit" command).
 const char* const kWebSite = "https://www.ulvoresearch.com/";
 
@@ -370,14 +376,14 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
                     controls->Remove(old);
             }
             const std::vector<std::string>& files = GetRecentFiles();
-            first->SetCaption(files.empty() ? QStringLiteral("Recent File")
-                                            : QStringLiteral("&1 %1").arg(
-                                                  QString::fromStdString(RecentFileDisplayName(files[0]))));
+            first->SetCaption(files.empty()
+                                  ? QStringLiteral("Recent File")
+                                  : QStringLiteral("&1 %1").arg(AsMenuText(RecentFileDisplayName(files[0]))));
             int before = controls->IndexOf(first) + 1;
             for (int i = 1; i < static_cast<int>(files.size()) && i < kRecentFileCount; ++i) {
                 controls->Add(toolkit::xtpControlButton, shell::ID_FILE_MRU_FIRST + i,
-                              QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(
-                                  RecentFileDisplayName(files[static_cast<std::size_t>(i)]))),
+                              QStringLiteral("&%1 %2").arg(i + 1).arg(
+                                  AsMenuText(RecentFileDisplayName(files[static_cast<std::size_t>(i)]))),
                               before++, true);
             }
         }
@@ -394,7 +400,8 @@ void CKorvanaApp::InstallDocumentMenus(CUlvoMainFrame& frame)
                 mfc::CMDIChildWnd* child = children[static_cast<std::size_t>(i)];
                 CXTPControl* entry = controls->Add(
                     toolkit::xtpControlButton, kFirstWindowCommand + i,
-                    QStringLiteral("&%1 %2").arg(i + 1).arg(child->windowTitle()), before++, true);
+                    QStringLiteral("&%1 %2").arg(i + 1).arg(AsMenuText(child->windowTitle().toStdString())),
+                    before++, true);
                 entry->SetBeginGroup(i == 0);
                 entry->SetChecked(child == active);
             }

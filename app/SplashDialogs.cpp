@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QSpacerItem>
 #include <QTimer>
@@ -150,6 +151,9 @@ bool CSplashDialog::Create(int templateId, QWidget* parent)
     } else if (!mfc::CDialog::Create(templateId, parent)) {
         return false;
     }
+    // Centred at its final size: the layout fixes it from the texts just set.
+    if (layout() != nullptr)
+        layout()->activate();
     CenterWindow();
     repaint();
     return true;
@@ -217,6 +221,23 @@ void CSplashDialog::paintEvent(QPaintEvent*)
     if (QWidget* place = GetDlgItem(IDC_ANIMATION)) {
         m_animation.Draw(&painter, place->geometry().topLeft());
     }
+}
+
+void CSplashDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        if (layout() != nullptr)
+            layout()->activate();
+        CenterWindow();
+    }
+    mfc::CDialog::setVisible(visible);
+}
+
+void CSplashDialog::resizeEvent(QResizeEvent* event)
+{
+    mfc::CDialog::resizeEvent(event);
+    if (isVisible())
+        CenterWindow();
 }
 
 void CSplashDialog::mousePressEvent(QMouseEvent*)

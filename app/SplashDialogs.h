@@ -70,6 +70,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Placed in the middle of the screen before it shows (a dialog not yet
+    // placed is put by a guess at window frames, off the middle), and kept
+    // there when its size settles.
+    void setVisible(bool visible) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void CloseByUser();

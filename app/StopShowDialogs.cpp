@@ -21,6 +21,9 @@
 CStopShowBoxBase::CStopShowBoxBase(int templateId, const std::string& text, QWidget* parent)
     : mfc::CDialog(templateId, parent), m_text(text)
 {
+    // A message box: a title and a close button, nothing to minimise or
+    // maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
 void CStopShowBoxBase::BuildControls(bool yesNo)
@@ -28,6 +31,8 @@ void CStopShowBoxBase::BuildControls(bool yesNo)
     // Titled as every other message box of the program.
     setWindowTitle(QCoreApplication::applicationName());
     auto* outer = new QVBoxLayout(this);
+    // As large as its text, and no larger: no window manager offers to resize it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(this);
     KORVANA_SET_ID(icon, IDC_STOPSHOW_ICON);
@@ -66,7 +71,7 @@ void CStopShowBoxBase::BuildControls(bool yesNo)
 bool CStopShowBoxBase::OnInitDialog()
 {
     mfc::CDialog::OnInitDialog();
-    setWindowTitle(QString::fromStdString(GetModuleBaseName()));
+    setWindowTitle(QCoreApplication::applicationName());
     if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(IDC_STOPSHOW_ICON))) {
         QIcon programIcon = QApplication::windowIcon();
         if (programIcon.isNull()) {

@@ -1,8 +1,8 @@
 #pragma once
 // The two boxes with a "Don't show this again." check box: an information
-// box with OK and a question with Yes and No. The caption is the program
-// file's base name; the caller reads the check box's state after the box
-// has closed.
+// box with OK and a question with Yes and No. The caption is the program's
+// name, as on every other message box; the caller reads the check box's
+// state after the box has closed.
 
 #include "platform/mfc/Dialog.h"
 

@@ -29,7 +29,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
@@ -279,13 +278,12 @@ void CUlvoMainFrame::UpdateTaskPanel(int documentType, bool force)
     }
     m_currentGroups = GetReportsGroups(documentType);
     m_taskPanel->Refresh(documents, m_currentGroups);
-    // A bar too narrow for its longest link grows until every link reads whole.
-    if (m_taskPanelBar != nullptr && m_taskPanel->widget() != nullptr && !m_taskPanelBar->isFloating()) {
-        m_taskPanel->widget()->adjustSize();
-        const int wanted = m_taskPanel->widget()->sizeHint().width() +
-                           m_taskPanel->verticalScrollBar()->sizeHint().width() +
-                           2 * m_taskPanel->frameWidth();
-        if (m_taskPanel->viewport()->width() + m_taskPanel->verticalScrollBar()->sizeHint().width() < wanted)
+    // A bar too narrow for its longest command grows until every one reads
+    // whole; a document's name is cut instead (a long recipe name widened
+    // the bar and pushed the document windows off the main window).
+    if (m_taskPanelBar != nullptr && !m_taskPanelBar->isFloating()) {
+        const int wanted = m_taskPanel->GetWidthForWholeLinks({CTaskPanel::kDocumentsGroup});
+        if (m_taskPanel->width() < wanted)
             resizeDocks({m_taskPanelBar}, {wanted}, Qt::Horizontal);
     }
 }
@@ -395,7 +393,16 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     }
+    // Each document window may refuse to close; the program then stays. The
+    // documents ask about their changes first, with nothing in front of or
+    // behind their questions and no wait cursor over them.
+    MDIClient()->closeAllSubWindows();
+    if (!MDIClient()->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
     {
+        // The splash shows while the settings are stored.
         mfc::CWaitCursor wait;
         if (app != nullptr) {
             app->ShowSplashScreen();
@@ -403,15 +410,7 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
                 preferences->ZoomedState = isMaximized() ? 1 : 0;
                 SaveFrameSettings(preferences);
             }
-        }
-        // Each document window may refuse to close; the program then stays.
-        MDIClient()->closeAllSubWindows();
-        const bool closed = MDIClient()->subWindowList().isEmpty();
-        if (app != nullptr)
             app->CloseSplashScreen();
-        if (!closed) {
-            event->ignore();
-            return;
         }
     }
     event->accept();

@@ -167,7 +167,11 @@ bool CCheckComponentsDialog::OnInitDialog()
     m_tolerance = preferences.CheckDataTolerence;
     m_missingAsZero = MissingSetting(preferences);
     m_exportButton->setEnabled(false);
-    const bool result = mfc::CDialog::OnInitDialog();
+    return mfc::CDialog::OnInitDialog();
+}
+
+void CCheckComponentsDialog::RestorePlacement()
+{
     // The three kinds share one remembered placement.
     if (CUlvoApp* app = GetUlvoApp()) {
         const std::string placement =
@@ -175,7 +179,6 @@ bool CCheckComponentsDialog::OnInitDialog()
         if (!placement.empty())
             SetPlacementFromText(this, placement);
     }
-    return result;
 }
 
 void CCheckComponentsDialog::DoDataExchange(mfc::CDataExchange* exchange)
@@ -369,6 +372,8 @@ bool CCheckWeightComponentDlg::OnInitDialog()
                    {"Water(g)", 75},
                    {"Alcohol(g)", 75},
                    {"Ash(g)", 75}});
+    // Placed once its columns have given it its width.
+    RestorePlacement();
     return result;
 }
 
@@ -426,6 +431,8 @@ bool CCheckCalorieComponentDlg::OnInitDialog()
                    {"Carbs(kcal)", 65},
                    {"Fat(kcal)", 65},
                    {"Alcohol(kcal)", 65}});
+    // Placed once its columns have given it its width.
+    RestorePlacement();
     return result;
 }
 
@@ -459,6 +466,8 @@ bool CCheckFatComponentDlg::OnInitDialog()
                    {"Mono(g)", 65},
                    {"Poly(g)", 65},
                    {"Trans(g)", 65}});
+    // Placed once its columns have given it its width.
+    RestorePlacement();
     return result;
 }
 

@@ -72,6 +72,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
     // The kind's columns: caption, width in pixels (the first is the name).
     void InsertColumns(const std::vector<std::pair<const char*, int>>& columns);
+    // Puts the window where the user last left it (inside the screen); each
+    // kind calls it once its columns have set the window's width.
+    void RestorePlacement();
     // A row of the name and the values (empty for a negative value).
     void AppendRow(const std::string& name, const std::vector<std::pair<double, int>>& values);
     // The row of a calorie or fat check: difference, actual, estimated and

@@ -175,9 +175,11 @@ IColumnItemProperties* CNutrientsListColumnPropertiesXTP::CreateItemProperties(i
 
 void CNutrientsEditableColumnRecordItemTextXTP::OnEditChanged(const QString& text)
 {
-    // The control refused every text that is not a number the model takes.
+    // The control refused every text that is not a number the model takes,
+    // with its reason; nothing else is ever stored in its place.
     double value = -1;
-    if (!text.trimmed().isEmpty() && !ParseQuantityText(text.trimmed().toStdString(), value))
+    if (!CBaseFoodNutrientsPageXTP::IsAcceptableCellText(text) ||
+        (!text.trimmed().isEmpty() && !ParseQuantityText(text.trimmed().toStdString(), value)))
         return;
     SetCaption(text);
     if (ApplyValue(value) == 1)
@@ -238,8 +240,10 @@ void CNutrientsListReportCtrlXTP::Setup(bool readOnly)
     AllowEdit(!readOnly);
     EditOnClick(!readOnly);
     FocusSubItems(!readOnly);
-    SetEditValidator([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
-        return CBaseFoodNutrientsPageXTP::IsAcceptableCellText(text);
+    // Every key reaches the cell, so that what is on screen is what was
+    // typed; a text the cell cannot take is refused with the reason on commit.
+    SetEditRefusal([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
+        return QString::fromStdString(CBaseFoodNutrientsPageXTP::GetCellRefusalText(text));
     });
 }
 
@@ -354,14 +358,29 @@ CPreferences& CBaseFoodNutrientsPageXTP::Preferences() const
 
 bool CBaseFoodNutrientsPageXTP::IsAcceptableCellText(const QString& text)
 {
+    return GetCellRefusalText(text).empty();
+}
+
+std::string CBaseFoodNutrientsPageXTP::GetCellRefusalText(const QString& text)
+{
     const std::string trimmed = text.trimmed().toStdString();
     if (trimmed.empty())
-        return true;
-    // Signs and exponents are no quantities a user types for a nutrient.
-    if (trimmed.find_first_of("+-eEnN") != std::string::npos)
-        return false;
+        return {};
+    const std::string invalid = "The value is invalid.\n\n";
+    // Exponents, infinities, "not a number" and a plus sign are no amounts a
+    // user types for a nutrient.
+    const bool negative = trimmed.front() == '-';
+    const std::string magnitude = negative ? trimmed.substr(1) : trimmed;
     double value = -1;
-    return ParseQuantityText(trimmed, value) && value >= 0 && CBaseFood::IsNutrientNumber(value);
+    if (magnitude.find_first_of("+-eEnNiI") != std::string::npos || !ParseQuantityText(magnitude, value) ||
+        !std::isfinite(value))
+        return invalid + "\"" + trimmed + "\" is not a number.";
+    if (negative && value > 0)
+        return invalid + "A nutrient amount is 0 or more.";
+    if (!CBaseFood::IsNutrientNumber(value))
+        return invalid + "The value is larger than " +
+               FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) + ", the most the program can hold.";
+    return {};
 }
 
 void CBaseFoodNutrientsPageXTP::CreateControls()

@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 
 class CBaseFoodInterface;
 class CBaseFoodNutrientsPageXTP;
@@ -219,6 +220,8 @@ public:
     // Whether a cell of the kind takes the text (empty, or a quantity the
     // model stores).
     static bool IsAcceptableCellText(const QString& text);
+    // Why a cell refuses the text, for the user; empty when it takes it.
+    static std::string GetCellRefusalText(const QString& text);
 
     bool OnInitDialog() override;
     bool OnKillActive() override;

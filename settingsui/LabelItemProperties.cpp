@@ -55,7 +55,7 @@ bool CLabelItemProperties::IsLanguageShown(int language) const
     if (m_label == nullptr)
         return false;
     if (language == 2)
-        return m_label->GetCountry() == ulvo::kCountryCanada;
+        return (m_country >= 0 ? m_country : m_label->GetCountry()) == ulvo::kCountryCanada;
     return language == 3;
 }
 

@@ -30,6 +30,9 @@ public:
     // English always, French on a Canadian label, Spanish always; without a
     // label English only.
     bool IsLanguageShown(int language) const;
+    // The country whose languages the tabs follow, in place of the label's:
+    // the one chosen in a settings sheet that is still open.
+    void SetCountry(int country) { m_country = country; }
     // The tabs, in their order.
     mfc::CPropertySheet* GetLanguageSheet() const { return m_sheet.get(); }
     CServingInfoLanguagePage* GetLanguagePage(int language) const;
@@ -52,6 +55,7 @@ protected:
 private:
     CLabelInterface* m_label;
     CLabelItemInterface* m_item;
+    int m_country = -1;
     QCheckBox* m_overrideBox = nullptr;
     QLineEdit* m_quantityEdit = nullptr;
     QComboBox* m_measures = nullptr;

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QString>
 #include <QVBoxLayout>
 
@@ -83,7 +84,24 @@ bool CLabelSettingsSheetXTP::OnInitDialog()
     const QSize font =
         fontMetrics().averageCharWidth() * QSize(110, 0) + QSize(0, fontMetrics().height() * 32);
     resize(std::max(width(), font.width()), std::max(height(), font.height()));
+    if (auto* page = dynamic_cast<CLabelGridPageXTP*>(GetActivePage()))
+        FitGrid(page->GetGrid());
     return result;
+}
+
+void CLabelSettingsSheetXTP::FitGrid(CXTPPropertyGrid* grid)
+{
+    if (grid == nullptr || layout() == nullptr)
+        return;
+    layout()->activate();
+    const int missing = grid->GetWidthForWholeTexts() - grid->width();
+    if (missing <= 0)
+        return;
+    int wanted = width() + missing;
+    if (const QScreen* shown = screen())
+        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 void CLabelSettingsSheetXTP::OnOK()
@@ -201,8 +219,14 @@ bool CLabelGridPageXTP::OnInitDialog()
     m_grid->SetTheme(3);
     m_grid->ShowHelp(true);
     m_layout->insertWidget(m_layout->indexOf(m_frame), m_grid, 1);
-    m_grid->SetNotifyHandler(
-        [this](GridNotification code, CXTPPropertyGridItem* item) { return OnGridNotify(code, item); });
+    m_grid->SetNotifyHandler([this](GridNotification code, CXTPPropertyGridItem* item) {
+        const long handled = OnGridNotify(code, item);
+        // A choice may bring longer texts (another country's label types).
+        if (code == GridNotification::ValueChanged)
+            if (auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(GetParentSheet()))
+                sheet->FitGrid(m_grid);
+        return handled;
+    });
     if (CanFillGrid())
         FillGrid();
     m_grid->Refresh();
@@ -210,6 +234,14 @@ bool CLabelGridPageXTP::OnInitDialog()
     m_grid->KeepViewDivider(QStringLiteral("Page %1").arg(GetTemplateId()));
     UpdateExpandButton();
     return true;
+}
+
+bool CLabelGridPageXTP::OnSetActive()
+{
+    const bool result = CUlvoPropertyPageXTP::OnSetActive();
+    if (auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(GetParentSheet()))
+        sheet->FitGrid(m_grid);
+    return result;
 }
 
 long CLabelGridPageXTP::OnGridNotify(GridNotification, CXTPPropertyGridItem*)
@@ -464,6 +496,10 @@ void CLabelSettingsAdvancedXTP::OnEdit()
     if (label == nullptr || line < 0 || label->GetLabelItem(line) == nullptr)
         return;
     CLabelItemProperties dialog(label, label->GetLabelItem(line), this);
+    // The sheet's country reaches the label only at OK: the tabs follow the
+    // country chosen now.
+    if (GetGrid() != nullptr && GetGrid()->FindItem(labelsettings::kRowCountry) != nullptr)
+        dialog.SetCountry(static_cast<int>(EnumValue(*GetGrid(), labelsettings::kRowCountry)));
     dialog.DoModal();
 }
 

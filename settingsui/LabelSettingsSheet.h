@@ -43,6 +43,9 @@ public:
     ~CLabelSettingsSheetXTP() override;
 
     CLabelInterface* GetLabel() const { return m_label; }
+    // Widens the sheet (within the screen) until the grid shows its
+    // captions and values whole.
+    void FitGrid(CXTPPropertyGrid* grid);
     void SetObjectTypeToShow(int type) { m_objectTypeToShow = type; }
     int GetObjectTypeToShow() const { return m_objectTypeToShow; }
     int GetActivePageAtOK() const { return m_activePageAtOK; }
@@ -103,6 +106,7 @@ public:
     void OnExpandAll();
 
     bool OnInitDialog() override;
+    bool OnSetActive() override;
 
 protected:
     void CreateControls() override;

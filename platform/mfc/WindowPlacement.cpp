@@ -1,8 +1,13 @@
 #include "platform/mfc/WindowPlacement.h"
 
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace mfc {
 namespace {
@@ -21,6 +26,47 @@ QRect NormalGeometry(const QWidget* window)
         }
     }
     return window->geometry();
+}
+
+// The rectangle moved (and, when larger, cut) to lie inside the screen that
+// shows most of it, or the primary screen: a placement stored on a larger or
+// another screen would open the window out of reach.
+QRect InsideScreen(const QRect& rect)
+{
+    QScreen* best = nullptr;
+    long long bestArea = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(rect);
+        const long long area = static_cast<long long>(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (best == nullptr) {
+        best = QGuiApplication::primaryScreen();
+    }
+    if (best == nullptr) {
+        return rect;
+    }
+    const QRect area = best->availableGeometry();
+    QRect inside(rect.topLeft(), rect.size().boundedTo(area.size()));
+    inside.moveLeft(std::clamp(inside.left(), area.left(), area.left() + area.width() - inside.width()));
+    inside.moveTop(std::clamp(inside.top(), area.top(), area.top() + area.height() - inside.height()));
+    return inside;
+}
+
+// Moves a shown top-level window whose frame overhangs its screen inside it.
+void KeepFrameInside(QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = InsideScreen(frame);
+    if (inside != frame) {
+        const QRect client = window->geometry();
+        window->setGeometry(inside.marginsRemoved(
+            QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                     frame.bottom() - client.bottom())));
+    }
 }
 
 } // namespace
@@ -48,8 +94,13 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
     if (window == nullptr || placement.right < placement.left || placement.bottom < placement.top) {
         return false;
     }
-    const QRect normal(placement.left, placement.top, placement.right - placement.left,
-                       placement.bottom - placement.top);
+    QRect normal(placement.left, placement.top, placement.right - placement.left,
+                 placement.bottom - placement.top);
+    if (window->isWindow()) {
+        // At the size it will have: no smaller than its layout allows.
+        normal.setSize(normal.size().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize()));
+        normal = InsideScreen(normal);
+    }
     window->setProperty(kNormalProperty, QVariant());
     if (window->isMinimized() || window->isMaximized()) {
         window->showNormal();
@@ -69,6 +120,12 @@ bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement)
         break;
     default:
         window->show();
+        if (window->isWindow()) {
+            // The frame, now that it is known, comes inside too; and again
+            // once the window has settled (its layout may widen it).
+            KeepFrameInside(window);
+            QTimer::singleShot(0, window, [window] { KeepFrameInside(window); });
+        }
         break;
     }
     return true;

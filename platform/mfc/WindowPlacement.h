@@ -38,7 +38,8 @@ struct WINDOWPLACEMENT
 // neither minimised nor maximised, else its remembered normal geometry.
 WINDOWPLACEMENT GetWindowPlacement(const QWidget* window);
 // Gives the window the normal rectangle and shows it as the show command says
-// (hidden windows stay hidden for SW_HIDE).
+// (hidden windows stay hidden for SW_HIDE). A top-level window's rectangle is
+// moved inside the screen first.
 bool SetWindowPlacement(QWidget* window, const WINDOWPLACEMENT& placement);
 
 } // namespace mfc

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 // ---------------------------------------------------------------- model
@@ -920,6 +921,17 @@ void CXTPPropertyGrid::KeepViewDivider(const QString& name)
     if (ok && stored >= 0.05 && stored <= 0.95) {
         SetUserDivider(stored, false);
     }
+}
+
+int CXTPPropertyGrid::GetWidthForWholeTexts() const
+{
+    const double divider = std::clamp(GetViewDivider(), 0.05, 0.95);
+    // The tree's own measure (its indentation included), through the view's public face.
+    const QAbstractItemView* lines = view_;
+    const int captions = lines->sizeHintForColumn(0);
+    const int values = lines->sizeHintForColumn(1);
+    const int whole = static_cast<int>(std::ceil(std::max(captions / divider, values / (1 - divider))));
+    return whole + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
 }
 
 void CXTPPropertyGrid::ApplyDivider()

@@ -442,6 +442,9 @@ public:
     QTreeView* GetView() const { return view_; }
     // Rebuilds the lines from the items (after items were added or hidden).
     void Refresh();
+    // The width that shows every caption and value of the lines on screen
+    // whole at the divider in force.
+    int GetWidthForWholeTexts() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

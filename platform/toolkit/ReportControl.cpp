@@ -530,6 +530,12 @@ bool CXTPReportControl::ValidateText(CXTPReportRow* row, CXTPReportColumn* colum
     return !validator_ || validator_(row, column, item, text);
 }
 
+QString CXTPReportControl::RefusalText(CXTPReportRow* row, CXTPReportColumn* column,
+                                       CXTPReportRecordItem* item, const QString& text) const
+{
+    return refusal_ ? refusal_(row, column, item, text) : QString();
+}
+
 void CXTPReportControl::EnableDragDrop(const QString& format, int flags)
 {
     dragFormat_ = format;

@@ -564,6 +564,13 @@ public:
     using EditValidator =
         std::function<bool(CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString&)>;
     void SetEditValidator(EditValidator validator) { validator_ = std::move(validator); }
+    // Says why a committed text cannot be taken (empty when it can). Unlike
+    // the validator, it lets every key through: the user sees what was typed,
+    // and Enter or Tab on a refused text shows the reason in a message box and
+    // keeps the editor open with the text as typed.
+    using EditRefusal =
+        std::function<QString(CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString&)>;
+    void SetEditRefusal(EditRefusal refusal) { refusal_ = std::move(refusal); }
     bool StartEdit(CXTPReportRow* row, CXTPReportColumn* column);
 
     // Drag and drop of rows.
@@ -658,6 +665,8 @@ private:
     CXTPReportRow* RowOf(const QModelIndex& index) const;
     bool ValidateText(CXTPReportRow* row, CXTPReportColumn* column, CXTPReportRecordItem* item,
                       const QString& text) const;
+    QString RefusalText(CXTPReportRow* row, CXTPReportColumn* column, CXTPReportRecordItem* item,
+                        const QString& text) const;
     void DropTarget(QPoint pos, CXTPReportRecord*& record, bool& above) const;
 
     CXTPReportColumns columns_;
@@ -676,6 +685,7 @@ private:
     std::vector<QIcon> images_;
     RowCompare compare_;
     EditValidator validator_;
+    EditRefusal refusal_;
     NotifyHandler notify_;
     QString dragFormat_;
     int dragFlags_ = 0;

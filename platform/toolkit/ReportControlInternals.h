@@ -130,6 +130,16 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
+    // The reason the control gives for refusing the editor's text; empty
+    // when the text may be taken.
+    QString Refusal(QWidget* editor) const;
+    // Shows the reason over the open editor, which keeps the typed text.
+    void Refuse(QWidget* editor, const QString& reason) const;
+
     CXTPReportControl* control_;
+    mutable bool refusing_ = false;
 };

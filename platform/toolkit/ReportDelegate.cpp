@@ -1,9 +1,15 @@
 #include "platform/toolkit/ReportControlInternals.h"
 
+#include "platform/mfc/MessageBox.h"
+
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -11,6 +17,11 @@
 
 using toolkit::detail::kCellMargin;
 using toolkit::detail::kCheckSize;
+
+namespace {
+// The cell an in-place line editor edits.
+constexpr const char* kEditedCellProperty = "korvanaEditedCell";
+} // namespace
 
 // ---------------------------------------------------------------- delegate
 
@@ -168,6 +179,7 @@ QWidget* ReportDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     }
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
+    edit->setProperty(kEditedCellProperty, QVariant::fromValue(QPersistentModelIndex(index)));
     CXTPReportControl* control = control_;
     edit->setValidator(new CallbackValidator(
         [control, row, column, item](const QString& text) {
@@ -213,7 +225,72 @@ void ReportDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     if (text == item->GetCaption(column) || !control_->ValidateText(row, column, item, text)) {
         return;
     }
+    // Ended another way than by Enter or Tab (a click elsewhere, another
+    // cell made current): the cell keeps its value and the user learns why.
+    if (const QString reason = control_->RefusalText(row, column, item, text); !reason.isEmpty()) {
+        if (!refusing_) {
+            refusing_ = true;
+            mfc::AfxMessageBox(reason.toStdString(), mfc::MB_OK | mfc::MB_ICONWARNING, control_);
+            refusing_ = false;
+        }
+        return;
+    }
     model->setData(index, text, Qt::EditRole);
+}
+
+QString ReportDelegate::Refusal(QWidget* editor) const
+{
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit == nullptr) {
+        return {};
+    }
+    const QModelIndex index = edit->property(kEditedCellProperty).value<QPersistentModelIndex>();
+    CXTPReportColumn* column = nullptr;
+    CXTPReportRecordItem* item = index.isValid() ? control_->model_->ItemAt(index, &column) : nullptr;
+    if (item == nullptr || edit->text() == item->GetCaption(column)) {
+        return {};
+    }
+    return control_->RefusalText(static_cast<CXTPReportRow*>(index.internalPointer()), column, item,
+                                 edit->text());
+}
+
+void ReportDelegate::Refuse(QWidget* editor, const QString& reason) const
+{
+    refusing_ = true;
+    mfc::AfxMessageBox(reason.toStdString(), mfc::MB_OK | mfc::MB_ICONWARNING, control_);
+    refusing_ = false;
+    // The box took the keyboard: it comes back to the text as typed, whole,
+    // so that the next keys replace it.
+    QPointer<QWidget> alive(editor);
+    const auto restore = [alive] {
+        if (auto* edit = qobject_cast<QLineEdit*>(alive.data())) {
+            edit->setFocus();
+            edit->selectAll();
+        }
+    };
+    restore();
+    QTimer::singleShot(0, editor, restore);
+}
+
+bool ReportDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor != nullptr && qobject_cast<QLineEdit*>(editor) != nullptr) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                key == Qt::Key_Backtab) {
+                if (const QString reason = Refusal(editor); !reason.isEmpty()) {
+                    Refuse(editor, reason);
+                    return true;
+                }
+            }
+        } else if (event->type() == QEvent::FocusOut && refusing_) {
+            // The message box took the focus: the editor stays open.
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---------------------------------------------------------------- paint manager

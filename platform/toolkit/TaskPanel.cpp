@@ -1,14 +1,26 @@
 #include "platform/toolkit/TaskPanel.h"
 
 #include <QLayout>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+// The indentation of a group's links under its caption.
+constexpr int kLinkIndent = 12;
+} // namespace
 
 void CXTPTaskPanelGroupItem::SetCaption(const QString& caption)
 {
     caption_ = caption;
     if (button_ != nullptr) {
         button_->setText(caption);
+        if (group_ != nullptr && group_->GetTaskPanel() != nullptr) {
+            group_->GetTaskPanel()->ElideLinks();
+        }
     }
 }
 
@@ -23,8 +35,8 @@ void CXTPTaskPanelGroupItem::SetIconIndex(int index)
 void CXTPTaskPanelGroupItem::SetTooltip(const QString& tooltip)
 {
     tooltip_ = tooltip;
-    if (button_ != nullptr) {
-        button_->setToolTip(tooltip);
+    if (button_ != nullptr && group_ != nullptr && group_->GetTaskPanel() != nullptr) {
+        group_->GetTaskPanel()->ElideLinks();
     }
 }
 
@@ -90,6 +102,8 @@ void CXTPTaskPanelGroup::RemoveAllItems()
 CXTPTaskPanel::CXTPTaskPanel(QWidget* parent) : QScrollArea(parent), content_(new QWidget)
 {
     setWidgetResizable(true);
+    // Links are cut to the width instead.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidget(content_);
     new QVBoxLayout(content_);
     content_->layout()->setContentsMargins(6, 6, 6, 6);
@@ -231,13 +245,12 @@ void CXTPTaskPanel::Reposition()
 
         auto* body = new QWidget(content_);
         auto* bodyLayout = new QVBoxLayout(body);
-        bodyLayout->setContentsMargins(12, 0, 0, 0);
+        bodyLayout->setContentsMargins(kLinkIndent, 0, 0, 0);
         bodyLayout->setSpacing(2);
         for (const auto& item : group->items_) {
             auto* link = new QToolButton(body);
             link->setText(item->caption_);
             link->setIcon(GetImage(item->iconIndex_));
-            link->setToolTip(item->tooltip_);
             link->setAutoRaise(true);
             link->setCursor(Qt::PointingHandCursor);
             link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -254,8 +267,74 @@ void CXTPTaskPanel::Reposition()
         group->body_ = body;
     }
     static_cast<QVBoxLayout*>(layout)->addStretch(1);
+    ElideLinks();
     content_->adjustSize();
     layout->activate();
+}
+
+void CXTPTaskPanel::ElideLinks()
+{
+    const QMargins margins = content_->layout()->contentsMargins();
+    const int room = viewport()->width() - margins.left() - margins.right() - kLinkIndent;
+    for (const auto& group : groups_) {
+        for (const auto& item : group->items_) {
+            QToolButton* link = item->button_;
+            if (link == nullptr) {
+                continue;
+            }
+            // What the button draws besides its text: the icon, spacing and margins.
+            const QFontMetrics metrics = link->fontMetrics();
+            const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(link->text());
+            const QString shown = metrics.elidedText(item->caption_, Qt::ElideRight,
+                                                     std::max(room - chrome, metrics.averageCharWidth()));
+            if (link->text() != shown) {
+                link->setText(shown);
+            }
+            link->setToolTip(item->tooltip_.isEmpty() && shown != item->caption_ ? item->caption_
+                                                                                 : item->tooltip_);
+        }
+    }
+}
+
+int CXTPTaskPanel::GetWidthForWholeLinks(const std::vector<int>& cutGroups) const
+{
+    const QMargins margins = content_->layout()->contentsMargins();
+    int widest = 0;
+    for (const auto& group : groups_) {
+        if (group->header_ != nullptr) {
+            widest = std::max(widest, group->header_->sizeHint().width());
+        }
+        if (std::find(cutGroups.begin(), cutGroups.end(), group->id_) != cutGroups.end()) {
+            continue;
+        }
+        for (const auto& item : group->items_) {
+            if (const QToolButton* link = item->button_) {
+                const QFontMetrics metrics = link->fontMetrics();
+                const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(link->text());
+                widest = std::max(widest, kLinkIndent + chrome + metrics.horizontalAdvance(item->caption_));
+            }
+        }
+    }
+    return widest + margins.left() + margins.right() + 2 * frameWidth() +
+           verticalScrollBar()->sizeHint().width();
+}
+
+QSize CXTPTaskPanel::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.averageCharWidth() * 30, metrics.height() * 30);
+}
+
+QSize CXTPTaskPanel::minimumSizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.averageCharWidth() * 10, metrics.height() * 4);
+}
+
+void CXTPTaskPanel::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    ElideLinks();
 }
 
 CXTPTaskPanelGroupItem* CXTPTaskPanel::HitTestItem(QPoint point) const

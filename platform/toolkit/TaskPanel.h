@@ -118,6 +118,17 @@ public:
     // Puts the widgets in step with the groups (done at once unless locked).
     void Reposition();
 
+    // The panel width that shows every link's caption whole, leaving out the
+    // groups named (whose links, names of documents, are cut instead).
+    int GetWidthForWholeLinks(const std::vector<int>& cutGroups) const;
+
+    // The panel keeps the width the user gives it, whatever its links say.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     friend class CXTPTaskPanelGroup;
     friend class CXTPTaskPanelGroupItem;
@@ -125,6 +136,9 @@ private:
     void Changed();
     void ClearWidgets();
     void ToggleGroup(CXTPTaskPanelGroup* group);
+    // Cuts each link's caption to the panel's width with "...", the whole
+    // caption then under the pointer.
+    void ElideLinks();
 
     std::vector<std::unique_ptr<CXTPTaskPanelGroup>> groups_;
     std::map<int, bool> expandedById_;

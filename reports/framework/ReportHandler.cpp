@@ -214,8 +214,10 @@ int CReportControlHandler::SaveColumnWidths(CXTPReportColumns* columns)
         return -1;
     }
     m_widths.RemoveAll();
+    m_widthCaptions.clear();
     for (int i = 0; i < columns->GetCount(); ++i) {
         m_widths.Add(columns->GetAt(i)->GetWidth());
+        m_widthCaptions.push_back(columns->GetAt(i)->GetCaption().toStdString());
     }
     m_widthToken = ulvo::CRandomKey().NextKey();
     return m_widthToken;
@@ -226,10 +228,22 @@ void CReportControlHandler::RestoreColumnWidths(CXTPReportColumns* columns, int 
     if (token == -1 || token != m_widthToken) {
         return;
     }
-    for (int i = 0; i < columns->GetCount() && i < m_widths.GetCount(); ++i) {
-        columns->GetAt(i)->SetWidth(m_widths.GetAt(i));
+    // By caption, not by place: a column added before others (a display
+    // column the user chose) would take a neighbour's narrow width.
+    std::vector<bool> used(m_widthCaptions.size(), false);
+    for (int i = 0; i < columns->GetCount(); ++i) {
+        const std::string caption = columns->GetAt(i)->GetCaption().toStdString();
+        for (std::size_t kept = 0; kept < m_widthCaptions.size(); ++kept) {
+            if (!used[kept] && m_widthCaptions[kept] == caption &&
+                static_cast<int>(kept) < m_widths.GetCount()) {
+                used[kept] = true;
+                columns->GetAt(i)->SetWidth(m_widths.GetAt(static_cast<int>(kept)));
+                break;
+            }
+        }
     }
     m_widths.RemoveAll();
+    m_widthCaptions.clear();
     m_widthToken = -1;
 }
 

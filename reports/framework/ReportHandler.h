@@ -309,7 +309,8 @@ public:
 
     // Keeps the current widths for one rebuild; -1 when widths are already kept.
     int SaveColumnWidths(CXTPReportColumns* columns);
-    // Puts the kept widths back on the leading columns, when the token is the kept one.
+    // Puts the kept widths back on the columns of the same captions, when the
+    // token is the kept one; a column new to the rebuild keeps its own width.
     void RestoreColumnWidths(CXTPReportColumns* columns, int token);
     int GetColumnWidthToken() const { return m_widthToken; }
 
@@ -324,6 +325,7 @@ private:
     mutable CColumnHandler m_columns;
     std::unique_ptr<CColumnHandler> m_installedColumns;
     CLongVector m_widths;
+    std::vector<std::string> m_widthCaptions;
     int m_widthToken = -1;
 };
 

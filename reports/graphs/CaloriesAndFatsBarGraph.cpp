@@ -258,7 +258,7 @@ void CCaloriesAndFatsBarGraphReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Calories and Fats: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Calories and Fats Bar Graph: " + GetDocument()->GetTitle());
 }
 
 std::string CCaloriesAndFatsBarGraphReportView::GetReportText(char separator)

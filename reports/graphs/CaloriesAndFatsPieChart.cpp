@@ -213,7 +213,7 @@ void CRecipeCaloriesAndFatsPieChartView::OnInitialUpdate()
 {
     mfc::CView::OnInitialUpdate();
     if (mfc::CFrameWnd* frame = GetParentFrame(); frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Calories and Fats: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Calories and Fats Pie Chart: " + GetDocument()->GetTitle());
 }
 
 void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObject*)

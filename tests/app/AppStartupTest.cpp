@@ -478,7 +478,8 @@ TEST_F(AppStartup, PlacementAndBarsAreStoredAtCloseAndRestoredAtTheNextStart)
         CKorvanaApp app;
         ASSERT_TRUE(Start(app));
         QWidget* window = app.GetMainWidget();
-        window->setGeometry(60, 70, 820, 610);
+        // A placement inside the screen (one beyond it is brought inside).
+        window->setGeometry(60, 70, 620, 510);
         auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
         frame->GetStatusBarWidget()->hide();
         Close(app);
@@ -486,7 +487,7 @@ TEST_F(AppStartup, PlacementAndBarsAreStoredAtCloseAndRestoredAtTheNextStart)
     CKorvanaApp app;
     ASSERT_TRUE(Start(app));
     auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    EXPECT_EQ(frame->geometry().size(), QSize(820, 610));
+    EXPECT_EQ(frame->geometry().size(), QSize(620, 510));
     EXPECT_TRUE(frame->GetStatusBarWidget()->isHidden());
     EXPECT_EQ(app.GetPreferences()->StatusBarIsVisible, 0);
     Close(app);

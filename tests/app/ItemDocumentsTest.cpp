@@ -138,6 +138,9 @@ TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
     EXPECT_EQ(itempath::MakeItemPathName("Crème brûlée (2%)"), "Crème brûlée (2%)");
     EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "Apple Pie"), "Apple Pie|2000000|1|2.rec");
     EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "A|B"), "A B|2000000|1|2.rec");
+    // A name is shown as it is: quotes and the like stay.
+    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "\"Best\" salt & pepper: 2/3 <b>?*"),
+              "\"Best\" salt & pepper: 2 3 <b>?*|2000000|1|2.rec");
     // A stored or disk path keeps its form.
     EXPECT_EQ(itempath::StoredDocumentPath("Apple Pie|2000000|1|2.rec", "Other"),
               "Apple Pie|2000000|1|2.rec");
@@ -747,6 +750,39 @@ TEST_P(ItemDocuments, ExchangeFilesOpenAsUnstoredDocumentsAndBadFilesAreRefused)
     EXPECT_EQ(env_->messages[1].rfind("While loading foodlist item : ", 0), 0u) << env_->messages[1];
     EXPECT_EQ(env_->messages[2].rfind("Some ingredients or recipes", 0), 0u) << env_->messages[2];
     EXPECT_EQ(CountRows(L"BaseFoodName"), names);
+}
+
+TEST_P(ItemDocuments, TheFileAndWindowMenusShowNamesAsTheyAre)
+{
+    // Quotes stay; an "&" is a character, not a mnemonic.
+    const long recipe = StoreFixtureRecipes(L"Apple butter");
+    ASSERT_GT(recipe, 0);
+    conn_->Execute(L"UPDATE BaseFoodName SET Description = ? WHERE PrimaryKey = ?",
+                   {ado::Variant::FromString(L"\"Best\" salt & pepper loaf"),
+                    ado::Variant::FromI4(static_cast<std::int32_t>(recipe))});
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(recipe), 1, 2));
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    // Each popup is filled as it opens; the menu bar is looked up afresh for
+    // each, as a document's activation may have rebuilt it.
+    QStringList entries;
+    for (const QString& title : {QStringLiteral("&File"), QStringLiteral("&Window")}) {
+        QMenu* menu = nullptr;
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->text() == title)
+                menu = top->menu();
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions())
+            entries << action->text();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(entries.contains(QStringLiteral("&1 \"Best\" salt && pepper loaf")))
+        << entries.join(" / ").toStdString();
+    EXPECT_TRUE(entries.contains(QStringLiteral("&1 Recipe: \"Best\" salt && pepper loaf")))
+        << entries.join(" / ").toStdString();
+    EXPECT_TRUE(CloseWindow(document));
 }
 
 TEST_P(ItemDocuments, TheFileAndWindowMenusListRecentFilesAndOpenWindows)

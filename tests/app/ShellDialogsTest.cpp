@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -269,6 +270,15 @@ protected:
 TEST_F(StopShowTest, TickedBoxesAreRememberedByTheirFirstLine)
 {
     const CStopShowDialogsInstallation installation;
+    // The program's name, as the program sets it (the test program's own
+    // file name would pass for it otherwise).
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Korvana"));
+    struct NameReset
+    {
+        QString name;
+        ~NameReset() { QCoreApplication::setApplicationName(name); }
+    } nameReset{testName};
     int shown = 0;
     struct Step
     {
@@ -279,9 +289,16 @@ TEST_F(StopShowTest, TickedBoxesAreRememberedByTheirFirstLine)
     mfc::SetDialogRunner([&](mfc::CDialog& d) {
         ++shown;
         EXPECT_FALSE(Find<QCheckBox>(&d, "IDC_DONT_SHOW_AGAIN")->isChecked());
-        // Titled as the program's other message boxes, not by the X server's default.
-        EXPECT_EQ(d.windowTitle(), QCoreApplication::applicationName());
-        EXPECT_FALSE(d.windowTitle().isEmpty());
+        // Titled as the program's other message boxes, on the window the
+        // window manager is given; no minimise or maximise button.
+        ASSERT_NE(d.windowHandle(), nullptr);
+        EXPECT_EQ(d.windowHandle()->title(), QStringLiteral("Korvana"));
+        EXPECT_FALSE(d.windowHandle()->flags() & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(d.windowHandle()->flags() & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(d.windowHandle()->flags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "sized to its text, not resizable";
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty())
+            d.grab().save(folder + QStringLiteral("/stop-show-box.png"));
         if (next.tick) {
             Find<QCheckBox>(&d, "IDC_DONT_SHOW_AGAIN")->click();
         }

@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -83,16 +84,47 @@ TEST_F(AllergenTreeTest, SelectionTreeNamesSortsAndTicksAllergens)
     EXPECT_EQ(tree.ItemImage(tree.FindItemByKey(600001)), kAllergenLeafImage);
     EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(600011)), 2);
 
+    // Real presses: the box ticks and unticks; a press on the name or with
+    // the right button only selects; the space bar ticks the current leaf.
+    tree.resize(400, 400);
+    tree.show();
     QTreeWidgetItem* milk = tree.FindItemByKey(600001);
-    tree.OnItemClicked(milk, QPoint());
-    EXPECT_TRUE(tree.IsKeyChecked(600001)) << "a click ticks";
-    EXPECT_EQ(tree.currentItem(), milk) << "and selects";
+    const QRect row = tree.visualItemRect(milk);
+    QPoint box;
+    for (int x = row.left(); x < row.right() && box.isNull(); ++x) {
+        if (tree.IsOnCheckBox(milk, QPoint(x, row.center().y())))
+            box = QPoint(x + 3, row.center().y());
+    }
+    ASSERT_FALSE(box.isNull()) << "the leaf has a box";
+    const QPoint name(row.right() - 10, row.center().y());
+    ASSERT_FALSE(tree.IsOnCheckBox(milk, name));
+    const struct
+    {
+        Qt::MouseButton button;
+        QPoint point;
+        bool ticked;
+        const char* what;
+    } presses[] = {
+        {Qt::LeftButton, box, true, "a press on the box ticks"},
+        {Qt::RightButton, box, true, "the right button does not untick"},
+        {Qt::LeftButton, name, true, "a press on the name does not untick"},
+        {Qt::LeftButton, box, false, "the box unticks"},
+        {Qt::RightButton, name, false, "the right button does not tick"},
+        {Qt::LeftButton, name, false, "a press on the name does not tick"},
+    };
+    for (const auto& press : presses) {
+        QTest::mouseClick(tree.viewport(), press.button, Qt::NoModifier, press.point);
+        EXPECT_EQ(tree.IsKeyChecked(600001), press.ticked) << press.what;
+        EXPECT_EQ(tree.currentItem(), milk) << press.what << ", and selects";
+    }
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_TRUE(tree.IsKeyChecked(600001)) << "the space bar ticks";
     EXPECT_EQ(tree.ItemImage(root), tree.OpenMarkedFolder());
-    tree.OnItemClicked(nuts, QPoint());
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_FALSE(tree.IsKeyChecked(600001));
+    tree.ToggleCheck(nuts);
     EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(nuts), 0) << "folders are not ticked";
     EXPECT_EQ(CCheckBoxTreeCtrl::CheckState(tree.FindItemByKey(600011)), 2);
-    tree.OnItemClicked(milk, QPoint());
-    EXPECT_FALSE(tree.IsKeyChecked(600001));
 }
 
 TEST_F(AllergenTreeTest, ModifyDatabaseTreeNeverTicks)

@@ -109,6 +109,14 @@ protected:
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The cell editor on screen; null when none is open.
+    static QLineEdit* OpenEditor(CBaseFoodNutrientsPageXTP& page)
+    {
+        QList<QLineEdit*> edits = page.GetList()->viewport()->findChildren<QLineEdit*>();
+        edits.removeIf([](QLineEdit* edit) { return !edit->isVisible(); });
+        return edits.size() == 1 ? edits.front() : nullptr;
+    }
 };
 
 TEST_P(NutrientsPageTest, ValuesTypedPerServingAreStoredAndReloadPer100g)
@@ -163,23 +171,37 @@ TEST_P(NutrientsPageTest, ValuesTypedPerServingAreStoredAndReloadPer100g)
     });
 }
 
-TEST_P(NutrientsPageTest, RefusedTextsLeaveTheCellAndTheFoodAsTheyWere)
+TEST_P(NutrientsPageTest, RefusedTextsAreSaidWhyAndLeaveTheCellAndTheFoodAsTheyWere)
 {
     auto food = NewIngredient("Rice cake", 30);
     food->SetNutrientValue(kProtein, 3);
     food->SetNutrientValue(kEnergy, 120);
     CIngredientNutrientsPageXTP page(false, 0, food.get());
+    const std::string invalid = "The value is invalid.\n\n";
+    const std::string negative = invalid + "A nutrient amount is 0 or more.";
+    const std::string tooLarge =
+        invalid + "The value is larger than 1000000000, the most the program can hold.";
     struct Case
     {
         int key;
         const char* text;
         bool paste;
+        std::string reason;
     };
     const std::vector<Case> cases{
-        {kProtein, "abc", false},      {kProtein, "abc", true},      {kProtein, "-5", false},
-        {kProtein, "-5", true},        {kProtein, "NaN", true},      {kProtein, "nan", false},
-        {kProtein, "1e308", true},     {kProtein, "inf", true},      {kProtein, "1e9999", true},
-        {kKilojoules, "-418.4", true}, {kKilojoules, "1e308", true}, {kKilojoules, "x", false},
+        {kProtein, "abc", false, invalid + "\"abc\" is not a number."},
+        {kProtein, "abc", true, invalid + "\"abc\" is not a number."},
+        {kProtein, "-5", false, negative},
+        {kProtein, "-5", true, negative},
+        {kProtein, "NaN", true, invalid + "\"NaN\" is not a number."},
+        {kProtein, "nan", false, invalid + "\"nan\" is not a number."},
+        {kProtein, "1e308", true, invalid + "\"1e308\" is not a number."},
+        {kProtein, "inf", true, invalid + "\"inf\" is not a number."},
+        {kProtein, "99999999999999", false, tooLarge},
+        {kProtein, "1000000000.5", false, tooLarge},
+        {kKilojoules, "-418.4", true, negative},
+        {kKilojoules, "12345678901234", false, tooLarge},
+        {kKilojoules, "x", false, invalid + "\"x\" is not a number."},
     };
     InSheet(page, [&] {
         const int value = page.GetList()->GetValueColumn();
@@ -188,15 +210,30 @@ TEST_P(NutrientsPageTest, RefusedTextsLeaveTheCellAndTheFoodAsTheyWere)
             SCOPED_TRACE(testing::Message()
                          << c.key << " '" << c.text << "'" << (c.paste ? " pasted" : " typed"));
             const QString before = CellText(page, c.key, value);
+            messages_.clear();
             Enter(page, c.key, value, QString::fromLatin1(c.text), c.paste);
+            // Refused with its reason, once; the editor stays open with the
+            // text as typed, never a text made from it.
+            EXPECT_EQ(messages_, std::vector<std::string>{c.reason});
+            QLineEdit* open = OpenEditor(page);
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->text(), QString::fromLatin1(c.text));
+            QTest::keyClick(open, Qt::Key_Escape);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(OpenEditor(page), nullptr);
             EXPECT_EQ(CellText(page, c.key, value), before);
             EXPECT_NEAR(Whole(*food, kProtein), 3, 1e-9);
             EXPECT_NEAR(Whole(*food, kEnergy), 120, 1e-9);
             EXPECT_FALSE(page.IsModified());
         }
-        // The same cell still takes a number.
+        // The same cell still takes a number, and the largest one it can hold.
+        messages_.clear();
         Enter(page, kProtein, value, QStringLiteral("5"), false);
         EXPECT_NEAR(Whole(*food, kProtein), 5, 1e-9);
+        Enter(page, kProtein, value, QStringLiteral("1000000000"), false);
+        EXPECT_NEAR(Whole(*food, kProtein), 1e9, 1e-3);
+        EXPECT_TRUE(messages_.empty());
         EXPECT_TRUE(page.IsModified());
     });
 }

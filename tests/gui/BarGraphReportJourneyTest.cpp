@@ -158,7 +158,7 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     frame->MDIGetActive()->showMaximized();
     QTest::qWait(300);
     EXPECT_EQ(frame->MDIGetActive()->windowTitle(),
-              QStringLiteral("Calories and Fats: ") + QString::fromStdString(document->GetTitle()));
+              QStringLiteral("Calories and Fats Bar Graph: ") + QString::fromStdString(document->GetTitle()));
     CReportControl* sources = calories->GetReportControl();
     ASSERT_EQ(sources->GetColumns()->GetCount(), 7);
     ASSERT_EQ(sources->GetRows()->GetCount(), 5);

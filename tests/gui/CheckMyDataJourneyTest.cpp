@@ -6,6 +6,7 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 
+#include "app/FramePlacement.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ProgressDlg.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -91,6 +93,13 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
     }
     app.GetPreferences()->MissingDataIsZeroWeight = 0;
     env.messageAnswer = mfc::IDYES;
+    // Kept last on a wider screen: the window still opens whole on this one.
+    const QRect screen = frame->screen()->availableGeometry();
+    {
+        QWidget elsewhere;
+        elsewhere.setGeometry(screen.right() - 47, screen.top() + 100, 600, 400);
+        app.WriteProfileString("Check Components", "Window Placement", GetPlacementText(&elsewhere));
+    }
 
     int found = 0;
     int foundBeforeCancel = -1;
@@ -98,6 +107,9 @@ TEST(CheckMyDataJourney, FromTheDatabaseMenuWithProgressAndCancel)
         auto* check = dynamic_cast<CCheckWeightComponentDlg*>(&dialog);
         ASSERT_NE(check, nullptr) << dialog.GetDialogTemplateId();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(100);
+        EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+            << dialog.frameGeometry().x() << " on a screen " << screen.width() << " wide";
         auto* run = dialog.findChild<QPushButton*>(QStringLiteral("IDOK"));
         QTest::mouseClick(run, Qt::LeftButton);
         found = check->GetList()->topLevelItemCount();

@@ -97,6 +97,16 @@ void RunSettings(CLabelViewBase* view, const std::function<void(CLabelSettingsSh
     QTest::qWait(200);
 }
 
+// The grid of the page on show has its captions and values whole.
+void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
+{
+    auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage());
+    if (page == nullptr || page->GetGrid() == nullptr)
+        return;
+    EXPECT_LE(page->GetGrid()->GetWidthForWholeTexts(), page->GetGrid()->width())
+        << page->GetCaption() << " at " << sheet.width() << "x" << sheet.height();
+}
+
 void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)
 {
     // The sheet opens on the page it was left on last time.
@@ -144,8 +154,10 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     RunSettings(view, [&](CLabelSettingsSheetXTP& sheet) {
         EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Recipe Label Settings"));
         ChooseCountry(sheet, 1);
+        QTest::qWait(100);
         SaveShot(&sheet, QStringLiteral("label-settings-general"));
         ExpectControlsInside(&sheet);
+        ExpectWholeTexts(sheet);
         sheet.PressButton(mfc::PSBTN_OK);
     });
     label = view->GetLabelInterface();
@@ -171,6 +183,7 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
         QTest::qWait(100);
         SaveShot(&sheet, QStringLiteral("label-settings-voluntary"));
         ExpectControlsInside(&sheet);
+        ExpectWholeTexts(sheet);
         CXTPPropertyGridItem* found = nullptr;
         for (int c = 0; c < 4 && found == nullptr; ++c)
             found = page->GetGrid()->GetCategories()->GetAt(c)->GetChilds()->FindItem(voluntary);
@@ -202,6 +215,7 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
             QTest::qWait(100);
             SaveShot(&sheet, QString::fromLatin1(shots[page]));
             ExpectControlsInside(&sheet);
+            ExpectWholeTexts(sheet);
         }
         ASSERT_TRUE(sheet.SetActivePage(3));
         sheet.PressButton(mfc::PSBTN_CANCEL);

@@ -6,15 +6,23 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/SplashDialogs.h"
+#include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
+#include "editors/FoodEditorSheets.h"
 #include "platform/help/Help.h"
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/CommandBars.h"
 #include "tests/gui/GuiShots.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -22,13 +30,16 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -225,3 +236,102 @@ TEST(MainWindowJourney, DroppedExchangeFilesOpenOthersAreRefusedAndShiftF1HelpsW
 }
 
 } // namespace
+
+TEST(MainWindowJourney, TheSplashIsCentredAndExitShowsItOnlyOnceTheDocumentsHaveClosed)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    InstallItemEditors(app);
+    const auto shownSplash = []() -> QWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (dynamic_cast<CSplashDialog*>(window) != nullptr && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    };
+    const auto centred = [](QWidget* window) {
+        const QRect screen = window->screen()->availableGeometry();
+        const QRect placed = window->frameGeometry();
+        EXPECT_LE(std::abs(placed.center().x() - screen.center().x()), 1)
+            << placed.x() << " of " << screen.width() << ", " << placed.width() << "x" << placed.height()
+            << " " << window->size().width() << "x" << window->size().height();
+        EXPECT_LE(std::abs(placed.center().y() - screen.center().y()), 1)
+            << placed.y() << " of " << screen.height();
+    };
+    // The splash of the start, as the program lets it paint.
+    bool seenAtStart = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* splash = shownSplash()) {
+            seenAtStart = true;
+            centred(splash);
+        }
+    });
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    EXPECT_TRUE(seenAtStart);
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+
+    // The splash, as the program shows it, stands in the middle of the screen.
+    app.ShowSplashScreen();
+    QWidget* splash = shownSplash();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    QTest::qWait(100);
+    centred(splash);
+    SaveShot(splash, QStringLiteral("splash"));
+    app.CloseSplashScreen();
+    EXPECT_EQ(shownSplash(), nullptr);
+
+    // File > Exit with a changed document: the question comes without the
+    // splash behind it, and Cancel keeps the program as it was.
+    // A new recipe: its sheet's OK opens it.
+    env.dialogAction = [](mfc::CDialog& dialog) {
+        if (auto* sheet = dynamic_cast<mfc::CPropertySheet*>(&dialog))
+            sheet->PressButton(mfc::PSBTN_OK);
+    };
+    CBaseFoodDocument* document = app.NewDocumentOfType(2);
+    env.dialogAction = nullptr;
+    ASSERT_NE(document, nullptr);
+    // A long name in the task panel's Documents is cut to the panel, which
+    // keeps its width; the document window stays inside the main window.
+    QWidget* panel = frame->GetTaskPanelBar();
+    const int panelWidth = panel->width();
+    const std::string longName =
+        "Slow-roasted apple, cinnamon and brown butter crumble with vanilla bean custard and toasted oats";
+    document->SetTitle(longName);
+    frame->UpdateTaskPanel(document->GetDocumentType(), true);
+    QTest::qWait(200);
+    EXPECT_EQ(panel->width(), panelWidth);
+    QWidget* area = frame->MDIClient()->viewport();
+    EXPECT_LE(frame->MDIGetActive()->geometry().right(), area->width() - 1);
+    SaveShot(frame, QStringLiteral("task-panel-long-name"));
+    for (QToolButton* link : frame->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (link->isVisible()) {
+            const QRect shown(link->mapTo(frame->GetTaskPanel()->viewport(), QPoint(0, 0)), link->size());
+            EXPECT_TRUE(frame->GetTaskPanel()->viewport()->rect().contains(shown))
+                << link->text().toStdString();
+        }
+    }
+    document->SetModifiedFlag(true);
+    std::vector<bool> splashAtQuestion;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        env.messages.push_back(request.text);
+        splashAtQuestion.push_back(shownSplash() != nullptr);
+        return env.messageAnswer;
+    });
+    env.messages.clear();
+    env.messageAnswer = mfc::IDCANCEL;
+    mfc::RouteCommand(frame, shell::ID_APP_EXIT);
+    QTest::qWait(100);
+    ASSERT_EQ(env.messages.size(), 1u);
+    EXPECT_EQ(env.messages[0].rfind("Save changes", 0), 0u) << env.messages[0];
+    EXPECT_EQ(splashAtQuestion, std::vector<bool>{false});
+    EXPECT_EQ(shownSplash(), nullptr) << "Cancel leaves no splash";
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(app.GetSplash(), nullptr);
+
+    env.messageAnswer = mfc::IDNO;
+    CloseThroughTheMenu(app);
+}

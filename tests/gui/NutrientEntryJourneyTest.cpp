@@ -14,6 +14,7 @@
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -168,8 +171,22 @@ TEST_F(NutrientEntryJourney, ValuesTypedPerServingReachTheDatabaseAndTheLabel)
         Type(page, kTotalFat, value, QStringLiteral("4.5"));
         Type(page, kKilojoules, value, QStringLiteral("418.4"));
         Type(page, kSodium, page.GetList()->GetPercentDVColumn(), QStringLiteral("50"));
-        // Letters and signs never reach the cell.
+        // Letters and signs never reach the cell: the cell says why and
+        // keeps the text as typed until the user mends or leaves it.
+        std::vector<std::string> shown;
+        mfc::SetMessageBoxHandler([&shown](mfc::MessageBoxRequest& request) {
+            shown.push_back(request.text);
+            return mfc::IDOK;
+        });
         Type(page, kProtein, value, QStringLiteral("-x"));
+        mfc::SetMessageBoxHandler({});
+        EXPECT_EQ(shown, std::vector<std::string>{"The value is invalid.\n\n\"-x\" is not a number."});
+        QList<QLineEdit*> open = page.GetList()->viewport()->findChildren<QLineEdit*>();
+        open.removeIf([](QLineEdit* edit) { return !edit->isVisible(); });
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open.front()->text(), QStringLiteral("-x"));
+        QTest::keyClick(open.front(), Qt::Key_Escape);
+        QApplication::processEvents();
         EXPECT_EQ(Cell(page, kProtein, value), QStringLiteral("3.00"));
         EXPECT_EQ(Cell(page, kEnergy, value), QStringLiteral("100.00"));
     });

@@ -119,12 +119,12 @@ TEST(PersonGraphsJourney, ThePersonsGraphReportsOpenFromItsWindowAndTheBarGraphP
         {graphs::ID_REPORT_BAR_GRAPH, "Bar Graph - RDA/AI: Anna Berg",
          [](mfc::CView* view) { return dynamic_cast<CPersonBarGraphReportView*>(view) != nullptr; },
          "person-bar-graph"},
-        {graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, "Calories and Fats: Anna Berg",
+        {graphs::ID_REPORT_CALORIES_AND_FATS_BAR_GRAPH, "Calories and Fats Bar Graph: Anna Berg",
          [](mfc::CView* view) {
              return dynamic_cast<CPersonCaloriesAndFatsBarGraphReportView*>(view) != nullptr;
          },
          "person-calories-and-fats"},
-        {graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART, "Calories and Fats: Anna Berg",
+        {graphs::ID_REPORT_CALORIES_AND_FATS_PIE_CHART, "Calories and Fats Pie Chart: Anna Berg",
          [](mfc::CView* view) { return dynamic_cast<CPersonCaloriesAndFatsPieChartView*>(view) != nullptr; },
          "person-pie-charts"},
         {graphs::ID_REPORT_SINGLE_NUTRIENT, "Single Nutrient: Anna Berg",

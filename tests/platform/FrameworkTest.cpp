@@ -15,16 +15,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -633,6 +636,50 @@ TEST(WindowPlacementTest, ReadingAndRestoringGivesTheSameWindow)
     mfc::WINDOWPLACEMENT reversed = placement;
     reversed.right = reversed.left - 1;
     EXPECT_FALSE(mfc::SetWindowPlacement(&other, reversed));
+}
+
+TEST(WindowPlacementTest, AStoredPlacementOpensInsideTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int w = std::min(300, area.width());
+    const int h = std::min(200, area.height());
+    // Stored on a wider screen, beyond each edge, and larger than the screen.
+    const QRect stored[] = {
+        QRect(area.right() - 47, area.top() + 10, w, h),
+        QRect(area.left() - 500, area.top() - 400, w, h),
+        QRect(area.left() + 10, area.bottom() + 100, w, h),
+        QRect(area.left() - 10, area.top() - 10, area.width() * 2, area.height() * 2),
+    };
+    for (const QRect& rect : stored) {
+        SCOPED_TRACE(::testing::Message()
+                     << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height());
+        QWidget window;
+        mfc::WINDOWPLACEMENT placement;
+        placement.left = rect.left();
+        placement.top = rect.top();
+        placement.right = rect.left() + rect.width();
+        placement.bottom = rect.top() + rect.height();
+        placement.showCmd = mfc::SW_SHOWNORMAL;
+        ASSERT_TRUE(mfc::SetWindowPlacement(&window, placement));
+        EXPECT_TRUE(area.contains(window.frameGeometry()))
+            << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+            << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+        // Moved whole, unless it is larger than the screen.
+        if (rect.width() < area.width() - 20 && rect.height() < area.height() - 20) {
+            EXPECT_EQ(window.size(), rect.size());
+        }
+    }
+    // A window inside another is placed where it is told.
+    QWidget parent;
+    parent.resize(400, 300);
+    QWidget child(&parent);
+    mfc::WINDOWPLACEMENT inner;
+    inner.left = -20;
+    inner.top = 5;
+    inner.right = 80;
+    inner.bottom = 105;
+    ASSERT_TRUE(mfc::SetWindowPlacement(&child, inner));
+    EXPECT_EQ(child.geometry(), QRect(-20, 5, 100, 100));
 }
 
 // ---- Where a new window opens ---------------------------------------------------

@@ -810,6 +810,53 @@ TEST_P(LabelSettingsDatabase, AddAppendsTheChosenRecipeWithTheLabelsTexts)
     EXPECT_EQ(item->GetDisplayOrder(), 1);
 }
 
+TEST_P(LabelSettingsDatabase, ItemDialogFollowsTheCountryChosenInTheOpenSheet)
+{
+    auto recipe = label_test::MakeRecipe("Oat bar", {{0, 200}}, 40, 2'000'100);
+    auto item = std::make_unique<CLabelItem>(2'000'100, 0, 2, std::move(recipe));
+    item->CreateLists();
+    label_->AddLabelItem(std::move(item));
+    // The label's country, the one chosen before Edit..., and whether the
+    // dialog then has a French tab (English and Spanish always).
+    const struct
+    {
+        int labelCountry;
+        int chosen;
+        bool french;
+    } cases[] = {{0, 1, true}, {1, 0, false}, {1, 3, false}, {3, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.labelCountry << " -> " << c.chosen);
+        label_->SetCountryAndLabelType(c.labelCountry, 1);
+        CLabelDocumentLabelPropertySheetXTP sheet(label_.get());
+        sheet.AddPages(false);
+        std::vector<bool> shown;
+        int pages = 0;
+        mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+            if (auto* properties = dynamic_cast<CLabelItemProperties*>(&dialog)) {
+                for (int language = 1; language <= 3; ++language)
+                    shown.push_back(properties->IsLanguageShown(language));
+                pages = properties->GetLanguageSheet()->GetPageCount();
+                return;
+            }
+            auto* page = dynamic_cast<CLabelSettingsAdvancedXTP*>(sheet.GetPage(0));
+            ASSERT_NE(page, nullptr);
+            CXTPPropertyGridItem* country = page->GetGrid()->FindItem(kRowCountry);
+            ASSERT_NE(country, nullptr);
+            const int choice = country->GetConstraints()->FindConstraintByData(c.chosen);
+            ASSERT_GE(choice, 0);
+            country->OnValueChanged(country->GetConstraints()->GetAt(choice)->GetText());
+            page->GetRecipeList()->setCurrentRow(0);
+            page->OnEdit();
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+        });
+        sheet.DoModal();
+        mfc::SetDialogRunner({});
+        EXPECT_EQ(shown, (std::vector<bool>{true, c.french, true}));
+        EXPECT_EQ(pages, c.french ? 3 : 2);
+        EXPECT_EQ(label_->GetCountry(), c.labelCountry) << "Cancel keeps the label's country";
+    }
+}
+
 TEST_P(LabelSettingsDatabase, ItemDialogOffersFrenchOnCanadianLabels)
 {
     const struct

@@ -1,5 +1,7 @@
 #include "platform/toolkit/ReportControl.h"
 
+#include "platform/mfc/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -252,6 +255,77 @@ TEST_F(ReportControlTest, InPlaceEditRefusedByValidation)
     QApplication::processEvents(); // the view commits after the key is handled
     EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "125");
     EXPECT_EQ(Count(ReportNotification::ValueChanged), 1);
+}
+
+TEST_F(ReportControlTest, ARefusedTextKeepsItsEditorAndTheReasonIsShown)
+{
+    CXTPReportRecord* apple = AddFood("apple", "3");
+    AddFood("pear", "5");
+    control->Populate();
+    control->AllowEdit(true);
+    amount->SetEditable(true);
+    control->SetEditRefusal(
+        [](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
+            return text.startsWith(QLatin1Char('-')) ? QStringLiteral("No amount is below 0.") : QString();
+        });
+    std::vector<std::string> shown;
+    mfc::SetMessageBoxHandler([&shown](mfc::MessageBoxRequest& request) {
+        shown.push_back(request.text);
+        return mfc::IDOK;
+    });
+    struct HandlerReset
+    {
+        ~HandlerReset() { mfc::SetMessageBoxHandler({}); }
+    } reset;
+    const auto openEditor = [this]() -> QLineEdit* {
+        for (QLineEdit* edit : control->findChildren<QLineEdit*>()) {
+            if (edit->isVisible())
+                return edit;
+        }
+        return nullptr;
+    };
+    CXTPReportRow* row = control->GetRows()->GetAt(0);
+    // Enter and Tab on a refused text: every key stayed, the reason shows
+    // once, and the editor stays with the text as typed.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        shown.clear();
+        ASSERT_TRUE(control->StartEdit(row, amount));
+        QLineEdit* edit = openEditor();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "-12");
+        QTest::keyClick(edit, key);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, std::vector<std::string>{"No amount is below 0."});
+        ASSERT_EQ(openEditor(), edit);
+        EXPECT_EQ(edit->text(), QStringLiteral("-12"));
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("-12")) << "the next keys replace it";
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "3");
+    }
+    // Another cell made current ends the edit: the cell keeps its value and
+    // the reason still shows.
+    shown.clear();
+    ASSERT_TRUE(control->StartEdit(row, amount));
+    openEditor()->setText(QStringLiteral("-4"));
+    control->setCurrentIndex(control->model()->index(1, amount->GetIndex()));
+    QApplication::processEvents();
+    EXPECT_EQ(shown, std::vector<std::string>{"No amount is below 0."});
+    EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "3");
+    EXPECT_EQ(Count(ReportNotification::ValueChanged), 0);
+    // A text it takes goes in as before.
+    shown.clear();
+    ASSERT_TRUE(control->StartEdit(row, amount));
+    QLineEdit* edit = openEditor();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "12");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(apple->GetItem(1)->GetCaption(amount), "12");
 }
 
 TEST_F(ReportControlTest, AFocusedCellOfAClickEditedGridTakesADoubleClickAndTyping)

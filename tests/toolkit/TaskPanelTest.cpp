@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QTest>
 
 #include <vector>
@@ -126,6 +129,56 @@ TEST_F(TaskPanelTest, GroupsKeepTheirExpansionAcrossARebuild)
     Build(true);
     EXPECT_TRUE(panel.FindGroup(3)->IsExpanded());
     EXPECT_FALSE(panel.GetItemRect(panel.FindGroup(3)->GetAt(0)).isEmpty());
+}
+
+TEST(TaskPanelWidth, ALongNameNeitherWidensThePanelNorIsCutWithoutItsWholeText)
+{
+    // The main window's panel beside its document area, as the user left it.
+    QMainWindow window;
+    window.setCentralWidget(new QMdiArea(&window));
+    auto* dock = new QDockWidget(QStringLiteral("Task Panel"), &window);
+    auto* panel = new CXTPTaskPanel(dock);
+    dock->setWidget(panel);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.resize(1000, 600);
+    window.resizeDocks({dock}, {200}, Qt::Horizontal);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto fill = [panel](const QString& name) {
+        panel->SetLockRedraw(true);
+        panel->RemoveAllGroups();
+        CXTPTaskPanelGroup* documents = panel->AddGroup(5);
+        documents->SetCaption(QStringLiteral("Documents"));
+        documents->AddLinkItem(40001)->SetCaption(QStringLiteral("Apple pie"));
+        documents->AddLinkItem(40002)->SetCaption(name);
+        panel->SetLockRedraw(false);
+        QApplication::processEvents();
+        QTest::qWait(50);
+    };
+    fill(QStringLiteral("Short"));
+    const int width = dock->width();
+    const int documentArea = window.centralWidget()->width();
+    const QString longName = QStringLiteral(
+        "Slow-roasted apple, cinnamon and brown butter crumble with vanilla bean custard and toasted oats");
+    fill(longName);
+    EXPECT_EQ(dock->width(), width) << "the panel keeps the width the user gave it";
+    EXPECT_EQ(window.centralWidget()->width(), documentArea) << "the document area is not pushed";
+    CXTPTaskPanelGroupItem* item = panel->FindGroup(5)->FindItem(40002);
+    const QRect rect = panel->GetItemRect(item);
+    EXPECT_LE(rect.right(), panel->viewport()->width()) << "the link fits the panel";
+    EXPECT_EQ(item->GetCaption(), longName);
+    QWidget* link = panel->childAt(rect.center());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->toolTip(), longName) << "the whole name under the pointer";
+    // A wider panel shows more of the name, a shorter name shows whole.
+    window.resizeDocks({dock}, {400}, Qt::Horizontal);
+    QApplication::processEvents();
+    QTest::qWait(50);
+    EXPECT_GE(dock->width(), 395);
+    fill(QStringLiteral("Short"));
+    window.resizeDocks({dock}, {width}, Qt::Horizontal);
+    QApplication::processEvents();
+    EXPECT_EQ(dock->width(), width) << "and it shrinks back";
 }
 
 TEST(TabControl, OnlyTheUsersChoiceIsReported)

@@ -143,6 +143,17 @@ TEST(ReportControlHandler, WidthTokensNestAndRestoreOnlyTheLeadingColumns)
     handler.columns = {{"a", 50}, {"b", 60}, {"c", 70}};
     handler.RefreshReport(&control, kUpdateColumnsHint);
     EXPECT_EQ(columns->GetAt(2)->GetWidth(), 70);
+
+    // A column the user adds among the others comes at its own width; the
+    // others keep theirs, wherever they now stand.
+    columns->GetAt(2)->SetWidth(170);
+    handler.columns = {{"a", 50}, {"Comment", 120}, {"b", 60}, {"c", 70}};
+    handler.RefreshReport(&control, kUpdateColumnsHint);
+    ASSERT_EQ(columns->GetCount(), 4);
+    EXPECT_EQ(columns->GetAt(0)->GetWidth(), 150);
+    EXPECT_EQ(columns->GetAt(1)->GetWidth(), 120);
+    EXPECT_EQ(columns->GetAt(2)->GetWidth(), 60);
+    EXPECT_EQ(columns->GetAt(3)->GetWidth(), 170);
 }
 
 TEST(ReportControlHandler, AttachInstallsThePaintManagerOnceAndSuspendedRefreshesChangeNothing)
