@@ -1,9 +1,10 @@
 // Saving a 50-item recipe after one item's amount changed, on SQLite and (when
 // KORVANA_TEST_PG names a server, as tools/pg-test-server prints it) on
 // PostgreSQL, with the statements the save sends to the database beside the
-// time; beside the floor of the same work: the recipe's name row and its 50
-// item rows written again with prepared statements in one transaction. Run by
-// hand:
+// time; beside the floors of the same work: the recipe's name row and its 50
+// item rows written again with prepared statements in one transaction, and the
+// name row with the one changed item row alone. A save with nothing changed
+// shows what the recipe's own rows cost. Run by hand:
 //   build/release/bench/korvana_bench_recipe_save
 
 #include "database/DatabaseBuilder.h"
@@ -103,6 +104,49 @@ void BM_SaveFiftyItemRecipe(benchmark::State& state)
                                                       benchmark::Counter::kAvgIterations);
 }
 
+// A save with nothing changed: the recipe's own rows, no item row.
+void BM_SaveUnchangedFiftyItemRecipe(benchmark::State& state)
+{
+    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(engine.name);
+    const std::uint64_t before = ado::StatementsSent();
+    for (auto _ : state) {
+        std::string error;
+        if (engine.recipe->SaveToDB(engine.connection, error) != 0) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    state.counters["statements"] = benchmark::Counter(static_cast<double>(ado::StatementsSent() - before),
+                                                      benchmark::Counter::kAvgIterations);
+}
+
+// The floor of a save that writes only what changed: the name row and the one
+// changed item row, in one transaction.
+void BM_FloorWriteTheChangedRow(benchmark::State& state)
+{
+    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(engine.name);
+    const _ConnectionPtr& c = engine.connection;
+    const ado::Variant key = ado::Variant::FromI4(engine.recipe->GetKey());
+    const ado::Variant itemKey =
+        ado::Variant::FromI4(engine.recipe->GetFoodlistItem(0)->GetFoodlistItemKey());
+    auto name = c->Prepare(L"UPDATE BaseFoodName SET Description = ?, ModifyDate = ? WHERE PrimaryKey = ?");
+    auto update = c->Prepare(L"UPDATE RecipeItem SET Quantity = ? WHERE RecipeKey = ? AND RecipeItemKey = ?");
+    const std::uint64_t before = ado::StatementsSent();
+    double grams = 10;
+    for (auto _ : state) {
+        grams = grams == 10 ? 11 : 10;
+        c->BeginTrans();
+        name->Execute(
+            {ado::Variant::FromUtf8(engine.recipe->GetName()), ado::Variant::FromDate(46000 + grams), key});
+        update->Execute({ado::Variant::FromR8(grams), key, itemKey});
+        c->CommitTrans();
+    }
+    state.counters["statements"] = benchmark::Counter(static_cast<double>(ado::StatementsSent() - before),
+                                                      benchmark::Counter::kAvgIterations);
+}
+
 // The floor: the recipe's name row and its item rows written again, with
 // statements prepared once, in one transaction.
 void BM_FloorWriteTheSameRows(benchmark::State& state)
@@ -194,6 +238,13 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("BM_SaveFiftyItemRecipe", BM_SaveFiftyItemRecipe)
             ->Arg(static_cast<int>(i))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_SaveUnchangedFiftyItemRecipe", BM_SaveUnchangedFiftyItemRecipe)
+            ->Arg(static_cast<int>(i))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_FloorWriteTheChangedRow", BM_FloorWriteTheChangedRow)
+            ->Arg(static_cast<int>(i))
+            ->Unit(benchmark::kMillisecond);
+        // Last: it writes item rows of its own over the recipe's.
         benchmark::RegisterBenchmark("BM_FloorWriteTheSameRows", BM_FloorWriteTheSameRows)
             ->Arg(static_cast<int>(i))
             ->Unit(benchmark::kMillisecond);

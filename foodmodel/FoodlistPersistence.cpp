@@ -9,6 +9,9 @@
 #include "foundation/persist/Frame.h"
 
 #include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -134,11 +137,6 @@ int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
         rs->Update();
         rs->Close();
 
-        std::string removeError;
-        if (RemoveFoodlistItems(connection, removeError) != 0) {
-            error += removeError;
-            return 1;
-        }
         std::string saveError;
         if (SaveFoodlistItems(connection, saveError) != 0) {
             error += saveError;
@@ -151,23 +149,67 @@ int CFoodlist::SaveToDB(_ConnectionPtr connection, std::string& error)
 
 int CFoodlist::SaveFoodlistItems(_ConnectionPtr connection, std::string& error)
 {
+    // Only what changed is written: a stored row whose item is still held is
+    // rewritten when one of its values differs, the rows of items gone are
+    // deleted and the items not yet stored are added. Saving a long list after
+    // one edit then costs a statement or two, not one per item.
+    for (const auto& item : m_items) {
+        if (item->GetFoodlistItemKey() < 0) {
+            error += " Foodlist item key is undefined.";
+            return 1;
+        }
+    }
     const auto saved = Attempt(error, "Unknown error. ", [&] {
+        for (const auto& item : m_items) {
+            if (!ContainsFoodlists())
+                break;
+            if (CFoodlist* sublist = item->GetFoodlist()) {
+                if (sublist->SaveToDB(connection, error) != 0)
+                    return 1;
+            }
+        }
+        // The first item of each key claims its stored row; a second item of
+        // the same key gets a row of its own, as it did when every row was
+        // written anew.
+        std::unordered_map<long, CFoodlistItem*> unstored;
+        for (const auto& item : m_items)
+            unstored.emplace(static_cast<long>(item->GetFoodlistItemKey()), item.get());
+        std::unordered_set<const CFoodlistItem*> stored;
+
         _RecordsetPtr rs = daxLayer::SelectFromTable(connection, GetKey(), GetItemTableName(),
                                                      GetItemParentKeyColumnName(), ado::adLockOptimistic);
+        const std::wstring keyColumn = GetItemKeyColumnName();
+        while (!rs->GetEndOfFile()) {
+            long key = -1;
+            daxLayer::GetField(rs, keyColumn, key, -1L);
+            const auto held = unstored.find(key);
+            if (held == unstored.end()) {
+                rs->Delete();
+                rs->MoveNext();
+                continue;
+            }
+            CFoodlistItem* item = held->second;
+            unstored.erase(held);
+            stored.insert(item);
+            // The row's values before the item is written over them: when
+            // none differs, the row is left as it is.
+            ado::Fields* fields = rs->GetFields();
+            std::vector<ado::Variant> before;
+            for (long i = 0; i < fields->GetCount(); ++i)
+                before.push_back(fields->GetItem(i)->GetValue());
+            SaveFoodlistItem(*item, rs);
+            bool changed = false;
+            for (long i = 0; i < fields->GetCount() && !changed; ++i)
+                changed = !(fields->GetItem(i)->GetValue() == before[static_cast<std::size_t>(i)]);
+            if (changed)
+                rs->Update();
+            else
+                rs->CancelUpdate();
+            rs->MoveNext();
+        }
         for (const auto& item : m_items) {
-            if (ContainsFoodlists()) {
-                if (CFoodlist* sublist = item->GetFoodlist()) {
-                    if (sublist->SaveToDB(connection, error) != 0) {
-                        rs->Close();
-                        return 1;
-                    }
-                }
-            }
-            if (item->GetFoodlistItemKey() < 0) {
-                rs->Close();
-                error += " Foodlist item key is undefined.";
-                return 1;
-            }
+            if (stored.contains(item.get()))
+                continue;
             rs->AddNew();
             SaveFoodlistItem(*item, rs);
             rs->Update();

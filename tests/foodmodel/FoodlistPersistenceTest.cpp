@@ -180,8 +180,8 @@ TEST_P(FoodlistDb, SaveRefusalsAndFailures)
     EXPECT_EQ(low->SaveToDB(conn_, error), 0) << error;
     EXPECT_EQ(ItemRowCount(), 3);
 
-    // An item without a key stops the save after the header was written and
-    // the old rows were deleted.
+    // An item without a key stops the save after the header was written, and
+    // before any item row was touched: the stored rows stay as they were.
     auto list = ThreeItemList();
     ASSERT_EQ(list->SaveToDB(conn_, error), 0) << error;
     list->SetName("Renamed");
@@ -191,7 +191,7 @@ TEST_P(FoodlistDb, SaveRefusalsAndFailures)
     EXPECT_EQ(error, " Foodlist item key is undefined.");
     _RecordsetPtr rs =
         daxLayer::SelectFromTable(conn_, 2'100'000, L"TestFoodlistItem", L"ListKey", ado::adLockReadOnly);
-    EXPECT_EQ(rs->GetRecordCount(), 1); // only the first item was written
+    EXPECT_EQ(rs->GetRecordCount(), 3);
     rs->Close();
     int status = -1;
     auto reloaded = Load(2'100'000, status, error);

@@ -10,6 +10,7 @@
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/ado/Connection.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/records/HACCPInfo.h"
 #include "tests/foodmodel/StoredMeasures.h"
@@ -21,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -878,6 +881,112 @@ TEST_P(RecipeStorage, PerServingValuesOfRealFoodsMatchTheirPer100gValues)
     // Per 100 g of the plain recipe: the raw sums scaled.
     CNutrientFormatOption per100g(100, kGram, 1, 1);
     EXPECT_NEAR(loaded->GetNutrientValue(1, per100g), total.protein * 100 / raw, 1e-9);
+}
+
+// A save after an edit writes only the item rows that changed, and what it
+// leaves stored is the recipe as held, whatever the kind of edit.
+TEST_P(RecipeStorage, ASaveWritesOnlyTheItemRowsThatChanged)
+{
+    constexpr int kItems = 50;
+    const int foods[] = {kButter, kApple, kWater, kFlour};
+    std::unique_ptr<CRecipe> recipe = NewRecipe("Tray bake");
+    for (int i = 0; i < kItems; ++i)
+        AddItem(*recipe, LoadFood(foods[i % 4], 1), CMeasuredQuantity(5 + (i * 13) % 97, kGram),
+                "note " + std::to_string(i));
+    std::string error;
+    ASSERT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
+
+    // Each item as the load gives it back, in order (the load numbers the
+    // display order afresh).
+    const auto itemsText = [](CRecipe& list) {
+        std::string text;
+        for (int i = 0; i < list.GetFoodlistItemCount(); ++i) {
+            CFoodlistItem* item = list.GetFoodlistItem(i);
+            text += std::to_string(item->GetFoodlistItemKey()) + "," + std::to_string(item->GetKey()) + "," +
+                    StoredValueText(ado::Variant::FromR8(item->GetAmountQuantity().GetValue())) + "," +
+                    std::to_string(item->GetAmountMeasureKey()) + "," + item->GetNote() + "," +
+                    std::to_string(item->GetIngredientStatementStyle()) + "\n";
+        }
+        return text;
+    };
+    const auto save = [&] {
+        std::string saveError;
+        const std::uint64_t before = ado::StatementsSent();
+        EXPECT_EQ(recipe->SaveToDB(conn_, saveError), 0) << saveError;
+        return ado::StatementsSent() - before;
+    };
+
+    // What the recipe's own rows cost, on a recipe of the same foods with as
+    // many words to its name: a save with nothing changed, and the statements
+    // an amount changed adds beyond its one item row (the recipe's stored
+    // values follow its amounts).
+    std::unique_ptr<CRecipe> small = NewRecipe("Tray cake");
+    for (int food : foods)
+        AddItem(*small, LoadFood(food, 1), CMeasuredQuantity(5, kGram), "note");
+    ASSERT_EQ(small->SaveToDB(conn_, error), 0) << error;
+    std::uint64_t sent = ado::StatementsSent();
+    ASSERT_EQ(small->SaveToDB(conn_, error), 0) << error;
+    const std::uint64_t ownRows = ado::StatementsSent() - sent;
+    small->GetFoodlistItem(1)->SetAmount(CMeasuredQuantity(123.25, kGram));
+    sent = ado::StatementsSent();
+    ASSERT_EQ(small->SaveToDB(conn_, error), 0) << error;
+    const std::uint64_t valueRows =
+        std::max<std::uint64_t>(ado::StatementsSent() - sent, ownRows + 1) - ownRows - 1;
+
+    // Whatever the number of items, a save with none changed costs the
+    // recipe's own rows alone.
+    const std::uint64_t unchanged = save();
+    EXPECT_LE(unchanged, ownRows) << "the item rows are still written";
+
+    struct Edit
+    {
+        const char* name;
+        std::function<void(CRecipe&)> apply;
+        int itemStatements; // the item rows the edit changes, -1 where it renumbers the items after it
+        bool changesValues; // whether the recipe's stored values follow
+    };
+    const Edit edits[] = {
+        {"one amount changed",
+         [](CRecipe& r) { r.GetFoodlistItem(17)->SetAmount(CMeasuredQuantity(123.25, kGram)); }, 1, true},
+        {"one statement style changed",
+         [](CRecipe& r) { r.GetFoodlistItem(3)->SetIngredientStatementStyle(3); }, 1, false},
+        {"nothing changed", [](CRecipe&) {}, 0, false},
+        {"an item inserted in the middle",
+         [&](CRecipe& r) {
+             std::unique_ptr<CFoodlistItem> item = r.CreateFoodlistItem(LoadFood(kApple, 1));
+             item->SetAmount(CMeasuredQuantity(42, kGram));
+             item->SetNote("added");
+             r.AddFoodlistItem(item, CFoodlist::kInsert, 25);
+         },
+         -1, true},
+        {"an item removed", [](CRecipe& r) { r.RemoveFoodlistItemAt(10); }, -1, true},
+        {"the last item removed", [](CRecipe& r) { r.RemoveFoodlistItemAt(r.GetFoodlistItemCount() - 1); }, 1,
+         true},
+        {"items reordered",
+         [](CRecipe& r) {
+             const int first = r.GetFoodlistItem(2)->GetDisplayOrder();
+             r.GetFoodlistItem(2)->SetDisplayOrder(r.GetFoodlistItem(40)->GetDisplayOrder());
+             r.GetFoodlistItem(40)->SetDisplayOrder(first);
+             r.SortByDisplayOrder(true);
+         },
+         2, false},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.apply(*recipe);
+        const std::uint64_t saveSent = save();
+        // A row written may cost two: on PostgreSQL a statement the connection
+        // has not prepared yet takes a round trip of its own.
+        if (edit.itemStatements >= 0) {
+            EXPECT_LE(saveSent, unchanged + 2 * static_cast<std::uint64_t>(edit.itemStatements) +
+                                    (edit.changesValues ? valueRows : 0));
+        }
+        std::unique_ptr<CRecipe> stored = LoadRecipe(recipe->GetKey(), &error);
+        ASSERT_NE(stored, nullptr) << error;
+        EXPECT_EQ(itemsText(*stored), itemsText(*recipe));
+        EXPECT_EQ(Count(L"RecipeItem WHERE RecipeKey = ?", {Int(recipe->GetKey())}),
+                  recipe->GetFoodlistItemCount());
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeStorage);
