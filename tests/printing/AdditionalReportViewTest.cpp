@@ -11,6 +11,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 #include "tests/printing/ReportFixture.h"
+#include "tests/support/ProgressWindowWatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,25 +286,11 @@ TEST_P(AdditionalReportViewTest, APrintShowsItsProgressAndCancelLeavesNoFile)
             return mfc::IDYES;
         });
         std::vector<std::string> shown;
-        QTimer watcher;
-        watcher.setInterval(0);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* progress = dynamic_cast<CProgressDlg*>(window);
-                if (progress == nullptr || !progress->isVisible())
-                    continue;
-                shown.push_back(progress->GetStatusText());
-                if (c.cancel) {
-                    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
-                    ASSERT_NE(cancel, nullptr);
-                    cancel->click();
-                }
-                watcher.stop();
-            }
-        });
-        watcher.start();
-        view->OnFilePrint();
-        watcher.stop();
+        {
+            const korvana::test::ProgressWindowWatch watch(c.cancel);
+            view->OnFilePrint();
+            shown = watch.Shown();
+        }
         ASSERT_FALSE(shown.empty()) << "no progress window";
         EXPECT_EQ(shown.front().rfind("Printing page 1 of ", 0), 0u) << shown.front();
         EXPECT_EQ(QFile::exists(pdf), !c.cancel);

@@ -34,6 +34,7 @@
 #include "reports/lists/MultiColumnReport.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/ProgressWindowWatch.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
@@ -567,25 +568,12 @@ TEST_P(RecipeSections, APrintShowsItsProgressAndCancelLeavesNoFile)
             return mfc::IDYES;
         });
         std::vector<std::string> shown;
-        QTimer watcher;
-        watcher.setInterval(0);
-        QObject::connect(&watcher, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* progress = dynamic_cast<CProgressDlg*>(window);
-                if (progress == nullptr || !progress->isVisible())
-                    continue;
-                shown.push_back(progress->GetStatusText());
-                if (c.cancel) {
-                    auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
-                    ASSERT_NE(cancel, nullptr);
-                    cancel->click();
-                }
-                watcher.stop();
-            }
-        });
-        watcher.start();
-        const bool printed = view->PrintReportToPDF();
-        watcher.stop();
+        bool printed = false;
+        {
+            const korvana::test::ProgressWindowWatch watch(c.cancel);
+            printed = view->PrintReportToPDF();
+            shown = watch.Shown();
+        }
         mfc::SetMessageBoxHandler({});
         EXPECT_EQ(printed, !c.cancel);
         ASSERT_FALSE(shown.empty()) << "no progress window";
