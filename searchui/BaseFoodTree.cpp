@@ -152,6 +152,7 @@ void CBaseFoodTreeReportControl::BuildColumns()
     m_itemData.clear();
     GetColumns()->Clear();
     m_columns.clear();
+    m_emptyCaptionWidths.clear();
 
     ISearchListColumnMaker* maker = GetSearchListColumnMaker();
     auto add = [this, maker](ColumnSpec spec, QString caption, int width, int alignment, bool autoSize) {
@@ -324,6 +325,7 @@ int CBaseFoodTreeReportControl::AddRows(CXTPReportRecord* parent, const CProxyBa
 
 void CBaseFoodTreeReportControl::FitColumnsToContents()
 {
+    m_emptyCaptionWidths.clear();
     const std::vector<std::vector<QString>> table = GetTableTexts();
     CXTPReportColumns* columns = GetColumns();
     if (table.empty() || columns->GetCount() < 2)
@@ -358,10 +360,13 @@ void CBaseFoodTreeReportControl::FitColumnsToContents()
     }
     columns->GetAt(0)->SetAutoSize(true);
     GiveEmptyColumnsRoomToNames();
+    // The name column is sized again from the new widths.
+    GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
 }
 
-void CBaseFoodTreeReportControl::GiveEmptyColumnsRoomToNames()
+bool CBaseFoodTreeReportControl::GiveEmptyColumnsRoomToNames()
 {
+    bool changed = false;
     CXTPReportColumns* columns = GetColumns();
     if (static_cast<std::size_t>(columns->GetCount()) == m_emptyCaptionWidths.size() &&
         columns->GetCount() > 1) {
@@ -382,18 +387,22 @@ void CBaseFoodTreeReportControl::GiveEmptyColumnsRoomToNames()
             const int caption = m_emptyCaptionWidths[static_cast<std::size_t>(c)];
             const int width = column->GetWidth();
             // Only a width the fit gave; one the user dragged stays.
-            if (caption > 0 && column->IsVisible() && (width == caption || width == narrow))
-                column->SetWidth(crowded ? narrow : caption);
+            const int wanted = crowded ? narrow : caption;
+            if (caption > 0 && column->IsVisible() && (width == caption || width == narrow) &&
+                width != wanted) {
+                column->SetWidth(wanted);
+                changed = true;
+            }
         }
     }
-    // The name column is sized again from the new widths.
-    GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
+    return changed;
 }
 
 void CBaseFoodTreeReportControl::resizeEvent(QResizeEvent* event)
 {
     CXTPReportControl::resizeEvent(event);
-    GiveEmptyColumnsRoomToNames();
+    if (GiveEmptyColumnsRoomToNames())
+        GetReportHeader()->SetAutoColumnSizing(GetReportHeader()->IsAutoColumnSizing());
 }
 
 int CBaseFoodTreeReportControl::Refill(const CProxyBaseFoodList& list, int expandYields)

@@ -137,7 +137,8 @@ private:
     // When the names do not fit beside the other columns, the columns with
     // no text give their room to the names; they take their captions' width
     // back once there is room. A width the user dragged is left as it is.
-    void GiveEmptyColumnsRoomToNames();
+    // True when a width changed.
+    bool GiveEmptyColumnsRoomToNames();
 
     struct ColumnSpec
     {
