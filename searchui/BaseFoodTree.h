@@ -130,7 +130,16 @@ public:
     // that long names can be told apart.
     void FitColumnsToContents();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // When the names do not fit beside the other columns, the columns with
+    // no text give their room to the names; they take their captions' width
+    // back once there is room. A width the user dragged is left as it is.
+    // True when a width changed.
+    bool GiveEmptyColumnsRoomToNames();
+
     struct ColumnSpec
     {
         BaseFoodColumn kind;
@@ -151,6 +160,10 @@ private:
     int m_supplier = 0;
     int m_nutrientColumns = 0;
     std::vector<ColumnSpec> m_columns;
+    // From the last fit: the names' whole width, and for each empty column its
+    // caption's width (0 for a column with text).
+    int m_nameRoom = 0;
+    std::vector<int> m_emptyCaptionWidths;
 };
 
 // The tree of the selection dialogs: double-click confirms, the right button

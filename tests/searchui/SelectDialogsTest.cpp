@@ -11,6 +11,7 @@
 #include "searchui/SelectDocumentDlg.h"
 #include "settings/Preferences.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -406,6 +408,87 @@ TEST_P(SelectDialogs, EmptyColumnsStayNarrowAndTheNameTakesTheRoom)
         total += width;
     EXPECT_GE(total, viewport - 2) << "the columns fill the list";
     EXPECT_GT(widths["Item Name"], 3 * (widths["Product"] + widths["Supplier"]) / 2);
+}
+
+// Where the names do not fit beside the other columns, the empty User Code
+// column gives its room to them and takes it back once the list is wide
+// enough; a width the user dragged stays.
+TEST_P(SelectDialogs, EmptyColumnsGiveTheirRoomToNamesThatDoNotFit)
+{
+    const QString name = QStringLiteral(
+        "Beverages, carbonated, low calorie, other than cola or pepper, with aspartame, contains caffeine");
+    Exec(L"INSERT INTO BaseFoodName (PrimaryKey, NutrientRefNum, Description, UlvoCode, USDACode, Type, "
+         L"ProductKey, SupplierKey) VALUES (?, ?, ?, ?, ?, 1, 0, 0)",
+         {Int(14146), Int(14146), ado::Variant::FromString(name.toStdWString()), Int(14146), Int(14146)});
+    CPreferences& prefs = searchui::Preferences();
+    const CPreferences saved = prefs;
+    prefs.ShowUserCodeChecked = 1;
+    prefs.ShowUlvoCodeChecked = 1;
+    prefs.ShowUSDACodeChecked = 1;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        dialog.show();
+        Type(dialog, QStringLiteral("carbonated"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        CSelectBaseFoodTreeReportControl* tree = dialog.GetTreeControl();
+        CXTPReportColumns* columns = tree->GetColumns();
+        int userCode = -1;
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            if (columns->GetAt(i)->GetCaption() == QStringLiteral("User Code"))
+                userCode = i;
+        }
+        ASSERT_GE(userCode, 0);
+        ASSERT_EQ(tree->GetRowCount(), 1);
+        const QFontMetrics cells(tree->font());
+        const int text = cells.horizontalAdvance(name) + cells.averageCharWidth() * 2;
+        auto fitTo = [&](int viewport) {
+            dialog.resize(dialog.width() + viewport - tree->viewport()->width(), dialog.height());
+            QApplication::processEvents();
+        };
+        // Measured where every column has its room.
+        fitTo(3000);
+        const int captionWidth = tree->header()->sectionSize(userCode);
+        int others = 0;
+        for (int i = 1; i < columns->GetCount(); ++i)
+            others += tree->header()->sectionSize(i);
+        const int indent = tree->rootIsDecorated() ? tree->indentation() : 0;
+        // Widths of the list: the names were cut before at the first, all fits at the second.
+        const int cut = text + indent + others - captionWidth / 2;
+        const int roomy = text + indent + others + 40;
+        struct Case
+        {
+            const char* what;
+            int viewport;
+            bool narrow;
+        };
+        for (const Case& c :
+             {Case{"cut", cut, true}, Case{"roomy", roomy, false}, Case{"cut again", cut, true}}) {
+            SCOPED_TRACE(c.what);
+            fitTo(c.viewport);
+            ASSERT_EQ(tree->viewport()->width(), c.viewport);
+            const QRect cell = tree->visualRect(tree->model()->index(0, 0));
+            EXPECT_GE(cell.width(), text) << "the whole name is shown";
+            if (c.narrow)
+                EXPECT_LT(tree->header()->sectionSize(userCode), captionWidth / 2);
+            else
+                EXPECT_EQ(tree->header()->sectionSize(userCode), captionWidth);
+            int total = 0;
+            for (int i = 0; i < columns->GetCount(); ++i)
+                total += tree->header()->sectionSize(i);
+            EXPECT_GE(total, c.viewport - 2) << "the columns fill the list";
+        }
+        if (const char* shot = std::getenv("KORVANA_SCREENSHOT_DIR"))
+            dialog.grab().save(QString::fromLocal8Bit(shot) + QStringLiteral("/selection-list-cut.png"));
+        // The user drags the empty column wider: it keeps that width.
+        const int dragged = captionWidth + 30;
+        tree->header()->resizeSection(userCode, dragged);
+        fitTo(roomy + 60);
+        fitTo(cut);
+        EXPECT_EQ(tree->header()->sectionSize(userCode), dragged);
+        Click(dialog, "IDCANCEL");
+    };
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    prefs = saved;
 }
 
 // The editing dialogs' picker: its kinds come from the caller's criteria, its
