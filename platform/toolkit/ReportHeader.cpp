@@ -93,6 +93,19 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
             arrow.rect = QRect(caption.right() + 1 + kCaptionMargin, top, ArrowWidth(), ArrowWidth());
             style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, painter, this);
         }
+    } else if (breaking != nullptr && !(isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) &&
+               fontMetrics().horizontalAdvance(breaking->GetCaption()) > rect.width() - 2 * kCaptionMargin) {
+        // A caption wider than its section (a column narrowed to give its
+        // room away) ends in "..." rather than showing a cut piece of a
+        // word: the style clips a right-aligned caption to its last letters.
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.textAlignment = ToQtAlignment(breaking->GetHeaderAlignment()) | Qt::AlignVCenter;
+        option.text = fontMetrics().elidedText(breaking->GetCaption(), Qt::ElideRight,
+                                               std::max(rect.width() - 2 * kCaptionMargin, 0));
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
     } else {
         QHeaderView::paintSection(painter, rect, logicalIndex);
     }
