@@ -267,7 +267,7 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
     // the question names the login it works under.
     if (result == 0 && !CPersist::HoldsLock(request, me, app->GetLockSession())) {
         m_readOnly = 1;
-        m_lockHolder = request.LoginName.empty() ? request.UserName : request.LoginName;
+        m_lockHolder = CPersist::LockHolderName(request);
         const std::string question = "This record is in use by another user (" + m_lockHolder +
                                      ")\nIf you open you will not be able to save any changes made.\n"
                                      "Do you want to open it anyway?";

@@ -4,6 +4,7 @@
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "searchui/SearchUiSettings.h"
 
 #include "app/ControlHelpers.h"
@@ -150,10 +151,12 @@ bool CDeleteDocumentDlg::MayDelete(const CBaseFoodItemData& item)
     lock.Key = item.GetKey();
     bool locked = false;
     if (CPersist::GetItemLock(connection, lock, locked) == 0 && locked) {
-        if (lock.UserName != searchui::GetLogonUserName()) {
+        // Only a lock of this run is another window of this program: another
+        // copy of the program, even under the same user, is another holder.
+        if (!CPersist::HoldsLock(lock, searchui::GetLogonUserName(), win::GetProgramRunId())) {
             mfc::AfxMessageBox(
                 ReplaceAll("This record is in use by another user (%1), and cannot be deleted.  ", "%1",
-                           lock.UserName),
+                           CPersist::LockHolderName(lock)),
                 mfc::MB_OK, this);
         } else {
             mfc::AfxMessageBox(

@@ -30,7 +30,7 @@ std::string Folded(std::string text)
 }
 
 // Whether the user may change the label: not shipped, full access when the
-// security asks, and not open for another user.
+// security asks, and not open for another user or another run of the program.
 bool MayChange(const _ConnectionPtr& connection, long key, const CStoredLabelScope& scope)
 {
     if (key < kFirstUserKey)
@@ -43,7 +43,11 @@ bool MayChange(const _ConnectionPtr& connection, long key, const CStoredLabelSco
     bool locked = false;
     if (CPersist::GetItemLock(connection, lock, locked) != 0)
         throw std::runtime_error("The lock of a label could not be read.");
-    return !locked || Folded(lock.UserName) == Folded(scope.userName);
+    if (!locked)
+        return true;
+    // User names compare regardless of case and padding.
+    lock.UserName = Folded(lock.UserName);
+    return CPersist::HoldsLock(lock, Folded(scope.userName), scope.session);
 }
 
 void WriteEntry(const _ConnectionPtr& connection, long key, const CLabelPageLayout& entry)

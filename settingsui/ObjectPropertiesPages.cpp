@@ -441,6 +441,7 @@ CStoredLabelHost& GetStoredLabelHost()
                                      if (app == nullptr)
                                          return scope;
                                      scope.userName = app->GetLogonUserName();
+                                     scope.session = app->GetLockSession();
                                      if (app->IsSecurityEnabled(connection))
                                          scope.permission = [app, connection](long key) {
                                              return app->GetItemPermission(connection, key, std::string());

@@ -97,6 +97,11 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
     return session.empty() || holder.Session == session;
 }
 
+std::string LockHolderName(const CLockedRecordInfo& holder)
+{
+    return holder.LoginName.empty() ? holder.UserName : holder.LoginName;
+}
+
 int GetItemLock(_ConnectionPtr connection, CLockedRecordInfo& request, bool& locked)
 {
     std::string ignored;

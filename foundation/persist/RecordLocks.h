@@ -22,6 +22,9 @@ int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take);
 // Whether the holder LockItem wrote back is the requester: the same run (and
 // user), or for a request without a run, the same user.
 bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, const std::string& session);
+// The name a lock's holder is shown by: the database login it works under,
+// or for a lock that names none, its user.
+std::string LockHolderName(const CLockedRecordInfo& holder);
 // Whether the item is locked; when it is, UserName, Session and LoginName
 // become the holder's.
 // 1 on failure, with the flag and the request unchanged.

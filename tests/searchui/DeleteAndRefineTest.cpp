@@ -7,6 +7,7 @@
 #include "app/MainMenus.h"
 #include "foundation/persist/RecordLocks.h"
 #include "labelmodel/options/LabelOptionKinds.h"
+#include "platform/win/WorkstationIdentity.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
@@ -122,26 +123,55 @@ TEST_P(DeleteAndRefine, DeleteAsksAndSkipsLockedAndUsedItems)
     EXPECT_EQ(listed, (std::vector<int>{2000011, 2000012}));
 }
 
-TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheLockOfThisUser)
+// Deleting is refused for an item that is open anywhere; only a lock of this
+// run of the program is "another window". Another copy of the program, even
+// under the same user, and another login are named by their login.
+TEST_P(DeleteAndRefine, DeleteNeedsFullAccessAndNamesTheHolderOfTheLock)
 {
-    AddItem(2000020, L"Mine open elsewhere", 1);
+    const std::string me = searchui::GetLogonUserName();
+    const std::string window =
+        "This record is currently being used in another window.\n\nYou must first close the "
+        "record before trying to delete it.";
+    const struct
+    {
+        int key;
+        const wchar_t* name;
+        std::string user;
+        std::string run;
+        const char* login;
+        std::string message;
+    } locks[] = {
+        {2000020, L"Open in this run", me, win::GetProgramRunId(), "korvana_me", window},
+        {2000023, L"Open in another copy", me, "host|boot|101|5", "korvana_me_too",
+         "This record is in use by another user (korvana_me_too), and cannot be deleted.  "},
+        {2000024, L"Open under another login", "host\\bob", "host|boot|102|7", "korvana_bob",
+         "This record is in use by another user (korvana_bob), and cannot be deleted.  "},
+    };
+    ASSERT_FALSE(locks[0].run.empty());
+    std::vector<std::wstring> rows{L"Read only", L"Unknown level"};
+    for (const auto& lock : locks) {
+        AddItem(lock.key, lock.name, 1);
+        Exec(
+            L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, LoginName) VALUES "
+            L"(?, ?, 'here', 1, ?, ?)",
+            {Int(lock.key), ado::Variant::FromUtf8(lock.user), ado::Variant::FromUtf8(lock.run),
+             ado::Variant::FromUtf8(lock.login)});
+        rows.emplace_back(lock.name);
+    }
     AddItem(2000021, L"Read only", 1);
     AddItem(2000022, L"Unknown level", 1);
-    Exec(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (2000020, ?, 'here', 1)",
-         {ado::Variant::FromString(QString::fromStdString(searchui::GetLogonUserName()).toStdWString())});
     searchui::SetAccessLevelFunction([](_ConnectionPtr, long key) {
         return key == 2000021 ? 1 : key == 2000022 ? -1 : 2;
     });
     messageAnswer = mfc::IDYES;
-    DeleteRows({L"Mine open elsewhere", L"Read only", L"Unknown level"});
-    EXPECT_TRUE(Exists(2000020));
+    DeleteRows(rows);
     EXPECT_TRUE(Exists(2000021));
     EXPECT_TRUE(Exists(2000022));
     EXPECT_EQ(std::count(messages.begin(), messages.end(), "You do not have access to delete this item"), 2);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(),
-                         "This record is currently being used in another window.\n\nYou must first close the "
-                         "record before trying to delete it."),
-              1);
+    for (const auto& lock : locks) {
+        EXPECT_TRUE(Exists(lock.key)) << lock.message;
+        EXPECT_EQ(std::count(messages.begin(), messages.end(), lock.message), 1) << lock.message;
+    }
 }
 
 TEST_P(DeleteAndRefine, TreeRowsYieldsColoursAndExport)

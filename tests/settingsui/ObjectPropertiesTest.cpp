@@ -493,6 +493,54 @@ TEST_P(ObjectProperties, ApplyWritesOnlyTheLabelsTheUserMayChange)
     }
 }
 
+// Another copy of the program may have a label open under the same user: a
+// label counts as the applying user's own only when this run holds its lock.
+TEST_P(ObjectProperties, ApplyLeavesTheLabelsAnotherCopyOfTheProgramHasOpen)
+{
+    const std::string run = "host|boot|4100|1";
+    const struct
+    {
+        long key;
+        const char* user;
+        const char* run; // nullptr: a lock that names no run
+        bool written;
+    } labels[] = {
+        {2'000'811, "ME ", "host|boot|4100|1", true},      // this run, the name spelt otherwise
+        {2'000'812, "me", "host|boot|4200|1", false},      // another copy, the same user
+        {2'000'813, "someone", "host|boot|4300|1", false}, // another login
+        {2'000'814, "me", nullptr, false},                 // the user, with no run named
+        {2'000'815, nullptr, nullptr, true},               // open nowhere
+    };
+    for (const auto& label : labels) {
+        StoreItem(label.key, 18);
+        if (label.user != nullptr)
+            conn_->Execute(L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType, SessionId, "
+                           L"LoginName) VALUES (?, ?, 'x', 18, ?, ?)",
+                           {ado::Variant::FromI4(static_cast<std::int32_t>(label.key)),
+                            ado::Variant::FromUtf8(label.user),
+                            label.run != nullptr ? ado::Variant::FromUtf8(label.run) : ado::Variant::Null(),
+                            ado::Variant::FromUtf8(std::string("login_") + label.user)});
+    }
+    const auto before = LayoutRows();
+    CLabelPageLayout title(kLabelObjectTitle);
+    title.SetTop(1.75);
+    CStoredLabelScope scope;
+    scope.userName = "me";
+    scope.session = run;
+    CStoredLabelApplyResult result;
+    ASSERT_EQ(ApplyLayoutToStoredLabels(conn_, {&title}, scope, nullptr, result), 0) << result.error;
+    const auto after = LayoutRows();
+    for (const auto& label : labels) {
+        EXPECT_EQ(after.at({label.key, kLabelObjectTitle}) != before.at({label.key, kLabelObjectTitle}),
+                  label.written)
+            << label.key;
+        EXPECT_EQ(after.at({label.key, kLabelObjectLabel}), before.at({label.key, kLabelObjectLabel}))
+            << label.key;
+    }
+    EXPECT_EQ(result.changed, 2);
+    EXPECT_EQ(result.skipped, 3);
+}
+
 TEST_P(ObjectProperties, ApplyAllCarriesThePanelFontSizeAndFailsWhole)
 {
     constexpr long kFirst = 2'000'811, kSecond = 2'000'812;
