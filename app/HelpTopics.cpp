@@ -23,13 +23,13 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_ERROR_MESSAGE, "Error message",
          "The error window says what the program tried to do, why it failed and, under Details, the "
          "technical text to give to your database administrator."},
-        {IDD_BUSY_MESSAGE, "Please wait", "Shown while the program finishes a long piece of work."},
+        {IDD_BUSY_MESSAGE, "Please wait", "Shown while the program finishes a long task."},
         {IDD_STOPSHOW_OK, "Information",
          "A message you may choose not to see again: tick the box to stop it from showing."},
         {IDD_STOPSHOW_YESNO, "Question",
          "A question you may choose not to be asked again: tick the box and your answer is taken as Yes "
          "from then on."},
-        {IDD_PROGRESS, "Progress", "Shows how far a long piece of work has come; Cancel stops it."},
+        {IDD_PROGRESS, "Progress", "Shows how far a long task has come; Cancel stops it."},
         {IDD_SPLASH, "Starting", "Shown while the program connects to its database and loads its tables."},
         {IDD_NEW_ITEM_NAME, "Name of a new item or Save As",
          "Type the name of the new item, or the name under which Save As stores a copy of the item. A name "

@@ -96,7 +96,7 @@ void ReportHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     } else if (breaking != nullptr && !(isSortIndicatorShown() && sortIndicatorSection() == logicalIndex) &&
                fontMetrics().horizontalAdvance(breaking->GetCaption()) > rect.width() - 2 * kCaptionMargin) {
         // A caption wider than its section (a column narrowed to give its
-        // room away) ends in "..." rather than showing a cut piece of a
+        // room away) ends in "..." rather than showing a cut-off part of a
         // word: the style clips a right-aligned caption to its last letters.
         QStyleOptionHeader option;
         initStyleOption(&option);

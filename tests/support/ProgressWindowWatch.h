@@ -1,5 +1,5 @@
 #pragma once
-// Watches for the program's progress window while a piece of work runs (a
+// Watches for the program's progress window while some work runs (a
 // print): notes the text the window shows when it comes up and, when asked,
 // presses its Cancel, as a user who gives up on the work does.
 
