@@ -647,6 +647,23 @@ TEST_F(AppStartup, AServerThatIsDownIsStartedOnceThenTheStartEndsWithAMessage)
 
 class AppConnectionFile : public korvana::test::BackendTest
 {
+protected:
+    // A connection file that reaches the test's PostgreSQL database as the
+    // login, with the further lines (a password) after it.
+    static bool WritePostgresFile(const QString& path, const ado::ConnectionString& test,
+                                  const std::wstring& login, const QString& further = {})
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        QTextStream(&file) << "Provider=PostgreSQL\nData Source="
+                           << QString::fromStdWString(test.GetOr(L"server", L""))
+                           << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
+                           << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
+                           << "\nUser ID=" << QString::fromStdWString(login) << "\n"
+                           << further;
+        return true;
+    }
 };
 
 TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
@@ -734,15 +751,7 @@ TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
 
     CAppEnvironment env;
     const QString udl = QString::fromStdString(env.Path("db.udl"));
-    {
-        QFile file(udl);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QTextStream(&file) << "Provider=PostgreSQL\nData Source="
-                           << QString::fromStdWString(test.GetOr(L"server", L""))
-                           << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
-                           << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
-                           << "\nUser ID=" << QString::fromStdWString(login) << "\n";
-    }
+    ASSERT_TRUE(WritePostgresFile(udl, test, login));
     const struct
     {
         std::vector<std::string> answers; // the passwords typed; empty: Cancel
@@ -810,15 +819,7 @@ TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
 
     CAppEnvironment env;
     const QString udl = QString::fromStdString(env.Path("db.udl"));
-    {
-        QFile file(udl);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        QTextStream(&file) << "Provider=PostgreSQL\nData Source="
-                           << QString::fromStdWString(test.GetOr(L"server", L""))
-                           << "\nPort=" << QString::fromStdWString(test.GetOr(L"port", L""))
-                           << "\nInitial Catalog=" << QString::fromStdWString(test.GetOr(L"database", L""))
-                           << "\nUser ID=" << QString::fromStdWString(login) << "\nPassword=unused\n";
-    }
+    ASSERT_TRUE(WritePostgresFile(udl, test, login, QStringLiteral("Password=unused\n")));
     const std::string named = "The program cannot start.  The login \"" + win::WideToUtf8(login) +
                               "\" lacks the rights Korvana needs on the database \"" +
                               win::WideToUtf8(test.GetOr(L"database", L"")) + " on server " +
