@@ -5,6 +5,7 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -337,17 +338,18 @@ void CUSAggregate::WriteVitaminBand(CElement* body)
     std::vector<CElement*> columns;
     CElement* first = AddBand(body, GetInnerWidth(), columns);
     WriteFootnote(first, GetAggregateFootnoteFlags(), "*", false);
+    const int nameCellWidth = columns.empty() ? 0 : FixedWidth(columns.front());
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-        WriteItemVitamins(columns[i], i);
+        WriteItemVitamins(columns[i], i, nameCellWidth);
 }
 
-void CUSAggregate::WriteItemVitamins(CElement* column, int itemIndex)
+void CUSAggregate::WriteItemVitamins(CElement* column, int itemIndex, int nameCellWidth)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || column == nullptr)
         return;
     const std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagVitaminMineralGroup);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        WriteVitaminCell(column, rows[i], itemIndex);
+        WriteVitaminCell(column, rows[i], itemIndex, nameCellWidth);
         if (i + 1 < rows.size())
             AddRule(*m_dc, column, *m_metrics, 0.5, kSpacing);
     }
@@ -389,22 +391,44 @@ void CUSAggregate::WriteValueCell(CElement* column, const CLabelNutrientRow& dis
     }
 }
 
-void CUSAggregate::WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex)
+std::string CUSAggregate::FitVitaminName(const CLabelNutrientRow& displayed, int cellWidth)
+{
+    std::string name = displayed.GetDisplayName(IsBilingual());
+    if (m_label == nullptr || m_dc == nullptr)
+        return name;
+    std::string amount;
+    std::string percentDV;
+    m_label->FormatNutrient(displayed.nutrientKey, 0, amount, percentDV, false);
+    const int weight = (displayed.rowFlags & kRowFlagNutrientGroup) != 0 ? 700 : 400;
+    const int room =
+        cellWidth - MeasureTextWidth(*m_dc, percentDV + "%", 8, weight) - GetTextSeparation(*m_dc, 8);
+    if (MeasureTextWidth(*m_dc, name, 8, displayed.fontWeight) > room)
+        FitTextToWidth(*m_dc, room, name, 8, displayed.fontWeight, false, "Arial");
+    return name;
+}
+
+void CUSAggregate::WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex,
+                                    int nameCellWidth)
 {
     if (m_label == nullptr || m_dc == nullptr || column == nullptr)
         return;
     gdi::CDC& dc = *m_dc;
-    CElement* row =
-        column->AddChild(dc, FixedWidth(column), GetTextLineHeight(dc), kElementCompositeRow, 11, nullptr);
+    // The name stands in the first item's cell beside its %DV; a name that
+    // would run into it breaks, and every item's cell of the row takes the
+    // name's lines, its %DV on the last, so that the rows stay level.
+    const std::string name = FitVitaminName(displayed, nameCellWidth);
+    const bool broken = name.find('\n') != std::string::npos;
+    const int nameHeight = CreateTextElement(name, 0, 0, kLeft, displayed.fontWeight, 8)->GetSize(dc).cy;
+    CElement* row = column->AddChild(dc, FixedWidth(column), std::max(GetTextLineHeight(dc), nameHeight),
+                                     kElementCompositeRow, 11, nullptr);
     if (itemIndex == 0)
-        AddTextElement(dc, 0, 0, row, 5, displayed.GetDisplayName(IsBilingual()), kLeft, displayed.fontWeight,
-                       8, nullptr);
+        AddTextElement(dc, 0, 0, row, 5, name, kLeft, displayed.fontWeight, 8, nullptr);
     std::string amount;
     std::string percentDV;
     m_label->FormatNutrient(displayed.nutrientKey, itemIndex, amount, percentDV, false);
     if (!percentDV.empty()) {
         const bool nutrientRow = (displayed.rowFlags & kRowFlagNutrientGroup) != 0;
-        AddTextElement(dc, 0, 0, row, 17, "%", kRight, 400, 8, nullptr);
-        AddTextElement(dc, 0, 0, row, 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, broken ? 9 : 8, percentDV, kRight, nutrientRow ? 700 : 400, 8, nullptr);
     }
 }

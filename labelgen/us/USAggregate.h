@@ -12,6 +12,7 @@
 
 #include "labelgen/us/USCompositeLabel.h"
 
+#include <string>
 #include <vector>
 
 class CUSAggregate : public CUSCompositeLabel
@@ -46,7 +47,7 @@ public:
     // The vitamins and minerals in the item columns (their names in the
     // first item's column) and the footnote in the first column.
     void WriteVitaminBand(CElement* body);
-    void WriteItemVitamins(CElement* column, int itemIndex);
+    void WriteItemVitamins(CElement* column, int itemIndex, int nameCellWidth);
 
     // Omit flags of WriteValueCell: leave out the amount, the %DV.
     static constexpr int kOmitAmount = 1;
@@ -54,7 +55,11 @@ public:
 
     void WriteNameRow(CElement* parent, const CLabelNutrientRow& displayed);
     void WriteValueCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex, int omitFlags);
-    void WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex);
+    void WriteVitaminCell(CElement* column, const CLabelNutrientRow& displayed, int itemIndex,
+                          int nameCellWidth);
+    // The row's name as the first item's cell of that width shows it: broken
+    // where it would run into the item's %DV.
+    std::string FitVitaminName(const CLabelNutrientRow& displayed, int cellWidth);
     int GetAggregateFootnoteFlags() const;
 
 private:

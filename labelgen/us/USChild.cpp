@@ -245,22 +245,43 @@ void CUSStandardChildCombined::WriteAgeGroupValues(CElement* row, const CLabelNu
     gdi::CDC& dc = *m_dc;
     auto* combined = dynamic_cast<CLabelOptionUSChildCombined*>(m_label->GetLabelOption());
     const int ageWidth = GetAgeColumnWidth();
+    // 1 children 1 to 4 (table 1), 0 infants (table 2).
+    std::string percentDV[2];
     for (const int group : {1, 0}) {
-        // 1 children 1 to 4 (table 1), 0 infants (table 2).
         if (combined != nullptr)
             combined->SetTableType(group == 1 ? 1 : 2);
         std::string amount;
-        std::string percentDV;
-        m_label->FormatNutrient(displayed.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations());
-        if (percentDV.empty())
-            percentDV = GetNoDataText();
-        std::unique_ptr<CElement> box =
-            CreateSizedElement(group == 1 ? ageWidth : 0, 0, kElementCompositeRow);
-        AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
-        AddTextElement(dc, 0, 0, box.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
-        row->InsertChild(dc, std::move(box), group == 1 ? 17 : 8, &nudge);
+        m_label->FormatNutrient(displayed.nutrientKey, 0, amount, percentDV[group],
+                                m_label->GetUseAbbreviations());
+        if (percentDV[group].empty())
+            percentDV[group] = GetNoDataText();
     }
     // The options are built with the infants' table.
     if (combined != nullptr)
         combined->SetTableType(2);
+
+    // The infants' value stands just left of the children's column: a name
+    // (two languages of a vitamin) that would run into it breaks, and the
+    // values stand on its last line.
+    bool broken = false;
+    if (CElement* name = row->GetChildCount() > 0 ? row->GetChild(row->GetChildCount() - 1) : nullptr) {
+        CElementStyle& style = name->GetStyle();
+        const int weight = bold ? 700 : 400;
+        const int room = row->GetStyle().GetFixedWidth() - ageWidth -
+                         MeasureTextWidth(dc, percentDV[0] + "%", 8, weight) - GetTextSeparation(dc, 8);
+        std::string fitted = style.GetText();
+        if (MeasureTextWidth(dc, fitted, style.size, style.weight) > room &&
+            FitTextToWidth(dc, room, fitted, style.size, style.weight, false, "Arial")) {
+            style.SetText(fitted);
+            broken = true;
+        }
+    }
+    for (const int group : {1, 0}) {
+        std::unique_ptr<CElement> box =
+            CreateSizedElement(group == 1 ? ageWidth : 0, 0, kElementCompositeRow);
+        AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, box.get(), 8, percentDV[group], kRight, bold ? 700 : 400, 8, nullptr);
+        const int code = group == 1 ? (broken ? 14 : 17) : (broken ? 9 : 8);
+        row->InsertChild(dc, std::move(box), code, &nudge);
+    }
 }

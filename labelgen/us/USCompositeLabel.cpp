@@ -183,15 +183,43 @@ CElement* CUSCompositeLabel::WriteNutrientLine(gdi::CDC& dc, CElement* parent,
     if (percentDV.empty())
         return currentRow;
     const std::string text = displayed.GetDisplayName(false) + " " + percentDV + GetPercentSign();
+    // The bullet stands at the line's middle and the second nutrient right of
+    // it. Where long names (Spanish in a tabular column) leave the second no
+    // room there, the bullet follows the first name; where the line cannot
+    // hold both at all, the second stands on a line of its own, so that
+    // neither runs into the other or into what stands beside the line.
+    int bulletPlacement = 4;
+    if (pairCounter == 1 && currentRow->GetChildCount() > 0) {
+        const int width = FixedWidth(currentRow);
+        const int bullet = MeasureTextWidth(dc, " • ", 8, 400);
+        const int first = currentRow->GetChild(0)->GetWidth(dc);
+        const int second = MeasureTextWidth(dc, "  " + text, 8, 400);
+        if (first > (width - bullet) / 2 || (width + bullet) / 2 + second > width) {
+            bulletPlacement = 5;
+            if (first + bullet + second > width) {
+                if (RulesBetweenVitaminMineralLines())
+                    AddRowSeparator(dc, parent, metrics, displayed.GetIndentLevel());
+                currentRow = AddIndentedRow(dc, parent, 0, metrics);
+                AddTextElement(dc, 0, 0, currentRow, 5, text, 0, 400, 8, nullptr);
+                pairCounter = 2;
+                return currentRow;
+            }
+        }
+    }
     if (pairCounter == 0) {
         AddTextElement(dc, 0, 0, currentRow, 5, text, 0, 400, 8, nullptr);
         pairCounter = 1;
     } else {
-        AddTextElement(dc, 0, 0, currentRow, 4, " • ", 0, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, currentRow, bulletPlacement, " • ", 0, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, currentRow, 5, "  " + text, 0, 400, 8, nullptr);
         pairCounter = 2;
     }
     return currentRow;
+}
+
+bool CUSCompositeLabel::RulesBetweenVitaminMineralLines() const
+{
+    return true;
 }
 
 std::unique_ptr<CElement> CUSCompositeLabel::WriteFootnoteBlock(gdi::CDC& dc, int width,

@@ -22,6 +22,8 @@ public:
     CElement* WriteNutrientLine(gdi::CDC& dc, CElement* parent, const CLabelNutrientRow& displayed,
                                 CElement* currentRow, int& pairCounter, const std::string* symbol,
                                 const CPrinterPageMetrics& metrics) override;
+    // Whether a rule separates the lines of paired vitamins and minerals.
+    virtual bool RulesBetweenVitaminMineralLines() const;
     std::unique_ptr<CElement> WriteFootnoteBlock(gdi::CDC& dc, int width, const std::string& symbol,
                                                  int footnoteFlags, bool useAbbreviations, int orientation,
                                                  const CPrinterPageMetrics& metrics,

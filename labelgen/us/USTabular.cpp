@@ -43,7 +43,9 @@ void CUSTabular::GetSizeRatios(double& widthInches, double& wrapRatio, double& f
         const double first = IsNutrientDisplayed(1005) ? 2.1 : 1.5;
         panel = columns * 1.75 + first;
         firstColumnRatio = first / panel;
-        const double footnote = m_label->GetPrimaryLanguage() == 3 ? 2.0 : 1.8;
+        // The Spanish words, and the potassium line's "3,500 mg" in the two
+        // value columns, need the wider footnote.
+        const double footnote = m_label->GetPrimaryLanguage() == 3 || IsNutrientDisplayed(58) ? 2.0 : 1.8;
         widthInches = sideFootnote ? panel + footnote : panel;
     }
     if (sideFootnote)
@@ -99,6 +101,11 @@ void CUSTabular::SplitNutrientRows(std::vector<CLabelNutrientRow>& rows)
 void CUSTabular::DistributeVitaminMineralRows()
 {
     FillVitaminMineralLists(true);
+}
+
+bool CUSTabular::RulesBetweenVitaminMineralLines() const
+{
+    return m_label == nullptr || !m_label->GetBooleanOption(kNoSeparatorsOption);
 }
 
 void CUSTabular::FillVitaminMineralLists(bool splitInPairs)
@@ -245,7 +252,7 @@ CElement* CUSTabularAdult::WriteVitaminMineralColumn(CElement* column, int index
         return nullptr;
     const std::vector<CLabelNutrientRow>& list = m_vitaminMineralRows[index == 0 ? 0 : 1];
     const int n = static_cast<int>(list.size());
-    const bool separators = !m_label->GetBooleanOption(kNoSeparatorsOption);
+    const bool separators = RulesBetweenVitaminMineralLines();
     const std::string symbol = GetVitaminMineralSymbol();
     int pairCounter = 0;
     CElement* line = nullptr;

@@ -24,6 +24,8 @@ public:
     virtual void SplitNutrientRows(std::vector<CLabelNutrientRow>& rows);
     // Fills the two vitamin and mineral lists.
     virtual void DistributeVitaminMineralRows();
+    // As the user's option to hide the lines between them says.
+    bool RulesBetweenVitaminMineralLines() const override;
 
     // The index of the first row of the second column among rows of these
     // indent levels: a top-level row near the middle, the later candidate

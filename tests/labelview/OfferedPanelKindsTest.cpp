@@ -1,8 +1,9 @@
 // Every panel a label can be set to — each country's label types, element
 // types, styles and language orders, as the label settings offer them — for
-// a realistic item (a cake of twelve USDA foods with its statements in each
-// language): the panel lays out without texts overlapping or touching, at the
-// resolutions it is checked and printed at, and its page holds nothing over
+// realistic items (a cake of twelve USDA foods, and an oat bar declaring
+// fifteen vitamins and minerals, with their statements in each language): the
+// panel lays out without texts overlapping or touching, at the resolutions it
+// is checked and printed at, and its page holds nothing over
 // anything else, what it cannot hold being said. A page names the faults of
 // the panel it carries; a panel grown into the statements' column leaves them
 // beside it while the column keeps a readable width.
@@ -64,6 +65,46 @@ const std::map<int, std::string> kAllergens = {
         "Blé, Soja."},
     {3, "Contiene: Leche, Huevo, Pescado (bacalao), Crustáceos (camarón), Nueces (almendras, nueces), "
         "Cacahuates, Trigo, Soya."}};
+
+// One bar (40 g) of an oat bar fortified with the vitamins and minerals it
+// declares: long names and two-digit percentages make the vitamin and mineral
+// pairs their widest.
+const std::map<int, double> kOatBar = {{0, 100},   {1, 3},    {2, 20},   {3, 3},    {6, 8},    {17, 4},
+                                       {18, 1},    {21, 0},   {22, 0},   {25, 200}, {26, 60},  {30, 0.3},
+                                       {31, 0.34}, {32, 4},   {34, 0.4}, {35, 1.2}, {37, 6},   {38, 80},
+                                       {39, 2},    {41, 6},   {43, 80},  {45, 2},   {47, 100}, {53, 1.8},
+                                       {54, 40},   {57, 100}, {58, 140}, {60, 120}, {61, 3},   {1004, 36}};
+const std::map<int, std::string> kOatBarIngredients = {
+    {1, "INGREDIENTS: Whole grain rolled oats, honey, brown rice syrup, almonds, calcium carbonate, "
+        "ascorbic acid (vitamin C), ferrous fumarate, salt."},
+    {2, "INGRÉDIENTS : Flocons d'avoine à grains entiers, miel, sirop de riz brun, amandes, carbonate de "
+        "calcium, acide ascorbique (vitamine C), fumarate ferreux, sel."},
+    {3, "INGREDIENTES: Hojuelas de avena integral, miel, jarabe de arroz integral, almendras, carbonato de "
+        "calcio, ácido ascórbico (vitamina C), fumarato ferroso, sal."}};
+const std::map<int, std::string> kOatBarAllergens = {{1, "Contains: Tree Nuts (almonds)."},
+                                                     {2, "Contient : Noix (amandes)."},
+                                                     {3, "Contiene: Nueces (almendras)."}};
+
+// An item the labels show: its values per serving, statements and the
+// voluntary nutrients the label declares; kinds of two items show it as sold
+// and prepared with 20 g of whole milk.
+struct STestItem
+{
+    std::string name;
+    const std::map<int, double>* perServing;
+    double servingGrams;
+    const std::map<int, std::string>* ingredients;
+    const std::map<int, std::string>* allergens;
+    std::vector<int> declared;
+};
+
+const STestItem kCakeItem{"Almond walnut butter cake", &kCake, 69, &kIngredients, &kAllergens, {}};
+const STestItem kOatBarItem{"Oat bar",
+                            &kOatBar,
+                            40,
+                            &kOatBarIngredients,
+                            &kOatBarAllergens,
+                            {26, 37, 47, 53, 30, 31, 32, 34, 35, 38, 39, 41, 43, 45, 54, 57, 58, 61}};
 
 // A kind of panel as the label settings set it.
 struct SPanelKind
@@ -151,14 +192,14 @@ protected:
         gdi::SetScreenDpi(m_previousDpi);
     }
 
-    // The label of the kind showing the cake (and, on the kinds of two
-    // items, the prepared cake), with the default page layout of its
+    // The label of the kind showing the item (and, on the kinds of two
+    // items, the item prepared), with the default page layout of its
     // element type; null when the label model does not keep the languages.
-    std::unique_ptr<CLabel> MakeLabel(const SPanelKind& kind)
+    std::unique_ptr<CLabel> MakeLabel(const SPanelKind& kind, const STestItem& item = kCakeItem)
     {
         auto label = std::make_unique<CLabel>(2'000'500, 0, CLabel::kDataType);
         label->CreateLists();
-        label->SetName("Almond walnut butter cake");
+        label->SetName(item.name);
         label->SetLabelOption(CreateLabelOption(kind.country, kind.labelType).release());
         label->SetElementTypeAndStyleFormat(kind.elementType, kind.styleFormat);
         CLabelOptionStore& options = *label->GetLabelOption();
@@ -172,12 +213,14 @@ protected:
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 37, 37));
             options.AddSupplementElement(CreateSupplementElement(kSupplementOther, 17, 17));
         }
-        AddCake(*label, "Almond walnut butter cake", kCake, 2'000'100);
+        for (const int key : item.declared)
+            label->SetVoluntaryNutrient(key, true);
+        AddItem(*label, item, item.name, *item.perServing, 2'000'100);
         if (kind.labelType == 5 || kind.labelType == 6 || kind.labelType == 8 || kind.labelType == 9) {
-            std::map<int, double> prepared = kCake;
+            std::map<int, double> prepared = *item.perServing;
             for (const auto& [key, value] : kMilkIn20g)
                 prepared[key] += value;
-            AddCake(*label, "Almond walnut butter cake, prepared", prepared, 2'000'101);
+            AddItem(*label, item, item.name + ", prepared", prepared, 2'000'101);
         }
         label->RebuildNutrientRows();
         auto layout = std::make_unique<CLabelPageLayoutList>();
@@ -191,19 +234,19 @@ protected:
         return kept ? std::move(label) : nullptr;
     }
 
-    static void AddCake(CLabel& label, const std::string& name, const std::map<int, double>& perServing,
-                        int key)
+    static void AddItem(CLabel& label, const STestItem& item, const std::string& name,
+                        const std::map<int, double>& perServing, int key)
     {
         auto recipe = std::make_unique<CStatementRecipe>(key);
         recipe->CreateLists();
         recipe->SetName(name);
         recipe->perServing = perServing;
-        recipe->servingGrams = 69;
-        recipe->ingredients = kIngredients;
-        recipe->allergens = kAllergens;
-        auto item = std::make_unique<CLabelItem>(key, 0, 2, std::move(recipe));
-        item->CreateLists();
-        label.AddLabelItem(std::move(item));
+        recipe->servingGrams = item.servingGrams;
+        recipe->ingredients = *item.ingredients;
+        recipe->allergens = *item.allergens;
+        auto labelItem = std::make_unique<CLabelItem>(key, 0, 2, std::move(recipe));
+        labelItem->CreateLists();
+        label.AddLabelItem(std::move(labelItem));
     }
 
     // The page of the label as its view prints it, arranged: what it cannot
@@ -240,11 +283,18 @@ protected:
     int m_previousDpi = 0;
 };
 
-TEST_F(OfferedPanelKinds, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachOther)
+// The table runs once for each item, so that the two runs may go side by side.
+class OfferedPanelKindsOfItem : public OfferedPanelKinds,
+                                public ::testing::WithParamInterface<const STestItem*>
 {
+};
+
+TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachOther)
+{
+    const STestItem& item = *GetParam();
     for (const SPanelKind& kind : SettableKinds()) {
-        SCOPED_TRACE(PanelKindText(kind));
-        std::unique_ptr<CLabel> label = MakeLabel(kind);
+        SCOPED_TRACE(item.name + ", " + PanelKindText(kind));
+        std::unique_ptr<CLabel> label = MakeLabel(kind, item);
         if (label == nullptr) {
             // Only the supplement labels are English alone.
             EXPECT_TRUE(ulvo::IsSupplementLabelType(kind.labelType) && kind.country == 0 &&
@@ -274,6 +324,12 @@ TEST_F(OfferedPanelKinds, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachO
             EXPECT_NE(fault.find("of the printable page."), std::string::npos) << fault;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CakeAndFortifiedBar, OfferedPanelKindsOfItem,
+                         ::testing::Values(&kCakeItem, &kOatBarItem),
+                         [](const ::testing::TestParamInfo<const STestItem*>& info) {
+                             return info.param == &kCakeItem ? std::string("Cake") : std::string("OatBar");
+                         });
 
 // A panel whose texts run into each other fails its page's check too, named
 // with its fault: a supplement panel the user narrowed (2.5 inches, the
