@@ -359,6 +359,26 @@ std::vector<FixtureSupplementElement> ReadSupplement(const QJsonValue& value, co
     return elements;
 }
 
+// The voluntary nutrients the label declares: a list of nutrient keys, each
+// once.
+std::vector<int> ReadDeclared(const QJsonValue& value, const std::string& field)
+{
+    if (!value.isArray())
+        Fail(field, "must be a list of nutrient keys, e.g. [30, 31, 61]");
+    std::vector<int> keys;
+    const QJsonArray list = value.toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::string at = field + "[" + std::to_string(i) + "]";
+        const int key = RequireInteger(list[i], at);
+        if (key < 0)
+            Fail(at, "must not be negative");
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            Fail(at, "nutrient " + std::to_string(key) + " is given twice");
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 // ---- languages, option keys and magnitudes ----
 
 // The languages a country's labels are made in, as its primary-language
@@ -587,7 +607,7 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         const QJsonObject root = document.object();
         CheckMembers(root, "",
                      {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items",
-                      "supplement"});
+                      "supplement", "declared"});
         LabelFixture read;
         if (root.contains("country"))
             read.country = RequireCode(root.value("country"), "country", {0, 1, 3},
@@ -621,6 +641,8 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         }
         if (root.contains("supplement"))
             read.supplement = ReadSupplement(root.value("supplement"), "supplement", read);
+        if (root.contains("declared"))
+            read.declared = ReadDeclared(root.value("declared"), "declared");
         fixture = std::move(read);
         return true;
     } catch (const Problem& problem) {

@@ -93,6 +93,9 @@ struct LabelFixture
     std::vector<FixtureItem> items;
     // The supplement elements in panel order (supplement labels only).
     std::vector<FixtureSupplementElement> supplement;
+    // The voluntary nutrients the label declares (vitamins and minerals
+    // beyond the mandatory ones), as the label settings choose them.
+    std::vector<int> declared;
 };
 
 // What a label on a package can carry: the items of one label (an aggregate

@@ -124,6 +124,9 @@ const char kRenderUsage[] =
     "               {\"kind\": 1, \"nutrient\": 37}: kind 1 a nutrient with a daily value, 2 another\n"
     "               dietary ingredient, 256 an other ingredient of the older layout (default kind 1);\n"
     "               their amounts are the items' values of the nutrient\n"
+    "  declared     the voluntary nutrients the label declares, as the label settings choose\n"
+    "               them: a list of nutrient keys (e.g. [30, 31, 61], thiamin, riboflavin and\n"
+    "               zinc); a key the label's table has no voluntary row for is refused\n"
     "  Texts of the serving go to the label's primary language. A label has at most 500 items and\n"
     "  a text at most 500 characters, without control characters and with only characters the\n"
     "  label font can draw; a member may not be given twice in one object. Option 3036 (title\n"
@@ -613,6 +616,16 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
             return nullptr;
         }
         store.AddSupplementElement(std::move(made));
+    }
+
+    for (std::size_t i = 0; i < fixture.declared.size(); ++i) {
+        const int key = fixture.declared[i];
+        if (!store.IsVoluntaryRow(key)) {
+            error = "declared[" + std::to_string(i) + "]: nutrient " + std::to_string(key) +
+                    " has no voluntary row on this label";
+            return nullptr;
+        }
+        store.SetVoluntaryNutrient(key, true);
     }
 
     const int language = label->GetPrimaryLanguage();

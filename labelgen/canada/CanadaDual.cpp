@@ -50,12 +50,36 @@ int CCanadaDualPrepared::CellCode(int itemIndex, bool bottomAligned) const
 
 int CCanadaDualPrepared::CellWidth(int itemIndex) const
 {
-    return itemIndex == 0 ? 0 : GetItemColumnWidth();
+    // A column too narrow for its widest percentage (three digits on a
+    // narrow panel) widens to the left, keeping the column before it apart.
+    return itemIndex == 0 ? 0 : std::max(GetItemColumnWidth(), m_widestPercentage);
+}
+
+void CCanadaDualPrepared::MeasureWidestPercentage(gdi::CDC& dc)
+{
+    m_widestPercentage = 0;
+    if (m_label == nullptr)
+        return;
+    std::vector<CLabelNutrientRow> rows = CollectShownRowsWithoutKilojoules();
+    const std::vector<CLabelNutrientRow> vitamins = CollectShownRows(kRowFlagVitaminMineralGroup);
+    rows.insert(rows.end(), vitamins.begin(), vitamins.end());
+    const int sign = MeasureTextWidth(dc, GetPercentSign(), 8, 400);
+    for (const CLabelNutrientRow& row : rows)
+        for (int i = 1; i < ItemCount(); ++i) {
+            std::string amount;
+            std::string percentDV;
+            m_label->FormatNutrient(row.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(),
+                                    nullptr);
+            if (!percentDV.empty())
+                m_widestPercentage = std::max(m_widestPercentage, MeasureTextWidth(dc, percentDV, 8, 700) +
+                                                                      sign + GetTextSeparation(dc, 8));
+        }
 }
 
 void CCanadaDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
+    MeasureWidestPercentage(dc);
     AddSingleColumnBody(dc, GetBodyWidth());
     if (m_root != nullptr)
         m_root->Arrange(dc);

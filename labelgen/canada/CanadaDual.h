@@ -54,4 +54,9 @@ private:
     // earlier one left of the cell placed before it.
     int CellCode(int itemIndex, bool bottomAligned) const;
     int CellWidth(int itemIndex) const;
+    // The widest percentage of a later item's column, with its sign and a
+    // blank before it; set as the panel is generated.
+    void MeasureWidestPercentage(gdi::CDC& dc);
+
+    int m_widestPercentage = 0;
 };

@@ -596,13 +596,27 @@ CElement* CGenerator::WriteVitaminMineralRow(gdi::CDC& dc, CElement* parent,
     CElement* row = AddIndentedRow(dc, parent, displayed.GetIndentLevel(), metrics);
     if (row == nullptr || m_label == nullptr)
         return row;
-    WriteNameText(dc, row, displayed, displayed.fontWeight);
+    CElement* name = WriteNameText(dc, row, displayed, displayed.fontWeight);
     std::string amount;
     std::string percentDV;
     FormatNutrient(displayed.nutrientKey, amount, percentDV, symbol);
     if (m_label->DisplaysPercentDV(displayed.nutrientKey) && !percentDV.empty()) {
-        AddTextElement(dc, 0, 0, row, 17, GetPercentSign(), kRight, 400, 8, nullptr);
-        AddTextElement(dc, 0, 0, row, 8, percentDV, kRight, 400, 8, nullptr);
+        // A name that would run into the %DV (two languages of a long name
+        // beside a three-digit percentage) breaks, at its language slash
+        // first, and the %DV stands on its last line.
+        bool broken = false;
+        if (name != nullptr) {
+            const int room = FixedWidth(row) - MeasureTextWidth(dc, percentDV + GetPercentSign(), 8, 400) -
+                             GetTextSeparation(dc, 8);
+            std::string text = name->GetStyle().GetText();
+            if (MeasureTextWidth(dc, text, 8, displayed.fontWeight) > room &&
+                FitTextToWidth(dc, room, text, 8, displayed.fontWeight, false, "Arial")) {
+                name->GetStyle().SetText(text);
+                broken = true;
+            }
+        }
+        AddTextElement(dc, 0, 0, row, broken ? 14 : 17, GetPercentSign(), kRight, 400, 8, nullptr);
+        AddTextElement(dc, 0, 0, row, broken ? 9 : 8, percentDV, kRight, 400, 8, nullptr);
     }
     return row;
 }

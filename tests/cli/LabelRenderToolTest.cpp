@@ -188,6 +188,24 @@ TEST_F(LabelRenderTool, OptionsLanguagesAndFormatReachThePanel)
     EXPECT_NE(text.out.find("17\tTotal Fat / Grasa Total\t5.6\t6g\t9%"), std::string::npos) << text.out;
 }
 
+// Vitamins and minerals the label declares beyond the mandatory ones stand on
+// the panel with the item's values; those not declared do not.
+TEST_F(LabelRenderTool, DeclaredVitaminsAndMineralsReachThePanel)
+{
+    const QString fixture =
+        Write("fortified.json",
+              R"({"country": 0, "labelType": 1, "declared": [30, 61], "items": [{"name": "oat bar",
+        "nutrientsPer100g": {"0": 250, "17": 10, "60": 300, "2": 50, "1": 7.5, "30": 1.5, "61": 15, "31": 1.7},
+        "serving": {"grams": 40, "text": "1 bar"}}]})");
+    const ToolRun run = RunTool({"render", fixture, "--rows"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    // 0.6 mg of thiamin is 40% of 1.5 mg; 6 mg of zinc 40% of 15 mg.
+    EXPECT_TRUE(HasLine(lines, "30\tThiamin\t0.6\t0.6mg\t40%")) << run.out;
+    EXPECT_TRUE(HasLine(lines, "61\tZinc\t6\t6mg\t40%")) << run.out;
+    EXPECT_EQ(run.out.find("Riboflavin"), std::string::npos) << run.out;
+}
+
 // Supplement-facts panels: elements listed by the fixture, values from the
 // item, the options' rounding, marks and notes; the split and two-audience
 // panels of label types 10 and 8.
@@ -300,6 +318,12 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
          "options.\"1002/18\": option 1002 concerns nutrient 17, not 18"},
         {R"({"options": {"500/17": "1"}, "items": [{"name": "x", )" + food + "}]}",
          "options.\"500/17\": option 500 concerns the label as a whole"},
+        {R"({"declared": 30, "items": [{"name": "x", )" + food + "}]}",
+         "declared: must be a list of nutrient keys"},
+        {R"({"declared": [30, 30], "items": [{"name": "x", )" + food + "}]}",
+         "declared[1]: nutrient 30 is given twice"},
+        {R"({"declared": [26], "items": [{"name": "x", )" + food + "}]}",
+         "declared[0]: nutrient 26 has no voluntary row on this label"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -339,7 +363,7 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
     EXPECT_EQ(help.exitCode, 0);
     for (const char* name :
          {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items",
-          "nutrientsPer100g", "serving", "servingsPerContainer", "recipe", "KEY/NUTRIENT"})
+          "nutrientsPer100g", "serving", "servingsPerContainer", "recipe", "KEY/NUTRIENT", "declared"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
 }
 

@@ -67,13 +67,13 @@ const std::map<int, std::string> kAllergens = {
         "Cacahuates, Trigo, Soya."}};
 
 // One bar (40 g) of an oat bar fortified with the vitamins and minerals it
-// declares: long names and two-digit percentages make the vitamin and mineral
-// pairs their widest.
-const std::map<int, double> kOatBar = {{0, 100},   {1, 3},    {2, 20},   {3, 3},    {6, 8},    {17, 4},
-                                       {18, 1},    {21, 0},   {22, 0},   {25, 200}, {26, 60},  {30, 0.3},
-                                       {31, 0.34}, {32, 4},   {34, 0.4}, {35, 1.2}, {37, 6},   {38, 80},
-                                       {39, 2},    {41, 6},   {43, 80},  {45, 2},   {47, 100}, {53, 1.8},
-                                       {54, 40},   {57, 100}, {58, 140}, {60, 120}, {61, 3},   {1004, 36}};
+// declares: long names beside percentages of three digits on the children's
+// and infants' panels make the vitamin and mineral lines their widest.
+const std::map<int, double> kOatBar = {
+    {0, 100},  {1, 3},    {2, 20},   {3, 3},    {6, 8},    {17, 4},   {18, 1},   {21, 0},
+    {22, 0},   {25, 200}, {26, 60},  {30, 0.6}, {31, 0.7}, {32, 8},   {34, 0.8}, {35, 2.4},
+    {37, 6},   {38, 160}, {39, 2},   {41, 12},  {42, 2},   {43, 160}, {45, 4},   {47, 100},
+    {53, 1.8}, {54, 80},  {57, 200}, {58, 350}, {60, 120}, {61, 6},   {135, 2},  {1004, 36}};
 const std::map<int, std::string> kOatBarIngredients = {
     {1, "INGREDIENTS: Whole grain rolled oats, honey, brown rice syrup, almonds, calcium carbonate, "
         "ascorbic acid (vitamin C), ferrous fumarate, salt."},
@@ -99,12 +99,10 @@ struct STestItem
 };
 
 const STestItem kCakeItem{"Almond walnut butter cake", &kCake, 69, &kIngredients, &kAllergens, {}};
-const STestItem kOatBarItem{"Oat bar",
-                            &kOatBar,
-                            40,
-                            &kOatBarIngredients,
-                            &kOatBarAllergens,
-                            {26, 37, 47, 53, 30, 31, 32, 34, 35, 38, 39, 41, 43, 45, 54, 57, 58, 61}};
+const STestItem kOatBarItem{
+    "Oat bar", &kOatBar, 40, &kOatBarIngredients, &kOatBarAllergens, {26, 37, 47, 53, 30, 31, 32,
+                                                                      34, 35, 38, 39, 41, 42, 43,
+                                                                      45, 54, 57, 58, 61, 135}};
 
 // A kind of panel as the label settings set it.
 struct SPanelKind
