@@ -238,6 +238,29 @@ TEST_F(TabularPanelTest, FullPanelHasTwoNutrientColumnsAndASideFootnote)
     EXPECT_GT(perGram->rect.left, calcium->rect.right);
 }
 
+// A bilingual panel names its vitamins and minerals in both languages, as
+// every other line of it; a pair the line cannot hold puts its second
+// nutrient on a line of its own.
+TEST_F(TabularPanelTest, BilingualVitaminLinesNameEachNutrientInBothLanguages)
+{
+    m_label.SetShowStandardFootnote(true);
+    m_label.SetBilingual(true);
+    const std::vector<SPanelText> texts = Build(0);
+    const SPanelText* a = FindText(texts, "Vitamin A / Vitamina A 4%");
+    const SPanelText* calcium = FindText(texts, "Calcium / Calcio 20%");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(calcium, nullptr);
+    EXPECT_EQ(FindText(texts, "Vitamin A 4%"), nullptr);
+    EXPECT_EQ(a->rect.top, calcium->rect.top);
+    EXPECT_LT(a->rect.right, calcium->rect.left);
+    for (const int dpi : {150, 300}) {
+        const std::vector<std::string> faults =
+            CheckPanelGeometry(*m_panel.GetRoot(), m_panel.GetExtentWidth(), m_panel.GetExtentHeight(), dpi,
+                               8, CNutritionFactsPanel::kBottomPadding);
+        EXPECT_TRUE(faults.empty()) << dpi << " dpi: " << faults.front();
+    }
+}
+
 TEST_F(TabularPanelTest, SimplifiedPanelHasOneColumnAndTheShortFootnote)
 {
     m_label.SetShowStandardFootnote(true);
