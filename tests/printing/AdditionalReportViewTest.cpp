@@ -24,6 +24,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 using namespace report_test;
 using reportengine::CReport;
 using reportengine::CReportObject;
@@ -271,35 +276,11 @@ TEST_P(AdditionalReportViewTest, APrintShowsItsProgressAndCancelLeavesNoFile)
         printer->setOutputFileName(pdf);
         return mfc::IDOK;
     });
-    const int moment = CPrintProgress::SetMoment(0);
-    struct Case
-    {
-        const char* name;
-        bool cancel;
-    };
-    for (const Case& c : {Case{"printed", false}, Case{"cancelled", true}}) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(pdf);
-        std::vector<std::string> asked;
-        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-            asked.push_back(request.text);
-            return mfc::IDYES;
-        });
-        std::vector<std::string> shown;
-        {
-            const korvana::test::ProgressWindowWatch watch(c.cancel);
-            view->OnFilePrint();
-            shown = watch.Shown();
-        }
-        ASSERT_FALSE(shown.empty()) << "no progress window";
-        EXPECT_EQ(shown.front().rfind("Printing page 1 of ", 0), 0u) << shown.front();
-        EXPECT_EQ(QFile::exists(pdf), !c.cancel);
-        EXPECT_EQ(asked,
-                  c.cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
-    }
-    CPrintProgress::SetMoment(moment);
+    korvana::test::ExpectPrintShowsProgressAndCancelLeavesNoFile(pdf, "Printing page 1 of ",
+                                                                 [&]() -> std::optional<bool> {
+                                                                     view->OnFilePrint();
+                                                                     return std::nullopt;
+                                                                 });
     mfc::SetPrintDialogRunner({});
 }
 

@@ -4,14 +4,20 @@
 // presses its Cancel, as a user who gives up on the work does.
 
 #include "app/ProgressDlg.h"
+#include "platform/mfc/MessageBox.h"
+#include "printing/PrintProgress.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +61,46 @@ private:
     QTimer timer_;
     std::vector<std::string> shown_;
 };
+
+// Prints twice through print into the PDF at pdf, progress shown at once:
+// to the end, and with Cancel pressed in the progress window and the question
+// that follows answered Yes. Each time the window comes up first with a text
+// that starts with firstText and is gone afterwards; the finished print leaves
+// its file and asks nothing, the cancelled one leaves no file. print answers
+// whether the print says it succeeded, or nothing where it says nothing.
+inline void ExpectPrintShowsProgressAndCancelLeavesNoFile(const QString& pdf, const std::string& firstText,
+                                                          const std::function<std::optional<bool>()>& print)
+{
+    const int moment = CPrintProgress::SetMoment(0);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "printed");
+        QFile::remove(pdf);
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDYES;
+        });
+        std::vector<std::string> shown;
+        std::optional<bool> printed;
+        {
+            const ProgressWindowWatch watch(cancel);
+            printed = print();
+            shown = watch.Shown();
+        }
+        mfc::SetMessageBoxHandler({});
+        if (printed.has_value()) {
+            EXPECT_EQ(*printed, !cancel);
+        }
+        EXPECT_FALSE(shown.empty()) << "no progress window";
+        if (!shown.empty()) {
+            EXPECT_EQ(shown.front().rfind(firstText, 0), 0u) << shown.front();
+        }
+        EXPECT_EQ(QFile::exists(pdf), !cancel);
+        EXPECT_EQ(asked, cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
+    }
+    CPrintProgress::SetMoment(moment);
+}
 
 } // namespace korvana::test

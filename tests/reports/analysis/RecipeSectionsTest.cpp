@@ -62,6 +62,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -553,38 +554,8 @@ TEST_P(RecipeSections, APrintShowsItsProgressAndCancelLeavesNoFile)
         window.OnOK();
         return window.result();
     });
-    const int moment = CPrintProgress::SetMoment(0);
-    struct Case
-    {
-        const char* name;
-        bool cancel;
-    };
-    for (const Case& c : {Case{"printed", false}, Case{"cancelled", true}}) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(pdf);
-        std::vector<std::string> asked;
-        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
-            asked.push_back(request.text);
-            return mfc::IDYES;
-        });
-        std::vector<std::string> shown;
-        bool printed = false;
-        {
-            const korvana::test::ProgressWindowWatch watch(c.cancel);
-            printed = view->PrintReportToPDF();
-            shown = watch.Shown();
-        }
-        mfc::SetMessageBoxHandler({});
-        EXPECT_EQ(printed, !c.cancel);
-        ASSERT_FALSE(shown.empty()) << "no progress window";
-        EXPECT_EQ(shown.front().rfind("Printing page 1", 0), 0u) << shown.front();
-        EXPECT_EQ(QFile::exists(pdf), !c.cancel);
-        EXPECT_EQ(asked,
-                  c.cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
-        for (QWidget* window : QApplication::topLevelWidgets())
-            EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
-    }
-    CPrintProgress::SetMoment(moment);
+    korvana::test::ExpectPrintShowsProgressAndCancelLeavesNoFile(
+        pdf, "Printing page 1", [&]() -> std::optional<bool> { return view->PrintReportToPDF(); });
     CPrintReportDialog::SetRunner({});
     SetFileDialogRunner({});
 }
