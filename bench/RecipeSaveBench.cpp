@@ -26,10 +26,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,17 +86,15 @@ std::unique_ptr<CRecipe> BuildRecipe(const _ConnectionPtr& connection)
     return recipe;
 }
 
-// One save after the user changed one amount: what pressing Save costs.
-void BM_SaveFiftyItemRecipe(benchmark::State& state)
+// Saves the engine's recipe once an iteration, after change (what the user
+// did before pressing Save), and counts the statements each save sent.
+void RunSaves(benchmark::State& state, const std::function<void(Engine&)>& change)
 {
     Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(engine.name);
-    CFoodlistItem* item = engine.recipe->GetFoodlistItem(0);
     const std::uint64_t before = ado::StatementsSent();
-    double grams = 10;
     for (auto _ : state) {
-        grams = grams == 10 ? 11 : 10;
-        item->SetAmount(CMeasuredQuantity(grams, kGram));
+        change(engine);
         std::string error;
         if (engine.recipe->SaveToDB(engine.connection, error) != 0) {
             state.SkipWithError(error.c_str());
@@ -104,21 +105,20 @@ void BM_SaveFiftyItemRecipe(benchmark::State& state)
                                                       benchmark::Counter::kAvgIterations);
 }
 
+// One save after the user changed one amount: what pressing Save costs.
+void BM_SaveFiftyItemRecipe(benchmark::State& state)
+{
+    double grams = 10;
+    RunSaves(state, [&grams](Engine& engine) {
+        grams = grams == 10 ? 11 : 10;
+        engine.recipe->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(grams, kGram));
+    });
+}
+
 // A save with nothing changed: the recipe's own rows, no item row.
 void BM_SaveUnchangedFiftyItemRecipe(benchmark::State& state)
 {
-    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(engine.name);
-    const std::uint64_t before = ado::StatementsSent();
-    for (auto _ : state) {
-        std::string error;
-        if (engine.recipe->SaveToDB(engine.connection, error) != 0) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-    }
-    state.counters["statements"] = benchmark::Counter(static_cast<double>(ado::StatementsSent() - before),
-                                                      benchmark::Counter::kAvgIterations);
+    RunSaves(state, [](Engine&) {});
 }
 
 // The floor of a save that writes only what changed: the name row and the one
