@@ -48,7 +48,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using korvana::test::Backend;
 
@@ -664,6 +667,33 @@ protected:
                            << further;
         return true;
     }
+
+    // A login of the test server (a random name after prefix) that may
+    // connect to the test's database, with the further clause of CREATE ROLE
+    // ("PASSWORD ..."); dropped with what it owns when the test ends.
+    struct ScopedLogin
+    {
+        ScopedLogin(_ConnectionPtr server, const std::wstring& databaseName, const std::wstring& prefix,
+                    const std::wstring& further)
+            : admin(std::move(server)), database(ado::sql::QuoteIdentifier(databaseName)),
+              name(prefix + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999)))
+        {
+            admin->Execute(L"CREATE ROLE " + name + L" LOGIN" + further);
+            admin->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + name);
+        }
+        ~ScopedLogin()
+        {
+            admin->Execute(L"DROP OWNED BY " + name);
+            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + name);
+            admin->Execute(L"DROP ROLE " + name);
+        }
+        ScopedLogin(const ScopedLogin&) = delete;
+        ScopedLogin& operator=(const ScopedLogin&) = delete;
+
+        _ConnectionPtr admin;
+        std::wstring database;
+        std::wstring name;
+    };
 };
 
 TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
@@ -727,8 +757,6 @@ TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "SQLite has no logins";
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
-    const std::wstring login = L"kvpw" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
-    const std::wstring database = ado::sql::QuoteIdentifier(test.GetOr(L"database", L""));
     _ConnectionPtr admin = Connect();
     // The test server asks members of this role for their password.
     try {
@@ -736,18 +764,9 @@ TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
     } catch (const ado::ComError&) {
         // made by an earlier test
     }
-    admin->Execute(L"CREATE ROLE " + login + L" LOGIN PASSWORD 'right' IN ROLE korvana_password_logins");
-    admin->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + login);
-    struct Drop
-    {
-        _ConnectionPtr admin;
-        std::wstring login, database;
-        ~Drop()
-        {
-            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + login);
-            admin->Execute(L"DROP ROLE " + login);
-        }
-    } drop{admin, login, database};
+    const ScopedLogin scoped(admin, test.GetOr(L"database", L""), L"kvpw",
+                             L" PASSWORD 'right' IN ROLE korvana_password_logins");
+    const std::wstring& login = scoped.name;
 
     CAppEnvironment env;
     const QString udl = QString::fromStdString(env.Path("db.udl"));
@@ -799,23 +818,10 @@ TEST_P(AppConnectionFile, ALoginWithoutTheRightsIsToldWhichItLacks)
         GTEST_SKIP() << "SQLite has no logins";
     Database().LoadSchema();
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
-    const std::wstring database = ado::sql::QuoteIdentifier(test.GetOr(L"database", L""));
     _ConnectionPtr admin = Connect();
     admin->Execute(L"INSERT INTO UDatabaseVersion (StructureVersion) VALUES ('9.4.0')");
-    const std::wstring login = L"kvro" + std::to_wstring(QRandomGenerator::global()->bounded(100000, 999999));
-    admin->Execute(L"CREATE ROLE " + login + L" LOGIN");
-    admin->Execute(L"GRANT CONNECT ON DATABASE " + database + L" TO " + login);
-    struct Drop
-    {
-        _ConnectionPtr admin;
-        std::wstring login, database;
-        ~Drop()
-        {
-            admin->Execute(L"DROP OWNED BY " + login);
-            admin->Execute(L"REVOKE CONNECT ON DATABASE " + database + L" FROM " + login);
-            admin->Execute(L"DROP ROLE " + login);
-        }
-    } drop{admin, login, database};
+    const ScopedLogin scoped(admin, test.GetOr(L"database", L""), L"kvro", L"");
+    const std::wstring& login = scoped.name;
 
     CAppEnvironment env;
     const QString udl = QString::fromStdString(env.Path("db.udl"));
