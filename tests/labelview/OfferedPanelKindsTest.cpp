@@ -247,6 +247,20 @@ protected:
         label.AddLabelItem(std::move(labelItem));
     }
 
+    // The label's page as its view holds it.
+    struct SLabelPage
+    {
+        explicit SLabelPage(CLabel& label) : owner(label)
+        {
+            screen.CreateCompatibleDC(nullptr);
+            handler.Initialize(screen, &owner, 1);
+        }
+
+        CLabelOwner owner;
+        gdi::CDC screen;
+        CLabelReportHandler handler;
+    };
+
     // The page of the label as its view prints it, arranged: what it cannot
     // hold.
     static std::vector<std::string> PageFaults(CLabelViewBaseReportHandler& handler)
@@ -313,11 +327,8 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
         // The page: nothing over anything else; what Letter cannot hold
         // (a panel taller or wider than the room it is planned in, two
         // languages of two items' statements) is said.
-        CLabelOwner owner(*label);
-        CLabelReportHandler handler;
-        gdi::CDC screen;
-        screen.CreateCompatibleDC(nullptr);
-        handler.Initialize(screen, &owner, 1);
+        SLabelPage page(*label);
+        CLabelReportHandler& handler = page.handler;
         for (const std::string& fault : PageFaults(handler))
             EXPECT_NE(fault.find("of the printable page."), std::string::npos) << fault;
     }
@@ -342,11 +353,8 @@ TEST_F(OfferedPanelKinds, APageNamesTheFaultsOfThePanelItCarries)
     options.SetSpacingWidth(2.5);
     options.SetDoubleOption(kOptFirstColPercent, 0.85);
     dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood()).perServing[37] = 60;
-    CLabelOwner owner(*label);
-    CLabelReportHandler handler;
-    gdi::CDC screen;
-    screen.CreateCompatibleDC(nullptr);
-    handler.Initialize(screen, &owner, 1);
+    SLabelPage page(*label);
+    CLabelReportHandler& handler = page.handler;
     const std::vector<std::string> faults = PageFaults(handler);
     const std::vector<std::string>& panelFaults =
         dynamic_cast<CLabelNutritionFacts&>(*handler.FindObject(kLabelObjectLabel))
@@ -393,11 +401,8 @@ TEST_F(OfferedPanelKinds, TextsThePanelGrowsIntoStayBesideItWhileTheirColumnHasR
                 for (const int language : c.kind.languages)
                     dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(i)->GetFood())
                         .ingredients[language] = longStatement;
-        CLabelOwner owner(*label);
-        CLabelReportHandler handler;
-        gdi::CDC screen;
-        screen.CreateCompatibleDC(nullptr);
-        handler.Initialize(screen, &owner, 1);
+        SLabelPage page(*label);
+        CLabelReportHandler& handler = page.handler;
         const std::vector<std::string> faults = PageFaults(handler);
         const RECT panel = Placed(handler, kLabelObjectLabel);
         const RECT statement = Placed(handler, kLabelObjectIngredientStatement);
