@@ -332,8 +332,7 @@ CElement* CCanadaCompositeLabel::WriteFatPairRow(CElement* parent, int nutrientK
         const int room = FixedWidth(line) - MeasureTextWidth(dc, pair, 8, 700) -
                          MeasureTextWidth(dc, GetPercentSign(), 8, 400) - GetTextSeparation(dc, 8) -
                          MeasureTextWidth(dc, amountText, 8, 400);
-        if (MeasureTextWidth(dc, name, 8, row.fontWeight) > room)
-            FitTextToWidth(dc, room, name, 8, row.fontWeight, false, "Arial");
+        FitTextToWidth(dc, room, name, 8, row.fontWeight, false, "Arial");
     }
     AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
     AddTextElement(dc, 0, 0, line, 7, amountText, kLeft, 400, 8, nullptr);

@@ -455,17 +455,22 @@ CElement* CGenerator::AddRightTextAfterName(gdi::CDC& dc, CElement* row, CElemen
         return nullptr;
     int code = 17;
     if (name != nullptr) {
-        CElementStyle& style = name->GetStyle();
         const int room = FixedWidth(row) - MeasureTextWidth(dc, text, size, weight) -
-                         GetTextSeparation(dc, std::max(size, static_cast<int>(style.size)));
-        std::string fitted = style.GetText();
-        if (MeasureTextWidth(dc, fitted, style.size, style.weight) > room &&
-            FitTextToWidth(dc, room, fitted, style.size, style.weight, false, "Arial")) {
-            style.SetText(fitted);
+                         GetTextSeparation(dc, std::max(size, static_cast<int>(name->GetStyle().size)));
+        if (BreakNameToRoom(dc, *name, room))
             code = 14;
-        }
     }
     return AddTextElement(dc, 0, 0, row, code, text, kRight, weight, size, nullptr);
+}
+
+bool CGenerator::BreakNameToRoom(gdi::CDC& dc, CElement& name, int room)
+{
+    CElementStyle& style = name.GetStyle();
+    std::string text = style.GetText();
+    if (!FitTextToWidth(dc, room, text, style.size, style.weight, false, "Arial"))
+        return false;
+    style.SetText(text);
+    return true;
 }
 
 bool CGenerator::FitTextToWidth(gdi::CDC& dc, int width, std::string& text, int size, int weight, bool force,
@@ -555,10 +560,7 @@ CElement* CGenerator::WriteNutrientRow(gdi::CDC& dc, CElement* parent, const CLa
         const int room = FixedWidth(row) - MeasureTextWidth(dc, amountText, 8, 400) -
                          MeasureTextWidth(dc, percentDV, 8, 700) -
                          MeasureTextWidth(dc, " " + GetPercentSign(), 8, 400) - GetTextSeparation(dc, 8);
-        std::string text = name->GetStyle().GetText();
-        if (MeasureTextWidth(dc, text, 8, displayed.fontWeight) > room &&
-            FitTextToWidth(dc, room, text, 8, displayed.fontWeight, false, "Arial"))
-            name->GetStyle().SetText(text);
+        BreakNameToRoom(dc, *name, room);
     }
     const int remaining = width - (name != nullptr ? name->GetWidth(dc) : 0);
     WriteNutrientText(dc, row, displayed, remaining, amountText, percentDV);
@@ -604,17 +606,11 @@ CElement* CGenerator::WriteVitaminMineralRow(gdi::CDC& dc, CElement* parent,
         // A name that would run into the %DV (two languages of a long name
         // beside a three-digit percentage) breaks, at its language slash
         // first, and the %DV stands on its last line.
-        bool broken = false;
-        if (name != nullptr) {
-            const int room = FixedWidth(row) - MeasureTextWidth(dc, percentDV + GetPercentSign(), 8, 400) -
-                             GetTextSeparation(dc, 8);
-            std::string text = name->GetStyle().GetText();
-            if (MeasureTextWidth(dc, text, 8, displayed.fontWeight) > room &&
-                FitTextToWidth(dc, room, text, 8, displayed.fontWeight, false, "Arial")) {
-                name->GetStyle().SetText(text);
-                broken = true;
-            }
-        }
+        const bool broken =
+            name != nullptr &&
+            BreakNameToRoom(dc, *name,
+                            FixedWidth(row) - MeasureTextWidth(dc, percentDV + GetPercentSign(), 8, 400) -
+                                GetTextSeparation(dc, 8));
         AddTextElement(dc, 0, 0, row, broken ? 14 : 17, GetPercentSign(), kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, row, broken ? 9 : 8, percentDV, kRight, 400, 8, nullptr);
     }

@@ -134,6 +134,10 @@ public:
     // panel is measured on a screen of 96 dots per inch, where small type is
     // set a little narrower than at the resolutions it is printed at.
     static int GetTextSeparation(gdi::CDC& dc, int size);
+    // Breaks the text of the name element where it is wider than the room, as
+    // FitTextToWidth does, in the element's size and weight. Answers whether
+    // it broke (the values beside the name then stand on its last line).
+    static bool BreakNameToRoom(gdi::CDC& dc, CElement& name, int room);
     // Inserts the text right-aligned at the right end of the row, after the
     // name element the row already holds at its left: a name that would come
     // closer to the text than the separation (a bilingual name on a narrow

@@ -402,8 +402,7 @@ std::string CUSAggregate::FitVitaminName(const CLabelNutrientRow& displayed, int
     const int weight = (displayed.rowFlags & kRowFlagNutrientGroup) != 0 ? 700 : 400;
     const int room =
         cellWidth - MeasureTextWidth(*m_dc, percentDV + "%", 8, weight) - GetTextSeparation(*m_dc, 8);
-    if (MeasureTextWidth(*m_dc, name, 8, displayed.fontWeight) > room)
-        FitTextToWidth(*m_dc, room, name, 8, displayed.fontWeight, false, "Arial");
+    FitTextToWidth(*m_dc, room, name, 8, displayed.fontWeight, false, "Arial");
     return name;
 }
 

@@ -263,19 +263,12 @@ void CUSStandardChildCombined::WriteAgeGroupValues(CElement* row, const CLabelNu
     // The infants' value stands just left of the children's column: a name
     // (two languages of a vitamin) that would run into it breaks, and the
     // values stand on its last line.
-    bool broken = false;
-    if (CElement* name = row->GetChildCount() > 0 ? row->GetChild(row->GetChildCount() - 1) : nullptr) {
-        CElementStyle& style = name->GetStyle();
-        const int weight = bold ? 700 : 400;
-        const int room = row->GetStyle().GetFixedWidth() - ageWidth -
-                         MeasureTextWidth(dc, percentDV[0] + "%", 8, weight) - GetTextSeparation(dc, 8);
-        std::string fitted = style.GetText();
-        if (MeasureTextWidth(dc, fitted, style.size, style.weight) > room &&
-            FitTextToWidth(dc, room, fitted, style.size, style.weight, false, "Arial")) {
-            style.SetText(fitted);
-            broken = true;
-        }
-    }
+    CElement* name = row->GetChildCount() > 0 ? row->GetChild(row->GetChildCount() - 1) : nullptr;
+    const bool broken =
+        name != nullptr && BreakNameToRoom(dc, *name,
+                                           row->GetStyle().GetFixedWidth() - ageWidth -
+                                               MeasureTextWidth(dc, percentDV[0] + "%", 8, bold ? 700 : 400) -
+                                               GetTextSeparation(dc, 8));
     for (const int group : {1, 0}) {
         std::unique_ptr<CElement> box =
             CreateSizedElement(group == 1 ? ageWidth : 0, 0, kElementCompositeRow);
