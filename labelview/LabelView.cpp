@@ -1040,14 +1040,9 @@ CLabelProxyView::CLabelProxyView()
     });
     OnUpdateCommandUI(labelview::ID_FILE_SAVE, [](mfc::CCmdUI* ui) { ui->Enable(true); });
     // Export Analysis writes the analysis of the recipe the label shows.
-    OnCommand(::ID_EXPORT_ANALYSIS, [this] {
-        if (auto* document = dynamic_cast<CBaseFoodDocument*>(GetDocument()))
-            ExportAnalysis(document->GetBaseFood());
-    });
-    OnUpdateCommandUI(::ID_EXPORT_ANALYSIS, [this](mfc::CCmdUI* ui) {
-        const auto* document = dynamic_cast<const CBaseFoodDocument*>(GetDocument());
-        ui->Enable(document != nullptr && document->GetBaseFood() != nullptr);
-    });
+    OnCommand(::ID_EXPORT_ANALYSIS, [this] { ExportAnalysis(GetDisplayItem()); });
+    OnUpdateCommandUI(::ID_EXPORT_ANALYSIS,
+                      [this](mfc::CCmdUI* ui) { ui->Enable(GetDisplayItem() != nullptr); });
     // The statement dialogs of the recipe, as the program's own commands
     // open them.
     const std::pair<int, int> statements[] = {{ID_LABEL_INGREDIENT_STATEMENT, ::ID_INGREDIENT_STATEMENT},

@@ -3,6 +3,8 @@
 #include "app/ProgressDlg.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
 #include <QProgressBar>
 
 #include <string>
@@ -26,7 +28,11 @@ CPrintProgress::CPrintProgress(QWidget* parent) : m_parent(parent)
 
 CPrintProgress::~CPrintProgress()
 {
-    Finish();
+    // The job is over: the window closes.
+    if (m_window) {
+        m_window.reset();
+        SetCancelConfirmed(false);
+    }
 }
 
 int CPrintProgress::SetMoment(int milliseconds)
@@ -40,9 +46,9 @@ bool CPrintProgress::OnPage(int page, int count)
 {
     if (m_cancelled)
         return false;
-    const std::string text = count > 0 ? "Printing page " + std::to_string(page + 1) + " of " +
-                                             std::to_string(count)
-                                       : "Printing page " + std::to_string(page + 1);
+    const std::string text =
+        count > 0 ? "Printing page " + std::to_string(page + 1) + " of " + std::to_string(count)
+                  : "Printing page " + std::to_string(page + 1);
     if (!m_window) {
         if (m_clock.elapsed() < Moment())
             return true;
@@ -65,10 +71,8 @@ bool CPrintProgress::OnPage(int page, int count)
     return !m_cancelled;
 }
 
-void CPrintProgress::Finish()
+void RemoveUnfinishedPdf(const QPrinter& printer)
 {
-    if (!m_window)
-        return;
-    m_window.reset();
-    SetCancelConfirmed(false);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
 }

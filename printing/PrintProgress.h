@@ -9,7 +9,12 @@
 #include <memory>
 
 class CProgressDlg;
+class QPrinter;
 class QWidget;
+
+// Removes the PDF file a print job into a file left behind when it stopped
+// before its end (a cancelled job); a job onto paper leaves nothing.
+void RemoveUnfinishedPdf(const QPrinter& printer);
 
 class CPrintProgress
 {
@@ -22,9 +27,6 @@ public:
     // Called before each page (0 first) of count pages (0 when not yet
     // known); false when the user cancelled the job.
     bool OnPage(int page, int count);
-    // Closes the window; the job is over.
-    void Finish();
-    bool WasCancelled() const { return m_cancelled; }
 
     // How long a job runs before the window opens, in milliseconds; answers
     // the one it replaces.

@@ -3,8 +3,8 @@
 #include "foundation/services/ProgressDisplay.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "printing/PrintProgress.h"
 
-#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
@@ -26,8 +26,8 @@ bool PrintReportWithDialog(IReportPrintSource& source, CReportsPrinter& printer,
     }
     const bool printed = printer.PrintReport(source, device, progress);
     // A cancelled job leaves no half-written file behind.
-    if (!printed && device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty())
-        QFile::remove(device.outputFileName());
+    if (!printed)
+        RemoveUnfinishedPdf(device);
     return printed;
 }
 

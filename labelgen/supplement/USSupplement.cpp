@@ -144,7 +144,7 @@ void CUSSupplement::MeasureValueCellsNeed()
         GetPercentDVColumnCount() != 1)
         return;
     const int percentBox = MeasureText("100%", 8, 400);
-    const int blanks = MeasureText("x  x", 8, 400) - MeasureText("xx", 8, 400);
+    const int blanks = AmountGap();
     const int items = std::max(1, m_label->GetDisplayItemCount());
     for (int i = 0; i < options->GetSupplementElementCount(); ++i) {
         const CSupplementElement* element = options->GetSupplementElement(i);
@@ -540,13 +540,16 @@ void CUSSupplement::WriteValueCells(CElement* cellRow, const CSupplementElement&
         NoteAmountRoom(dc, amountLead, cellRow, amountIndex, amountWidth);
 }
 
+int CUSSupplement::AmountGap() const
+{
+    return MeasureText("x  x", 8, 400) - MeasureText("xx", 8, 400);
+}
+
 void CUSSupplement::NoteAmountRoom(gdi::CDC& dc, CElement* lead, CElement* cellRow, int amountIndex,
                                    int amountWidth)
 {
-    // What the cells right of the amount take, and two blanks before them:
-    // one blank as the screen measures it may be a pixel short of one on a
-    // coarser device.
-    int taken = MeasureText("x  x", 8, 400) - MeasureText("xx", 8, 400);
+    // What the cells right of the amount take, and the gap before them.
+    int taken = AmountGap();
     for (int i = amountIndex + 1; i < cellRow->GetChildCount(); ++i)
         taken += cellRow->GetChild(i)->GetWidth(dc);
     const int room = cellRow->GetStyle().GetFixedWidth() - amountWidth - taken;

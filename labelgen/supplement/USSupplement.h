@@ -100,6 +100,10 @@ public:
     std::vector<std::unique_ptr<CSupplementBlendItem>> CollectBlendIngredients(const CSupplementBlend& blend);
     // The text's width at the size and weight (its widest line).
     int MeasureText(const std::string& text, int size, int weight) const;
+    // Two blanks of the amounts' type: what keeps an amount apart from the
+    // cells right of it (one blank as the screen measures it may be a pixel
+    // short of one on a coarser device).
+    int AmountGap() const;
     // The width of one label item's cells: the value column shared by the
     // displayed items (at least one), a margin before each.
     int GetItemWidth() const;

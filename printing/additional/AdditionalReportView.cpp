@@ -59,7 +59,6 @@ reportengine::CReportSection* SectionOf(CReportArea& area, const CReportObject& 
     return nullptr;
 }
 
-// The section of the area that holds the object grows to hold it whole.
 // The room the object's section leaves below it.
 int RoomBelow(CReportArea& area, const CReportObject& object)
 {

@@ -1,5 +1,6 @@
 #include "reports/framework/ModifyFoodlistItemDialog.h"
 
+#include "app/ShellAccelerators.h"
 #include "app/UlvoApp.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -357,8 +358,7 @@ CModifyFoodlistItemDialog::CModifyFoodlistItemDialog(CFoodlistItem* item, CFoodl
     // F1 opens the dialog's help topic; the search keys and Enter the dialog
     // handles itself, as they depend on the field that has the focus.
     if (mfc::LoadAccelerators(IDD_MODIFY_FOODLIST_ITEM) == nullptr)
-        mfc::RegisterAcceleratorTable(IDD_MODIFY_FOODLIST_ITEM,
-                                      {{QKeyCombination(Qt::Key_F1), ID_HELP_CONTEXT}});
+        RegisterHelpAccelerators(IDD_MODIFY_FOODLIST_ITEM);
 }
 
 CModifyFoodlistItemDialog::~CModifyFoodlistItemDialog()

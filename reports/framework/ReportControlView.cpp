@@ -733,8 +733,8 @@ bool CReportControlView::PrintReport()
     if (m_printCancelled) {
         if (dialog != nullptr && dialog->IsPrintToFile())
             QFile::remove(QString::fromStdString(dialog->GetPrintFileName()));
-        else if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-            QFile::remove(printer->outputFileName());
+        else
+            RemoveUnfinishedPdf(*printer);
     }
     // A job that could not begin never reached its end.
     m_pdfPrinter.RestorePrinter();

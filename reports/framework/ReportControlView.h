@@ -81,7 +81,6 @@ public:
     // the job runs for a moment. False when nothing could be printed or the
     // user cancelled.
     bool PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info);
-    bool WasPrintCancelled() const { return m_printCancelled; }
 
     // The class library's print loop reaches the steps through pictures of
     // the pages (print preview and the page count).

@@ -150,10 +150,9 @@ protected:
     // report would otherwise do again for each of its pages. Made anew when
     // the rows change or the control is another.
     IReportPrintSource& JobPrintSource(CReportControl& control);
-    // The title, with " cont." on the section's later pages.
-    std::string PageTitle(const mfc::CPrintInfo& info) const;
 
 private:
+    std::string PageTitle(const mfc::CPrintInfo& info) const;
 
     CDocumentReportHandler* m_handler;
     QPointer<CReportControl> m_control;

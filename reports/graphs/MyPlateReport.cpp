@@ -787,9 +787,7 @@ int CMyPyramidReportSection::PrintRows(gdi::CDC& dc, mfc::CPrintInfo& info, int 
 int CMyPyramidReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect,
                                        bool& finished)
 {
-    (void)top;
-    GetReportsPrinter().DrawSectionTitle(dc, rect, PageTitle(info), false);
-    const int next = PrintRows(dc, info, rect.top, rect, finished);
+    const int next = CReportControlSection::PrintBody(dc, info, top, rect, finished);
     // Nothing else prints on the section's pages.
     rect.top = rect.bottom;
     return next;
