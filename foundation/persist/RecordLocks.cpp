@@ -94,7 +94,9 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
 {
     if (holder.UserName != userName)
         return false;
-    return session.empty() || holder.Session == session;
+    // A lock row without a run (a database whose locks cannot name one)
+    // stands for its user, as locks did before runs were named.
+    return session.empty() || holder.Session.empty() || holder.Session == session;
 }
 
 std::string LockHolderName(const CLockedRecordInfo& holder)

@@ -408,7 +408,8 @@ TEST_P(ItemProceduresTest, AnOlderDatabaseGainsTheLockHoldersRunAndLoginWhenOpen
     const std::string user = "host\\ann";
     const ProgramCopy first{conn_, "host|boot|401|1", "ann"};
     const ProgramCopy second{conn_, "host|boot|402|1", "ann"};
-    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, ""));
+    // The program asks with its own run, which such a lock row cannot name.
+    EXPECT_TRUE(CPersist::HoldsLock(first.Lock(2000130, user, true), user, first.session));
     CLockedRecordInfo seen = first.Request(2000130, user);
     bool locked = false;
     ASSERT_EQ(CPersist::GetItemLock(conn_, seen, locked), 0);
