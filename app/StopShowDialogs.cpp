@@ -71,7 +71,6 @@ void CStopShowBoxBase::BuildControls(bool yesNo)
 bool CStopShowBoxBase::OnInitDialog()
 {
     mfc::CDialog::OnInitDialog();
-    setWindowTitle(QCoreApplication::applicationName());
     if (auto* icon = qobject_cast<QLabel*>(GetDlgItem(IDC_STOPSHOW_ICON))) {
         QIcon programIcon = QApplication::windowIcon();
         if (programIcon.isNull()) {

@@ -160,9 +160,10 @@ void RefuseTakenName(ado::Connection& c, const std::string& name, const char* ki
         c.GetProvider() == Provider::PostgreSQL
             ? !c.Query(L"SELECT 1 AS Found FROM pg_roles WHERE lower(rolname) = lower(?)", {Text(name)})
                    ->GetEndOfFile()
-            : !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE korvana_fold(UserName) = korvana_fold(?) "
-                       L"UNION ALL SELECT 1 AS Found FROM SecurityRole WHERE korvana_fold(RoleName) = "
-                       L"korvana_fold(?)",
+            : !c.Query(L"SELECT 1 AS Found FROM SecurityUser WHERE " +
+                           ado::sql::EqualsInsensitive(L"UserName", Provider::SQLite) +
+                           L" UNION ALL SELECT 1 AS Found FROM SecurityRole WHERE " +
+                           ado::sql::EqualsInsensitive(L"RoleName", Provider::SQLite),
                        {Text(name), Text(name)})
                    ->GetEndOfFile();
     if (taken)

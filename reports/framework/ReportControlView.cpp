@@ -600,6 +600,9 @@ void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo* info)
 bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info)
 {
     int printed = 0;
+    // Cleared first: a job that cannot begin was not cancelled, and its file
+    // (which may be one the user had) stays.
+    m_printCancelled = false;
     {
         gdi::CPrintDC dc(device);
         if (dc.StartDoc(GetDocumentTitle()) <= 0)
@@ -627,7 +630,6 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
         const unsigned last = std::min(info.m_nToPage, info.m_nMaxPage);
         const int count = last >= kNoPageLimit ? 0 : static_cast<int>(last - from + 1);
         CPrintProgress progress(this);
-        m_printCancelled = false;
         for (info.m_nCurPage = from; info.m_nCurPage <= last; ++info.m_nCurPage) {
             if (!progress.OnPage(static_cast<int>(info.m_nCurPage - from), count)) {
                 m_printCancelled = true;
