@@ -177,7 +177,7 @@ void CUlvoApp::CloseDocumentViewsOfClass(mfc::CDocument& document, const std::st
     // The windows first, then closed: closing changes the document's views.
     std::vector<QPointer<mfc::CMDIChildWnd>> frames;
     for (mfc::CView* view : document.GetViews()) {
-        if (view->GetRuntimeClass()->IsDerivedFrom(wanted)) {
+        if (view->IsKindOf(wanted)) {
             if (auto* frame = dynamic_cast<mfc::CMDIChildWnd*>(view->GetParentFrame()))
                 frames.emplace_back(frame);
         }
@@ -200,14 +200,14 @@ int CUlvoApp::EditActiveItem(int dataType, int page)
     }
     if (RunEditSheet(dataType, *copy, false, page) == 0)
         return 0;
+    if (!document->GetBaseFood()->CopyFrom(*copy))
+        return 0;
     // A recipe that compares with nothing any more has no MyPlate to show:
     // its open MyPlate windows close rather than keep the old comparison.
     int compareKind = 0;
     if (const auto* recipe = dynamic_cast<const CRecipe*>(copy.get());
         recipe != nullptr && !recipe->GetCompareType(compareKind))
         CloseDocumentViewsOfClass(*document, "CRecipeMyPyramidReportView");
-    if (!document->GetBaseFood()->CopyFrom(*copy))
-        return 0;
     document->SetModifiedFlag(true);
     document->UpdateAllViews(nullptr, 0x10000000, nullptr);
     document->NotifyMainFrame();

@@ -221,6 +221,8 @@ void CCheckComponentsDialog::InsertColumns(const std::vector<std::pair<const cha
     }
     m_list->setMinimumWidth(std::min(total + m_list->frameWidth() * 2 + 4, 1000));
     m_list->header()->setSortIndicator(m_sortColumn, m_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // Placed once its columns have given it its width.
+    RestorePlacement();
 }
 
 void CCheckComponentsDialog::AppendRow(const std::string& name,
@@ -372,8 +374,6 @@ bool CCheckWeightComponentDlg::OnInitDialog()
                    {"Water(g)", 75},
                    {"Alcohol(g)", 75},
                    {"Ash(g)", 75}});
-    // Placed once its columns have given it its width.
-    RestorePlacement();
     return result;
 }
 
@@ -431,8 +431,6 @@ bool CCheckCalorieComponentDlg::OnInitDialog()
                    {"Carbs(kcal)", 65},
                    {"Fat(kcal)", 65},
                    {"Alcohol(kcal)", 65}});
-    // Placed once its columns have given it its width.
-    RestorePlacement();
     return result;
 }
 
@@ -466,8 +464,6 @@ bool CCheckFatComponentDlg::OnInitDialog()
                    {"Mono(g)", 65},
                    {"Poly(g)", 65},
                    {"Trans(g)", 65}});
-    // Placed once its columns have given it its width.
-    RestorePlacement();
     return result;
 }
 

@@ -70,11 +70,9 @@ protected:
     void CreateControls() override;
     // Closing keeps the settings (after Close as after a run).
     void hideEvent(QHideEvent* event) override;
-    // The kind's columns: caption, width in pixels (the first is the name).
+    // The kind's columns: caption, width in pixels (the first is the name);
+    // the window then goes where the user last left it (inside the screen).
     void InsertColumns(const std::vector<std::pair<const char*, int>>& columns);
-    // Puts the window where the user last left it (inside the screen); each
-    // kind calls it once its columns have set the window's width.
-    void RestorePlacement();
     // A row of the name and the values (empty for a negative value).
     void AppendRow(const std::string& name, const std::vector<std::pair<double, int>>& values);
     // The row of a calorie or fat check: difference, actual, estimated and
@@ -88,6 +86,9 @@ protected:
     double ToleranceFraction() const { return m_tolerance / 100.0; }
 
 private:
+    // Puts the window where the user last left it (inside the screen), once
+    // the columns have set its width.
+    void RestorePlacement();
     void SortRows();
 
     std::string m_kindName;
