@@ -151,10 +151,7 @@ bool CSplashDialog::Create(int templateId, QWidget* parent)
     } else if (!mfc::CDialog::Create(templateId, parent)) {
         return false;
     }
-    // Centred at its final size: the layout fixes it from the texts just set.
-    if (layout() != nullptr)
-        layout()->activate();
-    CenterWindow();
+    // Showing it centred it at its final size (setVisible).
     repaint();
     return true;
 }
