@@ -695,8 +695,14 @@ void CModifyFoodlistItemDialog::OnMeasureSelected()
     m_measure->selectAll();
     m_typedMeasure.clear();
     SetMeasureNotFound(false);
-    m_item->SetAmountMeasureKey(measure.GetKey());
-    m_remembered.SetMeasure(measure.GetKey());
+    TakeMeasure(measure.GetKey());
+}
+
+void CModifyFoodlistItemDialog::TakeMeasure(int key)
+{
+    if (m_item)
+        m_item->SetAmountMeasureKey(key);
+    m_remembered.SetMeasure(key);
     UpdateButtons();
 }
 
@@ -788,8 +794,7 @@ void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
         int key = KeyOfWholeText(typed);
         if (key == 0 && selected >= 0) {
             const CMeasureInfo& measure = m_list->GetMeasureAt(selected);
-            if (QString::fromStdString(measure.GetName()).startsWith(typed, Qt::CaseInsensitive) ||
-                QString::fromStdString(measure.GetAbbreviatedName()).startsWith(typed, Qt::CaseInsensitive))
+            if (StartsWith(measure.GetName(), text) || StartsWith(measure.GetAbbreviatedName(), text))
                 key = measure.GetKey();
         }
         if (key == 0)
@@ -802,10 +807,7 @@ void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
             m_settingMeasure = true;
             m_list->SelectIndex(m_list->IndexOfKey(key));
             m_settingMeasure = false;
-            if (m_item)
-                m_item->SetAmountMeasureKey(key);
-            m_remembered.SetMeasure(key);
-            UpdateButtons();
+            TakeMeasure(key);
         }
         SetMeasureNotFound(false);
         return;

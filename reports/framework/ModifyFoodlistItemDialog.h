@@ -169,6 +169,8 @@ private:
     // "Measure is invalid.", then back to the measure edit.
     void RefuseMeasure();
     void OnMeasureSelected();
+    // The measure of the key as the item's and the one remembered.
+    void TakeMeasure(int key);
     // The list's selection as the item's measure when the item can take it.
     bool ApplyMeasure();
     void ShowList(bool show);
