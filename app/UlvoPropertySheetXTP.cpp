@@ -1,5 +1,7 @@
 #include "app/UlvoPropertySheetXTP.h"
 
+#include "app/UlvoDialogHandler.h"
+#include "app/UlvoPropertyPages.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "platform/mfc/FrameworkStrings.h"
 
@@ -67,4 +69,10 @@ CBaseFoodPropertySheetXTP::CBaseFoodPropertySheetXTP(int captionId, int /*unused
 void CBaseFoodPropertySheetXTP::GetDefaultQuantity(CMeasuredQuantity& quantity) const
 {
     quantity.Set(1.0, kWholeItemMeasure);
+}
+
+void CUlvoPropertySheetXTP::ShowActivePageHelp()
+{
+    if (auto* page = dynamic_cast<CUlvoPropertyPageXTP*>(GetPage(GetActiveIndex())))
+        CUlvoDialogHandler(page->GetTemplateId(), 0).ShowHelp();
 }

@@ -31,6 +31,8 @@ public:
     // bits of the argument (callers may pass a command id with flags above);
     // non-zero on success, 0 when no page has it (the active page stays).
     int SetActivePageById(int templateId);
+    // The help topic of the page in front (F1).
+    void ShowActivePageHelp();
 
     bool OnInitDialog() override;
 };

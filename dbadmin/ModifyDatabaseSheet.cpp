@@ -298,11 +298,8 @@ bool CModifyDatabasePropertySheet::OnInitDialog()
 
 void CModifyDatabasePropertySheet::keyReleaseEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_F1) {
-        if (auto* page = dynamic_cast<CUlvoPropertyPageXTP*>(GetPage(GetActiveIndex()))) {
-            CUlvoDialogHandler(page->GetTemplateId(), 0).ShowHelp();
-        }
-    }
+    if (event->key() == Qt::Key_F1)
+        ShowActivePageHelp();
     CUlvoPropertySheetXTP::keyReleaseEvent(event);
 }
 

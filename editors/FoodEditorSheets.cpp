@@ -99,10 +99,7 @@ bool CFoodEditorSheet::OnInitDialog()
         auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
         help->setObjectName(helpKey);
         help->setContext(Qt::WindowShortcut);
-        connect(help, &QShortcut::activated, this, [this] {
-            if (auto* page = dynamic_cast<CUlvoPropertyPageXTP*>(GetPage(GetActiveIndex())))
-                CUlvoDialogHandler(page->GetTemplateId(), 0).ShowHelp();
-        });
+        connect(help, &QShortcut::activated, this, [this] { ShowActivePageHelp(); });
     }
     return result;
 }
