@@ -769,7 +769,7 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
     QSqlDatabase db = Database();
     if (!db.isOpen())
         throw ComError(E_FAIL, L"The database connection is closed.", ErrorKind::Connection);
-    if (!file_.empty() && !OnlyReads(sql) && IsDatabaseFileDamaged(file_))
+    if (!file_.empty() && IsDatabaseFileDamaged(file_) && !OnlyReads(sql))
         throw ComError(E_FAIL,
                        L"The database file \"" + file_ + L"\" is damaged: nothing more is written to it.",
                        ErrorKind::Damaged);

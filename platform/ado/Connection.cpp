@@ -79,9 +79,15 @@ void Connection::Fail(const ComError& error)
 
 detail::StatementResult Connection::RunStatement(const std::wstring& sql, const std::vector<Variant>& params)
 {
+    return RunStatement(sql, params, detail::StatementRecovery::ByLevel);
+}
+
+detail::StatementResult Connection::RunStatement(const std::wstring& sql, const std::vector<Variant>& params,
+                                                 detail::StatementRecovery recovery)
+{
     detail::Physical& p = PhysicalConnection();
     try {
-        return p.Run(sql, params, commandTimeout_);
+        return p.Run(sql, params, commandTimeout_, recovery);
     } catch (const ComError& e) {
         Fail(e);
     }
@@ -107,12 +113,7 @@ long Connection::Execute(const std::wstring& text, const std::vector<Variant>& p
 
 long Connection::ExecuteUndoableAlone(const std::wstring& text, const std::vector<Variant>& params)
 {
-    detail::Physical& p = PhysicalConnection();
-    try {
-        return p.Run(text, params, commandTimeout_, detail::StatementRecovery::Always).rowsAffected;
-    } catch (const ComError& e) {
-        Fail(e);
-    }
+    return RunStatement(text, params, detail::StatementRecovery::Always).rowsAffected;
 }
 
 std::shared_ptr<Recordset> Connection::Query(const std::wstring& text, const std::vector<Variant>& params)
@@ -130,21 +131,19 @@ void Connection::ExecuteScript(const std::wstring& script)
 
 long Connection::BeginTrans()
 {
-    detail::Physical& p = PhysicalConnection();
-    try {
-        p.Begin();
-    } catch (const ComError& e) {
-        Fail(e);
-    }
-    ++ownLevels_;
-    return p.Depth();
+    return BeginLevel(std::nullopt);
 }
 
 long Connection::BeginTrans(bool failsTransaction)
 {
+    return BeginLevel(!failsTransaction);
+}
+
+long Connection::BeginLevel(std::optional<bool> undoneAlone)
+{
     detail::Physical& p = PhysicalConnection();
     try {
-        p.Begin(!failsTransaction);
+        p.Begin(undoneAlone);
     } catch (const ComError& e) {
         Fail(e);
     }

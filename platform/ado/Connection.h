@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace ado {
 namespace detail {
 class Physical;
 struct StatementResult;
+enum class StatementRecovery;
 } // namespace detail
 
 // The statements this process has sent to its databases so far: each
@@ -131,6 +133,10 @@ public:
 
 private:
     Connection() = default;
+    detail::StatementResult RunStatement(const std::wstring& sql, const std::vector<Variant>& params,
+                                         detail::StatementRecovery recovery);
+    // Begins a transaction level; undoneAlone as Physical::Begin takes it.
+    long BeginLevel(std::optional<bool> undoneAlone);
 
     std::shared_ptr<detail::Physical> physical_;
     std::wstring connectionString_;
