@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <set>
 
@@ -89,6 +90,17 @@ _ConnectionPtr GetConnection(int index)
     });
 }
 
+bool LocksNameTheirRun(ado::Connection& connection)
+{
+    try {
+        connection.Query(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
+        return true;
+    } catch (const std::exception&) {
+        connection.GetErrors().Clear();
+        return false;
+    }
+}
+
 void UpgradeSchema(const _ConnectionPtr& connection)
 {
     if (!connection || !connection->IsOpen())
@@ -115,16 +127,7 @@ void UpgradeSchema(const _ConnectionPtr& connection)
         };
         // A column is added only where it is missing: a refused ALTER on
         // PostgreSQL would be logged by the server at every start.
-        const auto hasColumn = [&own](const wchar_t* probe) {
-            try {
-                own->Query(probe);
-                return true;
-            } catch (const std::exception&) {
-                own->GetErrors().Clear();
-                return false;
-            }
-        };
-        if (!hasColumn(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0"))
+        if (!LocksNameTheirRun(*own))
             for (const wchar_t* statement : kUpgrades)
                 run(statement);
         if (postgres)

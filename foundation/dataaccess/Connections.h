@@ -42,6 +42,10 @@ _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstrin
 // queries give the same results, only slower. Runs in a transaction of its
 // own, nested when the connection is in one, and never throws.
 void UpgradeSchema(const _ConnectionPtr& connection);
+// Whether the record locks name their holder's run and login (the Locking
+// table has the columns UpgradeSchema adds); the probe leaves no error on the
+// connection.
+bool LocksNameTheirRun(ado::Connection& connection);
 
 namespace testing {
 // The next creation of a data-access object fails with this code (0: none).

@@ -1,6 +1,7 @@
 // Procedures of the item routines: duplicate checks, record locks, item
 // usage and owner ids.
 
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/ado/Ado.h"
@@ -164,20 +165,6 @@ _RecordsetPtr ItemsUsedByText(ProcedureCall& call)
         params, -1);
 }
 
-// Whether the lock rows name their holder's run and login (a database made
-// before those columns, which a login without the right to alter tables
-// could not bring up to date, has locks of a user on a workstation only).
-bool LocksNameTheirRun(ado::Connection& c)
-{
-    try {
-        c.Query(L"SELECT SessionId, LoginName FROM Locking WHERE 1 = 0");
-        return true;
-    } catch (const ado::ComError&) {
-        c.GetErrors().Clear();
-        return false;
-    }
-}
-
 Variant TextOrNull(const std::wstring& text)
 {
     return text.empty() ? Variant::Null() : Variant::FromString(text);
@@ -204,7 +191,10 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
     const bool take = call.InLong(L"@bAdd", 0) != 0;
     if (user.find_first_not_of(L" \t\r\n") == std::wstring::npos)
         throw std::invalid_argument("a record lock needs the name of the user who takes or releases it");
-    const bool named = LocksNameTheirRun(c);
+    // A database made before the lock rows named their holder's run and login,
+    // which a login without the right to alter tables could not bring up to
+    // date, has locks of a user on a workstation only.
+    const bool named = daxLayer::LocksNameTheirRun(c);
     const std::wstring session = named ? call.InString(L"@session") : std::wstring();
     const std::wstring login = named ? call.InString(L"@login") : std::wstring();
     const Variant workstation = Variant::FromUtf8(win::GetWorkstationName());
