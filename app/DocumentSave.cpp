@@ -278,12 +278,17 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         error += failure.what();
         result = 1;
     }
-    if (changedElsewhere) {
-        connection->RollbackTrans();
+    // The item as it was when a save writes nothing: its groups, and without
+    // the entry of this save.
+    const auto putItemBack = [&] {
         if (dataType != kLabelDataType)
             m_item->SetGroups(keptGroups);
         if (entryAdded && audits.GetAuditCount() > 0)
             audits.RemoveAuditItem(audits.GetAuditCount() - 1);
+    };
+    if (changedElsewhere) {
+        connection->RollbackTrans();
+        putItemBack();
         mfc::AfxMessageBox("This " + Lowered(GetTypeName()) +
                                " was changed by another user or in another window after you opened it, "
                                "and cannot be saved: nothing was written.\nYou can save your changes "
@@ -311,11 +316,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         } catch (const std::exception&) {
             // The transaction is gone with the failure already.
         }
-        // The item as it was: its groups, and without the entry of this save.
-        if (dataType != kLabelDataType)
-            m_item->SetGroups(keptGroups);
-        if (entryAdded && audits.GetAuditCount() > 0)
-            audits.RemoveAuditItem(audits.GetAuditCount() - 1);
+        putItemBack();
         if (result != 0) {
             if (result == 2)
                 reporter.AddText(" A document with that name already exists.");
