@@ -160,8 +160,7 @@ std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::s
 
 bool IsLoginRefused(const std::string& error)
 {
-    return Contains(error, "password authentication failed") || Contains(error, "authentication failed") ||
-           Contains(error, "no password supplied");
+    return Contains(error, "authentication failed") || Contains(error, "no password supplied");
 }
 
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
@@ -183,6 +182,19 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     return {};
 }
 
+namespace {
+
+// The database file opened for reading only: nothing the checks do changes it.
+_ConnectionPtr OpenDatabaseFileToRead(const std::string& path)
+{
+    _ConnectionPtr connection = ado::Connection::Create();
+    connection->Open(ado::ConnectionString::Compose(
+        {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
+    return connection;
+}
+
+} // namespace
+
 bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std::string& problem)
 {
     version.clear();
@@ -190,9 +202,7 @@ bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std:
     std::string error;
     bool found = false;
     try {
-        _ConnectionPtr connection = ado::Connection::Create();
-        connection->Open(ado::ConnectionString::Compose(
-            {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
+        _ConnectionPtr connection = OpenDatabaseFileToRead(path);
         _RecordsetPtr rs = connection->Execute(L"SELECT StructureVersion FROM UDatabaseVersion", nullptr, 0);
         if (rs != nullptr && !rs->GetEndOfFile()) {
             found = true;
@@ -218,9 +228,7 @@ std::string CheckDatabaseFilePages(const std::string& path)
     std::vector<std::string> findings;
     std::string error;
     try {
-        _ConnectionPtr connection = ado::Connection::Create();
-        connection->Open(ado::ConnectionString::Compose(
-            {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
+        _ConnectionPtr connection = OpenDatabaseFileToRead(path);
         _RecordsetPtr rs = connection->Execute(L"PRAGMA quick_check(5)", nullptr, 0);
         while (rs != nullptr && !rs->GetEndOfFile()) {
             const ado::Variant value = rs->GetFields()->GetItem(0L)->GetValue();
