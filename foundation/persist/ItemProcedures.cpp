@@ -195,7 +195,8 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
     // which a login without the right to alter tables could not bring up to
     // date, has locks of a user on a workstation only.
     const bool named = daxLayer::LocksNameTheirRun(c);
-    const std::wstring session = named ? call.InString(L"@session") : std::wstring();
+    const std::wstring asked = call.InString(L"@session");
+    const std::wstring session = named ? asked : std::wstring();
     const std::wstring login = named ? call.InString(L"@login") : std::wstring();
     const Variant workstation = Variant::FromUtf8(win::GetWorkstationName());
 
@@ -206,18 +207,28 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
         call.SetOut(L"@login", Variant::FromString(holderLogin));
         return nullptr;
     };
-    // Answers the lock's holder; false when the item has no lock.
+    // Answers the lock's holder; false when the item has no lock. Where lock
+    // rows name no run, the requester's user on this workstation holds a
+    // row of theirs, and the requester's run is answered for it.
     const auto answerHolder = [&]() {
         _RecordsetPtr rs =
             c.Query(named ? L"SELECT UserName, SessionId, LoginName FROM Locking WHERE PrimaryKey = ?"
-                          : L"SELECT UserName FROM Locking WHERE PrimaryKey = ?",
+                          : L"SELECT UserName, Workstation FROM Locking WHERE PrimaryKey = ?",
                     {Int(key)});
         if (rs->GetEndOfFile())
             return false;
-        answer(TextOf(rs->GetValue(L"UserName")), named ? TextOf(rs->GetValue(L"SessionId")) : std::wstring(),
-               named ? TextOf(rs->GetValue(L"LoginName")) : std::wstring());
+        const std::wstring holder = TextOf(rs->GetValue(L"UserName"));
+        if (named) {
+            answer(holder, TextOf(rs->GetValue(L"SessionId")), TextOf(rs->GetValue(L"LoginName")));
+        } else {
+            const bool ours = holder == user && TextOf(rs->GetValue(L"Workstation")) == workstation.String();
+            answer(holder, ours ? asked : std::wstring(), std::wstring());
+        }
         return true;
     };
+    // The requester as the holder: its run stands for a lock row that names
+    // none.
+    const std::wstring ownRun = named ? session : asked;
     // The rows a request without a run releases: the user's on this
     // workstation that name no run.
     const std::wstring ownWithoutRun =
@@ -241,7 +252,7 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
                     c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
                               {lockedKey, run});
             }
-            return answer(user, session, login);
+            return answer(user, ownRun, login);
         }
         if (!session.empty())
             c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND SessionId = ?",
@@ -250,12 +261,12 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
             c.Execute(L"DELETE FROM Locking WHERE PrimaryKey = ? AND " + ownWithoutRun,
                       {Int(key), Variant::FromString(user), workstation});
         if (!answerHolder())
-            answer(user, session, login);
+            answer(user, ownRun, login);
         return nullptr;
     }
 
     if (key < 0) // no stored item: nothing to lock
-        return answer(user, session, login);
+        return answer(user, ownRun, login);
     // A holder may release between our failed insert and our read: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
@@ -273,7 +284,7 @@ _RecordsetPtr LockedRecords(ProcedureCall& call)
                     L"VALUES (?, ?, ?, (SELECT Type FROM BaseFoodName WHERE PrimaryKey = ?), " +
                         ado::sql::CurrentTimestamp() + L")",
                     {Int(key), Variant::FromString(user), workstation, Int(key)});
-            return answer(user, session, login);
+            return answer(user, ownRun, login);
         } catch (const ado::ComError& e) {
             if (!e.IsDuplicate())
                 throw;

@@ -94,9 +94,7 @@ bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, con
 {
     if (holder.UserName != userName)
         return false;
-    // A lock row without a run (a database whose locks cannot name one)
-    // stands for its user, as locks did before runs were named.
-    return session.empty() || holder.Session.empty() || holder.Session == session;
+    return session.empty() || holder.Session == session;
 }
 
 std::string LockHolderName(const CLockedRecordInfo& holder)

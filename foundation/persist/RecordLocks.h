@@ -20,8 +20,7 @@ namespace CPersist {
 // failure, its text in ErrorText.
 int LockItem(_ConnectionPtr connection, CLockedRecordInfo& request, bool take);
 // Whether the holder LockItem wrote back is the requester: the same run (and
-// user), or, for a request without a run or a lock row that names none (a
-// database whose locks cannot), the same user.
+// user), or for a request without a run, the same user.
 bool HoldsLock(const CLockedRecordInfo& holder, const std::string& userName, const std::string& session);
 // The name a lock's holder is shown by: the database login it works under,
 // or for a lock that names none, its user.
