@@ -3,17 +3,24 @@
 // in our nutrient keys and units, household measures and major allergens.
 
 #include "database/DatabaseBuilder.h"
+#include "database/ReferenceData.h"
 #include "database/UsdaAllergenRules.h"
 #include "foundation/persist/DatabaseProcedures.h"
 #include "refdata/records/NutrientLoading.h"
 #include "tests/database/DatabaseTestSupport.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace korvana::db;
 using korvana::test::BackendTest;
@@ -318,6 +325,139 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
             EXPECT_EQ(decision.allergens, *c.contains) << c.description;
         }
         EXPECT_GT(decision.ruleLine, 0) << c.description << ": every group has a rule";
+    }
+}
+
+// The foods of the whole SR28 release by their NDB numbers, with the group and
+// description the release gives them: a single food whose description says
+// what it is made of gets its allergens (oats are not wheat, farina is; whale
+// and seal are no fish, whitefish is; fish roe is no egg), and a food of
+// unstated make-up keeps all eight (nullopt).
+TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllEight)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    std::map<int, std::pair<std::string, std::string>> release; // NDB: (group, description)
+    {
+        std::istringstream lines(korvana::db::ReadTextFile(
+            std::filesystem::path(korvana::test::SourcePath("/database/usda-sr28/FOOD_DES.txt"))));
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> f;
+            for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+                end = line.find('^', start);
+                f.push_back(line.substr(start, end == std::string::npos ? end : end - start));
+            }
+            const auto unquoted = [](const std::string& s) {
+                return s.size() >= 2 ? s.substr(1, s.size() - 2) : s;
+            };
+            if (f.size() > 2)
+                release[std::stoi(unquoted(f[0]))] = {unquoted(f[1]), unquoted(f[2])};
+        }
+    }
+    enum : int
+    {
+        Milk = 401,
+        Eggs,
+        Fish,
+        Crustacean,
+        TreeNuts,
+        Peanuts,
+        Wheat,
+        Soy
+    };
+    using Set = std::set<int>;
+    const struct
+    {
+        int ndb;
+        std::optional<std::set<int>> contains;
+    } cases[] = {
+        // Plain hot cereals and puffed grains.
+        {8120, Set{}},      // Cereals, oats, regular and quick, not fortified, dry
+        {8121, Set{}},      // ... oats, cooked with water, without salt
+        {8122, Set{}},      // Cereals, oats, instant, fortified, plain, dry
+        {8123, Set{}},      // ... instant oats, prepared with water
+        {8090, Set{}},      // Cereals, corn grits, white, regular and quick, enriched, dry
+        {8165, Set{}},      // ... corn grits, yellow, cooked with water, with salt
+        {8104, Set{Wheat}}, // Cereals, farina, enriched, assorted brands including CREAM OF WHEAT
+        {8172, Set{Wheat}}, // Cereals, farina, unenriched, dry
+        {8144, Set{Wheat}}, // Cereals, whole wheat hot natural cereal, dry
+        {8156, Set{}},      // Cereals ready-to-eat, rice, puffed, fortified
+        {8157, Set{Wheat}}, // Cereals ready-to-eat, wheat, puffed, fortified
+        {8084, Set{Wheat}}, // Cereals ready-to-eat, wheat germ, toasted, plain
+        // Coffee and tea, soft drinks.
+        {14209, Set{}}, // Beverages, coffee, brewed, prepared with tap water
+        {14210, Set{}}, // Beverages, coffee, brewed, espresso, restaurant-prepared
+        {14214, Set{}}, // Beverages, coffee, instant, regular, powder
+        {14355, Set{}}, // Beverages, tea, black, brewed, prepared with tap water
+        {14366, Set{}}, // Beverages, tea, instant, unsweetened, powder
+        {14148, Set{}}, // Beverages, carbonated, cola, regular
+        {14293, Set{}}, // Lemonade, frozen concentrate, white, prepared with water
+        // Spices, extracts and condiments of one kind.
+        {2035, Set{}}, // Spices, pumpkin pie spice
+        {2046, Set{}}, // Mustard, prepared, yellow
+        {2050, Set{}}, // Vanilla extract
+        {2051, Set{}}, // Vanilla extract, imitation, alcohol
+        {2055, Set{}}, // Horseradish, prepared
+        // American Indian and Alaska Native single foods.
+        {35198, Set{}},         // Prickly pears, raw
+        {35138, Set{}},         // Squash, Indian, raw
+        {35011, Set{}},         // Whale, beluga, meat, raw
+        {35056, Set{}},         // Seal, bearded (Oogruk), meat, raw
+        {35054, Set{}},         // Octopus
+        {35089, Set{Fish}},     // Fish, whitefish, mixed species, raw
+        {35041, Set{Fish}},     // Fish, herring eggs, Pacific, plain
+        {35184, Set{Fish}},     // Smelt, dried
+        {35180, Set{Fish}},     // Steelhead trout, dried, flesh
+        {35207, Set{TreeNuts}}, // Pinon Nuts, roasted
+        {35233, Set{TreeNuts}}, // Hazelnuts, beaked
+        // Single foods the "with", "prepared" and "mashed" of their descriptions hid.
+        {9215, Set{}},                   // Orange juice, frozen concentrate, diluted with 3 volume water
+        {9102, Set{}},                   // Fruit salad, (peach and pear ...), canned, water pack
+        {11583, Set{}},                  // Vegetables, mixed, frozen, unprepared
+        {11484, Set{}},                  // Squash, winter, acorn, cooked, boiled, mashed, without salt
+        {23473, Set{}},                  // Beef, ground, 93% lean meat / 7% fat, patty, cooked, broiled
+        {10884, Set{}},                  // Pork, cured, ham with natural juices, ..., unheated
+        {17097, Set{}},                  // Veal, leg (top round), ..., pan-fried, not breaded
+        {12135, Set{TreeNuts, Peanuts}}, // Nuts, mixed nuts, dry roasted, with peanuts
+        {20024, Set{Wheat}},             // Cornmeal, yellow, self-rising, with wheat flour added
+        {16123, Set{Wheat, Soy}},        // Soy sauce made from soy and wheat (shoyu)
+        {16124, Set{Wheat, Soy}},        // Soy sauce made from soy (tamari): tamari may hold wheat
+        {16128, Set{Soy}},               // Tofu, dried-frozen (koyadofu)
+        {18217, Set{Wheat}},             // Crackers, matzo, plain
+        // The oat bar's other foods.
+        {19334, Set{}},    // Sugars, brown
+        {9298, Set{}},     // Raisins, seedless
+        {1001, Set{Milk}}, // Butter, salted
+        {1123, Set{Eggs}}, // Egg, whole, raw, fresh
+        // Foods of unstated make-up keep all eight.
+        {8013, std::nullopt},  // Cereals ready-to-eat, GENERAL MILLS, CHEERIOS
+        {8102, std::nullopt},  // Cereals, CREAM OF WHEAT, regular, 10 minute cooking, dry (branded)
+        {8124, std::nullopt},  // Cereals, QUAKER, Instant Oatmeal, apples and cinnamon, dry
+        {8128, std::nullopt},  // Cereals, oats, instant, fortified, with cinnamon and spice, dry
+        {8680, std::nullopt},  // Cereals, oats, instant, fortified, maple and brown sugar, dry
+        {8037, std::nullopt},  // Cereals ready-to-eat, granola, homemade
+        {2075, std::nullopt},  // Seasoning mix, dry, taco, original
+        {14222, std::nullopt}, // Beverages, coffee, instant, with chicory
+        {14224, std::nullopt}, // Beverages, coffee, instant, mocha, sweetened
+        {14370, std::nullopt}, // Beverages, tea, instant, lemon, sweetened, powder
+        {35048, std::nullopt}, // Stew, moose
+        {35142, std::nullopt}, // Frybread, made with lard (Navajo)
+        {35001, std::nullopt}, // Agutuk, fish/berry with seal oil (Alaskan ice cream)
+        {35147, std::nullopt}, // Tamales (Navajo)
+        {23506, std::nullopt}, // USDA Commodity, beef patties with VPP, frozen, raw
+        {13317, std::nullopt}, // Beef, ground, patties, frozen, cooked, broiled
+        {11555, std::nullopt}, // Tomato products, canned, sauce, with herbs and cheese
+        {18218, std::nullopt}, // Crackers, matzo, egg
+        {9507, std::nullopt},  // Fruit juice smoothie, NAKED JUICE, MIGHTY MANGO
+    };
+    for (const auto& c : cases) {
+        const auto food = release.find(c.ndb);
+        ASSERT_NE(food, release.end()) << c.ndb;
+        const auto& [group, description] = food->second;
+        const UsdaAllergenRules::Decision decision = rules.Decide(group, description);
+        EXPECT_EQ(decision.decided, c.contains.has_value()) << c.ndb << " " << description;
+        if (decision.decided && c.contains) {
+            EXPECT_EQ(decision.allergens, *c.contains) << c.ndb << " " << description;
+        }
     }
 }
 
