@@ -18,6 +18,7 @@
 #include "refdata/lookups/StartupTables.h"
 #include "tests/cli/RenderToolSupport.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/ReleaseFoods.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
@@ -582,6 +583,49 @@ TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
     EXPECT_EQ(lines[2].rfind("INGREDIENTES: ", 0), 0u) << dairy.out;
     EXPECT_EQ(lines[3].rfind("Contiene Leche, Nueces de árbol, ", 0), 0u) << dairy.out;
 }
+
+// An oat bar of USDA foods from the whole release: rolled oats, brown sugar,
+// raisins, butter and egg. Oats are not wheat, and the sugar and raisins hold
+// no allergen, so its stored recipe declares only the butter's milk and the
+// egg.
+class OatBarStatements : public StoredLabelDatabase
+{
+protected:
+    std::string DataFolder() override
+    {
+        EXPECT_TRUE(folder_.isValid());
+        const std::string made =
+            korvana::test::MakeFoodsFolder(folder_.path(), {kOats, kBrownSugar, kRaisins, kEgg});
+        EXPECT_EQ(made, "");
+        return folder_.path().toStdString();
+    }
+
+    static constexpr int kOats = 8120;        // Cereals, oats, regular and quick, not fortified, dry
+    static constexpr int kBrownSugar = 19334; // Sugars, brown
+    static constexpr int kRaisins = 9298;     // Raisins, seedless
+    static constexpr int kButter = 1001;      // Butter, salted
+    static constexpr int kEgg = 1123;         // Egg, whole, raw, fresh
+
+private:
+    QTemporaryDir folder_;
+};
+
+TEST_P(OatBarStatements, TheStoredRecipeDeclaresEggsAndMilkOnly)
+{
+    std::unique_ptr<CRecipe> recipe =
+        SaveRecipe("Oat bar", {{kOats, 200}, {kBrownSugar, 80}, {kRaisins, 60}, {kButter, 70}, {kEgg, 50}},
+                   10, -1, CreateLabelOption(0, 1));
+    ASSERT_NE(recipe, nullptr);
+    const ToolRun run = RunTool({"render", "--database", DatabaseName(), "--recipe",
+                                 QString::number(recipe->GetKey()), "--statements"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << run.out;
+    EXPECT_EQ(lines[1], "Contains Eggs, Milk.");
+}
+
+KORVANA_ON_BOTH_BACKENDS(OatBarStatements);
 
 // A stored option value the option cannot take is reported when the label
 // loads; an item that loads without its data is reported and the panel,

@@ -2,7 +2,6 @@
 // What the render tool's tests share: running the tool for its --text lines,
 // and a database of the test fixture's foods to save labels and recipes in.
 
-#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -16,6 +15,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QProcess>
@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One run of the tool: its exit code (-1 when it crashed or did not finish)
@@ -97,7 +98,7 @@ protected:
         if (IsSkipped())
             return;
         conn_ = Connect();
-        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        korvana::db::BuildDatabase(conn_, {}, DataFolder());
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn_);
         std::string error;
@@ -124,6 +125,9 @@ protected:
         BackendTest::TearDown();
     }
 
+    // The folder the database is built from: the fixture's foods.
+    virtual std::string DataFolder() { return korvana::test::SourcePath("/tests/fixtures/database"); }
+
     std::unique_ptr<CBaseFoodInterface> Load(int key, int dataType)
     {
         CBaseFoodInterfaceFactory factory;
@@ -141,6 +145,14 @@ protected:
                                                double servingGrams,
                                                std::unique_ptr<CLabelOptionStore> options)
     {
+        return SaveRecipe(name, {{food, grams}}, servings, servingGrams, std::move(options));
+    }
+
+    // A recipe of the foods in grams (food, grams), as SaveOneFoodRecipe stores one.
+    std::unique_ptr<CRecipe> SaveRecipe(const std::string& name,
+                                        const std::vector<std::pair<int, double>>& foods, int servings,
+                                        double servingGrams, std::unique_ptr<CLabelOptionStore> options)
+    {
         std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
         EXPECT_NE(recipe, nullptr);
@@ -151,12 +163,14 @@ protected:
         yield->Initialize(1);
         yield->AddMeasure(servings, CRecipe::kServingMeasure, servingGrams, false, true);
         recipe->AddProperty(yield);
-        std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(food, 1));
-        EXPECT_NE(line, nullptr);
-        if (line == nullptr)
-            return nullptr;
-        line->SetAmount(CMeasuredQuantity(grams, CLabelItemInterface::kGramMeasure));
-        EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+        for (const auto& [food, grams] : foods) {
+            std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(Load(food, 1));
+            EXPECT_NE(line, nullptr) << food;
+            if (line == nullptr)
+                return nullptr;
+            line->SetAmount(CMeasuredQuantity(grams, CLabelItemInterface::kGramMeasure));
+            EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+        }
         recipe->SetLabelOption(options.release());
         std::string error;
         EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
