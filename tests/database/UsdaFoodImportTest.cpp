@@ -423,6 +423,13 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
         {16124, Set{Wheat, Soy}},        // Soy sauce made from soy (tamari): tamari may hold wheat
         {16128, Set{Soy}},               // Tofu, dried-frozen (koyadofu)
         {18217, Set{Wheat}},             // Crackers, matzo, plain
+        // Baby fruits, vegetables and meats; plain snacks.
+        {3116, Set{}},       // Babyfood, fruit, applesauce, strained
+        {3099, Set{}},       // Babyfood, vegetables, carrots, strained
+        {3012, Set{}},       // Babyfood, meat, chicken, strained
+        {19034, Set{}},      // Snacks, popcorn, air-popped
+        {19056, Set{}},      // Snacks, tortilla chips, plain, white corn, salted
+        {19047, Set{Wheat}}, // Snacks, pretzels, hard, plain, salted
         // The oat bar's other foods.
         {19334, Set{}},    // Sugars, brown
         {9298, Set{}},     // Raisins, seedless
@@ -448,6 +455,11 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
         {11555, std::nullopt}, // Tomato products, canned, sauce, with herbs and cheese
         {18218, std::nullopt}, // Crackers, matzo, egg
         {9507, std::nullopt},  // Fruit juice smoothie, NAKED JUICE, MIGHTY MANGO
+        {3089, std::nullopt},  // Babyfood, dinner, macaroni and cheese, strained
+        {3127, std::nullopt},  // Babyfood, vegetables, spinach, creamed, strained
+        {43417, std::nullopt}, // Babyfood, meat, beef with vegetables, toddler
+        {19057, std::nullopt}, // Snacks, tortilla chips, nacho cheese
+        {19045, std::nullopt}, // Snacks, potato chips, made from dried potatoes, reduced fat
     };
     for (const auto& c : cases) {
         const auto food = release.find(c.ndb);
