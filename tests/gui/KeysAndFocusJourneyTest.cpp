@@ -15,7 +15,7 @@
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
-#include "tests/support/SourceTree.h"
+#include "tests/support/ReleaseFoods.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -47,16 +47,13 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -72,61 +69,6 @@
 namespace {
 
 constexpr int kBrownSugarCode = 19334;
-
-// The SR28 lines of one food in a file of the full release.
-QByteArray FoodLines(const QByteArray& text, int code)
-{
-    const QByteArray start = "~" + QByteArray::number(code).rightJustified(5, '0') + "~";
-    QByteArray lines;
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.startsWith(start))
-            lines += line + "\n";
-    }
-    return lines;
-}
-
-QByteArray Unpacked(const QString& path)
-{
-    QProcess xz;
-    xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
-    if (!xz.waitForFinished(60000))
-        return {};
-    return xz.readAllStandardOutput();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The data a new default database is built from: the fixture's foods and,
-// from the full release, brown sugar.
-void MakeFoodsFolder(const QString& root)
-{
-    const QString fixture = QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database"));
-    const QString release = QString::fromStdString(korvana::test::SourcePath("/database/usda-sr28"));
-    ASSERT_TRUE(QFile::link(fixture + "/refdata", root + "/refdata"));
-    ASSERT_TRUE(QFile::link(fixture + "/schema.sql", root + "/schema.sql"));
-    const QString foods = root + "/usda-sr28";
-    ASSERT_TRUE(QDir().mkpath(foods));
-    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
-        ASSERT_TRUE(QFile::copy(fixture + "/usda-sr28/" + name, foods + "/" + name));
-    for (const char* name : {"FOOD_DES.txt", "WEIGHT.txt"}) {
-        const QByteArray added = FoodLines(ReadAll(release + "/" + name), kBrownSugarCode);
-        ASSERT_FALSE(added.isEmpty()) << name;
-        ASSERT_TRUE(WriteAll(foods + "/" + name, ReadAll(fixture + "/usda-sr28/" + name) + added));
-    }
-    const QByteArray values = FoodLines(Unpacked(release + "/NUT_DATA.txt.xz"), kBrownSugarCode);
-    ASSERT_FALSE(values.isEmpty());
-    ASSERT_TRUE(WriteAll(foods + "/NUT_DATA.txt", Unpacked(fixture + "/usda-sr28/NUT_DATA.txt.xz") + values));
-}
 
 // A part of the screen as the X server shows it (a dialog with the windows
 // beside it), saved as SaveShot saves a window.
@@ -148,7 +90,8 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(foods_.isValid());
-        ASSERT_NO_FATAL_FAILURE(MakeFoodsFolder(foods_.path()));
+        // The fixture's foods and, from the full release, brown sugar.
+        ASSERT_EQ(korvana::test::MakeFoodsFolder(foods_.path(), {kBrownSugarCode}), "");
         // The environment puts the fixture's folder back when it goes.
         ::setenv("KORVANA_DATABASE_DIR", foods_.path().toLocal8Bit().constData(), 1);
         app_ = std::make_unique<CKorvanaApp>();
