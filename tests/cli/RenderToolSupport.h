@@ -159,6 +159,10 @@ protected:
         if (recipe == nullptr)
             return nullptr;
         recipe->SetName(name);
+        // As the program makes a new recipe: none of the major allergens of
+        // its own, so that it declares those of its foods.
+        for (int allergen = 401; allergen <= 408; ++allergen)
+            recipe->SetGroupFlag(allergen, false);
         auto yield = std::make_unique<CBaseFoodProperty>();
         yield->Initialize(1);
         yield->AddMeasure(servings, CRecipe::kServingMeasure, servingGrams, false, true);
