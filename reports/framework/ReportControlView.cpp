@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QHideEvent>
 #include <QImage>
+#include <QLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
@@ -291,7 +292,8 @@ void CReportControlView::AttachReportControl(CReportControl* control)
     QWidget* now = GetReportControl();
     if (shown == now)
         return;
-    layout()->replaceWidget(shown, now);
+    // The layout hands back the item that held the old control: ours to delete.
+    delete layout()->replaceWidget(shown, now);
     shown->hide();
     now->show();
 }

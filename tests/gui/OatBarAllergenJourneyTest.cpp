@@ -132,8 +132,9 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
     ChooseByArrows(QStringLiteral("&Allergen Statement..."));
     env.dialogAction = {};
     EXPECT_EQ(dialogs, 1);
-    // The first language's statement (English); others follow after a blank line.
-    EXPECT_EQ(statement.section(QStringLiteral("\n\n"), 0, 0), QStringLiteral("Contains Eggs, Milk."))
+    // In every language the program shows, each after a blank line.
+    EXPECT_EQ(statement,
+              QStringLiteral("Contains Eggs, Milk.\n\nContient \u0152ufs, Lait.\n\nContiene Huevo, Leche."))
         << statement.toStdString();
 
     // The label tool on the same database prints the same statement.
