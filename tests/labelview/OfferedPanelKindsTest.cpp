@@ -1,7 +1,11 @@
 // Every panel a label can be set to — each country's label types, element
-// types, styles and language orders, as the label settings offer them — for
-// realistic items (a cake of twelve USDA foods, and an oat bar declaring
-// fifteen vitamins and minerals, with their statements in each language): the
+// types, styles and language orders, as the label settings offer them, with
+// one, two and three items where the kind takes several — for realistic
+// items (a cake of twelve USDA foods, an oat bar declaring fifteen vitamins
+// and minerals, a 1,000 g bottle of a drink fortified to four-digit
+// percentages and five-digit amounts declaring every vitamin and mineral the
+// kind takes, under a long name, and a 0.5 g sweetener tablet of zeros, with
+// their statements in each language): the
 // panel lays out without texts overlapping or touching, at the resolutions it
 // is checked and printed at, and its page holds nothing over
 // anything else, what it cannot hold being said. A page names the faults of
@@ -144,6 +148,8 @@ const STestItem kDrinkItem{"Fortified orange and carrot breakfast drink with add
 const STestItem kTabletItem{"Sweetener tablet",  &kSweetenerTablet, 0.5,
                             &kTabletIngredients, &kNoAllergens,     {}};
 
+constexpr int kPotassium = 58;
+
 // The vitamins and minerals a supplement panel of the item lists besides
 // calcium, iron and vitamin C.
 const std::vector<int> kEveryVitaminAndMineral = {26, 30, 31, 32, 34, 35, 36, 39, 43, 44, 45,
@@ -274,9 +280,11 @@ protected:
         }
         for (const int key : item.declared)
             label->SetVoluntaryNutrient(key, true);
+        // Every vitamin and mineral the kind's table lets a label declare
+        // (potassium among the nutrient lines).
         if (item.declaresEveryVitaminAndMineral)
             for (int key = 0; key < 1100; ++key)
-                if (options.IsVoluntaryRow(key))
+                if (options.IsVoluntaryRow(key) && (options.IsVitaminMineralRow(key) || key == kPotassium))
                     label->SetVoluntaryNutrient(key, true);
         AddItem(*label, item, item.name, *item.perServing, item.servingGrams, 2'000'100);
         if (itemCount >= 2) {
