@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kColumn = 1000;
 constexpr int kGap = 200;
+const char* const kValue = "35000 mg 1000%";
 
 class PanelGeometryTest : public ::testing::Test
 {
@@ -27,12 +27,13 @@ protected:
     {
         m_previousDpi = gdi::SetScreenDpi(96);
         ASSERT_TRUE(m_dc.CreateCompatibleDC(nullptr));
+        m_column = CGenerator::MeasureTextWidth(m_dc, kValue, 8, 400) - kGap / 2;
         CElementStyle style;
         style.SetStretch(true);
-        style.SetFixedSize(3 * kColumn, 0);
+        style.SetFixedSize(3 * m_column, 0);
         m_root = CreateLayoutElement(style, kElementTable);
         m_root->AddChild(m_dc, 90, 0, kElementCompositeColumn, 5, nullptr);
-        m_body = m_root->AddChild(m_dc, 2 * kColumn + kGap, 0, kElementCompositeColumn, 5, nullptr);
+        m_body = m_root->AddChild(m_dc, 2 * m_column + kGap, 0, kElementCompositeColumn, 5, nullptr);
     }
     void TearDown() override
     {
@@ -44,10 +45,10 @@ protected:
     // A band of two columns with a gap between them; answers the columns.
     std::vector<CElement*> AddBand()
     {
-        CElement* band = m_body->AddChild(m_dc, 2 * kColumn + kGap, 0, kElementCompositeRow, 11, nullptr);
-        CElement* first = band->AddChild(m_dc, kColumn, 0, kElementCompositeColumn, 5, nullptr);
+        CElement* band = m_body->AddChild(m_dc, 2 * m_column + kGap, 0, kElementCompositeRow, 11, nullptr);
+        CElement* first = band->AddChild(m_dc, m_column, 0, kElementCompositeColumn, 5, nullptr);
         band->AddChild(m_dc, kGap, 0, kElementCompositeColumn, 5, nullptr);
-        CElement* second = band->AddChild(m_dc, kColumn, 0, kElementCompositeColumn, 5, nullptr);
+        CElement* second = band->AddChild(m_dc, m_column, 0, kElementCompositeColumn, 5, nullptr);
         return {first, second};
     }
 
@@ -59,18 +60,17 @@ protected:
             const int indent = i == 1 ? secondIndent : 0;
             const CElementPoint nudge{indent, 0};
             CElement* rule =
-                columns[i]->AddChild(m_dc, kColumn - indent, 15, kElementCompositeRow, 11, &nudge);
-            rule->AddChild(m_dc, kColumn - indent, 15, kElementLine, 5, nullptr);
+                columns[i]->AddChild(m_dc, m_column - indent, 15, kElementCompositeRow, 11, &nudge);
+            rule->AddChild(m_dc, m_column - indent, 15, kElementLine, 5, nullptr);
         }
     }
 
-    // A value at the right end of the second column, or at its left end.
-    void AddValue(const std::string& text, bool rightAligned)
+    // A value at the left end of a column.
+    void AddValue(const std::string& text, int column)
     {
         const std::vector<CElement*> columns = AddBand();
-        CElement* row = columns[1]->AddChild(m_dc, kColumn, 0, kElementCompositeRow, 11, nullptr);
-        CGenerator::AddTextElement(m_dc, 0, 0, row, rightAligned ? 17 : 5, text,
-                                   rightAligned ? gdi::DT_RIGHT : 0u, 400, 8, nullptr);
+        CElement* row = columns[column]->AddChild(m_dc, m_column, 0, kElementCompositeRow, 11, nullptr);
+        CGenerator::AddTextElement(m_dc, 0, 0, row, 5, text, 0, 400, 8, nullptr);
     }
 
     std::vector<std::string> Faults()
@@ -93,6 +93,8 @@ protected:
     int m_previousDpi = 0;
     gdi::CDC m_dc;
     std::unique_ptr<CElement> m_root;
+    // Columns a value of this text overruns by half the gap between them.
+    int m_column = 0;
     CElement* m_body = nullptr;
 };
 
@@ -101,7 +103,7 @@ protected:
 TEST_F(PanelGeometryTest, AValueRunningPastItsColumnsRulesIsAFaultThoughItTouchesNothing)
 {
     AddRules();
-    AddValue("35000 mg 1000% of the daily value", true);
+    AddValue(kValue, 0);
     AddRules();
     const std::vector<std::string> faults = Faults();
     ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? std::string() : faults.front());
@@ -111,10 +113,10 @@ TEST_F(PanelGeometryTest, AValueRunningPastItsColumnsRulesIsAFaultThoughItTouche
 TEST_F(PanelGeometryTest, AValueWithinItsColumnOrBelowAnIndentedRuleIsNone)
 {
     AddRules();
-    AddValue("1000 mg 1667%", true);
+    AddValue("35000 mg", 0);
     // A top-level name under a sub-nutrient's indented separator.
     AddRules(300);
-    AddValue("Protein", false);
+    AddValue("Protein", 1);
     AddRules();
     const std::vector<std::string> faults = Faults();
     EXPECT_TRUE(faults.empty()) << faults.front();

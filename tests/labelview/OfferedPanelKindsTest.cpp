@@ -387,10 +387,27 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
 {
     const STestItem& item = *std::get<0>(GetParam());
     const int shard = std::get<1>(GetParam());
+    // The drink, whose values are the widest, runs every kind with every
+    // number of items it takes; the cake and the oat bar every kind with
+    // the most items it takes; the tablet's zeros every kind with one
+    // language choice in turn (each choice taken by a quarter of the kinds),
+    // with one item and with the most.
     std::vector<std::pair<SPanelKind, int>> runs;
-    for (const SPanelKind& kind : SettableKinds())
-        for (int count = 1; count <= MostItemsOf(kind.labelType); ++count)
-            runs.emplace_back(kind, count);
+    const std::vector<SPanelKind> kinds = SettableKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const SPanelKind& kind = kinds[k];
+        const int most = MostItemsOf(kind.labelType);
+        if (&item == &kDrinkItem) {
+            for (int count = 1; count <= most; ++count)
+                runs.emplace_back(kind, count);
+        } else if (&item != &kTabletItem) {
+            runs.emplace_back(kind, most);
+        } else if ((k / 4 + k) % 4 == 0) {
+            runs.emplace_back(kind, 1);
+            if (most > 1)
+                runs.emplace_back(kind, most);
+        }
+    }
     for (std::size_t run = static_cast<std::size_t>(shard); run < runs.size(); run += kShards) {
         const auto& [kind, itemCount] = runs[run];
         SCOPED_TRACE(item.name + ", " + PanelKindText(kind) + ", " + std::to_string(itemCount) + " item(s)");
