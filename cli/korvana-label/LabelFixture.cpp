@@ -381,13 +381,15 @@ std::vector<int> ReadDeclared(const QJsonValue& value, const std::string& field)
 
 // ---- languages, option keys and magnitudes ----
 
-// The languages a country's labels are made in, as its primary-language
-// option lists them (3012 United States, 6001 Canada, 9000 Mexico): a row
-// table has names in these only.
+// The languages a country's labels are made in, as the label settings offer
+// them (the United States English and Spanish, Canada English and French,
+// Mexico Spanish and English, alone or both in either order): a label in
+// another would print a panel nobody can set up, its languages' lines
+// never laid out side by side.
 void CheckLanguagesOfCountry(const LabelFixture& read)
 {
     static const std::map<int, std::pair<std::set<int>, const char*>> kLanguages = {
-        {0, {{1, 2, 3}, "English, French or Spanish"}},
+        {0, {{1, 3}, "English or Spanish"}},
         {1, {{1, 2}, "English or French"}},
         {3, {{1, 3}, "Spanish or English"}}};
     const auto& [allowed, names] = kLanguages.at(read.country);

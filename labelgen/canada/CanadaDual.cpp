@@ -100,7 +100,73 @@ void CCanadaDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, 
                                                     .voluntary1004 = 2.2,
                                                     .voluntary1005 = 2.55,
                                                     .vitaminsNotInColumn = 2.35});
-    AddSideFootnoteWidth(widthInches, areaRatio, base, 2.25);
+    // Values wider than the format's columns (four-digit percentages, large
+    // amounts) widen the facts (with the margins round the body and the one
+    // before a side footnote).
+    const double facts = MeasureFactsInches() + 3.0 / 16;
+    widthInches = std::max(widthInches, facts);
+    AddSideFootnoteWidth(widthInches, areaRatio, std::max(base, facts), 2.25);
+}
+
+double CCanadaDualPrepared::MeasureFactsInches()
+{
+    if (m_label == nullptr || ItemCount() == 0)
+        return 0;
+    gdi::CDC& dc = GetSizeDC();
+    const double separation = static_cast<double>(GetTextSeparation(dc, 8)) / kSizeUnitsPerInch;
+    const auto percentOf = [&](int key, int itemIndex) {
+        std::string percentDV;
+        if (key == kTransFat) {
+            m_label->FormatSatPlusTransFat(itemIndex, percentDV);
+        } else {
+            std::string amount;
+            m_label->FormatNutrient(key, itemIndex, amount, percentDV, m_label->GetUseAbbreviations(),
+                                    nullptr);
+        }
+        return percentDV;
+    };
+    double widestLead = 0;
+    double widestLater = 0;
+    const auto line = [&](const CLabelNutrientRow& row, bool withAmount, int percentKey) {
+        const std::string name =
+            row.nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
+        double width = row.GetIndentLevel() * kIndentInches + MeasureInches(name, 8, row.fontWeight);
+        if (withAmount) {
+            std::string amount;
+            std::string percentDV;
+            FormatNutrient(row.nutrientKey, amount, percentDV, nullptr);
+            width += MeasureInches(" " + amount + " " + row.unitText + (row.nutrientKey == kFat ? "*" : ""),
+                                   8, 400);
+        }
+        width += separation + WidestPercentInches({percentOf(percentKey, 0)}, GetPercentSign(), 700);
+        widestLead = std::max(widestLead, width);
+        for (int i = 1; i < ItemCount(); ++i)
+            widestLater =
+                std::max(widestLater, WidestPercentInches({percentOf(percentKey, i)}, GetPercentSign(), 700));
+    };
+    for (const CLabelNutrientRow& row : CollectShownRowsWithoutKilojoules())
+        // Saturated fat shares the raised cells of the pair with trans fat.
+        line(row, true, row.nutrientKey == kSaturatedFat ? kTransFat : row.nutrientKey);
+    for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagVitaminMineralGroup))
+        line(row, false, row.nutrientKey);
+    const std::string symbol = GetVitaminMineralSymbol();
+    for (const int key : CollectShownCalorieKeys()) {
+        CLabelNutrientRow row;
+        if (!m_label->GetNutrientRow(row, key))
+            continue;
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(key, 0, amount, percentDV, m_label->GetUseAbbreviations(), &symbol);
+        widestLead =
+            std::max(widestLead, row.GetIndentLevel() * kIndentInches +
+                                     MeasureInches(row.GetDisplayName(IsBilingual()), 8, row.fontWeight) +
+                                     separation + MeasureInches(amount, 8, 400));
+        for (int i = 1; i < ItemCount(); ++i) {
+            m_label->FormatNutrient(key, i, amount, percentDV, m_label->GetUseAbbreviations(), &symbol);
+            widestLater = std::max(widestLater, MeasureInches(amount, 8, 400) + separation);
+        }
+    }
+    return DualFactsInches(widestLead, widestLater, ItemCount(), 0.66);
 }
 
 void CCanadaDualPrepared::WriteBody(CElement* body)

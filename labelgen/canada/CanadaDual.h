@@ -57,6 +57,9 @@ private:
     // The widest percentage of a later item's column, with its sign and a
     // blank before it; set as the panel is generated.
     void MeasureWidestPercentage(gdi::CDC& dc);
+    // The width in inches the facts ask for: every line's name, first
+    // amount and percentages apart.
+    double MeasureFactsInches();
 
     int m_widestPercentage = 0;
 };

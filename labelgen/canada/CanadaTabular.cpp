@@ -68,6 +68,9 @@ void CCanadaTabular::GetSizeRatios(double& widthInches, double& wrapRatio, doubl
         if (!m_label->GetVitMinPercentInColumn())
             column = std::max(column, 1.85);
     }
+    // A column holds its widest nutrient line (five-digit amounts beside
+    // four-digit percentages) with the margin before the next.
+    column = std::max(column, WidestNutrientLineInches(kRowFlagNutrientGroup) + 2.0 / 16);
     widthInches = first + k * column;
     firstColumnRatio = first / widthInches;
     wrapRatio = 1.0;

@@ -1,5 +1,6 @@
 #include "labelgen/core/CompositeLabel.h"
 
+#include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
 
@@ -263,6 +264,68 @@ void CCompositeLabel::AddColumnRule(CElement* column, double thickness)
 {
     if (m_dc != nullptr && m_metrics != nullptr && column != nullptr)
         AddRule(*m_dc, column, *m_metrics, thickness, kSpacing);
+}
+
+gdi::CDC& CCompositeLabel::GetSizeDC()
+{
+    if (!m_sizeDC) {
+        m_sizeDC = std::make_unique<gdi::CDC>();
+        m_sizeDC->CreateCompatibleDC(nullptr);
+    }
+    return *m_sizeDC;
+}
+
+double CCompositeLabel::MeasureInches(const std::string& text, int size, int weight)
+{
+    if (text.empty())
+        return 0;
+    // Glyph widths rounded to the pixels of a coarse output add up along a
+    // text: a twentieth more keeps it within the width asked for.
+    return 1.05 * MeasureTextWidth(GetSizeDC(), text, size, weight) / kSizeUnitsPerInch;
+}
+
+double CCompositeLabel::WidestPercentInches(const std::vector<std::string>& percentages,
+                                            const std::string& sign, int weight)
+{
+    double widest = 0;
+    for (const std::string& percentage : percentages)
+        if (!percentage.empty())
+            widest = std::max(widest, MeasureInches(percentage, 8, weight));
+    if (widest <= 0)
+        return 0;
+    return widest + MeasureInches(sign, 8, 400) +
+           static_cast<double>(GetTextSeparation(GetSizeDC(), 8)) / kSizeUnitsPerInch;
+}
+
+double CCompositeLabel::DualFactsInches(double widestLead, double widestLaterCell, int items,
+                                        double firstColumnShare)
+{
+    if (items <= 1 || widestLead <= 0)
+        return widestLead;
+    const int later = items - 1;
+    const double laterShare = later * (1.0 - firstColumnShare) / items;
+    return std::max(widestLead + later * widestLaterCell, widestLead / (1.0 - laterShare));
+}
+
+double CCompositeLabel::WidestNutrientLineInches(int groupFlags)
+{
+    if (m_label == nullptr)
+        return 0;
+    const double separation = static_cast<double>(GetTextSeparation(GetSizeDC(), 8)) / kSizeUnitsPerInch;
+    const bool canada = m_label->GetCountry() == ulvo::kCountryCanada;
+    double widest = 0;
+    for (const CLabelNutrientRow& row : CollectShownRows(groupFlags)) {
+        std::string amount;
+        std::string percentDV;
+        FormatNutrient(row.nutrientKey, amount, percentDV, nullptr);
+        double width = row.GetIndentLevel() * kIndentInches +
+                       MeasureInches(row.GetDisplayName(IsBilingual()), 8, row.fontWeight) +
+                       MeasureInches(BuildAmountText(row, amount, canada), 8, 400);
+        if (m_label->DisplaysPercentDV(row.nutrientKey) && !percentDV.empty())
+            width += separation + WidestPercentInches({percentDV}, " " + GetPercentSign(), 700);
+        widest = std::max(widest, width);
+    }
+    return widest;
 }
 
 double CCompositeLabel::WidenToMinimumWidths(double widthInches, const SMinimumWidths& minimums) const

@@ -11,6 +11,8 @@
 
 #include "labelgen/core/Generator.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CSupplementElement;
@@ -177,6 +179,18 @@ protected:
     void AddColumnRule(CElement* column, double thickness);
     // The width, widened to the minimum of every such line the label shows.
     double WidenToMinimumWidths(double widthInches, const SMinimumWidths& minimums) const;
+    // The width in inches of the facts of a dual panel whose lines put a
+    // lead (a name, the first item's amount and its %DV cell) beside the
+    // cells of the later items, each as wide as its share of what the name
+    // column leaves or its widest cell: the lines hold their lead and cells
+    // apart. The indent is that of one level.
+    static double DualFactsInches(double widestLead, double widestLaterCell, int items,
+                                  double firstColumnShare);
+    static constexpr double kIndentInches = 0.125;
+    // The widest line in inches of the shown rows of the group written as a
+    // nutrient line: indent, name, amount with its unit (a blank between
+    // them on Canadian labels), a blank and the %DV with its sign.
+    double WidestNutrientLineInches(int groupFlags);
     // A full footnote beside the facts widens the panel by its width; the
     // facts keep the base width.
     void AddSideFootnoteWidth(double& widthInches, double& areaRatio, double baseInches,
@@ -188,10 +202,26 @@ protected:
     // share (option 509).
     virtual double GetUserFirstColumnRatio() const;
 
+    // A device context in which the format measures the values its columns
+    // must hold when it asks for its size, before the panel has one: the same
+    // one for every generation of the label, so that the size asked for does
+    // not depend on the output. Widths are in layout units, kSizeUnitsPerInch
+    // to the inch.
+    static constexpr int kSizeUnitsPerInch = 1440;
+    gdi::CDC& GetSizeDC();
+    // The text's width in inches as GetSizeDC measures it, with room for the
+    // coarser widths of the resolutions the panel is drawn at.
+    double MeasureInches(const std::string& text, int size, int weight);
+    // The width in inches a cell of %DV texts asks for: the widest of the
+    // texts (bold) and the sign after them, and one blank before.
+    double WidestPercentInches(const std::vector<std::string>& percentages, const std::string& sign,
+                               int weight);
+
     gdi::CDC* m_dc = nullptr;
     const CPrinterPageMetrics* m_metrics = nullptr;
 
 private:
     bool m_computed = false;
     SizeRatios m_computedSize;
+    std::unique_ptr<gdi::CDC> m_sizeDC;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,71 @@ std::string Where(const RECT& r)
            ", " + std::to_string(r.bottom) + ")";
 }
 
+// The rules drawn on one level: those that share height with the rule,
+// merged into the stretches they cover from left to right.
+std::vector<std::pair<int, int>> RuleStretches(const std::vector<const SPanelMark*>& rules, const RECT& level)
+{
+    std::vector<std::pair<int, int>> spans;
+    for (const SPanelMark* rule : rules)
+        if (rule->rect.top < level.bottom && rule->rect.bottom > level.top)
+            spans.emplace_back(rule->rect.left, rule->rect.right);
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> stretches;
+    for (const auto& span : spans) {
+        if (!stretches.empty() && span.first <= stretches.back().second)
+            stretches.back().second = std::max(stretches.back().second, span.second);
+        else
+            stretches.push_back(span);
+    }
+    return stretches;
+}
+
+// The stretches of the text that lie in breaks between two stretches of the
+// rules, each shrunk by the tolerance at both ends.
+std::vector<std::pair<int, int>> PartsInBreaks(const std::vector<std::pair<int, int>>& stretches,
+                                               const RECT& text, int tolerance)
+{
+    std::vector<std::pair<int, int>> parts;
+    for (std::size_t i = 0; i + 1 < stretches.size(); ++i) {
+        const int left = std::max(static_cast<int>(text.left), stretches[i].second + tolerance);
+        const int right = std::min(static_cast<int>(text.right), stretches[i + 1].first - tolerance);
+        if (left < right)
+            parts.emplace_back(left, right);
+    }
+    return parts;
+}
+
+// Whether the text reaches into a break that the rules above and below it
+// both leave: the gap between two columns, not the indent of one rule.
+bool ReachesIntoBreak(const std::vector<std::pair<int, int>>& above,
+                      const std::vector<std::pair<int, int>>& below, const RECT& text, int tolerance)
+{
+    for (const auto& a : PartsInBreaks(above, text, tolerance))
+        for (const auto& b : PartsInBreaks(below, text, tolerance))
+            if (std::max(a.first, b.first) < std::min(a.second, b.second))
+                return true;
+    return false;
+}
+
+// The rule nearest above (or below) the text among those under (or over)
+// part of it; null when there is none.
+const SPanelMark* NearestRule(const std::vector<const SPanelMark*>& rules, const RECT& text, bool above,
+                              int tolerance)
+{
+    const SPanelMark* nearest = nullptr;
+    for (const SPanelMark* rule : rules) {
+        const RECT& r = rule->rect;
+        if (r.right <= text.left || r.left >= text.right)
+            continue;
+        if (above && r.bottom <= text.top + tolerance &&
+            (nearest == nullptr || r.bottom > nearest->rect.bottom))
+            nearest = rule;
+        if (!above && r.top >= text.bottom - tolerance && (nearest == nullptr || r.top < nearest->rect.top))
+            nearest = rule;
+    }
+    return nearest;
+}
+
 } // namespace
 
 std::vector<SPanelMark> CollectPanelMarks(CElement& root, int dpi)
@@ -153,6 +219,27 @@ std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int heigh
             faults.push_back(Quote(mark) + " at " + Where(r) + " is less than " +
                              std::to_string(bottomPadding) + " above the frame's bottom at " +
                              std::to_string(height));
+    }
+    // A text between rules above and below it that are broken into columns
+    // (a column per item, its rules ending where the gap before the next
+    // column begins) stays within its column: running past the end of the
+    // column's rules it reads as a value of the column beside it, even
+    // where it touches no other text and stays inside the frame.
+    std::vector<const SPanelMark*> rules;
+    for (const SPanelMark& mark : marks)
+        if (mark.text.empty())
+            rules.push_back(&mark);
+    const int pixel = std::max(1, kUnitsPerInch / std::max(1, dpi));
+    for (const SPanelMark* text : texts) {
+        const SPanelMark* above = NearestRule(rules, text->rect, true, 2 * pixel);
+        const SPanelMark* below = NearestRule(rules, text->rect, false, 2 * pixel);
+        if (above == nullptr || below == nullptr)
+            continue;
+        if (ReachesIntoBreak(RuleStretches(rules, above->rect), RuleStretches(rules, below->rect), text->rect,
+                             pixel))
+            faults.push_back(Quote(*text) + " at " + Where(text->rect) +
+                             " runs past the end of the rules at " + Where(above->rect) + " and " +
+                             Where(below->rect) + " into the gap between columns");
     }
     // Two lines overlap when their boxes share an area; sorted by their tops,
     // each is compared with those that start above its bottom.

@@ -26,7 +26,9 @@ std::vector<SPanelMark> CollectPanelMarks(CElement& root, int dpi);
 // none): two text lines that overlap; two texts side by side on one line
 // that are less than a blank apart, so that they read as one word (a
 // footnote mark or a percent sign may stand against the text it belongs
-// to); a text line whose ink is less than
+// to); a text between rules that are broken into columns whose ink runs past
+// the end of its column's rule into the gap before the next column; a text
+// line whose ink is less than
 // framePadding inside the frame's sides, whose box starts above the frame's
 // top or ends less than bottomPadding above its bottom; a rule thinner than
 // one device pixel either way.

@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiDefs.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -137,15 +138,23 @@ double CUSSupplement::GetUserFirstColumnRatio() const
 
 void CUSSupplement::MeasureValueCellsNeed()
 {
-    m_valueCellsNeed = 0;
+    m_valueCellsNeed = MeasureValueCells(
+        [this](const std::string& text, int size, int weight) { return MeasureText(text, size, weight); },
+        GetMargin());
+}
+
+int CUSSupplement::MeasureValueCells(const std::function<int(const std::string&, int, int)>& measure,
+                                     int margin)
+{
     CLabelOptionStore* options = m_label != nullptr ? m_label->GetLabelOption() : nullptr;
     // Amounts that follow the names, or two %DV cells, keep the format's share.
     if (options == nullptr || !m_label->GetBooleanOption(kAmountColumnOption) ||
         GetPercentDVColumnCount() != 1)
-        return;
-    const int percentBox = MeasureText("100%", 8, 400);
-    const int blanks = AmountGap();
+        return 0;
+    const int percentBox = measure("100%", 8, 400);
+    const int blanks = measure("x  x", 8, 400) - measure("xx", 8, 400);
     const int items = std::max(1, m_label->GetDisplayItemCount());
+    int need = 0;
     for (int i = 0; i < options->GetSupplementElementCount(); ++i) {
         const CSupplementElement* element = options->GetSupplementElement(i);
         if (element == nullptr || !element->IsValid())
@@ -157,11 +166,21 @@ void CUSSupplement::MeasureValueCellsNeed()
                 BuildSupplementAmountText(*m_label, *element, item, row.unitText, percentDV, true);
             if (amount.empty())
                 continue;
-            const int percent = percentDV.empty() ? 0 : MeasureText(percentDV + "%", 8, 400);
-            m_valueCellsNeed = std::max(m_valueCellsNeed, MeasureText(amount, 8, 400) + blanks + GetMargin() +
-                                                              std::max(percent, percentBox));
+            const int percent = percentDV.empty() ? 0 : measure(percentDV + "%", 8, 400);
+            need = std::max(need, measure(amount, 8, 400) + blanks + margin + std::max(percent, percentBox));
         }
     }
+    return need;
+}
+
+double CUSSupplement::MeasureValueCellsInches()
+{
+    const int need =
+        MeasureValueCells([this](const std::string& text, int size,
+                                 int weight) { return MeasureTextWidth(GetSizeDC(), text, size, weight); },
+                          kSizeUnitsPerInch / 16);
+    // A twentieth more for the coarser widths of the outputs.
+    return 1.05 * need / kSizeUnitsPerInch;
 }
 
 int CUSSupplement::GetNameColumnWidth() const

@@ -13,6 +13,7 @@
 #include "foundation/types/LongVector.h"
 #include "labelgen/us/USStandard.h"
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -141,6 +142,9 @@ protected:
     // The width the value cells of the widest element ask for (an amount,
     // blanks and a %DV cell); 0 when the amounts follow the names.
     void MeasureValueCellsNeed();
+    int MeasureValueCells(const std::function<int(const std::string&, int, int)>& measure, int margin);
+    // The same in inches, as the format measures it for the panel's size.
+    double MeasureValueCellsInches();
 
     bool m_percentDVColumn = true;
     bool m_blendFlag = false;

@@ -31,6 +31,23 @@ int CUSSupplementAggregate::GetItemCount() const
     return m_label != nullptr ? std::max(0, m_label->GetDisplayItemCount()) : 0;
 }
 
+void CUSSupplementAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                                           double& areaRatio)
+{
+    CUSSupplement::GetSizeRatios(widthInches, wrapRatio, firstColumnRatio, areaRatio);
+    if (m_label == nullptr)
+        return;
+    const double margin = 1.0 / 16;
+    const double inner = widthInches - 2 * margin;
+    const double names = inner * firstColumnRatio;
+    const int items = std::max(1, GetItemCount());
+    const double groups = items * (MeasureValueCellsInches() + margin);
+    if (names + groups <= inner)
+        return;
+    widthInches = names + groups + 2 * margin;
+    firstColumnRatio = names / (names + groups);
+}
+
 void CUSSupplementAggregate::WriteBody(CElement* body)
 {
     if (m_label == nullptr || m_dc == nullptr || m_metrics == nullptr || body == nullptr ||

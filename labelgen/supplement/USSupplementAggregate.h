@@ -13,6 +13,10 @@ public:
     double GetFirstColumnShare() const override { return 0.4; }
     double GetDefaultPanelWidth() const override { return 3.5; }
     double GetBilingualPanelWidth() const override { return 4.0; }
+    // The format's width, widened so that every item's group holds its widest
+    // amount and %DV apart; the name column keeps its width.
+    void GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
+                       double& areaRatio) override;
     void WriteBody(CElement* body) override;
     // Amounts appear in their column only (option 3009).
     void AppendAmountToName(std::string&, const CSupplementElement&, const CLabelNutrientRow&, int) override

@@ -42,16 +42,63 @@ void CUSAggregate::GetSizeRatios(double& widthInches, double& wrapRatio, double&
     if (m_label == nullptr)
         return;
     const int n = ItemCount();
-    // The name column keeps its width; each item adds its column.
+    // The name column keeps its width; each item adds its column, as wide
+    // as its widest value asks (with the gap before it and a margin to
+    // spare).
     const double names = IsBilingual() ? 4.4 : 2.0;
+    const double item = std::max(IsBilingual() ? 1.5 : 1.0, MeasureItemColumnInches() + 2.0 / 16);
     widthInches =
         IsBilingual()
-            ? WidenToMinimumWidths(n * 1.5 + names,
+            ? WidenToMinimumWidths(n * item + names,
                                    {.voluntary1004 = 5.15, .voluntary1005 = 6.65, .voluntary19Or20 = 5.15})
             : WidenToMinimumWidths(
-                  n * 1.0 + names,
+                  n * item + names,
                   {.voluntary1004 = 2.2, .voluntary1005 = 2.55, .vitaminsNotInColumn = 2.35});
     firstColumnRatio = names / widthInches;
+}
+
+double CUSAggregate::MeasureItemColumnInches()
+{
+    if (m_label == nullptr)
+        return 0;
+    double widest = 0;
+    const double separation = static_cast<double>(GetTextSeparation(GetSizeDC(), 8)) / kSizeUnitsPerInch;
+    const auto percentOf = [&](const CLabelNutrientRow& row, int itemIndex, std::string& amount) {
+        std::string percentDV;
+        m_label->FormatNutrient(row.nutrientKey, itemIndex, amount, percentDV, false);
+        const int weight = (row.rowFlags & kRowFlagNutrientGroup) != 0 ? 700 : 400;
+        return percentDV.empty() ? 0.0 : WidestPercentInches({percentDV}, "%", weight);
+    };
+    for (int i = 0; i < ItemCount(); ++i) {
+        for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagCalorieGroup)) {
+            std::string amount;
+            percentOf(row, i, amount);
+            widest = std::max(widest, MeasureInches(amount, 8, 400));
+        }
+        for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagNutrientGroup)) {
+            std::string amount;
+            const double percent = percentOf(row, i, amount);
+            widest = std::max(widest, MeasureInches(amount + row.unitText, 8, 400) + separation + percent);
+        }
+        for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagVitaminMineralGroup)) {
+            std::string amount;
+            double need = percentOf(row, i, amount);
+            if (i == 0) {
+                // The name breaks at its blanks; its longest word stays whole.
+                const std::string name = row.GetDisplayName(IsBilingual());
+                double word = 0;
+                std::size_t start = 0;
+                while (start <= name.size()) {
+                    const std::size_t end = std::min(name.find(' ', start), name.size());
+                    word = std::max(word, MeasureInches(name.substr(start, end - start), 8, row.fontWeight));
+                    start = end + 1;
+                }
+                need += word + separation;
+            }
+            widest = std::max(widest, need);
+        }
+    }
+    return widest;
 }
 
 void CUSAggregate::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)

@@ -20,7 +20,8 @@ class CUSAggregate : public CUSCompositeLabel
 public:
     void Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics) override;
     // One inch per item beside a 2-inch name column (1.5 beside 4.4 when
-    // bilingual), widened for the voluntary lines that need it.
+    // bilingual), widened for the voluntary lines that need it and for the
+    // widest value of an item's column.
     void GetSizeRatios(double& widthInches, double& wrapRatio, double& firstColumnRatio,
                        double& areaRatio) override;
     void WriteBody(CElement* body) override;
@@ -63,6 +64,10 @@ public:
     int GetAggregateFootnoteFlags() const;
 
 private:
+    // The width in inches an item's column asks for: its amounts with their
+    // units beside their %DV, its calories and, in the first item's column,
+    // the longest word of a vitamin's name beside its %DV.
+    double MeasureItemColumnInches();
     // Adds a band row of the width to the body: the first column (answered)
     // and, per displayed item, a gap column and the item's column.
     CElement* AddBand(CElement* body, int width, std::vector<CElement*>& itemColumns);

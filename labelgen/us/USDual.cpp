@@ -5,10 +5,8 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
-
-namespace {
-
-} // namespace
+#include <string>
+#include <vector>
 
 CUSDual::~CUSDual() = default;
 
@@ -24,13 +22,91 @@ void CUSDualPrepared::GetSizeRatios(double& widthInches, double& wrapRatio, doub
     firstColumnRatio = 0.66;
     if (m_label == nullptr)
         return;
-    const double base = IsBilingual() ? 4.4 : 2.0625;
+    double base = IsBilingual() ? 4.4 : 2.0625;
     widthInches = IsBilingual() ? base
                                 : WidenToMinimumWidths(base, {.standardFootnote = 2.25,
                                                               .voluntary1004 = 2.2625,
                                                               .voluntary1005 = 2.6125,
                                                               .vitaminsNotInColumn = 2.4125});
-    AddSideFootnoteWidth(widthInches, areaRatio, base, 2.25);
+    // Values wider than the format's columns (four-digit percentages, large
+    // amounts) widen the facts (with the margins round the body and the one
+    // before a side footnote).
+    const double facts = MeasureFactsInches() + 3.0 / 16;
+    base = std::max(base, facts);
+    widthInches = std::max(widthInches, facts);
+    // The full footnote stands beside the facts of the standard element type
+    // only; the others print it below them, and the panel has no side.
+    if (m_label->GetLabelElementType() == 0 && m_label->GetStyleFormat() != 1)
+        AddSideFootnoteWidth(widthInches, areaRatio, base, 2.25);
+}
+
+int CUSDualPrepared::CellWidth(int itemIndex) const
+{
+    return itemIndex == 0 ? 0 : std::max(GetItemColumnWidth(), m_widestPercentage);
+}
+
+int CUSDualPrepared::MeasureWidestPercentage(gdi::CDC& dc)
+{
+    int widest = 0;
+    if (m_label == nullptr)
+        return widest;
+    std::vector<CLabelNutrientRow> rows = CollectShownRows(kRowFlagNutrientGroup);
+    const std::vector<CLabelNutrientRow> vitamins = CollectShownRows(kRowFlagVitaminMineralGroup);
+    rows.insert(rows.end(), vitamins.begin(), vitamins.end());
+    const int sign = MeasureTextWidth(dc, "%", 8, 400);
+    for (const CLabelNutrientRow& row : rows)
+        for (int i = 1; i < ItemCount(); ++i) {
+            std::string amount;
+            std::string percentDV;
+            m_label->FormatNutrient(row.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations());
+            if (!percentDV.empty())
+                widest = std::max(widest,
+                                  MeasureTextWidth(dc, percentDV, 8, 700) + sign + GetTextSeparation(dc, 8));
+        }
+    return widest;
+}
+
+double CUSDualPrepared::MeasureFactsInches()
+{
+    if (m_label == nullptr || ItemCount() == 0)
+        return 0;
+    const double separation = static_cast<double>(GetTextSeparation(GetSizeDC(), 8)) / kSizeUnitsPerInch;
+    double widestLead = 0;
+    const auto lead = [&](const CLabelNutrientRow& row, bool withAmount, bool bold) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(row.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations());
+        double width = row.GetIndentLevel() * kIndentInches +
+                       MeasureInches(row.GetDisplayName(IsBilingual()), 8, row.fontWeight);
+        if (withAmount)
+            width += MeasureInches(" " + amount + row.unitText + (row.nutrientKey == 17 ? "*" : ""), 8, 400);
+        width += separation + WidestPercentInches({percentDV}, "%", bold ? 700 : 400);
+        widestLead = std::max(widestLead, width);
+    };
+    for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagNutrientGroup))
+        lead(row, true, true);
+    for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagVitaminMineralGroup))
+        lead(row, false, false);
+    const std::string marker = GetVitaminMineralSymbol();
+    double widestCalories = 0;
+    for (const CLabelNutrientRow& row : CollectShownRows(kRowFlagCalorieGroup)) {
+        std::string amount;
+        std::string percentDV;
+        m_label->FormatNutrient(row.nutrientKey, 0, amount, percentDV, m_label->GetUseAbbreviations(),
+                                &marker);
+        widestLead =
+            std::max(widestLead, row.GetIndentLevel() * kIndentInches +
+                                     MeasureInches(row.GetDisplayName(IsBilingual()), 8, row.fontWeight) +
+                                     separation + MeasureInches(amount, 8, 400));
+        for (int i = 1; i < ItemCount(); ++i) {
+            m_label->FormatNutrient(row.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(),
+                                    &marker);
+            widestCalories = std::max(widestCalories, MeasureInches(amount, 8, 400) + separation);
+        }
+    }
+    const double widestLater = std::max(
+        widestCalories, static_cast<double>(MeasureWidestPercentage(GetSizeDC())) / kSizeUnitsPerInch);
+    return DualFactsInches(widestLead, 1.05 * widestLater, ItemCount(), 0.66);
 }
 
 int CUSDualPrepared::GetNameColumnWidth() const
@@ -47,6 +123,7 @@ int CUSDualPrepared::GetItemColumnWidth() const
 void CUSDualPrepared::Generate(gdi::CDC& dc, const CPrinterPageMetrics& metrics)
 {
     BeginGenerate(dc, metrics);
+    m_widestPercentage = MeasureWidestPercentage(dc);
     AddSingleColumnBody(dc, GetAreaWidthLessMargin());
     if (m_root != nullptr)
         m_root->Arrange(dc);
@@ -103,7 +180,8 @@ void CUSDualPrepared::WriteColumnHeadings(CElement* body, int language)
         // A word longer than the column widens the heading's cell to the
         // left, keeping the heading before it apart.
         const int width =
-            i > 0 ? std::max(itemWidth, MeasureTextWidth(dc, heading, 6, 700) + GetTextSeparation(dc, 6)) : 0;
+            i > 0 ? std::max(CellWidth(i), MeasureTextWidth(dc, heading, 6, 700) + GetTextSeparation(dc, 6))
+                  : 0;
         AddTextElement(dc, width, 0, row, i == n - 1 ? 14 : 10, heading, kRight, 700, 6, nullptr);
     }
 }
@@ -132,14 +210,13 @@ void CUSDualPrepared::WriteDualCalorieLine(CElement* body, int nutrientKey)
                    nullptr);
     const std::string marker = GetVitaminMineralSymbol();
     const int n = ItemCount();
-    const int itemWidth = GetItemColumnWidth();
     for (int i = n - 1; i >= 0; --i) {
         std::string amount;
         std::string percentDV;
         m_label->FormatNutrient(nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations(), &marker);
         if (amount.empty())
             continue;
-        const int width = i > 0 ? itemWidth : 0;
+        const int width = CellWidth(i);
         CElement* column =
             row->AddChild(dc, width, 0, kElementCompositeColumn, i == n - 1 ? 14 : 10, nullptr);
         CElement* cell = column->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
@@ -191,14 +268,13 @@ void CUSDualPrepared::WriteDualPercentColumns(CElement* row, const CLabelNutrien
         return;
     gdi::CDC& dc = *m_dc;
     const int n = ItemCount();
-    const int itemWidth = GetItemColumnWidth();
     for (int i = n - 1; i >= 0; --i) {
         std::string amount;
         std::string percentDV;
         m_label->FormatNutrient(displayed.nutrientKey, i, amount, percentDV, m_label->GetUseAbbreviations());
         if (percentDV.empty())
             continue;
-        std::unique_ptr<CElement> box = CreateSizedElement(i > 0 ? itemWidth : 0, 0, kElementCompositeRow);
+        std::unique_ptr<CElement> box = CreateSizedElement(CellWidth(i), 0, kElementCompositeRow);
         AddTextElement(dc, 0, 0, box.get(), 8, "%", kRight, 400, 8, nullptr);
         AddTextElement(dc, 0, 0, box.get(), 8, percentDV, kRight, bold ? 700 : 400, 8, nullptr);
         row->InsertChild(dc, std::move(box), i == n - 1 ? 17 : 8, &nudge);

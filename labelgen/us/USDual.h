@@ -40,4 +40,16 @@ public:
 
 private:
     int ItemCount() const;
+    // Item i's %DV box: the item's column, widened to the left for its
+    // widest percentage; item 0's as wide as its text.
+    int CellWidth(int itemIndex) const;
+    // The widest percentage of a later item's column (with its sign and a
+    // blank before it) in layout units of the generation's context, or in
+    // inches of the size's.
+    int MeasureWidestPercentage(gdi::CDC& dc);
+    // The width in inches the facts ask for: every line's name, first
+    // amount and percentages apart.
+    double MeasureFactsInches();
+
+    int m_widestPercentage = 0;
 };

@@ -388,6 +388,17 @@ TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
          "languages[1]: Spanish is not a language of the country's labels (English or French)"},
         {R"({"country": 3, "languages": [2], )" + food + "}",
          "languages[0]: French is not a language of the country's labels (Spanish or English)"},
+        // The settings offer the United States English and Spanish only.
+        {R"({"languages": [1, 2], )" + food + "}",
+         "languages[1]: French is not a language of the country's labels (English or Spanish)"},
+        {R"({"languages": [2, 3], )" + food + "}",
+         "languages[0]: French is not a language of the country's labels (English or Spanish)"},
+        {R"({"labelType": 4, "elementType": 1, "languages": [2], )" + food + "}",
+         "languages[0]: French is not a language of the country's labels (English or Spanish)"},
+        {R"({"country": 3, "languages": [3, 2], )" + food + "}",
+         "languages[1]: French is not a language of the country's labels (Spanish or English)"},
+        {R"({"country": 1, "labelType": 6, "languages": [3], )" + food + "}",
+         "languages[0]: Spanish is not a language of the country's labels (English or French)"},
         {R"({"labelType": 8, "options": {"1021": "5"}, )" + food + "}",
          "options.\"1021\": \"5\" is not one of the option's choices (0, 1, 2)"},
         {R"({"country": 1, "options": {"4000": 7}, )" + food + "}",
@@ -414,15 +425,15 @@ TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
         EXPECT_NE(run.err.find(std::string("bad.json: ") + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    // The values at the edges pass: a French US label names its rows in French.
-    const ToolRun french = RunTool({"render",
-                                    Write("good.json", R"({"languages": [1, 2], "options": {"3036": "72",
+    // The values at the edges pass: a Spanish US label names its rows in Spanish.
+    const ToolRun spanish = RunTool({"render",
+                                     Write("good.json", R"({"languages": [3, 1], "options": {"3036": "72",
                                     "1021": "2"}, )" + food +
-                                                           "}"),
-                                    "--rows"});
-    ASSERT_EQ(french.exitCode, 0) << french.err;
-    EXPECT_NE(french.out.find("Calories / Calories"), std::string::npos) << french.out;
-    EXPECT_EQ(french.out.find(" /\t"), std::string::npos) << french.out;
+                                                            "}"),
+                                     "--rows"});
+    ASSERT_EQ(spanish.exitCode, 0) << spanish.err;
+    EXPECT_NE(spanish.out.find("Calorías / Calories"), std::string::npos) << spanish.out;
+    EXPECT_EQ(spanish.out.find(" /\t"), std::string::npos) << spanish.out;
 }
 
 // A label stored in a database built from the test fixture's foods.

@@ -1,7 +1,11 @@
 // Every panel a label can be set to — each country's label types, element
-// types, styles and language orders, as the label settings offer them — for
-// realistic items (a cake of twelve USDA foods, and an oat bar declaring
-// fifteen vitamins and minerals, with their statements in each language): the
+// types, styles and language orders, as the label settings offer them, with
+// one, two and three items where the kind takes several — for realistic
+// items (a cake of twelve USDA foods, an oat bar declaring fifteen vitamins
+// and minerals, a 1,000 g bottle of a drink fortified to four-digit
+// percentages and five-digit amounts declaring every vitamin and mineral the
+// kind takes, under a long name, and a 0.5 g sweetener tablet of zeros, with
+// their statements in each language): the
 // panel lays out without texts overlapping or touching, at the resolutions it
 // is checked and printed at, and its page holds nothing over
 // anything else, what it cannot hold being said. A page names the faults of
@@ -27,6 +31,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,9 +91,37 @@ const std::map<int, std::string> kOatBarAllergens = {{1, "Contains: Tree Nuts (a
                                                      {2, "Contient : Noix (amandes)."},
                                                      {3, "Contiene: Nueces (almendras)."}};
 
+// One bottle (1,000 g) of a drink fortified far above the daily values: every
+// vitamin and mineral at four-digit percentages, sodium, potassium, calcium,
+// phosphorus and chloride at five-digit amounts.
+const std::map<int, double> kFortifiedDrink = {
+    {0, 480},   {1, 12},    {2, 112},   {3, 6},      {6, 96},     {17, 4},     {18, 1},     {19, 1.5},
+    {20, 1},    {21, 0},    {22, 15},   {25, 50000}, {26, 9000},  {30, 15},    {31, 17},    {32, 200},
+    {34, 20},   {35, 60},   {36, 3000}, {37, 1000},  {38, 4000},  {39, 100},   {41, 300},   {42, 200},
+    {43, 4000}, {44, 800},  {45, 100},  {47, 10000}, {48, 34000}, {49, 1200},  {50, 20},    {52, 1500},
+    {53, 180},  {54, 4000}, {55, 20},   {56, 750},   {57, 10000}, {58, 35000}, {60, 35000}, {61, 150},
+    {135, 200}, {1004, 36}, {1005, 9}};
+const std::map<int, std::string> kDrinkIngredients = {
+    {1, "INGREDIENTS: Water, orange juice concentrate, carrot juice, tricalcium phosphate, sodium chloride, "
+        "potassium chloride, magnesium carbonate, ascorbic acid, vitamin and mineral premix."},
+    {2, "INGRÉDIENTS : Eau, jus d'orange concentré, jus de carotte, phosphate tricalcique, chlorure de "
+        "sodium, chlorure de potassium, carbonate de magnésium, acide ascorbique, prémélange de vitamines."},
+    {3, "INGREDIENTES: Agua, concentrado de jugo de naranja, jugo de zanahoria, fosfato tricálcico, cloruro "
+        "de sodio, cloruro de potasio, carbonato de magnesio, ácido ascórbico, premezcla de vitaminas."}};
+const std::map<int, std::string> kNoAllergens = {};
+
+// One tablet (0.5 g) of a table sweetener: next to nothing of anything, every
+// value rounded to zero or "less than".
+const std::map<int, double> kSweetenerTablet = {{0, 1.9}, {1, 0.01}, {2, 0.48},  {6, 0.45}, {17, 0.001},
+                                                {22, 0},  {47, 0.5}, {53, 0.01}, {60, 0.2}, {1004, 0}};
+const std::map<int, std::string> kTabletIngredients = {{1, "INGREDIENTS: Dextrose, sucralose."},
+                                                       {2, "INGRÉDIENTS : Dextrose, sucralose."},
+                                                       {3, "INGREDIENTES: Dextrosa, sucralosa."}};
+
 // An item the labels show: its values per serving, statements and the
-// voluntary nutrients the label declares; kinds of two items show it as sold
-// and prepared with 20 g of whole milk.
+// voluntary nutrients the label declares (every one the kind takes, when
+// asked); kinds of several items show it as sold, prepared with 20 g of
+// whole milk and, where a kind takes three, in a size half as large again.
 struct STestItem
 {
     std::string name;
@@ -96,6 +130,7 @@ struct STestItem
     const std::map<int, std::string>* ingredients;
     const std::map<int, std::string>* allergens;
     std::vector<int> declared;
+    bool declaresEveryVitaminAndMineral = false;
 };
 
 const STestItem kCakeItem{"Almond walnut butter cake", &kCake, 69, &kIngredients, &kAllergens, {}};
@@ -103,6 +138,22 @@ const STestItem kOatBarItem{
     "Oat bar", &kOatBar, 40, &kOatBarIngredients, &kOatBarAllergens, {26, 37, 47, 53, 30, 31, 32,
                                                                       34, 35, 38, 39, 41, 42, 43,
                                                                       45, 54, 57, 58, 61, 135}};
+const STestItem kDrinkItem{"Fortified orange and carrot breakfast drink with added vitamins and minerals",
+                           &kFortifiedDrink,
+                           1000,
+                           &kDrinkIngredients,
+                           &kNoAllergens,
+                           {},
+                           true};
+const STestItem kTabletItem{"Sweetener tablet",  &kSweetenerTablet, 0.5,
+                            &kTabletIngredients, &kNoAllergens,     {}};
+
+constexpr int kPotassium = 58;
+
+// The vitamins and minerals a supplement panel of the item lists besides
+// calcium, iron and vitamin C.
+const std::vector<int> kEveryVitaminAndMineral = {26, 30, 31, 32, 34, 35, 36, 39, 43, 44, 45,
+                                                  48, 49, 50, 52, 54, 55, 56, 57, 58, 61, 135};
 
 // A kind of panel as the label settings set it.
 struct SPanelKind
@@ -190,11 +241,24 @@ protected:
         gdi::SetScreenDpi(m_previousDpi);
     }
 
-    // The label of the kind showing the item (and, on the kinds of two
-    // items, the item prepared), with the default page layout of its
-    // element type; null when the label model does not keep the languages.
-    std::unique_ptr<CLabel> MakeLabel(const SPanelKind& kind, const STestItem& item = kCakeItem)
+    // How many items a kind shows at most: an aggregate panel three (of
+    // any number), a dual panel two, any other one.
+    static int MostItemsOf(int labelType)
     {
+        if (labelType == 5 || labelType == 9)
+            return 3;
+        return labelType == 6 || labelType == 8 ? 2 : 1;
+    }
+
+    // The label of the kind showing the item (and, on the kinds of two
+    // items, the item prepared; on those of three, also a larger size), with
+    // the default page layout of its element type; null when the label model
+    // does not keep the languages.
+    std::unique_ptr<CLabel> MakeLabel(const SPanelKind& kind, const STestItem& item = kCakeItem,
+                                      int itemCount = -1)
+    {
+        if (itemCount < 0)
+            itemCount = std::min(2, MostItemsOf(kind.labelType));
         auto label = std::make_unique<CLabel>(2'000'500, 0, CLabel::kDataType);
         label->CreateLists();
         label->SetName(item.name);
@@ -209,16 +273,31 @@ protected:
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 47, 47));
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 53, 53));
             options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, 37, 37));
+            if (item.declaresEveryVitaminAndMineral)
+                for (const int key : kEveryVitaminAndMineral)
+                    options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, key, key));
             options.AddSupplementElement(CreateSupplementElement(kSupplementOther, 17, 17));
         }
         for (const int key : item.declared)
             label->SetVoluntaryNutrient(key, true);
-        AddItem(*label, item, item.name, *item.perServing, 2'000'100);
-        if (kind.labelType == 5 || kind.labelType == 6 || kind.labelType == 8 || kind.labelType == 9) {
+        // Every vitamin and mineral the kind's table lets a label declare
+        // (potassium among the nutrient lines).
+        if (item.declaresEveryVitaminAndMineral)
+            for (int key = 0; key < 1100; ++key)
+                if (options.IsVoluntaryRow(key) && (options.IsVitaminMineralRow(key) || key == kPotassium))
+                    label->SetVoluntaryNutrient(key, true);
+        AddItem(*label, item, item.name, *item.perServing, item.servingGrams, 2'000'100);
+        if (itemCount >= 2) {
             std::map<int, double> prepared = *item.perServing;
             for (const auto& [key, value] : kMilkIn20g)
                 prepared[key] += value;
-            AddItem(*label, item, item.name + ", prepared", prepared, 2'000'101);
+            AddItem(*label, item, item.name + ", prepared", prepared, item.servingGrams + 20, 2'000'101);
+        }
+        if (itemCount >= 3) {
+            std::map<int, double> larger = *item.perServing;
+            for (auto& [key, value] : larger)
+                value *= 1.5;
+            AddItem(*label, item, item.name + ", large size", larger, item.servingGrams * 1.5, 2'000'102);
         }
         label->RebuildNutrientRows();
         auto layout = std::make_unique<CLabelPageLayoutList>();
@@ -233,13 +312,13 @@ protected:
     }
 
     static void AddItem(CLabel& label, const STestItem& item, const std::string& name,
-                        const std::map<int, double>& perServing, int key)
+                        const std::map<int, double>& perServing, double servingGrams, int key)
     {
         auto recipe = std::make_unique<CStatementRecipe>(key);
         recipe->CreateLists();
         recipe->SetName(name);
         recipe->perServing = perServing;
-        recipe->servingGrams = item.servingGrams;
+        recipe->servingGrams = servingGrams;
         recipe->ingredients = *item.ingredients;
         recipe->allergens = *item.allergens;
         auto labelItem = std::make_unique<CLabelItem>(key, 0, 2, std::move(recipe));
@@ -295,18 +374,44 @@ protected:
     int m_previousDpi = 0;
 };
 
-// The table runs once for each item, so that the two runs may go side by side.
+// The table runs in shards, each item's kinds dealt among them, so that the
+// runs may go side by side.
+constexpr int kShards = 3;
+
 class OfferedPanelKindsOfItem : public OfferedPanelKinds,
-                                public ::testing::WithParamInterface<const STestItem*>
+                                public ::testing::WithParamInterface<std::tuple<const STestItem*, int>>
 {
 };
 
 TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningIntoEachOther)
 {
-    const STestItem& item = *GetParam();
-    for (const SPanelKind& kind : SettableKinds()) {
-        SCOPED_TRACE(item.name + ", " + PanelKindText(kind));
-        std::unique_ptr<CLabel> label = MakeLabel(kind, item);
+    const STestItem& item = *std::get<0>(GetParam());
+    const int shard = std::get<1>(GetParam());
+    // The drink, whose values are the widest, runs every kind with every
+    // number of items it takes; the cake and the oat bar every kind with
+    // the most items it takes; the tablet's zeros every kind with one
+    // language choice in turn (each choice taken by a quarter of the kinds),
+    // with one item and with the most.
+    std::vector<std::pair<SPanelKind, int>> runs;
+    const std::vector<SPanelKind> kinds = SettableKinds();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const SPanelKind& kind = kinds[k];
+        const int most = MostItemsOf(kind.labelType);
+        if (&item == &kDrinkItem) {
+            for (int count = 1; count <= most; ++count)
+                runs.emplace_back(kind, count);
+        } else if (&item != &kTabletItem) {
+            runs.emplace_back(kind, most);
+        } else if ((k / 4 + k) % 4 == 0) {
+            runs.emplace_back(kind, 1);
+            if (most > 1)
+                runs.emplace_back(kind, most);
+        }
+    }
+    for (std::size_t run = static_cast<std::size_t>(shard); run < runs.size(); run += kShards) {
+        const auto& [kind, itemCount] = runs[run];
+        SCOPED_TRACE(item.name + ", " + PanelKindText(kind) + ", " + std::to_string(itemCount) + " item(s)");
+        std::unique_ptr<CLabel> label = MakeLabel(kind, item, itemCount);
         if (label == nullptr) {
             // Only the supplement labels are English alone.
             EXPECT_TRUE(ulvo::IsSupplementLabelType(kind.labelType) && kind.country == 0 &&
@@ -334,10 +439,18 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CakeAndFortifiedBar, OfferedPanelKindsOfItem,
-                         ::testing::Values(&kCakeItem, &kOatBarItem),
-                         [](const ::testing::TestParamInfo<const STestItem*>& info) {
-                             return info.param == &kCakeItem ? std::string("Cake") : std::string("OatBar");
+INSTANTIATE_TEST_SUITE_P(RealisticProducts, OfferedPanelKindsOfItem,
+                         ::testing::Combine(::testing::Values(&kCakeItem, &kOatBarItem, &kDrinkItem,
+                                                              &kTabletItem),
+                                            ::testing::Range(0, kShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<const STestItem*, int>>& info) {
+                             const STestItem* item = std::get<0>(info.param);
+                             const std::string name = item == &kCakeItem     ? "Cake"
+                                                      : item == &kOatBarItem ? "OatBar"
+                                                      : item == &kDrinkItem  ? "FortifiedDrink"
+                                                                             : "SweetenerTablet";
+                             return name + "_" + std::to_string(std::get<1>(info.param) + 1) + "of" +
+                                    std::to_string(kShards);
                          });
 
 // A panel whose texts run into each other fails its page's check too, named
