@@ -801,7 +801,8 @@ TEST_P(XMLImport, ReferencesFollowTheStoredItemThatStandsForAFileItem)
 
     EXPECT_TRUE(Import(path, kImportLeave));
     EXPECT_EQ(counters.imported, 1);
-    EXPECT_EQ(counters.skipped, 2);
+    // The ingredient is one item, however often the recipe uses it.
+    EXPECT_EQ(counters.skipped, 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
                     {ado::Variant::FromI4(recipe), ado::Variant::FromI4(stored)}),
               2);
