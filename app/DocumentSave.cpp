@@ -16,6 +16,7 @@
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
@@ -24,6 +25,8 @@
 #include "foundation/types/LockedRecordInfo.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelmodel/supplement/SupplementElement.h"
+#include "labelmodel/supplement/SupplementNutrientArray.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/win/WinTypes.h"
@@ -32,13 +35,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kLabelDataType = 18;
 constexpr int kIngredientDataType = 1;
+constexpr int kRecipeDataType = 2;
 
 QWidget* MainWidget()
 {
@@ -74,6 +81,59 @@ struct SavedItemValues
     CBarcodeData barcode;
     int ownerId = 0;
     CLongVector groups;
+};
+
+// The keys of the rows Save As gives keys of their own (the items of the
+// list and of its sub-lists, the label's items, the supplement rows), kept
+// to be put back when the copy is not written: a later Save then writes the
+// original's rows under the keys they are stored with.
+class CKeptRowKeys
+{
+public:
+    explicit CKeptRowKeys(CBaseFoodInterface& item)
+    {
+        if (CFoodlist* list = item.IsFoodlist() ? item.GetFoodlist() : nullptr)
+            KeepList(*list);
+        if (auto* label = dynamic_cast<CLabelInterface*>(&item))
+            for (int i = 0; i < label->GetLabelItemCount(); ++i)
+                if (CFoodlistItem* labelItem = label->GetLabelItem(i))
+                    m_items.emplace_back(labelItem, labelItem->GetFoodlistItemKey());
+        if (auto* options = dynamic_cast<CLabelOptionStore*>(item.GetLabelOption())) {
+            const CSupplementElementArray& elements = options->GetSupplementElementArray();
+            for (int i = 0; i < elements.GetCount(); ++i) {
+                CSupplementElement* element = elements.GetAt(i);
+                m_supplements.emplace_back(element, element->GetSupplementLabelItemKey());
+                if (auto* blend = dynamic_cast<CSupplementBlend*>(element))
+                    for (int j = 0; j < blend->GetItemCount(); ++j)
+                        m_supplements.emplace_back(blend->GetItemAt(j),
+                                                   blend->GetItemAt(j)->GetSupplementLabelItemKey());
+            }
+        }
+    }
+
+    void PutBack() const
+    {
+        for (const auto& [item, key] : m_items)
+            item->SetFoodlistItemKey(key);
+        for (const auto& [element, key] : m_supplements)
+            element->SetSupplementLabelItemKey(key);
+    }
+
+private:
+    // As the new keys are given: into the sub-lists that are not recipes.
+    void KeepList(CFoodlist& list)
+    {
+        for (int i = 0; i < list.GetFoodlistItemCount(); ++i) {
+            CFoodlistItem* item = list.GetFoodlistItem(i);
+            m_items.emplace_back(item, item->GetFoodlistItemKey());
+            CFoodlist* sublist = item->GetFoodlist();
+            if (sublist != nullptr && sublist->GetDataType() != kRecipeDataType)
+                KeepList(*sublist);
+        }
+    }
+
+    std::vector<std::pair<CFoodlistItem*, int>> m_items;
+    std::vector<std::pair<CSupplementElement*, std::int32_t>> m_supplements;
 };
 
 } // namespace
@@ -127,11 +187,17 @@ bool CBaseFoodDocument::SaveModified()
         return true;
     const std::string title = GetFrameTitle();
     if (m_readOnly != 0) {
-        const int answer = mfc::AfxMessageBox(
-            title + " was opened read-only, and cannot be saved as you do not have sufficient access "
-                    "permissions to this item.\nClick Yes to save under a different name, or No to close the "
-                    "item discarding your changes.",
-            mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
+        // The reason it is read-only: another holder's lock (named as the
+        // question at opening named it), or the user's access to the item.
+        const std::string reason =
+            m_lockHolder.empty()
+                ? title + " was opened read-only, and cannot be saved as you do not have sufficient access "
+                          "permissions to this item."
+                : title + " was opened read-only because it is in use by another user (" + m_lockHolder +
+                      "): your changes cannot be saved to it.";
+        const int answer = mfc::AfxMessageBox(reason + "\nClick Yes to save under a different name, or No to "
+                                                       "close the item discarding your changes.",
+                                              mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
         if (answer == mfc::IDCANCEL)
             return false;
         if (answer == mfc::IDNO)
@@ -440,6 +506,7 @@ int CBaseFoodDocument::SaveItemAs()
     m_item->GetAuditHandler().ClearAudits();
     if (clearUserCode)
         m_item->SetUserCode(std::string());
+    const CKeptRowKeys keptRowKeys(*m_item);
     // The copy's rows need keys of their own: a supplement row's key and a
     // label item's key are primary keys that the original's rows still hold,
     // and the copy's items must not be taken for the original's.
@@ -484,6 +551,7 @@ int CBaseFoodDocument::SaveItemAs()
     m_item->SetOwnerId(kept.ownerId);
     m_item->SetGroups(kept.groups);
     m_item->SetBarcodeData(kept.barcode);
+    keptRowKeys.PutBack();
     if (!keptNew && kept.key.GetKey() > 0) {
         std::string error;
         m_item->GetAuditHandler().LoadAudits(connection, kept.key.GetKey(), error);

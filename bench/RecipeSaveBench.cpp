@@ -1,30 +1,39 @@
-// Saving a 50-item recipe after one item's amount changed, on SQLite and (when
-// KORVANA_TEST_PG names a server, as tools/pg-test-server prints it) on
-// PostgreSQL, with the statements the save sends to the database beside the
-// time; beside the floors of the same work: the recipe's name row and its 50
-// item rows written again with prepared statements in one transaction, and the
-// name row with the one changed item row alone. A save with nothing changed
-// shows what the recipe's own rows cost. Run by hand:
+// The program's save of a recipe of 50 USDA foods (1 g each, with the
+// allergen groups the USDA import gave them and the label's options), as
+// Save in the recipe's window makes it, on SQLite and (when KORVANA_TEST_PG
+// names a server, as tools/pg-test-server prints it) on PostgreSQL: after one
+// item's amount changed, with nothing changed, and after every item's amount
+// changed; each with the statements it sends to the database beside the time.
+// Beside them the floors of the same work: the recipe's name row with the one
+// changed item row, and with every item row, written with statements prepared
+// once, in one transaction. Run by hand (it builds a database with every
+// USDA food on each engine first):
 //   build/release/bench/korvana_bench_recipe_save
 
+#include "app/KorvanaApp.h"
+#include "app/UlvoDocument.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
-#include "foodmodel/Ingredient.h"
 #include "foodmodel/Recipe.h"
-#include "foundation/persist/DatabaseProcedures.h"
 #include "foundation/types/ItemKey.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/SqlDialect.h"
-#include "tests/foodmodel/StoredMeasures.h"
+#include "platform/mfc/MessageBox.h"
+#include "settings/PreferenceFile.h"
+#include "settings/Preferences.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <cstdint>
 #include <cstdio>
@@ -38,66 +47,49 @@
 namespace {
 
 constexpr int kGram = 8;
-constexpr int kFoods[] = {1001, 9003, 11090, 14555, 20081};
 constexpr int kItems = 50;
+
+// The program, started on one engine's database as the user starts it.
+class CBenchApp : public CKorvanaApp
+{
+public:
+    explicit CBenchApp(std::wstring connection) : m_connection(std::move(connection)) {}
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(m_connection, false) == 1; }
+
+private:
+    std::wstring m_connection;
+};
 
 struct Engine
 {
     std::string name;
+    std::wstring connectionString;
     _ConnectionPtr connection;
-    std::unique_ptr<CRecipe> recipe;
+    long recipeKey = -1;
 };
 
-std::vector<Engine> g_engines;
-StoredMeasures g_measures;
+Engine* g_engine = nullptr;
+CBaseFoodDocument* g_document = nullptr;
 
-std::unique_ptr<CBaseFoodInterface> LoadFood(const _ConnectionPtr& connection, int key)
+CFoodlist& Items()
 {
-    CBaseFoodInterfaceFactory factory;
-    int status = -1;
-    std::unique_ptr<CBaseFoodInterface> food =
-        factory.AllocAndLoadFromDB(CItemKey(key, 1, 1), false, connection, status, nullptr);
-    return status == 0 ? std::move(food) : nullptr;
+    return *g_document->GetBaseFood()->GetFoodlist();
 }
 
-std::unique_ptr<CRecipe> BuildRecipe(const _ConnectionPtr& connection)
+// Saves the open recipe once an iteration, after change (what the user did
+// before pressing Save), as Save in its window does, and counts the
+// statements each save sent.
+void RunSaves(benchmark::State& state, const std::function<void()>& change)
 {
-    CBaseFoodInterfaceFactory factory;
-    std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
-    std::unique_ptr<CRecipe> recipe(dynamic_cast<CRecipe*>(made.release()));
-    recipe->SetName("Fifty-item bench recipe");
-    auto yield = std::make_unique<CBaseFoodProperty>();
-    yield->Initialize(1);
-    recipe->AddProperty(yield);
-    recipe->GetPropertyByYieldKey(1)->AddMeasure(8, CRecipe::kServingMeasure, -1, true, false);
-    for (int i = 0; i < kItems; ++i) {
-        std::unique_ptr<CBaseFoodInterface> food = LoadFood(connection, kFoods[i % 5]);
-        if (!food)
-            return nullptr;
-        std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(food));
-        item->SetAmount(CMeasuredQuantity(5 + (i * 13) % 97, kGram));
-        recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
-    }
-    std::string error;
-    if (recipe->SaveToDB(connection, error) != 0) {
-        std::fprintf(stderr, "the first save failed: %s\n", error.c_str());
-        return nullptr;
-    }
-    return recipe;
-}
-
-// Saves the engine's recipe once an iteration, after change (what the user
-// did before pressing Save), and counts the statements each save sent.
-void RunSaves(benchmark::State& state, const std::function<void(Engine&)>& change)
-{
-    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(engine.name);
+    state.SetLabel(g_engine->name);
     const std::uint64_t before = ado::StatementsSent();
     for (auto _ : state) {
-        change(engine);
-        std::string error;
-        if (engine.recipe->SaveToDB(engine.connection, error) != 0) {
-            state.SkipWithError(error.c_str());
+        change();
+        g_document->SetModifiedFlag(true);
+        if (!g_document->SaveItem()) {
+            state.SkipWithError("the save failed");
             break;
         }
     }
@@ -105,116 +97,189 @@ void RunSaves(benchmark::State& state, const std::function<void(Engine&)>& chang
                                                       benchmark::Counter::kAvgIterations);
 }
 
-// One save after the user changed one amount: what pressing Save costs.
-void BM_SaveFiftyItemRecipe(benchmark::State& state)
+double g_grams = 1;
+
+// One item's amount changed: what pressing Save after one edit costs.
+void BM_SaveOneItemChanged(benchmark::State& state)
 {
-    double grams = 10;
-    RunSaves(state, [&grams](Engine& engine) {
-        grams = grams == 10 ? 11 : 10;
-        engine.recipe->GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(grams, kGram));
+    RunSaves(state, [] {
+        g_grams = g_grams == 1 ? 2 : 1;
+        Items().GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(g_grams, kGram));
     });
 }
 
-// A save with nothing changed: the recipe's own rows, no item row.
-void BM_SaveUnchangedFiftyItemRecipe(benchmark::State& state)
+void BM_SaveNothingChanged(benchmark::State& state)
 {
-    RunSaves(state, [](Engine&) {});
+    RunSaves(state, [] {});
 }
 
-// The floor of a save that writes only what changed: the name row and the one
-// changed item row, in one transaction.
-void BM_FloorWriteTheChangedRow(benchmark::State& state)
+void BM_SaveEveryItemChanged(benchmark::State& state)
 {
-    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(engine.name);
-    const _ConnectionPtr& c = engine.connection;
-    const ado::Variant key = ado::Variant::FromI4(engine.recipe->GetKey());
-    const ado::Variant itemKey =
-        ado::Variant::FromI4(engine.recipe->GetFoodlistItem(0)->GetFoodlistItemKey());
+    RunSaves(state, [] {
+        g_grams = g_grams == 1 ? 2 : 1;
+        for (int i = 0; i < Items().GetFoodlistItemCount(); ++i)
+            Items().GetFoodlistItem(i)->SetAmount(CMeasuredQuantity(g_grams, kGram));
+    });
+}
+
+// The floor: the recipe's name row and the changed item rows (the first, or
+// every one), written with statements prepared once, in one transaction.
+void Floor(benchmark::State& state, int changedItems)
+{
+    state.SetLabel(g_engine->name);
+    const _ConnectionPtr& c = g_engine->connection;
+    const ado::Variant key = ado::Variant::FromI4(static_cast<std::int32_t>(g_engine->recipeKey));
+    std::vector<ado::Variant> itemKeys;
+    for (int i = 0; i < changedItems; ++i)
+        itemKeys.push_back(ado::Variant::FromI4(Items().GetFoodlistItem(i)->GetFoodlistItemKey()));
     auto name = c->Prepare(L"UPDATE BaseFoodName SET Description = ?, ModifyDate = ? WHERE PrimaryKey = ?");
     auto update = c->Prepare(L"UPDATE RecipeItem SET Quantity = ? WHERE RecipeKey = ? AND RecipeItemKey = ?");
+    const ado::Variant description = ado::Variant::FromUtf8(g_document->GetBaseFood()->GetName());
     const std::uint64_t before = ado::StatementsSent();
-    double grams = 10;
+    double grams = 1;
     for (auto _ : state) {
-        grams = grams == 10 ? 11 : 10;
+        grams = grams == 1 ? 2 : 1;
         c->BeginTrans();
-        name->Execute(
-            {ado::Variant::FromUtf8(engine.recipe->GetName()), ado::Variant::FromDate(46000 + grams), key});
-        update->Execute({ado::Variant::FromR8(grams), key, itemKey});
+        name->Execute({description, ado::Variant::FromDate(46000 + grams), key});
+        for (const ado::Variant& itemKey : itemKeys)
+            update->Execute({ado::Variant::FromR8(grams), key, itemKey});
         c->CommitTrans();
     }
     state.counters["statements"] = benchmark::Counter(static_cast<double>(ado::StatementsSent() - before),
                                                       benchmark::Counter::kAvgIterations);
 }
 
-// The floor: the recipe's name row and its item rows written again, with
-// statements prepared once, in one transaction.
-void BM_FloorWriteTheSameRows(benchmark::State& state)
+void BM_FloorOneItemRow(benchmark::State& state)
 {
-    Engine& engine = g_engines[static_cast<std::size_t>(state.range(0))];
-    state.SetLabel(engine.name);
-    const _ConnectionPtr& c = engine.connection;
-    const ado::Variant key = ado::Variant::FromI4(engine.recipe->GetKey());
-    auto name = c->Prepare(L"UPDATE BaseFoodName SET Description = ?, ModifyDate = ? WHERE PrimaryKey = ?");
-    auto remove = c->Prepare(L"DELETE FROM RecipeItem WHERE RecipeKey = ?");
-    auto insert = c->Prepare(L"INSERT INTO RecipeItem (RecipeItemKey, RecipeKey, ItemName, ItemDataType, "
-                             L"ItemYieldKey, ItemKey, Quantity, MeasureKey, DisplayOrder) "
-                             L"VALUES (?, ?, ?, 1, 1, ?, ?, 8, ?)");
-    std::vector<std::pair<ado::Variant, ado::Variant>> items; // name, key
-    for (int i = 0; i < engine.recipe->GetFoodlistItemCount(); ++i) {
-        CFoodlistItem* item = engine.recipe->GetFoodlistItem(i);
-        items.emplace_back(ado::Variant::FromUtf8(item->GetFood()->GetName()),
-                           ado::Variant::FromI4(item->GetFood()->GetKey()));
-    }
-    const std::uint64_t before = ado::StatementsSent();
-    double grams = 10;
-    for (auto _ : state) {
-        grams = grams == 10 ? 11 : 10;
-        c->BeginTrans();
-        name->Execute(
-            {ado::Variant::FromUtf8(engine.recipe->GetName()), ado::Variant::FromDate(46000 + grams), key});
-        remove->Execute({key});
-        for (std::size_t i = 0; i < items.size(); ++i)
-            insert->Execute({ado::Variant::FromI4(static_cast<std::int32_t>(3000000 + i)), key,
-                             items[i].first, items[i].second, ado::Variant::FromR8(i == 0 ? grams : 5.0 + i),
-                             ado::Variant::FromI4(static_cast<std::int32_t>(i))});
-        c->CommitTrans();
-    }
-    state.counters["statements"] = benchmark::Counter(static_cast<double>(ado::StatementsSent() - before),
-                                                      benchmark::Counter::kAvgIterations);
+    Floor(state, 1);
 }
 
-bool AddEngine(const std::string& name, const std::wstring& connectionString)
+void BM_FloorEveryItemRow(benchmark::State& state)
 {
-    Engine engine;
-    engine.name = name;
+    Floor(state, kItems);
+}
+
+// The recipe of the first 50 USDA foods in key order, 1 g each, stored.
+long StoreRecipe(const _ConnectionPtr& connection)
+{
+    std::vector<long> foods;
+    for (_RecordsetPtr rs = connection->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 1 AND "
+                                              L"PrimaryKey < 2000000 ORDER BY PrimaryKey");
+         !rs->GetEndOfFile() && foods.size() < static_cast<std::size_t>(kItems); rs->MoveNext()) {
+        std::int64_t key = 0;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        foods.push_back(static_cast<long>(key));
+    }
+    CBaseFoodInterfaceFactory factory;
+    std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+    std::unique_ptr<CRecipe> recipe(dynamic_cast<CRecipe*>(made.release()));
+    recipe->SetName("Fifty USDA foods");
+    auto yield = std::make_unique<CBaseFoodProperty>();
+    yield->Initialize(1);
+    recipe->AddProperty(yield);
+    recipe->GetPropertyByYieldKey(1)->AddMeasure(8, CRecipe::kServingMeasure, -1, true, false);
+    for (long key : foods) {
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(key), 1, 1), false, connection, status, nullptr);
+        if (status != 0 || !food)
+            return -1;
+        std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(food));
+        item->SetAmount(CMeasuredQuantity(1, kGram));
+        recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
+    }
+    std::string error;
+    if (recipe->SaveToDB(connection, error) != 0) {
+        std::fprintf(stderr, "the recipe could not be stored: %s\n", error.c_str());
+        return -1;
+    }
+    return recipe->GetKey();
+}
+
+// Starts the program on the engine's database, opens the recipe in its
+// window, saves it once (its label options are stored then) and runs the
+// benchmarks; closes it all again.
+bool RunOn(Engine& engine)
+{
+    g_engine = &engine;
+    CBenchApp app(engine.connectionString);
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "%s: the program did not start\n", engine.name.c_str());
+        return false;
+    }
+    app.GetPreferences()->ShowAuditTrail = 0;
+    g_document = app.OpenDocumentByKey(CItemKey(static_cast<int>(engine.recipeKey), 1, 2));
+    bool ran = false;
+    if (g_document != nullptr)
+        g_document->SetModifiedFlag(true);
+    if (g_document == nullptr) {
+        std::fprintf(stderr, "%s: the recipe did not open\n", engine.name.c_str());
+    } else if (!g_document->SaveItem()) {
+        std::fprintf(stderr, "%s: the first save failed\n", engine.name.c_str());
+    } else {
+        benchmark::ClearRegisteredBenchmarks();
+        for (auto [name, function] : {std::pair{"BM_SaveOneItemChanged", &BM_SaveOneItemChanged},
+                                      std::pair{"BM_SaveNothingChanged", &BM_SaveNothingChanged},
+                                      std::pair{"BM_SaveEveryItemChanged", &BM_SaveEveryItemChanged},
+                                      std::pair{"BM_FloorOneItemRow", &BM_FloorOneItemRow},
+                                      std::pair{"BM_FloorEveryItemRow", &BM_FloorEveryItemRow}})
+            benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+        benchmark::RunSpecifiedBenchmarks();
+        ran = true;
+    }
+    if (QWidget* window = app.GetMainWidget()) {
+        window->close();
+        QApplication::processEvents();
+        delete window;
+        app.m_pMainWnd = nullptr;
+    }
+    app.ExitInstance();
+    g_document = nullptr;
+    return ran;
+}
+
+bool Prepare(Engine& engine)
+{
     engine.connection = ado::Connection::Create();
     engine.connection->PutCursorLocation(ado::adUseClient);
-    engine.connection->Open(connectionString);
-    korvana::db::BuildDatabase(engine.connection, {}, KORVANA_SOURCE_DIR "/tests/fixtures/database");
-    // The measures are the same table on every engine: read from the first.
-    if (g_engines.empty())
-        g_measures.Install(engine.connection);
-    engine.recipe = BuildRecipe(engine.connection);
-    if (!engine.recipe)
-        return false;
-    g_engines.push_back(std::move(engine));
-    return true;
+    engine.connection->Open(engine.connectionString);
+    korvana::db::BuildDatabase(engine.connection, {}, KORVANA_SOURCE_DIR "/database");
+    engine.recipeKey = StoreRecipe(engine.connection);
+    return engine.recipeKey > 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    CPersist::RegisterDatabaseProcedures();
     QTemporaryDir folder;
-    if (!AddEngine("SQLite", L"Provider=SQLite;Data Source=" +
-                                 folder.filePath(QStringLiteral("bench.db")).toStdWString() +
-                                 L";Mode=Create"))
-        return 1;
+    // The program's own settings and files go to the temporary folder.
+    ::setenv("XDG_CONFIG_HOME", (folder.path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);
+    ::setenv("XDG_DATA_HOME", (folder.path() + QStringLiteral("/data")).toLocal8Bit().constData(), 1);
+    QDir().mkpath(folder.path() + QStringLiteral("/config/Korvana"));
+    QDir().mkpath(folder.path() + QStringLiteral("/program"));
+    SetProgramFolderOverride((folder.path() + QStringLiteral("/program/")).toStdString());
+    QFile ini(folder.path() + QStringLiteral("/config/Korvana/KorvanaSQL.ini"));
+    ini.open(QIODevice::WriteOnly);
+    // Any database target makes the start connect; the engine's connection is used.
+    ini.write("[DatabaseConnection]\nProvider=SQLite\nDatabaseName=bench\n");
+    ini.close();
+    // The "saved" note is one the user stops after the first save; any other
+    // message would wait for a user: it is printed.
+    mfc::SetMessageBoxHandler([](mfc::MessageBoxRequest& request) {
+        if (request.text.find("saved successfully") == std::string::npos)
+            std::fprintf(stderr, "message: %s\n", request.text.c_str());
+        request.checked = true;
+        return mfc::IDOK;
+    });
 
+    std::vector<Engine> engines(1);
+    engines[0].name = "SQLite";
+    engines[0].connectionString = L"Provider=SQLite;Data Source=" +
+                                  folder.filePath(QStringLiteral("bench.db")).toStdWString() +
+                                  L";Mode=Create";
     // PostgreSQL: a database of its own on the server, dropped at the end.
     _ConnectionPtr admin;
     std::wstring database;
@@ -226,34 +291,24 @@ int main(int argc, char** argv)
         ado::sql::CreateUtf8Database(*admin, database);
         const std::wstring::size_type at = serverString.find(L"Database=");
         const std::wstring::size_type end = serverString.find(L';', at);
-        const std::wstring connectionString =
-            serverString.substr(0, at) + L"Database=" + database +
-            (end == std::wstring::npos ? std::wstring() : serverString.substr(end));
-        if (!AddEngine("PostgreSQL", connectionString))
-            return 1;
+        Engine postgres;
+        postgres.name = "PostgreSQL";
+        postgres.connectionString = serverString.substr(0, at) + L"Database=" + database +
+                                    (end == std::wstring::npos ? std::wstring() : serverString.substr(end));
+        engines.push_back(std::move(postgres));
     } else {
         std::printf("KORVANA_TEST_PG is not set: SQLite only\n");
     }
-    for (std::size_t i = 0; i < g_engines.size(); ++i) {
-        benchmark::RegisterBenchmark("BM_SaveFiftyItemRecipe", BM_SaveFiftyItemRecipe)
-            ->Arg(static_cast<int>(i))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_SaveUnchangedFiftyItemRecipe", BM_SaveUnchangedFiftyItemRecipe)
-            ->Arg(static_cast<int>(i))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_FloorWriteTheChangedRow", BM_FloorWriteTheChangedRow)
-            ->Arg(static_cast<int>(i))
-            ->Unit(benchmark::kMillisecond);
-        // Last: it writes item rows of its own over the recipe's.
-        benchmark::RegisterBenchmark("BM_FloorWriteTheSameRows", BM_FloorWriteTheSameRows)
-            ->Arg(static_cast<int>(i))
-            ->Unit(benchmark::kMillisecond);
+    int status = 0;
+    for (Engine& engine : engines) {
+        if (!Prepare(engine) || !RunOn(engine)) {
+            status = 1;
+            break;
+        }
     }
-    benchmark::RunSpecifiedBenchmarks();
-    StoredMeasures::Uninstall();
-    g_engines.clear();
+    engines.clear();
     if (admin)
         admin->Execute(L"DROP DATABASE IF EXISTS " + ado::sql::QuoteIdentifier(database));
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -439,14 +439,25 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     daxLayer::UpgradeSchema(connection);
     ReadNutrientTable(connection);
 
+    // An export holds a food as often as recipes use it (each time under the
+    // same key): the item is one, imported and counted once, and its later
+    // elements are passed over.
+    std::set<std::pair<std::string, long>> seen;
+    const auto firstOfItem = [&seen](const CXMLDataNode& element) {
+        long key = -1;
+        return !element.GetAttribute("primaryKey", key) || key < 1 ||
+               seen.emplace(element.GetName(), key).second;
+    };
     long total = 0;
     for (const auto& child : m_root->Children())
-        if (IsTypeEnabled(*child))
+        if (IsTypeEnabled(*child) && firstOfItem(*child))
             ++total;
+    seen.clear();
 
     m_importing = true;
     m_importedCount = m_processedCount = m_failedCount = m_skippedCount = m_updatedCount = 0;
     m_keyMap.clear();
+    m_importedKeys.clear();
     // An item of the file that matches a stored item of its kind under
     // another key ends up as that stored item, whatever the policy decides
     // (kept, or replaced under the stored key): references to the file's key
@@ -471,13 +482,15 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     g_deferredQuestion = &question;
     bool anyError = false;
     bool cancelled = false;
+    long position = 0;
     for (const auto& child : m_root->Children()) {
-        if (!IsTypeEnabled(*child))
+        if (!IsTypeEnabled(*child) || !firstOfItem(*child))
             continue;
         const std::string description = Echoed(child->GetAttribute("description"));
         ++m_processedCount;
+        ++position;
         char status[96];
-        std::snprintf(status, sizeof status, "Importing %ld of %ld: ", m_processedCount, total);
+        std::snprintf(status, sizeof status, "Importing %ld of %ld: ", position, total);
         const std::string statusText = status + description;
         if (progress != nullptr) {
             progress->SetText(statusText);
@@ -668,6 +681,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     }
 
     bool failed = false;
+    bool changed = false;
     const bool committed = RunInTransaction(connection, [&] {
         std::unique_ptr<CBaseFoodInterface> item = LoadItemFromDB(key, dataType, connection);
         std::string error;
@@ -677,6 +691,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
             return false;
         }
         const std::string storedName = item ? item->GetName() : std::string();
+        const std::string storedText = item ? ItemText(*item, dataType, connection) : std::string();
         const bool merged = item && MergeElement(*item, element, connection, error);
         // A maker's item keeps the name the database gives it.
         if (merged && key < kFirstUserKey)
@@ -690,6 +705,10 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
             failed = true;
             return false;
         }
+        // A record that leaves the stored item as it was (a recipe's
+        // reference to a maker's food the database holds alike) updates
+        // nothing; the item is written as before all the same.
+        changed = storedText.empty() || ItemText(*item, dataType, connection) != storedText;
         if (!WriteUlvoItemToDB(*item, connection, error)) {
             Fail(description + " : Error writing merged item to database: " + Sentence(error));
             failed = true;
@@ -705,7 +724,16 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
             Fail(description + " : Error merging item: the update could not be saved.");
         return kElementFailed;
     }
-    ++m_updatedCount;
+    // Only an item that was there before the import, and that the record
+    // changed, counts as updated; another is no item of the summary.
+    if (changed && !m_importedKeys.contains(key)) {
+        ++m_updatedCount;
+    } else {
+        --m_processedCount;
+        if (!changed)
+            m_log.push_back(description +
+                            " : Already in the database as the file has it; nothing to update.");
+    }
     return kElementDone;
 }
 
@@ -767,6 +795,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     }
 
     bool failed = false;
+    long writtenKey = -1;
     const bool committed = RunInTransaction(connection, [&] {
         CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
         std::unique_ptr<CBaseFoodInterface> item;
@@ -837,6 +866,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             failed = true;
             return false;
         }
+        writtenKey = item->GetKey();
         return true;
     });
     SettleCreatedNutrients(committed, connection);
@@ -846,7 +876,37 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         return kElementFailed;
     }
     ++m_importedCount;
+    m_importedKeys.insert(writtenKey);
     return kElementDone;
+}
+
+namespace {
+
+// The element's name, its attributes but the dates and the format version
+// (a write stamps them), and its children's texts, in order.
+std::string NodeText(const CXMLDataNode& node)
+{
+    std::string text = "<" + node.GetName();
+    for (const auto& [name, value] : node.Attributes())
+        if (name != "modifyDate" && name != "createDate" && name != "version")
+            text += " " + name + "=\"" + value + "\"";
+    text += ">" + node.GetText();
+    for (const auto& child : node.Children())
+        text += NodeText(*child);
+    return text + "</>";
+}
+
+} // namespace
+
+std::string CXMLImportExport::ItemText(CBaseFoodInterface& item, int dataType,
+                                       const _ConnectionPtr& connection)
+{
+    CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
+    CXMLDataNode parent;
+    std::string error;
+    if (handler == nullptr || !handler->AppendItemNode(item, parent, error) || parent.Children().empty())
+        return std::string();
+    return NodeText(*parent.Children().back());
 }
 
 bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,7 +197,14 @@ private:
     bool AppendReferencedItems(CFoodlist& foodlist, const _ConnectionPtr& connection, bool topLevel,
                                std::string& error, std::vector<const CFoodlist*>& path);
 
+    // The element as the item's writer writes it, for telling whether an
+    // update record changed the stored item (empty when it cannot be written).
+    std::string ItemText(CBaseFoodInterface& item, int dataType, const _ConnectionPtr& connection);
+
     std::map<long, long> m_keyMap;
+    // The keys of the items this import wrote as new ones: an update record
+    // of one of them updates no item that was there before.
+    std::set<long> m_importedKeys;
     // User nutrient keys of the file that stand for other keys here.
     std::map<int, int> m_nutrientKeyMap;
     // User nutrients to be created, by their key in this database.

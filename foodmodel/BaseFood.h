@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseFood : public CBaseFoodInterface
 {
@@ -260,6 +261,11 @@ public:
     int LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::string& error) override;
     int SaveGroups(_ConnectionPtr connection, std::string& error) override;
     int SaveAllergenGroups(_ConnectionPtr connection, std::string& error) override;
+    // The allergen group rows of several foods (a recipe and the foods of its
+    // items) brought to their flags together: one read, and only the rows that
+    // differ written. A later food of the same key decides over an earlier one.
+    static int SaveAllergenGroupsOf(_ConnectionPtr connection,
+                                    const std::vector<const CBaseFoodInterface*>& foods, std::string& error);
 
     // Added by the base food: recipes check their yield adjustments.
     virtual bool AreYieldAdjustmentsValid() { return false; }

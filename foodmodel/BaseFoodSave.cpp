@@ -14,9 +14,13 @@
 #include "refdata/lookups/SearchKeywords.h"
 #include "refdata/records/PackedNutrientValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +96,118 @@ std::size_t MaxUserCodeLength(const _ConnectionPtr& connection)
     if (!version.empty() && VersionNumber(version) <= VersionNumber("8.0"))
         return kOldUserCodeLength;
     return CBaseFood::kMaxUserCodeLength;
+}
+
+// Rows per statement where a list of keys or rows goes into one statement:
+// well inside what either engine binds.
+constexpr std::size_t kRowsPerStatement = 200;
+
+// "?, ?, ?" for count values.
+std::wstring Placeholders(std::size_t count)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += i == 0 ? L"?" : L", ?";
+    return text;
+}
+
+// The groups of the list that exist, in the list's order, each once: a row
+// of a group that is gone cannot be stored.
+std::vector<long> ExistingGroups(const _ConnectionPtr& connection, const CLongVector& groups)
+{
+    std::vector<long> wanted;
+    for (int i = 0; i < groups.GetCount(); ++i)
+        if (std::find(wanted.begin(), wanted.end(), groups.GetAt(i)) == wanted.end())
+            wanted.push_back(groups.GetAt(i));
+    std::set<long> existing;
+    for (std::size_t first = 0; first < wanted.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, wanted.size() - first);
+        std::vector<Variant> params;
+        for (std::size_t i = first; i < first + count; ++i)
+            params.push_back(Int(wanted[i]));
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            connection,
+            L"SELECT GroupKey FROM UBaseFoodGroupInfo WHERE GroupKey IN (" + Placeholders(count) + L")",
+            ado::adLockReadOnly, params);
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            long key = -1;
+            daxLayer::GetField(rs, L"GroupKey", key, -1L);
+            existing.insert(key);
+        }
+        rs->Close();
+    }
+    std::erase_if(wanted, [&](long key) { return !existing.contains(key); });
+    return wanted;
+}
+
+// Brings the stored group rows of the foods (food key -> the groups it is
+// in), among the groups of the scope (every group when it is empty), to the
+// wanted ones: the stored rows are read in one go, and only the rows that
+// differ are written, the rows that go in one statement and those that come
+// in another (per block of rows).
+void WriteMemberships(const _ConnectionPtr& connection, const std::map<long, std::set<long>>& wanted,
+                      const std::vector<long>& scope)
+{
+    std::vector<long> foods;
+    for (const auto& [food, groups] : wanted)
+        foods.push_back(food);
+    std::set<std::pair<long, long>> stored;
+    for (std::size_t first = 0; first < foods.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, foods.size() - first);
+        std::vector<Variant> params;
+        for (std::size_t i = first; i < first + count; ++i)
+            params.push_back(Int(foods[i]));
+        std::wstring sql = L"SELECT PrimaryKey, GroupKey FROM BaseFoodGroup WHERE PrimaryKey IN (" +
+                           Placeholders(count) + L")";
+        if (!scope.empty()) {
+            sql += L" AND GroupKey IN (" + Placeholders(scope.size()) + L")";
+            for (long group : scope)
+                params.push_back(Int(group));
+        }
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(connection, sql, ado::adLockReadOnly, params);
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            long food = -1;
+            long group = -1;
+            daxLayer::GetField(rs, L"PrimaryKey", food, -1L);
+            daxLayer::GetField(rs, L"GroupKey", group, -1L);
+            stored.emplace(food, group);
+        }
+        rs->Close();
+    }
+    std::vector<std::pair<long, long>> gone;
+    std::vector<std::pair<long, long>> come;
+    for (const auto& row : stored) {
+        const auto groups = wanted.find(row.first);
+        if (groups == wanted.end() || !groups->second.contains(row.second))
+            gone.push_back(row);
+    }
+    for (const auto& [food, groups] : wanted)
+        for (long group : groups)
+            if (!stored.contains({food, group}))
+                come.emplace_back(food, group);
+    for (std::size_t first = 0; first < gone.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, gone.size() - first);
+        std::wstring sql = L"DELETE FROM BaseFoodGroup WHERE ";
+        std::vector<Variant> params;
+        for (std::size_t i = first; i < first + count; ++i) {
+            sql +=
+                i == first ? L"(PrimaryKey = ? AND GroupKey = ?)" : L" OR (PrimaryKey = ? AND GroupKey = ?)";
+            params.push_back(Int(gone[i].first));
+            params.push_back(Int(gone[i].second));
+        }
+        connection->Execute(sql, params);
+    }
+    for (std::size_t first = 0; first < come.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, come.size() - first);
+        std::wstring sql = L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES ";
+        std::vector<Variant> params;
+        for (std::size_t i = first; i < first + count; ++i) {
+            sql += i == first ? L"(?, ?)" : L", (?, ?)";
+            params.push_back(Int(come[i].first));
+            params.push_back(Int(come[i].second));
+        }
+        connection->Execute(sql, params);
+    }
 }
 
 } // namespace
@@ -422,19 +538,12 @@ int CBaseFood::SaveUserCode(_ConnectionPtr connection, std::string& error)
 int CBaseFood::SaveGroups(_ConnectionPtr connection, std::string& error)
 {
     return Writer(connection, error, "Unknown error in SaveGroups", " CBaseFood::SaveGroups ", false, [&] {
-        CLongVector kept;
-        for (int i = 0; i < m_groups.GetCount(); ++i) {
-            const long groupKey = m_groups.GetAt(i);
-            _RecordsetPtr rs = daxLayer::SelectFromTable(connection, groupKey, L"UBaseFoodGroupInfo",
-                                                         L"GroupKey", ado::adLockReadOnly);
-            if (rs->GetRecordCount() == 1)
-                kept.Add(groupKey);
-        }
-        m_groups.Assign(kept);
-        daxLayer::DeleteFromTable(connection, GetKey(), L"BaseFoodGroup", L"PrimaryKey");
-        auto insert = connection->Prepare(L"INSERT INTO BaseFoodGroup (PrimaryKey, GroupKey) VALUES (?, ?)");
-        for (int i = 0; i < m_groups.GetCount(); ++i)
-            insert->Execute({Int(GetKey()), Int(m_groups.GetAt(i))});
+        const std::vector<long> kept = ExistingGroups(connection, m_groups);
+        CLongVector groups;
+        for (long key : kept)
+            groups.Add(static_cast<int>(key));
+        m_groups.Assign(groups);
+        WriteMemberships(connection, {{GetKey(), std::set<long>(kept.begin(), kept.end())}}, {});
         return 0;
     });
 }
@@ -471,14 +580,32 @@ int CBaseFood::LoadGroupsOne(_ConnectionPtr connection, int groupKey, std::strin
 
 int CBaseFood::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
 {
+    return SaveAllergenGroupsOf(std::move(connection), {this}, error);
+}
+
+int CBaseFood::SaveAllergenGroupsOf(_ConnectionPtr connection,
+                                    const std::vector<const CBaseFoodInterface*>& foods, std::string& error)
+{
     vdk::CTreeItemPointers allergens;
     vdk::GetAllergenGroupItems(allergens, kAllergenRootKey);
-    for (const CTreeItemInfo* group : allergens) {
-        const int result = SaveGroupsOne(connection, group->GetKey(), error);
-        if (result != 0)
-            return result;
-    }
-    return 0;
+    if (allergens.empty() || foods.empty())
+        return 0;
+    return Writer(connection, error, "Unknown error in SaveGroupsOne", " CBaseFood::SaveGroupsOne ", false,
+                  [&] {
+                      std::vector<long> scope;
+                      for (const CTreeItemInfo* group : allergens)
+                          scope.push_back(group->GetKey());
+                      std::map<long, std::set<long>> wanted;
+                      for (const CBaseFoodInterface* food : foods) {
+                          std::set<long>& groups = wanted[food->GetKey()];
+                          groups.clear();
+                          for (long group : scope)
+                              if (food->IsInGroup(static_cast<int>(group)))
+                                  groups.insert(group);
+                      }
+                      WriteMemberships(connection, wanted, scope);
+                      return 0;
+                  });
 }
 
 int CBaseFood::SaveGlycemicIndex(_ConnectionPtr connection, std::string& error)

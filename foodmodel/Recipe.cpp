@@ -2,11 +2,15 @@
 
 #include "foodmodel/AllergenStatement.h"
 #include "foodmodel/DelimitedTextOptions.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foodmodel/RecipeItem.h"
 
 #include <QString>
 
+#include <functional>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -357,13 +361,35 @@ void CRecipe::SetGroupFlag(int groupKey, bool flag)
 
 int CRecipe::SaveAllergenGroups(_ConnectionPtr connection, std::string& error)
 {
-    const int result = CBaseFood::SaveAllergenGroups(connection, error);
+    // The recipe's flags and those of the foods of its items (and of their
+    // sub-recipes' items) are compared with what is stored in one read, so
+    // that a save writes only the rows that changed, however long the recipe.
+    // A food of another kind saves its own, after these.
+    std::vector<const CBaseFoodInterface*> foods;
+    std::vector<CFoodlistItem*> others;
+    std::set<const CRecipe*> seen;
+    const std::function<void(const CRecipe&)> collect = [&](const CRecipe& recipe) {
+        if (!seen.insert(&recipe).second)
+            return;
+        foods.push_back(&recipe);
+        for (int i = 0; i < recipe.GetFoodlistItemCount(); ++i) {
+            CFoodlistItem* item = recipe.GetFoodlistItem(i);
+            if (!item->HasData())
+                continue;
+            const CBaseFoodInterface* food = item->GetFood();
+            if (const auto* inner = dynamic_cast<const CRecipe*>(food))
+                collect(*inner);
+            else if (dynamic_cast<const CBaseFood*>(food) != nullptr)
+                foods.push_back(food);
+            else
+                others.push_back(item);
+        }
+    };
+    collect(*this);
+    const int result = SaveAllergenGroupsOf(connection, foods, error);
     if (result != 0)
         return result;
-    for (int i = 0; i < GetFoodlistItemCount(); ++i) {
-        CFoodlistItem* item = GetFoodlistItem(i);
-        if (!item->HasData())
-            continue;
+    for (CFoodlistItem* item : others) {
         const int itemResult = item->SaveAllergenGroups(connection, error);
         if (itemResult != 0)
             return itemResult;

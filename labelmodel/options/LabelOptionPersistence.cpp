@@ -14,6 +14,7 @@
 #include "labelmodel/options/DisplayRules.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -439,22 +440,19 @@ int CLabelOptionStore::SaveToDB(_ConnectionPtr connection, long itemKey, std::st
 int CLabelOptionStore::SaveToDBThin(_ConnectionPtr connection, long itemKey, std::string& error)
 {
     return Step(connection, error, "Unknown error", " CLabelOption::SaveToDBThin", [&] {
-        daxLayer::DeleteFromTable(connection, itemKey, kSelectedTable, L"PrimaryKey");
-        _RecordsetPtr rs = daxLayer::SelectFromTable(connection, itemKey, kSelectedTable, L"PrimaryKey",
-                                                     ado::adLockOptimistic);
-        auto addRow = [&](int ruleKey, int optionKey, int dataType, int nutrientKey,
-                          const std::string& text) {
-            rs->AddNew();
-            daxLayer::SetField(rs, L"PrimaryKey", itemKey);
-            daxLayer::SetField(rs, L"RuleKey", static_cast<long>(ruleKey));
-            daxLayer::SetField(rs, L"OptionKey", static_cast<long>(optionKey));
-            daxLayer::SetField(rs, L"OptionDataType", static_cast<long>(dataType));
-            daxLayer::SetField(rs, L"NutrientKey", static_cast<long>(nutrientKey));
-            daxLayer::SetField(rs, L"OptionData", text);
-            rs->Update();
+        struct SRow
+        {
+            long ruleKey;
+            long optionKey;
+            long dataType;
+            long nutrientKey;
+            std::string text;
         };
-        addRow(kRuleKeyCommon, kCountryRowKey, kLODataTypeInteger, -1, std::to_string(GetCountry()));
-        addRow(kRuleKeyCommon, kLabelTypeRowKey, kLODataTypeInteger, -1, std::to_string(GetLabelType()));
+        std::vector<SRow> rows;
+        rows.push_back(
+            {kRuleKeyCommon, kCountryRowKey, kLODataTypeInteger, -1, std::to_string(GetCountry())});
+        rows.push_back(
+            {kRuleKeyCommon, kLabelTypeRowKey, kLODataTypeInteger, -1, std::to_string(GetLabelType())});
         for (int i = 0; i < m_selected->GetCount(); ++i) {
             const CSelectedOption* set = m_selected->GetAt(i);
             for (int j = 0; j < set->GetCount(); ++j) {
@@ -463,8 +461,55 @@ int CLabelOptionStore::SaveToDBThin(_ConnectionPtr connection, long itemKey, std
                 int nutrientKey = -1;
                 std::string text;
                 value->GetFields(optionKey, nutrientKey, text);
-                addRow(set->GetRuleKey(), optionKey, value->GetDataType(), nutrientKey, text);
+                rows.push_back({set->GetRuleKey(), optionKey, value->GetDataType(), nutrientKey, text});
             }
+        }
+        // The stored rows are read in their order and the options are laid
+        // over them in the same order: a row that holds what it should stays
+        // as it is, one that differs is rewritten, rows beyond the options go
+        // and options beyond the rows are added. A save after one option
+        // changed then writes that one row, and the rows keep the order the
+        // loader reads them in.
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            connection, L"SELECT * FROM LabelOptionSelected WHERE PrimaryKey = ? ORDER BY RowId",
+            ado::adLockOptimistic, {Key(itemKey)});
+        std::size_t next = 0;
+        for (; !rs->GetEndOfFile(); rs->MoveNext()) {
+            if (next == rows.size()) {
+                rs->Delete();
+                continue;
+            }
+            const SRow& row = rows[next++];
+            bool changed = false;
+            auto put = [&](const wchar_t* column, long value) {
+                if (ReadLong(rs, column) != value) {
+                    daxLayer::SetField(rs, column, value);
+                    changed = true;
+                }
+            };
+            put(L"RuleKey", row.ruleKey);
+            put(L"OptionKey", row.optionKey);
+            put(L"OptionDataType", row.dataType);
+            put(L"NutrientKey", row.nutrientKey);
+            std::string stored;
+            daxLayer::GetField(rs, L"OptionData", stored, std::string());
+            if (stored != row.text) {
+                daxLayer::SetField(rs, L"OptionData", row.text);
+                changed = true;
+            }
+            if (changed)
+                rs->Update();
+        }
+        for (; next < rows.size(); ++next) {
+            const SRow& row = rows[next];
+            rs->AddNew();
+            daxLayer::SetField(rs, L"PrimaryKey", itemKey);
+            daxLayer::SetField(rs, L"RuleKey", row.ruleKey);
+            daxLayer::SetField(rs, L"OptionKey", row.optionKey);
+            daxLayer::SetField(rs, L"OptionDataType", row.dataType);
+            daxLayer::SetField(rs, L"NutrientKey", row.nutrientKey);
+            daxLayer::SetField(rs, L"OptionData", row.text);
+            rs->Update();
         }
         rs->Close();
         return 0;

@@ -28,21 +28,25 @@
 #include "foodmodel/AuditHandler.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/ItemHelpers.h"
+#include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/ItemDeletes.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/types/LongVector.h"
+#include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
+#include "platform/ado/Ado.h"
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
@@ -74,6 +78,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -580,6 +585,17 @@ TEST_P(ItemDocuments, AnItemLockedByAnotherUserOpensOnlyReadOnlyWhenTheUserSaysS
     EXPECT_FALSE(document->SaveItem());
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Changed by a reader'"),
               0);
+    // Closing says why the change cannot be saved: the holder, named as the question named it.
+    const std::string title = document->GetFrameTitle();
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDCANCEL;
+    EXPECT_FALSE(CloseWindow(document));
+    EXPECT_EQ(
+        env_->messages,
+        std::vector<std::string>{
+            title + " was opened read-only because it is in use by another user (" + kOtherUser +
+            "): your changes cannot be saved to it.\nClick Yes to save under a different name, or No to "
+            "close the item discarding your changes."});
     env_->messageAnswer = mfc::IDNO;
     EXPECT_TRUE(CloseWindow(document));
     // The other user still holds the lock after this reader closed.
@@ -1343,6 +1359,159 @@ TEST_P(DocumentSaving, SaveAsGivesTheCopysSupplementRowsKeysOfTheirOwn)
     EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem a JOIN RecipeItem b ON a.RecipeItemKey = "
                         L"b.RecipeItemKey WHERE a.RecipeKey <> b.RecipeKey"),
               0);
+}
+
+// The program's save of a recipe costs what changed, not what the recipe
+// holds: after one item's amount changed, or nothing, a recipe of 50 items
+// sends as many statements as one of 10. The foods' allergen groups and the
+// label's options are compared with what is stored, and a changed allergen
+// flag of an item's food is stored as that one row.
+TEST_P(DocumentSaving, ASaveSendsAsManyStatementsForFiftyItemsAsForTen)
+{
+    std::vector<int> foods;
+    for (_RecordsetPtr rs =
+             conn_->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 1 ORDER BY PrimaryKey");
+         !rs->GetEndOfFile(); rs->MoveNext()) {
+        std::int64_t key = 0;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        foods.push_back(static_cast<int>(key));
+    }
+    ASSERT_GE(foods.size(), 5u);
+    vdk::CTreeItemPointers allergens;
+    vdk::GetAllergenGroupItems(allergens, 600000);
+    ASSERT_FALSE(allergens.empty());
+    const int allergen = allergens.front()->GetKey();
+    app_->GetPreferences()->ShowAuditTrail = 0;
+
+    struct Costs
+    {
+        std::uint64_t oneChanged;
+        std::uint64_t nothingChanged;
+    };
+    int recipes = 0;
+    const auto costsOf = [&](int items) {
+        SCOPED_TRACE(items);
+        CBaseFoodInterfaceFactory factory;
+        std::unique_ptr<CBaseFoodInterface> made = factory.CreateNew(CRecipe::kDataType);
+        auto& recipe = dynamic_cast<CRecipe&>(*made);
+        recipe.SetName("Recipe " + std::to_string(++recipes) + " of " + std::to_string(items) + " items");
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe.AddProperty(yield);
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(8, CRecipe::kServingMeasure, -1, true, false);
+        for (int i = 0; i < items; ++i) {
+            int status = -1;
+            std::unique_ptr<CBaseFoodInterface> food =
+                factory.AllocAndLoadFromDB(CItemKey(foods[static_cast<std::size_t>(i) % foods.size()], 1, 1),
+                                           false, conn_, status, nullptr);
+            EXPECT_EQ(status, 0);
+            std::unique_ptr<CFoodlistItem> item = recipe.CreateFoodlistItem(std::move(food));
+            item->SetAmount(CMeasuredQuantity(1, 8));
+            recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1);
+        }
+        std::string error;
+        EXPECT_EQ(recipe.SaveToDB(conn_, error), 0) << error;
+        CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(recipe.GetKey(), 1, 2));
+        EXPECT_NE(document, nullptr);
+        if (document == nullptr)
+            return Costs{};
+        CFoodlist& list = *document->GetBaseFood()->GetFoodlist();
+        const auto save = [&] {
+            document->SetModifiedFlag(true);
+            const std::uint64_t before = ado::StatementsSent();
+            EXPECT_TRUE(document->SaveItem());
+            return ado::StatementsSent() - before;
+        };
+        save(); // the label's options are stored with the first save the window makes
+        Costs costs{};
+        list.GetFoodlistItem(0)->SetAmount(CMeasuredQuantity(2, 8));
+        costs.oneChanged = save();
+        costs.nothingChanged = save();
+
+        // An allergen flag of one food, on every item of it, both ways.
+        const int food = list.GetFoodlistItem(1)->GetKey();
+        const bool was = list.GetFoodlistItem(1)->GetFood()->IsInGroup(allergen);
+        const std::wstring row = L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = " +
+                                 std::to_wstring(food) + L" AND GroupKey = " + std::to_wstring(allergen);
+        const long rows = CountRows(L"BaseFoodGroup");
+        for (const bool flag : {!was, was}) {
+            for (int i = 0; i < list.GetFoodlistItemCount(); ++i)
+                if (list.GetFoodlistItem(i)->GetKey() == food)
+                    list.GetFoodlistItem(i)->GetFood()->SetInGroup(allergen, flag);
+            save();
+            EXPECT_EQ(QueryLong(row), flag ? 1 : 0);
+            EXPECT_EQ(CountRows(L"BaseFoodGroup"), rows + (flag == was ? 0 : (flag ? 1 : -1)));
+        }
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(document));
+        return costs;
+    };
+    // The first save of a run also reads what the program reads once (on
+    // PostgreSQL, what the server offers): a recipe of 10 first, then counted.
+    costsOf(10);
+    const Costs fifty = costsOf(50);
+    const Costs ten = costsOf(10);
+    EXPECT_GT(ten.oneChanged, 0u);
+    EXPECT_EQ(fifty.oneChanged, ten.oneChanged);
+    EXPECT_EQ(fifty.nothingChanged, ten.nothingChanged);
+}
+
+// A Save As the database refuses leaves the document as it was: the keys its
+// rows are stored under included, so that the next Save writes the original's
+// item and supplement rows over themselves and not as new rows.
+TEST_P(DocumentSaving, AFailedSaveAsLeavesTheRowsTheirKeys)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    auto* options = dynamic_cast<CLabelOptionStore*>(document->GetBaseFood()->GetLabelOption());
+    ASSERT_NE(options, nullptr);
+    for (const int nutrient : {301, 303}) {
+        std::unique_ptr<CSupplementElement> element =
+            CreateSupplementElement(kSupplementStandard, nutrient, -1);
+        element->SetNutrientOrder(options->GetSupplementElementCount());
+        options->AddSupplementElement(std::move(element));
+    }
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Supplement rows");
+    ASSERT_TRUE(document->SaveItem());
+    const std::wstring key = std::to_wstring(recipeKey_);
+    const auto storedKeys = [&] {
+        std::vector<long> keys;
+        for (const std::wstring& sql :
+             {L"SELECT RecipeItemKey AS K FROM RecipeItem WHERE RecipeKey = " + key +
+                  L" ORDER BY RecipeItemKey",
+              L"SELECT i.SupplementLabelItemKey AS K FROM SupplementLabelItem i JOIN SupplementLabel l ON "
+              L"l.SupplementLabelKey = i.SupplementLabelKey WHERE l.PrimaryKey = " +
+                  key + L" ORDER BY i.SupplementLabelItemKey"}) {
+            for (_RecordsetPtr rs = conn_->Query(sql); !rs->GetEndOfFile(); rs->MoveNext()) {
+                std::int64_t value = -1;
+                rs->GetValue(L"K").ToInt64(value);
+                keys.push_back(static_cast<long>(value));
+            }
+        }
+        return keys;
+    };
+    const std::vector<long> before = storedKeys();
+    ASSERT_EQ(before.size(), 5u);
+
+    FailAuditInserts(true);
+    AnswerDialogs("Copied", "Apple butter, copy");
+    env_->errors.clear();
+    EXPECT_EQ(document->SaveItemAs(), 0);
+    FailAuditInserts(false);
+    ASSERT_EQ(env_->errors.size(), 1u);
+    EXPECT_EQ(document->GetBaseFood()->GetKey(), recipeKey_);
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, copy'"),
+              0);
+
+    document->GetBaseFood()->SetName("Apple butter, kept");
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Renamed");
+    ASSERT_TRUE(document->SaveItem());
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " + key +
+                        L" AND Description = 'Apple butter, kept'"),
+              1);
+    EXPECT_EQ(storedKeys(), before);
 }
 
 // Two copies of the program on one database under one login (another home

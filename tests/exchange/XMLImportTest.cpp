@@ -668,6 +668,95 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
     EXPECT_EQ(CanonicalFile(again), first);
 }
 
+// An export holds a food as often as recipes use it: the own ingredient
+// with each recipe that uses it (in the sub-recipe too), the sub-recipe on
+// its own and inside the recipe, the maker's food as a reference each time.
+// Imported into a fresh database each item counts once, and nothing counts
+// as updated: the maker's food the database holds is left as it was. An
+// update record counts when it changed an item the database held, once.
+TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
+{
+    const long maker =
+        Count(L"SELECT MIN(PrimaryKey) AS N FROM BaseFoodName WHERE Type = 1 AND PrimaryKey < 2000000");
+    ASSERT_GT(maker, 0);
+    const int drink = SaveIngredient("Oat drink", 1.5);
+    const int base = SaveRecipe("Oat base", {drink, static_cast<int>(maker)});
+    {
+        auto made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
+        auto& recipe = dynamic_cast<CRecipe&>(*made);
+        recipe.SetName("Porridge");
+        CXMLBaseFood::GiveNewItemLabelDefaults(recipe);
+        auto yield = std::make_unique<CBaseFoodProperty>();
+        yield->Initialize(1);
+        recipe.AddProperty(yield);
+        recipe.GetPropertyByYieldKey(1)->AddMeasure(1, 31, 250, true, true);
+        CBaseFoodInterfaceFactory factory;
+        for (const CItemKey& key :
+             {CItemKey(drink, 1, 1), CItemKey(base, 1, 2), CItemKey(static_cast<int>(maker), 1, 1)}) {
+            int status = -1;
+            std::unique_ptr<CFoodlistItem> item =
+                recipe.CreateFoodlistItem(factory.AllocAndLoadFromDB(key, false, conn, status, nullptr));
+            ASSERT_NE(item, nullptr);
+            item->SetAmount(CMeasuredQuantity(100, 8));
+            ASSERT_TRUE(recipe.AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        }
+        std::string error;
+        ASSERT_EQ(recipe.SaveToDB(conn, error), 0) << error;
+    }
+    const std::string path = folder.path().toStdString() + "/recipes.qvx";
+    CSelectionCriteria criteria;
+    for (int type : {2, 1})
+        criteria.AddItemType(type);
+    ASSERT_TRUE(ExportUserItems(path, criteria, conn, nullptr));
+    // The premise: the file holds the items more than once.
+    const std::string file = CanonicalFile(path);
+    const auto elements = [&file](const std::string& name) {
+        std::size_t count = 0;
+        for (std::size_t at = file.find("description=" + name + " "); at != std::string::npos;
+             at = file.find("description=" + name + " ", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_GE(elements("Oat drink"), 3u);
+    EXPECT_GE(elements("Oat base"), 2u);
+
+    korvana::test::TestDatabase empty(GetParam());
+    _ConnectionPtr target = empty.Connect();
+    korvana::db::BuildDatabase(target, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+    vdk::ClearPrimaryBasefoodGroup(true);
+    CImportCounters imported;
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.processed, 3);
+    EXPECT_EQ(imported.imported, 3);
+    EXPECT_EQ(imported.updated, 0);
+    EXPECT_EQ(imported.skipped, 0);
+    EXPECT_EQ(imported.failed, 0);
+    for (const char* name : {"Oat drink", "Oat base", "Porridge"}) {
+        std::int64_t rows = -1;
+        target
+            ->Query(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = ?",
+                    {ado::Variant::FromUtf8(name)})
+            ->GetValue(L"N")
+            .ToInt64(rows);
+        EXPECT_EQ(rows, 1) << name;
+    }
+
+    // An update record, twice in its file: it changes the stored item, once;
+    // given again, it changes nothing.
+    const std::string update =
+        WriteFile({Item("Oat drink", drink, 2.5, "", "", true), Item("Oat drink", drink, 2.5, "", "", true)});
+    EXPECT_TRUE(Import(update, kImportLeave)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.processed, 1);
+    EXPECT_EQ(counters.updated, 1);
+    EXPECT_DOUBLE_EQ(StoredFat(drink), 2.5);
+    EXPECT_TRUE(Import(update, kImportLeave)) << ::testing::PrintToString(log);
+    EXPECT_EQ(counters.processed, 0);
+    EXPECT_EQ(counters.updated, 0);
+    EXPECT_EQ(log, std::vector<std::string>{
+                       "Oat drink : Already in the database as the file has it; nothing to update."});
+}
+
 // A failure in the middle of an element's write (a user code longer than the
 // database holds fails after the item's first rows are written) leaves the
 // database as it was before the element: the replaced item is still there.
@@ -712,7 +801,8 @@ TEST_P(XMLImport, ReferencesFollowTheStoredItemThatStandsForAFileItem)
 
     EXPECT_TRUE(Import(path, kImportLeave));
     EXPECT_EQ(counters.imported, 1);
-    EXPECT_EQ(counters.skipped, 2);
+    // The ingredient is one item, however often the recipe uses it.
+    EXPECT_EQ(counters.skipped, 1);
     EXPECT_EQ(Count(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = ? AND ItemKey = ?",
                     {ado::Variant::FromI4(recipe), ado::Variant::FromI4(stored)}),
               2);

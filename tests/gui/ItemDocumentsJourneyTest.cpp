@@ -15,19 +15,25 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foundation/persist/RecordLocks.h"
+#include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
 #include "resources/resource.h"
 #include "searchui/BaseFoodTree.h"
 #include "searchui/SearchCommands.h"
 #include "searchui/SelectBaseFoodDialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -310,6 +316,60 @@ TEST_F(ItemDocumentsJourney, TheOpenDialogsOfTheFileMenuOpenWhatTheUserFinds)
     EXPECT_EQ(frame->GetChildFrames().size(), 3u);
     // Closing without saving: the new recipe stays unstored.
     env.messageAnswer = mfc::IDNO;
+}
+
+// A recipe another copy of the program holds opens read-only when the user
+// says so; closing its window after a change asks, in the program's own
+// message box, naming the holder as the question at opening did and saying
+// that the change cannot be saved. No closes it with nothing stored.
+TEST_F(ItemDocumentsJourney, ClosingAChangedReadOnlyCopyNamesWhoHoldsIt)
+{
+    Start(false);
+    CLockedRecordInfo lock;
+    lock.Key = recipe;
+    lock.DataType = 2;
+    lock.UserName = "otherhost\\other";
+    lock.Session = "another-run";
+    ASSERT_EQ(CPersist::LockItem(connection, lock, true), 0) << lock.ErrorText;
+    env.messageAnswer = mfc::IDYES;
+    CBaseFoodDocument* document = app.OpenDocumentByKey(CItemKey(static_cast<int>(recipe), 1, 2));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->IsReadOnly());
+    document->GetBaseFood()->SetName("Apple butter, changed by a reader");
+    document->SetModifiedFlag(true);
+
+    // The real message box from here on.
+    mfc::SetMessageBoxHandler({});
+    QString shown;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (box == nullptr || !box->isVisible() || !shown.isEmpty())
+                continue;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            ExpectControlsInside(box);
+            SaveShot(box, QStringLiteral("read-only-copy-closing"));
+            shown = box->text();
+            ASSERT_NE(box->button(QMessageBox::No), nullptr);
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    look.start(50);
+    auto* child = dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->close());
+    look.stop();
+    EXPECT_EQ(
+        shown.toStdString(),
+        "Recipe: Apple butter, changed by a reader was opened read-only because it is in use by another user "
+        "(otherhost\\other): your "
+        "changes cannot be saved to it.\nClick Yes to save under a different name, or No to close the item "
+        "discarding your changes.");
+    EXPECT_EQ(QueryKey(connection,
+                       L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, "
+                       L"changed by a reader'"),
+              0);
 }
 
 } // namespace
