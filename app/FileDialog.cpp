@@ -2,6 +2,7 @@
 
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WinApp.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +16,8 @@ FileDialogRunner& Runner()
     static FileDialogRunner runner;
     return runner;
 }
+
+constexpr const char* kFoldersSection = "File Dialog Folders";
 
 QStringList NameFilters(const std::string& filter)
 {
@@ -38,6 +41,12 @@ CFileDialog::CFileDialog(bool openFileDialog, const std::string& defaultExt, con
 }
 
 CFileDialog::~CFileDialog() = default;
+
+std::string CFileDialog::GetRememberedFolder(const std::string& kind)
+{
+    mfc::CWinApp* app = mfc::AfxGetApp();
+    return app != nullptr && !kind.empty() ? app->GetProfileString(kFoldersSection, kind) : std::string();
+}
 
 std::string CFileDialog::GetFileName() const
 {
@@ -91,6 +100,10 @@ void CFileDialog::ConfigureDialog(QFileDialog& dialog) const
     }
     if (!m_ofn.lpstrInitialDir.empty()) {
         dialog.setDirectory(QString::fromStdString(m_ofn.lpstrInitialDir));
+    } else if (const QString last = QString::fromStdString(GetRememberedFolder(m_folderKind));
+               !last.isEmpty() && QFileInfo(last).isDir() &&
+               !std::filesystem::path(m_fileName).has_parent_path()) {
+        dialog.setDirectory(last);
     }
     if (!m_fileName.empty()) {
         dialog.selectFile(QString::fromStdString(m_fileName));
@@ -159,6 +172,8 @@ int CFileDialog::DoModal()
         if (IsSelectionComplete()) {
             // Later dialogs start where this one ended.
             m_fileName = m_pathName;
+            if (mfc::CWinApp* app = mfc::AfxGetApp(); app != nullptr && !m_folderKind.empty())
+                app->WriteProfileString(kFoldersSection, m_folderKind, GetFolderPath());
             return mfc::IDOK;
         }
         m_fileName = m_pathName;

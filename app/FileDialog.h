@@ -65,6 +65,14 @@ public:
     // The text of the accept button; empty: Qt's own ("Open", "Save").
     void SetOkButtonText(const std::string& text) { m_okText = text; }
 
+    // Files of one kind (the PDF files printed) are looked for where the
+    // last of them went: the dialog opens in the folder a dialog of the kind
+    // last ended in, kept in the program's settings, unless it is given a
+    // folder of its own; a chosen file's folder is kept for the next.
+    void RememberFolderOf(const std::string& kind) { m_folderKind = kind; }
+    // The folder kept for the kind; empty when none is (or no program runs).
+    static std::string GetRememberedFolder(const std::string& kind);
+
     // The Qt dialog from the settings: mode, filters, initial file, title,
     // options (tested without showing it).
     virtual void ConfigureDialog(QFileDialog& dialog) const;
@@ -88,9 +96,13 @@ protected:
     std::string m_fileName;
     std::string m_filter;
     std::string m_okText;
+    std::string m_folderKind;
     std::string m_pathName;
     QWidget* m_pParentWnd;
 };
+
+// The kind of the PDF files the program prints (reports, labels, graphs).
+inline constexpr const char* kPdfFileKind = "PDF";
 
 using FileDialogRunner = std::function<int(CFileDialog& dialog, QFileDialog& shown)>;
 // Installs the runner (an empty one restores the modal dialog).

@@ -4,6 +4,7 @@
 #include "editors/FoodPageServices.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/ItemCosts.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/util/DialogValues.h"
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,20 @@ std::string Price(double value)
 }
 
 } // namespace
+
+std::string CalculatedCostNote(const std::vector<std::string>& itemsWithoutCost)
+{
+    if (itemsWithoutCost.empty())
+        return {};
+    std::string names;
+    for (const std::string& name : itemsWithoutCost)
+        names += (names.empty() ? "" : ", ") + name;
+    return std::string(itemsWithoutCost.size() == 1
+                           ? "The calculated cost leaves out the item that has no cost: "
+                           : "The calculated cost leaves out the items that have no "
+                             "cost: ") +
+           names + ".";
+}
 
 CMeasureList GetCostMeasures(const CBaseFoodProperty& yield)
 {
@@ -211,6 +228,12 @@ void CBaseFoodCostPageXTP::CreateControls()
     m_list = new CCostItemsListReportCtrl(this);
     KORVANA_SET_ID(m_list, IDC_COST_LIST);
     column->addWidget(m_list, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("CostNote"));
+    m_note->setWordWrap(true);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->hide();
+    column->addWidget(m_note);
     auto* buttons = new QHBoxLayout;
     m_edit = new QPushButton(QStringLiteral("&Edit"), this);
     KORVANA_SET_ID(m_edit, IDC_COST_EDIT);
@@ -395,9 +418,11 @@ void CRecipeCostPageXTP::FillRecords()
     CBaseFoodProperty* yield = GetSelectedYield();
     if (yield == nullptr)
         return;
+    auto* recipe = dynamic_cast<CRecipe*>(GetBaseFood());
     CCost cost;
     if (GetCost(*yield, cost)) {
         m_list->AddRow("Calculated: Active", cost, cost.HasCost());
+        ShowItemsWithoutCost(recipe != nullptr ? GetItemsWithoutCost(*recipe) : std::vector<std::string>());
         return;
     }
     m_list->AddRow("Overridden: Active", cost, cost.HasCost());
@@ -408,8 +433,19 @@ void CRecipeCostPageXTP::FillRecords()
     yield->SetCost(placeholder);
     CCost calculated;
     GetCost(*yield, calculated);
+    const std::vector<std::string> leftOut =
+        recipe != nullptr ? GetItemsWithoutCost(*recipe) : std::vector<std::string>();
     yield->SetCost(stored);
     m_list->AddRow("Calculated: Inactive", calculated, calculated.HasCost());
+    ShowItemsWithoutCost(leftOut);
+}
+
+void CRecipeCostPageXTP::ShowItemsWithoutCost(const std::vector<std::string>& names)
+{
+    // A sum over some of the items reads as the recipe's cost unless it says
+    // which items it leaves out.
+    m_note->setVisible(!names.empty());
+    m_note->setText(QString::fromStdString(CalculatedCostNote(names)));
 }
 
 void CRecipeCostPageXTP::UpdateButtons()

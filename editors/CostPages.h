@@ -12,6 +12,9 @@
 
 #include <QTreeWidget>
 
+#include <string>
+#include <vector>
+
 class CBaseFoodProperty;
 class QComboBox;
 class QLabel;
@@ -22,6 +25,10 @@ class QPushButton;
 // measure when the yield has a volume measure, and the yield's own measures
 // of other kinds; sorted by key.
 CMeasureList GetCostMeasures(const CBaseFoodProperty& yield);
+
+// The sentence below a recipe's calculated cost that names the items the
+// cost leaves out for want of a cost of their own; empty for none.
+std::string CalculatedCostNote(const std::vector<std::string>& itemsWithoutCost);
 
 class CEditCostDialog : public CUlvoDialog
 {
@@ -95,6 +102,8 @@ protected:
     QPushButton* m_edit = nullptr;
     QPushButton* m_remove = nullptr;
     QLabel* m_label = nullptr;
+    // Below the list: what a calculated cost leaves out; hidden otherwise.
+    QLabel* m_note = nullptr;
 };
 
 class CIngredientCostPageXTP : public CBaseFoodCostPageXTP
@@ -116,4 +125,7 @@ public:
     bool GetCost(CBaseFoodProperty& yield, CCost& cost) override;
     void UpdateButtons() override;
     bool HasStatusColumn() const override { return true; }
+
+private:
+    void ShowItemsWithoutCost(const std::vector<std::string>& names);
 };

@@ -337,6 +337,7 @@ CLabelViewBase::CLabelViewBase()
         CFileDialog dialog(false, "pdf", MakeValidFileName(GetDisplayItemName(), '_') + ".pdf",
                            OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                            "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
+        dialog.RememberFolderOf(kPdfFileKind);
         if (dialog.DoModal() != mfc::IDOK)
             return;
         if (!PrintToPdf(dialog.GetPathName()))

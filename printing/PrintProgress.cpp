@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -15,6 +16,12 @@ int& Moment()
 {
     // Long enough that a page or two never flashes a window, short enough
     // that a long job shows at once that it is working.
+    static int moment = 700;
+    return moment;
+}
+
+int& CountMoment()
+{
     static int moment = 700;
     return moment;
 }
@@ -75,4 +82,59 @@ void RemoveUnfinishedPdf(const QPrinter& printer)
 {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         QFile::remove(printer.outputFileName());
+}
+
+CPageCountProgress::CPageCountProgress(std::string caption, QWidget* parent)
+    : m_caption(std::move(caption)), m_parent(parent)
+{
+    m_clock.start();
+}
+
+CPageCountProgress::~CPageCountProgress()
+{
+    if (m_window) {
+        m_window.reset();
+        SetCancelConfirmed(false);
+    }
+}
+
+int CPageCountProgress::SetMoment(int milliseconds)
+{
+    const int previous = CountMoment();
+    CountMoment() = milliseconds;
+    return previous;
+}
+
+bool CPageCountProgress::Shown()
+{
+    if (m_window)
+        return true;
+    if (m_clock.elapsed() < CountMoment())
+        return false;
+    m_window = std::make_unique<CProgressDlg>(m_caption, m_parent);
+    SetCancelConfirmed(false);
+    m_window->SetText(m_text);
+    m_window->show();
+    // The count runs on this thread: let the window be drawn first.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_window->repaint();
+    return true;
+}
+
+void CPageCountProgress::SetText(std::string text)
+{
+    m_text = std::move(text);
+    if (Shown())
+        m_window->SetText(m_text);
+}
+
+bool CPageCountProgress::IsCancelled()
+{
+    return Shown() && m_window->IsCancelled();
+}
+
+bool CPageCountProgress::ConfirmCancel(std::string text)
+{
+    m_text = std::move(text);
+    return Shown() && m_window->ConfirmCancel(m_text);
 }

@@ -651,12 +651,12 @@ CElement* CCompositeLabel::WriteEnglishSpanishCaloriesPerGram(gdi::CDC& dc, CEle
     std::string values;
     if (language == kEnglishLanguage) {
         caption = bilingual ? english + " / " + spanish : english;
-        values = bilingual ? "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Protéina 4"
+        values = bilingual ? "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Proteína 4"
                            : "Fat 9   •   Carbohydrate 4   •   Protein 4";
     } else if (language == kSpanishLanguage) {
         caption = bilingual ? spanish + " / " + english : spanish;
-        values = bilingual ? "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Protéina/Protein 4"
-                           : "Grasa 9   •   Carbohidrato 4   •   Protéina 4";
+        values = bilingual ? "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Proteína/Protein 4"
+                           : "Grasa 9   •   Carbohidrato 4   •   Proteína 4";
     }
     const int width = FixedWidth(parent);
     CElement* captionRow = parent->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);

@@ -81,7 +81,7 @@ const SLanguageTexts kCaloriesPerGram = {
 const SLanguageTexts kCaloriesPerGramWords[] = {
     {"Fat", "Lipides", "Grasa"},
     {"Carbohydrate", "Glucides", "Carbohidrato"},
-    {"Protein", "Protéines", "Protéina"},
+    {"Protein", "Protéines", "Proteína"},
 };
 const char* const kCaloriesPerGramFigures[] = {"9", "4", "4"};
 

@@ -22,6 +22,7 @@ int CPDFPrinter::PreparePDFPrint(QWidget* view, mfc::CPrintInfo& info, const std
 {
     CFileDialog dialog(false, "pdf", SuggestedFileName(title), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
                        "PDF Files (*.pdf)|*.pdf||", view);
+    dialog.RememberFolderOf(kPdfFileKind);
     if (dialog.DoModal() != mfc::IDOK)
         return 0;
     RestorePrinter();

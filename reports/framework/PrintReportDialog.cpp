@@ -1,7 +1,6 @@
 #include "reports/framework/PrintReportDialog.h"
 
 #include "app/FileDialog.h"
-#include "app/ProgressDlg.h"
 #include "app/UlvoDocument.h"
 #include "app/UlvoView.h"
 #include "foodmodel/Recipe.h"
@@ -9,6 +8,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
+#include "printing/PrintProgress.h"
 #include "printing/ReportSectionCatalogue.h"
 #include "reports/framework/DocumentReportHandler.h"
 #include "reports/framework/PDFPrinter.h"
@@ -494,27 +494,56 @@ void CPrintReportWindow::OnSelectAllSections()
     OnSectionCheckChanged();
 }
 
-void CPrintReportWindow::CalculatePages()
+unsigned CPrintReportWindow::CountPages(std::string& from, std::string& to)
 {
+    if (m_info == nullptr)
+        return 0;
+    // A long report takes a while to lay out: the window shows the page it
+    // has reached, keeps its size and is drawn, and Cancel stops the count.
+    CPageCountProgress progress("Calculating Pages from: and to: values.", this);
+    progress.SetText("Calculating pages.");
+    mfc::CPrintInfo count;
+    count.m_pPrinter = m_printer;
+    const unsigned pages = m_view.CalculatePageRange(count, from, to, &progress);
+    m_pageCount = pages;
+    return pages;
+}
+
+bool CPrintReportWindow::CalculatePages()
+{
+    m_pageCount = 0;
+    bool counted = true;
     if (GetRangeChoice() == 1) {
         if (m_info == nullptr)
-            return;
-        CProgressDlg progress("Calculating Pages from: and to: values.", this);
-        progress.ShowCancelButton(false);
-        progress.SetText("Calculating pages.");
+            return true;
         std::string from = m_from->text().toStdString();
         std::string to = m_to->text().toStdString();
-        mfc::CPrintInfo count;
-        count.m_pPrinter = m_printer;
-        m_view.CalculatePageRange(count, from, to, &progress);
-        m_from->setText(QString::fromStdString(from));
-        m_to->setText(QString::fromStdString(to));
+        counted = CountPages(from, to) > 0;
+        if (counted) {
+            m_from->setText(QString::fromStdString(from));
+            m_to->setText(QString::fromStdString(to));
+        }
     } else {
         m_from->setText(QStringLiteral("1"));
         m_to->clear();
         m_all->setChecked(true);
     }
     m_propertiesPending = false;
+    return counted;
+}
+
+bool CPrintReportWindow::CountPagesToPrint()
+{
+    if (m_pageCount > 0 || m_info == nullptr)
+        return true;
+    // A range that names its last page says how many pages print.
+    if (GetRangeChoice() == 1 && GetToPage() > 0 && GetToPage() < 65535)
+        return true;
+    if (GetRangeChoice() == 1)
+        return CalculatePages();
+    std::string from = "1";
+    std::string to;
+    return CountPages(from, to) > 0;
 }
 
 void CPrintReportWindow::OnOK()
@@ -532,11 +561,16 @@ void CPrintReportWindow::OnOK()
                          OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                          "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", this);
         file.m_ofn.lpstrTitle = "Print to File";
+        file.RememberFolderOf(kPdfFileKind);
         // Without a file the dialog stays.
         if (file.DoModal() != mfc::IDOK || file.GetPathName().empty())
             return;
         m_printFile = file.GetPathName();
     }
+    // The pages are counted before they print, so that the print can say
+    // how far it is; a count the user cancels leaves the dialog open.
+    if (!CountPagesToPrint())
+        return;
     m_accepted = true;
     accept();
 }
@@ -625,6 +659,7 @@ int CPrintReportDialog::DoModal(QPrinter* printer)
         m_pd.Flags &= ~(mfc::PD_PAGENUMS | mfc::PD_SELECTION);
     }
     m_printFile = window.GetPrintFileName();
+    m_pageCount = window.GetPageCount();
     if (m_printFile.empty())
         m_pd.Flags &= ~mfc::PD_PRINTTOFILE;
     else

@@ -59,7 +59,10 @@ public:
     // The handlers of the dialog's controls.
     void OnSectionCheckChanged();
     void OnSelectAllSections();
-    void CalculatePages();
+    // With "Pages" chosen: counts the pages (progress with Cancel) and shows
+    // the range 1 to the last page; false when the user cancelled the count
+    // (the boxes keep what they held). Otherwise the range is emptied.
+    bool CalculatePages();
     void OnPrintPreview();
     void OnOK();
     void OnCancel();
@@ -82,6 +85,9 @@ public:
     unsigned GetToPage() const;
     int GetCopies() const;
     QListWidget* GetSectionList() const { return m_sections; }
+    // The report's page count as last counted for the choices shown; 0
+    // while they have not been counted.
+    unsigned GetPageCount() const { return m_pageCount; }
 
 protected:
     void reject() override { OnCancel(); }
@@ -91,6 +97,12 @@ private:
     // Unticks Bar Graph and MyPlate of a recipe without a compare profile
     // (asking first); stops at the first item it unticks.
     void CheckProfileSections();
+    // Counts the pages (progress with Cancel) into the out texts; the count,
+    // 0 when cancelled.
+    unsigned CountPages(std::string& from, std::string& to);
+    // Before printing on OK: counts the pages unless the choices shown were
+    // counted or name their last page; false when the user cancelled.
+    bool CountPagesToPrint();
 
     IPrintReportView& m_view;
     mfc::CPrintInfo* m_info;
@@ -117,6 +129,7 @@ private:
     QLabel* m_comment = nullptr;
     QCheckBox* m_printToFile = nullptr;
     bool m_propertiesPending = false;
+    unsigned m_pageCount = 0;
     std::string m_printFile;
     QPushButton* m_ok = nullptr;
     QPushButton* m_preview = nullptr;
@@ -153,11 +166,14 @@ public:
     // "Print to file" was ticked: the job goes to this PDF file instead.
     bool IsPrintToFile() const { return (m_pd.Flags & mfc::PD_PRINTTOFILE) != 0; }
     const std::string& GetPrintFileName() const { return m_printFile; }
+    // The page count the dialog found before the job; 0 when not counted.
+    unsigned GetPageCount() const { return m_pageCount; }
 
 private:
     IPrintReportView* m_view;
     mfc::CPrintInfo* m_info = nullptr;
     int m_printToPdf;
     int m_previewButton = 1;
+    unsigned m_pageCount = 0;
     std::string m_printFile;
 };

@@ -599,7 +599,7 @@ void CReportControlView::EndPrinting(gdi::CDC*, mfc::CPrintInfo* info)
         m_pdfPrinter.RestorePrinter();
 }
 
-bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info)
+bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info, unsigned pageCount)
 {
     int printed = 0;
     // Cleared first: a job that cannot begin was not cancelled, and its file
@@ -630,7 +630,8 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
         }
         // A long job shows its pages going out; Cancel stops it.
         const unsigned last = std::min(info.m_nToPage, info.m_nMaxPage);
-        const int count = last >= kNoPageLimit ? 0 : static_cast<int>(last - from + 1);
+        const unsigned end = last < kNoPageLimit ? last : pageCount;
+        const int count = end >= from && end < kNoPageLimit ? static_cast<int>(end - from + 1) : 0;
         CPrintProgress progress(this);
         for (info.m_nCurPage = from; info.m_nCurPage <= last; ++info.m_nCurPage) {
             if (!progress.OnPage(static_cast<int>(info.m_nCurPage - from), count)) {
@@ -729,9 +730,9 @@ bool CReportControlView::PrintReport()
         file.setTitle(QString::fromStdString(GetDocumentTitle()));
         file.setResolution(printer->resolution());
         file.setPageLayout(printer->pageLayout());
-        printed = PrintOnto(file, info);
+        printed = PrintOnto(file, info, dialog->GetPageCount());
     } else {
-        printed = PrintOnto(*printer, info);
+        printed = PrintOnto(*printer, info, dialog != nullptr ? dialog->GetPageCount() : 0);
     }
     // A cancelled job leaves no half-written file behind.
     if (m_printCancelled) {

@@ -79,8 +79,10 @@ public:
     // The pages of the info's range onto the device (a printer or a PDF
     // file), as the print loop prints them, with progress and Cancel once
     // the job runs for a moment. False when nothing could be printed or the
-    // user cancelled.
-    bool PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info);
+    // user cancelled. pageCount, when not 0, is the report's page count found
+    // before the job (the print dialog counts them): the progress names the
+    // pages a range without an end prints out of it.
+    bool PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info, unsigned pageCount = 0);
 
     // The class library's print loop reaches the steps through pictures of
     // the pages (print preview and the page count).

@@ -9,6 +9,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -48,9 +49,10 @@ bool PrepareReportPrinting(CReportPrintOptions& options, mfc::CPrintInfo& info, 
     return true;
 }
 
-void CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
+bool CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
                       CIProgressDisplay* progress)
 {
+    bool cancelled = false;
     options.SetCounting(true);
     info.m_bContinuePrinting = true;
     // The pages are drawn onto a picture of the page that nobody sees.
@@ -63,8 +65,12 @@ void CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::
     info.m_nToPage = std::clamp(info.m_nToPage, info.m_nMinPage, info.m_nMaxPage);
     const int step = info.m_nToPage < info.m_nFromPage ? -1 : 1;
     long end = info.m_nToPage == kNoPageLimit ? kNoPageLimit : static_cast<long>(info.m_nToPage) + step;
-    std::string dots;
     for (long current = info.m_nFromPage; current != end && current >= 0; current += step) {
+        // The window keeps its size and stays drawn, and Cancel is heard.
+        if (progress != nullptr && progress->ConfirmCancel("Counting page " + std::to_string(current))) {
+            cancelled = true;
+            break;
+        }
         info.m_nCurPage = static_cast<unsigned>(current);
         view.OnPrepareDC(&painter, &info);
         if (!info.m_bContinuePrinting)
@@ -74,14 +80,11 @@ void CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::
         view.OnPrint(&painter, &info);
         if (step == 1)
             end = static_cast<long>(info.m_nMaxPage) + 1;
-        if (progress != nullptr) {
-            dots += '.';
-            progress->SetText(dots);
-        }
     }
     view.OnEndPrinting(&painter, &info);
     options.SetCounting(false);
     info.m_bContinuePrinting = true;
+    return !cancelled;
 }
 
 unsigned CalculateReportPageRange(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
@@ -89,8 +92,10 @@ unsigned CalculateReportPageRange(CReportPrintOptions& options, mfc::CPrintInfo&
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     StartAtPageOne(info);
-    CountReportPages(options, info, view, progress);
+    const bool counted = CountReportPages(options, info, view, progress);
     QGuiApplication::restoreOverrideCursor();
+    if (!counted)
+        return 0;
     const unsigned count = info.m_nMaxPage == kNoPageLimit ? 1 : info.m_nMaxPage;
     if (toText != std::to_string(count)) {
         info.m_nToPage = count;

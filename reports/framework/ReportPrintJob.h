@@ -23,11 +23,14 @@ bool PrepareReportPrinting(CReportPrintOptions& options, mfc::CPrintInfo& info, 
 // to its to page (a to page of 0xFFFF: until the view clears the
 // continue-printing flag; a to page below the from page: backwards), with
 // the counting flag set and onto a picture of the printer's page. The view
-// raises the maximum page as it finds pages. One progress step per page.
-void CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
+// raises the maximum page as it finds pages. The progress display shows the
+// page being counted and is asked for a cancel before each page; false when
+// the user cancelled (the count then stops where it was).
+bool CountReportPages(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
                       CIProgressDisplay* progress);
 
 // Counts all pages and writes the range into the boxes' texts: "1" and the
-// count (1 when the view never set a maximum). Answers the count.
+// count (1 when the view never set a maximum). Answers the count; 0, the
+// texts left as they were, when the user cancelled the count.
 unsigned CalculateReportPageRange(CReportPrintOptions& options, mfc::CPrintInfo& info, mfc::CView& view,
                                   std::string& fromText, std::string& toText, CIProgressDisplay* progress);

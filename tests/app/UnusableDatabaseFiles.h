@@ -52,6 +52,19 @@ inline QByteArray MakeGoodDatabase(const std::string& path, std::string& error)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+constexpr int kPageSize = 4096;
+
+// The database with other bytes on one page (a disk or a copy that failed
+// there); the header of the first page stays sound.
+inline QByteArray Damaged(const QByteArray& good, int page)
+{
+    QByteArray bytes = good;
+    const int first = page == 0 ? 100 : page * kPageSize;
+    for (int i = first; i < (page + 1) * kPageSize && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 31 + 7) % 253);
+    return bytes;
+}
+
 inline std::vector<Case> Cases(const QByteArray& good)
 {
     QByteArray random(8192, '\0');
@@ -81,17 +94,17 @@ inline std::vector<Case> Cases(const QByteArray& good)
          },
          "is a database, but not a Korvana database"},
         {"damaged-inside",
-         [good](const QString& path) {
-             // A sound header, and a page in the middle that holds other bytes
-             // (a disk or a copy that failed there).
-             QByteArray bytes = good;
-             const int pageSize = 4096;
-             const int page = bytes.size() / pageSize / 2;
-             for (int i = 0; i < pageSize; ++i)
-                 bytes[page * pageSize + i] = static_cast<char>((i * 31 + 7) % 253);
-             WriteBytes(path, bytes);
-         },
+         [good](const QString& path) { WriteBytes(path, Damaged(good, good.size() / kPageSize / 2)); },
          "is damaged: pages inside it cannot be read"},
+        // The page of the table list behind the header, the first page after
+        // it, the last page.
+        {"damaged-table-list", [good](const QString& path) { WriteBytes(path, Damaged(good, 0)); },
+         "is damaged"},
+        {"damaged-second-page", [good](const QString& path) { WriteBytes(path, Damaged(good, 1)); },
+         "is damaged"},
+        {"damaged-last-page",
+         [good](const QString& path) { WriteBytes(path, Damaged(good, good.size() / kPageSize - 1)); },
+         "is damaged"},
         {"other-version",
          [good](const QString& path) {
              WriteBytes(path, good);

@@ -9,6 +9,7 @@
 #include "editors/SelectListItemDialog.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/ItemCosts.h"
 #include "platform/mfc/PropertySheet.h"
 
 #include <QComboBox>
@@ -220,6 +221,77 @@ TEST_P(YieldsAndCostPages, ARecipeShowsItsCalculatedCostUntilAPriceOverridesIt)
     Click(&page, "IDC_COST_REMOVE");
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Calculated: Active"));
+}
+
+TEST_P(YieldsAndCostPages, ACalculatedCostNamesTheItemsItLeavesOut)
+{
+    const auto price = [](CBaseFoodInterface* food, double value) {
+        CCost cost;
+        if (value >= 0)
+            cost.Set(1.0, 9, value); // per kilogram
+        food->GetPropertyAt(0)->SetCost(cost);
+    };
+    // A crust whose flour is priced and whose butter is not, in a tart of
+    // flour (priced), sugar, apples and milk (none priced) and the crust.
+    std::unique_ptr<CRecipe> crust = stored.Make("Crust", {{kFlour, 200}, {kButter, 100}}, 50);
+    std::unique_ptr<CBaseFoodInterface> savedCrust = stored.SaveAndLoad(*crust);
+    ASSERT_NE(savedCrust, nullptr);
+    std::unique_ptr<CRecipe> tart = stored.Make(
+        "Tart", {{kFlour, 200}, {kSugar, 100}, {kApple, 300}, {kMilk, 50}, {-crust->GetKey(), 100}}, 100);
+    for (int index = 0; index < 4; ++index)
+        price(tart->GetFoodlistItem(index)->GetFood(), index == 0 ? 2.0 : -1);
+    CFoodlist* inner = tart->GetFoodlistItem(4)->GetFood()->GetFoodlist();
+    ASSERT_NE(inner, nullptr);
+    price(inner->GetFoodlistItem(0)->GetFood(), 2.0);
+    price(inner->GetFoodlistItem(1)->GetFood(), -1);
+    const std::string sugar = tart->GetFoodlistItem(1)->GetName();
+    const std::string apples = tart->GetFoodlistItem(2)->GetName();
+    const std::string milk = tart->GetFoodlistItem(3)->GetName();
+    const std::string butter = inner->GetFoodlistItem(1)->GetName();
+    EXPECT_EQ(GetItemsWithoutCost(*tart),
+              (std::vector<std::string>{sugar, apples, milk, "Crust: " + butter}));
+
+    CRecipeCostPageXTP page(false);
+    Host(page, tart.get());
+    auto* list = Find<QTreeWidget>(&page, "IDC_COST_LIST");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Calculated: Active"));
+    EXPECT_FALSE(list->topLevelItem(0)->text(1).isEmpty());
+    auto* note = Find<QLabel>(&page, "CostNote");
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text().toStdString(),
+              "The calculated cost leaves out the items that have no cost: " + sugar + ", " + apples + ", " +
+                  milk + ", Crust: " + butter + ".");
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        sheet->grab().save(shots + QStringLiteral("/recipe-cost-items-without-cost.png"));
+
+    // An entered price: the calculated cost below it still says what it
+    // leaves out.
+    DialogScript script({[](mfc::CDialog& edit) {
+        Type(&edit, "IDC_EDIT_COST_PRICE", QStringLiteral("0.75"));
+        edit.OnOK();
+    }});
+    Click(&page, "IDC_COST_EDIT");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Calculated: Inactive"));
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_NE(note->text().toStdString().find("Crust: " + butter), std::string::npos);
+
+    // Every item priced: nothing is left out and nothing is said.
+    Click(&page, "IDC_COST_REMOVE");
+    for (int index = 1; index < 4; ++index)
+        price(tart->GetFoodlistItem(index)->GetFood(), 1.0);
+    price(inner->GetFoodlistItem(1)->GetFood(), 1.0);
+    EXPECT_TRUE(GetItemsWithoutCost(*tart).empty());
+    page.FillRecords();
+    EXPECT_TRUE(note->isHidden());
+    // A price of the recipe's own leaves nothing out.
+    CCost own;
+    own.Set(1, kServing, 0.5);
+    tart->GetPropertyAt(0)->SetCost(own);
+    price(tart->GetFoodlistItem(1)->GetFood(), -1);
+    EXPECT_TRUE(GetItemsWithoutCost(*tart).empty());
+    tart->GetPropertyAt(0)->SetCost(CCost());
 }
 
 TEST_P(YieldsAndCostPages, AnIngredientYieldWithoutCostShowsItsNameAndClearStartsDisabled)

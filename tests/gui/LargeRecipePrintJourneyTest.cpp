@@ -28,11 +28,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,12 +123,19 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
         return mfc::IDOK;
     });
     // Every section ticked, the sections that need a comparison profile
-    // included: they say so and print without their graph.
+    // included: they say so and print without their graph. With "Pages"
+    // chosen the tick counts the pages: its progress window shows the page
+    // reached and Cancel, which stops the count and leaves the range as it
+    // was. One OK then counts the pages (progress and Cancel again) and
+    // prints them, its progress naming the total.
     int sections = 0;
     std::vector<QString> unticked;
+    QString rangeAfterCancel;
+    int dialogsShown = 0;
     QTimer::singleShot(300, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
+        ++dialogsShown;
         auto* list = dialog->findChild<QListWidget*>(QStringLiteral("IDC_PRD_SECTIONS"));
         ASSERT_NE(list, nullptr);
         auto* selectAll = dialog->findChild<QCheckBox*>(QStringLiteral("IDC_PRD_SELECT_ALL"));
@@ -139,31 +148,49 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
             else
                 unticked.push_back(list->item(row)->text());
         }
+        rangeAfterCancel = dialog->findChild<QLineEdit*>(QStringLiteral("IDC_PRD_FROM"))->text() +
+                           QLatin1Char('-') +
+                           dialog->findChild<QLineEdit*>(QStringLiteral("IDC_PRD_TO"))->text();
         QTest::qWait(300);
-        auto* all = dialog->findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_ALL"));
-        ASSERT_NE(all, nullptr);
-        QTest::mouseClick(all, Qt::LeftButton, {}, all->rect().center());
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("IDOK"));
         ASSERT_NE(ok, nullptr);
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
     });
-    // The long print shows the program's progress window with the page
-    // going out and Cancel.
+    // The program's progress windows: the counts', then the print's.
+    std::vector<QString> countTexts;
     QString progressText;
     int sightings = 0;
+    bool countCancelled = false;
+    bool countWindowOnScreen = true;
+    bool countWindowHadCancel = true;
     QTimer progressWatch;
     progressWatch.setInterval(100);
     QObject::connect(&progressWatch, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* progress = dynamic_cast<CProgressDlg*>(window);
-            if (progress == nullptr || !progress->isVisible() ||
-                progress->GetStatusText().rfind("Printing page", 0) != 0)
+            if (progress == nullptr || !progress->isVisible())
                 continue;
-            progressText = QString::fromStdString(progress->GetStatusText());
+            const QString text = QString::fromStdString(progress->GetStatusText());
+            auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+            if (text.startsWith(QStringLiteral("Counting page"))) {
+                countTexts.push_back(text);
+                const QRect screen = progress->screen()->availableGeometry();
+                countWindowOnScreen = countWindowOnScreen && screen.contains(progress->frameGeometry());
+                countWindowHadCancel = countWindowHadCancel && cancel != nullptr && cancel->isVisible();
+                // The first count (the tick) is cancelled a few pages in.
+                if (!countCancelled && countTexts.size() >= 5 && cancel != nullptr) {
+                    SaveShot(progress, QStringLiteral("large-recipe-counting-pages"));
+                    countCancelled = true;
+                    cancel->click();
+                }
+                continue;
+            }
+            if (!text.startsWith(QStringLiteral("Printing page")))
+                continue;
+            progressText = text;
             // The X server shows the window a few pages after it opened.
             if (++sightings < 5)
                 continue;
-            auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
             EXPECT_TRUE(cancel != nullptr && cancel->isVisible());
             SaveShot(progress, QStringLiteral("large-recipe-printing"));
             progressWatch.stop();
@@ -171,21 +198,34 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
     });
     progressWatch.start();
     env.messages.clear();
+    // Yes to "Are you sure you want to cancel?".
+    env.messageAnswer = mfc::IDYES;
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
     progressWatch.stop();
     SetFileDialogRunner({});
-    EXPECT_TRUE(progressText.startsWith(QStringLiteral("Printing page"))) << progressText.toStdString();
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_TRUE(countCancelled);
+    EXPECT_EQ(rangeAfterCancel, QStringLiteral("1-65535")) << "a cancelled count changes no box";
+    EXPECT_TRUE(countWindowOnScreen);
+    EXPECT_TRUE(countWindowHadCancel);
+    // The print's progress says how many pages there are.
+    const QRegularExpressionMatch progressed =
+        QRegularExpression(QStringLiteral("^Printing page [0-9]+ of ([0-9]+)$")).match(progressText);
+    ASSERT_TRUE(progressed.hasMatch()) << progressText.toStdString();
+    const int total = progressed.captured(1).toInt();
     // Each thing the print leaves out is said once: the bar graph and MyPlate
-    // without a profile, and the statements the label's one page cannot hold.
-    ASSERT_EQ(env.messages.size(), 3u);
+    // without a profile, and the statements the label's one page cannot hold;
+    // the cancelled count asked once.
+    ASSERT_EQ(env.messages.size(), 4u);
     EXPECT_EQ(env.messages[0], "You must select a profile to view the Bar Graph and/or the MyPlate report.");
-    EXPECT_EQ(env.messages[1], "You must select a profile to view the My Plate report. Skipping report.");
+    EXPECT_EQ(env.messages[1], kConfirmCancelText);
+    EXPECT_EQ(env.messages[2], "You must select a profile to view the My Plate report. Skipping report.");
     EXPECT_EQ(
-        env.messages[2].rfind("The printed label page does not hold everything:\nThe Ingredient Statement "
+        env.messages[3].rfind("The printed label page does not hold everything:\nThe Ingredient Statement "
                               "runs ",
                               0),
         0u)
-        << env.messages[2];
+        << env.messages[3];
     EXPECT_GT(sections, 10);
     // Without a comparison profile the bar graph is said to need one and
     // stays unticked (MyPlate is said to be skipped when it prints).
@@ -205,6 +245,7 @@ TEST(LargeRecipePrintJourney, EverySectionOfA200ItemRecipePrintsWholeToPdf)
     if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
         pages.removeLast();
     ASSERT_GT(pages.size(), 50);
+    EXPECT_EQ(pages.size(), total);
     // Every page but the full-page label and pie charts carries the header
     // and its number.
     int headed = 0;

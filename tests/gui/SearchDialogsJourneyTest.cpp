@@ -10,9 +10,11 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include "app/StopShowDialogs.h"
 #include "database/DatabaseBuilder.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/services/ApplicationServices.h"
 #include "refdata/lookups/LookupLists.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "search/SearchParameters.h"
@@ -25,6 +27,7 @@
 #include "searchui/SelectGroupsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
@@ -190,6 +193,51 @@ TEST_F(SearchDialogsJourney, ChickenBreastRefinedByProteinIsChosen)
     EXPECT_EQ(chosen[0].GetKey(), chosenKey);
     EXPECT_EQ(chosen[0].GetYieldKey(), 1);
     EXPECT_EQ(chosen[0].GetDataType(), 1);
+}
+
+// A search that finds nothing says so in its don't-show-again box, which
+// opens unticked however the search was started: Search clicked, Enter in
+// the text, F11 (Gov. code) on letters.
+TEST_F(SearchDialogsJourney, NoItemsFoundOpensWithItsBoxUnticked)
+{
+    // The program's boxes, as it installs them.
+    const CStopShowDialogsInstallation boxes;
+    const std::vector<std::string> stopped = GetApplicationServices().GetStoppedMessages();
+    std::vector<bool> ticked;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<CStopShowOKInfoMessageDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("looked").toBool())
+            return;
+        box->setProperty("looked", true);
+        EXPECT_EQ(box->GetMessageText(), "No Items Found");
+        QTest::qWait(200);
+        auto* check = box->findChild<QCheckBox*>(QStringLiteral("IDC_DONT_SHOW_AGAIN"));
+        ASSERT_NE(check, nullptr);
+        ticked.push_back(check->isChecked());
+        if (ticked.size() == 1)
+            SaveShot(box, QStringLiteral("no-items-found"));
+        Click(box, "IDOK");
+    });
+    look.start();
+    WhenShown([&] {
+        auto* open = ActiveDialog<CSelectBaseFoodDialog>();
+        ASSERT_NE(open, nullptr);
+        auto* edit = open->findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        QTest::keyClicks(edit, QStringLiteral("no such food"));
+        Click(open, "IDC_SELECT_SEARCH");
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QTest::keyClick(open, Qt::Key_F11);
+        Click(open, "IDCANCEL");
+    });
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    look.stop();
+    EXPECT_EQ(ticked, (std::vector<bool>{false, false, false}));
+    GetApplicationServices().GetStoppedMessages() = stopped;
 }
 
 TEST_F(SearchDialogsJourney, EverySelectionDialogFitsItsWindow)

@@ -348,12 +348,12 @@ TEST_F(MexicoPanelTest, CaloriesPerGramLinesAndUnusedOperations)
         const char* caption;
         const char* values;
     } cases[] = {
-        {3, false, "Calorías por gramo:", "Grasa 9   •   Carbohidrato 4   •   Protéina 4"},
+        {3, false, "Calorías por gramo:", "Grasa 9   •   Carbohidrato 4   •   Proteína 4"},
         {3, true, "Calorías por gramo: / Calories per gram:",
-         "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Protéina/Protein 4"},
+         "Grasa/Fat 9   •   Carbohidrato/Carbohydrate 4   •   Proteína/Protein 4"},
         {1, false, "Calories per gram:", "Fat 9   •   Carbohydrate 4   •   Protein 4"},
         {1, true, "Calories per gram: / Calorías por gramo:",
-         "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Protéina 4"},
+         "Fat/Grasa 9   •   Carbohydrate/Carbohidrato 4   •   Protein/Proteína 4"},
     };
     CMexicoStandardAdultFull generator;
     generator.SetLabel(&m_label);

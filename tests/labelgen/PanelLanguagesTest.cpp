@@ -56,10 +56,20 @@ TEST_F(LabelGenTest, EveryUSPanelKindPrintsOnlyTheTextsOfItsLanguages)
             const std::map<int, std::string> caption = {
                 {1, "Calories per gram:"}, {2, "Calories par gramme :"}, {3, "Calorías por gramo:"}};
             const std::map<int, std::string> lessThan = {{1, "Less than"}, {2, "moins de"}, {3, "Menos de"}};
+            // The footnote's protein word, spelt as the language spells it
+            // (the %DV table's plural "Proteínas" has no figure after it).
+            const std::map<int, std::vector<std::string>> protein = {{1, {"Protein 4", "Protein/"}},
+                                                                     {2, {"Protéines 4", "Protéines/"}},
+                                                                     {3, {"Proteína 4", "Proteína/"}}};
             for (int language : languages) {
                 EXPECT_NE(text.find(caption.at(language)), std::string::npos) << named << ": " << text;
                 EXPECT_NE(text.find(lessThan.at(language)), std::string::npos) << named << ": " << text;
+                bool spelt = false;
+                for (const std::string& word : protein.at(language))
+                    spelt = spelt || text.find(word) != std::string::npos;
+                EXPECT_TRUE(spelt) << named << ": " << text;
             }
+            EXPECT_EQ(text.find("Protéina"), std::string::npos) << named << ": " << text;
         }
     }
     m_label.SetLanguage(1, 1, 0);

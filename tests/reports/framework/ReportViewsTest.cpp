@@ -7,6 +7,7 @@
 
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
+#include "app/ProgressDlg.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
@@ -14,6 +15,8 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintPreview.h"
+#include "platform/mfc/WinApp.h"
+#include "printing/PrintProgress.h"
 #include "printing/RecordingDC.h"
 #include "reports/framework/PDFPrinter.h"
 #include "reports/framework/PrintReportDialog.h"
@@ -22,10 +25,11 @@
 #include "reports/framework/ReportSectionList.h"
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
-#include "tests/support/ScopedDataHome.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
@@ -44,6 +48,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -565,6 +570,130 @@ TEST_P(RecipeReportPrinting, BlackAndWhitePrintingPrintsEachPageAsABlackAndWhite
     ASSERT_TRUE(QFile::remove(Pdf()));
     ASSERT_TRUE(view->PrintReportToPDF());
     EXPECT_TRUE(PdfText().contains(QStringLiteral("Weight: 320.0")));
+}
+
+// The program's progress windows while something runs: each new text once,
+// in order, and whether the window had its Cancel; the first window whose
+// text starts with cancelText has its Cancel pressed.
+class ProgressTexts
+{
+public:
+    explicit ProgressTexts(std::string cancelText = std::string()) : cancelText_(std::move(cancelText))
+    {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
+        timer_.start();
+    }
+    std::vector<std::string> texts;
+    bool everyWindowHadCancel = true;
+    bool cancelled = false;
+
+private:
+    void Look()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressDlg*>(window);
+            if (progress == nullptr || !progress->isVisible())
+                continue;
+            const std::string& text = progress->GetStatusText();
+            if (texts.empty() || texts.back() != text)
+                texts.push_back(text);
+            auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
+            everyWindowHadCancel = everyWindowHadCancel && cancel != nullptr && cancel->isVisible();
+            if (!cancelled && !cancelText_.empty() && text.rfind(cancelText_, 0) == 0 && cancel != nullptr) {
+                cancelled = true;
+                cancel->click();
+            }
+        }
+    }
+    std::string cancelText_;
+    QTimer timer_;
+};
+
+// OK on a range whose last page is not known counts the pages first, in a
+// progress window with Cancel (a cancelled count leaves the dialog open),
+// and prints on the same OK, its progress saying how many pages there are:
+// for "Pages" (the boxes show the count) and for "All".
+TEST_P(RecipeReportPrinting, OkCountsThePagesWithCancelAndPrintsTheirTotal)
+{
+    const int countMoment = CPageCountProgress::SetMoment(0);
+    const int printMoment = CPrintProgress::SetMoment(0);
+    std::vector<std::string> asked;
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        asked.push_back(request.text);
+        return mfc::IDYES;
+    });
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "all" : "pages");
+        QFile::remove(Pdf());
+        asked.clear();
+        int oks = 0;
+        bool stayedOpen = false;
+        QString counted;
+        ProgressTexts progress("Counting page");
+        CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+            if (all)
+                window.findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_ALL"))->click();
+            auto* to = window.findChild<QLineEdit*>(QStringLiteral("IDC_PRD_TO"));
+            // The first OK's count is cancelled: nothing prints, the dialog stays.
+            ++oks;
+            window.OnOK();
+            stayedOpen = !window.IsAccepted() && window.GetPageCount() == 0;
+            EXPECT_EQ(to->text(), all ? QString() : QStringLiteral("65535"));
+            ++oks;
+            window.OnOK();
+            counted = to->text();
+            return window.result();
+        });
+        ASSERT_TRUE(view->PrintReportToPDF());
+        EXPECT_EQ(oks, 2);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_TRUE(progress.cancelled);
+        EXPECT_TRUE(progress.everyWindowHadCancel);
+        EXPECT_EQ(asked, std::vector<std::string>{kConfirmCancelText});
+        EXPECT_EQ(counted, all ? QString() : QStringLiteral("1"));
+        EXPECT_TRUE(QFile::exists(Pdf()));
+        // The count's window, then the print's, which names the total.
+        const auto counting = std::find(progress.texts.begin(), progress.texts.end(), "Counting page 1");
+        const auto printing = std::find(progress.texts.begin(), progress.texts.end(), "Printing page 1 of 1");
+        EXPECT_TRUE(counting < printing && printing != progress.texts.end())
+            << ::testing::PrintToString(progress.texts);
+        for (const std::string& text : progress.texts)
+            EXPECT_TRUE(text.rfind("Printing page", 0) != 0 || text.find(" of ") != std::string::npos)
+                << text;
+    }
+    CPrintReportDialog::SetRunner({});
+    CPageCountProgress::SetMoment(countMoment);
+    CPrintProgress::SetMoment(printMoment);
+}
+
+// Print to PDF's file dialog opens in the folder the last PDF went to, also
+// in a later run of the program (the folder is kept in its settings).
+TEST_P(RecipeReportPrinting, PrintToPdfOpensInTheFolderUsedLast)
+{
+    mfc::CWinApp app; // its settings, in memory
+    const QString chosen = folder.filePath(QStringLiteral("reports"));
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    std::vector<QString> opened;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        opened.push_back(QDir(shown.directory()).absolutePath());
+        shown.selectFile(chosen + QStringLiteral("/report.pdf"));
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([&](CPrintReportWindow& window) {
+        window.findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_ALL"))->click();
+        window.OnOK();
+        return window.result();
+    });
+    for (int run = 0; run < 2; ++run) {
+        QFile::remove(chosen + QStringLiteral("/report.pdf"));
+        ASSERT_TRUE(view->PrintReportToPDF());
+        EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/report.pdf")));
+    }
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0], QDir(chosen).absolutePath());
+    EXPECT_EQ(opened[1], QDir(chosen).absolutePath());
+    EXPECT_EQ(CFileDialog::GetRememberedFolder(kPdfFileKind), chosen.toStdString());
 }
 
 TEST_P(RecipeReportPrinting, PropertiesRecountThePagesAndPrintToFileLeavesThePrinterAlone)
