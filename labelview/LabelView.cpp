@@ -220,8 +220,8 @@ void CLabelTracker::AdjustRect(int hit, QRect& rect)
 
 // ---- CLabelViewBase ----------------------------------------------------------------
 
-CLabelViewBase::CLabelViewBase()
-    : CUlvoView(0, true), m_scroll(new QScrollArea(this)), m_canvas(new CLabelCanvas(this))
+CLabelViewBase::CLabelViewBase(bool mainView)
+    : CUlvoView(0, mainView), m_scroll(new QScrollArea(this)), m_canvas(new CLabelCanvas(this))
 {
     setObjectName(QStringLiteral("LabelView"));
     m_scroll->setObjectName(QStringLiteral("LabelPageScroll"));
@@ -1021,7 +1021,7 @@ mfc::CCmdTarget* CLabelViewBase::CommandRoute()
 
 // ---- the two views -----------------------------------------------------------------
 
-CLabelReportView::CLabelReportView()
+CLabelReportView::CLabelReportView() : CLabelViewBase(true)
 {
     m_handler = std::make_unique<CLabelReportHandler>();
 }
@@ -1031,7 +1031,7 @@ CLabelInterface* CLabelReportView::GetLabelInterface()
     return dynamic_cast<CLabel*>(GetDisplayItem());
 }
 
-CLabelProxyView::CLabelProxyView()
+CLabelProxyView::CLabelProxyView() : CLabelViewBase(false)
 {
     m_handler = std::make_unique<CLabelViewBaseReportHandler>();
     BeginMessageMap();

@@ -101,7 +101,11 @@ class CLabelViewBase : public mfc::CView, public CUlvoView, public ILabelDisplay
 {
     KORVANA_DECLARE_DYNAMIC(CLabelViewBase)
 public:
-    CLabelViewBase();
+    // mainView: the view is its document's main view (an advanced label
+    // document's), whose closing asks the save question and closes the
+    // document; a recipe's label is one of its report windows and closes
+    // alone.
+    explicit CLabelViewBase(bool mainView);
     ~CLabelViewBase() override;
 
     virtual CLabelViewBaseReportHandler* GetReportHandler() { return m_handler.get(); }
