@@ -3,7 +3,8 @@
 // butter and egg. Its allergen statement, opened through Recipe > Allergen
 // Statement with the keyboard, declares the butter's milk and the egg and
 // nothing else (oats are not wheat; sugar and raisins hold no allergen), and
-// the label tool prints the same statement for the stored recipe.
+// the recipe window's label and the label tool print the same statement for
+// the stored recipe.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -19,6 +20,7 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "labeldialogs/StatementCommands.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelview/LabelViewCommands.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
@@ -133,9 +135,15 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
     env.dialogAction = {};
     EXPECT_EQ(dialogs, 1);
     // In every language the program shows, each after a blank line.
-    EXPECT_EQ(statement,
-              QStringLiteral("Contains Eggs, Milk.\n\nContient \u0152ufs, Lait.\n\nContiene Huevo, Leche."))
-        << statement.toStdString();
+    EXPECT_EQ(statement.toStdString(),
+              "Contains Eggs, Milk.\n\nContient \u0152ufs, Lait.\n\nContiene Huevo, Leche.");
+
+    // The label the recipe window draws says the same.
+    ASSERT_NE(document->GetLabelProxy(), nullptr);
+    std::string onLabel;
+    document->GetLabelProxy()->GetAllergenStatementText(onLabel, 1, false, false);
+    EXPECT_NE(onLabel.find("Contains Eggs, Milk."), std::string::npos) << onLabel;
+    EXPECT_EQ(onLabel.find("Wheat"), std::string::npos) << onLabel;
 
     // The label tool on the same database prints the same statement.
     const QString connectionString = QString::fromStdWString(connection->GetConnectionString());
@@ -151,7 +159,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
         QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INGREDIENTS: "))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("Contains Eggs, Milk."));
+    EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk.");
 
     connection.reset();
     CStatementCommands::SetActiveRecipeSource({});
