@@ -42,9 +42,10 @@ std::string CalculatedCostNote(const std::vector<std::string>& itemsWithoutCost)
 {
     if (itemsWithoutCost.empty())
         return {};
+    // Food names hold commas of their own.
     std::string names;
     for (const std::string& name : itemsWithoutCost)
-        names += (names.empty() ? "" : ", ") + name;
+        names += (names.empty() ? "" : "; ") + name;
     return std::string(itemsWithoutCost.size() == 1
                            ? "The calculated cost leaves out the item that has no cost: "
                            : "The calculated cost leaves out the items that have no "

@@ -260,8 +260,8 @@ TEST_P(YieldsAndCostPages, ACalculatedCostNamesTheItemsItLeavesOut)
     auto* note = Find<QLabel>(&page, "CostNote");
     EXPECT_FALSE(note->isHidden());
     EXPECT_EQ(note->text().toStdString(),
-              "The calculated cost leaves out the items that have no cost: " + sugar + ", " + apples + ", " +
-                  milk + ", Crust: " + butter + ".");
+              "The calculated cost leaves out the items that have no cost: " + sugar + "; " + apples + "; " +
+                  milk + "; Crust: " + butter + ".");
     if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
         sheet->grab().save(shots + QStringLiteral("/recipe-cost-items-without-cost.png"));
 

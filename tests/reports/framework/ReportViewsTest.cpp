@@ -639,7 +639,7 @@ TEST_P(RecipeReportPrinting, OkCountsThePagesWithCancelAndPrintsTheirTotal)
             ++oks;
             window.OnOK();
             stayedOpen = !window.IsAccepted() && window.GetPageCount() == 0;
-            EXPECT_EQ(to->text(), all ? QString() : QStringLiteral("65535"));
+            EXPECT_EQ(to->text(), QStringLiteral("65535"));
             ++oks;
             window.OnOK();
             counted = to->text();
@@ -651,7 +651,8 @@ TEST_P(RecipeReportPrinting, OkCountsThePagesWithCancelAndPrintsTheirTotal)
         EXPECT_TRUE(progress.cancelled);
         EXPECT_TRUE(progress.everyWindowHadCancel);
         EXPECT_EQ(asked, std::vector<std::string>{kConfirmCancelText});
-        EXPECT_EQ(counted, all ? QString() : QStringLiteral("1"));
+        // "All" leaves the boxes as they were.
+        EXPECT_EQ(counted, all ? QStringLiteral("65535") : QStringLiteral("1"));
         EXPECT_TRUE(QFile::exists(Pdf()));
         // The count's window, then the print's, which names the total.
         const auto counting = std::find(progress.texts.begin(), progress.texts.end(), "Counting page 1");
