@@ -126,7 +126,9 @@ void CUlvoView::UpdateFrameTitle(mfc::CView* view)
     if (document != nullptr) {
         const auto* item = dynamic_cast<const IUlvoItemDocument*>(document);
         title = item != nullptr ? item->GetItemName() : document->GetTitle();
-        if (document->IsModified()) {
+        // The document's own window marks its changes; its report windows
+        // show what it holds and carry no mark of their own.
+        if (document->IsModified() && m_mainView != 0) {
             title += " *";
         }
         if (item != nullptr && !item->GetDiskFilePath().empty()) {

@@ -934,6 +934,21 @@ int CXTPPropertyGrid::GetWidthForWholeTexts() const
     return whole + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
 }
 
+int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
+{
+    const QAbstractItemView* lines = view_;
+    return lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * view_->frameWidth() +
+           view_->verticalScrollBar()->sizeHint().width();
+}
+
+void CXTPPropertyGrid::FitDividerToCaptions()
+{
+    const QAbstractItemView* lines = view_;
+    const int room = view_->viewport()->width();
+    if (room > 0)
+        SetViewDivider(static_cast<double>(lines->sizeHintForColumn(0)) / room);
+}
+
 void CXTPPropertyGrid::ApplyDivider()
 {
     applyingDivider_ = true;

@@ -445,6 +445,12 @@ public:
     // The width that shows every caption and value of the lines on screen
     // whole at the divider in force.
     int GetWidthForWholeTexts() const;
+    // The width that shows every caption and value whole with the divider
+    // right after the widest caption: no wider than its texts.
+    int GetWidthForCaptionsAndValues() const;
+    // Moves the owner's divider right after the widest caption (the user's
+    // own share, when dragged, holds).
+    void FitDividerToCaptions();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
