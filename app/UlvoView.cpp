@@ -126,9 +126,7 @@ void CUlvoView::UpdateFrameTitle(mfc::CView* view)
     if (document != nullptr) {
         const auto* item = dynamic_cast<const IUlvoItemDocument*>(document);
         title = item != nullptr ? item->GetItemName() : document->GetTitle();
-        // The document's own window marks its changes; its report windows
-        // show what it holds and carry no mark of their own.
-        if (document->IsModified() && m_mainView != 0) {
+        if (document->IsModified()) {
             title += " *";
         }
         if (item != nullptr && !item->GetDiskFilePath().empty()) {

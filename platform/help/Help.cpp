@@ -194,7 +194,7 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_owner && event->type() == QEvent::Hide) {
+        if (m_owner != nullptr && watched == m_owner && event->type() == QEvent::Hide) {
             auto* window = static_cast<CHelpWindow*>(parent());
             QWidget* next = m_owner->parentWidget() != nullptr ? m_owner->parentWidget()->window() : nullptr;
             m_owner->removeEventFilter(this);
@@ -202,6 +202,13 @@ public:
             MoveToOwner(window, next);
         }
         return false;
+    }
+    // Watches no more (a newer owner took the help over).
+    void Stop()
+    {
+        if (m_owner != nullptr)
+            m_owner->removeEventFilter(this);
+        m_owner = nullptr;
     }
 
 private:
@@ -212,8 +219,13 @@ void MoveToOwner(CHelpWindow* window, QWidget* owner)
 {
     if (window == nullptr || window->parentWidget() == owner)
         return;
-    for (auto* watch : window->findChildren<COwnerWatch*>(Qt::FindDirectChildrenOnly))
-        delete watch;
+    // The watch has no meta-object of its own: found by its type.
+    for (QObject* child : window->children()) {
+        if (auto* watch = dynamic_cast<COwnerWatch*>(child)) {
+            watch->Stop();
+            watch->deleteLater();
+        }
+    }
     const bool shown = window->isVisible();
     const QRect placed = window->geometry();
     window->setParent(owner, Qt::Window);

@@ -925,6 +925,8 @@ void CXTPPropertyGrid::KeepViewDivider(const QString& name)
 
 int CXTPPropertyGrid::GetWidthForWholeTexts() const
 {
+    if (dividerFitsCaptions_ && userDivider_ <= 0)
+        return GetWidthForCaptionsAndValues();
     const double divider = std::clamp(GetViewDivider(), 0.05, 0.95);
     // The tree's own measure (its indentation included), through the view's public face.
     const QAbstractItemView* lines = view_;
@@ -943,16 +945,20 @@ int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
 
 void CXTPPropertyGrid::FitDividerToCaptions()
 {
-    const QAbstractItemView* lines = view_;
-    const int room = view_->viewport()->width();
-    if (room > 0)
-        SetViewDivider(static_cast<double>(lines->sizeHintForColumn(0)) / room);
+    dividerFitsCaptions_ = true;
+    ApplyDivider();
 }
 
 void CXTPPropertyGrid::ApplyDivider()
 {
     applyingDivider_ = true;
-    view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * GetViewDivider()));
+    const int room = view_->viewport()->width();
+    int captions = static_cast<int>(room * GetViewDivider());
+    if (dividerFitsCaptions_ && userDivider_ <= 0) {
+        const QAbstractItemView* lines = view_;
+        captions = std::min(lines->sizeHintForColumn(0), static_cast<int>(room * 0.95));
+    }
+    view_->header()->resizeSection(0, captions);
     applyingDivider_ = false;
 }
 

@@ -448,8 +448,8 @@ public:
     // The width that shows every caption and value whole with the divider
     // right after the widest caption: no wider than its texts.
     int GetWidthForCaptionsAndValues() const;
-    // Moves the owner's divider right after the widest caption (the user's
-    // own share, when dragged, holds).
+    // From now on the owner's divider stands right after the widest caption
+    // at every size (the user's own share, when dragged, holds).
     void FitDividerToCaptions();
 
 protected:
@@ -486,6 +486,7 @@ private:
     double userDivider_ = 0.0; // 0: the user has not set one
     QString dividerName_;
     bool applyingDivider_ = false;
+    bool dividerFitsCaptions_ = false;
     bool draggingDivider_ = false;
     int theme_ = 0;
     bool buttonsAlways_ = false;

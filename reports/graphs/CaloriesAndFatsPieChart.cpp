@@ -218,7 +218,8 @@ void CRecipeCaloriesAndFatsPieChartView::OnInitialUpdate()
 void CRecipeCaloriesAndFatsPieChartView::UpdateFrameTitle(mfc::CView*)
 {
     if (mfc::CFrameWnd* frame = GetParentFrame(); frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Calories and Fats Pie Chart: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Calories and Fats Pie Chart: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObject*)

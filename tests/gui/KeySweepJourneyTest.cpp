@@ -708,6 +708,13 @@ protected:
 
 TEST_P(KeySweepJourney, EveryWindowAndDialogAnswersTheCommonKeys)
 {
+    // The entries the menu bar offers with no window open are swept in that
+    // context alone.
+    QList<QStringList> everywhere;
+    if (GetParam().context != Context::None) {
+        for (QMenu* menu : BarMenus())
+            everywhere += WindowEntries(menu, {Plain(menu->title())});
+    }
     ASSERT_NO_FATAL_FAILURE(EnterContext());
     const SweepCase& sweep = GetParam();
     if (sweep.menu < 0) {
@@ -763,8 +770,11 @@ TEST_P(KeySweepJourney, EveryWindowAndDialogAnswersTheCommonKeys)
     const QString title = Plain(menus[sweep.menu]->title());
     const QList<QStringList> entries = WindowEntries(menus[sweep.menu], {title});
     Note(QStringLiteral("%1: %2 entries").arg(title).arg(entries.size()));
-    for (const QStringList& path : entries)
-        ASSERT_NO_FATAL_FAILURE(SweepEntry(path));
+    for (const QStringList& path : entries) {
+        if (!everywhere.contains(path)) {
+            ASSERT_NO_FATAL_FAILURE(SweepEntry(path));
+        }
+    }
     EXPECT_TRUE(env_.errors.empty()) << env_.errors.front().headline << " " << env_.errors.front().details;
 }
 

@@ -653,7 +653,7 @@ TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAn
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return frame_->MDIGetActive() != nullptr &&
-                   frame_->MDIGetActive()->findChild<CIngredientReportFormView*>();
+                   PartOf<CIngredientReportFormView>(frame_->MDIGetActive()) != nullptr;
         },
         5000));
     ASSERT_NO_FATAL_FAILURE(Activate());
@@ -664,8 +664,10 @@ TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAn
     auto* document = dynamic_cast<CBaseFoodDocument*>(frame_->GetActiveDocument());
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetItemName(), "Sugars, brown");
-    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+    // The common name: a field whose every key is a change of the document.
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"));
     ASSERT_NE(name, nullptr);
+    const QString before = name->text();
     ASSERT_TRUE(name->isVisible());
     name->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), name);
@@ -688,10 +690,10 @@ TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAn
     Type(QStringLiteral(" dark"));
     Press(Qt::Key_Escape);
     whole("Escape after a change");
-    EXPECT_EQ(name->text(), QStringLiteral("Sugars, brown dark"));
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
     Press(Qt::Key_Return);
     whole("Enter after a change");
-    EXPECT_EQ(name->text(), QStringLiteral("Sugars, brown dark"));
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
     EXPECT_TRUE(document->IsModified());
     SaveShot(frame_, QStringLiteral("keys-ingredient-after-escape"));
     // Ctrl+W asks about the change the user still sees; Cancel keeps it all.
@@ -699,9 +701,9 @@ TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAn
     env_.messages.clear();
     Press(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(env_.messages.size(), 1u);
-    EXPECT_EQ(env_.messages.front(), "Save changes to Ingredient: Sugars, brown dark *");
+    EXPECT_EQ(env_.messages.front(), "Save changes to Ingredient: Sugars, brown");
     whole("Ctrl+W cancelled");
-    EXPECT_EQ(name->text(), QStringLiteral("Sugars, brown dark"));
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
     env_.messageAnswer = mfc::IDNO;
 }
 
@@ -802,8 +804,7 @@ TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditR
     ASSERT_TRUE(steps_.empty());
     QTest::qWait(200);
     ASSERT_TRUE(document->IsModified());
-    // Every window keeps "<kind>: <name>"; only the recipe's own window
-    // marks the change.
+    // Every window keeps "<kind>: <name>" and marks the change.
     const QStringList after = WindowTitles(frame_);
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i) {
@@ -812,8 +813,7 @@ TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditR
         EXPECT_FALSE(kind.isEmpty());
         EXPECT_TRUE(after[i].startsWith(kind + QStringLiteral(": "))) << "the kind went";
         EXPECT_TRUE(after[i].contains(name));
-        const bool mainWindow = frame_->GetChildFrames()[static_cast<std::size_t>(i)] == recipeWindow;
-        EXPECT_EQ(after[i].endsWith(QStringLiteral(" *")), mainWindow);
+        EXPECT_TRUE(after[i].endsWith(QStringLiteral(" *"))) << "no mark of the change";
     }
     SaveShot(frame_, QStringLiteral("keys-titles-after-edit-recipe"));
 

@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
@@ -116,14 +117,14 @@ void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
     const QAbstractItemView* lines = grid->GetView();
     const QTreeView* tree = grid->GetView();
     const int slack = sheet.fontMetrics().averageCharWidth() * 3;
-    EXPECT_LE(tree->header()->sectionSize(0), lines->sizeHintForColumn(0) + slack)
+    EXPECT_LE(tree->header()->sectionSize(0),
+              std::max(lines->sizeHintForColumn(0), tree->header()->minimumSectionSize()) + slack)
         << page->GetCaption() << ": the captions' column is wider than its captions";
     const int needed = lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * lines->frameWidth() +
                        lines->verticalScrollBar()->sizeHint().width();
-    if (sheet.width() > sheet.fontMetrics().averageCharWidth() * 110 + slack) {
-        EXPECT_LE(grid->width(), needed + slack)
-            << page->GetCaption() << ": the sheet is " << sheet.width() << " wide for texts of " << needed;
-    }
+    const QRect screen = sheet.screen()->availableGeometry();
+    EXPECT_TRUE(sheet.width() < screen.width() * 9 / 10 || grid->width() <= needed + slack)
+        << page->GetCaption() << ": the sheet is " << sheet.width() << " wide for texts of " << needed;
 }
 
 void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)

@@ -12,9 +12,9 @@
 #include "platform/mfc/WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -634,8 +634,8 @@ TEST(PropertySheetTest, ASheetSetInAnotherWindowStaysAndLeavesEscapeToThatWindow
             ASSERT_TRUE(sheet.isVisible());
             page.first->setFocus();
             QTest::keyClick(page.first, Qt::Key_Escape);
-            EXPECT_TRUE(sheet.isVisible()) << "Escape took the sheet away";
-            EXPECT_TRUE(page.isVisible());
+            EXPECT_TRUE(sheet.isVisibleTo(&dialog)) << "Escape took the sheet away";
+            EXPECT_TRUE(page.isVisibleTo(&dialog));
             ended = !dialog.isVisible();
             EXPECT_EQ(dialog.GetModalResult(), mfc::IDCANCEL) << "Escape is not the dialog's Cancel";
         });
