@@ -214,8 +214,17 @@ protected:
         QObject::connect(watchdog_, &QTimer::timeout, frame_, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal != nullptr && dynamic_cast<mfc::CDialog*>(modal) == nullptr) {
-                ADD_FAILURE() << "a modal window no key reaches: " << modal->windowTitle().toStdString();
-                modal->close();
+                // A dialog of the toolkit's own, run without the journeys'
+                // runner: Escape must close it.
+                Note(QStringLiteral("\"%1\" (a dialog of the toolkit's own): Escape")
+                         .arg(modal->windowTitle()));
+                QPointer<QWidget> shown(modal);
+                QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                                Qt::Key_Escape);
+                if (!shown.isNull() && shown->isVisible()) {
+                    ADD_FAILURE() << "Escape does not close " << shown->windowTitle().toStdString();
+                    shown->close();
+                }
             }
         });
         watchdog_->start(2000);
