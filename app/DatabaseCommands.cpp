@@ -86,18 +86,23 @@ bool CUlvoApp::DeleteDocument(_ConnectionPtr connection, const CItemKey& key)
 int CUlvoApp::CloseAllDocuments()
 {
     m_shuttingDown = 1;
-    int stayed = 0;
-    for (mfc::CDocument* document : GetOpenDocuments()) {
-        if (document->SaveModified()) {
-            // Its save question is answered: closing its frames asks no more.
-            document->SetModifiedFlag(false);
-            document->OnCloseDocument();
-        } else {
-            ++stayed;
+    const std::vector<mfc::CDocument*> open = GetOpenDocuments();
+    // Every question is answered before any window closes: a Cancel, or a
+    // save that failed, ends the command with every window still open (the
+    // changes of a document answered No stay in it until it does close).
+    for (mfc::CDocument* document : open) {
+        if (!document->SaveModified()) {
+            m_shuttingDown = 0;
+            return static_cast<int>(open.size());
         }
     }
+    for (mfc::CDocument* document : open) {
+        // Its save question is answered: closing its frames asks no more.
+        document->SetModifiedFlag(false);
+        document->OnCloseDocument();
+    }
     m_shuttingDown = 0;
-    return stayed;
+    return 0;
 }
 
 // ---- the connection file -------------------------------------------------------------------------

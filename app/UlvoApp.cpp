@@ -28,6 +28,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/TextLimit.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/ClaimLists.h"
 #include "refdata/lookups/FatBlendList.h"
@@ -139,6 +140,7 @@ bool CUlvoApp::InitInstance()
         return false;
     }
     InstallIconTheme();
+    mfc::InstallTextLimitSignals();
     ShowSplashScreen();
 
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {

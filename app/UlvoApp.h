@@ -383,9 +383,10 @@ public:
     // its own: committed when the whole item went, rolled back and reported
     // ("Delete document") otherwise. Nothing happens without a connection.
     static bool DeleteDocument(_ConnectionPtr connection, const CItemKey& key);
-    // Close All: every open document in turn is asked to save its changes
-    // and closed when it agrees; a document whose question is cancelled stays
-    // open and the others still close. The number that stayed.
+    // Close All (and Exit): every open document in turn is asked to save its
+    // changes, and only when every one agreed do they all close. A cancelled
+    // question or a failed save keeps every document open. The number of
+    // documents that stayed open.
     int CloseAllDocuments();
     // The view class whose text the report export of a document type writes
     // (set by the report windows); a kind without one exports its main view.

@@ -393,9 +393,15 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
     }
-    // Each document window may refuse to close; the program then stays. The
-    // documents ask about their changes first, with nothing in front of or
-    // behind their questions and no wait cursor over them.
+    // Every document is asked about its changes before any window closes; a
+    // cancelled question keeps the program and all its windows as they were.
+    // The questions come with nothing in front of or behind them and no wait
+    // cursor over them.
+    if (app != nullptr && app->CloseAllDocuments() != 0) {
+        event->ignore();
+        return;
+    }
+    // What is left belongs to no document.
     MDIClient()->closeAllSubWindows();
     if (!MDIClient()->subWindowList().isEmpty()) {
         event->ignore();

@@ -94,14 +94,19 @@ void CLabelSettingsSheetXTP::FitGrid(CXTPPropertyGrid* grid)
     if (grid == nullptr || layout() == nullptr)
         return;
     layout()->activate();
-    const int missing = grid->GetWidthForWholeTexts() - grid->width();
-    if (missing <= 0)
-        return;
-    int wanted = width() + missing;
-    if (const QScreen* shown = screen())
-        wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
-    if (wanted > width())
-        resize(wanted, height());
+    // Wide enough for the captions and the values, no wider: the caption
+    // column ends after the widest caption and the values take the rest.
+    const int missing = grid->GetWidthForCaptionsAndValues() - grid->width();
+    if (missing > 0) {
+        int wanted = width() + missing;
+        if (const QScreen* shown = screen())
+            wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
+        if (wanted > width()) {
+            resize(wanted, height());
+            layout()->activate();
+        }
+    }
+    grid->FitDividerToCaptions();
 }
 
 void CLabelSettingsSheetXTP::OnOK()

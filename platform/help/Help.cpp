@@ -1,8 +1,12 @@
 #include "platform/help/Help.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMargins>
 #include <QPointer>
 #include <QScreen>
 #include <QSplitter>
@@ -151,26 +155,112 @@ QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen)
     return QRect(left, top, width, height);
 }
 
+namespace {
+
+// The window the help belongs to: a dialog the user is in (modal or not)
+// owns it, so that the window system keeps the help in front of it and a
+// modal dialog leaves it usable; otherwise the program's window.
+QWidget* HelpOwner(QWidget* parent)
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    if (qobject_cast<QDialog*>(active) != nullptr && active != Window())
+        return active;
+    return parent != nullptr ? parent->window() : nullptr;
+}
+
+// The room a window's frame takes around its contents, as the owner's shows.
+QMargins FrameMargins(const QWidget* owner)
+{
+    if (owner == nullptr || !owner->isVisible())
+        return {};
+    const QRect frame = owner->frameGeometry();
+    const QRect inner = owner->geometry();
+    return {std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),
+            std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom())};
+}
+
+void MoveToOwner(CHelpWindow* window, QWidget* owner);
+
+// Hands the help window on to the dialog's own owner when the dialog goes,
+// so that it stays open (and is not taken down with the dialog).
+class COwnerWatch : public QObject
+{
+public:
+    COwnerWatch(CHelpWindow* window, QWidget* owner) : QObject(window), m_owner(owner)
+    {
+        owner->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_owner != nullptr && watched == m_owner && event->type() == QEvent::Hide) {
+            auto* window = static_cast<CHelpWindow*>(parent());
+            QWidget* next = m_owner->parentWidget() != nullptr ? m_owner->parentWidget()->window() : nullptr;
+            m_owner->removeEventFilter(this);
+            deleteLater();
+            MoveToOwner(window, next);
+        }
+        return false;
+    }
+    // Watches no more (a newer owner took the help over).
+    void Stop()
+    {
+        if (m_owner != nullptr)
+            m_owner->removeEventFilter(this);
+        m_owner = nullptr;
+    }
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+void MoveToOwner(CHelpWindow* window, QWidget* owner)
+{
+    if (window == nullptr || window->parentWidget() == owner)
+        return;
+    // The watch has no meta-object of its own: found by its type.
+    for (QObject* child : window->children()) {
+        if (auto* watch = dynamic_cast<COwnerWatch*>(child)) {
+            watch->Stop();
+            watch->deleteLater();
+        }
+    }
+    const bool shown = window->isVisible();
+    const QRect placed = window->geometry();
+    window->setParent(owner, Qt::Window);
+    window->setGeometry(placed);
+    if (owner != nullptr && qobject_cast<QDialog*>(owner) != nullptr)
+        new COwnerWatch(window, owner);
+    if (shown)
+        window->show();
+}
+
+} // namespace
+
 CHelpWindow* ShowHelp(int contextId, QWidget* parent)
 {
+    QWidget* owner = HelpOwner(parent);
     if (Window() == nullptr) {
-        Window() = new CHelpWindow(parent);
+        Window() = new CHelpWindow(nullptr);
         Window()->setAttribute(Qt::WA_DeleteOnClose);
-        // A new window opens beside the program's window, where it hides
-        // neither that window nor itself; later it stays where the user put it.
-        const QWidget* owner = parent != nullptr ? parent->window() : nullptr;
+        // A new window opens beside the window it was asked from, where it
+        // hides neither that window nor itself, whole on the screen with its
+        // frame; later it stays where the user put it.
         const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
         if (screen != nullptr) {
+            const QMargins margins = FrameMargins(owner);
+            const QSize border(margins.left() + margins.right(), margins.top() + margins.bottom());
             const QRect frame =
                 owner != nullptr && owner->isVisible() ? owner->frameGeometry() : screen->availableGeometry();
-            const QRect placed =
-                PlaceBeside(frame, Window()->sizeHint().expandedTo(Window()->minimumSizeHint()),
-                            screen->availableGeometry());
-            Window()->resize(placed.size());
+            const QSize wanted = Window()->sizeHint().expandedTo(Window()->minimumSizeHint());
+            const QRect placed = PlaceBeside(frame, wanted + border, screen->availableGeometry());
+            Window()->resize(placed.size() - border);
             // A window's position is that of its frame.
             Window()->move(placed.topLeft());
         }
     }
+    MoveToOwner(Window(), owner);
     Window()->ShowTopic(contextId);
     Window()->show();
     Window()->raise();

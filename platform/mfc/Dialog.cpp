@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,6 +30,30 @@ namespace mfc {
 namespace {
 
 constexpr const char* kGroupProperty = "korvanaGroupStart";
+
+// A dialog that is a part of another window, not a window of its own.
+bool IsEmbedded(const QWidget* dialog)
+{
+    return !dialog->isWindow() && dialog->parentWidget() != nullptr;
+}
+
+// Escape in a dialog set inside another window is that window's: a dialog
+// around it cancels, a document window closes nothing.
+class CEmbeddedKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && IsEmbedded(static_cast<QWidget*>(watched)) &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+            // Ignored, the key goes on to the window around.
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
 
 DialogRunner& Runner()
 {
@@ -321,7 +348,10 @@ void DDV_MinMaxDouble(CDataExchange* dx, double value, double minimum, double ma
 
 // ---- CDialog -----------------------------------------------------------------
 
-CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId) {}
+CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent), m_nIDTemplate(templateId)
+{
+    installEventFilter(new CEmbeddedKeys(this));
+}
 
 CDialog::~CDialog() = default;
 
@@ -449,6 +479,12 @@ void CDialog::OnCancel()
 void CDialog::EndDialog(int result)
 {
     m_nModalResult = result;
+    // A dialog set inside another window (a sheet in a document window or in
+    // a dialog) is a part of that window: ending it must not leave a hole.
+    if (IsEmbedded(this)) {
+        setResult(result);
+        return;
+    }
     QDialog::done(result);
 }
 

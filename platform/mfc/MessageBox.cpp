@@ -2,9 +2,12 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 #include <vector>
 
@@ -58,6 +61,18 @@ void SetMessageBoxHandler(MessageBoxHandler handler)
     Handler() = std::move(handler);
 }
 
+namespace {
+
+// The least width of a box whose frame shows the title whole.
+int MessageBoxTitleWidth(const QString& title, const QFontMetrics& metrics)
+{
+    // The frame's title is often bold; beside it sit the window's icon and
+    // its close button.
+    return metrics.horizontalAdvance(title) * 6 / 5 + metrics.height() * 6;
+}
+
+} // namespace
+
 int ShowMessageBox(MessageBoxRequest& request)
 {
     // A message that only informs waits while messages are held; one that
@@ -93,6 +108,13 @@ int ShowMessageBox(MessageBoxRequest& request)
     }
     for (const Choice& choice : choices) {
         box.addButton(choice.button);
+    }
+    // The window system writes the box's title in its frame: a box narrower
+    // than its title would cut it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(MessageBoxTitleWidth(box.windowTitle(), box.fontMetrics()), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     QCheckBox* check = nullptr;
     if (!request.checkText.empty()) {

@@ -925,6 +925,8 @@ void CXTPPropertyGrid::KeepViewDivider(const QString& name)
 
 int CXTPPropertyGrid::GetWidthForWholeTexts() const
 {
+    if (dividerFitsCaptions_ && userDivider_ <= 0)
+        return GetWidthForCaptionsAndValues();
     const double divider = std::clamp(GetViewDivider(), 0.05, 0.95);
     // The tree's own measure (its indentation included), through the view's public face.
     const QAbstractItemView* lines = view_;
@@ -934,10 +936,29 @@ int CXTPPropertyGrid::GetWidthForWholeTexts() const
     return whole + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
 }
 
+int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
+{
+    const QAbstractItemView* lines = view_;
+    return lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * view_->frameWidth() +
+           view_->verticalScrollBar()->sizeHint().width();
+}
+
+void CXTPPropertyGrid::FitDividerToCaptions()
+{
+    dividerFitsCaptions_ = true;
+    ApplyDivider();
+}
+
 void CXTPPropertyGrid::ApplyDivider()
 {
     applyingDivider_ = true;
-    view_->header()->resizeSection(0, static_cast<int>(view_->viewport()->width() * GetViewDivider()));
+    const int room = view_->viewport()->width();
+    int captions = static_cast<int>(room * GetViewDivider());
+    if (dividerFitsCaptions_ && userDivider_ <= 0) {
+        const QAbstractItemView* lines = view_;
+        captions = std::min(lines->sizeHintForColumn(0), static_cast<int>(room * 0.95));
+    }
+    view_->header()->resizeSection(0, captions);
     applyingDivider_ = false;
 }
 

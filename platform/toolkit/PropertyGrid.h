@@ -445,6 +445,12 @@ public:
     // The width that shows every caption and value of the lines on screen
     // whole at the divider in force.
     int GetWidthForWholeTexts() const;
+    // The width that shows every caption and value whole with the divider
+    // right after the widest caption: no wider than its texts.
+    int GetWidthForCaptionsAndValues() const;
+    // From now on the owner's divider stands right after the widest caption
+    // at every size (the user's own share, when dragged, holds).
+    void FitDividerToCaptions();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -480,6 +486,7 @@ private:
     double userDivider_ = 0.0; // 0: the user has not set one
     QString dividerName_;
     bool applyingDivider_ = false;
+    bool dividerFitsCaptions_ = false;
     bool draggingDivider_ = false;
     int theme_ = 0;
     bool buttonsAlways_ = false;

@@ -11,13 +11,26 @@
 namespace {
 // The indentation of a group's links under its caption.
 constexpr int kLinkIndent = 12;
+
+// A caption as its button shows it: the text as typed, an "&" in a name
+// included (a button would take it for a mnemonic).
+QString AsTyped(QString caption)
+{
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The text the button draws.
+QString Drawn(const QToolButton* button)
+{
+    return button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
 } // namespace
 
 void CXTPTaskPanelGroupItem::SetCaption(const QString& caption)
 {
     caption_ = caption;
     if (button_ != nullptr) {
-        button_->setText(caption);
+        button_->setText(AsTyped(caption));
         if (group_ != nullptr && group_->GetTaskPanel() != nullptr) {
             group_->GetTaskPanel()->ElideLinks();
         }
@@ -44,7 +57,7 @@ void CXTPTaskPanelGroup::SetCaption(const QString& caption)
 {
     caption_ = caption;
     if (header_ != nullptr) {
-        header_->setText(caption);
+        header_->setText(AsTyped(caption));
     }
 }
 
@@ -233,7 +246,7 @@ void CXTPTaskPanel::Reposition()
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
-        header->setText(group->caption_);
+        header->setText(AsTyped(group->caption_));
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setArrowType(group->expanded_ ? Qt::DownArrow : Qt::RightArrow);
         header->setAutoRaise(true);
@@ -249,7 +262,7 @@ void CXTPTaskPanel::Reposition()
         bodyLayout->setSpacing(2);
         for (const auto& item : group->items_) {
             auto* link = new QToolButton(body);
-            link->setText(item->caption_);
+            link->setText(AsTyped(item->caption_));
             link->setIcon(GetImage(item->iconIndex_));
             link->setAutoRaise(true);
             link->setCursor(Qt::PointingHandCursor);
@@ -284,11 +297,11 @@ void CXTPTaskPanel::ElideLinks()
             }
             // What the button draws besides its text: the icon, spacing and margins.
             const QFontMetrics metrics = link->fontMetrics();
-            const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(link->text());
+            const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(Drawn(link));
             const QString shown = metrics.elidedText(item->caption_, Qt::ElideRight,
                                                      std::max(room - chrome, metrics.averageCharWidth()));
-            if (link->text() != shown) {
-                link->setText(shown);
+            if (link->text() != AsTyped(shown)) {
+                link->setText(AsTyped(shown));
             }
             link->setToolTip(item->tooltip_.isEmpty() && shown != item->caption_ ? item->caption_
                                                                                  : item->tooltip_);
@@ -310,7 +323,7 @@ int CXTPTaskPanel::GetWidthForWholeLinks(const std::vector<int>& cutGroups) cons
         for (const auto& item : group->items_) {
             if (const QToolButton* link = item->button_) {
                 const QFontMetrics metrics = link->fontMetrics();
-                const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(link->text());
+                const int chrome = link->sizeHint().width() - metrics.horizontalAdvance(Drawn(link));
                 widest = std::max(widest, kLinkIndent + chrome + metrics.horizontalAdvance(item->caption_));
             }
         }

@@ -121,7 +121,7 @@ void CSpreadsheetReportView::UpdateFrameTitle(mfc::CView*)
     if (frame == nullptr || GetDocument() == nullptr)
         return;
     frame->SetWindowText((m_labelRounded ? "Spreadsheet (Label Rounded): " : "Spreadsheet: ") +
-                         GetDocument()->GetTitle());
+                         GetDocument()->GetTitle() + (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CSpreadsheetReportView::GetReportText(char separator)

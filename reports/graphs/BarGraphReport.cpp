@@ -248,7 +248,7 @@ void CBarGraphReportView::UpdateFrameTitle(mfc::CView*)
         const std::string from = " - RDA/AI";
         title.replace(title.find(from), from.size(), " - Diet Adequacy Report");
     }
-    frame->SetWindowText(title);
+    frame->SetWindowText(title + (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CBarGraphReportView::GetReportText(char separator)

@@ -258,7 +258,8 @@ void CCaloriesAndFatsBarGraphReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Calories and Fats Bar Graph: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Calories and Fats Bar Graph: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CCaloriesAndFatsBarGraphReportView::GetReportText(char separator)

@@ -212,8 +212,14 @@ CBaseFoodInterface* CRecipeCaloriesAndFatsPieChartView::GetChartedItem() const
 void CRecipeCaloriesAndFatsPieChartView::OnInitialUpdate()
 {
     mfc::CView::OnInitialUpdate();
+    UpdateFrameTitle(this);
+}
+
+void CRecipeCaloriesAndFatsPieChartView::UpdateFrameTitle(mfc::CView*)
+{
     if (mfc::CFrameWnd* frame = GetParentFrame(); frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Calories and Fats Pie Chart: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Calories and Fats Pie Chart: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 void CRecipeCaloriesAndFatsPieChartView::OnUpdate(mfc::CView*, long, mfc::CObject*)

@@ -70,6 +70,9 @@ public:
     virtual int GetReportSectionId() const { return 52; }
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
+    // "Calories and Fats Pie Chart: " and the recipe's name, however the
+    // document's titles are refreshed.
+    void UpdateFrameTitle(mfc::CView* view) override;
     CPieChartGraph* GetCaloriesGraph() const { return m_calories; }
     CPieChartGraph* GetFatsGraph() const { return m_fats; }
     std::string GetGraphsText(char separator) const;

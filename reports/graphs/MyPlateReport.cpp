@@ -651,7 +651,8 @@ void CMyPyramidReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("MyPlate: " + GetDocument()->GetTitle());
+        frame->SetWindowText("MyPlate: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CMyPyramidReportView::GetReportText(char separator)

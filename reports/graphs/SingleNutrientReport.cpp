@@ -457,7 +457,8 @@ void CSingleNutrientReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Single Nutrient: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Single Nutrient: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CSingleNutrientReportView::GetReportText(char separator)

@@ -87,7 +87,8 @@ void CRecipeCardView::OnUpdate(mfc::CView*, long, mfc::CObject*)
 void CRecipeCardView::UpdateFrameTitle(mfc::CView*)
 {
     if (mfc::CFrameWnd* frame = GetParentFrame())
-        frame->SetWindowText("Recipe Card: " + GetHeading());
+        frame->SetWindowText("Recipe Card: " + GetHeading() +
+                             (GetDocument() != nullptr && GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CRecipeCardView::GetHeading() const

@@ -37,7 +37,8 @@ void CRecommendationsReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText("Recommendations: " + GetDocument()->GetTitle());
+        frame->SetWindowText("Recommendations: " + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 std::string CRecommendationsReportView::GetReportText(char separator)

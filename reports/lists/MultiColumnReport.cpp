@@ -475,7 +475,8 @@ void CMultiColumnReportView::UpdateFrameTitle(mfc::CView*)
 {
     mfc::CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && GetDocument() != nullptr)
-        frame->SetWindowText(kTitlePrefix + GetDocument()->GetTitle());
+        frame->SetWindowText(kTitlePrefix + GetDocument()->GetTitle() +
+                             (GetDocument()->IsModified() ? " *" : ""));
 }
 
 bool CMultiColumnReportView::IsColumnBreak(int column, bool breakAllowed)

@@ -108,7 +108,7 @@ TEST_P(DatabaseCommands, DeleteDocumentRemovesTheWholeItemOrNothingOfIt)
     EXPECT_EQ(RecipeRows(appleButter), before);
 }
 
-TEST_P(DatabaseCommands, CloseAllLeavesOnlyTheDocumentWhoseQuestionWasCancelled)
+TEST_P(DatabaseCommands, CloseAllWhoseQuestionWasCancelledClosesNothing)
 {
     CBaseFoodDocument* pasta = OpenRecipe(RecipeKey(L"Pasta, Large"));
     CBaseFoodDocument* appleButter = OpenRecipe(RecipeKey(L"Apple butter"));
@@ -123,14 +123,12 @@ TEST_P(DatabaseCommands, CloseAllLeavesOnlyTheDocumentWhoseQuestionWasCancelled)
     env_->messageAnswer = mfc::IDCANCEL;
     app_->OnCmdMsg(shell::ID_CLOSE_ALL, mfc::CmdMsg::Execute, nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // One question, for the one changed document.
+    // One question, for the one changed document; Cancel keeps every window.
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_NE(env_->messages.front().find("Save changes to Recipe: Apple butter"), std::string::npos);
-    const std::vector<mfc::CDocument*> left = app_->GetOpenDocuments();
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left.front(), appleButter);
+    EXPECT_EQ(app_->CountOpenDocuments(), 3);
     EXPECT_TRUE(appleButter->IsModified());
-    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), 1u);
+    EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), 3u);
 
     // Answered No this time, it closes without being saved.
     env_->messages.clear();

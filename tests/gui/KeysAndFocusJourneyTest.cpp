@@ -20,6 +20,7 @@
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
+#include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
@@ -33,11 +34,15 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/mfc/TextLimit.h"
 #include "program/AdditionalReportsInstallation.h"
 #include "reports/analysis/RecipeReport.h"
 #include "reports/analysis/RecipeReportWindow.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
+#include "reports/graphs/GraphReportCommands.h"
 #include "reports/items/IngredientReport.h"
+#include "reports/items/RecipeCardView.h"
 #include "resources/resource.h"
 #include "searchui/MoreSearchDialog.h"
 #include "searchui/NutrientSearchDialog.h"
@@ -47,20 +52,27 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -101,6 +113,8 @@ protected:
         InstallRecipeReport(*app_);
         InstallIngredientReport(*app_);
         InstallAdditionalReports(*app_);
+        app_->AddCommandTarget(std::make_unique<CGraphReportCommands>());
+        app_->AddCommandTarget(std::make_unique<CRecipeCardCommands>());
         env_.dialogAction = [this](mfc::CDialog& dialog) { Answer(dialog); };
         ASSERT_TRUE(app_->InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
@@ -538,3 +552,263 @@ TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
 }
 
 } // namespace
+
+namespace {
+
+// The window's document windows and their titles, in the order of the
+// window list.
+QStringList WindowTitles(CUlvoMainFrame* frame)
+{
+    QStringList titles;
+    for (mfc::CMDIChildWnd* child : frame->GetChildFrames()) {
+        if (child->isVisible())
+            titles << child->windowTitle();
+    }
+    return titles;
+}
+
+// The window's part of the class (dynamic_cast: the class has no meta-object
+// of its own).
+template <class Part>
+Part* PartOf(QWidget* window)
+{
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (auto* part = dynamic_cast<Part*>(child))
+            return part;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAndKeepWhatWasTyped)
+{
+    // Ctrl+I, the food's name, Enter to search and Enter to open the food found.
+    steps_.push_back([](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Ingredient"));
+        Type(QStringLiteral("Sugars, brown"));
+        Press(Qt::Key_Return);
+        QTest::qWait(200);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(steps_.empty()) << "Ctrl+I did not open the dialog";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return frame_->MDIGetActive() != nullptr &&
+                   PartOf<CIngredientReportFormView>(frame_->MDIGetActive()) != nullptr;
+        },
+        5000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    QMdiSubWindow* window = frame_->MDIGetActive();
+    auto* form = PartOf<CIngredientReportFormView>(window);
+    mfc::CPropertySheet* sheet = form->GetSheet();
+    ASSERT_NE(sheet, nullptr);
+    auto* document = dynamic_cast<CBaseFoodDocument*>(frame_->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetItemName(), "Sugars, brown");
+    // The common name: a field whose every key is a change of the document.
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"));
+    ASSERT_NE(name, nullptr);
+    const QString before = name->text();
+    ASSERT_TRUE(name->isVisible());
+    name->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    const auto whole = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(sheet->isVisible()) << "the sheet went";
+        ASSERT_NE(sheet->GetActivePage(), nullptr);
+        EXPECT_TRUE(sheet->GetActivePage()->isVisible()) << "the page went";
+        EXPECT_TRUE(name->isVisible());
+    };
+
+    // Fresh, then after a change: the sheet, its pages and the text stay.
+    Press(Qt::Key_Escape);
+    whole("Escape");
+    Press(Qt::Key_Return);
+    whole("Enter");
+    EXPECT_FALSE(document->IsModified());
+    Press(Qt::Key_End);
+    Type(QStringLiteral(" dark"));
+    Press(Qt::Key_Escape);
+    whole("Escape after a change");
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
+    Press(Qt::Key_Return);
+    whole("Enter after a change");
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
+    EXPECT_TRUE(document->IsModified());
+    SaveShot(frame_, QStringLiteral("keys-ingredient-after-escape"));
+    // Ctrl+W asks about the change the user still sees; Cancel keeps it all.
+    env_.messageAnswer = mfc::IDCANCEL;
+    env_.messages.clear();
+    Press(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(env_.messages.size(), 1u);
+    EXPECT_EQ(env_.messages.front(), "Save changes to Ingredient: Sugars, brown");
+    whole("Ctrl+W cancelled");
+    EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
+    env_.messageAnswer = mfc::IDNO;
+}
+
+TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhenItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread"), QStringLiteral("12")));
+    if (help::CHelpWindow* open = help::GetHelpWindow())
+        open->close();
+    QPointer<help::CHelpWindow> helpWindow;
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Recipe"));
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        helpWindow = help::GetHelpWindow();
+        EXPECT_EQ(helpWindow->GetShownTopic(), IDD_RECIPE_INFO_PAGE);
+        // In front of the dialog: the window system keeps a window over the
+        // one it belongs to, and a modal dialog lets its own windows be used.
+        ASSERT_NE(helpWindow->windowHandle(), nullptr);
+        EXPECT_EQ(helpWindow->windowHandle()->transientParent(), dialog.windowHandle())
+            << "the help belongs to another window than the dialog";
+        EXPECT_EQ(helpWindow->parentWidget(), &dialog);
+        // Whole on the screen.
+        const QRect screen = helpWindow->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(helpWindow->frameGeometry()))
+            << helpWindow->frameGeometry().x() << "," << helpWindow->frameGeometry().y() << " "
+            << helpWindow->frameGeometry().width() << "x" << helpWindow->frameGeometry().height();
+        // Usable: a click on a topic shows it.
+        auto* topics = helpWindow->findChild<QListWidget*>(QStringLiteral("HelpTopics"));
+        ASSERT_NE(topics, nullptr);
+        QListWidgetItem* other = topics->item(0);
+        QTest::mouseClick(topics->viewport(), Qt::LeftButton, {}, topics->visualItemRect(other).center());
+        EXPECT_EQ(helpWindow->GetShownTopic(), other->data(Qt::UserRole).toInt());
+        SaveScreenArea(dialog.frameGeometry().united(helpWindow->frameGeometry()),
+                       QStringLiteral("keys-help-over-edit-recipe"));
+        TakeKeyboard(&dialog);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    ASSERT_TRUE(steps_.empty());
+    // The dialog gone, the help stays open, now the program window's.
+    ASSERT_FALSE(helpWindow.isNull()) << "the help went with the dialog";
+    EXPECT_TRUE(helpWindow->isVisible());
+    EXPECT_EQ(helpWindow->parentWidget(), frame_);
+    helpWindow->close();
+}
+
+TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditRecipe)
+{
+    const QString name = QStringLiteral("Tom & Jerry \"Fudge\"");
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(name, QStringLiteral("8")));
+    CRecipeDoc* document = ActiveRecipe();
+    ASSERT_NE(document, nullptr);
+    QMdiSubWindow* recipeWindow = frame_->MDIGetActive();
+    // The recipe's report windows, the pie chart among them, from its
+    // Reports menu.
+    QMenu* reports = nullptr;
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == QStringLiteral("&Reports"))
+            reports = action->menu();
+    }
+    ASSERT_NE(reports, nullptr);
+    // As opening it shows it.
+    emit reports->aboutToShow();
+    int opened = 0;
+    for (QAction* action : reports->actions()) {
+        if (action->isSeparator() || !action->isEnabled() || action->menu() != nullptr ||
+            action->text().endsWith(QStringLiteral("...")))
+            continue;
+        static_cast<mfc::CMDIChildWnd*>(recipeWindow)->ActivateFrame(true);
+        QApplication::processEvents();
+        const int before = WindowTitles(frame_).size();
+        action->trigger();
+        QTest::qWait(150);
+        opened += WindowTitles(frame_).size() > before ? 1 : 0;
+    }
+    ASSERT_GE(opened, 3);
+    const QStringList before = WindowTitles(frame_);
+    EXPECT_TRUE(std::any_of(before.begin(), before.end(), [](const QString& title) {
+        return title.startsWith(QStringLiteral("Calories and Fats Pie Chart: "));
+    })) << before.join(u'|').toStdString();
+
+    // Edit Recipe > OK with a change.
+    static_cast<mfc::CMDIChildWnd*>(recipeWindow)->ActivateFrame(true);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    steps_.push_back([](mfc::CDialog& sheet) {
+        auto* servings = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_RECIPE_INFO_SERVINGS"));
+        ASSERT_NE(servings, nullptr);
+        servings->setFocus();
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("10"));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    ASSERT_TRUE(steps_.empty());
+    QTest::qWait(200);
+    ASSERT_TRUE(document->IsModified());
+    // Every window keeps "<kind>: <name>" and marks the change.
+    const QStringList after = WindowTitles(frame_);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].toStdString());
+        const QString kind = before[i].left(before[i].indexOf(QStringLiteral(": ")));
+        EXPECT_FALSE(kind.isEmpty());
+        EXPECT_TRUE(after[i].startsWith(kind + QStringLiteral(": "))) << "the kind went";
+        EXPECT_TRUE(after[i].contains(name));
+        EXPECT_TRUE(after[i].endsWith(QStringLiteral(" *"))) << "no mark of the change";
+    }
+    SaveShot(frame_, QStringLiteral("keys-titles-after-edit-recipe"));
+
+    // The task panel lists the name as typed: no "&" taken for a mnemonic.
+    CXTPTaskPanelGroup* documents = frame_->GetTaskPanel()->FindGroup(CTaskPanel::kDocumentsGroup);
+    ASSERT_NE(documents, nullptr);
+    QToolButton* link = nullptr;
+    for (QToolButton* button : frame_->GetTaskPanel()->findChildren<QToolButton*>()) {
+        if (button->text().contains(QStringLiteral("Jerry")))
+            link = button;
+    }
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(QKeySequence::mnemonic(link->text()).isEmpty()) << link->text().toStdString();
+    EXPECT_EQ(link->text(), QStringLiteral("Tom && Jerry \"Fudge\""));
+    SaveShot(frame_->GetTaskPanel(), QStringLiteral("keys-task-panel-ampersand"));
+    // So does the Window menu.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Press(Qt::Key_W, Qt::AltModifier);
+    QMenu* windowMenu = OpenPopup();
+    ASSERT_NE(windowMenu, nullptr);
+    bool listed = false;
+    for (QAction* action : windowMenu->actions())
+        listed = listed || action->text().endsWith(QStringLiteral("Recipe: Tom && Jerry \"Fudge\" *"));
+    EXPECT_TRUE(listed) << Entries(windowMenu).join(u'|').toStdString();
+    CloseAllPopups();
+}
+
+TEST_F(KeysAndFocusJourney, TheRecipeNameBeepsPastItsLimitAndSaysTheLimit)
+{
+    steps_.push_back([](mfc::CDialog& sheet) {
+        auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+        ASSERT_NE(name, nullptr);
+        Press(Qt::Key_N, Qt::AltModifier);
+        ASSERT_EQ(QApplication::focusWidget(), name);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        const int beeps = mfc::BeepsSoFar();
+        Type(QString(60, QLatin1Char('a')));
+        EXPECT_EQ(mfc::BeepsSoFar(), beeps) << "a beep within the limit";
+        Type(QStringLiteral("bc"));
+        EXPECT_EQ(mfc::BeepsSoFar(), beeps + 2) << "no sign of the characters dropped";
+        EXPECT_EQ(name->text(), QString(60, QLatin1Char('a')));
+        EXPECT_TRUE(mfc::TextLimitToolTip(name).contains(QStringLiteral("At most 60 characters")))
+            << mfc::TextLimitToolTip(name).toStdString();
+        // A paste that does not fit beeps too.
+        Press(Qt::Key_Backspace);
+        QApplication::clipboard()->setText(QStringLiteral("xyz"));
+        Press(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(mfc::BeepsSoFar(), beeps + 3);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_N);
+    Press(Qt::Key_R);
+    EXPECT_TRUE(steps_.empty());
+}

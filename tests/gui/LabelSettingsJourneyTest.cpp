@@ -29,8 +29,13 @@
 #include "settingsui/LabelSettingsCommands.h"
 #include "settingsui/LabelSettingsSheet.h"
 
+#include <QAbstractItemView>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -103,8 +108,23 @@ void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
     auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage());
     if (page == nullptr || page->GetGrid() == nullptr)
         return;
-    EXPECT_LE(page->GetGrid()->GetWidthForWholeTexts(), page->GetGrid()->width())
+    CXTPPropertyGrid* grid = page->GetGrid();
+    EXPECT_LE(grid->GetWidthForWholeTexts(), grid->width())
         << page->GetCaption() << " at " << sheet.width() << "x" << sheet.height();
+    // And no wider: the captions' column ends after the widest caption, and
+    // the grid is no wider than its captions and values unless the sheet is
+    // at the width it opens at for its pages.
+    const QAbstractItemView* lines = grid->GetView();
+    const QTreeView* tree = grid->GetView();
+    const int slack = sheet.fontMetrics().averageCharWidth() * 3;
+    EXPECT_LE(tree->header()->sectionSize(0),
+              std::max(lines->sizeHintForColumn(0), tree->header()->minimumSectionSize()) + slack)
+        << page->GetCaption() << ": the captions' column is wider than its captions";
+    const int needed = lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * lines->frameWidth() +
+                       lines->verticalScrollBar()->sizeHint().width();
+    const QRect screen = sheet.screen()->availableGeometry();
+    EXPECT_TRUE(sheet.width() < screen.width() * 9 / 10 || grid->width() <= needed + slack)
+        << page->GetCaption() << ": the sheet is " << sheet.width() << " wide for texts of " << needed;
 }
 
 void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)

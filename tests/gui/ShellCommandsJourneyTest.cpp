@@ -7,10 +7,12 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
+#include "tests/gui/MenuKeys.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/FileDialog.h"
+#include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ProgressDlg.h"
@@ -19,8 +21,14 @@
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "labelview/LabelViewCommands.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
+#include "program/AdditionalReportsInstallation.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/graphs/GraphReportCommands.h"
+#include "reports/items/IngredientReport.h"
+#include "reports/items/RecipeCardView.h"
 #include "resources/resource.h"
 #include "searchui/NutrientsToViewDialog.h"
 #include "searchui/SearchCommands.h"
@@ -39,6 +47,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +100,7 @@ protected:
         app_ = std::make_unique<CJourneyApp>();
         app_->connection = Database().ConnectionString();
         app_->AddCommandTarget(std::make_unique<CSearchCommands>());
+        InstallWindows();
         ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
         ASSERT_NE(frame_, nullptr);
@@ -113,6 +124,18 @@ protected:
         env_.reset();
         conn_.reset();
         BackendTest::TearDown();
+    }
+
+    // The windows the program of the journey offers besides its own.
+    virtual void InstallWindows() {}
+
+    long QueryCount(const std::wstring& sql)
+    {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(conn_, sql, ado::adLockReadOnly, {});
+        std::int64_t value = -1;
+        if (rs != nullptr && !rs->GetEndOfFile())
+            rs->GetValue(L"N").ToInt64(value);
+        return static_cast<long>(value);
     }
 
     long Count(const std::wstring& sql, long key)
@@ -383,6 +406,235 @@ TEST_P(ShellCommandsJourney, ExportReportFromTheToolbarWritesTheRecipesReport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShellCommandsJourney,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+// File > Exit and Close All with modified and unchanged documents and their
+// report windows open: every save question comes before any window closes;
+// Cancel at any of them, or a save that fails, ends the command with every
+// window open and every change kept; No leaves that document's changes
+// unsaved; Yes saves it.
+class ExitAndCloseAllJourney : public ShellCommandsJourney
+{
+protected:
+    void InstallWindows() override
+    {
+        app_->AddCommandTarget(std::make_unique<CRecipeCardCommands>());
+        app_->AddCommandTarget(std::make_unique<CGraphReportCommands>());
+        InstallRecipeReport(*app_);
+        InstallIngredientReport(*app_);
+        InstallLabelView(*app_);
+        InstallAdditionalReports(*app_);
+    }
+
+    CBaseFoodDocument* Open(int type, const std::wstring& name)
+    {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            conn_, L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = ? AND Description = ?",
+            ado::adLockReadOnly, {ado::Variant::FromI4(type), ado::Variant::FromString(name)});
+        std::int64_t key = 0;
+        if (rs == nullptr || rs->GetEndOfFile())
+            return nullptr;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        if (app_->OpenSelectedItems({CItemKey(static_cast<int>(key), 1, type)}, type) != 1)
+            return nullptr;
+        QTest::qWait(100);
+        return dynamic_cast<CBaseFoodDocument*>(frame_->GetActiveDocument());
+    }
+
+    // Report windows of the active recipe, from its Reports menu.
+    void OpenReports(int count)
+    {
+        QMenu* reports = nullptr;
+        for (QAction* action : frame_->menuBar()->actions()) {
+            if (action->text() == QStringLiteral("&Reports"))
+                reports = action->menu();
+        }
+        ASSERT_NE(reports, nullptr);
+        // As opening it shows it.
+        emit reports->aboutToShow();
+        mfc::CMDIChildWnd* recipe = frame_->MDIGetActive();
+        int opened = 0;
+        for (QAction* action : reports->actions()) {
+            if (opened == count)
+                break;
+            if (action->isSeparator() || !action->isEnabled() ||
+                action->text().endsWith(QStringLiteral("...")) || action->menu() != nullptr)
+                continue;
+            const std::size_t before = Windows();
+            recipe->ActivateFrame(true);
+            QApplication::processEvents();
+            action->trigger();
+            QTest::qWait(150);
+            if (Windows() > before)
+                ++opened;
+        }
+        ASSERT_EQ(opened, count) << "the recipe's Reports menu opened fewer windows";
+        recipe->ActivateFrame(true);
+    }
+
+    std::size_t Windows() const
+    {
+        std::size_t shown = 0;
+        for (mfc::CMDIChildWnd* child : frame_->GetChildFrames())
+            shown += child->isVisible() ? 1 : 0;
+        return shown;
+    }
+
+    // Alt+F and the entry, by the keyboard.
+    void FileCommand(const QString& entry)
+    {
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+        Press(Qt::Key_F, Qt::AltModifier);
+        ASSERT_NO_FATAL_FAILURE(ChooseByArrows(entry));
+        QTest::qWait(100);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::wstring SavedNotes(const std::wstring& recipe)
+    {
+        _RecordsetPtr rs = daxLayer::GetRecordsetPtr(
+            conn_,
+            L"SELECT m.Memo AS Notes FROM BaseFoodMemo m JOIN BaseFoodName n ON n.PrimaryKey = m.PrimaryKey "
+            L"WHERE n.Type = 2 AND n.Description = ?",
+            ado::adLockReadOnly, {ado::Variant::FromString(recipe)});
+        std::wstring notes;
+        if (rs != nullptr && !rs->GetEndOfFile() && !rs->GetValue(L"Notes").IsEmptyOrNull())
+            notes = rs->GetValue(L"Notes").String();
+        return notes;
+    }
+};
+
+TEST_P(ExitAndCloseAllJourney, CancelAtAnySaveQuestionClosesNothingAndNoOrYesDecideOnlyTheirOwnDocument)
+{
+    CBaseFoodDocument* appleButter = Open(2, L"Apple butter");
+    ASSERT_NE(appleButter, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenReports(3));
+    CBaseFoodDocument* pasta = Open(2, L"Pasta, Large");
+    ASSERT_NE(pasta, nullptr);
+    ASSERT_NO_FATAL_FAILURE(OpenReports(2));
+    ASSERT_NE(Open(1, L"Butter, salted"), nullptr);
+    CBaseFoodDocument* apples = Open(1, L"Apples, raw, with skin");
+    ASSERT_NE(apples, nullptr);
+    // Three changed documents, asked about in the order they were opened;
+    // the butter stays unchanged.
+    appleButter->GetBaseFood()->SetNotes("Stir well");
+    appleButter->SetModifiedFlag(true);
+    pasta->GetBaseFood()->SetNotes("Salt the water");
+    pasta->SetModifiedFlag(true);
+    apples->GetBaseFood()->SetUserCode("APL");
+    apples->SetModifiedFlag(true);
+    const std::size_t windows = Windows();
+    ASSERT_EQ(windows, 9u);
+    const std::string questions[] = {"Save changes to Recipe: Apple butter",
+                                     "Save changes to Recipe: Pasta, Large",
+                                     "Save changes to Ingredient: Apples, raw, with skin"};
+
+    std::deque<int> answers;
+    std::vector<std::string> asked;
+    std::vector<std::size_t> windowsWhenAsked;
+    // The environment's recorder again when the journey ends, however it ends.
+    struct Recorder
+    {
+        CAppEnvironment& env;
+        ~Recorder()
+        {
+            mfc::SetMessageBoxHandler([recorded = &env](mfc::MessageBoxRequest& request) {
+                recorded->messages.push_back(request.text);
+                return recorded->messageAnswer;
+            });
+        }
+    } recorder{*env_};
+    mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+        if (request.text.rfind("Save changes to", 0) != 0) {
+            env_->messages.push_back(request.text);
+            return mfc::IDOK;
+        }
+        asked.push_back(request.text);
+        windowsWhenAsked.push_back(Windows());
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question " << request.text;
+            return mfc::IDCANCEL;
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    });
+    const struct
+    {
+        const char* entry;
+        std::vector<int> answers;
+    } cancelled[] = {
+        // Cancel at the first, the second and the last question.
+        {"E&xit", {mfc::IDCANCEL}},
+        {"Close A&ll", {mfc::IDNO, mfc::IDCANCEL}},
+        {"E&xit", {mfc::IDNO, mfc::IDNO, mfc::IDCANCEL}},
+        {"Close A&ll", {mfc::IDCANCEL}},
+        {"E&xit", {mfc::IDNO, mfc::IDCANCEL}},
+        {"Close A&ll", {mfc::IDNO, mfc::IDNO, mfc::IDCANCEL}},
+    };
+    for (const auto& step : cancelled) {
+        SCOPED_TRACE(std::string(step.entry) + " cancelled at question " +
+                     std::to_string(step.answers.size()));
+        answers.assign(step.answers.begin(), step.answers.end());
+        asked.clear();
+        windowsWhenAsked.clear();
+        ASSERT_NO_FATAL_FAILURE(FileCommand(QString::fromLatin1(step.entry)));
+        ASSERT_EQ(asked.size(), step.answers.size()) << "Cancel did not end the command at once";
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i], questions[i]);
+            EXPECT_EQ(windowsWhenAsked[i], windows) << "a window closed before question " << i + 1;
+        }
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(Windows(), windows);
+        EXPECT_EQ(app_->CountOpenDocuments(), 4);
+        EXPECT_TRUE(appleButter->IsModified() && pasta->IsModified() && apples->IsModified());
+    }
+    EXPECT_NE(SavedNotes(L"Apple butter"), L"Stir well");
+
+    // Yes saves the first; the pasta's save fails (its user code is the
+    // apple butter's): the command stops there with every window open.
+    pasta->GetBaseFood()->SetUserCode("AB1");
+    answers = {mfc::IDYES, mfc::IDYES};
+    asked.clear();
+    windowsWhenAsked.clear();
+    env_->messages.clear();
+    ASSERT_NO_FATAL_FAILURE(FileCommand(QStringLiteral("E&xit")));
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(windowsWhenAsked, std::vector<std::size_t>(2, windows));
+    EXPECT_TRUE(std::any_of(env_->messages.begin(), env_->messages.end(), [](const std::string& text) {
+        return text.rfind("The user code 'AB1' is already in use", 0) == 0;
+    })) << "the failed save said nothing";
+    EXPECT_TRUE(frame_->isVisible());
+    EXPECT_EQ(Windows(), windows);
+    EXPECT_FALSE(appleButter->IsModified());
+    EXPECT_EQ(SavedNotes(L"Apple butter"), L"Stir well");
+    EXPECT_TRUE(pasta->IsModified());
+    EXPECT_TRUE(apples->IsModified());
+
+    // No to both that are left: Close All closes every window; nothing of
+    // theirs was saved.
+    answers = {mfc::IDNO, mfc::IDNO};
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(FileCommand(QStringLiteral("Close A&ll")));
+    EXPECT_EQ(asked, std::vector<std::string>(std::begin(questions) + 1, std::end(questions)));
+    EXPECT_EQ(Windows(), 0u);
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    EXPECT_NE(SavedNotes(L"Pasta, Large"), L"Salt the water");
+    EXPECT_EQ(QueryCount(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE UserCode = 'APL'"), 0);
+
+    // A changed document answered No at Exit: the program ends.
+    CBaseFoodDocument* again = Open(2, L"Apple butter");
+    ASSERT_NE(again, nullptr);
+    again->SetModifiedFlag(true);
+    answers = {mfc::IDNO};
+    asked.clear();
+    ASSERT_NO_FATAL_FAILURE(FileCommand(QStringLiteral("E&xit")));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(frame_->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExitAndCloseAllJourney,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          korvana::test::BackendParamName);
 

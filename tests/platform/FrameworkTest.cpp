@@ -12,9 +12,11 @@
 #include "platform/mfc/WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -608,6 +611,78 @@ TEST(PropertySheetTest, TheKeyboardStartsInThePagesFirstFieldAndEnterIsOk)
     });
     sheet.DoModal();
     mfc::SetDialogRunner({});
+}
+
+// A sheet set inside another window is a part of it: Escape in its page and
+// its own OK or Cancel leave it shown; inside a dialog Escape is that
+// dialog's Cancel, inside a document's window it closes nothing.
+TEST(PropertySheetTest, ASheetSetInAnotherWindowStaysAndLeavesEscapeToThatWindow)
+{
+    for (const bool inDialog : {false, true}) {
+        SCOPED_TRACE(inDialog ? "in a dialog" : "in a window");
+        mfc::CDialog dialog;
+        QWidget window;
+        QWidget* host = inDialog ? static_cast<QWidget*>(&dialog) : &window;
+        auto* layout = new QVBoxLayout(host);
+        mfc::CPropertySheet sheet("Sheet", host);
+        FieldsPage page(false);
+        sheet.AddPage(&page);
+        ASSERT_TRUE(sheet.Create(0, host));
+        layout->addWidget(&sheet);
+        bool ended = false;
+        mfc::SetDialogRunner([&](mfc::CDialog&) {
+            ASSERT_TRUE(sheet.isVisible());
+            page.first->setFocus();
+            QTest::keyClick(page.first, Qt::Key_Escape);
+            EXPECT_TRUE(sheet.isVisibleTo(&dialog)) << "Escape took the sheet away";
+            EXPECT_TRUE(page.isVisibleTo(&dialog));
+            ended = !dialog.isVisible();
+            EXPECT_EQ(dialog.GetModalResult(), mfc::IDCANCEL) << "Escape is not the dialog's Cancel";
+        });
+        if (inDialog) {
+            dialog.DoModal();
+            EXPECT_TRUE(ended);
+        } else {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            page.first->setFocus();
+            QTest::keyClick(page.first, Qt::Key_Escape);
+            EXPECT_TRUE(sheet.isVisible()) << "Escape took the sheet away";
+            EXPECT_TRUE(page.isVisible());
+            // The sheet's own buttons end nothing either.
+            sheet.PressButton(mfc::PSBTN_CANCEL);
+            EXPECT_TRUE(sheet.isVisible());
+            sheet.PressButton(mfc::PSBTN_OK);
+            EXPECT_TRUE(sheet.isVisible());
+        }
+        mfc::SetDialogRunner({});
+        sheet.RemovePage(&page);
+        sheet.setParent(nullptr);
+    }
+}
+
+// A message box whose text is short is still wide enough for its own title.
+TEST(MessageBoxTest, ANarrowBoxShowsItsTitleWhole)
+{
+    mfc::SetMessageBoxHandler({});
+    const QString title = QStringLiteral("Korvana Pro - Database Administration");
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::qWait(50);
+        width = box->width();
+        needed = box->fontMetrics().horizontalAdvance(title);
+        box->close();
+    });
+    mfc::MessageBoxRequest request;
+    request.caption = title.toStdString();
+    request.text = "Done.";
+    request.style = mfc::MB_OK;
+    mfc::ShowMessageBox(request);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed + QFontMetrics(QApplication::font()).height() * 4) << "the title is cut";
 }
 
 // ---- Window placement ----------------------------------------------------------

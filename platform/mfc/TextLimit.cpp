@@ -1,0 +1,89 @@
+#include "platform/mfc/TextLimit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QObject>
+#include <QToolTip>
+
+namespace mfc {
+namespace {
+
+// Qt's own "no limit".
+constexpr int kUnlimited = 32767;
+
+int& Beeps()
+{
+    static int beeps = 0;
+    return beeps;
+}
+
+class CTextLimitFilter : public QObject
+{
+public:
+    explicit CTextLimitFilter(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit == nullptr || edit->maxLength() >= kUnlimited || edit->isReadOnly())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            QString added;
+            if (key->matches(QKeySequence::Paste) && QApplication::clipboard() != nullptr)
+                added = QApplication::clipboard()->text();
+            else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+                added = key->text();
+            const qsizetype kept = edit->text().size() - edit->selectedText().size();
+            if (!added.isEmpty() && kept + added.size() > edit->maxLength())
+                Beep();
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            QToolTip::showText(help->globalPos(), TextLimitToolTip(edit), edit);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallTextLimitSignals()
+{
+    static QObject* installed = nullptr;
+    if (installed != nullptr || qApp == nullptr)
+        return;
+    installed = new CTextLimitFilter(qApp);
+    qApp->installEventFilter(installed);
+}
+
+QString TextLimitToolTip(const QLineEdit* edit)
+{
+    if (edit == nullptr)
+        return {};
+    QString tip = edit->toolTip();
+    if (edit->maxLength() < kUnlimited) {
+        if (!tip.isEmpty())
+            tip += QLatin1Char('\n');
+        tip += QStringLiteral("At most %1 characters.").arg(edit->maxLength());
+    }
+    return tip;
+}
+
+void Beep()
+{
+    ++Beeps();
+    QApplication::beep();
+}
+
+int BeepsSoFar()
+{
+    return Beeps();
+}
+
+} // namespace mfc

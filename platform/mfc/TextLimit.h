@@ -1,0 +1,20 @@
+#pragma once
+// Edits that hold a limited number of characters say so: a character the
+// limit refuses (typed or pasted) sounds the beep, and the edit's tooltip
+// names the limit. Installed once for the whole program.
+
+#include <QString>
+
+class QLineEdit;
+
+namespace mfc {
+
+// Watches every single-line edit of the program from now on.
+void InstallTextLimitSignals();
+// The tooltip an edit shows: its own, then the limit when it has one.
+QString TextLimitToolTip(const QLineEdit* edit);
+// The beep of a refused key; counted, so that a journey can tell it sounded.
+void Beep();
+int BeepsSoFar();
+
+} // namespace mfc
