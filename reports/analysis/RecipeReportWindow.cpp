@@ -149,6 +149,11 @@ void CRecipeReportFormView::ClearSearchText()
     m_search->setFocus();
 }
 
+void CRecipeReportFormView::FocusSearch()
+{
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
 void CRecipeReportFormView::OnInitialUpdate()
 {
     UpdateRecipeInfo();

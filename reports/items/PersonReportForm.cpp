@@ -153,6 +153,12 @@ void CPersonReportFormView::ClearAndFocusSearch()
         m_search->setFocus();
 }
 
+void CPersonReportFormView::FocusSearch()
+{
+    if (m_search->isVisibleTo(this))
+        m_search->setFocus(Qt::OtherFocusReason);
+}
+
 void CPersonReportFormView::OnSearch()
 {
     if (m_searchRunner)

@@ -15,7 +15,7 @@
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
-#include "tests/support/SourceTree.h"
+#include "tests/support/ReleaseFoods.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -47,16 +47,13 @@
 #include "settings/Preferences.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -64,6 +61,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -72,61 +70,6 @@
 namespace {
 
 constexpr int kBrownSugarCode = 19334;
-
-// The SR28 lines of one food in a file of the full release.
-QByteArray FoodLines(const QByteArray& text, int code)
-{
-    const QByteArray start = "~" + QByteArray::number(code).rightJustified(5, '0') + "~";
-    QByteArray lines;
-    for (const QByteArray& line : text.split('\n')) {
-        if (line.startsWith(start))
-            lines += line + "\n";
-    }
-    return lines;
-}
-
-QByteArray Unpacked(const QString& path)
-{
-    QProcess xz;
-    xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), path});
-    if (!xz.waitForFinished(60000))
-        return {};
-    return xz.readAllStandardOutput();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The data a new default database is built from: the fixture's foods and,
-// from the full release, brown sugar.
-void MakeFoodsFolder(const QString& root)
-{
-    const QString fixture = QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/database"));
-    const QString release = QString::fromStdString(korvana::test::SourcePath("/database/usda-sr28"));
-    ASSERT_TRUE(QFile::link(fixture + "/refdata", root + "/refdata"));
-    ASSERT_TRUE(QFile::link(fixture + "/schema.sql", root + "/schema.sql"));
-    const QString foods = root + "/usda-sr28";
-    ASSERT_TRUE(QDir().mkpath(foods));
-    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
-        ASSERT_TRUE(QFile::copy(fixture + "/usda-sr28/" + name, foods + "/" + name));
-    for (const char* name : {"FOOD_DES.txt", "WEIGHT.txt"}) {
-        const QByteArray added = FoodLines(ReadAll(release + "/" + name), kBrownSugarCode);
-        ASSERT_FALSE(added.isEmpty()) << name;
-        ASSERT_TRUE(WriteAll(foods + "/" + name, ReadAll(fixture + "/usda-sr28/" + name) + added));
-    }
-    const QByteArray values = FoodLines(Unpacked(release + "/NUT_DATA.txt.xz"), kBrownSugarCode);
-    ASSERT_FALSE(values.isEmpty());
-    ASSERT_TRUE(WriteAll(foods + "/NUT_DATA.txt", Unpacked(fixture + "/usda-sr28/NUT_DATA.txt.xz") + values));
-}
 
 // A part of the screen as the X server shows it (a dialog with the windows
 // beside it), saved as SaveShot saves a window.
@@ -148,7 +91,8 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(foods_.isValid());
-        ASSERT_NO_FATAL_FAILURE(MakeFoodsFolder(foods_.path()));
+        std::string error;
+        ASSERT_TRUE(korvana::test::MakeFixtureFoodsWith(foods_.path(), {kBrownSugarCode}, error)) << error;
         // The environment puts the fixture's folder back when it goes.
         ::setenv("KORVANA_DATABASE_DIR", foods_.path().toLocal8Bit().constData(), 1);
         app_ = std::make_unique<CKorvanaApp>();
@@ -357,15 +301,15 @@ TEST_F(KeysAndFocusJourney, ANewRecipesFoodsKeepTheMeasuresTypedInFullAndAMeasur
             SaveShot(modify, shot);
             Press(Qt::Key_Return);
         });
-        // The first time by Tab; afterwards the keyboard waits there for
-        // the next food.
-        if (index > 0) {
-            EXPECT_EQ(QApplication::focusWidget(), InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT))
-                << "the keyboard left Search For after the food was added";
-        }
-        QLineEdit* search = FocusSearchFor();
+        // The keyboard waits in Search For: from the new recipe's sheet on,
+        // and after each food is added.
+        auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
         ASSERT_NE(search, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), search)
+            << (index == 0 ? "the new recipe's window" : "the food was added")
+            << ": the keyboard is elsewhere";
         Type(typed.search);
+        EXPECT_EQ(search->text(), typed.search);
         Press(Qt::Key_Return);
         ASSERT_TRUE(steps_.empty()) << "the dialogs did not open";
         ASSERT_NO_FATAL_FAILURE(Activate());
@@ -444,6 +388,45 @@ TEST_F(KeysAndFocusJourney, TheSelectionDialogKeepsTheKeyboardAfterItsSearchLimi
     Press(Qt::Key_N);
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left";
     EXPECT_EQ(recipe->GetFoodlist()->GetFoodlistItemCount(), 0);
+}
+
+TEST_F(KeysAndFocusJourney, SearchForHasTheKeyboardAsSoonAsANewRecipeShowsAndWheneverItsWindowComesBack)
+{
+    // The first letters typed right after the sheet's OK are the food's.
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    auto* fudge = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(fudge, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fudge);
+    Type(QStringLiteral("mil"));
+    EXPECT_EQ(fudge->text(), QStringLiteral("mil"));
+    SaveShot(frame_, QStringLiteral("keys-new-recipe-search-for"));
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    auto* toffee = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(toffee, nullptr);
+    ASSERT_NE(toffee, fudge);
+    Type(QStringLiteral("butter"));
+    EXPECT_EQ(toffee->text(), QStringLiteral("butter"));
+    EXPECT_EQ(fudge->text(), QStringLiteral("mil"));
+
+    // The first window brought back through the Window menu: Search For has
+    // the keyboard again, with what was typed there.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Press(Qt::Key_W, Qt::AltModifier);
+    QMenu* windows = OpenPopup();
+    ASSERT_NE(windows, nullptr);
+    const QStringList entries = Entries(windows);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const QString& text) {
+        return text.startsWith(u'&') && text.contains(QStringLiteral("Fudge"));
+    });
+    ASSERT_NE(entry, entries.end()) << entries.join(u'|').toStdString();
+    Press(static_cast<Qt::Key>(Qt::Key_0 + entry->mid(1, 1).toInt()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == fudge; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    EXPECT_EQ(QApplication::focusWidget(), fudge);
+    Type(QStringLiteral("k"));
+    EXPECT_EQ(fudge->text(), QStringLiteral("milk"));
+    EXPECT_EQ(toffee->text(), QStringLiteral("butter"));
 }
 
 // The dialog the next step expects, answered with Escape once seen.
