@@ -7,6 +7,7 @@
 #include "foodmodel/BaseFood.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/text/NumberText.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "foundation/util/DialogValues.h"
 #include "labelmodel/options/LabelDV.h"
@@ -14,6 +15,7 @@
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -37,6 +39,7 @@ namespace {
 constexpr int kEnergy = 0;
 constexpr int kKilojoules = 129;
 constexpr int kCost = 1000;
+constexpr int kGlycemicIndexKey = 1012;
 constexpr int kGramWeight = 1001;
 constexpr int kWholeItem = 99;
 constexpr int kOneServing = 31;
@@ -173,23 +176,75 @@ IColumnItemProperties* CNutrientsListColumnPropertiesXTP::CreateItemProperties(i
     return new NutrientCell(nutrientKey, m_page, m_kind, m_readOnly);
 }
 
+namespace {
+
+// A typed percent of a daily value is an amount the food cannot hold.
+std::string PercentTooLargeText(double percent, int nutrientKey)
+{
+    const CNutrientInfo& nutrient = vdk::GetNutrientInfo(nutrientKey == kKilojoules ? kEnergy : nutrientKey);
+    const std::string unit = nutrient.GetUnitOfMeasure();
+    return "The value is invalid.\n\n" + FormatNumberText(percent, kPrecisionShort, true) +
+           " % of the daily value of " + nutrient.GetName() + " is more than " +
+           FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) + (unit.empty() ? "" : " " + unit) +
+           ", the most the program can hold.";
+}
+
+} // namespace
+
+std::string CNutrientsEditableColumnRecordItemTextXTP::GetRefusalText(const QString& text) const
+{
+    std::string refusal = CBaseFoodNutrientsPageXTP::GetCellRefusalText(text);
+    const std::string trimmed = text.trimmed().toStdString();
+    double value = -1;
+    if (refusal.empty() && !trimmed.empty() && ParseQuantityText(trimmed, value) && value >= 0)
+        refusal = GetValueRefusalText(value);
+    return refusal;
+}
+
 void CNutrientsEditableColumnRecordItemTextXTP::OnEditChanged(const QString& text)
 {
     // The control refused every text that is not a number the model takes,
     // with its reason; nothing else is ever stored in its place.
     double value = -1;
-    if (!CBaseFoodNutrientsPageXTP::IsAcceptableCellText(text) ||
+    if (!GetRefusalText(text).empty() ||
         (!text.trimmed().isEmpty() && !ParseQuantityText(text.trimmed().toStdString(), value)))
         return;
-    SetCaption(text);
-    if (ApplyValue(value) == 1)
+    if (ApplyValue(value) == 1) {
+        SetCaption(text);
         m_page->OnPageModified();
+    } else {
+        // Not taken (the user was told why): the cells show the food again.
+        m_page->RebuildRowsLater();
+    }
 }
 
 int CNutrientsIngredientValueColumnRecordItemTextXTP::ApplyValue(double value)
 {
     auto* page = static_cast<CIngredientNutrientsPageXTP*>(m_page);
     return page->StoreValue(m_nutrientKey, value);
+}
+
+std::string CNutrientsIngredientPercentDVColumnRecordItemTextXTP::GetValueRefusalText(double value) const
+{
+    const double daily = m_page->GetDailyValue(m_nutrientKey);
+    const double amount = daily >= 0 ? value / 100 * daily : -1;
+    return CBaseFood::IsNutrientNumber(amount) ? std::string() : PercentTooLargeText(value, m_nutrientKey);
+}
+
+std::string CNutrientsRecipePercentDVColumnRecordItemTextXTP::GetValueRefusalText(double value) const
+{
+    const double daily = m_page->GetDailyValue(m_nutrientKey);
+    const double amount = daily > 0 ? daily * value / 100 : -1;
+    if (amount < 0)
+        return {};
+    if (!CBaseFood::IsNutrientNumber(amount))
+        return PercentTooLargeText(value, m_nutrientKey);
+    return static_cast<const CRecipeNutrientsPageXTP*>(m_page)->GetOverrideRefusalText(m_nutrientKey, amount);
+}
+
+std::string CNutrientsRecipeOverrideColumnRecordItemTextXTP::GetValueRefusalText(double value) const
+{
+    return static_cast<const CRecipeNutrientsPageXTP*>(m_page)->GetOverrideRefusalText(m_nutrientKey, value);
 }
 
 int CNutrientsIngredientPercentDVColumnRecordItemTextXTP::ApplyValue(double value)
@@ -241,9 +296,12 @@ void CNutrientsListReportCtrlXTP::Setup(bool readOnly)
     EditOnClick(!readOnly);
     FocusSubItems(!readOnly);
     // Every key reaches the cell, so that what is on screen is what was
-    // typed; a text the cell cannot take is refused with the reason on commit.
-    SetEditRefusal([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
-        return QString::fromStdString(CBaseFoodNutrientsPageXTP::GetCellRefusalText(text));
+    // typed; a text the cell cannot take is refused with the reason on commit,
+    // the cell's own (a percent of a daily value too large an amount).
+    SetEditRefusal([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem* item, const QString& text) {
+        const auto* cell = dynamic_cast<const CNutrientsEditableColumnRecordItemTextXTP*>(item);
+        return QString::fromStdString(cell != nullptr ? cell->GetRefusalText(text)
+                                                      : CBaseFoodNutrientsPageXTP::GetCellRefusalText(text));
     });
 }
 
@@ -811,6 +869,24 @@ void CRecipeNutrientsPageXTP::OnShowAnalysisOverride()
     RebuildColumns();
     RebuildRows(false);
     Preferences().ShowAnalysisOverrideCol = m_showOverride;
+}
+
+std::string CRecipeNutrientsPageXTP::GetOverrideRefusalText(int nutrientKey, double value) const
+{
+    CRecipe* recipe = GetRecipe();
+    if (recipe == nullptr || value < 0 || nutrientKey == kGlycemicIndexKey)
+        return {};
+    const double servingWeight = recipe->GetServingWeight(kAllFlags);
+    if (!(servingWeight > 0))
+        return {};
+    const double factor = nutrientKey == kKilojoules ? 1 / kKilojoulesPerKilocalorie : 1;
+    const double kept = value * factor * 100 / servingWeight;
+    if (CBaseFood::IsNutrientNumber(kept))
+        return {};
+    return "The value is invalid.\n\n" + FormatNumberText(value, kPrecisionShort, true) +
+           " in a serving of " + FormatNumberText(servingWeight, kPrecisionShort, true) +
+           " grams is more than " + FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) +
+           " in 100 grams, the most the program can hold.";
 }
 
 bool CRecipeNutrientsPageXTP::SetOverrideValue(int nutrientKey, double oldValue, double newValue)

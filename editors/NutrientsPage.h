@@ -118,8 +118,16 @@ public:
     void OnEditChanged(const QString& text) override;
     // 1 when the value was taken.
     virtual int ApplyValue(double value) { return (void)value, 0; }
+    // Why the cell cannot take the text, for the user: a text that is no
+    // amount, or an amount the food cannot hold once the column has turned
+    // it into what is stored. Empty when the cell takes it.
+    std::string GetRefusalText(const QString& text) const;
 
 protected:
+    // Why the food cannot hold what the column stores for the typed number
+    // (at least 0); empty when it can.
+    virtual std::string GetValueRefusalText(double value) const { return (void)value, std::string(); }
+
     CBaseFoodNutrientsPageXTP* m_page;
     int m_nutrientKey;
 };
@@ -136,6 +144,9 @@ class CNutrientsIngredientPercentDVColumnRecordItemTextXTP : public CNutrientsEd
 public:
     using CNutrientsEditableColumnRecordItemTextXTP::CNutrientsEditableColumnRecordItemTextXTP;
     int ApplyValue(double value) override;
+
+protected:
+    std::string GetValueRefusalText(double value) const override;
 };
 
 class CNutrientsRecipePercentDVColumnRecordItemTextXTP : public CNutrientsEditableColumnRecordItemTextXTP
@@ -143,6 +154,9 @@ class CNutrientsRecipePercentDVColumnRecordItemTextXTP : public CNutrientsEditab
 public:
     using CNutrientsEditableColumnRecordItemTextXTP::CNutrientsEditableColumnRecordItemTextXTP;
     int ApplyValue(double value) override;
+
+protected:
+    std::string GetValueRefusalText(double value) const override;
 };
 
 class CNutrientsRecipeOverrideColumnRecordItemTextXTP : public CNutrientsEditableColumnRecordItemTextXTP
@@ -150,6 +164,9 @@ class CNutrientsRecipeOverrideColumnRecordItemTextXTP : public CNutrientsEditabl
 public:
     using CNutrientsEditableColumnRecordItemTextXTP::CNutrientsEditableColumnRecordItemTextXTP;
     int ApplyValue(double value) override;
+
+protected:
+    std::string GetValueRefusalText(double value) const override;
 };
 
 class CNutrientsListReportCtrlXTP : public CXTPReportControl
@@ -291,6 +308,10 @@ public:
     // Stores a per-serving override; false (the user told when the serving
     // has no weight) when it was refused.
     bool SetOverrideValue(int nutrientKey, double oldValue, double newValue);
+    // Why a per-serving override cannot be kept (the recipe keeps it per 100
+    // grams of its serving); empty when it can, or when the serving has no
+    // weight (SetOverrideValue says so).
+    std::string GetOverrideRefusalText(int nutrientKey, double value) const;
     void OnShowAnalysisOverride();
     bool IsShowingOverride() const { return m_showOverride != 0; }
 

@@ -175,6 +175,13 @@ bool CRecommendationsOverrideRecordItemText::CanBecomeValidEditText(const QStrin
     return true;
 }
 
+QString CRecommendationsOverrideRecordItemText::GetRefusalText(const QString& text)
+{
+    if (IsValidEditText(text))
+        return {};
+    return QStringLiteral("The value is invalid.\n\n\"%1\" is not a number.").arg(text.trimmed());
+}
+
 void CRecommendationsOverrideRecordItemText::OnEditChanged(const QString& text)
 {
     if (!IsValidEditText(text))
@@ -218,6 +225,11 @@ void CRecommendationsListReportCtrl::SetupControl(bool readOnly)
     FocusSubItems(!readOnly);
     SetEditValidator([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
         return CRecommendationsOverrideRecordItemText::CanBecomeValidEditText(text);
+    });
+    // A text made of a quantity's characters that is still none ("1 1/") is
+    // refused with the reason and stays to be put right, not dropped.
+    SetEditRefusal([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString& text) {
+        return CRecommendationsOverrideRecordItemText::GetRefusalText(text);
     });
 }
 

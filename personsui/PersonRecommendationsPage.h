@@ -78,6 +78,9 @@ public:
     static bool IsValidEditText(const QString& text);
     // Only the characters of a quantity: what the box takes while it is typed.
     static bool CanBecomeValidEditText(const QString& text);
+    // Why a committed text is refused (no quantity, such as "1 1/"), for the
+    // user; empty when it is taken.
+    static QString GetRefusalText(const QString& text);
 
 private:
     CPersonRecommendationsPage* m_page;

@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -69,6 +70,10 @@ public:
     }
     void OnEditChanged(const QString& text) override
     {
+        // The control refused a text that is no amount (with the reason):
+        // what the cell shows is the criterion's value.
+        if (!CNutrientSearchDialog::GetValueRefusalText(text.toStdString()).empty())
+            return;
         CNutrientSearchDialog::ApplyValueText(*m_criterion, text.toStdString());
         SetValue(text);
     }
@@ -89,6 +94,13 @@ void CNutrientSearchReportCtrl::SetupLook()
     SetMultipleSelection(false);
     AllowEdit(true);
     EditOnClick(true);
+    // A value that is no amount is refused with the reason and stays to be
+    // put right, instead of being shown while the search keeps the old one.
+    SetEditRefusal([](CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem* item, const QString& text) {
+        return dynamic_cast<CNutrientSearchValueColumnRecordItemText*>(item) != nullptr
+                   ? QString::fromStdString(CNutrientSearchDialog::GetValueRefusalText(text.toStdString()))
+                   : QString();
+    });
     GetReportHeader()->SetAutoColumnSizing(true);
     GetPaintManager()->SetGridStyle(false, toolkit::kGridSolid);
     GetPaintManager()->SetGridStyle(true, toolkit::kGridSolid);
@@ -172,6 +184,14 @@ CNutrientSearchDialog::CNutrientSearchDialog(const std::string& searchText, int 
 void CNutrientSearchDialog::ApplyOperator(CNutrientSearchCriterion& criterion, int op)
 {
     criterion.SetOperator(op);
+}
+
+std::string CNutrientSearchDialog::GetValueRefusalText(const std::string& text)
+{
+    double value = 0;
+    if (text.empty() || (ParseQuantityText(text, value) && value >= 0 && std::isfinite(value)))
+        return {};
+    return "The value is invalid.\n\n\"" + text + "\" is not a number.";
 }
 
 void CNutrientSearchDialog::ApplyValueText(CNutrientSearchCriterion& criterion, const std::string& text)

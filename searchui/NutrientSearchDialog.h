@@ -59,6 +59,9 @@ public:
     // typed (-1 for an empty text).
     static void ApplyOperator(CNutrientSearchCriterion& criterion, int op);
     static void ApplyValueText(CNutrientSearchCriterion& criterion, const std::string& text);
+    // Why a typed value is refused (no amount, such as "abc"); empty when
+    // it is taken (an empty text clears the value).
+    static std::string GetValueRefusalText(const std::string& text);
 
 protected:
     void CreateControls() override;

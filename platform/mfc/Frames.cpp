@@ -119,9 +119,28 @@ CMDIChildWnd::CMDIChildWnd()
                 action->setShortcuts(keys);
         }
     }
+    // The frame's view hears each time the window comes forward or goes back,
+    // the first time included, as the class library tells it: a view that
+    // gives the keyboard to one of its fields does so however the window was
+    // reached.
+    m_activation = QObject::connect(this, &QMdiSubWindow::windowStateChanged, this,
+                                    [this](Qt::WindowStates before, Qt::WindowStates now) {
+                                        const bool active = now.testFlag(Qt::WindowActive);
+                                        if (before.testFlag(Qt::WindowActive) == active) {
+                                            return;
+                                        }
+                                        if (CView* view = GetActiveView()) {
+                                            view->OnActivateView(active, view, view);
+                                        }
+                                    });
 }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd()
+{
+    // The window system's base may still report a state change while it
+    // goes, after this frame and its view are gone.
+    QObject::disconnect(m_activation);
+}
 
 bool CMDIChildWnd::LoadFrame(int resourceId, CCreateContext* context)
 {

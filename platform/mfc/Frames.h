@@ -79,6 +79,7 @@ protected:
 
 private:
     int m_nIDResource = 0;
+    QMetaObject::Connection m_activation;
 };
 
 class CMDIFrameWnd : public QMainWindow, public CFrameWnd

@@ -149,8 +149,10 @@ void CRecipeReportView::OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hi
 void CRecipeReportView::OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView)
 {
     CRecipeItemsReportView::OnActivateView(activate, activateView, deactiveView);
+    // Each time the window comes forward, the first time too: the next food
+    // name typed goes into Search For, and what was typed there before stays.
     if (activate && m_form != nullptr)
-        m_form->ClearSearchText();
+        m_form->FocusSearch();
 }
 
 bool CRecipeReportView::PrintPreview()

@@ -28,6 +28,8 @@ public:
     void SetPane(CXTPDockingPane* pane) { m_pane = pane; }
     std::string GetSearchText() const;
     void ClearSearchText();
+    // The search box takes the keyboard, its text as it was.
+    void FocusSearch();
     // The pane title, the title "Name: " and the recipe's name at start-up.
     void OnInitialUpdate();
     // The lines follow the recipe; the pane's title is the item's name.

@@ -57,6 +57,11 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return !prefix.empty() && Lower(text).rfind(Lower(prefix), 0) == 0;
 }
 
+bool AllDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 const char* const kMealNames[] = {"None",   "Breakfast",    "Morning Snack", "Lunch", "Afternoon Snack",
                                   "Dinner", "Evening Snack"};
 
@@ -194,40 +199,25 @@ int CMeasureUnitsList::KeyOfStart(const std::string& typed) const
     return 0;
 }
 
-void CMeasureUnitsList::ClearTyping()
+int CMeasureUnitsList::KeyOfTypedDigit(char typed)
 {
-    m_typedPrefix.clear();
-    m_typedNumber = -1;
-}
-
-int CMeasureUnitsList::KeyOfTyped(char typed)
-{
-    if (std::isdigit(static_cast<unsigned char>(typed))) {
-        m_typedPrefix.clear();
-        const int digit = typed - '0';
-        if (m_typedNumber >= 0) {
-            const int key = m_typedNumber * 10 + digit;
-            m_typedNumber = -1;
-            if (IndexOfKey(key) >= 0)
-                return key;
-        }
-        int found = IndexOfKey(digit) >= 0 ? digit : 0;
-        for (int key = digit * 10; found == 0 && key <= digit * 10 + 9; ++key)
-            if (key > 0 && IndexOfKey(key) >= 0)
-                found = key;
-        m_typedNumber = found != 0 ? digit : -1;
-        return found;
+    if (!std::isdigit(static_cast<unsigned char>(typed))) {
+        m_typedNumber = -1;
+        return 0;
     }
-    m_typedNumber = -1;
-    const std::string letter(1, typed);
-    if (m_typedPrefix.empty()) {
-        m_typedPrefix = letter;
-        return KeyOfPrefix(letter);
+    const int digit = typed - '0';
+    if (m_typedNumber >= 0) {
+        const int key = m_typedNumber * 10 + digit;
+        m_typedNumber = -1;
+        if (IndexOfKey(key) >= 0)
+            return key;
     }
-    const std::string both = m_typedPrefix + letter;
-    m_typedPrefix.clear();
-    const int key = KeyOfPrefix(both);
-    return key != 0 ? key : KeyOfPrefix(letter);
+    int found = IndexOfKey(digit) >= 0 ? digit : 0;
+    for (int key = digit * 10; found == 0 && key <= digit * 10 + 9; ++key)
+        if (key > 0 && IndexOfKey(key) >= 0)
+            found = key;
+    m_typedNumber = found != 0 ? digit : -1;
+    return found;
 }
 
 int CMeasureUnitsList::RowHeight() const
@@ -320,6 +310,41 @@ CDlgUnitMeasureEdit::CDlgUnitMeasureEdit(CMeasureUnitsList* list, QWidget* paren
 {
 }
 
+bool CDlgUnitMeasureEdit::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        m_selectionStart = hasSelectedText() ? selectionStart() : -1;
+        m_selectionLength = static_cast<int>(selectedText().size());
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::event(event);
+}
+
+bool CDlgUnitMeasureEdit::OnlyRemoved(const QString& before, const QString& after) const
+{
+    if (after.size() >= before.size())
+        return false;
+    // With a selection the edit replaced it: a removal leaves the text
+    // around it and nothing else.
+    if (m_selectionStart >= 0 && m_selectionStart + m_selectionLength <= before.size())
+        return after == before.left(m_selectionStart) + before.mid(m_selectionStart + m_selectionLength);
+    // Without one, a shorter text lost one stretch of the text before.
+    qsizetype head = 0;
+    while (head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < after.size() - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return head + tail == after.size();
+}
+
 void CDlgUnitMeasureEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
@@ -330,9 +355,7 @@ void CDlgUnitMeasureEdit::keyPressEvent(QKeyEvent* event)
             m_list->SelectIndex(next);
         return;
     }
-    m_deleting = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
     QLineEdit::keyPressEvent(event);
-    m_deleting = false;
 }
 
 // ---- CModifyFoodlistItemDialog -----------------------------------------------
@@ -458,10 +481,8 @@ void CModifyFoodlistItemDialog::CreateControls()
     connect(m_name, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
     connect(m_byName, &QRadioButton::toggled, this, [this] { OnNameChanged(); });
     connect(m_quantity, &QLineEdit::textEdited, this, [this] { OnQuantityChanged(); });
-    connect(m_measure, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!m_settingMeasure)
-            OnMeasureTyped(text);
-    });
+    connect(m_measure, &QLineEdit::textChanged, this,
+            [this](const QString& text) { OnMeasureTextChanged(text); });
     for (QWidget* watched :
          {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_quantity),
           static_cast<QWidget*>(m_measure), static_cast<QWidget*>(m_day), static_cast<QWidget*>(m_meal),
@@ -547,8 +568,8 @@ void CModifyFoodlistItemDialog::LoadItemIntoControls()
     m_settingMeasure = true;
     m_measure->setText(QString::fromStdString(shown.GetAbbreviatedName()));
     m_settingMeasure = false;
-    m_typedMeasure.clear();
-    m_list->ClearTyping();
+    m_keyNumberShown = false;
+    m_list->ClearTypedNumber();
     SetMeasureNotFound(false);
     if (m_dietLog != nullptr) {
         m_day->setCurrentIndex(std::max(0, m_day->findData(m_item->GetIntakeKey())));
@@ -693,7 +714,9 @@ void CModifyFoodlistItemDialog::OnMeasureSelected()
     m_measure->setText(QString::fromStdString(measure.GetName()));
     m_settingMeasure = false;
     m_measure->selectAll();
-    m_typedMeasure.clear();
+    // Chosen in the list (a click, Up or Down): no key number goes on.
+    m_keyNumberShown = false;
+    m_list->ClearTypedNumber();
     SetMeasureNotFound(false);
     TakeMeasure(measure.GetKey());
 }
@@ -739,24 +762,20 @@ void CModifyFoodlistItemDialog::ShowTypedMeasure(const QString& typed)
     m_measure->setText(completed);
     m_settingMeasure = false;
     SetMeasureNotFound(false);
-    if (!typed.isEmpty() && completed.startsWith(typed, Qt::CaseInsensitive)) {
-        m_typedMeasure = completed.left(typed.size());
+    if (!typed.isEmpty() && completed.startsWith(typed, Qt::CaseInsensitive))
         m_measure->setSelection(static_cast<int>(completed.size()),
                                 static_cast<int>(typed.size() - completed.size()));
-    } else {
-        m_typedMeasure.clear();
+    else
         m_measure->selectAll();
-    }
 }
 
-void CModifyFoodlistItemDialog::ShowMeasureNotFound(const QString& typed, bool beep)
+void CModifyFoodlistItemDialog::ShowMeasureNotFound(bool beep)
 {
     // Nothing is chosen: the text stays as typed, so that the next letter
     // goes on from it, and neither Enter nor OK takes an earlier measure.
     m_settingMeasure = true;
     m_list->SelectIndex(-1);
     m_settingMeasure = false;
-    m_typedMeasure = typed;
     SetMeasureNotFound(true);
     if (beep)
         QApplication::beep();
@@ -773,75 +792,117 @@ int CModifyFoodlistItemDialog::KeyOfWholeText(const QString& text) const
     return 0;
 }
 
-void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& typed)
+void CModifyFoodlistItemDialog::OnMeasureTextChanged(const QString& text)
 {
+    const QString before = m_shownMeasure;
+    m_shownMeasure = text;
+    if (!m_settingMeasure)
+        OnMeasureTyped(before, text);
+}
+
+int CModifyFoodlistItemDialog::KeyOfTypedText(const QString& typed) const
+{
+    const std::string text = typed.toStdString();
+    // A whole name or abbreviation is that measure.
+    if (const int key = KeyOfWholeText(typed); key != 0)
+        return key;
+    // The chosen measure stays while it still begins with the text, so that
+    // the rest of its name does not jump about as its letters are typed.
+    if (const int selected = m_list->GetSelectedIndex(); selected >= 0) {
+        const CMeasureInfo& measure = m_list->GetMeasureAt(selected);
+        if (StartsWith(measure.GetName(), text) || StartsWith(measure.GetAbbreviatedName(), text))
+            return measure.GetKey();
+    }
+    return m_list->KeyOfStart(text);
+}
+
+void CModifyFoodlistItemDialog::ChooseMeasure(int key)
+{
+    if (key != m_list->GetSelectedKey()) {
+        m_settingMeasure = true;
+        m_list->SelectIndex(m_list->IndexOfKey(key));
+        m_settingMeasure = false;
+    }
+    SetMeasureNotFound(false);
+    TakeMeasure(key);
+}
+
+void CModifyFoodlistItemDialog::OnMeasureTyped(const QString& before, const QString& typed)
+{
+    // The type-ahead starts from what the edit shows now: nothing typed,
+    // erased or replaced before this edit takes part, except the first digit
+    // of a key number whose measure the edit still shows, all selected, and
+    // which this digit replaced.
+    const bool secondDigit = m_keyNumberShown && typed.size() == 1 && typed[0].isDigit();
+    m_keyNumberShown = false;
+    if (!secondDigit)
+        m_list->ClearTypedNumber();
     if (typed.isEmpty()) {
         // An empty field chooses nothing.
-        m_typedMeasure.clear();
         m_settingMeasure = true;
         m_list->SelectIndex(-1);
         m_settingMeasure = false;
         SetMeasureNotFound(false);
         return;
     }
-    const std::string text = typed.toStdString();
-    // Letters deleted: the chosen measure stays while its name still begins
-    // with what is left; else the first that does is chosen, without the rest
-    // of its name coming back.
-    if (m_measure->IsDeleting()) {
-        m_typedMeasure = typed;
-        const int selected = m_list->GetSelectedIndex();
-        int key = KeyOfWholeText(typed);
-        if (key == 0 && selected >= 0) {
-            const CMeasureInfo& measure = m_list->GetMeasureAt(selected);
-            if (StartsWith(measure.GetName(), text) || StartsWith(measure.GetAbbreviatedName(), text))
-                key = measure.GetKey();
-        }
-        if (key == 0)
-            key = m_list->KeyOfStart(text);
+    const bool removed = m_measure->OnlyRemoved(before, typed);
+    if (AllDigits(typed)) {
+        // A key number: one digit as typed (the key, else one of its tens),
+        // more digits as a whole.
+        bool ok = false;
+        const int number = typed.toInt(&ok);
+        const int key = typed.size() == 1 && !removed           ? m_list->KeyOfTypedDigit(typed[0].toLatin1())
+                        : ok && m_list->IndexOfKey(number) >= 0 ? number
+                                                                : 0;
         if (key == 0) {
-            ShowMeasureNotFound(typed, false);
+            ShowMeasureNotFound(!removed);
             return;
         }
-        if (key != m_list->GetSelectedKey()) {
-            m_settingMeasure = true;
-            m_list->SelectIndex(m_list->IndexOfKey(key));
-            m_settingMeasure = false;
-            TakeMeasure(key);
-        }
-        SetMeasureNotFound(false);
+        ChooseMeasure(key);
+        m_settingMeasure = true;
+        m_measure->setText(QString::fromStdString(m_list->GetMeasureAt(m_list->IndexOfKey(key)).GetName()));
+        m_settingMeasure = false;
+        m_measure->selectAll();
+        m_keyNumberShown = m_list->HasPendingNumber();
         return;
     }
-    const QChar last = typed.back();
-    // A letter typed after the typed start of a name: the measure whose name
-    // (or abbreviation) begins with all of it, so that "gram" typed letter
-    // by letter is the gram.
-    const bool goesOn = !m_typedMeasure.isEmpty() && typed.size() == m_typedMeasure.size() + 1 &&
-                        typed.startsWith(m_typedMeasure, Qt::CaseInsensitive) && !last.isDigit();
+    if (removed) {
+        // Letters deleted: the first measure that begins with what is left,
+        // the chosen one while it still does, without the rest of its name
+        // coming back.
+        const int key = KeyOfTypedText(typed);
+        if (key == 0)
+            ShowMeasureNotFound(false);
+        else
+            ChooseMeasure(key);
+        return;
+    }
     int key = 0;
     QString shown = typed;
-    if (goesOn) {
-        m_list->ClearTyping();
-        key = m_list->KeyOfStart(text);
-        // The same letter again steps to the next measure it begins.
-        if (key == 0 && typed.count(last, Qt::CaseInsensitive) == typed.size() &&
-            m_list->GetSelectedIndex() >= 0) {
-            key = m_list->KeyOfPrefix(std::string(1, static_cast<char>(last.toLatin1())));
-            shown = QString(last);
-        }
-    } else if (text.size() == 1) {
-        key = m_list->KeyOfTyped(text[0]);
+    if (typed.size() == 1) {
+        // One letter over an emptied or wholly selected field: the next
+        // measure after the chosen one that it begins, so that the same
+        // letter again goes round them.
+        key = m_list->KeyOfPrefix(typed.toStdString());
     } else {
-        key = KeyOfWholeText(typed);
+        key = KeyOfTypedText(typed);
+        // The first letter typed again where no measure begins so: the next
+        // measure that the letter begins.
+        const QChar first = typed.front();
+        if (key == 0 && m_list->GetSelectedIndex() >= 0 &&
+            typed.count(first, Qt::CaseInsensitive) == typed.size()) {
+            key = m_list->KeyOfPrefix(QString(first).toStdString());
+            shown = QString(first);
+        }
     }
     if (key == 0) {
-        // What was typed matches no measure of the food: it stays, marked,
-        // and nothing is chosen (a key number still awaited is no miss).
-        ShowMeasureNotFound(typed, !m_list->HasPendingNumber());
+        // What was typed begins no measure of the food: it stays, marked,
+        // and nothing is chosen.
+        ShowMeasureNotFound(true);
         return;
     }
-    m_list->SelectIndex(m_list->IndexOfKey(key));
-    ShowTypedMeasure(last.isDigit() || (text.size() > 1 && !goesOn) ? QString() : shown);
+    ChooseMeasure(key);
+    ShowTypedMeasure(shown);
 }
 
 bool CModifyFoodlistItemDialog::ApplyMeasure()

@@ -62,15 +62,18 @@ public:
     // The first measure after the selection (wrapping round) whose name, else
     // whose abbreviation, begins with the prefix, ignoring case; 0 when none.
     int KeyOfPrefix(const std::string& prefix) const;
-    // The type-ahead of one typed letter or digit; 0 when nothing was found.
-    int KeyOfTyped(char typed);
+    // The measure of a typed key number, one digit at a time: the digit's own
+    // key, else the first key from ten times the digit to ten times it plus
+    // 9; after a digit that found a measure, the two digits' key when there
+    // is one. 0 when nothing was found.
+    int KeyOfTypedDigit(char digit);
     // The first measure in list order whose name, else whose abbreviation,
     // begins with the typed text, ignoring case; 0 when none.
     int KeyOfStart(const std::string& typed) const;
+    // A first digit found a measure and the next may be the key's second.
     bool HasPendingNumber() const { return m_typedNumber >= 0; }
-    // Forgets the typed prefix and key number: the next letter or digit
-    // starts afresh.
-    void ClearTyping();
+    // Forgets the first digit of a key number: the next digit starts afresh.
+    void ClearTypedNumber() { m_typedNumber = -1; }
     // Places the list beside the rectangle (global coordinates).
     void PlaceBeside(const QRect& edit);
 
@@ -91,7 +94,6 @@ private:
     CMeasureList m_measures;
     int m_selected = -1;
     int m_typedNumber = -1;
-    std::string m_typedPrefix;
 };
 
 // The measure edit: Up and Down move the list's selection.
@@ -99,15 +101,21 @@ class CDlgUnitMeasureEdit : public QLineEdit
 {
 public:
     CDlgUnitMeasureEdit(CMeasureUnitsList* list, QWidget* parent);
-    // Whether the key being handled deletes text (Backspace, Delete).
-    bool IsDeleting() const { return m_deleting; }
+    // Whether the last change of the text only took characters away
+    // (Backspace, Delete, a cut), from the text before it: typing over the
+    // selected rest of a name leaves a shorter text too, but is no removal.
+    bool OnlyRemoved(const QString& before, const QString& after) const;
 
 protected:
+    // Notes the selection before anything that may edit the text (a key, a
+    // context menu's Cut or Paste, a drop, an input method).
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     CMeasureUnitsList* m_list;
-    bool m_deleting = false;
+    int m_selectionStart = -1;
+    int m_selectionLength = 0;
 };
 
 class CModifyFoodlistItemDialog : public CUlvoDialog
@@ -155,13 +163,21 @@ private:
     void UpdateButtons();
     void OnNameChanged();
     void OnQuantityChanged();
-    void OnMeasureTyped(const QString& text);
+    // Every change of the measure edit's text: the type-ahead reads the text
+    // as the edit now shows it and as it showed it before, and nothing else.
+    void OnMeasureTextChanged(const QString& text);
+    void OnMeasureTyped(const QString& before, const QString& typed);
+    // The measure the typed text (not a key number) chooses; 0 when none.
+    int KeyOfTypedText(const QString& typed) const;
+    // The list selects the measure, which becomes the item's, while the edit
+    // keeps its text.
+    void ChooseMeasure(int key);
     // The selected measure's name (or abbreviation) in the edit after the
     // typed start.
     void ShowTypedMeasure(const QString& typed);
     // The typed text names no measure of the food: nothing is chosen, the
     // text stays, marked.
-    void ShowMeasureNotFound(const QString& typed, bool beep);
+    void ShowMeasureNotFound(bool beep);
     void SetMeasureNotFound(bool notFound);
     // The measure whose name or abbreviation is the whole text, ignoring
     // case; 0 when none.
@@ -187,10 +203,11 @@ private:
     CMeasuredQuantity m_remembered;
     Selector m_selector;
     bool m_settingMeasure = false;
-    // What the user typed into the measure edit; the rest of the chosen
-    // measure's name follows it, selected, so that the next letter goes on
-    // from it.
-    QString m_typedMeasure;
+    // The measure edit's text as last shown, whoever set it.
+    QString m_shownMeasure;
+    // The edit shows the measure a typed key number chose, all selected, and
+    // nothing changed it since: the next digit may be the key's second.
+    bool m_keyNumberShown = false;
 
     CMeasureUnitsList* m_list = nullptr;
     QLabel* m_prompt = nullptr;

@@ -57,6 +57,9 @@ public:
     // The pane whose caption is "Name: " and the person's name.
     void SetPane(CXTPDockingPane* pane) { m_pane = pane; }
     void ClearAndFocusSearch();
+    // The search box takes the keyboard (when the tab shows it), its text
+    // as it was.
+    void FocusSearch();
     // Search, More and Edit Person as their buttons run them.
     void OnSearch();
     void OnMore();

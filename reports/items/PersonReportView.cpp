@@ -346,8 +346,10 @@ std::string CPersonReportView::GetLayoutSectionName() const
 void CPersonReportView::OnActivateView(bool activate, mfc::CView* activateView, mfc::CView* deactiveView)
 {
     CFoodlistDocumentReportView::OnActivateView(activate, activateView, deactiveView);
+    // Each time the window comes forward, the first time too; what was typed
+    // there before stays.
     if (activate && m_form != nullptr)
-        m_form->ClearAndFocusSearch();
+        m_form->FocusSearch();
 }
 
 bool CPersonReportView::PrintPreview()

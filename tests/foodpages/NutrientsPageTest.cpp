@@ -33,6 +33,7 @@ constexpr int kSodium = 60;
 constexpr int kEnergy = 0;
 constexpr int kKilojoules = 129;
 constexpr int kTotalFat = 17;
+constexpr int kVitaminA = 25; // IU, a daily value of 5000 IU
 constexpr int kGramWeight = 1001;
 
 double Whole(CBaseFoodInterface& food, int key)
@@ -181,14 +182,24 @@ TEST_P(NutrientsPageTest, RefusedTextsAreSaidWhyAndLeaveTheCellAndTheFoodAsTheyW
     const std::string negative = invalid + "A nutrient amount is 0 or more.";
     const std::string tooLarge =
         invalid + "The value is larger than 1000000000, the most the program can hold.";
+    const std::string percentTooLarge = invalid +
+                                        "900000000 % of the daily value of Vitamin A, IU is more than "
+                                        "1000000000 IU, the most the program can hold.";
     struct Case
     {
         int key;
         const char* text;
         bool paste;
         std::string reason;
+        bool percent = false;
     };
     const std::vector<Case> cases{
+        // A percent whose amount the food cannot hold, as a too large value.
+        {kVitaminA, "900000000", false, percentTooLarge, true},
+        {kVitaminA, "900000000", true, percentTooLarge, true},
+        {kVitaminA, "abc", false, invalid + "\"abc\" is not a number.", true},
+        {kVitaminA, "-5", false, negative, true},
+        {kProtein, "99999999999999", false, tooLarge, true},
         {kProtein, "abc", false, invalid + "\"abc\" is not a number."},
         {kProtein, "abc", true, invalid + "\"abc\" is not a number."},
         {kProtein, "-5", false, negative},
@@ -205,13 +216,17 @@ TEST_P(NutrientsPageTest, RefusedTextsAreSaidWhyAndLeaveTheCellAndTheFoodAsTheyW
     };
     InSheet(page, [&] {
         const int value = page.GetList()->GetValueColumn();
+        const int percent = page.GetList()->GetPercentDVColumn();
+        ASSERT_GE(percent, 0);
         page.SetModified(false);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
-                         << c.key << " '" << c.text << "'" << (c.paste ? " pasted" : " typed"));
-            const QString before = CellText(page, c.key, value);
+                         << c.key << " '" << c.text << "'" << (c.paste ? " pasted" : " typed")
+                         << (c.percent ? " as % DV" : ""));
+            const int column = c.percent ? percent : value;
+            const QString before = CellText(page, c.key, column);
             messages_.clear();
-            Enter(page, c.key, value, QString::fromLatin1(c.text), c.paste);
+            Enter(page, c.key, column, QString::fromLatin1(c.text), c.paste);
             // Refused with its reason, once; the editor stays open with the
             // text as typed, never a text made from it.
             EXPECT_EQ(messages_, std::vector<std::string>{c.reason});
@@ -222,17 +237,21 @@ TEST_P(NutrientsPageTest, RefusedTextsAreSaidWhyAndLeaveTheCellAndTheFoodAsTheyW
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(OpenEditor(page), nullptr);
-            EXPECT_EQ(CellText(page, c.key, value), before);
+            EXPECT_EQ(CellText(page, c.key, column), before);
             EXPECT_NEAR(Whole(*food, kProtein), 3, 1e-9);
             EXPECT_NEAR(Whole(*food, kEnergy), 120, 1e-9);
+            EXPECT_LT(Whole(*food, kVitaminA), 0) << "still missing";
             EXPECT_FALSE(page.IsModified());
         }
-        // The same cell still takes a number, and the largest one it can hold.
+        // The same cells still take a number, and the largest one they can
+        // hold: 20000000 % of 5000 IU is 1000000000 IU.
         messages_.clear();
         Enter(page, kProtein, value, QStringLiteral("5"), false);
         EXPECT_NEAR(Whole(*food, kProtein), 5, 1e-9);
         Enter(page, kProtein, value, QStringLiteral("1000000000"), false);
         EXPECT_NEAR(Whole(*food, kProtein), 1e9, 1e-3);
+        Enter(page, kVitaminA, percent, QStringLiteral("20000000"), false);
+        EXPECT_NEAR(Whole(*food, kVitaminA), 1e9, 1e-3);
         EXPECT_TRUE(messages_.empty());
         EXPECT_TRUE(page.IsModified());
     });
@@ -404,6 +423,42 @@ TEST_P(RecipeNutrientsPageTest, OverridesAreStoredAndRemovedWithinTheTolerance)
         // Within 0.05 % of the override: the override goes.
         Enter(page, kProtein, override, QStringLiteral("8.003"), false);
         EXPECT_FALSE(recipe->HasStoredNutrientValue(kProtein));
+        // Kept per 100 g, an override or a percent of a daily value may be
+        // more than the recipe can hold: refused with the reason, the text
+        // kept until Escape, nothing stored.
+        const std::string invalid = "The value is invalid.\n\n";
+        const struct
+        {
+            int key;
+            int column;
+            const char* text;
+            std::string reason;
+        } tooLarge[] = {
+            {kProtein, override, "700000000",
+             invalid +
+                 "700000000 in a serving of 60 grams is more than 1000000000 in 100 grams, the most the "
+                 "program can hold."},
+            {kProtein, list->GetPercentDVColumn(), "1200000000",
+             invalid + "The value is larger than 1000000000, the most the program can hold."},
+            {kVitaminA, list->GetPercentDVColumn(), "900000000",
+             invalid +
+                 "900000000 % of the daily value of Vitamin A, IU is more than 1000000000 IU, the most the "
+                 "program can hold."},
+        };
+        for (const auto& c : tooLarge) {
+            SCOPED_TRACE(c.text);
+            messages_.clear();
+            Enter(page, c.key, c.column, QString::fromLatin1(c.text), false);
+            EXPECT_EQ(messages_, std::vector<std::string>{c.reason});
+            QLineEdit* open = OpenEditor(page);
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->text(), QString::fromLatin1(c.text));
+            QTest::keyClick(open, Qt::Key_Escape);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(recipe->HasStoredNutrientValue(c.key));
+        }
+        messages_.clear();
         // 20 % of the daily value of 50 g.
         Enter(page, kProtein, list->GetPercentDVColumn(), QStringLiteral("20"), false);
         EXPECT_NEAR(PerServing(*recipe, kProtein), 10, 1e-9);

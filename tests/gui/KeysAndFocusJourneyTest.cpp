@@ -314,15 +314,15 @@ TEST_F(KeysAndFocusJourney, ANewRecipesFoodsKeepTheMeasuresTypedInFullAndAMeasur
             SaveShot(modify, shot);
             Press(Qt::Key_Return);
         });
-        // The first time by Tab; afterwards the keyboard waits there for
-        // the next food.
-        if (index > 0) {
-            EXPECT_EQ(QApplication::focusWidget(), InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT))
-                << "the keyboard left Search For after the food was added";
-        }
-        QLineEdit* search = FocusSearchFor();
+        // The keyboard waits in Search For: from the new recipe's sheet on,
+        // and after each food is added.
+        auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
         ASSERT_NE(search, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), search)
+            << (index == 0 ? "the new recipe's window" : "the food was added")
+            << ": the keyboard is elsewhere";
         Type(typed.search);
+        EXPECT_EQ(search->text(), typed.search);
         Press(Qt::Key_Return);
         ASSERT_TRUE(steps_.empty()) << "the dialogs did not open";
         ASSERT_NO_FATAL_FAILURE(Activate());
@@ -401,6 +401,43 @@ TEST_F(KeysAndFocusJourney, TheSelectionDialogKeepsTheKeyboardAfterItsSearchLimi
     Press(Qt::Key_N);
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left";
     EXPECT_EQ(recipe->GetFoodlist()->GetFoodlistItemCount(), 0);
+}
+
+TEST_F(KeysAndFocusJourney, SearchForHasTheKeyboardAsSoonAsANewRecipeShowsAndWheneverItsWindowComesBack)
+{
+    // The first letters typed right after the sheet's OK are the food's.
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    auto* fudge = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(fudge, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), fudge);
+    Type(QStringLiteral("mil"));
+    EXPECT_EQ(fudge->text(), QStringLiteral("mil"));
+    SaveShot(frame_, QStringLiteral("keys-new-recipe-search-for"));
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    auto* toffee = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(toffee, nullptr);
+    ASSERT_NE(toffee, fudge);
+    EXPECT_EQ(fudge->text(), QStringLiteral("mil"));
+
+    // The first window brought back through the Window menu: Search For has
+    // the keyboard again, with what was typed there.
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    Press(Qt::Key_W, Qt::AltModifier);
+    QMenu* windows = OpenPopup();
+    ASSERT_NE(windows, nullptr);
+    const QStringList entries = Entries(windows);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const QString& text) {
+        return text.startsWith(u'&') && text.contains(QStringLiteral("Fudge"));
+    });
+    ASSERT_NE(entry, entries.end()) << entries.join(u'|').toStdString();
+    Press(static_cast<Qt::Key>(Qt::Key_0 + entry->mid(1, 1).toInt()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == fudge; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    EXPECT_EQ(QApplication::focusWidget(), fudge);
+    Type(QStringLiteral("k"));
+    EXPECT_EQ(fudge->text(), QStringLiteral("milk"));
+    EXPECT_TRUE(toffee->text().isEmpty());
 }
 
 // The dialog the next step expects, answered with Escape once seen.

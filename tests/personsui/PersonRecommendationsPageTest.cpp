@@ -184,9 +184,19 @@ TEST_P(PersonRecommendationsPageTest, TypedOverridesFollowTheEnergyAndReachTheSt
     Enter(*page, kSodium, QStringLiteral("1 1/2"));
     EXPECT_EQ(person_->GetRecommendationOverride(kSodium), 1.5);
     EXPECT_EQ(Text(*page, kSodium, kOverrideColumn), Number(1.5));
-    // A text that is no quantity never reaches the person or the cell, and
-    // letters are not even taken.
+    // A text that is no quantity is refused with the reason, kept until
+    // Escape, and never reaches the person or the cell; letters are not
+    // even taken.
     Enter(*page, kSodium, QStringLiteral("1 1/"));
+    EXPECT_EQ(messages_, std::vector<std::string>{"The value is invalid.\n\n\"1 1/\" is not a number."});
+    QList<QLineEdit*> open = page->GetList()->viewport()->findChildren<QLineEdit*>();
+    open.removeIf([](QLineEdit* edit) { return !edit->isVisible(); });
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front()->text(), QStringLiteral("1 1/"));
+    QTest::keyClick(open.front(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    messages_.clear();
     EXPECT_EQ(person_->GetRecommendationOverride(kSodium), 1.5);
     EXPECT_EQ(Text(*page, kSodium, kOverrideColumn), Number(1.5));
     Enter(*page, kSodium, QStringLiteral("2x5"));

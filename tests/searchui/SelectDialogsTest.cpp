@@ -291,8 +291,32 @@ TEST_P(SelectDialogs, NutrientSearchShowsItsColumnsUntilTheNextSearch)
     std::vector<double> proteins;
     actions[IDD_NUTRIENT_SEARCH] = [&](mfc::CDialog& d) {
         auto& dialog = static_cast<CNutrientSearchDialog&>(d);
-        EXPECT_EQ(dialog.GetNutrientCriteria().GetCount(), 1);
+        ASSERT_EQ(dialog.GetNutrientCriteria().GetCount(), 1);
         EXPECT_EQ(dialog.GetDlgItemText(IDC_NUTSEARCH_SEARCH_TEXT), "chicken breast");
+        // A value that is no amount is refused with the reason and kept until
+        // Escape; the search keeps the value it had.
+        CNutrientSearchReportCtrl* grid = dialog.GetGrid();
+        ASSERT_TRUE(grid->StartEdit(grid->GetRows()->GetAt(0), grid->GetColumns()->GetAt(2)));
+        auto openEditor = [grid]() -> QLineEdit* {
+            QList<QLineEdit*> edits = grid->viewport()->findChildren<QLineEdit*>();
+            edits.removeIf([](QLineEdit* edit) { return !edit->isVisible(); });
+            return edits.size() == 1 ? edits.front() : nullptr;
+        };
+        QLineEdit* edit = openEditor();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("2O"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(messages, std::vector<std::string>{"The value is invalid.\n\n\"2O\" is not a number."});
+        messages.clear();
+        ASSERT_EQ(openEditor(), edit);
+        EXPECT_EQ(edit->text(), QStringLiteral("2O"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.GetNutrientCriteria().GetAt(0)->GetValue(), 20);
+        EXPECT_EQ(grid->GetRows()->GetAt(0)->GetRecord()->GetItem(2)->GetCaption(nullptr),
+                  QStringLiteral("20"));
         Click(dialog, "IDOK");
     };
     actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {

@@ -14,23 +14,31 @@
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/ReleaseFoods.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,7 +79,7 @@ TEST(ModifyItemSearchMode, FollowsTheTypedText)
         EXPECT_EQ(ModifyItemSearchMode(c.text), c.mode) << c.text;
 }
 
-TEST(MeasureUnitsList, TypeAheadByLetterAndNumber)
+TEST(MeasureUnitsList, FirstLettersGoRoundAndKeyNumbersTakeTwoDigits)
 {
     CMeasureUnitsList list(nullptr);
     list.SetMeasures({CMeasureInfo(1, 2, 4.9, "teaspoon", "tsp"),
@@ -79,35 +87,42 @@ TEST(MeasureUnitsList, TypeAheadByLetterAndNumber)
                       CMeasureInfo(6, 1, 28.3, "ounce", "oz"), CMeasureInfo(8, 1, 1, "gram", "g"),
                       CMeasureInfo(21, 3, 1, "can", "can"), CMeasureInfo(25, 3, 1, "container", "cont"),
                       CMeasureInfo(40, 3, 1, "piece", "ea")});
-    // Each step types one character into the same list; the found key is
-    // selected before the next, as the measure edit does.
+    // Each step asks the same list; the found key is selected before the
+    // next, as the measure edit does. A letter starts after the selection; a
+    // digit is a key number, the second digit of one after a first that found
+    // a measure.
     const struct
     {
         char typed;
         int key;
     } steps[] = {
-        {'c', 3},            // first "c" from the top (nothing selected)
-        {'a', 21},           // "ca" after the cup
-        {'c', 25},           // a fresh prefix: the next "c" after the can
-        {'C', 3},            // "cc" finds nothing, so "C" alone (ignoring case) wraps round to the cup
+        {'c', 3},            // the first "c" from the top (nothing selected)
+        {'c', 21},           // the next "c" after the cup
+        {'c', 25},           //
+        {'C', 3},            // ignoring case, round to the top
         {'e', 40},           // no name begins with "e": the abbreviation "ea"
+        {'x', 0},            //
         {'2', 2},            // key 2 exists
         {'5', 25},           // typed number 2 then 5: key 25
         {'7', 0},            // no key 7 nor 70–79
         {'2', 2},  {'9', 0}, // 29 is missing and 9, 90–99 too
     };
     for (const auto& s : steps) {
-        const int key = list.KeyOfTyped(s.typed);
+        const int key = std::isdigit(static_cast<unsigned char>(s.typed)) ? list.KeyOfTypedDigit(s.typed)
+                                                                          : list.KeyOfPrefix({s.typed});
         EXPECT_EQ(key, s.key) << s.typed;
         if (key != 0)
             list.SelectIndex(list.IndexOfKey(key));
     }
-    // Without a key 2, "2" takes the first key from 20 to 29.
+    // Without a key 2, "2" takes the first key from 20 to 29; forgetting the
+    // first digit makes the next one a first digit again.
     list.SetMeasures({CMeasureInfo(8, 1, 1, "gram", "g"), CMeasureInfo(21, 3, 1, "can", "can"),
                       CMeasureInfo(25, 3, 1, "container", "cont")});
     list.SelectIndex(-1);
-    EXPECT_EQ(list.KeyOfTyped('2'), 21);
+    EXPECT_EQ(list.KeyOfTypedDigit('2'), 21);
     EXPECT_TRUE(list.HasPendingNumber());
+    list.ClearTypedNumber();
+    EXPECT_EQ(list.KeyOfTypedDigit('5'), 0) << "no key 5 nor 50–59, and no pending 2";
 }
 
 TEST(SubstituteDescription, JoinsTheNonEmptyNames)
@@ -307,6 +322,312 @@ TEST_P(ModifyItemDialogs, AMeasureNameTypedLetterByLetterSelectsTheMeasureItBegi
     });
 }
 
+// ---- the measure edit's type-ahead, key by key ------------------------------
+
+// One thing the user does in the measure edit.
+struct MeasureKey
+{
+    enum Kind
+    {
+        Character,
+        Press,
+        Paste,
+        Click
+    };
+    Kind kind = Character;
+    QChar character;
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+    QString pasted;
+    int at = 0;
+
+    static MeasureKey Typed(QChar c) { return {Character, c, Qt::Key_unknown, {}, {}, 0}; }
+    static MeasureKey Pressed(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        return {Press, {}, key, modifiers, {}, 0};
+    }
+    std::string Name() const
+    {
+        switch (kind) {
+        case Character:
+            return "'" + QString(character).toStdString() + "'";
+        case Paste:
+            return "paste \"" + pasted.toStdString() + "\"";
+        case Click:
+            return "click at " + std::to_string(at);
+        case Press:
+            break;
+        }
+        const QString name = QKeySequence(key | modifiers).toString();
+        return name.toStdString();
+    }
+    void SendTo(QLineEdit* edit) const
+    {
+        switch (kind) {
+        case Character:
+            QTest::keyClicks(edit, QString(character));
+            break;
+        case Press:
+            QTest::keyClick(edit, key, modifiers);
+            break;
+        case Paste:
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Click: {
+            const QString before = edit->text().left(at);
+            const int x = edit->contentsRect().left() + 2 + edit->fontMetrics().horizontalAdvance(before);
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+            break;
+        }
+        }
+    }
+};
+
+// What a plain line edit holds after the key, from the measure edit's text,
+// selection and cursor before it: what the field shows after the edit, before
+// any type-ahead.
+QString EditedText(const QLineEdit& field, const MeasureKey& key)
+{
+    QLineEdit twin;
+    twin.setText(field.text());
+    if (field.hasSelectedText())
+        twin.setSelection(field.selectionStart(), field.selectionLength());
+    else
+        twin.setCursorPosition(field.cursorPosition());
+    if (key.kind == MeasureKey::Click)
+        return twin.text();
+    key.SendTo(&twin);
+    return twin.text();
+}
+
+bool AllDigits(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The rule the type-ahead keeps after every key, given what the edit made of
+// the field ("edited"): either a measure is chosen (the item's measure) whose
+// name or abbreviation begins with the field's text, and the field shows
+// what was edited followed only by the selected rest of that name; or the
+// field shows exactly what was edited, marked, nothing is chosen and no
+// measure begins with it. Digits alone are a key number: its measure's name,
+// all selected, or marked when the food has no measure of that number. An
+// empty field chooses nothing. A letter typed twice where no measure begins
+// so goes on to the next measure the letter begins. Empty when kept.
+std::string BrokenRule(const QString& edited, CModifyFoodlistItemDialog& dialog, const QLineEdit& field)
+{
+    const CMeasureUnitsList* list = dialog.GetMeasureList();
+    const QString shown = field.text();
+    const int key = list->GetSelectedKey();
+    const bool marked = field.property("measureNotFound").toBool();
+    auto anyBegins = [&](const QString& text) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            const CMeasureInfo& m = list->GetMeasureAt(i);
+            if (QString::fromStdString(m.GetName()).startsWith(text, Qt::CaseInsensitive) ||
+                QString::fromStdString(m.GetAbbreviatedName()).startsWith(text, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    const std::string state = " (edited \"" + edited.toStdString() + "\", shown \"" + shown.toStdString() +
+                              "\", selected \"" + field.selectedText().toStdString() + "\", key " +
+                              std::to_string(key) + (marked ? ", marked)" : ")");
+    if (edited.isEmpty())
+        return shown.isEmpty() && key == 0 && !marked ? std::string()
+                                                      : "an empty field chooses nothing" + state;
+    if (key == 0) {
+        if (!marked)
+            return "nothing chosen and the field not marked" + state;
+        if (shown != edited)
+            return "a text no measure begins is kept as edited" + state;
+        if (AllDigits(edited))
+            return list->IndexOfKey(edited.toInt()) < 0 ? std::string() : "a key number refused" + state;
+        return anyBegins(edited) ? "marked, though a measure begins with it" + state : std::string();
+    }
+    if (marked)
+        return "marked with a measure chosen" + state;
+    if (dialog.GetWorkingItem()->GetAmountMeasureKey() != key)
+        return "the chosen measure is not the item's" + state;
+    const CMeasureInfo& chosen = list->GetMeasureAt(list->IndexOfKey(key));
+    const QString name = QString::fromStdString(chosen.GetName());
+    const QString abbreviation = QString::fromStdString(chosen.GetAbbreviatedName());
+    if (!name.startsWith(shown, Qt::CaseInsensitive) && !abbreviation.startsWith(shown, Qt::CaseInsensitive))
+        return "the chosen measure does not begin with the field's text" + state;
+    if (AllDigits(edited))
+        return shown.compare(name, Qt::CaseInsensitive) == 0 && field.selectedText() == shown
+                   ? std::string()
+                   : "a key number's measure is shown by name, all selected" + state;
+    auto goesOnFrom = [&](const QString& start) {
+        return shown.startsWith(start, Qt::CaseInsensitive) &&
+               (shown.size() == start.size() ||
+                (field.selectedText() == shown.mid(start.size()) && field.selectionStart() == start.size()));
+    };
+    if (goesOnFrom(edited))
+        return {};
+    const bool sameLetter =
+        edited.size() > 1 && edited.count(edited.front(), Qt::CaseInsensitive) == edited.size();
+    if (sameLetter && !anyBegins(edited) && goesOnFrom(edited.left(1)))
+        return {};
+    return "the field does not go on from what was edited" + state;
+}
+
+class MeasureTypeAhead : public BackendTest
+{
+protected:
+    static constexpr int kBrownSugar = 19334;
+
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(foods.isValid());
+        ASSERT_EQ(korvana::test::MakeFoodsFolder(foods.path(), {kBrownSugar}), "");
+        stored.Open(Connect(), foods.path().toStdString());
+        prefs = std::make_unique<ReportPreferencesScope>();
+        recipe = stored.Make("Fudge", {{kBrownSugar, 100}, {kAlmonds, 30}, {kButter, 20}, {kMilk, 120}}, 90);
+        ASSERT_NE(recipe, nullptr);
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        mfc::SetDialogRunner({});
+        mfc::SetMessageBoxHandler({});
+        recipe.reset();
+        prefs.reset();
+        stored.Close();
+        BackendTest::TearDown();
+    }
+
+    int Run(CModifyFoodlistItemDialog& dialog, const std::function<void()>& work)
+    {
+        mfc::SetDialogRunner([&](mfc::CDialog&) { work(); });
+        return dialog.DoModal();
+    }
+
+    QTemporaryDir foods;
+    StoredRecipes stored;
+    std::unique_ptr<ReportPreferencesScope> prefs;
+    std::unique_ptr<CRecipe> recipe;
+    std::vector<std::string> messages;
+};
+
+TEST_P(MeasureTypeAhead, AfterEveryKeyTheChosenMeasureBeginsWithTheFieldOrTheFieldIsMarkedAndRefused)
+{
+    // A fixed seed: a failure names its keys and comes back the same.
+    std::mt19937 random(112);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // The user's example first: a letter typed after the field was emptied.
+    const std::vector<MeasureKey> emptiedThenTyped = {
+        MeasureKey::Pressed(Qt::Key_A, Qt::ControlModifier), MeasureKey::Typed('t'),
+        MeasureKey::Pressed(Qt::Key_Backspace), MeasureKey::Pressed(Qt::Key_Backspace),
+        MeasureKey::Typed('s')};
+    CFoodlist* list = recipe->GetFoodlist();
+    for (int index = 0; index < list->GetFoodlistItemCount(); ++index) {
+        CFoodlistItem& item = *list->GetFoodlistItem(index);
+        SCOPED_TRACE(item.GetName());
+        const int measureBefore = item.GetAmountMeasureKey();
+        CModifyFoodlistItemDialog dialog(&item, nullptr, nullptr, nullptr, stored.conn);
+        Run(dialog, [&] {
+            auto* field = Child<QLineEdit>(&dialog, "IDC_MFI_MEASURE");
+            CMeasureUnitsList* measures = dialog.GetMeasureList();
+            ASSERT_GT(measures->GetCount(), 3);
+            field->setFocus();
+            // A key that goes on with a name or abbreviation of the food's
+            // measures from what the field holds before its selection, or
+            // any key of those a user presses in a text field.
+            auto nextKey = [&]() -> MeasureKey {
+                const QString start =
+                    field->hasSelectedText() && field->selectionEnd() == field->text().size()
+                        ? field->text().left(field->selectionStart())
+                        : field->text();
+                const int roll = below(100);
+                if (roll < 45) {
+                    const CMeasureInfo& m = measures->GetMeasureAt(below(measures->GetCount()));
+                    const QString target =
+                        QString::fromStdString(below(3) == 0 ? m.GetAbbreviatedName() : m.GetName());
+                    if (target.size() > start.size() && target.startsWith(start, Qt::CaseInsensitive))
+                        return MeasureKey::Typed(target[start.size()]);
+                    if (!target.isEmpty())
+                        return MeasureKey::Typed(target[0]);
+                }
+                if (roll < 58)
+                    return MeasureKey::Typed(letters[below(static_cast<int>(letters.size()))]);
+                if (roll < 65)
+                    return MeasureKey::Typed(QChar('0' + below(10)));
+                if (roll < 69)
+                    return MeasureKey::Typed(' ');
+                if (roll < 78)
+                    return MeasureKey::Pressed(Qt::Key_Backspace);
+                if (roll < 83)
+                    return MeasureKey::Pressed(Qt::Key_Delete);
+                if (roll < 86)
+                    return MeasureKey::Pressed(Qt::Key_Home);
+                if (roll < 89)
+                    return MeasureKey::Pressed(Qt::Key_End);
+                if (roll < 93)
+                    return MeasureKey::Pressed(Qt::Key_A, Qt::ControlModifier);
+                if (roll < 95)
+                    return MeasureKey::Pressed(Qt::Key_X, Qt::ControlModifier);
+                if (roll < 98) {
+                    const CMeasureInfo& m = measures->GetMeasureAt(below(measures->GetCount()));
+                    const QString name = QString::fromStdString(m.GetName());
+                    MeasureKey paste{MeasureKey::Paste,
+                                     {},
+                                     Qt::Key_unknown,
+                                     {},
+                                     name.left(1 + below(static_cast<int>(name.size()))),
+                                     0};
+                    return paste;
+                }
+                MeasureKey click{MeasureKey::Click,
+                                 {},
+                                 Qt::Key_unknown,
+                                 {},
+                                 {},
+                                 below(static_cast<int>(field->text().size()) + 1)};
+                return click;
+            };
+            for (int sequence = 0; sequence < 40 && !HasFailure(); ++sequence) {
+                std::string keys;
+                const int length = 4 + below(12);
+                for (int k = 0; k < length && !HasFailure(); ++k) {
+                    const MeasureKey key = sequence == 0 && k < static_cast<int>(emptiedThenTyped.size())
+                                               ? emptiedThenTyped[static_cast<size_t>(k)]
+                                               : nextKey();
+                    keys += (keys.empty() ? "" : ", ") + key.Name();
+                    const QString before = field->text();
+                    const QString edited = EditedText(*field, key);
+                    key.SendTo(field);
+                    // A key that edits nothing (Home, End, Ctrl+A, a click)
+                    // leaves the field and the choice as they were.
+                    if (edited == before) {
+                        EXPECT_EQ(field->text(), before) << "sequence " << sequence << ": " << keys;
+                        continue;
+                    }
+                    const std::string broken = BrokenRule(edited, dialog, *field);
+                    EXPECT_EQ(broken, "") << "sequence " << sequence << ": " << keys;
+                }
+                // Nothing chosen: OK refuses, and the item keeps its measure.
+                if (measures->GetSelectedKey() == 0 && !HasFailure()) {
+                    const std::size_t before = messages.size();
+                    dialog.OnOK();
+                    ASSERT_EQ(messages.size(), before + 1) << "OK took no measure: " << keys;
+                    EXPECT_EQ(messages.back(), "Measure is invalid.");
+                    EXPECT_TRUE(dialog.isVisible());
+                    EXPECT_EQ(item.GetAmountMeasureKey(), measureBefore);
+                }
+            }
+            dialog.OnCancel();
+        });
+    }
+}
+
 TEST_P(ModifyItemDialogs, CancelLeavesTheItemExactlyAsItWas)
 {
     CFoodlistItem& milk = Item(1);
@@ -438,5 +759,6 @@ TEST_P(ModifyItemDialogs, SubstitutionShowsTheNamesAndYesToAllRewritesTheStoredR
 }
 
 KORVANA_ON_BOTH_BACKENDS(ModifyItemDialogs);
+KORVANA_ON_BOTH_BACKENDS(MeasureTypeAhead);
 
 } // namespace

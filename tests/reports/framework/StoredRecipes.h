@@ -4,7 +4,6 @@
 // program-wide lists the columns read (measures, nutrients, yields), and
 // helpers that save a recipe of (food, grams) items and load it again.
 
-#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -18,6 +17,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +45,13 @@ constexpr int kServing = 31;
 class StoredRecipes
 {
 public:
-    // Builds the fixture database on the connection and loads the lists.
-    void Open(const _ConnectionPtr& connection)
+    // Builds the fixture database (or the one of the source folder) on the
+    // connection and loads the lists.
+    void Open(const _ConnectionPtr& connection, const std::string& source = {})
     {
         conn = connection;
-        korvana::db::BuildDatabase(conn, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        korvana::db::BuildDatabase(
+            conn, {}, source.empty() ? korvana::test::SourcePath("/tests/fixtures/database") : source);
         CPersist::RegisterDatabaseProcedures();
         measures_.Install(conn);
         std::string error;
