@@ -353,6 +353,7 @@ TEST_F(ItemDocumentsJourney, ClosingAChangedReadOnlyCopyNamesWhoHoldsIt)
             shown = box->text();
             ASSERT_NE(box->button(QMessageBox::No), nullptr);
             box->button(QMessageBox::No)->click();
+            return; // the click closed windows of the list
         }
     });
     look.start(50);
