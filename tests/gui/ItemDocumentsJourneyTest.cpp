@@ -15,6 +15,7 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
