@@ -15,6 +15,7 @@
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
 #include "platform/mfc/Frames.h"
@@ -353,6 +354,7 @@ TEST_F(ItemDocumentsJourney, ClosingAChangedReadOnlyCopyNamesWhoHoldsIt)
             shown = box->text();
             ASSERT_NE(box->button(QMessageBox::No), nullptr);
             box->button(QMessageBox::No)->click();
+            return; // the click closed windows of the list
         }
     });
     look.start(50);
