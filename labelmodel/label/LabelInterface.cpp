@@ -213,6 +213,26 @@ void CLabelInterface::FormatNutrientValue(int nutrientKey, double value, std::st
         options->FormatNutrient(value, nutrientKey, amountText, percentDVText, false, nullptr);
 }
 
+bool CLabelInterface::GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, std::string& amountText,
+                                               std::string& percentDVText)
+{
+    amountText.clear();
+    percentDVText.clear();
+    const CLabelOptionStore* options = GetLabelOption();
+    if (options == nullptr || GetLabelItem(itemIndex) == nullptr)
+        return false;
+    const int declared = options->GetDeclaredNutrientKey(nutrientKey);
+    CLabelNutrientRow row;
+    if (!GetNutrientRow(row, declared) || IsNutrientExcluded(declared) || !IsNutrientRowShown(declared))
+        return false;
+    FormatNutrient(declared, itemIndex, amountText, percentDVText, false);
+    if (!options->PrintsNutrientAmount(declared))
+        amountText.clear();
+    if (!options->DisplaysPercentDV(declared))
+        percentDVText.clear();
+    return true;
+}
+
 void CLabelInterface::FormatSatPlusTransFat(int itemIndex, std::string& percentDVText)
 {
     CLabelOptionStore* options = GetLabelOption();

@@ -119,6 +119,14 @@ public:
                         bool flag = false, const std::string* marker = nullptr);
     void FormatNutrientValue(int nutrientKey, double value, std::string& amountText,
                              std::string& percentDVText);
+    // What the panel prints for a nutrient of an item: the amount and %DV
+    // texts of the line it declares the nutrient on (Mexico prints one
+    // carbohydrate line), as FormatNutrient gives them, the amount left
+    // empty where the line gives the %DV alone (vitamins and minerals of a
+    // nutrition facts panel) and the %DV where the line has none. False, with
+    // empty texts, when the label shows no line for the nutrient.
+    bool GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, std::string& amountText,
+                                  std::string& percentDVText);
     // The combined saturated and trans fat line: with option 500 from the
     // unrounded item values, else from the two rounded values.
     void FormatSatPlusTransFat(int itemIndex, std::string& percentDVText);

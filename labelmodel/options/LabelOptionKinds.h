@@ -8,6 +8,7 @@
 #include "foundation/types/Codes.h"
 #include "labelmodel/options/LabelOptionStore.h"
 
+#include <functional>
 #include <vector>
 
 // ---- United States (country 0) ----
@@ -119,6 +120,8 @@ public:
 class CLabelOptionUSSupplement : public CLabelOptionUSAdult
 {
 public:
+    // A supplement facts panel prints every nutrient's amount.
+    bool PrintsNutrientAmount(int /*nutrientKey*/) const override { return true; }
     // Kinds 1 and 2: the text of option 1023's enumeration entry kind - 1
     // ("*" when there is none), or the base symbol without a rule for 1023;
     // kind 3: the secondary-footnote override; others "*".
@@ -371,6 +374,11 @@ public:
     // and carbohydrate.
     bool CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex,
                          double& value) const override;
+    bool CalculateEnergyFrom(int nutrientKey, const std::function<double(int)>& amountOf,
+                             double& value) const override;
+    // Total (2) and available (1016) carbohydrate: the one whose line the
+    // panel prints, the one the energy counts (option 9002).
+    int GetDeclaredNutrientKey(int nutrientKey) const override;
     // A Canadian line only: "??".
     void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;
     void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,

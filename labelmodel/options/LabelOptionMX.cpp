@@ -7,6 +7,8 @@
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
 
+#include <functional>
+
 using namespace labelrounding;
 
 namespace {
@@ -91,10 +93,24 @@ void CLabelOptionMX::FormatNutrient(double amount, int nutrientKey, std::string&
 bool CLabelOptionMX::CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex,
                                      double& value) const
 {
+    return CalculateEnergyFrom(
+        nutrientKey, [&label, itemIndex](int key) { return label.GetNutrientValue(key, itemIndex); }, value);
+}
+
+int CLabelOptionMX::GetDeclaredNutrientKey(int nutrientKey) const
+{
+    if (nutrientKey != 2 && nutrientKey != 1016)
+        return nutrientKey;
+    return GetBooleanOption(9002) ? 1016 : 2;
+}
+
+bool CLabelOptionMX::CalculateEnergyFrom(int nutrientKey, const std::function<double(int)>& amountOf,
+                                         double& value) const
+{
     if (nutrientKey != 0 && nutrientKey != 129)
         return false;
     const bool kilojoules = nutrientKey == 129;
-    const int carbohydrateKey = GetBooleanOption(9002) ? 1016 : 2;
+    const int carbohydrateKey = GetDeclaredNutrientKey(2);
     // Fat, protein and carbohydrate in that order, with their factors.
     const struct
     {
@@ -104,8 +120,7 @@ bool CLabelOptionMX::CalculateEnergy(CLabelInterface& label, int nutrientKey, in
     } components[] = {{17, 9, 37}, {1, 4, 17}, {carbohydrateKey, 4, 17}};
     double energy = -1;
     for (const auto& component : components) {
-        const double rounded =
-            RoundNutrient(component.key, label.GetNutrientValue(component.key, itemIndex)).rounded;
+        const double rounded = RoundNutrient(component.key, amountOf(component.key)).rounded;
         if (rounded < 0)
             continue;
         energy = (energy < 0 ? 0 : energy) + rounded * (kilojoules ? component.kJ : component.kcal);

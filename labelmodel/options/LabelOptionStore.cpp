@@ -6,6 +6,7 @@
 #include "refdata/lookups/NutrientMap.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -170,6 +171,22 @@ bool CLabelOptionStore::CalculateEnergy(CLabelInterface& /*label*/, int /*nutrie
                                         double& /*value*/) const
 {
     return false;
+}
+
+bool CLabelOptionStore::CalculateEnergyFrom(int /*nutrientKey*/,
+                                            const std::function<double(int)>& /*amountOf*/,
+                                            double& /*value*/) const
+{
+    return false;
+}
+
+SRoundedNutrient CLabelOptionStore::RoundDeclaredNutrient(int nutrientKey,
+                                                          const std::function<double(int)>& amountOf) const
+{
+    const int declared = GetDeclaredNutrientKey(nutrientKey);
+    double value = amountOf(declared);
+    CalculateEnergyFrom(declared, amountOf, value);
+    return RoundNutrient(declared, value);
 }
 
 std::string CLabelOptionStore::GetPercentDailyValueWording() const

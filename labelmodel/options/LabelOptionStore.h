@@ -21,6 +21,7 @@
 #include "labelmodel/options/SelectedOption.h"
 #include "labelmodel/supplement/SupplementNutrientArray.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -141,6 +142,21 @@ public:
     // May replace an item's value of a nutrient by one computed from the
     // label's other values of the item; answers whether it did.
     virtual bool CalculateEnergy(CLabelInterface& label, int nutrientKey, int itemIndex, double& value) const;
+    // The same from an item's unrounded amounts as amountOf reads them (the
+    // reports' rows, which are no label's items).
+    virtual bool CalculateEnergyFrom(int nutrientKey, const std::function<double(int)>& amountOf,
+                                     double& value) const;
+    // The nutrient whose line the panel prints for the nutrient: itself,
+    // unless the country declares it on another one's line (Mexico prints
+    // one carbohydrate line).
+    virtual int GetDeclaredNutrientKey(int nutrientKey) const { return nutrientKey; }
+    // Whether the panel prints an amount on the nutrient's line: a nutrition
+    // facts panel gives vitamins and minerals by their %DV alone.
+    virtual bool PrintsNutrientAmount(int nutrientKey) const { return !IsVitaminMineralRow(nutrientKey); }
+    // The nutrient as the label declares it for an item whose unrounded
+    // amounts amountOf reads: the declared nutrient's amount, computed where
+    // the country computes it (CalculateEnergyFrom), rounded and worded.
+    SRoundedNutrient RoundDeclaredNutrient(int nutrientKey, const std::function<double(int)>& amountOf) const;
     // The combined saturated and trans fat line (Canada).
     virtual void FormatSatPlusTransFat(double amount, std::string& percentDVText) = 0;
     virtual void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,

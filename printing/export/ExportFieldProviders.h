@@ -40,8 +40,9 @@ public:
     virtual ~CExportLabel() = default;
     // A mandatory or voluntary nutrient of the label.
     virtual bool IsLabelNutrient(int nutrientKey) const = 0;
-    // The amount in one serving as the label rounds it, and its percent of
-    // the daily value; false when the label does not give the nutrient.
+    // The amount in one serving and its percent of the daily value as the
+    // label prints them (empty where it prints none); false when the label
+    // does not give the nutrient.
     virtual bool GetLabelTexts(int nutrientKey, std::string& value, std::string& percent) const = 0;
     // 0 United States, 1 Canada, 3 Mexico.
     virtual int GetCountry() const = 0;

@@ -14,14 +14,9 @@ bool CLabelExportSource::IsLabelNutrient(int nutrientKey) const
 
 bool CLabelExportSource::GetLabelTexts(int nutrientKey, std::string& value, std::string& percent) const
 {
-    value.clear();
-    percent.clear();
-    if (!m_label.CanShowNutrient(nutrientKey))
-        return false;
-    m_label.FormatNutrient(nutrientKey, 0, value, percent, false);
-    if (!m_label.DisplaysPercentDV(nutrientKey))
-        percent.clear();
-    return true;
+    // What the recipe's panel prints for it, so that a report's Label
+    // column never holds a figure the label does not.
+    return m_label.GetDeclaredNutrientTexts(nutrientKey, 0, value, percent);
 }
 
 int CLabelExportSource::GetCountry() const

@@ -61,10 +61,20 @@ std::string CFoodlistNutrientAmtColumnItemProperties::GetText() const
             option = m_labelFood->GetLabelOption();
         }
         if (const auto* rules = dynamic_cast<const CLabelOptionStore*>(option)) {
-            const SRoundedNutrient rounded = rules->RoundNutrient(key, value);
+            // The nutrient as the label declares it: on its own line or the
+            // one the country prints it on, its energy worked out as the
+            // country does, from the same row's amounts.
+            const SRoundedNutrient rounded = rules->RoundDeclaredNutrient(key, [&](int amountKey) {
+                if (amountKey == key)
+                    return value;
+                CNutrientFormatOption amount(item.GetAmount(), kYieldAndLosses,
+                                             CNutrientFormatOption::kStoredElseComputed);
+                return item.GetNutrientValue(amountKey, amount);
+            });
+            const int declared = rules->GetDeclaredNutrientKey(key);
             const bool hasRow =
-                rules->HasNutrientRowFlag(key, kRowFlagMandatory) || rules->IsPlainNutrientRow(key);
-            if (hasRow && !rules->HasNutrientRowFlag(key, kRowFlagVitaminMineralGroup)) {
+                rules->HasNutrientRowFlag(declared, kRowFlagMandatory) || rules->IsPlainNutrientRow(declared);
+            if (hasRow && !rules->HasNutrientRowFlag(declared, kRowFlagVitaminMineralGroup)) {
                 text = rounded.amountText;
             } else {
                 // A nutrient the rules do not round (no rule: -1) keeps its
