@@ -130,7 +130,7 @@ protected:
         EXPECT_NE(view->GetSelectedObject(), nullptr);
         TakeKeyboard(frame_);
         view->GetCanvas()->setFocus();
-        Press(Qt::Key_Right);
+        ::Press(Qt::Key_Right);
         EXPECT_TRUE(view->GetDocument()->IsModified());
         EXPECT_TRUE(frame_->MDIGetActive()->windowTitle().endsWith(QStringLiteral(" *")))
             << frame_->MDIGetActive()->windowTitle().toStdString();
@@ -157,11 +157,11 @@ protected:
         }
         case CloseWay::CtrlW:
             ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
-            Press(Qt::Key_W, Qt::ControlModifier);
+            ::Press(Qt::Key_W, Qt::ControlModifier);
             break;
         case CloseWay::FileClose:
             ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
-            Press(Qt::Key_F, Qt::AltModifier);
+            ::Press(Qt::Key_F, Qt::AltModifier);
             ChooseByArrows(QStringLiteral("&Close\tCtrl+W"));
             break;
         }
@@ -185,7 +185,7 @@ TEST_F(LabelWindowCloseJourney, ARecipesLabelWindowClosesAloneAndTheRecipeAsksWh
         SCOPED_TRACE(Name(way));
         // Reports > Label Display by the menu's keys.
         ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
-        Press(Qt::Key_R, Qt::AltModifier);
+        ::Press(Qt::Key_R, Qt::AltModifier);
         ChooseByArrows(QStringLiteral("Label Display"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return dynamic_cast<CLabelProxyView*>(frame_->GetActiveView()) != nullptr; }, 5000));
