@@ -20,6 +20,7 @@
 #include "database/DatabaseBuilder.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "labelview/LabelViewCommands.h"
 #include "platform/ado/ConnectionString.h"
