@@ -73,11 +73,18 @@ CFoodEditorSheet::CFoodEditorSheet(int captionId, CBaseFoodInterface* item, bool
     SetNavigator(Navigator::List);
 }
 
-// The pages go before the sheet's window does.
+// The pages go before the sheet's window does. The page in front goes last:
+// removing it while others remain would bring another forward and fill it
+// from an item that may already be gone (a document closed before its
+// window is deleted).
 CFoodEditorSheet::~CFoodEditorSheet()
 {
-    while (GetPageCount() > 0)
-        RemovePage(GetPage(GetPageCount() - 1));
+    while (GetPageCount() > 0) {
+        int index = GetPageCount() - 1;
+        if (index == GetActiveIndex() && index > 0)
+            --index;
+        RemovePage(GetPage(index));
+    }
     while (!m_ownedPages.empty())
         m_ownedPages.pop_back();
 }
