@@ -658,7 +658,8 @@ protected:
             // Enter in a text of several lines (a recipe's notes) begins a
             // new line: that is typing, not a loss.
             if (key == Qt::Key_Return && field != nullptr &&
-                (qobject_cast<QPlainTextEdit*>(field) != nullptr || qobject_cast<QTextEdit*>(field) != nullptr) &&
+                (qobject_cast<QPlainTextEdit*>(field) != nullptr ||
+                 qobject_cast<QTextEdit*>(field) != nullptr) &&
                 TextOf(field) == typed + QLatin1Char('\n'))
                 typed = TextOf(field);
             ASSERT_NO_FATAL_FAILURE(whole(key == Qt::Key_Escape ? "Escape" : "Enter"));
