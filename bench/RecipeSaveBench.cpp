@@ -182,8 +182,10 @@ long StoreRecipe(const _ConnectionPtr& connection)
         int status = -1;
         std::unique_ptr<CBaseFoodInterface> food = factory.AllocAndLoadFromDB(
             CItemKey(static_cast<int>(key), 1, 1), false, connection, status, nullptr);
-        if (status != 0 || !food)
+        if (status != 0 || !food) {
+            std::fprintf(stderr, "food %ld did not load (status %d)\n", key, status);
             return -1;
+        }
         std::unique_ptr<CFoodlistItem> item = recipe->CreateFoodlistItem(std::move(food));
         item->SetAmount(CMeasuredQuantity(1, kGram));
         recipe->AddFoodlistItem(item, CFoodlist::kAppend, -1);
@@ -208,6 +210,13 @@ bool RunOn(Engine& engine)
         return false;
     }
     app.GetPreferences()->ShowAuditTrail = 0;
+    // The foods load against the reference data the program's start read.
+    engine.recipeKey = StoreRecipe(engine.connection);
+    if (engine.recipeKey <= 0) {
+        std::fprintf(stderr, "%s: the recipe was not stored\n", engine.name.c_str());
+        app.ExitInstance();
+        return false;
+    }
     g_document = app.OpenDocumentByKey(CItemKey(static_cast<int>(engine.recipeKey), 1, 2));
     bool ran = false;
     if (g_document != nullptr)
@@ -224,7 +233,10 @@ bool RunOn(Engine& engine)
                                       std::pair{"BM_FloorOneItemRow", &BM_FloorOneItemRow},
                                       std::pair{"BM_FloorEveryItemRow", &BM_FloorEveryItemRow}})
             benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
+        // A reporter of our own: the library's default one is let go after
+        // its first run, and each engine runs the benchmarks once.
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
         ran = true;
     }
     if (QWidget* window = app.GetMainWidget()) {
@@ -244,8 +256,7 @@ bool Prepare(Engine& engine)
     engine.connection->PutCursorLocation(ado::adUseClient);
     engine.connection->Open(engine.connectionString);
     korvana::db::BuildDatabase(engine.connection, {}, KORVANA_SOURCE_DIR "/database");
-    engine.recipeKey = StoreRecipe(engine.connection);
-    return engine.recipeKey > 0;
+    return true;
 }
 
 } // namespace
