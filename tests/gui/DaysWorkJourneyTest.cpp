@@ -25,25 +25,14 @@
 #include "foundation/text/DisplayText.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelview/LabelView.h"
-#include "labelview/LabelViewCommands.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/PropertyGrid.h"
-#include "program/AdditionalReportsInstallation.h"
-#include "reports/analysis/RecipeReport.h"
-#include "reports/analysis/SpreadsheetWindows.h"
+#include "program/ProgramInstallation.h"
 #include "reports/framework/ModifyFoodlistItemDialog.h"
-#include "reports/graphs/GraphReportCommands.h"
-#include "reports/items/IngredientReport.h"
-#include "reports/items/RecipeCardView.h"
-#include "reports/items/RecommendationsReportView.h"
-#include "reports/lists/ListReportCommands.h"
-#include "reports/lists/SearchListColumns.h"
 #include "resources/resource.h"
-#include "searchui/SearchCommands.h"
 #include "searchui/SelectDocumentDlg.h"
 #include "settingsui/GeneralLabelSettings.h"
-#include "settingsui/LabelSettingsCommands.h"
 #include "settingsui/LabelSettingsSheet.h"
 
 #include <QApplication>
@@ -96,20 +85,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         // The program's windows and commands as its executable installs them.
         app_ = std::make_unique<CKorvanaApp>();
-        app_->AddCommandTarget(std::make_unique<CSearchCommands>());
-        app_->AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
-        app_->AddCommandTarget(std::make_unique<CGraphReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CRecipeCardCommands>());
-        app_->AddCommandTarget(std::make_unique<CRecommendationsReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CListReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
-        app_->SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
-        InstallItemEditors(*app_);
-        InstallLabelView(*app_);
-        InstallRecipeReport(*app_);
-        InstallSearchListColumns();
-        InstallIngredientReport(*app_);
-        InstallAdditionalReports(*app_);
+        InstallProgram(*app_);
         env_.dialogAction = [this](mfc::CDialog& dialog) { Answer(dialog); };
         ASSERT_TRUE(app_->InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
