@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDialogHandler.h"
 #include "platform/help/Help.h"
+#include "platform/mfc/DialogHelp.h"
 #include "resources/resource.h"
 
 namespace {
@@ -128,11 +129,15 @@ void InstallHelp()
         CUlvoApp* app = GetUlvoApp();
         help::ShowHelp(contextId, app != nullptr ? app->GetMainWidget() : nullptr);
     });
+    // Every dialog answers F1, those without a key table of their own too:
+    // with its own topic, or the contents when it has none.
+    mfc::SetHelpRequest([](int contextId) { CUlvoDialogHandler(contextId, -1).ShowHelp(); });
 }
 
 void RemoveHelp()
 {
     CUlvoDialogHandler::SetHelpDisplay({});
+    mfc::SetHelpRequest({});
     if (help::CHelpWindow* window = help::GetHelpWindow())
         window->close();
 }
