@@ -72,8 +72,9 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_SELECT_GROUPS, "Select groups", "Ticks the groups to search in or to give an item."},
         {IDD_NUTRIENTS_TO_VIEW, "Nutrients to View",
          "Chooses the nutrients the reports and analyses show, in their order."},
-        {IDD_XML_IMPORT_INSTRUCTIONS, "Import",
-         "Imports recipes, ingredients and labels from an exchange file."},
+        {IDD_XML_IMPORT_INSTRUCTIONS, "Import and export instructions",
+         "Imports recipes, ingredients and labels from an exchange file, or exports them to one, with the "
+         "choices of what is read or written."},
         {IDD_XML_IMPORT_SUMMARY, "Import summary",
          "Lists what the import added, updated, skipped or failed."},
         {IDD_XML_REPLACE_ITEM, "Replace item",
