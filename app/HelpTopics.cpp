@@ -35,6 +35,13 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_NEW_ITEM_NAME, "Name of a new item or Save As",
          "Type the name of the new item, or the name under which Save As stores a copy of the item. A name "
          "another item of the same supplier and product already has is refused."},
+        {IDD_SAVE_AS_NAME, "Save As",
+         "Type the name under which a copy of the item is stored; the item under its old name stays as it "
+         "was."},
+        {IDD_PERSON_SAVE_AS, "Save a person as",
+         "Type the name under which a copy of the person is stored; the person under the old name stays as "
+         "it "
+         "was."},
         {IDD_AUDIT_TRAIL, "New Audit Entry",
          "Shown when you save an item while the audit trail is on (Preferences). Say what you changed, in "
          "at most 400 characters; the entry is stored with the item, with your name and the time. Cancel "
