@@ -3,6 +3,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoDialogHandler.h"
 #include "platform/help/Help.h"
+#include "platform/mfc/DialogHelp.h"
 #include "resources/resource.h"
 
 namespace {
@@ -34,6 +35,13 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_NEW_ITEM_NAME, "Name of a new item or Save As",
          "Type the name of the new item, or the name under which Save As stores a copy of the item. A name "
          "another item of the same supplier and product already has is refused."},
+        {IDD_SAVE_AS_NAME, "Save As",
+         "Type the name under which a copy of the item is stored; the item under its old name stays as it "
+         "was."},
+        {IDD_PERSON_SAVE_AS, "Save a person as",
+         "Type the name under which a copy of the person is stored; the person under the old name stays as "
+         "it "
+         "was."},
         {IDD_AUDIT_TRAIL, "New Audit Entry",
          "Shown when you save an item while the audit trail is on (Preferences). Say what you changed, in "
          "at most 400 characters; the entry is stored with the item, with your name and the time. Cancel "
@@ -71,8 +79,9 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_SELECT_GROUPS, "Select groups", "Ticks the groups to search in or to give an item."},
         {IDD_NUTRIENTS_TO_VIEW, "Nutrients to View",
          "Chooses the nutrients the reports and analyses show, in their order."},
-        {IDD_XML_IMPORT_INSTRUCTIONS, "Import",
-         "Imports recipes, ingredients and labels from an exchange file."},
+        {IDD_XML_IMPORT_INSTRUCTIONS, "Import and export instructions",
+         "Imports recipes, ingredients and labels from an exchange file, or exports them to one, with the "
+         "choices of what is read or written."},
         {IDD_XML_IMPORT_SUMMARY, "Import summary",
          "Lists what the import added, updated, skipped or failed."},
         {IDD_XML_REPLACE_ITEM, "Replace item",
@@ -128,11 +137,15 @@ void InstallHelp()
         CUlvoApp* app = GetUlvoApp();
         help::ShowHelp(contextId, app != nullptr ? app->GetMainWidget() : nullptr);
     });
+    // Every dialog answers F1, those without a key table of their own too:
+    // with its own topic, or the contents when it has none.
+    mfc::SetHelpRequest([](int contextId) { CUlvoDialogHandler(contextId, -1).ShowHelp(); });
 }
 
 void RemoveHelp()
 {
     CUlvoDialogHandler::SetHelpDisplay({});
+    mfc::SetHelpRequest({});
     if (help::CHelpWindow* window = help::GetHelpWindow())
         window->close();
 }

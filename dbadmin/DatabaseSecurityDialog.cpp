@@ -268,6 +268,9 @@ void CDatabaseSecurityDialog::CreateControls()
     buttons->addStretch(1);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     mfc::SetDlgCtrlID(close, mfc::IDCANCEL, "IDCANCEL");
+    // Close is the one way out, so Enter outside a button closes; without it
+    // Enter in a list would start a new user.
+    close->setDefault(true);
     buttons->addWidget(close);
     column->addLayout(buttons);
 

@@ -100,9 +100,11 @@ bool CFoodEditorSheet::OnInitDialog()
     setMinimumSize(least);
     // They open at the size of the other sheets, so the pages have room.
     resize(size().expandedTo(QSize(kMinimumWidth, kMinimumHeight)).expandedTo(least));
-    // F1 shows the help topic of the page in front.
+    // F1 shows the help topic of the page in front. A sheet set inside a
+    // document window leaves the key to that window's own help: two keys of
+    // one window would cancel each other and F1 would do nothing.
     const QString helpKey = QStringLiteral("EditorHelpKey");
-    if (findChild<QShortcut*>(helpKey, Qt::FindDirectChildrenOnly) == nullptr) {
+    if (isWindow() && findChild<QShortcut*>(helpKey, Qt::FindDirectChildrenOnly) == nullptr) {
         auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
         help->setObjectName(helpKey);
         help->setContext(Qt::WindowShortcut);

@@ -1,8 +1,10 @@
 #include "platform/mfc/Dialog.h"
 
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/DialogHelp.h"
 #include "platform/mfc/FrameworkStrings.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PropertySheet.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,19 +39,36 @@ bool IsEmbedded(const QWidget* dialog)
     return !dialog->isWindow() && dialog->parentWidget() != nullptr;
 }
 
+HelpRequest& Help()
+{
+    static HelpRequest help;
+    return help;
+}
+
 // Escape in a dialog set inside another window is that window's: a dialog
-// around it cancels, a document window closes nothing.
+// around it cancels, a document window closes nothing. F1 that reached the
+// dialog (no control and no shortcut took it) asks for the dialog's help.
 class CEmbeddedKeys : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && IsEmbedded(static_cast<QWidget*>(watched)) &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsEmbedded(static_cast<QWidget*>(watched)) && key->matches(QKeySequence::Cancel)) {
             // Ignored, the key goes on to the window around.
             event->ignore();
             return true;
+        }
+        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            Help()) {
+            if (const auto* dialog = dynamic_cast<const CDialog*>(watched)) {
+                event->accept();
+                Help()(GetHelpContextId(*dialog));
+                return true;
+            }
         }
         return false;
     }
@@ -535,6 +554,20 @@ void CDialog::CenterWindow(QWidget* alternateOwner)
 bool CDialog::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
 {
     return DispatchOwnMaps(id, kind, ui);
+}
+
+void SetHelpRequest(HelpRequest request)
+{
+    Help() = std::move(request);
+}
+
+int GetHelpContextId(const CDialog& dialog)
+{
+    if (const auto* sheet = dynamic_cast<const CPropertySheet*>(&dialog)) {
+        if (const CPropertyPage* page = sheet->GetActivePage())
+            return page->GetDialogTemplateId();
+    }
+    return dialog.GetDialogTemplateId();
 }
 
 void CDialog::reject()

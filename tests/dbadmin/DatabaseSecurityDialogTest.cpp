@@ -249,6 +249,38 @@ TEST_P(UsersAndRolesDialog, OthersSeeUsersAndRolesWithoutChangingThem)
     dialog.DoModal();
 }
 
+TEST_P(UsersAndRolesDialog, EnterInAListClosesTheDialogAndOpensNothing)
+{
+    // Close is the dialog's one way out, and so its default: Enter in a list
+    // neither starts a new user nor a new role.
+    for (const char* list : {"IDC_SECURITY_USERS", "IDC_SECURITY_ROLES"}) {
+        SCOPED_TRACE(list);
+        CDatabaseSecurityDialog dialog(conn_);
+        QString opened;
+        steps = {[&](mfc::CDialog& shown) {
+                     auto* control = Find<QListWidget>(&shown, list);
+                     auto* tabs = shown.findChild<QTabWidget*>();
+                     ASSERT_NE(tabs, nullptr);
+                     for (int i = 0; i < tabs->count(); ++i) {
+                         if (tabs->widget(i)->isAncestorOf(control))
+                             tabs->setCurrentIndex(i);
+                     }
+                     control->setFocus();
+                     QTest::keyClick(control, Qt::Key_Return);
+                     if (shown.GetModalResult() == -1)
+                         shown.EndDialog(mfc::IDOK);
+                 },
+                 [&](mfc::CDialog& other) {
+                     opened = other.windowTitle();
+                     other.EndDialog(mfc::IDCANCEL);
+                 }};
+        dialog.DoModal();
+        EXPECT_EQ(opened.toStdString(), "") << "Enter opened another dialog";
+        EXPECT_EQ(dialog.GetModalResult(), mfc::IDCANCEL);
+        steps.clear();
+    }
+}
+
 KORVANA_ON_BOTH_BACKENDS(UsersAndRolesDialog);
 
 } // namespace

@@ -58,6 +58,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -66,6 +67,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -360,7 +363,10 @@ protected:
             }
             if (!action->isEnabled() || Passed(plain))
                 continue;
-            if (plain.endsWith(QStringLiteral("...")) || reports)
+            // The look's dialog is named as the Tools menu always named it,
+            // without the dots.
+            if (plain.endsWith(QStringLiteral("...")) || reports ||
+                plain == QStringLiteral("Skins and Styles"))
                 entries << (path + QStringList{plain});
         }
         return entries;
@@ -547,13 +553,27 @@ protected:
         if (!QTest::qWaitFor(
                 [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); },
                 1500)) {
-            Note(env_.messages.size() > messages
-                     ? QStringLiteral("F1 says \"%1\"").arg(QString::fromStdString(env_.messages.back()))
-                     : QStringLiteral("F1 shows no help"));
+            // Every window and dialog has help: its own topic, or the
+            // contents where it has none.
+            ADD_FAILURE() << where_.toStdString() << ": F1 in \"" << window.windowTitle().toStdString()
+                          << "\" "
+                          << (env_.messages.size() > messages ? "says \"" + env_.messages.back() + "\""
+                                                              : std::string("shows no help"));
             return;
         }
         help::CHelpWindow* help = help::GetHelpWindow();
+        const help::Topic* topic = help::FindTopic(help->GetShownTopic());
+        Note(QStringLiteral("F1 shows \"%1\"")
+                 .arg(topic != nullptr ? QString::fromStdString(topic->title) : QStringLiteral("Contents")));
         QWidget* owner = window.window();
+        // The screen with the help in front of the window, to look at.
+        if (const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !folder.isEmpty()) {
+            QTest::qWait(200);
+            QDir().mkpath(folder);
+            QString name = QStringLiteral("keysweep-help-") + where_;
+            name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+            help->screen()->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png")));
+        }
         EXPECT_EQ(help->windowHandle()->transientParent(), owner->windowHandle())
             << "the help opens behind or beside " << owner->windowTitle().toStdString();
         EXPECT_TRUE(help->screen()->availableGeometry().contains(help->frameGeometry()))
@@ -810,6 +830,8 @@ std::vector<SweepCase> Cases()
     }
     cases.push_back({"NoWindowTaskPanel", Context::None, -1});
     cases.push_back({"RecipeTaskPanel", Context::Recipe, -1});
+    cases.push_back({"IngredientTaskPanel", Context::Ingredient, -1});
+    cases.push_back({"LabelTaskPanel", Context::Label, -1});
     return cases;
 }
 
