@@ -75,13 +75,11 @@ CElement* CCanadaStandard::WriteCaloriesFromSatPlusTransRow(gdi::CDC& dc, CEleme
         !m_label->GetNutrientRow(row, kCaloriesFromSatPlusTrans))
         return nullptr;
     CElement* line = AddIndentedRow(dc, parent, row.GetIndentLevel(), metrics);
+    std::string text = row.GetDisplayName(IsBilingual());
+    FitTextToWidth(dc, width, text, 8, 400, false, "Arial");
     std::string amount;
     std::string percentDV;
     m_label->FormatCaloriesFromSatPlusTrans(0, amount, percentDV);
-    // The amount follows the name's last line: a name that leaves it no room
-    // within the width breaks.
-    std::string text = row.GetDisplayName(IsBilingual());
-    FitTextToWidth(dc, width - MeasureTextWidth(dc, " " + amount, 8, 400), text, 8, 400, false, "Arial");
     text += " " + amount;
     AddTextElement(dc, 0, GetTextLineHeight(dc), line, IsBilingual() ? 0 : 1, text, kLeft, 400, 8, nullptr);
     return line;
