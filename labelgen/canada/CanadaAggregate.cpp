@@ -5,6 +5,7 @@
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -211,6 +212,7 @@ void CCanadaAggregate::WriteNutrientGrid(CElement* body)
     CElement* names = AddBand(body, GetInnerWidth(), columns);
     if (names == nullptr)
         return;
+    m_nameCellHeights.clear();
     WriteNameColumn(names);
     for (std::size_t i = 0; i < columns.size(); ++i)
         WriteValueColumn(columns[i], static_cast<int>(i));
@@ -275,10 +277,20 @@ CElement* CCanadaAggregate::WriteNameCell(CElement* column, const CLabelNutrient
 {
     if (m_dc == nullptr || m_metrics == nullptr)
         return nullptr;
-    CElement* line = AddIndentedRow(*m_dc, column, row.GetIndentLevel(), *m_metrics);
-    const std::string name =
-        row.nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
-    AddTextElement(*m_dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
+    gdi::CDC& dc = *m_dc;
+    // A name wider than its column ("Calories from Saturated + Trans" in two
+    // languages) breaks, at its language slash first; the row takes its
+    // lines, and so do the items' cells beside it (WriteValueCell).
+    const int indent = IndentForLevel(row.GetIndentLevel(), *m_metrics);
+    const int width = column->GetStyle().GetFixedWidth() - indent;
+    std::string name = row.nutrientKey == kTransFat ? GetTransFatName() : row.GetDisplayName(IsBilingual());
+    FitTextToWidth(dc, width, name, 8, row.fontWeight, false, "Arial");
+    const int height = std::max(GetTextLineHeight(dc),
+                                CreateTextElement(name, 0, 0, kLeft, row.fontWeight, 8)->GetSize(dc).cy);
+    m_nameCellHeights[row.nutrientKey] = height;
+    const CElementPoint nudge{indent, 0};
+    CElement* line = column->AddChild(dc, width, height, kElementCompositeRow, 11, &nudge);
+    AddTextElement(dc, 0, 0, line, 5, name, kLeft, row.fontWeight, 8, nullptr);
     return line;
 }
 
@@ -315,8 +327,11 @@ CElement* CCanadaAggregate::WriteValueCell(CElement* column, const CLabelNutrien
         return nullptr;
     gdi::CDC& dc = *m_dc;
     const int lineHeight = GetTextLineHeight(dc);
-    CElement* cell =
-        column->AddChild(dc, GetValueColumnWidth(), lineHeight, kElementCompositeRow, 11, nullptr);
+    // As high as the name beside it, the values on its last line.
+    const auto name = m_nameCellHeights.find(row.nutrientKey);
+    const bool taller = name != m_nameCellHeights.end() && name->second > lineHeight;
+    CElement* cell = column->AddChild(dc, GetValueColumnWidth(), taller ? name->second : lineHeight,
+                                      kElementCompositeRow, 11, nullptr);
     std::string amount;
     std::string percentDV;
     m_label->FormatNutrient(row.nutrientKey, itemIndex, amount, percentDV, m_label->GetUseAbbreviations(),
@@ -327,7 +342,7 @@ CElement* CCanadaAggregate::WriteValueCell(CElement* column, const CLabelNutrien
     const bool nutrientGroup = (row.rowFlags & kRowFlagNutrientGroup) != 0;
     if ((mode & kNoAmount) == 0 && (calorieGroup || nutrientGroup)) {
         const std::string text = calorieGroup ? amount : amount + " " + row.unitText;
-        AddTextElement(dc, 0, lineHeight, cell, 5, text, kLeft, 400, 8, nullptr);
+        AddTextElement(dc, 0, lineHeight, cell, taller ? 15 : 5, text, kLeft, 400, 8, nullptr);
     }
     const CLabelOptionStore* options = m_label->GetLabelOption();
     if ((mode & kNoPercent) == 0 && !percentDV.empty() && options != nullptr &&
@@ -335,8 +350,9 @@ CElement* CCanadaAggregate::WriteValueCell(CElement* column, const CLabelNutrien
         CElementPoint nudge;
         if ((mode & kSatPlusTransPercent) != 0)
             nudge.y = -(cell->GetSize(dc).cy / 2);
-        AddTextElement(dc, 0, 0, cell, 17, GetPercentSign(), kRight, 400, 8, &nudge);
-        AddTextElement(dc, 0, 0, cell, 8, percentDV, kRight, nutrientGroup ? 700 : 400, 8, &nudge);
+        AddTextElement(dc, 0, 0, cell, taller ? 14 : 17, GetPercentSign(), kRight, 400, 8, &nudge);
+        AddTextElement(dc, 0, 0, cell, taller ? 9 : 8, percentDV, kRight, nutrientGroup ? 700 : 400, 8,
+                       &nudge);
     }
     return cell;
 }

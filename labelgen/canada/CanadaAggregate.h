@@ -7,6 +7,7 @@
 
 #include "labelgen/canada/CanadaCompositeLabel.h"
 
+#include <map>
 #include <vector>
 
 class CCanadaAggregate : public CCanadaCompositeLabel
@@ -54,6 +55,11 @@ protected:
     // a 1-point rule, otherwise a separator (name column) or a hairline
     // across the column (value columns).
     void WriteGridColumn(CElement* column, int itemIndex, bool names);
+
+private:
+    // The height of each name cell of the grid by nutrient key, which the
+    // items' cells of its row take.
+    std::map<int, int> m_nameCellHeights;
 };
 
 class CCanadaAggregateMultiProduct : public CCanadaAggregate

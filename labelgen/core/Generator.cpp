@@ -533,11 +533,18 @@ CElement* CGenerator::WriteCalorieSubRow(gdi::CDC& dc, CElement* parent, int nut
     FormatNutrient(nutrientKey, amount, percentDV, nullptr);
     const std::string amountText = nutrientKey == 0 ? JoinAmountAndUnit(amount) : " " + amount;
     std::string name = displayed.GetDisplayName(bilingual);
-    const bool broken =
-        FitTextToWidth(dc, width - IndentForLevel(level, metrics), name, 8, weight, false, "Arial");
-    AddTextElement(dc, 0, 0, row, 0, name, kLeft, weight, 8, nullptr);
-    const CElementPoint down{0, GetTextLineHeight(dc) / 8};
-    AddTextElement(dc, 0, 0, row, 7, amountText, kLeft, 400, 8, broken ? &down : nullptr);
+    // A name that leaves its amount no room within the width (two languages
+    // of "Calories from Saturated Fat" beside four digits) breaks, at its
+    // language slash first, and the amount follows its last line: inside the
+    // row, whose height the lines below are stacked from.
+    const int room = width - IndentForLevel(level, metrics) - MeasureTextWidth(dc, amountText, 8, 400);
+    const bool broken = FitTextToWidth(dc, room, name, 8, weight, false, "Arial");
+    CElement* nameText = AddTextElement(dc, 0, 0, row, 0, name, kLeft, weight, 8, nullptr);
+    CElementPoint afterLastLine;
+    if (broken && nameText != nullptr)
+        afterLastLine.x = MeasureTextWidth(dc, name.substr(name.rfind('\n') + 1), 8, weight) -
+                          MeasureTextWidth(dc, name, 8, weight);
+    AddTextElement(dc, 0, 0, row, 7, amountText, kLeft, 400, 8, &afterLastLine);
     return row;
 }
 

@@ -4,7 +4,9 @@
 // items (a cake of twelve USDA foods, an oat bar declaring fifteen vitamins
 // and minerals, a 1,000 g bottle of a drink fortified to four-digit
 // percentages and five-digit amounts declaring every vitamin and mineral the
-// kind takes, under a long name, and a 0.5 g sweetener tablet of zeros, with
+// kind takes, under a long name, a whole 1,130 g cheesecake declaring every
+// optional line that is no vitamin or mineral, with four-digit calories from
+// fat and saturated fat, and a 0.5 g sweetener tablet of zeros, with
 // their statements in each language): the
 // panel lays out without texts overlapping or touching, at the resolutions it
 // is checked and printed at, and its page holds nothing over
@@ -118,6 +120,39 @@ const std::map<int, std::string> kTabletIngredients = {{1, "INGREDIENTS: Dextros
                                                        {2, "INGRÉDIENTS : Dextrose, sucralose."},
                                                        {3, "INGREDIENTES: Dextrosa, sucralosa."}};
 
+// A whole sugar-free chocolate cheesecake (1,130 g) as one serving, the
+// label declaring every optional line its kind takes that is no vitamin or
+// mineral (calories from fat and from saturated fat, the fats, fibres and
+// carbohydrates under their totals, kilojoules, starch, potassium): four
+// digits of calories from saturated fat beside two languages of its name.
+const std::map<int, double> kCheesecake = {
+    {0, 3627},     {129, 15175}, {1004, 2289}, {1005, 1007}, {1, 62.2}, {2, 288},
+    {1016, 259.7}, {3, 28.3},    {4, 10.2},    {5, 18.1},    {6, 33.9}, {16, 90.4},
+    {116, 135.6},  {180, 90.4},  {17, 254.3},  {18, 111.9},  {21, 6.8}, {19, 98.3},
+    {20, 18.1},    {71, 23.7},   {91, 2.3},    {92, 14.7},   {22, 622}, {60, 4949},
+    {58, 1017},    {47, 576},    {53, 6.8},    {25, 11300},  {37, 4.5}};
+const std::map<int, std::string> kCheesecakeIngredients = {
+    {1,
+     "INGREDIENTS: Cream cheese (pasteurized milk and cream, salt, carob bean gum), maltitol, eggs, sour "
+     "cream, unsweetened chocolate, wheat flour, butter, cocoa, erythritol, inulin, vanilla extract, salt."},
+    {2,
+     "INGRÉDIENTS : Fromage à la crème (lait et crème pasteurisés, sel, gomme de caroube), maltitol, œufs, "
+     "crème sure, chocolat non sucré, farine de blé, beurre, cacao, érythritol, inuline, extrait de "
+     "vanille, sel."},
+    {3,
+     "INGREDIENTES: Queso crema (leche y crema pasteurizadas, sal, goma de algarrobo), maltitol, huevo, "
+     "crema ácida, chocolate sin azúcar, harina de trigo, mantequilla, cacao, eritritol, inulina, extracto "
+     "de vainilla, sal."}};
+const std::map<int, std::string> kCheesecakeAllergens = {{1, "Contains: Milk, Eggs, Wheat."},
+                                                         {2, "Contient : Lait, Œufs, Blé."},
+                                                         {3, "Contiene: Leche, Huevo, Trigo."}};
+
+// The lines a supplement panel of the cheesecake lists besides the
+// vitamins and minerals: its calories, fats, carbohydrates and protein, the
+// optional ones among them.
+const std::vector<int> kEveryOtherSupplementLine = {0,  1004, 1005, 17, 18, 21, 20, 19,  71, 22,
+                                                    60, 58,   2,    3,  4,  5,  6,  116, 16, 1};
+
 // An item the labels show: its values per serving, statements and the
 // voluntary nutrients the label declares (every one the kind takes, when
 // asked); kinds of several items show it as sold, prepared with 20 g of
@@ -131,6 +166,7 @@ struct STestItem
     const std::map<int, std::string>* allergens;
     std::vector<int> declared;
     bool declaresEveryVitaminAndMineral = false;
+    bool declaresEveryOtherOptionalLine = false;
 };
 
 const STestItem kCakeItem{"Almond walnut butter cake", &kCake, 69, &kIngredients, &kAllergens, {}};
@@ -145,6 +181,14 @@ const STestItem kDrinkItem{"Fortified orange and carrot breakfast drink with add
                            &kNoAllergens,
                            {},
                            true};
+const STestItem kCheesecakeItem{"Sugar-free chocolate cheesecake, whole",
+                                &kCheesecake,
+                                1130,
+                                &kCheesecakeIngredients,
+                                &kCheesecakeAllergens,
+                                {},
+                                false,
+                                true};
 const STestItem kTabletItem{"Sweetener tablet",  &kSweetenerTablet, 0.5,
                             &kTabletIngredients, &kNoAllergens,     {}};
 
@@ -276,7 +320,11 @@ protected:
             if (item.declaresEveryVitaminAndMineral)
                 for (const int key : kEveryVitaminAndMineral)
                     options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, key, key));
-            options.AddSupplementElement(CreateSupplementElement(kSupplementOther, 17, 17));
+            if (item.declaresEveryOtherOptionalLine)
+                for (const int key : kEveryOtherSupplementLine)
+                    options.AddSupplementElement(CreateSupplementElement(kSupplementStandard, key, key));
+            else
+                options.AddSupplementElement(CreateSupplementElement(kSupplementOther, 17, 17));
         }
         for (const int key : item.declared)
             label->SetVoluntaryNutrient(key, true);
@@ -285,6 +333,12 @@ protected:
         if (item.declaresEveryVitaminAndMineral)
             for (int key = 0; key < 1100; ++key)
                 if (options.IsVoluntaryRow(key) && (options.IsVitaminMineralRow(key) || key == kPotassium))
+                    label->SetVoluntaryNutrient(key, true);
+        // Every optional line of the kind's table that is no vitamin or
+        // mineral.
+        if (item.declaresEveryOtherOptionalLine)
+            for (int key = 0; key < 1100; ++key)
+                if (options.IsVoluntaryRow(key) && !options.IsVitaminMineralRow(key))
                     label->SetVoluntaryNutrient(key, true);
         AddItem(*label, item, item.name, *item.perServing, item.servingGrams, 2'000'100);
         if (itemCount >= 2) {
@@ -388,8 +442,8 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
     const STestItem& item = *std::get<0>(GetParam());
     const int shard = std::get<1>(GetParam());
     // The drink, whose values are the widest, runs every kind with every
-    // number of items it takes; the cake and the oat bar every kind with
-    // the most items it takes; the tablet's zeros every kind with one
+    // number of items it takes; the cake, the oat bar and the cheesecake
+    // every kind with the most items it takes; the tablet's zeros every kind with one
     // language choice in turn (each choice taken by a quarter of the kinds),
     // with one item and with the most.
     std::vector<std::pair<SPanelKind, int>> runs;
@@ -441,14 +495,15 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
 
 INSTANTIATE_TEST_SUITE_P(RealisticProducts, OfferedPanelKindsOfItem,
                          ::testing::Combine(::testing::Values(&kCakeItem, &kOatBarItem, &kDrinkItem,
-                                                              &kTabletItem),
+                                                              &kCheesecakeItem, &kTabletItem),
                                             ::testing::Range(0, kShards)),
                          [](const ::testing::TestParamInfo<std::tuple<const STestItem*, int>>& info) {
                              const STestItem* item = std::get<0>(info.param);
-                             const std::string name = item == &kCakeItem     ? "Cake"
-                                                      : item == &kOatBarItem ? "OatBar"
-                                                      : item == &kDrinkItem  ? "FortifiedDrink"
-                                                                             : "SweetenerTablet";
+                             const std::string name = item == &kCakeItem         ? "Cake"
+                                                      : item == &kOatBarItem     ? "OatBar"
+                                                      : item == &kDrinkItem      ? "FortifiedDrink"
+                                                      : item == &kCheesecakeItem ? "Cheesecake"
+                                                                                 : "SweetenerTablet";
                              return name + "_" + std::to_string(std::get<1>(info.param) + 1) + "of" +
                                     std::to_string(kShards);
                          });
