@@ -25,35 +25,17 @@
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
-#include "app/ShellToolsCommands.h"
 #include "app/StopShowDialogs.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
-#include "dbadmin/DatabaseAdminCommands.h"
-#include "editors/CheckDataCommands.h"
-#include "editors/FoodEditorSheets.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
-#include "exchangeui/ExchangeCommands.h"
-#include "labeldialogs/LabelContentCommands.h"
-#include "labeldialogs/StatementCommands.h"
 #include "labelview/LabelView.h"
-#include "labelview/LabelViewCommands.h"
 #include "platform/help/Help.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
-#include "preferencesui/PreferencesSheet.h"
-#include "program/AdditionalReportsInstallation.h"
-#include "reports/analysis/RecipeReport.h"
-#include "reports/analysis/SpreadsheetWindows.h"
-#include "reports/graphs/GraphReportCommands.h"
-#include "reports/items/IngredientReport.h"
-#include "reports/items/RecipeCardView.h"
-#include "reports/items/RecommendationsReportView.h"
-#include "reports/lists/ListReportCommands.h"
-#include "searchui/SearchCommands.h"
-#include "settingsui/LabelSettingsCommands.h"
+#include "program/ProgramInstallation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -176,27 +158,9 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         app_ = std::make_unique<CKorvanaApp>();
-        app_->AddCommandTarget(std::make_unique<CDatabaseAdminCommands>());
-        app_->AddCommandTarget(std::make_unique<CStatementCommands>());
-        CStatementCommands::SetActiveRecipeSource(&CStatementCommands::ActiveRecipeDocument);
-        app_->AddCommandTarget(std::make_unique<CLabelContentCommands>());
-        app_->AddCommandTarget(std::make_unique<CSearchCommands>());
-        app_->AddCommandTarget(std::make_unique<CExchangeCommands>());
-        app_->AddCommandTarget(std::make_unique<CCheckDataCommands>());
-        app_->AddCommandTarget(std::make_unique<CShellToolsCommands>());
-        app_->AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
-        app_->AddCommandTarget(std::make_unique<CPreferencesCommands>(*app_));
-        app_->AddCommandTarget(std::make_unique<CGraphReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CRecipeCardCommands>());
-        app_->AddCommandTarget(std::make_unique<CRecommendationsReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CListReportCommands>());
-        app_->AddCommandTarget(std::make_unique<CSpreadsheetCommands>());
-        app_->SetLabelSettingsRunner(&CLabelSettingsCommands::ShowLabelSettings);
-        InstallItemEditors(*app_);
-        InstallLabelView(*app_);
-        InstallRecipeReport(*app_);
-        InstallIngredientReport(*app_);
-        InstallAdditionalReports(*app_);
+        // The program as its executable puts it together: a window added
+        // to it is swept too.
+        InstallProgram(*app_);
         env_.dialogAction = [this](mfc::CDialog& dialog) { OnDialog(dialog); };
         env_.messageAnswer = mfc::IDCANCEL;
         ASSERT_TRUE(app_->InitInstance()) << (env_.messages.empty() ? "" : env_.messages.front());
