@@ -62,7 +62,7 @@ const std::vector<help::Topic>& ProgramTopics()
         {IDD_DATABASE_SECURITY, "Users and Roles",
          "Database administrators manage the database's users, their roles and the roles' rights on groups "
          "here."},
-        {IDD_IS_EDIT, "Ingredient statement", "Edits an ingredient's ingredient statement."},
+        {IDD_IS_EDIT, "Edit ingredient statement", "Edits an ingredient's ingredient statement."},
         {IDD_IS_EDIT_RECIPE, "Recipe ingredient statement",
          "Builds and edits the ingredient statement of a recipe from its ingredients."},
         {IDD_IS_SELECT, "Select ingredient statement", "Chooses a stored ingredient statement to use."},

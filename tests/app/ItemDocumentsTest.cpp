@@ -81,6 +81,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -1929,9 +1930,11 @@ TEST_P(DocumentSaving, HelpOpensTheTopicOfTheWindowOrTheContents)
     window->ShowTopic(987654);
     EXPECT_EQ(window->GetShownTopic(), 0);
     EXPECT_TRUE(window->GetTopicText().contains(QStringLiteral("no help topic of its own")));
-    // Every topic names its window and says something about it.
+    // Every topic names its window, once in the list, and says something about it.
+    std::set<std::string> titles;
     for (const help::Topic& topic : help::GetTopics()) {
         EXPECT_FALSE(topic.title.empty()) << topic.contextId;
+        EXPECT_TRUE(titles.insert(topic.title).second) << "two topics are called " << topic.title;
         EXPECT_GT(topic.text.size(), 30u) << topic.title;
     }
 }
