@@ -16,6 +16,7 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
 #include "tests/support/ReleaseFoods.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -23,6 +24,8 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -65,6 +68,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -77,6 +81,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -438,6 +443,106 @@ TEST_F(KeysAndFocusJourney, SearchForHasTheKeyboardAsSoonAsANewRecipeShowsAndWhe
     Type(QStringLiteral("k"));
     EXPECT_EQ(fudge->text(), QStringLiteral("milk"));
     EXPECT_TRUE(toffee->text().isEmpty());
+}
+
+// However a recipe window comes forward (made by File > New while other
+// recipes are open, opened by File > Open, brought back by the Window menu,
+// Ctrl+Tab or a click on its title bar), the first letters typed go into its
+// Search For, and into no other window's.
+TEST_F(KeysAndFocusJourney, EveryRecipeWindowThatComesForwardTakesTheTypingInItsSearchFor)
+{
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection_,
+                               kImportReplace, true, nullptr));
+    env_.messages.clear();
+    std::vector<QPointer<QLineEdit>> boxes;
+    // The window in front takes what is typed at once; every other box keeps
+    // what it held.
+    const auto typedInFront = [&](const QString& letters, const char* how) {
+        SCOPED_TRACE(how);
+        auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+        ASSERT_NE(search, nullptr);
+        std::vector<QString> others;
+        for (const QPointer<QLineEdit>& box : boxes)
+            others.push_back(box != nullptr ? box->text() : QString());
+        const QString before = search->text();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, search) << "the keyboard is in "
+                                   << (focused != nullptr ? focused->metaObject()->className() : "nothing") << " "
+                                   << (focused != nullptr ? focused->objectName().toStdString() : std::string());
+        Type(letters);
+        EXPECT_EQ(search->text(), before + letters);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i] != nullptr && boxes[i] != search) {
+                EXPECT_EQ(boxes[i]->text(), others[i]) << "typed into another window";
+            }
+        }
+        if (std::find(boxes.begin(), boxes.end(), search) == boxes.end())
+            boxes.emplace_back(search);
+    };
+
+    // File > New > Recipe, the first time and with one and two recipe
+    // windows open.
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    typedInFront(QStringLiteral("mil"), "the first new recipe");
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    typedInFront(QStringLiteral("but"), "a second new recipe");
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Brittle"), QStringLiteral("6")));
+    typedInFront(QStringLiteral("alm"), "a third new recipe");
+    SaveShot(frame_, QStringLiteral("keys-third-new-recipe"));
+
+    // File > Open > Recipe, by its name.
+    steps_.push_back([](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Recipe"));
+        Type(QStringLiteral("Apple butter"));
+        Press(Qt::Key_Return);
+        QTest::qWait(200);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_O);
+    Press(Qt::Key_R);
+    ASSERT_TRUE(steps_.empty()) << "File > Open > Recipe did not open its dialog";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ActiveRecipe() != nullptr && ActiveRecipe()->GetItemName() == "Apple butter"; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("sug"), "a recipe opened");
+
+    // Window > the second recipe, by its number.
+    Press(Qt::Key_W, Qt::AltModifier);
+    QMenu* windows = OpenPopup();
+    ASSERT_NE(windows, nullptr);
+    const QStringList entries = Entries(windows);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const QString& text) {
+        return text.startsWith(u'&') && text.contains(QStringLiteral("Toffee"));
+    });
+    ASSERT_NE(entry, entries.end()) << entries.join(u'|').toStdString();
+    Press(static_cast<Qt::Key>(Qt::Key_0 + entry->mid(1, 1).toInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == boxes[1]; },
+                                3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("ter"), "the Window menu");
+
+    // Ctrl+Tab to the next window.
+    QMdiSubWindow* before = frame_->MDIGetActive();
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() != before; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("k"), "Ctrl+Tab");
+
+    // A click on the title bar of a recipe window behind.
+    QMdiSubWindow* behind = nullptr;
+    for (QMdiSubWindow* window : frame_->MDIClient()->subWindowList()) {
+        if (window != frame_->MDIGetActive() &&
+            window->findChild<QLineEdit*>(QString::number(IDC_RECIPE_FORM_SEARCH_TEXT)) != nullptr)
+            behind = window;
+    }
+    ASSERT_NE(behind, nullptr);
+    const int titleHeight = behind->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, behind);
+    QTest::mouseClick(behind, Qt::LeftButton, {}, QPoint(behind->width() / 2, titleHeight / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() == behind; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("y"), "a click on the title bar");
+    SaveShot(frame_, QStringLiteral("keys-recipe-clicked-forward"));
 }
 
 // The dialog the next step expects, answered with Escape once seen.
