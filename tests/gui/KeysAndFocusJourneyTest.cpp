@@ -467,8 +467,10 @@ TEST_F(KeysAndFocusJourney, EveryRecipeWindowThatComesForwardTakesTheTypingInIts
         const QString before = search->text();
         QWidget* focused = QApplication::focusWidget();
         EXPECT_EQ(focused, search) << "the keyboard is in "
-                                   << (focused != nullptr ? focused->metaObject()->className() : "nothing") << " "
-                                   << (focused != nullptr ? focused->objectName().toStdString() : std::string());
+                                   << (focused != nullptr ? focused->metaObject()->className() : "nothing")
+                                   << " "
+                                   << (focused != nullptr ? focused->objectName().toStdString()
+                                                          : std::string());
         Type(letters);
         EXPECT_EQ(search->text(), before + letters);
         for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -517,8 +519,8 @@ TEST_F(KeysAndFocusJourney, EveryRecipeWindowThatComesForwardTakesTheTypingInIts
     });
     ASSERT_NE(entry, entries.end()) << entries.join(u'|').toStdString();
     Press(static_cast<Qt::Key>(Qt::Key_0 + entry->mid(1, 1).toInt()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == boxes[1]; },
-                                3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == boxes[1]; }, 3000));
     ASSERT_NO_FATAL_FAILURE(Activate());
     typedInFront(QStringLiteral("ter"), "the Window menu");
 
@@ -835,6 +837,82 @@ TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhen
     ASSERT_FALSE(helpWindow.isNull()) << "the help went with the dialog";
     EXPECT_TRUE(helpWindow->isVisible());
     EXPECT_EQ(helpWindow->parentWidget(), frame_);
+    helpWindow->close();
+}
+
+// F1 opens the help whole on the screen, its frame (the window manager's
+// title bar and borders) included: beside the program's window wherever that
+// stands, and beside Edit Recipe; the frame as the window system shows it
+// once the window is up.
+TEST_F(KeysAndFocusJourney, HelpOpensWithItsWholeFrameOnTheScreenFromTheMainWindowAndFromADialog)
+{
+    const QRect screen = frame_->screen()->availableGeometry();
+    const auto helpOnScreen = [&](QWidget& from, const QString& shot) {
+        if (help::CHelpWindow* open = help::GetHelpWindow())
+            open->close();
+        QTest::qWait(50);
+        ASSERT_EQ(help::GetHelpWindow(), nullptr);
+        TakeKeyboard(&from);
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        help::CHelpWindow* helpWindow = help::GetHelpWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
+        // The window manager puts its frame round the window after mapping it.
+        QTest::qWait(400);
+        const QRect placed = helpWindow->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed))
+            << "the help's frame at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height() << " on a screen " << screen.width() << "x" << screen.height();
+        EXPECT_TRUE(placed.contains(helpWindow->geometry()));
+        SaveScreenArea(screen, shot);
+    };
+
+    // The program's window where it stands, at the right and at the left of
+    // the screen: the help goes to the side with room, or to the screen's
+    // edge when neither side has room enough.
+    const struct
+    {
+        QRect main;
+        const char* shot;
+    } places[] = {{QRect(0, 0, 1400, 950), "keys-help-main-left"},
+                  {QRect(screen.width() - 1000, 0, 1000, 900), "keys-help-main-right"},
+                  {QRect(300, 40, 1000, 800), "keys-help-main-middle"}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.shot);
+        // Where its frame stands, as the user drags it.
+        frame_->resize(place.main.size());
+        frame_->move(place.main.topLeft());
+        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(helpOnScreen(*frame_, QString::fromLatin1(place.shot)));
+    }
+
+    // From Edit Recipe, over a recipe window.
+    help::GetHelpWindow()->close();
+    frame_->move(places[0].main.topLeft());
+    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread"), QStringLiteral("12")));
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Recipe"));
+        helpOnScreen(dialog, QStringLiteral("keys-help-from-edit-recipe"));
+        ASSERT_NE(help::GetHelpWindow(), nullptr);
+        EXPECT_EQ(help::GetHelpWindow()->parentWidget(), &dialog);
+        TakeKeyboard(&dialog);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    ASSERT_TRUE(steps_.empty()) << "Edit Recipe did not open";
+    // Handed on to the program's window when the dialog goes, it stays
+    // where it was, whole.
+    help::CHelpWindow* helpWindow = help::GetHelpWindow();
+    ASSERT_NE(helpWindow, nullptr);
+    QTest::qWait(400);
+    EXPECT_EQ(helpWindow->parentWidget(), frame_);
+    EXPECT_TRUE(screen.contains(helpWindow->frameGeometry()))
+        << helpWindow->frameGeometry().x() << "," << helpWindow->frameGeometry().y();
     helpWindow->close();
 }
 
