@@ -37,6 +37,7 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/TextLimit.h"
 #include "program/AdditionalReportsInstallation.h"
@@ -64,6 +65,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +73,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -914,6 +917,74 @@ TEST_F(KeysAndFocusJourney, HelpOpensWithItsWholeFrameOnTheScreenFromTheMainWind
     EXPECT_TRUE(screen.contains(helpWindow->frameGeometry()))
         << helpWindow->frameGeometry().x() << "," << helpWindow->frameGeometry().y();
     helpWindow->close();
+}
+
+// File > Exit and File > Close All ask about each changed recipe in the
+// program's own question box; Escape in the box is Cancel and ends the
+// command with every window open.
+TEST_F(KeysAndFocusJourney, EscapeInTheRealSaveQuestionOfExitOrCloseAllClosesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    const int windows = static_cast<int>(frame_->GetChildFrames().size());
+    // The real box, as the user sees it, until the journey ends.
+    struct RealBoxes
+    {
+        CAppEnvironment& env;
+        RealBoxes(CAppEnvironment& environment) : env(environment) { mfc::SetMessageBoxHandler({}); }
+        ~RealBoxes()
+        {
+            mfc::SetMessageBoxHandler([recorded = &env](mfc::MessageBoxRequest& request) {
+                recorded->messages.push_back(request.text);
+                return recorded->messageAnswer;
+            });
+        }
+    } realBoxes(env_);
+    QStringList asked;
+    QString shot;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || KeyTarget() == nullptr || KeyTarget()->window() != box)
+            return;
+        answer.stop();
+        asked << box->text();
+        QTest::qWait(300);
+        SaveScreenArea(box->frameGeometry(), shot);
+        Press(Qt::Key_Escape);
+    });
+    const struct
+    {
+        const char* entry;
+        const char* shot;
+    } commands[] = {{"E&xit", "keys-exit-save-question"}, {"Close A&ll", "keys-close-all-save-question"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.shot);
+        asked.clear();
+        shot = QString::fromLatin1(command.shot);
+        answer.start();
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        Press(Qt::Key_F, Qt::AltModifier);
+        QMenu* file = OpenPopup();
+        ASSERT_NE(file, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* action : file->actions()) {
+            if (action->text() == QString::fromLatin1(command.entry))
+                entry = action;
+        }
+        ASSERT_NE(entry, nullptr) << Entries(file).join(u'|').toStdString();
+        file->setActiveAction(entry);
+        Press(Qt::Key_Return);
+        // The menu's command runs once its popup has gone.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000)) << "no question";
+        answer.stop();
+        QTest::qWait(200);
+        EXPECT_EQ(asked, QStringList({QStringLiteral("Save changes to Recipe: Fudge")}));
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(static_cast<int>(frame_->GetChildFrames().size()), windows);
+        EXPECT_EQ(app_->CountOpenDocuments(), 2);
+    }
 }
 
 TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditRecipe)
