@@ -227,9 +227,15 @@ void MoveToOwner(CHelpWindow* window, QWidget* owner)
         }
     }
     const bool shown = window->isVisible();
-    const QRect placed = window->geometry();
+    // Where the window's frame stands, and its contents' size: a window's
+    // position is that of its frame, whereas its geometry is that of its
+    // contents, which the frame extends left and up. Put back by its
+    // geometry, it would move by the frame's width and height each time.
+    const QPoint framePosition = window->pos();
+    const QSize size = window->size();
     window->setParent(owner, Qt::Window);
-    window->setGeometry(placed);
+    window->resize(size);
+    window->move(framePosition);
     if (owner != nullptr && qobject_cast<QDialog*>(owner) != nullptr)
         new COwnerWatch(window, owner);
     if (shown)

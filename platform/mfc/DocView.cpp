@@ -399,6 +399,14 @@ void CDocTemplate::InitialUpdateFrame(CMDIChildWnd* frame, CDocument* document, 
     }
     if (makeVisible) {
         frame->ActivateFrame(true);
+        // The view hears that its window is in front once the window is whole.
+        // The window may have come forward while the view was still building
+        // it (restoring its placement shows it, before the view's panes and
+        // fields exist), and the view could then give the keyboard to none of
+        // them; the window system does not tell it again.
+        if (CView* view = frame->GetActiveView()) {
+            view->OnActivateView(true, view, view);
+        }
     }
 }
 

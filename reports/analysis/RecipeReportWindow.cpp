@@ -23,11 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 KORVANA_IMPLEMENT_DYNCREATE(CRecipeReportChildFrame, CReportChildFrame)
@@ -155,17 +152,6 @@ void CRecipeReportFormView::ClearSearchText()
 void CRecipeReportFormView::FocusSearch()
 {
     m_search->setFocus(Qt::OtherFocusReason);
-    // Once the window system has finished bringing the window forward (it
-    // gives the keyboard back to the field the window had last), again,
-    // while the window is still the one in front.
-    QTimer::singleShot(0, m_search, [search = m_search] {
-        QMdiSubWindow* frame = nullptr;
-        for (QWidget* w = search->parentWidget(); w != nullptr && frame == nullptr; w = w->parentWidget())
-            frame = qobject_cast<QMdiSubWindow*>(w);
-        if (frame != nullptr && frame->mdiArea() != nullptr &&
-            frame->mdiArea()->currentSubWindow() == frame && search->isVisibleTo(frame))
-            search->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 void CRecipeReportFormView::OnInitialUpdate()

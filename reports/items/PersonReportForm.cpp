@@ -14,12 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -161,17 +158,6 @@ void CPersonReportFormView::FocusSearch()
     if (!m_search->isVisibleTo(this))
         return;
     m_search->setFocus(Qt::OtherFocusReason);
-    // Once the window system has finished bringing the window forward (it
-    // gives the keyboard back to the field the window had last), again,
-    // while the window is still the one in front.
-    QTimer::singleShot(0, m_search, [search = m_search] {
-        QMdiSubWindow* frame = nullptr;
-        for (QWidget* w = search->parentWidget(); w != nullptr && frame == nullptr; w = w->parentWidget())
-            frame = qobject_cast<QMdiSubWindow*>(w);
-        if (frame != nullptr && frame->mdiArea() != nullptr &&
-            frame->mdiArea()->currentSubWindow() == frame && search->isVisibleTo(frame))
-            search->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 void CPersonReportFormView::OnSearch()

@@ -16,6 +16,7 @@
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
 #include "tests/support/ReleaseFoods.h"
+#include "tests/support/SourceTree.h"
 
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
@@ -23,6 +24,8 @@
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "editors/FoodEditorSheets.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -34,6 +37,7 @@
 #include "platform/help/Help.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/TextLimit.h"
 #include "program/AdditionalReportsInstallation.h"
@@ -58,15 +62,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -77,6 +85,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -440,6 +449,108 @@ TEST_F(KeysAndFocusJourney, SearchForHasTheKeyboardAsSoonAsANewRecipeShowsAndWhe
     EXPECT_TRUE(toffee->text().isEmpty());
 }
 
+// However a recipe window comes forward (made by File > New while other
+// recipes are open, opened by File > Open, brought back by the Window menu,
+// Ctrl+Tab or a click on its title bar), the first letters typed go into its
+// Search For, and into no other window's.
+TEST_F(KeysAndFocusJourney, EveryRecipeWindowThatComesForwardTakesTheTypingInItsSearchFor)
+{
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection_,
+                               kImportReplace, true, nullptr));
+    env_.messages.clear();
+    std::vector<QPointer<QLineEdit>> boxes;
+    // The window in front takes what is typed at once; every other box keeps
+    // what it held.
+    const auto typedInFront = [&](const QString& letters, const char* how) {
+        SCOPED_TRACE(how);
+        auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+        ASSERT_NE(search, nullptr);
+        std::vector<QString> others;
+        for (const QPointer<QLineEdit>& box : boxes)
+            others.push_back(box != nullptr ? box->text() : QString());
+        const QString before = search->text();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, search) << "the keyboard is in "
+                                   << (focused != nullptr ? focused->metaObject()->className() : "nothing")
+                                   << " "
+                                   << (focused != nullptr ? focused->objectName().toStdString()
+                                                          : std::string());
+        Type(letters);
+        EXPECT_EQ(search->text(), before + letters);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i] != nullptr && boxes[i] != search) {
+                EXPECT_EQ(boxes[i]->text(), others[i]) << "typed into another window";
+            }
+        }
+        if (std::find(boxes.begin(), boxes.end(), search) == boxes.end())
+            boxes.emplace_back(search);
+    };
+
+    // File > New > Recipe, the first time and with one and two recipe
+    // windows open.
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    typedInFront(QStringLiteral("mil"), "the first new recipe");
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    typedInFront(QStringLiteral("but"), "a second new recipe");
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Brittle"), QStringLiteral("6")));
+    typedInFront(QStringLiteral("alm"), "a third new recipe");
+    SaveShot(frame_, QStringLiteral("keys-third-new-recipe"));
+
+    // File > Open > Recipe, by its name.
+    steps_.push_back([](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Open Recipe"));
+        Type(QStringLiteral("Apple butter"));
+        Press(Qt::Key_Return);
+        QTest::qWait(200);
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_O);
+    Press(Qt::Key_R);
+    ASSERT_TRUE(steps_.empty()) << "File > Open > Recipe did not open its dialog";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ActiveRecipe() != nullptr && ActiveRecipe()->GetItemName() == "Apple butter"; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("sug"), "a recipe opened");
+
+    // Window > the second recipe, by its number.
+    Press(Qt::Key_W, Qt::AltModifier);
+    QMenu* windows = OpenPopup();
+    ASSERT_NE(windows, nullptr);
+    const QStringList entries = Entries(windows);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const QString& text) {
+        return text.startsWith(u'&') && text.contains(QStringLiteral("Toffee"));
+    });
+    ASSERT_NE(entry, entries.end()) << entries.join(u'|').toStdString();
+    Press(static_cast<Qt::Key>(Qt::Key_0 + entry->mid(1, 1).toInt()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT) == boxes[1]; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("ter"), "the Window menu");
+
+    // Ctrl+Tab to the next window.
+    QMdiSubWindow* before = frame_->MDIGetActive();
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() != before; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("k"), "Ctrl+Tab");
+
+    // A click on the title bar of a recipe window behind.
+    QMdiSubWindow* behind = nullptr;
+    for (QMdiSubWindow* window : frame_->MDIClient()->subWindowList()) {
+        if (window != frame_->MDIGetActive() &&
+            window->findChild<QLineEdit*>(QString::number(IDC_RECIPE_FORM_SEARCH_TEXT)) != nullptr)
+            behind = window;
+    }
+    ASSERT_NE(behind, nullptr);
+    const int titleHeight = behind->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, behind);
+    QTest::mouseClick(behind, Qt::LeftButton, {}, QPoint(behind->width() / 2, titleHeight / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame_->MDIGetActive() == behind; }, 3000));
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    typedInFront(QStringLiteral("y"), "a click on the title bar");
+    SaveShot(frame_, QStringLiteral("keys-recipe-clicked-forward"));
+}
+
 // The dialog the next step expects, answered with Escape once seen.
 template <class Dialog>
 std::function<void(mfc::CDialog&)> SeenAndClosed(const QString& title, bool* seen)
@@ -731,6 +842,150 @@ TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhen
     EXPECT_TRUE(helpWindow->isVisible());
     EXPECT_EQ(helpWindow->parentWidget(), frame_);
     helpWindow->close();
+}
+
+// F1 opens the help whole on the screen, its frame (the window manager's
+// title bar and borders) included: beside the program's window wherever that
+// stands, and beside Edit Recipe; the frame as the window system shows it
+// once the window is up.
+TEST_F(KeysAndFocusJourney, HelpOpensWithItsWholeFrameOnTheScreenFromTheMainWindowAndFromADialog)
+{
+    const QRect screen = frame_->screen()->availableGeometry();
+    const auto helpOnScreen = [&](QWidget& from, const QString& shot) {
+        if (help::CHelpWindow* open = help::GetHelpWindow())
+            open->close();
+        QTest::qWait(50);
+        ASSERT_EQ(help::GetHelpWindow(), nullptr);
+        TakeKeyboard(&from);
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        help::CHelpWindow* helpWindow = help::GetHelpWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(helpWindow));
+        // The window manager puts its frame round the window after mapping it.
+        QTest::qWait(400);
+        const QRect placed = helpWindow->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed))
+            << "the help's frame at " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+            << placed.height() << " on a screen " << screen.width() << "x" << screen.height();
+        EXPECT_TRUE(placed.contains(helpWindow->geometry()));
+        SaveScreenArea(screen, shot);
+    };
+
+    // The program's window where it stands, at the right and at the left of
+    // the screen: the help goes to the side with room, or to the screen's
+    // edge when neither side has room enough.
+    const struct
+    {
+        QRect main;
+        const char* shot;
+    } places[] = {{QRect(0, 0, 1400, 950), "keys-help-main-left"},
+                  {QRect(screen.width() - 1000, 0, 1000, 900), "keys-help-main-right"},
+                  {QRect(300, 40, 1000, 800), "keys-help-main-middle"}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.shot);
+        // Where its frame stands, as the user drags it.
+        frame_->resize(place.main.size());
+        frame_->move(place.main.topLeft());
+        QTest::qWait(300);
+        ASSERT_NO_FATAL_FAILURE(helpOnScreen(*frame_, QString::fromLatin1(place.shot)));
+    }
+
+    // From Edit Recipe, over a recipe window.
+    help::GetHelpWindow()->close();
+    frame_->move(places[0].main.topLeft());
+    QTest::qWait(300);
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Shortbread"), QStringLiteral("12")));
+    steps_.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Edit Recipe"));
+        helpOnScreen(dialog, QStringLiteral("keys-help-from-edit-recipe"));
+        ASSERT_NE(help::GetHelpWindow(), nullptr);
+        EXPECT_EQ(help::GetHelpWindow()->parentWidget(), &dialog);
+        TakeKeyboard(&dialog);
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_E);
+    ASSERT_TRUE(steps_.empty()) << "Edit Recipe did not open";
+    // Handed on to the program's window when the dialog goes, it stays
+    // where it was, whole.
+    help::CHelpWindow* helpWindow = help::GetHelpWindow();
+    ASSERT_NE(helpWindow, nullptr);
+    QTest::qWait(400);
+    EXPECT_EQ(helpWindow->parentWidget(), frame_);
+    EXPECT_TRUE(screen.contains(helpWindow->frameGeometry()))
+        << helpWindow->frameGeometry().x() << "," << helpWindow->frameGeometry().y();
+    helpWindow->close();
+}
+
+// File > Exit and File > Close All ask about each changed recipe in the
+// program's own question box; Escape in the box is Cancel and ends the
+// command with every window open.
+TEST_F(KeysAndFocusJourney, EscapeInTheRealSaveQuestionOfExitOrCloseAllClosesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Fudge"), QStringLiteral("8")));
+    ASSERT_NO_FATAL_FAILURE(NewRecipe(QStringLiteral("Toffee"), QStringLiteral("4")));
+    const int windows = static_cast<int>(frame_->GetChildFrames().size());
+    // The real box, as the user sees it, until the journey ends.
+    struct RealBoxes
+    {
+        CAppEnvironment& env;
+        RealBoxes(CAppEnvironment& environment) : env(environment) { mfc::SetMessageBoxHandler({}); }
+        ~RealBoxes()
+        {
+            mfc::SetMessageBoxHandler([recorded = &env](mfc::MessageBoxRequest& request) {
+                recorded->messages.push_back(request.text);
+                return recorded->messageAnswer;
+            });
+        }
+    } realBoxes(env_);
+    QStringList asked;
+    QString shot;
+    QTimer answer;
+    answer.setInterval(100);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || KeyTarget() == nullptr || KeyTarget()->window() != box)
+            return;
+        answer.stop();
+        asked << box->text();
+        QTest::qWait(300);
+        SaveScreenArea(box->frameGeometry(), shot);
+        Press(Qt::Key_Escape);
+    });
+    const struct
+    {
+        const char* entry;
+        const char* shot;
+    } commands[] = {{"E&xit", "keys-exit-save-question"}, {"Close A&ll", "keys-close-all-save-question"}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.shot);
+        asked.clear();
+        shot = QString::fromLatin1(command.shot);
+        answer.start();
+        ASSERT_NO_FATAL_FAILURE(Activate());
+        Press(Qt::Key_F, Qt::AltModifier);
+        QMenu* file = OpenPopup();
+        ASSERT_NE(file, nullptr);
+        QAction* entry = nullptr;
+        for (QAction* action : file->actions()) {
+            if (action->text() == QString::fromLatin1(command.entry))
+                entry = action;
+        }
+        ASSERT_NE(entry, nullptr) << Entries(file).join(u'|').toStdString();
+        file->setActiveAction(entry);
+        Press(Qt::Key_Return);
+        // The menu's command runs once its popup has gone.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000)) << "no question";
+        answer.stop();
+        QTest::qWait(200);
+        EXPECT_EQ(asked, QStringList({QStringLiteral("Save changes to Recipe: Fudge")}));
+        EXPECT_TRUE(frame_->isVisible());
+        EXPECT_EQ(static_cast<int>(frame_->GetChildFrames().size()), windows);
+        EXPECT_EQ(app_->CountOpenDocuments(), 2);
+    }
 }
 
 TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditRecipe)
