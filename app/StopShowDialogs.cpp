@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 CStopShowBoxBase::CStopShowBoxBase(int templateId, const std::string& text, QWidget* parent)
     : mfc::CDialog(templateId, parent), m_text(text)
@@ -77,6 +78,16 @@ bool CStopShowBoxBase::OnInitDialog()
             programIcon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
         }
         icon->setPixmap(programIcon.pixmap(32, 32));
+    }
+    // The keyboard starts on the answer, as in every message box: the check
+    // box comes first in the tab order, and a space the user is still typing
+    // (the search that found nothing was started from the keyboard) would
+    // otherwise tick it unseen and silence the message for good.
+    for (const int answer : {mfc::IDOK, mfc::IDYES}) {
+        if (QWidget* button = GetDlgItem(answer)) {
+            button->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     }
     return true;
 }

@@ -484,35 +484,8 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         }
         m_serverName = sqlite ? std::string() : m_preferences->ServerName;
         m_databaseName = m_preferences->DatabaseName;
-        if (sqlite) {
-            // Opening a file that cannot be used would change it (an empty
-            // file becomes a database) or lead into a cascade of failures:
-            // what is wrong is said once, and nothing opens the file.
-            std::string problem = DescribeUnusableDatabaseFile(m_databaseName);
-            std::string version;
-            if (problem.empty() && ReadDatabaseFileVersion(m_databaseName, version, problem) &&
-                !IsDatabaseVersionSupported(version, GetMinimumDatabaseVersion(), GetMaximumDatabaseVersion(),
-                                            IsMinimumDatabaseVersionChecked(),
-                                            IsMaximumDatabaseVersionChecked())) {
-                // Asked before the file is opened for work, which would
-                // change it (its journal) even when the user says No.
-                if (!m_otherVersionAccepted && !AskToUseDatabaseOfOtherVersion(version)) {
-                    m_connected = 0;
-                    return false;
-                }
-            }
-            // A quarter of a second on the default database: cheap beside
-            // working on a file whose damage only shows when a save fails.
-            if (problem.empty())
-                problem = CheckDatabaseFilePages(m_databaseName);
-            if (!problem.empty()) {
-                GetErrorHandler().ClearAll();
-                CloseSplashScreen();
-                MessageBox("The program cannot start.  " + problem, mfc::MB_OK | mfc::MB_ICONERROR);
-                m_connected = 0;
-                return false;
-            }
-        }
+        if (sqlite && RefuseDatabaseFile(m_databaseName))
+            return false;
         text = ComposeSettingsConnectionString(m_preferences->Provider, m_preferences->ServerName,
                                                m_preferences->DatabaseName);
         m_connected = ConnectWithString(text, allowServerStart);
@@ -549,6 +522,37 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         MessageBox(message, mfc::MB_OK | mfc::MB_ICONERROR);
     }
     return m_connected != 0;
+}
+
+bool CUlvoApp::RefuseDatabaseFile(const std::string& path)
+{
+    // Opening a file that cannot be used would change it (an empty file
+    // becomes a database, a damaged one gains a write-ahead log and its
+    // index beside it that stay there) or lead into a cascade of failures:
+    // what is wrong is said once, and nothing opens the file for writing.
+    std::string problem = DescribeUnusableDatabaseFile(path);
+    std::string version;
+    if (problem.empty() && ReadDatabaseFileVersion(path, version, problem) &&
+        !IsDatabaseVersionSupported(version, GetMinimumDatabaseVersion(), GetMaximumDatabaseVersion(),
+                                    IsMinimumDatabaseVersionChecked(), IsMaximumDatabaseVersionChecked())) {
+        // Asked before the file is opened for work, which would change it
+        // (its journal) even when the user says No.
+        if (!m_otherVersionAccepted && !AskToUseDatabaseOfOtherVersion(version)) {
+            m_connected = 0;
+            return true;
+        }
+    }
+    // A quarter of a second on the default database: cheap beside working on
+    // a file whose damage only shows when a save fails.
+    if (problem.empty())
+        problem = CheckDatabaseFilePages(path);
+    if (problem.empty())
+        return false;
+    GetErrorHandler().ClearAll();
+    CloseSplashScreen();
+    MessageBox("The program cannot start.  " + problem, mfc::MB_OK | mfc::MB_ICONERROR);
+    m_connected = 0;
+    return true;
 }
 
 void CUlvoApp::WatchForDamagedDatabaseFile()
@@ -624,6 +628,12 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     m_udlIntegrated = settings.Integrated ? 1 : 0;
     m_serverName = IsSqliteProvider(settings.Provider) ? std::string() : settings.DataSource;
     m_databaseName = IsSqliteProvider(settings.Provider) ? settings.DataSource : settings.Catalog;
+    // A file the connection file names is looked at as one the settings name:
+    // refused, it ends the attempt as a cancelled login does.
+    if (IsSqliteProvider(settings.Provider) && RefuseDatabaseFile(m_databaseName)) {
+        answer = mfc::IDCANCEL;
+        return false;
+    }
     const bool asksLogin = !settings.Integrated && !IsSqliteProvider(settings.Provider);
     const std::string filePassword = settings.Password;
     bool askAgain = false;

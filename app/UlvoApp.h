@@ -96,6 +96,11 @@ public:
     int ConnectWithConnectionFile(const std::string& path, bool allowServerStart, int& answer);
     bool ReadConnectionFile(const std::string& path, int& answer);
     int TryConnectionString(const std::wstring& text, int slot);
+    // Whether the SQLite database file must not be opened for work: what is
+    // wrong with it has been said, or the user declined its other version.
+    // The file is only read (nothing is created beside it), whether the
+    // settings or a connection file name it.
+    bool RefuseDatabaseFile(const std::string& path);
     // From here on, a database file that SQLite finds damaged while the
     // program works is said once, naming it, and written to no more.
     void WatchForDamagedDatabaseFile();

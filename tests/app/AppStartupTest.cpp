@@ -706,6 +706,12 @@ TEST_P(AppConnectionFile, AskedLoginIsUsedForTheSessionAndNeverWritten)
     QTextStream out(&file);
     std::wstring password;
     if (GetParam() == Backend::SQLite) {
+        // A file the connection file names is looked at first, as it is on
+        // the disk: a database of this version.
+        _ConnectionPtr connection = Connect();
+        connection->Execute(L"CREATE TABLE UDatabaseVersion (StructureVersion TEXT)");
+        connection->Execute(L"INSERT INTO UDatabaseVersion (StructureVersion) VALUES ('9.4.0')");
+        connection->Execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
         out << "Provider=SQLite\nData Source=" << QString::fromStdWString(test.GetOr(L"data source", L""))
             << "\n";
     } else {

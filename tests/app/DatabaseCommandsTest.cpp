@@ -151,6 +151,11 @@ TEST_P(DatabaseCommands, AnotherConnectionFileIsKeptOnlyOnceItConnects)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         QTextStream out(&file);
         if (GetParam() == Backend::SQLite) {
+            // A file the connection file names is looked at first, as it is
+            // on the disk: a database of this version.
+            _ConnectionPtr connection = Connect();
+            connection->Execute(L"INSERT INTO UDatabaseVersion (StructureVersion) VALUES ('9.4.0')");
+            connection->Execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
             out << "Provider=SQLite\nData Source=" << QString::fromStdWString(test.GetOr(L"data source", L""))
                 << "\n";
         } else {

@@ -100,6 +100,19 @@ inline std::vector<Case> Cases(const QByteArray& good)
         // it, the last page.
         {"damaged-table-list", [good](const QString& path) { WriteBytes(path, Damaged(good, 0)); },
          "is damaged"},
+        // A database the program has worked with keeps its write-ahead log
+        // mode in its header; opened for work, it gains the log and its index
+        // beside it.
+        {"damaged-table-list-used",
+         [good](const QString& path) {
+             WriteBytes(path, good);
+             Execute(path, L"PRAGMA journal_mode = WAL");
+             QFile file(path);
+             const QByteArray used = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             file.close();
+             WriteBytes(path, Damaged(used, 0));
+         },
+         "is damaged"},
         {"damaged-second-page", [good](const QString& path) { WriteBytes(path, Damaged(good, 1)); },
          "is damaged"},
         {"damaged-last-page",

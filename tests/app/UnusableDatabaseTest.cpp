@@ -9,12 +9,14 @@
 
 #include "app/DBVersion.h"
 #include "app/DatabaseFileCheck.h"
+#include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "resources/resource.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -64,45 +66,69 @@ TEST_F(UnusableDatabase, EachSqliteFileThatCannotBeUsedIsNamedOnceAndLeftAsItWas
     const QByteArray good = unusable_db::MakeGoodDatabase(env.Path("good.db"), error);
     ASSERT_GT(good.size(), 8192) << error;
     const std::vector<unusable_db::Case> cases = unusable_db::Cases(good);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = folder + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral(".db");
-        c.make(path);
-        env.WriteIni({{"Provider", "SQLite"}, {"DatabaseName", path.toStdString()}});
-        const QStringList before = FolderState(folder);
-        env.messages.clear();
-        env.errors.clear();
-        env.dialogs.clear();
-        std::string versionDialogDatabase;
-        env.dialogAction = [&](mfc::CDialog& dialog) {
-            if (auto* database = dialog.findChild<QLabel*>(QStringLiteral("DatabaseName")))
-                versionDialogDatabase = database->text().toStdString();
-            dialog.EndDialog(mfc::IDNO);
-        };
-        {
-            CKorvanaApp app;
-            EXPECT_FALSE(Start(app));
-            EXPECT_EQ(app.GetStartupExitCode(), 1);
-            EXPECT_EQ(app.GetMainWindow(), nullptr);
+    // The file named by the settings, or by a connection file the settings
+    // name (kept outside the folder looked at).
+    const std::string connectionFile = env.Path("database.udl");
+    // Asked for another connection file, the user cancels.
+    int choices = 0;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog&) {
+        ++choices;
+        return mfc::IDCANCEL;
+    });
+    for (const bool throughConnectionFile : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (throughConnectionFile ? " through a connection file" : ""));
+            const QString path =
+                folder + QLatin1Char('/') + QString::fromLatin1(c.name) +
+                (throughConnectionFile ? QStringLiteral("-named.db") : QStringLiteral(".db"));
+            c.make(path);
+            if (throughConnectionFile) {
+                unusable_db::WriteBytes(QString::fromStdString(connectionFile),
+                                        "Provider=SQLite\nData Source=" + path.toUtf8() + "\n");
+                env.WriteIni({{"UsesUDLFileConnection", "1"}, {"UDLFilePathString", connectionFile}});
+            } else {
+                env.WriteIni({{"Provider", "SQLite"}, {"DatabaseName", path.toStdString()}});
+            }
+            const QStringList before = FolderState(folder);
+            choices = 0;
+            env.messages.clear();
+            env.errors.clear();
+            env.dialogs.clear();
+            std::string versionDialogDatabase;
+            env.dialogAction = [&](mfc::CDialog& dialog) {
+                if (auto* database = dialog.findChild<QLabel*>(QStringLiteral("DatabaseName")))
+                    versionDialogDatabase = database->text().toStdString();
+                dialog.EndDialog(mfc::IDNO);
+            };
+            {
+                CKorvanaApp app;
+                EXPECT_FALSE(Start(app));
+                EXPECT_EQ(app.GetStartupExitCode(), 1);
+                EXPECT_EQ(app.GetMainWindow(), nullptr);
+            }
+            env.dialogAction = {};
+            EXPECT_EQ(choices, 0) << "a refused file ends the start; no other connection file is asked for";
+            if (c.says != nullptr) {
+                EXPECT_EQ(env.messages.size(), 1u);
+                const std::string message = env.messages.empty() ? std::string() : env.messages[0];
+                EXPECT_EQ(message.rfind("The program cannot start.  ", 0), 0u) << message;
+                EXPECT_NE(message.find("\"" + path.toStdString() + "\""), std::string::npos) << message;
+                EXPECT_NE(message.find(c.says), std::string::npos) << message;
+                EXPECT_TRUE(env.dialogs.empty());
+            } else {
+                EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+                EXPECT_EQ(env.dialogs, std::vector<int>{IDD_INCORRECT_DATABASE_VERSION});
+                EXPECT_EQ(versionDialogDatabase, path.toStdString());
+            }
+            EXPECT_TRUE(env.errors.empty())
+                << env.errors.front().headline << " / " << env.errors.front().message;
+            EXPECT_TRUE(env.incomplete.empty());
+            EXPECT_EQ(FolderState(folder).join(QLatin1Char('\n')).toStdString(),
+                      before.join(QLatin1Char('\n')).toStdString())
+                << "trying to open it changed nothing";
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         }
-        env.dialogAction = {};
-        if (c.says != nullptr) {
-            ASSERT_EQ(env.messages.size(), 1u);
-            const std::string& message = env.messages[0];
-            EXPECT_EQ(message.rfind("The program cannot start.  ", 0), 0u) << message;
-            EXPECT_NE(message.find("\"" + path.toStdString() + "\""), std::string::npos) << message;
-            EXPECT_NE(message.find(c.says), std::string::npos) << message;
-            EXPECT_TRUE(env.dialogs.empty());
-        } else {
-            EXPECT_TRUE(env.messages.empty()) << env.messages.front();
-            EXPECT_EQ(env.dialogs, std::vector<int>{IDD_INCORRECT_DATABASE_VERSION});
-            EXPECT_EQ(versionDialogDatabase, path.toStdString());
-        }
-        EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " / " << env.errors.front().message;
-        EXPECT_TRUE(env.incomplete.empty());
-        EXPECT_EQ(FolderState(folder), before) << "trying to open it changed nothing";
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    SetFileDialogRunner({});
 }
 
 // The throw-away PostgreSQL server of the tests trusts every local login, so

@@ -6,6 +6,7 @@
 // once more for a look at its picture.
 
 #include "GuiShots.h"
+#include "MenuKeys.h"
 #include "tests/support/SourceTree.h"
 
 #include "tests/support/TestDatabase.h"
@@ -240,6 +241,57 @@ TEST_F(SearchDialogsJourney, NoItemsFoundOpensWithItsBoxUnticked)
     // refused before it searches. Every box that opened was unticked.
     EXPECT_GE(ticked.size(), 2u);
     EXPECT_EQ(std::count(ticked.begin(), ticked.end(), true), 0);
+    GetApplicationServices().GetStoppedMessages() = stopped;
+}
+
+// The user types the text and presses Enter, and types on while the search
+// runs: the box that says nothing was found opens with the keyboard on OK,
+// so the space of the next word closes it and never ticks "Don't show this
+// again" behind the user's back.
+TEST_F(SearchDialogsJourney, NoItemsFoundTakesTheKeysOnItsOKButton)
+{
+    const CStopShowDialogsInstallation boxes;
+    const std::vector<std::string> stopped = GetApplicationServices().GetStoppedMessages();
+    QString focused;
+    bool ticked = false;
+    bool closedByTheSpace = false;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = dynamic_cast<CStopShowOKInfoMessageDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("looked").toBool())
+            return;
+        box->setProperty("looked", true);
+        // The window system gives the box the keyboard.
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(box));
+        SaveShot(box, QStringLiteral("no-items-found-keys"));
+        focused =
+            QApplication::focusWidget() != nullptr ? QApplication::focusWidget()->objectName() : QString();
+        Type(QStringLiteral(" "));
+        auto* check = box->findChild<QCheckBox*>(QStringLiteral("IDC_DONT_SHOW_AGAIN"));
+        ASSERT_NE(check, nullptr);
+        ticked = check->isChecked();
+        closedByTheSpace = box->GetModalResult() == mfc::IDOK;
+        if (!closedByTheSpace)
+            Click(box, "IDOK");
+    });
+    look.start();
+    WhenShown([&] {
+        auto* open = ActiveDialog<CSelectBaseFoodDialog>();
+        ASSERT_NE(open, nullptr);
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(open));
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        Type(QStringLiteral("no such food"));
+        Press(Qt::Key_Return);
+        Click(open, "IDCANCEL");
+    });
+    RunOpenDocumentDialog(kKindIngredient, nullptr);
+    look.stop();
+    EXPECT_EQ(focused, QStringLiteral("IDOK"));
+    EXPECT_FALSE(ticked);
+    EXPECT_TRUE(closedByTheSpace);
+    EXPECT_EQ(GetApplicationServices().GetStoppedMessages(), stopped)
+        << "the message is still shown next time";
     GetApplicationServices().GetStoppedMessages() = stopped;
 }
 

@@ -651,6 +651,9 @@ TEST_P(ConnectionFileJourney, AMissingConnectionFileIsChosenAtStart)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     _ConnectionPtr connection = Connect();
     korvana::db::BuildDatabase(connection, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+    // The start looks at a SQLite file as it is on the disk before opening it.
+    if (GetParam() == Backend::SQLite)
+        connection->Execute(L"PRAGMA wal_checkpoint(TRUNCATE)");
     CAppEnvironment env;
     const ado::ConnectionString test = ado::ConnectionString::Parse(Database().ConnectionString());
     const std::string file = env.Path("chosen.udl");
