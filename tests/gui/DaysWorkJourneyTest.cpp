@@ -12,6 +12,7 @@
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
+#include "tests/gui/WholeProgram.h"
 
 #include "app/DocumentMenus.h"
 #include "app/FileDialog.h"
@@ -207,6 +208,7 @@ protected:
     CRecipeDoc* ActiveRecipe() const { return dynamic_cast<CRecipeDoc*>(frame_->GetActiveDocument()); }
 
     CAppEnvironment env_;
+    WholeProgramRunnersReset runners_;
     std::unique_ptr<CKorvanaApp> app_;
     CUlvoMainFrame* frame_ = nullptr;
     _ConnectionPtr connection_;

@@ -20,6 +20,7 @@
 #include "tests/gui/JourneyExit.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/MenuKeys.h"
+#include "tests/gui/WholeProgram.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -693,6 +694,7 @@ protected:
 
     CAppEnvironment env_;
     CStopShowDialogsInstallation stopShowBoxes_;
+    WholeProgramRunnersReset runners_;
     std::unique_ptr<CKorvanaApp> app_;
     CUlvoMainFrame* frame_ = nullptr;
     _ConnectionPtr connection_;
