@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- model
 
@@ -140,9 +142,13 @@ public:
             if (!item->GetTooltip().isEmpty()) {
                 return item->GetTooltip();
             }
-            // A long caption is cut at the divider: its tip shows it whole.
+            // A long caption is cut at the divider, a long value at the
+            // grid's edge: the tip shows it whole.
             if (index.column() == 0 && !item->GetCaption().isEmpty()) {
                 return item->GetCaption();
+            }
+            if (index.column() == 1 && !item->GetViewValue().isEmpty()) {
+                return item->GetViewValue();
             }
             return {};
         case Qt::FontRole:
@@ -397,6 +403,23 @@ public:
                 }
             }
         }
+    }
+
+    // A value's cell holds its check box and its buttons beside its text.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr || index.column() != 1 || item->IsCategory()) {
+            return size;
+        }
+        if (item->GetCheckBoxState() >= 0) {
+            size.rwidth() += CheckRect(QRect()).right() + 2;
+        }
+        if (!item->GetReadOnly()) {
+            size.rwidth() += item->GetInplaceButtons()->GetCount() * kButtonWidth;
+        }
+        return size;
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -939,8 +962,36 @@ int CXTPPropertyGrid::GetWidthForWholeTexts() const
 int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
 {
     const QAbstractItemView* lines = view_;
-    return lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * view_->frameWidth() +
-           view_->verticalScrollBar()->sizeHint().width();
+    // The view measures the lines shown (scrolled out of sight or not) but
+    // passes over the headings, which span both columns.
+    const int texts =
+        std::max(lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1), GetWidthForHeadings());
+    return texts + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+}
+
+int CXTPPropertyGrid::GetWidthForHeadings() const
+{
+    int widest = 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view_);
+    option.font = view_->font();
+    std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), 0}};
+    while (!pending.empty()) {
+        const auto [parent, level] = pending.back();
+        pending.pop_back();
+        if (parent.isValid() && !view_->isExpanded(parent)) {
+            continue;
+        }
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, 0, parent);
+            if (view_->isFirstColumnSpanned(row, parent)) {
+                const int indent = (level + (view_->rootIsDecorated() ? 1 : 0)) * view_->indentation();
+                widest = std::max(widest, indent + delegate_->sizeHint(option, index).width());
+            }
+            pending.emplace_back(index, level + 1);
+        }
+    }
+    return widest;
 }
 
 void CXTPPropertyGrid::FitDividerToCaptions()
