@@ -142,13 +142,9 @@ public:
             if (!item->GetTooltip().isEmpty()) {
                 return item->GetTooltip();
             }
-            // A long caption is cut at the divider, a long value at the
-            // grid's edge: the tip shows it whole.
+            // A long caption is cut at the divider: its tip shows it whole.
             if (index.column() == 0 && !item->GetCaption().isEmpty()) {
                 return item->GetCaption();
-            }
-            if (index.column() == 1 && !item->GetViewValue().isEmpty()) {
-                return item->GetViewValue();
             }
             return {};
         case Qt::FontRole:
@@ -673,6 +669,10 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     help_->setVisible(false);
     layout->addWidget(help_);
 
+    // The values' column stretches over the rest of the grid; it keeps no
+    // width of its own beyond the least a column has, so a grid sized to its
+    // captions and short values (check boxes) scrolls no way sideways.
+    view_->header()->setDefaultSectionSize(view_->header()->minimumSectionSize());
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
     view_->setHeaderHidden(true);
@@ -964,8 +964,12 @@ int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
     const QAbstractItemView* lines = view_;
     // The view measures the lines shown (scrolled out of sight or not) but
     // passes over the headings, which span both columns.
+    // A column is never narrower than the header lets it be (the values of
+    // check boxes alone measure less).
+    const int least = view_->header()->minimumSectionSize();
     const int texts =
-        std::max(lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1), GetWidthForHeadings());
+        std::max(std::max(lines->sizeHintForColumn(0), least) + std::max(lines->sizeHintForColumn(1), least),
+                 GetWidthForHeadings());
     return texts + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
 }
 

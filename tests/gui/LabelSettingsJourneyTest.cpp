@@ -129,6 +129,9 @@ void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
         << page->GetCaption() << " at " << sheet.width() << "x" << sheet.height();
     const QAbstractItemView* lines = grid->GetView();
     const QTreeView* tree = grid->GetView();
+    EXPECT_EQ(grid->GetView()->horizontalScrollBar()->maximum(), 0)
+        << page->GetCaption() << ": the lines are wider than the grid at " << sheet.width() << " (captions "
+        << tree->header()->sectionSize(0) << ", values " << tree->header()->sectionSize(1) << ")";
     const int slack = sheet.fontMetrics().averageCharWidth() * 3;
     EXPECT_LE(tree->header()->sectionSize(0),
               std::max(lines->sizeHintForColumn(0), tree->header()->minimumSectionSize()) + slack)
