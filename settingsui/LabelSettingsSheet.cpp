@@ -25,7 +25,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <QString>
@@ -79,11 +81,9 @@ bool CLabelSettingsSheetXTP::OnInitDialog()
 {
     TakeSnapshot();
     const bool result = mfc::CPropertySheet::OnInitDialog();
-    // Room for the captions of the grids; the user may make it smaller, to
-    // the minimum.
-    const QSize font =
-        fontMetrics().averageCharWidth() * QSize(110, 0) + QSize(0, fontMetrics().height() * 32);
-    resize(std::max(width(), font.width()), std::max(height(), font.height()));
+    // Room for a page of rows; the width comes from the page it opens on, and
+    // the user may make it smaller, to the minimum.
+    resize(width(), std::max(height(), fontMetrics().height() * 32));
     if (auto* page = dynamic_cast<CLabelGridPageXTP*>(GetActivePage()))
         FitGrid(page->GetGrid());
     return result;
@@ -91,22 +91,47 @@ bool CLabelSettingsSheetXTP::OnInitDialog()
 
 void CLabelSettingsSheetXTP::FitGrid(CXTPPropertyGrid* grid)
 {
-    if (grid == nullptr || layout() == nullptr)
-        return;
-    layout()->activate();
     // Wide enough for the captions and the values, no wider: the caption
     // column ends after the widest caption and the values take the rest.
-    const int missing = grid->GetWidthForCaptionsAndValues() - grid->width();
-    if (missing > 0) {
-        int wanted = width() + missing;
-        if (const QScreen* shown = screen())
-            wanted = std::min(wanted, shown->availableGeometry().width() * 9 / 10);
-        if (wanted > width()) {
-            resize(wanted, height());
-            layout()->activate();
-        }
-    }
+    QWidget* page = grid != nullptr ? grid->parentWidget() : nullptr;
+    if (page == nullptr || page->layout() == nullptr)
+        return;
+    const QMargins margins = page->layout()->contentsMargins();
+    FitPage(page, grid->GetWidthForCaptionsAndValues() + margins.left() + margins.right());
     grid->FitDividerToCaptions();
+}
+
+void CLabelSettingsSheetXTP::FitPage(QWidget* page, int wanted)
+{
+    const QWidget* stack = page != nullptr ? page->parentWidget() : nullptr;
+    if (stack == nullptr || layout() == nullptr)
+        return;
+    // Before the sheet is first shown it gets no resize events, so its layout
+    // is run here to place the page stack at the sheet's present width (the
+    // page in it is placed only when shown). Below the layout's own minimum
+    // the stack is not where the width says: a second pass measures again at
+    // the width the first one gave.
+    layout()->activate();
+    for (int pass = 0; pass < 2; ++pass) {
+        layout()->setGeometry(contentsRect());
+        int sheet = width() + wanted - stack->contentsRect().width();
+        if (const QScreen* shown = screen())
+            sheet = std::min(sheet, shown->availableGeometry().width() * 9 / 10);
+        if (sheet <= width())
+            break;
+        resize(sheet, height());
+    }
+    layout()->setGeometry(contentsRect());
+}
+
+void CLabelSettingsSheetXTP::UpdateCaption()
+{
+    mfc::CPropertySheet::UpdateCaption();
+    // A grid page fits its grid as it becomes active; another page gets the
+    // room its controls ask for.
+    mfc::CPropertyPage* page = GetActivePage();
+    if (page != nullptr && dynamic_cast<CLabelGridPageXTP*>(page) == nullptr)
+        FitPage(page, page->sizeHint().width());
 }
 
 void CLabelSettingsSheetXTP::OnOK()

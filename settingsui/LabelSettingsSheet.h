@@ -26,6 +26,7 @@ class CXTPPropertyGridItem;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
+class QWidget;
 class QHBoxLayout;
 
 namespace toolkit {
@@ -46,6 +47,8 @@ public:
     // Widens the sheet (within the screen) until the grid shows its
     // captions and values whole.
     void FitGrid(CXTPPropertyGrid* grid);
+    // Widens the sheet (within the screen) until the page is wanted wide.
+    void FitPage(QWidget* page, int wanted);
     void SetObjectTypeToShow(int type) { m_objectTypeToShow = type; }
     int GetObjectTypeToShow() const { return m_objectTypeToShow; }
     int GetActivePageAtOK() const { return m_activePageAtOK; }
@@ -56,6 +59,7 @@ public:
     bool OnInitDialog() override;
 
 protected:
+    void UpdateCaption() override;
     void OnOK() override;
     void OnCancel() override;
     void AddOwnedPage(std::unique_ptr<mfc::CPropertyPage> page);

@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 // ---------------------------------------------------------------- model
 
@@ -399,6 +401,23 @@ public:
         }
     }
 
+    // A value's cell holds its check box and its buttons beside its text.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        CXTPPropertyGridItem* item = GridModel::ItemOf(index);
+        if (item == nullptr || index.column() != 1 || item->IsCategory()) {
+            return size;
+        }
+        if (item->GetCheckBoxState() >= 0) {
+            size.rwidth() += CheckRect(QRect()).right() + 2;
+        }
+        if (!item->GetReadOnly()) {
+            size.rwidth() += item->GetInplaceButtons()->GetCount() * kButtonWidth;
+        }
+        return size;
+    }
+
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override
     {
@@ -650,6 +669,10 @@ CXTPPropertyGrid::CXTPPropertyGrid(QWidget* parent)
     help_->setVisible(false);
     layout->addWidget(help_);
 
+    // The values' column stretches over the rest of the grid; it keeps no
+    // width of its own beyond the least a column has, so a grid sized to its
+    // captions and short values (check boxes) scrolls no way sideways.
+    view_->header()->setDefaultSectionSize(view_->header()->minimumSectionSize());
     view_->setModel(model_);
     view_->setItemDelegate(delegate_);
     view_->setHeaderHidden(true);
@@ -939,8 +962,40 @@ int CXTPPropertyGrid::GetWidthForWholeTexts() const
 int CXTPPropertyGrid::GetWidthForCaptionsAndValues() const
 {
     const QAbstractItemView* lines = view_;
-    return lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * view_->frameWidth() +
-           view_->verticalScrollBar()->sizeHint().width();
+    // The view measures the lines shown (scrolled out of sight or not) but
+    // passes over the headings, which span both columns.
+    // A column is never narrower than the header lets it be (the values of
+    // check boxes alone measure less).
+    const int least = view_->header()->minimumSectionSize();
+    const int texts =
+        std::max(std::max(lines->sizeHintForColumn(0), least) + std::max(lines->sizeHintForColumn(1), least),
+                 GetWidthForHeadings());
+    return texts + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+}
+
+int CXTPPropertyGrid::GetWidthForHeadings() const
+{
+    int widest = 0;
+    QStyleOptionViewItem option;
+    option.initFrom(view_);
+    option.font = view_->font();
+    std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), 0}};
+    while (!pending.empty()) {
+        const auto [parent, level] = pending.back();
+        pending.pop_back();
+        if (parent.isValid() && !view_->isExpanded(parent)) {
+            continue;
+        }
+        for (int row = 0; row < model_->rowCount(parent); ++row) {
+            const QModelIndex index = model_->index(row, 0, parent);
+            if (view_->isFirstColumnSpanned(row, parent)) {
+                const int indent = (level + (view_->rootIsDecorated() ? 1 : 0)) * view_->indentation();
+                widest = std::max(widest, indent + delegate_->sizeHint(option, index).width());
+            }
+            pending.emplace_back(index, level + 1);
+        }
+    }
+    return widest;
 }
 
 void CXTPPropertyGrid::FitDividerToCaptions()

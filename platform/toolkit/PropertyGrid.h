@@ -448,6 +448,8 @@ public:
     // The width that shows every caption and value whole with the divider
     // right after the widest caption: no wider than its texts.
     int GetWidthForCaptionsAndValues() const;
+    // The width of the widest heading shown, its indentation included.
+    int GetWidthForHeadings() const;
     // From now on the owner's divider stands right after the widest caption
     // at every size (the user's own share, when dragged, holds).
     void FitDividerToCaptions();

@@ -25,11 +25,14 @@
 #include "platform/toolkit/PropertyGrid.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
+#include "resources/resource.h"
 #include "settingsui/GeneralLabelSettings.h"
 #include "settingsui/LabelSettingsCommands.h"
 #include "settingsui/LabelSettingsSheet.h"
 
 #include <QAbstractItemView>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
@@ -41,6 +44,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +90,23 @@ QAction* FindAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// Runs the sheet that trigger opens; the step drives it.
+void RunSheet(const std::function<void()>& trigger, const std::function<void(CLabelSettingsSheetXTP&)>& step)
+{
+    bool opened = false;
+    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        opened = true;
+        QTest::qWait(100);
+        step(*sheet);
+    });
+    trigger();
+    mfc::SetDialogRunner({});
+    EXPECT_TRUE(opened);
+    QTest::qWait(200);
+}
+
 // Opens Settings from the view's context menu; the sheet is driven by the step.
 void RunSettings(CLabelViewBase* view, const std::function<void(CLabelSettingsSheetXTP&)>& step)
 {
@@ -91,18 +114,11 @@ void RunSettings(CLabelViewBase* view, const std::function<void(CLabelSettingsSh
     QAction* settings = FindAction(menu.get(), QStringLiteral("&Settings..."));
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->isEnabled());
-    mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
-        auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
-        ASSERT_NE(sheet, nullptr);
-        QTest::qWait(100);
-        step(*sheet);
-    });
-    settings->trigger();
-    mfc::SetDialogRunner({});
-    QTest::qWait(200);
+    RunSheet([settings] { settings->trigger(); }, step);
 }
 
-// The grid of the page on show has its captions and values whole.
+// The grid of the page on show has its captions, values and headings whole,
+// and its captions' column ends after the widest caption.
 void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
 {
     auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage());
@@ -111,20 +127,57 @@ void ExpectWholeTexts(CLabelSettingsSheetXTP& sheet)
     CXTPPropertyGrid* grid = page->GetGrid();
     EXPECT_LE(grid->GetWidthForWholeTexts(), grid->width())
         << page->GetCaption() << " at " << sheet.width() << "x" << sheet.height();
-    // And no wider: the captions' column ends after the widest caption, and
-    // the grid is no wider than its captions and values unless the sheet is
-    // at the width it opens at for its pages.
     const QAbstractItemView* lines = grid->GetView();
     const QTreeView* tree = grid->GetView();
+    EXPECT_EQ(grid->GetView()->horizontalScrollBar()->maximum(), 0)
+        << page->GetCaption() << ": the lines are wider than the grid at " << sheet.width() << " (captions "
+        << tree->header()->sectionSize(0) << ", values " << tree->header()->sectionSize(1) << ")";
     const int slack = sheet.fontMetrics().averageCharWidth() * 3;
     EXPECT_LE(tree->header()->sectionSize(0),
               std::max(lines->sizeHintForColumn(0), tree->header()->minimumSectionSize()) + slack)
         << page->GetCaption() << ": the captions' column is wider than its captions";
-    const int needed = lines->sizeHintForColumn(0) + lines->sizeHintForColumn(1) + 2 * lines->frameWidth() +
-                       lines->verticalScrollBar()->sizeHint().width();
-    const QRect screen = sheet.screen()->availableGeometry();
-    EXPECT_TRUE(sheet.width() < screen.width() * 9 / 10 || grid->width() <= needed + slack)
-        << page->GetCaption() << ": the sheet is " << sheet.width() << " wide for texts of " << needed;
+    // The headings span the grid, in bold, indented by their level.
+    QFont bold = tree->font();
+    bold.setBold(true);
+    const QFontMetrics headings(bold);
+    std::vector<std::pair<QModelIndex, int>> pending{{QModelIndex(), 1}};
+    while (!pending.empty()) {
+        const auto [parent, level] = pending.back();
+        pending.pop_back();
+        if (parent.isValid() && !tree->isExpanded(parent))
+            continue;
+        for (int row = 0; row < tree->model()->rowCount(parent); ++row) {
+            const QModelIndex index = tree->model()->index(row, 0, parent);
+            const QString text = index.data().toString();
+            if (tree->isFirstColumnSpanned(row, parent)) {
+                EXPECT_LE(level * tree->indentation() + headings.horizontalAdvance(text),
+                          tree->viewport()->width())
+                    << page->GetCaption() << ": the heading " << text.toStdString() << " is cut";
+            }
+            pending.emplace_back(index, level + 1);
+        }
+    }
+}
+
+// The sheet opened on its page: wide enough for the page's texts, and the
+// grid no wider than its captions, values and headings need unless the
+// sheet is at its smallest.
+void ExpectOpenedAsWideAsTexts(CLabelSettingsSheetXTP& sheet, const std::string& country)
+{
+    // The supplement nutrients' pages are lists of their own, not grids.
+    auto* page = dynamic_cast<CLabelGridPageXTP*>(sheet.GetActivePage());
+    if (page == nullptr)
+        return;
+    CXTPPropertyGrid* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    ExpectWholeTexts(sheet);
+    const int needed = grid->GetWidthForCaptionsAndValues();
+    const int slack = sheet.fontMetrics().averageCharWidth() * 3;
+    const bool smallest = sheet.width() <= std::max(sheet.minimumWidth(), sheet.minimumSizeHint().width());
+    EXPECT_TRUE(grid->width() <= needed + slack || smallest)
+        << country << ", " << page->GetCaption() << ": the sheet opens " << sheet.width()
+        << " wide, its grid " << grid->width() << " for texts of " << needed << " on a screen "
+        << sheet.screen()->availableGeometry().width() << " wide";
 }
 
 void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)
@@ -139,32 +192,53 @@ void ChooseCountry(CLabelSettingsSheetXTP& sheet, int country)
     row->OnValueChanged(row->GetConstraints()->GetAt(index)->GetText());
 }
 
-TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
+// The app with the Apple butter recipe shown as its label, maximized.
+class LabelSettingsJourney : public ::testing::Test
 {
-    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        app.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
+        InstallLabelView(app);
+        ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+        frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        frame->resize(1400, 1000);
+        connection = app.OpenDatabaseConnection(0);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"),
+                                   connection, kImportReplace, true, nullptr));
+        recipe = QueryKey(
+            connection,
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        ASSERT_GT(recipe, 0);
+        ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
+        ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_VIEW_RECIPE_LABEL));
+        QTest::qWait(200);
+        view = dynamic_cast<CLabelProxyView*>(frame->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        frame->MDIGetActive()->showMaximized();
+    }
+
+    void TearDown() override
+    {
+        connection.reset();
+        if (frame != nullptr)
+            ExitJourneyProgram(app, frame);
+    }
+
     CAppEnvironment env;
     CKorvanaApp app;
-    app.AddCommandTarget(std::make_unique<CLabelSettingsCommands>());
-    InstallLabelView(app);
-    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
-    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    frame->resize(1400, 1000);
-    _ConnectionPtr connection = app.OpenDatabaseConnection(0);
-    ASSERT_NE(connection, nullptr);
-    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
-                               kImportReplace, true, nullptr));
-    const long recipe =
-        QueryKey(connection,
-                 L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
-    ASSERT_GT(recipe, 0);
-    ASSERT_EQ(app.OpenSelectedItems({CItemKey(recipe, 1, 2)}, 2), 1);
-    ASSERT_TRUE(mfc::RouteCommand(frame, labelview::ID_VIEW_RECIPE_LABEL));
-    QTest::qWait(200);
-    auto* view = dynamic_cast<CLabelProxyView*>(frame->GetActiveView());
-    ASSERT_NE(view, nullptr);
-    frame->MDIGetActive()->showMaximized();
+    CUlvoMainFrame* frame = nullptr;
+    _ConnectionPtr connection;
+    long recipe = 0;
+    CLabelProxyView* view = nullptr;
+};
+
+TEST_F(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
+{
     CLabelInterface* label = view->GetLabelInterface();
     ASSERT_NE(label, nullptr);
     ASSERT_EQ(label->GetCountry(), 0);
@@ -247,9 +321,46 @@ TEST(LabelSettingsJourney, CountryVoluntaryNutrientAndCancelFromTheLabelView)
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_FILE_SAVE));
     EXPECT_EQ(OptionRows(connection, recipe), stored);
     EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
+}
 
-    connection.reset();
-    ExitJourneyProgram(app, frame);
+// The sheet opens on the page it was left on: opened on each page in turn,
+// for a label of each country, it is as wide as that page's texts need.
+TEST_F(LabelSettingsJourney, OpensOnEachPageAsWideAsItsTexts)
+{
+    const std::pair<int, std::string> countries[] = {{0, "United States"}, {1, "Canada"}, {3, "Mexico"}};
+    for (const auto& [country, name] : countries) {
+        int pages = 0;
+        // The recipe's Label Settings command opens the sheet on the page it
+        // was left on (the view's own opens on its selected object's).
+        const auto command = [this] { ASSERT_TRUE(mfc::RouteCommand(frame, ID_RECIPE_LABEL_SETTINGS)); };
+        RunSheet(command, [&](CLabelSettingsSheetXTP& sheet) {
+            ChooseCountry(sheet, country);
+            pages = sheet.GetPageCount();
+            sheet.PressButton(mfc::PSBTN_OK);
+        });
+        ASSERT_EQ(view->GetLabelInterface()->GetCountry(), country);
+        ASSERT_GT(pages, 1);
+        for (int page = 0; page < pages; ++page) {
+            RunSheet(command, [&](CLabelSettingsSheetXTP& sheet) {
+                ASSERT_EQ(sheet.GetActiveIndex(), page) << name;
+                SaveShot(&sheet, QStringLiteral("label-settings-opened-%1-%2")
+                                     .arg(QString::fromStdString(name).replace(u' ', u'-').toLower())
+                                     .arg(page));
+                ExpectOpenedAsWideAsTexts(sheet, name);
+                if (page + 1 < pages) {
+                    ASSERT_TRUE(sheet.SetActivePage(page + 1));
+                }
+                sheet.PressButton(mfc::PSBTN_OK);
+            });
+        }
+    }
+    // The next sheet (of another test, too) opens on the General page again.
+    RunSheet([this] { ASSERT_TRUE(mfc::RouteCommand(frame, ID_RECIPE_LABEL_SETTINGS)); },
+             [](CLabelSettingsSheetXTP& sheet) {
+                 ASSERT_TRUE(sheet.SetActivePage(0));
+                 sheet.PressButton(mfc::PSBTN_OK);
+             });
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline;
 }
 
 } // namespace
