@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <string_view>
 
 namespace korvana::db {
 
@@ -15,14 +16,15 @@ constexpr int kFirstMajorAllergen = 401;
 constexpr int kLastMajorAllergen = 408;
 
 // Lower case, every run of other characters than ASCII letters and digits one
-// space, with a space at each end, so that " word " finds a whole word.
-std::string Normalise(const std::string& text)
+// space, with a space at each end, so that " word " finds a whole word. With
+// keepCase the letters keep their case, at the same places.
+std::string Normalise(const std::string& text, bool keepCase = false)
 {
     std::string out = " ";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x80 && std::isalnum(c) != 0)
-            out += static_cast<char>(std::tolower(c));
+            out += keepCase ? ch : static_cast<char>(std::tolower(c));
         else if (out.back() != ' ')
             out += ' ';
     }
@@ -30,6 +32,16 @@ std::string Normalise(const std::string& text)
         out += ' ';
     return out;
 }
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t begin = text.find_first_not_of(" \t.");
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(" \t.") + 1 - begin);
+}
+
+constexpr std::string_view kRecipeOpening = "Recipe:";
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -98,9 +110,13 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
         Rule rule;
         rule.line = record.line;
         if (field(0) == "names")
-            rule.names = true;
+            rule.kind = Kind::Names;
+        else if (field(0) == "brand")
+            rule.kind = Kind::Brand;
+        else if (field(0) == "part")
+            rule.kind = Kind::Part;
         else if (field(0) != "food")
-            fail("the kind \"" + field(0) + "\" is neither food nor names");
+            fail("the kind \"" + field(0) + "\" is none of food, names, brand and part");
         for (const std::string& group : Split(field(1), ' ')) {
             if (group.empty())
                 continue;
@@ -140,19 +156,22 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
                 rule.allergens.insert(group);
             }
         }
-        if (rule.names && (rule.undecided || rule.allergens.empty() || rule.words.empty()))
+        if (rule.kind == Kind::Names && (rule.undecided || rule.allergens.empty() || rule.words.empty()))
             fail("a names rule needs words and the allergens they name");
+        if (rule.kind == Kind::Brand && (!rule.undecided || !rule.words.empty()))
+            fail("a brand rule has no words and keeps all eight (*)");
+        if (rule.kind == Kind::Part && (!rule.groups.empty() || rule.words.empty()))
+            fail("a part rule needs words and no food group");
         if (field(5).empty())
             fail("the rule gives no reason");
+        rule.reason = field(5);
         rules.rules_.push_back(std::move(rule));
     }
     return rules;
 }
 
-bool UsdaAllergenRules::Matches(const Rule& rule, const std::string& normalised)
+std::string UsdaAllergenRules::PassedOver(const Rule& rule, const std::string& normalised)
 {
-    if (rule.words.empty())
-        return true;
     std::string text = normalised;
     for (const Phrase& phrase : rule.except) {
         for (auto [begin, end] = Find(text, phrase.words, phrase.prefix, 0); begin != std::string::npos;
@@ -163,33 +182,128 @@ bool UsdaAllergenRules::Matches(const Rule& rule, const std::string& normalised)
             }
         }
     }
+    return text;
+}
+
+bool UsdaAllergenRules::Matches(const Rule& rule, const std::string& normalised)
+{
+    if (rule.words.empty())
+        return true;
+    const std::string text = PassedOver(rule, normalised);
     return std::any_of(rule.words.begin(), rule.words.end(), [&](const Phrase& phrase) {
         return Find(text, phrase.words, phrase.prefix, 0).first != std::string::npos;
     });
 }
 
+bool UsdaAllergenRules::HoldsBrand(const Rule& rule, const std::string& normalised, const std::string& cased)
+{
+    // The Except phrases are passed over as in Matches; a brand is then any
+    // other word of two or more letters, all of them capitals.
+    const std::string text = PassedOver(rule, normalised);
+    for (std::size_t begin = 1; begin < cased.size();) {
+        const std::size_t end = cased.find(' ', begin);
+        int letters = 0;
+        bool capitals = text[begin] != '~';
+        for (std::size_t i = begin; i < end && capitals; ++i) {
+            const auto c = static_cast<unsigned char>(cased[i]);
+            if (std::islower(c) != 0)
+                capitals = false;
+            else if (std::isupper(c) != 0)
+                ++letters;
+        }
+        if (capitals && letters >= 2)
+            return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
+void UsdaAllergenRules::AddNamed(const std::string& normalised, std::set<int>& allergens) const
+{
+    for (const Rule& rule : rules_) {
+        if (rule.kind == Kind::Names && Matches(rule, normalised))
+            allergens.insert(rule.allergens.begin(), rule.allergens.end());
+    }
+}
+
+bool UsdaAllergenRules::IsRecipe(const std::string& footnote)
+{
+    return Trimmed(footnote).rfind(kRecipeOpening, 0) == 0 && !RecipeIngredients(footnote).empty();
+}
+
+std::vector<std::string> UsdaAllergenRules::RecipeIngredients(const std::string& footnote)
+{
+    // "Recipe:  Potatoes, 63%; whole milk, 19%; ...; salt, butter, and black
+    // pepper, 1%.": each ingredient is followed by its share or by another
+    // ingredient; "and" joins the last.
+    std::vector<std::string> ingredients;
+    const std::string text = Trimmed(footnote);
+    if (text.rfind(kRecipeOpening, 0) != 0)
+        return ingredients;
+    for (const std::string& share : Split(text.substr(kRecipeOpening.size()), ';')) {
+        for (std::string part : Split(share, ',')) {
+            part = Trimmed(part);
+            if (part.rfind("and ", 0) == 0)
+                part = Trimmed(part.substr(4));
+            const bool percent =
+                !part.empty() && part.back() == '%' && std::all_of(part.begin(), part.end() - 1, [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.';
+                });
+            if (!part.empty() && !percent)
+                ingredients.push_back(part);
+        }
+    }
+    return ingredients;
+}
+
 UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGroup,
-                                                      const std::string& description) const
+                                                      const std::string& description,
+                                                      const std::string& recipeFootnote) const
 {
     const std::string text = Normalise(description);
+    const std::string cased = Normalise(description, true);
     Decision decision;
     const auto food = std::find_if(rules_.begin(), rules_.end(), [&](const Rule& rule) {
-        return !rule.names &&
-               (rule.groups.empty() ||
-                std::find(rule.groups.begin(), rule.groups.end(), foodGroup) != rule.groups.end()) &&
-               Matches(rule, text);
+        if (rule.kind != Kind::Food && rule.kind != Kind::Brand)
+            return false;
+        if (!rule.groups.empty() &&
+            std::find(rule.groups.begin(), rule.groups.end(), foodGroup) == rule.groups.end())
+            return false;
+        return rule.kind == Kind::Brand ? HoldsBrand(rule, text, cased) : Matches(rule, text);
     });
     if (food == rules_.end())
         return decision;
     decision.ruleLine = food->line;
-    if (food->undecided)
+    decision.reason = food->reason;
+    decision.named = !food->words.empty();
+    if (food->undecided) {
+        // A food of several foods keeps all eight unless SR28 lists its
+        // recipe: then it holds what its ingredients hold, and one ingredient
+        // of unstated make-up (or one no rule knows) keeps all eight.
+        if (!IsRecipe(recipeFootnote))
+            return decision;
+        std::set<int> allergens;
+        for (const std::string& ingredient : RecipeIngredients(recipeFootnote)) {
+            const std::string part = Normalise(ingredient);
+            const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const Rule& r) {
+                return r.kind == Kind::Part && Matches(r, part);
+            });
+            if (rule == rules_.end() || rule->undecided)
+                return decision;
+            allergens.insert(rule->allergens.begin(), rule->allergens.end());
+            AddNamed(part, allergens);
+        }
+        decision.decided = true;
+        decision.recipe = recipeFootnote;
+        decision.reason = "its SR28 recipe: " + Trimmed(recipeFootnote);
+        decision.named = true;
+        decision.allergens = std::move(allergens);
+        AddNamed(text, decision.allergens);
         return decision;
+    }
     decision.decided = true;
     decision.allergens = food->allergens;
-    for (const Rule& rule : rules_) {
-        if (rule.names && Matches(rule, text))
-            decision.allergens.insert(rule.allergens.begin(), rule.allergens.end());
-    }
+    AddNamed(text, decision.allergens);
     return decision;
 }
 

@@ -678,6 +678,18 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     std::set<long> foods;
     {
         const UsdaAllergenRules allergenRules = UsdaAllergenRules::Load(refdataDirectory);
+        // The recipes SR28 gives of some foods of several foods (footnotes of
+        // type D on no nutrient): a release without FOOTNOTE.txt gives none.
+        std::map<long, std::string> recipes;
+        std::error_code noFootnotes;
+        if (fs::exists(sr28Directory / "FOOTNOTE.txt", noFootnotes)) {
+            Sr28Lines notes(ReadDataFile(sr28Directory, "FOOTNOTE.txt"), "FOOTNOTE.txt");
+            while (notes.Next(f, 5)) {
+                const std::string text = Latin1ToUtf8(f[4]);
+                if (f[2] == "D" && f[3].empty() && UsdaAllergenRules::IsRecipe(text))
+                    recipes.emplace(notes.Whole(f[0], "NDB_No"), text);
+            }
+        }
         std::vector<std::pair<long, int>> allergenFree; // (food, major allergen it is free of)
         const ado::Variant now = ado::Variant::FromDate(NowAsOleDate());
         BatchInsert names(connection, L"BaseFoodName",
@@ -703,10 +715,15 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             memberships.Add({key, Int(group->second)});
             // The major allergens are stored inverted: membership says the
             // food is free of one.
+            const auto recipe = recipes.find(ndb);
             const UsdaAllergenRules::Decision allergens =
-                allergenRules.Decide(std::string(f[1]), Latin1ToUtf8(f[2]));
+                allergenRules.Decide(std::string(f[1]), Latin1ToUtf8(f[2]),
+                                     recipe == recipes.end() ? std::string() : recipe->second);
             if (allergens.decided) {
-                ++summary.allergensDecided[allergens.ruleLine];
+                if (allergens.recipe.empty())
+                    ++summary.allergensDecided[allergens.ruleLine];
+                else
+                    ++summary.allergensByRecipe;
                 for (int allergen = kFirstMajorAllergen; allergen <= kLastMajorAllergen; ++allergen) {
                     if (allergens.allergens.count(allergen) == 0)
                         allergenFree.emplace_back(ndb, allergen);
@@ -854,8 +871,10 @@ std::string DescribeImport(const UsdaImportSummary& summary)
     long decided = 0, undecided = 0;
     const std::string decidedBy = byRule(summary.allergensDecided, decided);
     const std::string undecidedBy = byRule(summary.allergensUndecided, undecided);
-    text += std::to_string(decided) + " foods (" + decidedBy + "), " + std::to_string(undecided) +
-            " undecided, all eight declared (" + undecidedBy + ")";
+    decided += summary.allergensByRecipe;
+    text += std::to_string(decided) + " foods (" + decidedBy +
+            "; by their SR28 recipe footnote: " + std::to_string(summary.allergensByRecipe) + "), " +
+            std::to_string(undecided) + " undecided, all eight declared (" + undecidedBy + ")";
     if (summary.unstoredNutrients.empty())
         return text + "; every SR28 nutrient was stored.";
     text += "; SR28 nutrients not stored (number: values):";

@@ -49,6 +49,8 @@ struct UsdaImportSummary
     // decided, and foods that keep all eight, by the rule's line (0: no rule
     // matched the food).
     std::map<int, long> allergensDecided;
+    // Foods of several foods decided by the recipe SR28 gives in a footnote.
+    long allergensByRecipe = 0;
     std::map<int, long> allergensUndecided;
     // SR28 nutrient number → number of values not stored (no nutrient key, or
     // a nutrient the program computes, such as 268, energy in kJ).

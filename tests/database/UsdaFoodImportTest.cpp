@@ -2,6 +2,7 @@
 // the fixture's nine foods) with their names, groups, refuse, packed values
 // in our nutrient keys and units, household measures and major allergens.
 
+#include "database/CsvReader.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ReferenceData.h"
 #include "database/UsdaAllergenRules.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,6 +41,66 @@ constexpr int kAlmonds = 12061;
 constexpr int kSalmon = 15076; // 15076 Fish, salmon, Atlantic, wild, raw
 constexpr int kSugar = 19335;
 constexpr int kFlour = 20081;
+constexpr int kPotatoPancakes = 11672; // 11672 Potato pancakes
+
+enum : int
+{
+    Milk = 401,
+    Eggs,
+    Fish,
+    Crustacean,
+    TreeNuts,
+    Peanuts,
+    Wheat,
+    Soy
+};
+
+// A food of the whole SR28 release the program ships, as the import reads it:
+// group, description and the recipe a footnote may give.
+struct ReleaseFood
+{
+    std::string group;
+    std::string description;
+    std::string recipe;
+};
+
+std::vector<std::vector<std::string>> Sr28Fields(const std::string& file)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream text(
+        ReadTextFile(std::filesystem::path(korvana::test::SourcePath("/database/usda-sr28")) / file));
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> f;
+        for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+            end = line.find('^', start);
+            std::string field = line.substr(start, end == std::string::npos ? end : end - start);
+            if (field.size() >= 2 && field.front() == '~' && field.back() == '~')
+                field = field.substr(1, field.size() - 2);
+            f.push_back(field);
+        }
+        lines.push_back(std::move(f));
+    }
+    return lines;
+}
+
+const std::map<int, ReleaseFood>& Release()
+{
+    static const std::map<int, ReleaseFood> release = [] {
+        std::map<int, ReleaseFood> foods;
+        for (const auto& f : Sr28Fields("FOOD_DES.txt")) {
+            if (f.size() > 2)
+                foods[std::stoi(f[0])] = {f[1], f[2], {}};
+        }
+        for (const auto& f : Sr28Fields("FOOTNOTE.txt")) {
+            if (f.size() > 4 && f[2] == "D" && f[3].empty() && UsdaAllergenRules::IsRecipe(f[4]))
+                foods[std::stoi(f[0])].recipe = f[4];
+        }
+        return foods;
+    }();
+    return release;
+}
 
 class UsdaFoodImport : public BackendTest
 {
@@ -258,17 +320,6 @@ KORVANA_ON_BOTH_BACKENDS(UsdaFoodImport);
 TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
-    enum : int
-    {
-        Milk = 401,
-        Eggs,
-        Fish,
-        Crustacean,
-        TreeNuts,
-        Peanuts,
-        Wheat,
-        Soy
-    };
     const struct
     {
         const char* group;
@@ -287,7 +338,6 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
         {"0100", "Cheese, cheddar", std::set<int>{Milk}},
         {"0100", "Egg, whole, raw, fresh", std::set<int>{Eggs}},
         {"2000", "Wheat flour, white, all-purpose, enriched, bleached", std::set<int>{Wheat}},
-        {"1800", "Bread, white, commercially prepared (includes soft bread crumbs)", std::set<int>{Wheat}},
         {"2000", "Noodles, egg, dry, enriched", std::set<int>{Eggs, Wheat}},
         {"1500", "Fish, cod, Atlantic, raw", std::set<int>{Fish}},
         {"0400", "Fish oil, cod liver", std::set<int>{Fish}},
@@ -308,6 +358,7 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
         {"2200", "Lasagna, cheese, frozen, prepared", std::nullopt},
         {"1800", "Cookies, chocolate chip, commercially prepared, soft-type", std::nullopt},
         {"1800", "Bread, white, prepared from recipe, made with nonfat dry milk", std::nullopt},
+        {"1800", "Bread, white, commercially prepared (includes soft bread crumbs)", std::nullopt},
         {"3600", "Restaurant, Italian, spaghetti with meat sauce", std::nullopt},
         {"0300", "Babyfood, cereal, rice, dry fortified", std::nullopt},
         {"0600", "Soup, chicken noodle, canned, condensed", std::nullopt},
@@ -336,34 +387,6 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
 TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllEight)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
-    std::map<int, std::pair<std::string, std::string>> release; // NDB: (group, description)
-    {
-        std::istringstream lines(korvana::db::ReadTextFile(
-            std::filesystem::path(korvana::test::SourcePath("/database/usda-sr28/FOOD_DES.txt"))));
-        for (std::string line; std::getline(lines, line);) {
-            std::vector<std::string> f;
-            for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
-                end = line.find('^', start);
-                f.push_back(line.substr(start, end == std::string::npos ? end : end - start));
-            }
-            const auto unquoted = [](const std::string& s) {
-                return s.size() >= 2 ? s.substr(1, s.size() - 2) : s;
-            };
-            if (f.size() > 2)
-                release[std::stoi(unquoted(f[0]))] = {unquoted(f[1]), unquoted(f[2])};
-        }
-    }
-    enum : int
-    {
-        Milk = 401,
-        Eggs,
-        Fish,
-        Crustacean,
-        TreeNuts,
-        Peanuts,
-        Wheat,
-        Soy
-    };
     using Set = std::set<int>;
     const struct
     {
@@ -462,14 +485,191 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
         {19045, std::nullopt}, // Snacks, potato chips, made from dried potatoes, reduced fat
     };
     for (const auto& c : cases) {
-        const auto food = release.find(c.ndb);
-        ASSERT_NE(food, release.end()) << c.ndb;
-        const auto& [group, description] = food->second;
-        const UsdaAllergenRules::Decision decision = rules.Decide(group, description);
+        const auto food = Release().find(c.ndb);
+        ASSERT_NE(food, Release().end()) << c.ndb;
+        const std::string& description = food->second.description;
+        const UsdaAllergenRules::Decision decision = rules.Decide(food->second.group, description);
         EXPECT_EQ(decision.decided, c.contains.has_value()) << c.ndb << " " << description;
         if (decision.decided && c.contains) {
             EXPECT_EQ(decision.allergens, *c.contains) << c.ndb << " " << description;
         }
+    }
+}
+
+// The foods a review found under-declared, and single foods that declared
+// what they cannot hold. A single food declares exactly its allergens; a food
+// of several foods at least what it may hold: all eight where SR28 does not
+// say what it is made of, what its ingredients hold where SR28 gives its
+// recipe (an ingredient of unstated make-up, as margarine, keeps all eight).
+TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    using Set = std::set<int>;
+    const Set all = {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Wheat, Soy};
+    enum Make
+    {
+        Single,
+        Composite
+    };
+    const struct
+    {
+        int ndb;
+        Make make;
+        Set contains;
+    } cases[] = {
+        // Of several foods, SR28 listing no make-up.
+        {11658, Composite, all}, // Spinach souffle
+        {16260, Composite, all}, // SILK Original Creamer (a soymilk product)
+        {16261, Composite, all}, // SILK French Vanilla Creamer
+        {16262, Composite, all}, // SILK Hazelnut Creamer
+        {1223, Composite, all},  // Protein supplement, milk based, Muscle Milk, powder
+        {1224, Composite, all},  // ... Muscle Milk Light, powder
+        {43205, Composite, all}, // Beverage, instant breakfast powder, chocolate, not reconstituted
+        {43260, Composite, all}, // ... sugar-free
+        {10853, Composite, all}, // HORMEL ALWAYS TENDER, Pork Tenderloin, Peppercorn-Flavored
+        {10854, Composite, all}, // HORMEL ALWAYS TENDER, Pork Loin Filets, Lemon Garlic-Flavored
+        {43285, Composite, all}, // Eggs, scrambled, frozen mixture
+        {1130, Composite, all},  // Egg, whole, cooked, omelet
+        {1132, Composite, all},  // Egg, whole, cooked, scrambled
+        {1237, Composite, all},  // Ice cream, bar or stick, chocolate covered
+        {4679, Composite, all},  // Oil, PAM cooking spray, original
+        {16150, Composite, all}, // Peanut butter, smooth, reduced fat
+        // Of several foods whose recipe SR28 gives in a footnote.
+        {kPotatoPancakes, Composite, all}, // potatoes, eggs, onions, margarine, flour, salt
+        {11371, Composite, all},           // potatoes, whole milk, margarine, salt
+        {11414, Composite, all},           // potato salad: mayonnaise, sweet pickle relish
+        {11671, Composite, all},           // potatoes o'brien: bread crumbs
+        {11657, Composite, {Milk}},        // potatoes, whole milk, salt
+        {11934, Composite, {Milk}},        // potatoes, whole milk, butter, salt
+        {11372, Composite, {Milk, Wheat}}, // potatoes, whole milk, butter, flour, salt
+        {11373, Composite, {Milk, Wheat}}, // ... cheddar cheese
+        {11656, Composite, {Milk, Eggs}},  // corn pudding: corn, whole milk, egg, sugar, butter
+        {16137, Composite, {}},            // hummus: chickpeas, lemon juice, sesame, olive oil, garlic
+        // Single foods: words that name no ingredient decide nothing.
+        {18369, Single, {}},    // Leavening agents, baking powder, double-acting, sodium aluminum sulfate
+        {18370, Single, {}},    // ... straight phosphate
+        {18371, Single, {}},    // ... low-sodium
+        {18372, Single, {}},    // Leavening agents, baking soda
+        {18373, Single, {}},    // Leavening agents, cream of tartar
+        {18374, Single, {}},    // Leavening agents, yeast, baker's, compressed
+        {18375, Single, {}},    // Leavening agents, yeast, baker's, active dry
+        {19177, Single, {}},    // Gelatins, dry powder, unsweetened
+        {19165, Single, {}},    // Cocoa, dry powder, unsweetened
+        {43479, Single, {}},    // Alcoholic beverage, rice (sake)
+        {11940, Single, {}},    // Pickles, cucumber, sweet (includes bread and butter pickles)
+        {11948, Single, {}},    // ... low sodium
+        {11174, Single, {}},    // Corn, sweet, yellow, canned, cream style, regular pack
+        {11772, Single, {}},    // ... no salt added
+        {11906, Single, {}},    // Corn, sweet, white, canned, cream style, regular pack
+        {11907, Single, {}},    // ... no salt added
+        {1129, Single, {Eggs}}, // Egg, whole, cooked, hard-boiled
+        {16426, Single, {Soy}}, // Tofu, raw, firm, prepared with calcium sulfate
+        {15121, Single, {Fish, Soy}}, // Fish, tuna, light, canned in water: its broth holds soy
+        {17097, Single, {}},          // Veal, leg, ..., pan-fried, not breaded
+    };
+    for (const auto& c : cases) {
+        const auto food = Release().find(c.ndb);
+        ASSERT_NE(food, Release().end()) << c.ndb;
+        const ReleaseFood& f = food->second;
+        const UsdaAllergenRules::Decision decision = rules.Decide(f.group, f.description, f.recipe);
+        const Set declared = decision.decided ? decision.allergens : all;
+        if (c.make == Single) {
+            EXPECT_EQ(declared, c.contains) << c.ndb << " " << f.description;
+        } else {
+            EXPECT_TRUE(std::includes(declared.begin(), declared.end(), c.contains.begin(), c.contains.end()))
+                << c.ndb << " " << f.description << " declares " << declared.size() << " allergens";
+        }
+    }
+}
+
+// Over the whole release: a food whose description carries a word of
+// make-up or a brand (a word in capitals) declares fewer than all eight only
+// when a rule with words names it (or SR28 gives its recipe), never by a rule
+// for every food of its group, and each such food is in the reviewed list
+// refdata/UsdaAllergenReview.csv with what it declares and why.
+TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanEightOnlyWhenARuleNamesIt)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    static const std::set<std::string> kMakeUp = {
+        "flavored",   "flavoured",   "flavor",  "flavors",  "flavour",    "flavours", "coated",
+        "covered",    "breaded",     "stuffed", "seasoned", "seasoning",  "dish",     "dishes",
+        "mix",        "mixes",       "mixture", "sandwich", "sandwiches", "creamer",  "creamers",
+        "supplement", "supplements", "souffle", "pancake",  "pancakes",   "omelet",   "scrambled",
+        "prepared",   "recipe",      "homemade"};
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> found(1);
+        for (const char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80)
+                found.back() += c;
+            else if (!found.back().empty())
+                found.emplace_back();
+        }
+        return found;
+    };
+    const auto ofMakeUp = [&](const std::string& description) {
+        for (std::string word : words(description)) {
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            if (kMakeUp.count(word) != 0)
+                return true;
+        }
+        return false;
+    };
+    const auto branded = [&](const std::string& description) {
+        for (const std::string& word : words(description)) {
+            const auto capitals =
+                std::count_if(word.begin(), word.end(), [](unsigned char c) { return std::isupper(c); });
+            const bool small =
+                std::any_of(word.begin(), word.end(), [](unsigned char c) { return std::islower(c); });
+            if (capitals >= 2 && !small && word != "USDA" && word != "NFS")
+                return true;
+        }
+        return false;
+    };
+    static const char* const kNames[] = {"Milk",      "Eggs",    "Fish",  "Crustacean Shellfish",
+                                         "Tree Nuts", "Peanuts", "Wheat", "Soybeans"};
+    const auto named = [](const std::set<int>& allergens) {
+        std::string text;
+        for (const int allergen : allergens)
+            text += (text.empty() ? "" : "; ") + std::string(kNames[allergen - Milk]);
+        return text.empty() ? std::string("none") : text;
+    };
+
+    std::map<int, std::pair<std::string, std::string>> reviewed; // NDB: (declares, decided by)
+    const std::vector<CsvRecord> review =
+        ParseCsv(ReadTextFile(DataDirectory() / "refdata" / "UsdaAllergenReview.csv"));
+    ASSERT_FALSE(review.empty());
+    ASSERT_EQ(review[0].fields.size(), 5u);
+    EXPECT_EQ(review[0].fields[3].text, "Declares");
+    for (std::size_t r = 1; r < review.size(); ++r) {
+        ASSERT_EQ(review[r].fields.size(), 5u) << "line " << review[r].line;
+        reviewed[std::stoi(review[r].fields[0].text)] = {review[r].fields[3].text, review[r].fields[4].text};
+    }
+
+    std::set<int> found;
+    for (const auto& [ndb, food] : Release()) {
+        if (!ofMakeUp(food.description) && !branded(food.description))
+            continue;
+        const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
+        if (!decision.decided || decision.allergens.size() == 8)
+            continue;
+        found.insert(ndb);
+        EXPECT_TRUE(decision.named) << ndb << " " << food.description << " declares "
+                                    << named(decision.allergens) << " by a rule for its whole group: \""
+                                    << decision.reason << "\"";
+        const auto row = reviewed.find(ndb);
+        if (row == reviewed.end()) {
+            ADD_FAILURE() << ndb << " " << food.description << " declares " << named(decision.allergens)
+                          << " (" << decision.reason << ") and is not in UsdaAllergenReview.csv";
+            continue;
+        }
+        EXPECT_EQ(row->second.first, named(decision.allergens)) << ndb << " " << food.description;
+        EXPECT_EQ(row->second.second, decision.reason) << ndb << " " << food.description;
+    }
+    for (const auto& [ndb, row] : reviewed) {
+        EXPECT_EQ(found.count(ndb), 1u) << ndb
+                                        << " is in UsdaAllergenReview.csv, but the rules keep all "
+                                           "eight or its description carries no word of make-up";
     }
 }
 
@@ -506,7 +706,9 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     } cases[] = {
         {"food,0100,,,409,sesame", "line 3: the allergen \"409\" is not a group from 401 to 408"},
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
-        {"contains,0100,,,401,x", "line 3: the kind \"contains\" is neither food nor names"},
+        {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand and part"},
+        {"brand,,,usda,401,x", "line 3: a brand rule has no words and keeps all eight (*)"},
+        {"part,0100,flour,,407,x", "line 3: a part rule needs words and no food group"},
         {"names,,milk,,*,everything", "line 3: a names rule needs words and the allergens they name"},
         {"food,0100,,,401,", "line 3: the rule gives no reason"},
     };
@@ -527,6 +729,30 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     EXPECT_EQ(rules.Decide("0100", "Nutmeg, ground").allergens, std::set<int>{});
     EXPECT_EQ(rules.Decide("0100", "Cookies, peanut butter, with butter").allergens,
               (std::set<int>{401, 405}));
+
+    // A word in capitals names a brand, outside the Except phrases; a food a
+    // rule keeps at all eight holds what the ingredients of its recipe hold,
+    // unless one of them is of unstated make-up or known to no part rule.
+    const UsdaAllergenRules made = UsdaAllergenRules::Parse(
+        header + "names,,milk*,,401,milk\nbrand,,,usda,*,brand\nfood,,pancake*,,*,dish\nfood,,,,,single\n"
+                 "part,,margarine,,*,unstated\npart,,flour,,407,wheat\npart,,potatoes;eggs;milk,,,plain\n",
+        "Rules.csv");
+    EXPECT_FALSE(made.Decide("0100", "ACME Oats").decided);
+    EXPECT_TRUE(made.Decide("0100", "Oats, USDA Commodity").decided);
+    EXPECT_TRUE(made.Decide("0100", "Oats, A grade").decided) << "one capital letter names no brand";
+    const std::string plain = "Recipe:  Potatoes, 80%; whole milk, 15%; and flour, 5%.";
+    const UsdaAllergenRules::Decision byRecipe = made.Decide("1100", "Potato pancakes", plain);
+    EXPECT_TRUE(byRecipe.decided);
+    EXPECT_EQ(byRecipe.allergens, (std::set<int>{401, 407}))
+        << "the milk the names rule finds in an ingredient";
+    EXPECT_TRUE(byRecipe.named);
+    EXPECT_EQ(UsdaAllergenRules::RecipeIngredients(plain),
+              (std::vector<std::string>{"Potatoes", "whole milk", "flour"}));
+    EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Recipe:  Potatoes, 80%; margarine, 20%.").decided);
+    EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Recipe:  Potatoes, 80%; lard, 20%.").decided)
+        << "an ingredient no part rule knows";
+    EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Made with potatoes.").decided) << "not a recipe";
+    EXPECT_FALSE(made.Decide("1100", "ACME Potato pancakes").decided);
 }
 
 // A nutrient whose unit cannot take the SR28 value stops the build, naming both.

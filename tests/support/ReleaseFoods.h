@@ -1,7 +1,7 @@
 #pragma once
 // A data folder to build a database from: the test fixture's schema, tables
 // and foods and, from the full USDA release the program ships, the further
-// foods a test names (the fixture holds only a few).
+// foods a test names (the fixture holds only a few) with their footnotes.
 
 #include "tests/support/SourceTree.h"
 
@@ -68,6 +68,9 @@ inline std::string MakeFoodsFolder(const QString& root, const std::vector<int>& 
         if (added.isEmpty() || !write(foods + "/" + name, read(fixture + "/usda-sr28/" + name) + added))
             return std::string("cannot add the foods to ") + name;
     }
+    // The footnotes, where a food's recipe may be (the fixture has none).
+    if (!write(foods + "/FOOTNOTE.txt", ReleaseFoodLines(read(release + "/FOOTNOTE.txt"), codes)))
+        return "cannot write FOOTNOTE.txt";
     const QByteArray values = ReleaseFoodLines(UnpackedXz(release + "/NUT_DATA.txt.xz"), codes);
     if (values.isEmpty() ||
         !write(foods + "/NUT_DATA.txt", UnpackedXz(fixture + "/usda-sr28/NUT_DATA.txt.xz") + values))
