@@ -695,6 +695,43 @@ TEST(UsdaAllergenRules, ManyFoodsGetTheirMembershipsAfterTheFoods)
     EXPECT_EQ(Count(connection, L"BaseFoodGroup", L"GroupKey BETWEEN 401 AND 408"), 450 * 8);
 }
 
+// The import reads the recipes of FOOTNOTE.txt: mashed potatoes whose recipe
+// SR28 gives declare its milk alone, the same food without a footnote keeps
+// all eight, and a footnote that is no recipe decides nothing.
+TEST(UsdaAllergenRules, TheImportDecidesAFoodOfSeveralFoodsByItsRecipeFootnote)
+{
+    DataFolderCopy data;
+    std::filesystem::create_directory(data.Path() / "usda-sr28");
+    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
+        std::filesystem::copy(DataDirectory() / "usda-sr28" / name, data.Path() / "usda-sr28" / name);
+    std::string foods;
+    for (const int ndb : {11657, 11658, 11659})
+        foods += "~" + std::to_string(ndb) +
+                 "~^~1100~^~Potatoes, mashed, home-prepared, whole milk added~^~~^^^~Y~^^0^^^^^\r\n";
+    data.Write("usda-sr28/FOOD_DES.txt", foods);
+    data.Write("usda-sr28/FOOTNOTE.txt",
+               "~11657~^~01~^~D~^^~Recipe:  Potatoes, 84%; whole milk, 15%; and salt, 1%.~\r\n"
+               "~11659~^~01~^~D~^^~Made with potatoes and whole milk.~\r\n");
+    data.Write("usda-sr28/WEIGHT.txt", "");
+    data.Write("usda-sr28/NUT_DATA.txt", "");
+
+    korvana::test::TestDatabase db(korvana::test::Backend::SQLite);
+    _ConnectionPtr connection = db.Connect();
+    std::vector<std::string> steps;
+    BuildDatabase(
+        connection, [&](const std::string& s) { steps.push_back(s); }, data.Path());
+    const auto freeOf = [&](int food) {
+        return Count(connection, L"BaseFoodGroup",
+                     L"PrimaryKey = " + std::to_wstring(food) + L" AND GroupKey BETWEEN 401 AND 408");
+    };
+    EXPECT_EQ(freeOf(11657), 7) << "declares milk alone";
+    EXPECT_EQ(freeOf(11658), 0) << "no recipe: all eight";
+    EXPECT_EQ(freeOf(11659), 0) << "no recipe: all eight";
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& s) {
+        return s.find("by their SR28 recipe footnote: 1)") != std::string::npos;
+    }));
+}
+
 // A rule the import cannot read stops the build, naming the line.
 TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
 {
