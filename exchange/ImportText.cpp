@@ -641,6 +641,15 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         SYSTEMTIME fileDate{};
         if (!record.m_modifyDate.empty() && !CXMLDataNode::ParseDateTime(record.m_modifyDate, fileDate))
             fileDate = SYSTEMTIME{};
+        // A recipe a window holds is left as it is, as Delete leaves it.
+        if (policy != kImportLeave && duplicate.DataType == kDataType) {
+            if (const std::string inUse = ImportItemInUse(connection, duplicate.PrimaryKey, kDataType);
+                !inUse.empty()) {
+                Log(name + " : Skipped; " + inUse + ".");
+                ++m_skippedCount;
+                return 1;
+            }
+        }
         decision = DecideOnDuplicate(policy, duplicate, duplicateName, name, fileDate, m_log);
         if (decision.cancel)
             return 2;

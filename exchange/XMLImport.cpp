@@ -669,7 +669,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     bool locked = true;
     const std::string lockFailure =
         description + " : Update failed. Item open or in use; unable to get db lock.";
-    if (CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
+    // A window that holds no lock (one opened read-only) holds the item all
+    // the same.
+    const CImportCallbacks::OpenItemQuery& openItem = CImportCallbacks::Get().openItem;
+    if ((openItem && openItem(key, dataType) != kItemNotOpen) ||
+        CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
         Fail(lockFailure);
         return kElementFailed;
     }
@@ -762,6 +766,16 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         if (!MayChange(connection, info.PrimaryKey)) {
             Fail(description + " : Access denied.");
             return kElementFailed;
+        }
+        // An item a window holds is left as it is, as Delete leaves it: its
+        // window would save over what the import wrote, or refuse to save.
+        if (policy != kImportLeave && info.DataType == dataType) {
+            if (const std::string inUse = ImportItemInUse(connection, info.PrimaryKey, dataType);
+                !inUse.empty()) {
+                m_log.push_back(description + " : Skipped; " + inUse + ".");
+                ++m_skippedCount;
+                return kElementDone;
+            }
         }
         std::string storedName = description;
         if (auto stored = LoadItemFromDB(info.PrimaryKey, static_cast<int>(info.DataType), connection))

@@ -4,6 +4,7 @@
 // cancels.
 
 #include "exchange/ImportText.h"
+#include "exchange/ImportPolicy.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
@@ -544,6 +545,29 @@ TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
         EXPECT_DOUBLE_EQ(Grams(*stew, 1, kWholeItem), 100) << n;
     }
     EXPECT_EQ(RecipeCount(), 2 * n);
+}
+
+// A recipe a window holds is not replaced: it is skipped and named, and the
+// stored recipe keeps its items.
+TEST_P(ImportText, ARecipeOpenInAWindowIsSkippedAndNamed)
+{
+    Import("Soup,S1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long key = KeyOf("Soup");
+    ASSERT_GT(key, 0) << Log();
+    CImportCallbacks callbacks = CImportCallbacks::Get();
+    callbacks.openItem = [key](long asked, int dataType) {
+        return asked == key && dataType == CImportTextRecipe::kDataType ? kItemOpenChanged : kItemNotOpen;
+    };
+    const CImportCallbacks before = CImportCallbacks::Install(callbacks);
+    CImportTextRecipe& again = Import("Soup,S1,Flour,,20081,,3,cup,,,,,,,,,\n", kImportReplace);
+    CImportCallbacks::Install(before);
+    EXPECT_EQ(again.GetLog(),
+              std::vector<std::string>{"Soup : Skipped; it is open in a window with unsaved changes."});
+    EXPECT_EQ(again.m_skippedCount, 1);
+    EXPECT_EQ(again.m_updatedCount, 0);
+    std::unique_ptr<CRecipe> kept = LoadRecipe("Soup");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
 }
 
 TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
