@@ -809,6 +809,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     }
 
     bool failed = false;
+    bool sameAsStored = false;
     long writtenKey = -1;
     const bool committed = RunInTransaction(connection, [&] {
         CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
@@ -849,15 +850,24 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
                 failed = true;
                 return false;
             }
+            item->SetKey(static_cast<int>(info.PrimaryKey));
+            item->SetTemporaryKey(false);
+            item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
+            // A stored item that is already as the file has it is left
+            // alone: the import changes nothing there.
+            if (auto stored = LoadItemFromDB(info.PrimaryKey, dataType, connection)) {
+                const std::string storedText = ItemText(*stored, dataType, connection);
+                if (!storedText.empty() && storedText == ItemText(*item, dataType, connection)) {
+                    sameAsStored = true;
+                    return true;
+                }
+            }
             std::string deleteError;
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
                 Fail(description + " : Error: unable to delete existing item.");
                 failed = true;
                 return false;
             }
-            item->SetKey(static_cast<int>(info.PrimaryKey));
-            item->SetTemporaryKey(false);
-            item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
         } else if (fileKey > 0) {
             // A new item keeps the key its element carries.
             item->SetTemporaryKey(false);
@@ -888,6 +898,18 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         if (!failed)
             Fail(description + " : Errors during import: the item could not be saved.");
         return kElementFailed;
+    }
+    // "Imported" counts the new items, "Updated" the items the database held
+    // before the import and the import changed; an item this import wrote
+    // itself and meets again stays one of the new ones.
+    if (sameAsStored) {
+        --m_processedCount;
+        m_log.push_back(description + " : Already in the database as the file has it; nothing to update.");
+        return kElementDone;
+    }
+    if (decision.replace && !m_importedKeys.contains(info.PrimaryKey)) {
+        ++m_updatedCount;
+        return kElementDone;
     }
     ++m_importedCount;
     m_importedKeys.insert(writtenKey);

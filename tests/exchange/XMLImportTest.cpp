@@ -310,7 +310,9 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         EXPECT_EQ(Import(path, c.policy), c.result);
         EXPECT_EQ(questions.size(), c.questions);
         EXPECT_EQ(counters.processed, c.processed);
-        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : long(c.firstReplaced) + long(c.secondReplaced));
+        // A replaced item was there before the import: it counts as updated, not imported.
+        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : 0);
+        EXPECT_EQ(counters.updated, long(c.firstReplaced) + long(c.secondReplaced));
         if (c.keysCollide) {
             // No match: both come in as new items beside the stored ones.
             EXPECT_EQ(CountNamed("New " + first), 1);
@@ -810,6 +812,39 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
             ->GetValue(L"N")
             .ToInt64(rows);
         EXPECT_EQ(rows, 1) << name;
+    }
+
+    // The same file again under "replace", with one of its items changed in
+    // the database since: that one is updated, the others were already as
+    // the file has them and are no items of the summary.
+    {
+        CXMLImportExport loader;
+        auto changed = loader.LoadItemFromDB(drink, CIngredient::kDataType, target);
+        ASSERT_NE(changed, nullptr) << loader.GetLastError();
+        changed->SetNutrientValue(kFat, 9);
+        std::string error;
+        ASSERT_EQ(changed->SaveToDB(target, error), 0) << error;
+    }
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.processed, 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.imported, 0);
+    EXPECT_EQ(imported.updated, 1);
+    EXPECT_EQ(imported.failed, 0);
+    for (const char* name : {"Oat base", "Porridge"})
+        EXPECT_NE(std::find(log.begin(), log.end(),
+                            std::string(name) +
+                                " : Already in the database as the file has it; nothing to update."),
+                  log.end())
+            << name << ::testing::PrintToString(log);
+    {
+        _RecordsetPtr rs = target->Query(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE "
+                                         L"NutrientRefNum = ? AND NutrientKey = ?",
+                                         {ado::Variant::FromI4(drink), ado::Variant::FromI4(kFat)});
+        double fat = -1;
+        ASSERT_FALSE(rs->GetEndOfFile());
+        rs->GetValue(L"NutrientValue").ToDouble(fat);
+        EXPECT_DOUBLE_EQ(fat, 1.5);
     }
 
     // An update record, twice in its file: it changes the stored item, once;
