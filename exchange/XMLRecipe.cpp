@@ -12,6 +12,7 @@
 #include "refdata/records/NutrientInfo.h"
 #include "refdata/records/PackedNutrientValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -403,13 +404,20 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
 void CXMLRecipe::ReadHACCPData(const CXMLDataNode& data, CRecipe& recipe, const _ConnectionPtr& connection,
                                std::string& log)
 {
+    // An empty list needs no tree: the file's recipe has no points.
+    CLongVector keys;
+    const bool anyPoint = std::any_of(data.Children().begin(), data.Children().end(),
+                                      [](const auto& child) { return child->GetName() == "HACCP"; });
+    if (!anyPoint) {
+        recipe.GetSelectedHACCPsList().SetKeys(keys);
+        return;
+    }
     std::string error;
     if (connection == nullptr ||
         !vdk::LoadPrimaryRecipeHACCPs(connection, RecipeHACCPTypes(), error, nullptr)) {
         log += "The recipe's HACCP points were not imported: the database's HACCP list cannot be read. ";
         return;
     }
-    CLongVector keys;
     std::vector<std::string> missing;
     for (const auto& child : data.Children())
         if (child->GetName() == "HACCP")
