@@ -808,8 +808,22 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         return kElementDone;
     }
 
+    // A stored item that is already as the file has it (written out, it
+    // says what the element says, whatever its key) is left alone: the
+    // import changes nothing there.
+    if (decision.replace) {
+        if (auto stored = LoadItemFromDB(info.PrimaryKey, dataType, connection)) {
+            const std::string storedText = ItemText(*stored, dataType, connection, true);
+            if (!storedText.empty() && storedText == ElementText(element, true)) {
+                --m_processedCount;
+                m_log.push_back(description +
+                                " : Already in the database as the file has it; nothing to update.");
+                return kElementDone;
+            }
+        }
+    }
+
     bool failed = false;
-    bool sameAsStored = false;
     long writtenKey = -1;
     const bool committed = RunInTransaction(connection, [&] {
         CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
@@ -853,15 +867,6 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             item->SetKey(static_cast<int>(info.PrimaryKey));
             item->SetTemporaryKey(false);
             item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
-            // A stored item that is already as the file has it is left
-            // alone: the import changes nothing there.
-            if (auto stored = LoadItemFromDB(info.PrimaryKey, dataType, connection)) {
-                const std::string storedText = ItemText(*stored, dataType, connection);
-                if (!storedText.empty() && storedText == ItemText(*item, dataType, connection)) {
-                    sameAsStored = true;
-                    return true;
-                }
-            }
             std::string deleteError;
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
                 Fail(description + " : Error: unable to delete existing item.");
@@ -902,11 +907,6 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     // "Imported" counts the new items, "Updated" the items the database held
     // before the import and the import changed; an item this import wrote
     // itself and meets again stays one of the new ones.
-    if (sameAsStored) {
-        --m_processedCount;
-        m_log.push_back(description + " : Already in the database as the file has it; nothing to update.");
-        return kElementDone;
-    }
     if (decision.replace && !m_importedKeys.contains(info.PrimaryKey)) {
         ++m_updatedCount;
         return kElementDone;
@@ -919,30 +919,41 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
 namespace {
 
 // The element's name, its attributes but the dates and the format version
-// (a write stamps them), and its children's texts, in order.
-std::string NodeText(const CXMLDataNode& node)
+// (a write stamps them), those left empty (an empty attribute reads as an
+// absent one) and, when asked, the item's own keys, and its children's
+// texts, in order.
+std::string NodeText(const CXMLDataNode& node, bool withoutKeys)
 {
     std::string text = "<" + node.GetName();
-    for (const auto& [name, value] : node.Attributes())
-        if (name != "modifyDate" && name != "createDate" && name != "version")
-            text += " " + name + "=\"" + value + "\"";
+    for (const auto& [name, value] : node.Attributes()) {
+        if (value.empty() || name == "modifyDate" || name == "createDate" || name == "version")
+            continue;
+        if (withoutKeys && (name == "primaryKey" || name == "nutrientRefNum"))
+            continue;
+        text += " " + name + "=\"" + value + "\"";
+    }
     text += ">" + node.GetText();
     for (const auto& child : node.Children())
-        text += NodeText(*child);
+        text += NodeText(*child, false);
     return text + "</>";
 }
 
 } // namespace
 
+std::string CXMLImportExport::ElementText(const CXMLDataNode& element, bool withoutKeys)
+{
+    return NodeText(element, withoutKeys);
+}
+
 std::string CXMLImportExport::ItemText(CBaseFoodInterface& item, int dataType,
-                                       const _ConnectionPtr& connection)
+                                       const _ConnectionPtr& connection, bool withoutKeys)
 {
     CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
     CXMLDataNode parent;
     std::string error;
     if (handler == nullptr || !handler->AppendItemNode(item, parent, error) || parent.Children().empty())
         return std::string();
-    return NodeText(*parent.Children().back());
+    return NodeText(*parent.Children().back(), withoutKeys);
 }
 
 bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,
