@@ -18,6 +18,8 @@
 #include "platform/mfc/Frames.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -152,7 +154,9 @@ TEST_P(ImportIntoOpenWindows, ARecipeAWindowHoldsIsSkippedAndNamedTheOtherIsRepl
         auto* child = dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
         ASSERT_NE(child, nullptr);
         EXPECT_TRUE(child->close());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+        ASSERT_TRUE(app_->GetOpenDocuments().empty());
         env_->messages.clear();
     }
     // No window holds it now: the file's recipe replaces it.

@@ -534,6 +534,7 @@ TEST(ExchangeJourney, ImportWithReplaceLeavesARecipeOpenInAWindowAsItIs)
                      changed);
     EXPECT_TRUE(frame->GetChildFrames().front()->windowTitle().endsWith(u'*'))
         << frame->GetChildFrames().front()->windowTitle().toStdString();
+    QTest::qWait(200);
     SaveShot(frame, QStringLiteral("import-open-recipe-window"));
 
     SetFileDialogRunner({});
