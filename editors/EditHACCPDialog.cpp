@@ -32,8 +32,8 @@ void CEditHACCPDialog::CreateControls()
     const QRect size = mfc::MapDialogRect(this, 0, 0, 336, 150);
     m_tree->setMinimumSize(size.width(), size.height());
     auto* note =
-        new QLabel(QStringLiteral("You can add new HACCP designations if what you need is not available. "
-                                  "User-created items will appear in blue."),
+        new QLabel(QStringLiteral("You can add new HACCP designations in Database › Modify › HACCP if "
+                                  "what you need is not available. User-created items will appear in blue."),
                    this);
     KORVANA_SET_ID(note, IDC_EDIT_HACCP_NOTE);
     note->setWordWrap(true);

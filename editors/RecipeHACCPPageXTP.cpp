@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,7 @@ void CRecipeHACCPPageXTP::CreateControls()
     column->addLayout(row);
     setMinimumWidth(mfc::MapDialogRect(this, 0, 0, 230, 0).width() / 2);
 
+    m_list->viewport()->installEventFilter(this);
     connect(m_edit, &QPushButton::clicked, this, [this] { OnEdit(); });
     connect(m_level, &QSpinBox::valueChanged, this, [this] { OnHeadingLevelChanged(); });
 }
@@ -75,9 +77,9 @@ bool CRecipeHACCPPageXTP::OnInitDialog()
         recipe->SetHACCPHeadingLevel(m_headingLevel);
     if (m_preview)
         m_list->setEnabled(false);
-    // The list is laid out once the user changes the points or the level:
-    // until then it stays empty.
-    m_list->setPlainText(QString::fromStdString(m_listText));
+    // The recipe's points show from the start, not only once the user has
+    // changed them or the level.
+    BuildHACCPText();
     m_initialized = true;
     return true;
 }
@@ -110,6 +112,16 @@ void CRecipeHACCPPageXTP::OnEdit()
     BuildHACCPText();
 }
 
+bool CRecipeHACCPPageXTP::eventFilter(QObject* watched, QEvent* event)
+{
+    // Points are wrapped at the list's width, which the page has only once
+    // it is shown.
+    if (m_initialized && m_list != nullptr && watched == m_list->viewport() &&
+        event->type() == QEvent::Resize && m_list->viewport()->width() != m_laidOutWidth)
+        BuildHACCPText();
+    return CUlvoPropertyPageXTP::eventFilter(watched, event);
+}
+
 std::vector<std::string> CRecipeHACCPPageXTP::LayOutGroups(CRecipe& recipe, int width, const QFont& font)
 {
     CSelectedHACCPsList& points = recipe.GetSelectedHACCPsList();
@@ -138,8 +150,9 @@ void CRecipeHACCPPageXTP::BuildHACCPText()
     if (recipe == nullptr)
         return;
     // The width the list shows without scrolling sideways.
+    m_laidOutWidth = m_list->viewport()->width();
     const int width =
-        std::max(1, m_list->viewport()->width() - 2 * static_cast<int>(m_list->document()->documentMargin()));
+        std::max(1, m_laidOutWidth - 2 * static_cast<int>(m_list->document()->documentMargin()));
     m_listText.clear();
     for (const std::string& line : LayOutGroups(*recipe, width, m_list->font()))
         m_listText += line + "\n";

@@ -42,11 +42,15 @@ public:
 
 protected:
     void CreateControls() override;
+    // The list is laid out again for the width it is given.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_preview;
     bool m_initialized = false;
     int m_headingLevel = 1;
+    // The width the list text was laid out for.
+    int m_laidOutWidth = -1;
     std::string m_listText;
     QPushButton* m_edit = nullptr;
     QPlainTextEdit* m_list = nullptr;

@@ -1,8 +1,12 @@
 #include "exchange/ImportPolicy.h"
 
+#include "foundation/persist/RecordLocks.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/services/IPreferences.h"
+#include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
+#include "foundation/types/LockedRecordInfo.h"
+#include "platform/win/WorkstationIdentity.h"
 
 #include <cstdio>
 #include <utility>
@@ -48,6 +52,32 @@ std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& loc
     const std::string date = localDate.wYear == 0 ? std::string("not available.")
                                                   : FormatDate(DateOnly(localDate), UserDateFormat());
     return name + "\nlast modified " + date;
+}
+
+std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType)
+{
+    const CImportCallbacks::OpenItemQuery& openItem = CImportCallbacks::Get().openItem;
+    if (openItem) {
+        switch (openItem(key, dataType)) {
+        case kItemOpenChanged:
+            return "it is open in a window with unsaved changes";
+        case kItemOpen:
+            return "it is open in a window";
+        default:
+            break;
+        }
+    }
+    CLockedRecordInfo lock;
+    lock.Key = key;
+    lock.DataType = dataType;
+    bool locked = false;
+    if (CPersist::GetItemLock(connection, lock, locked) != 0 || !locked)
+        return std::string();
+    // When the windows were asked, a lock of this run belongs to none of them
+    // (one left behind); without them, it is taken for a window's.
+    if (CPersist::HoldsLock(lock, GetLogonUserName(), win::GetProgramRunId()))
+        return openItem ? std::string() : "it is open in a window";
+    return "it is in use by another user (" + CPersist::LockHolderName(lock) + ")";
 }
 
 CImportCallbacks CImportCallbacks::Install(CImportCallbacks callbacks)

@@ -8,6 +8,7 @@
 // but the log.
 
 #include "foundation/types/DuplicateItemInfo.h"
+#include "platform/ado/Ado.h"
 #include "platform/win/WinTypes.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ struct CImportCounters
 {
     long processed = 0; // items of the chosen kinds met
     long imported = 0;  // new items written
-    long updated = 0;   // update records applied
+    long updated = 0;   // stored items the import changed (replaced or updated)
     long skipped = 0;
     long failed = 0;
 };
@@ -69,6 +70,14 @@ struct CDuplicateDecision
     bool cancel = false; // the user cancelled the whole import
 };
 
+// Whether a window of the program holds a stored item.
+enum EOpenItemState
+{
+    kItemNotOpen = 0,
+    kItemOpen = 1,
+    kItemOpenChanged = 2, // the window holds changes not yet saved
+};
+
 // What the application installs for imports.
 struct CImportCallbacks
 {
@@ -80,15 +89,26 @@ struct CImportCallbacks
     using SummaryDisplay = std::function<void(const CImportCounters& counters, const std::string& log)>;
     // A message box with an OK button ("Error reading %s.", "No items found in file %s.").
     using MessageDisplay = std::function<void(const std::string& text)>;
+    // Whether a window of the program holds the stored item of the key and
+    // data type, and whether with unsaved changes.
+    using OpenItemQuery = std::function<EOpenItemState(long key, int dataType)>;
 
     ReplaceQuestion replaceQuestion;
     SummaryDisplay summary;
     MessageDisplay message;
+    OpenItemQuery openItem;
 
     // Installs the callbacks for every later import; answers those held before.
     static CImportCallbacks Install(CImportCallbacks callbacks);
     static const CImportCallbacks& Get();
 };
+
+// Why the stored item may not be replaced or changed by an import, as Delete
+// refuses it: a window of this program holds it (the installed open-item
+// query answers; a lock of this run says so when none is installed), or
+// another user or another copy of the program has it open (its record
+// lock). Empty when the item is free.
+std::string ImportItemInUse(const _ConnectionPtr& connection, long key, int dataType);
 
 // Resolves a found duplicate under the policy. Replace and leave decide at
 // once; most recent compares the stored modification date (UTC, from the

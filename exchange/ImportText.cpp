@@ -219,6 +219,7 @@ void CImportText::ResetCounters()
     m_failedCount = 0;
     m_skippedCount = 0;
     m_updatedCount = 0;
+    m_noticeCount = 0;
 }
 
 CImportCounters CImportText::GetCounters() const
@@ -487,6 +488,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
         if (text.empty()) {
             Log(prefix + "Item " + item.m_name + " is missing quantity. Default 1.0 added.");
             ++m_failedCount;
+            ++m_noticeCount;
             text = "1.0";
         }
         if (!ParseReal(text, item.m_quantity)) {
@@ -502,6 +504,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
         if (item.m_measure.empty()) {
             Log(prefix + "Item " + item.m_name + " is missing measure. Default each added.");
             ++m_failedCount;
+            ++m_noticeCount;
             item.m_measure = "each";
         }
 
@@ -516,6 +519,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
             for (int column = 0; column < kCount && !skip; ++column) {
                 if (!CutField(rest, text, column == kCount - 1)) {
                     formatError("Warning", kColumns[column]);
+                    ++m_noticeCount;
                     break;
                 }
                 bool number = true;
@@ -641,6 +645,15 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         SYSTEMTIME fileDate{};
         if (!record.m_modifyDate.empty() && !CXMLDataNode::ParseDateTime(record.m_modifyDate, fileDate))
             fileDate = SYSTEMTIME{};
+        // A recipe a window holds is left as it is, as Delete leaves it.
+        if (policy != kImportLeave && duplicate.DataType == kDataType) {
+            if (const std::string inUse = ImportItemInUse(connection, duplicate.PrimaryKey, kDataType);
+                !inUse.empty()) {
+                Log(name + " : Skipped; " + inUse + ".");
+                ++m_skippedCount;
+                return 1;
+            }
+        }
         decision = DecideOnDuplicate(policy, duplicate, duplicateName, name, fileDate, m_log);
         if (decision.cancel)
             return 2;
@@ -692,7 +705,8 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
     } catch (...) {
         return fail("Errors during import: the database could not be written.");
     }
-    ++m_importedCount;
+    // A replaced recipe is one the database held: it counts as updated.
+    ++(replace ? m_updatedCount : m_importedCount);
     return IsCancelled() ? 2 : 1;
 }
 
@@ -927,5 +941,5 @@ bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int poli
     // log shown.
     if (importer.m_processedCount > 0 || importer.HasLogLines())
         importer.ShowSummary();
-    return importer.m_failedCount == 0 && !importer.WasCancelled();
+    return importer.m_failedCount == importer.m_noticeCount && !importer.WasCancelled();
 }

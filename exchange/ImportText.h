@@ -103,6 +103,10 @@ public:
     long m_failedCount = 0;
     long m_skippedCount = 0;
     long m_updatedCount = 0;
+    // The notices among the errors counted that left their item whole (a
+    // warning about a recipe field, a default amount or measure): a file
+    // with nothing but these imported every recipe.
+    long m_noticeCount = 0;
 
 protected:
     // Saves the item (the model's own save); false with its reason in error.
@@ -176,8 +180,9 @@ private:
 // file that cannot be opened is reported as "Error reading %s. File does not
 // exist."; otherwise, when a recipe was met or something logged, the summary
 // is shown; both through the installed import callbacks. True when the file
-// was read, nothing failed and the user did not cancel; the counters and log
-// are copied out when asked for.
+// was read, every recipe was imported or skipped (notices that left their
+// recipe whole count as errors in the summary but fail nothing) and the user
+// did not cancel; the counters and log are copied out when asked for.
 bool ImportTextFile(const std::string& path, _ConnectionPtr connection, int policy, bool firstLineIsHeadings,
                     CIProgressDisplay* progress, CImportCounters* counters = nullptr,
                     std::vector<std::string>* log = nullptr);

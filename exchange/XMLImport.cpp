@@ -669,7 +669,11 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     bool locked = true;
     const std::string lockFailure =
         description + " : Update failed. Item open or in use; unable to get db lock.";
-    if (CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
+    // A window that holds no lock (one opened read-only) holds the item all
+    // the same.
+    const CImportCallbacks::OpenItemQuery& openItem = CImportCallbacks::Get().openItem;
+    if ((openItem && openItem(key, dataType) != kItemNotOpen) ||
+        CPersist::GetItemLock(connection, probe, locked) != 0 || locked) {
         Fail(lockFailure);
         return kElementFailed;
     }
@@ -763,6 +767,16 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             Fail(description + " : Access denied.");
             return kElementFailed;
         }
+        // An item a window holds is left as it is, as Delete leaves it: its
+        // window would save over what the import wrote, or refuse to save.
+        if (policy != kImportLeave && info.DataType == dataType) {
+            if (const std::string inUse = ImportItemInUse(connection, info.PrimaryKey, dataType);
+                !inUse.empty()) {
+                m_log.push_back(description + " : Skipped; " + inUse + ".");
+                ++m_skippedCount;
+                return kElementDone;
+            }
+        }
         std::string storedName = description;
         if (auto stored = LoadItemFromDB(info.PrimaryKey, static_cast<int>(info.DataType), connection))
             storedName = Echoed(stored->GetName());
@@ -792,6 +806,21 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
         m_log.push_back(description + " : Skipped; existing item of this name (or primary key).");
         ++m_skippedCount;
         return kElementDone;
+    }
+
+    // A stored item that is already as the file has it (written out, it
+    // says what the element says, whatever its key) is left alone: the
+    // import changes nothing there.
+    if (decision.replace) {
+        if (auto stored = LoadItemFromDB(info.PrimaryKey, dataType, connection)) {
+            const std::string storedText = ItemText(*stored, dataType, connection, true);
+            if (!storedText.empty() && storedText == ElementText(element, true)) {
+                --m_processedCount;
+                m_log.push_back(description +
+                                " : Already in the database as the file has it; nothing to update.");
+                return kElementDone;
+            }
+        }
     }
 
     bool failed = false;
@@ -835,15 +864,15 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
                 failed = true;
                 return false;
             }
+            item->SetKey(static_cast<int>(info.PrimaryKey));
+            item->SetTemporaryKey(false);
+            item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
             std::string deleteError;
             if (DeleteStoredItem(connection, info.PrimaryKey, info.DataType, deleteError) != 0) {
                 Fail(description + " : Error: unable to delete existing item.");
                 failed = true;
                 return false;
             }
-            item->SetKey(static_cast<int>(info.PrimaryKey));
-            item->SetTemporaryKey(false);
-            item->SetNutrientRefNum(static_cast<int>(info.PrimaryKey));
         } else if (fileKey > 0) {
             // A new item keeps the key its element carries.
             item->SetTemporaryKey(false);
@@ -875,6 +904,13 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             Fail(description + " : Errors during import: the item could not be saved.");
         return kElementFailed;
     }
+    // "Imported" counts the new items, "Updated" the items the database held
+    // before the import and the import changed; an item this import wrote
+    // itself and meets again stays one of the new ones.
+    if (decision.replace && !m_importedKeys.contains(info.PrimaryKey)) {
+        ++m_updatedCount;
+        return kElementDone;
+    }
     ++m_importedCount;
     m_importedKeys.insert(writtenKey);
     return kElementDone;
@@ -883,30 +919,41 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
 namespace {
 
 // The element's name, its attributes but the dates and the format version
-// (a write stamps them), and its children's texts, in order.
-std::string NodeText(const CXMLDataNode& node)
+// (a write stamps them), those left empty (an empty attribute reads as an
+// absent one) and, when asked, the item's own keys, and its children's
+// texts, in order.
+std::string NodeText(const CXMLDataNode& node, bool withoutKeys)
 {
     std::string text = "<" + node.GetName();
-    for (const auto& [name, value] : node.Attributes())
-        if (name != "modifyDate" && name != "createDate" && name != "version")
-            text += " " + name + "=\"" + value + "\"";
+    for (const auto& [name, value] : node.Attributes()) {
+        if (value.empty() || name == "modifyDate" || name == "createDate" || name == "version")
+            continue;
+        if (withoutKeys && (name == "primaryKey" || name == "nutrientRefNum"))
+            continue;
+        text += " " + name + "=\"" + value + "\"";
+    }
     text += ">" + node.GetText();
     for (const auto& child : node.Children())
-        text += NodeText(*child);
+        text += NodeText(*child, false);
     return text + "</>";
 }
 
 } // namespace
 
+std::string CXMLImportExport::ElementText(const CXMLDataNode& element, bool withoutKeys)
+{
+    return NodeText(element, withoutKeys);
+}
+
 std::string CXMLImportExport::ItemText(CBaseFoodInterface& item, int dataType,
-                                       const _ConnectionPtr& connection)
+                                       const _ConnectionPtr& connection, bool withoutKeys)
 {
     CXMLBaseFood* handler = m_factory->GetHandler(dataType, connection);
     CXMLDataNode parent;
     std::string error;
     if (handler == nullptr || !handler->AppendItemNode(item, parent, error) || parent.Children().empty())
         return std::string();
-    return NodeText(*parent.Children().back());
+    return NodeText(*parent.Children().back(), withoutKeys);
 }
 
 bool ImportXMLFile(const std::string& path, _ConnectionPtr connection, int policy,

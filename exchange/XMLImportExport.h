@@ -198,8 +198,12 @@ private:
                                std::string& error, std::vector<const CFoodlist*>& path);
 
     // The element as the item's writer writes it, for telling whether an
-    // update record changed the stored item (empty when it cannot be written).
-    std::string ItemText(CBaseFoodInterface& item, int dataType, const _ConnectionPtr& connection);
+    // update record changed the stored item (empty when it cannot be written);
+    // without the item's own keys when asked.
+    std::string ItemText(CBaseFoodInterface& item, int dataType, const _ConnectionPtr& connection,
+                         bool withoutKeys = false);
+    // The same text of an element as a file holds it.
+    static std::string ElementText(const CXMLDataNode& element, bool withoutKeys);
 
     std::map<long, long> m_keyMap;
     // The keys of the items this import wrote as new ones: an update record

@@ -4,6 +4,7 @@
 #include "foodmodel/Recipe.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/types/AllergenStatementInfo.h"
+#include "foundation/types/LongVector.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -11,8 +12,11 @@
 #include "refdata/records/NutrientInfo.h"
 #include "refdata/records/PackedNutrientValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,43 @@ double StoredValue(CRecipe& recipe, int nutrientKey)
 {
     CNutrientFormatOption request(100.0, kGramsMeasure, 1, 2);
     return recipe.GetNutrientValue(nutrientKey, request);
+}
+
+// The HACCP types a recipe's points come from.
+CLongVector RecipeHACCPTypes()
+{
+    CLongVector types;
+    types.Add(1);
+    types.Add(2);
+    return types;
+}
+
+// One "HACCP" element and the chain below it, matched by name level by
+// level against the records of the tree at that level (null when the level
+// above had no match): the key of every matched entry that ends a chain
+// goes to keys, the path of every one that has no match to missing.
+void ReadHACCPChain(const CXMLDataNode& element, const std::vector<CHACCPInfo>* level,
+                    const std::string& above, CLongVector& keys, std::vector<std::string>& missing)
+{
+    const std::string name = element.GetAttribute("HACCPString");
+    const std::string path = above.empty() ? name : above + " > " + name;
+    const CHACCPInfo* match = nullptr;
+    for (std::size_t i = 0; level != nullptr && i < level->size() && match == nullptr; ++i)
+        if (Lower((*level)[i].GetName()) == Lower(name))
+            match = &(*level)[i];
+    bool below = false;
+    for (const auto& child : element.Children()) {
+        if (child->GetName() != "HACCP")
+            continue;
+        below = true;
+        ReadHACCPChain(*child, match != nullptr ? &match->GetChildren() : nullptr, path, keys, missing);
+    }
+    if (below)
+        return;
+    if (match == nullptr)
+        missing.push_back(path);
+    else
+        keys.AddUnique(match->GetKey());
 }
 
 } // namespace
@@ -196,10 +237,8 @@ bool CXMLRecipe::WriteHACCPData(CXMLDataNode& node, CRecipe& recipe)
 {
     _ConnectionPtr connection;
     std::string error;
-    CLongVector types;
-    types.Add(1);
-    types.Add(2);
-    if (!GetConnection(connection) || !vdk::LoadPrimaryRecipeHACCPs(connection, types, error, nullptr))
+    if (!GetConnection(connection) ||
+        !vdk::LoadPrimaryRecipeHACCPs(connection, RecipeHACCPTypes(), error, nullptr))
         return false;
     const std::vector<CHACCPInfo>& tree = vdk::GetHACCPTree();
     auto data = std::make_unique<CXMLDataNode>("HACCPData");
@@ -324,6 +363,8 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
     }
     if (node.GetAttribute("HACCPHeadingLevel", number))
         recipe->SetHACCPHeadingLevel(number);
+    if (CXMLDataNode* points = node.FindFirstChild("HACCPData"))
+        ReadHACCPData(*points, *recipe, connected ? connection : nullptr, log);
     std::string text;
     if (node.GetAttribute("PreparationTime", text))
         recipe->SetPreparationTime(text);
@@ -358,6 +399,34 @@ bool CXMLRecipe::ReadNode(CXMLDataNode& node, CBaseFood& item, std::string& log)
         return true;
     log += recipe->GetErrorText();
     return false;
+}
+
+void CXMLRecipe::ReadHACCPData(const CXMLDataNode& data, CRecipe& recipe, const _ConnectionPtr& connection,
+                               std::string& log)
+{
+    // An empty list needs no tree: the file's recipe has no points.
+    CLongVector keys;
+    const bool anyPoint = std::any_of(data.Children().begin(), data.Children().end(),
+                                      [](const auto& child) { return child->GetName() == "HACCP"; });
+    if (!anyPoint) {
+        recipe.GetSelectedHACCPsList().SetKeys(keys);
+        return;
+    }
+    std::string error;
+    if (connection == nullptr ||
+        !vdk::LoadPrimaryRecipeHACCPs(connection, RecipeHACCPTypes(), error, nullptr)) {
+        log += "The recipe's HACCP points were not imported: the database's HACCP list cannot be read. ";
+        return;
+    }
+    std::vector<std::string> missing;
+    for (const auto& child : data.Children())
+        if (child->GetName() == "HACCP")
+            ReadHACCPChain(*child, &vdk::GetHACCPTree(), std::string(), keys, missing);
+    recipe.GetSelectedHACCPsList().SetKeys(keys);
+    for (const std::string& path : missing)
+        log += "The HACCP point \"" + path +
+               "\" is not in this database; it was not imported (HACCP points are added in Database › "
+               "Modify › HACCP). ";
 }
 
 int CXMLRecipe::ReadYieldAdjustment(CXMLDataNode& element, CRecipe& recipe, std::string& log)

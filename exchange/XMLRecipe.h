@@ -3,7 +3,8 @@
 // common part (with label options and page layout) and the recipe's own
 // data: allergen statements, stored nutrient values, statement and claim
 // flags, the reference recipe of the claims, the HACCP heading level and the
-// selected HACCP entries (written as chains of names, not read back), the
+// selected HACCP entries (written as chains of names, read back by matching
+// the names against the database's HACCP tree), the
 // method texts, the yield adjustments, the nutrient content claims and the
 // recipe items. Items refer to their foods by key, yield and data type only;
 // the export writes the foods into the same file and the import brings them
@@ -53,6 +54,10 @@ private:
     // 0 when taken (or skipped by the user's answer); otherwise the code of the refusal.
     int ReadYieldAdjustment(CXMLDataNode& element, CRecipe& recipe, std::string& log);
     bool WriteHACCPData(CXMLDataNode& node, CRecipe& recipe);
+    // The recipe's points become the entries the chains of names lead to in
+    // the database's HACCP tree; the log names each chain it lacks.
+    static void ReadHACCPData(const CXMLDataNode& data, CRecipe& recipe, const _ConnectionPtr& connection,
+                              std::string& log);
     static void WriteClaims(CXMLDataNode& node, CRecipe& recipe);
     static void ReadClaim(CXMLDataNode& element, CRecipe& recipe);
     static void WriteRecipeItems(CXMLDataNode& node, CRecipe& recipe);

@@ -3,15 +3,18 @@
 #include "app/FileDialog.h"
 #include "app/MainMenus.h"
 #include "app/UlvoApp.h"
+#include "app/UlvoDocument.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "exchange/XMLImportExport.h"
 #include "exchangeui/XMLImportDialogs.h"
 #include "exchangeui/XMLImportInstructionsDlg.h"
+#include "foodmodel/BaseFoodInterface.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "refdata/lookups/LookupLists.h"
@@ -86,6 +89,28 @@ bool LoadExchangeTables(const _ConnectionPtr& connection)
     return true;
 }
 
+// Whether a window holds the stored item, and with unsaved changes: its
+// document's item is the stored item of that key and data type.
+EOpenItemState OpenItemState(long key, int dataType)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return kItemNotOpen;
+    EOpenItemState state = kItemNotOpen;
+    for (mfc::CDocument* document : app->GetOpenDocuments()) {
+        auto* itemDocument = dynamic_cast<CBaseFoodDocument*>(document);
+        const CBaseFoodInterface* item = itemDocument != nullptr ? itemDocument->GetBaseFood() : nullptr;
+        // A new item's key is no stored item's yet.
+        if (item == nullptr || item->HasTemporaryKey() || item->GetKey() != key ||
+            item->GetDataType() != dataType)
+            continue;
+        if (document->IsModified())
+            return kItemOpenChanged;
+        state = kItemOpen;
+    }
+    return state;
+}
+
 // The windows that answer the exchange's questions while a command runs; the
 // callbacks held before come back afterwards.
 class CExchangeWindows
@@ -109,6 +134,7 @@ public:
         callbacks.message = [](const std::string& text) {
             mfc::AfxMessageBox(text, mfc::MB_OK | mfc::MB_ICONINFORMATION, MainWidget());
         };
+        callbacks.openItem = OpenItemState;
         m_before = CImportCallbacks::Install(std::move(callbacks));
         // What the file reader and the search report (a file that does not
         // parse, with its line) goes to a message box as well.

@@ -175,8 +175,9 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
     callbacks.summary = [](const CImportCounters& counters, const std::string& log) {
         std::printf("%s\n", FormatImportSummary(counters).c_str());
+        // The log holds notes and skipped items as well as errors.
         if (!log.empty())
-            std::printf("Errors reported:\n%s", log.c_str());
+            std::printf("Import log:\n%s", log.c_str());
     };
     GetApplicationServices().SetMessageDisplay(
         [](const std::string& text) { std::printf("%s\n", text.c_str()); });

@@ -117,6 +117,22 @@ protected:
         return status == 0 ? std::move(food) : nullptr;
     }
 
+    // Gives the target's item of the name another user code.
+    void ChangeUserCode(const std::string& name, const std::string& code)
+    {
+        const _ConnectionPtr target = target_->Connect();
+        _RecordsetPtr rs = target->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Description = ?",
+                                         {ado::Variant::FromUtf8(name)});
+        ASSERT_FALSE(rs->GetEndOfFile()) << name;
+        std::int64_t key = 0;
+        rs->GetValue(L"PrimaryKey").ToInt64(key);
+        auto food = Load(target, static_cast<int>(key), CIngredient::kDataType);
+        ASSERT_NE(food, nullptr);
+        food->SetUserCode(code);
+        std::string error;
+        ASSERT_EQ(food->SaveToDB(target, error), 0) << error;
+    }
+
     QString SourceString() const { return QString::fromStdWString(Database().ConnectionString()); }
     QString TargetString() const { return QString::fromStdWString(target_->ConnectionString()); }
 
@@ -144,10 +160,26 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     EXPECT_TRUE(Contains(run.out, "Import Summary:\n\tTotal Items: 2\n\tSuccessfully imported: 2\n"))
         << run.out;
 
-    // Again: both match now. Leave one, then replace the rest.
+    // Again under "replace", one of them changed in the database since:
+    // that one is updated; the other, already as the file has it, is no
+    // item of the summary, and its note is no error.
+    ChangeUserCode("Rye flour", "R-1");
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_TRUE(Contains(run.out, "Total Items: 1\n\tSuccessfully imported: 0\n\tUpdated: 1\n\tSkipped: 0\n"
+                                  "\tErrors on import: 0\n"))
+        << run.out;
+    EXPECT_TRUE(Contains(
+        run.out, "Import log:\nOat drink : Already in the database as the file has it; nothing to update."))
+        << run.out;
+    EXPECT_FALSE(Contains(run.out, "Errors reported")) << run.out;
+
+    // Both match and both were changed: leave one, then replace the rest.
+    ChangeUserCode("Rye flour", "R-2");
+    ChangeUserCode("Oat drink", "O-2");
     run = RunTool({"import", file, TargetString(), "--policy", "ask", "--answers-from-stdin"}, "n\nall\n");
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "Successfully imported: 1\n\tUpdated: 0\n\tSkipped: 1\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Successfully imported: 0\n\tUpdated: 1\n\tSkipped: 1\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "Would you like to replace the item in the database:")) << run.out;
 
     // The end of the answers cancels: nothing more is imported.

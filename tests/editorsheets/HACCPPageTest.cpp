@@ -13,6 +13,7 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -136,8 +137,16 @@ TEST_P(HACCPPage, TheListGroupsPointsUnderHeadingsOfTheChosenDepthAndWrapsLongPo
         auto* list = qobject_cast<QPlainTextEdit*>(page.GetDlgItem(IDC_HACCP_PAGE_LIST));
         auto* level = qobject_cast<QSpinBox*>(page.GetDlgItem(IDC_HACCP_PAGE_LEVEL));
         ASSERT_TRUE(list != nullptr && level != nullptr);
-        // Nothing is laid out until the user asks.
-        EXPECT_TRUE(list->toPlainText().isEmpty());
+        // The recipe's points show as the page opens, laid out for the
+        // width the list has.
+        const std::vector<std::string> opened = Lines(list->toPlainText().toStdString());
+        ASSERT_GE(opened.size(), 3u) << list->toPlainText().toStdString();
+        EXPECT_EQ(opened.front(), "Storage : ");
+        EXPECT_EQ(opened.back(), "    - Label");
+        for (const std::string& line : opened)
+            EXPECT_LE(list->fontMetrics().horizontalAdvance(QString::fromStdString(line)),
+                      list->viewport()->width())
+                << line;
         EXPECT_EQ(level->value(), 1);
         EXPECT_EQ(level->maximum(), 5);
 
@@ -224,6 +233,11 @@ TEST_P(HACCPPage, InPreviewTheListIsGreyAndTheTreeCannotBeChanged)
             auto* edit = dynamic_cast<CEditHACCPDialog*>(&dialog);
             ASSERT_NE(edit, nullptr);
             shown = true;
+            // The note says where new designations are made.
+            auto* note = qobject_cast<QLabel*>(edit->GetDlgItem(IDC_EDIT_HACCP_NOTE));
+            ASSERT_NE(note, nullptr);
+            EXPECT_TRUE(note->text().contains(QStringLiteral("Database › Modify › HACCP")))
+                << note->text().toStdString();
             QTreeWidgetItem* item = edit->GetTree()->FindItemByKey(21);
             ASSERT_NE(item, nullptr);
             EXPECT_FALSE(item->flags().testFlag(Qt::ItemIsEnabled));

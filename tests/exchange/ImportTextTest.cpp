@@ -4,6 +4,7 @@
 // cancels.
 
 #include "exchange/ImportText.h"
+#include "exchange/ImportPolicy.h"
 #include "tests/support/SourceTree.h"
 
 #include "database/DatabaseBuilder.h"
@@ -530,6 +531,9 @@ TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
         ASSERT_GT(KeyOf(numbered("Stew{n}")), 0) << Log();
 
         CImportTextRecipe& import = Import(numbered(c.line) + "\n", c.policy);
+        // The stored recipe is there before: replaced, it counts as updated.
+        EXPECT_EQ(import.m_importedCount, 0) << n;
+        EXPECT_EQ(import.m_updatedCount, c.grams == 375 ? 1 : 0) << n;
         const std::string log = numbered(c.log);
         EXPECT_EQ(import.GetLog(), log.empty() ? std::vector<std::string>{} : std::vector<std::string>{log})
             << n;
@@ -544,6 +548,29 @@ TEST_P(ImportText, PoliciesDecideOverAStoredRecipeOfTheSameNameOrCode)
         EXPECT_DOUBLE_EQ(Grams(*stew, 1, kWholeItem), 100) << n;
     }
     EXPECT_EQ(RecipeCount(), 2 * n);
+}
+
+// A recipe a window holds is not replaced: it is skipped and named, and the
+// stored recipe keeps its items.
+TEST_P(ImportText, ARecipeOpenInAWindowIsSkippedAndNamed)
+{
+    Import("Soup,S1,Flour,,20081,,1,cup,,,,,,,,,\n");
+    const long key = KeyOf("Soup");
+    ASSERT_GT(key, 0) << Log();
+    CImportCallbacks callbacks = CImportCallbacks::Get();
+    callbacks.openItem = [key](long asked, int dataType) {
+        return asked == key && dataType == CImportTextRecipe::kDataType ? kItemOpenChanged : kItemNotOpen;
+    };
+    const CImportCallbacks before = CImportCallbacks::Install(callbacks);
+    CImportTextRecipe& again = Import("Soup,S1,Flour,,20081,,3,cup,,,,,,,,,\n", kImportReplace);
+    CImportCallbacks::Install(before);
+    EXPECT_EQ(again.GetLog(),
+              std::vector<std::string>{"Soup : Skipped; it is open in a window with unsaved changes."});
+    EXPECT_EQ(again.m_skippedCount, 1);
+    EXPECT_EQ(again.m_updatedCount, 0);
+    std::unique_ptr<CRecipe> kept = LoadRecipe("Soup");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_DOUBLE_EQ(Grams(*kept, 1, kWholeItem), 125);
 }
 
 TEST_P(ImportText, ARecipeThatWouldContainItselfIsRefusedAndTheStoredOneStays)
@@ -645,9 +672,10 @@ TEST_P(ImportText, TheFileImportShowsItsSummaryOrSaysTheFileIsMissing)
     EXPECT_TRUE(summaries_.empty());
 
     CImportCounters counters;
-    // The warning counts among the errors: the run did not go through cleanly.
-    EXPECT_FALSE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
-                                conn_, kImportReplace, false, nullptr, &counters));
+    // The warning counts among the errors of the summary, yet it left its
+    // recipe whole and every recipe came in: the run succeeds.
+    EXPECT_TRUE(ImportTextFile(WriteFile("R,C1,Flour,,20081,,2,cup,\nS,C2,Flour,,20081,,1,cup,,,,,,,,,\n"),
+                               conn_, kImportReplace, false, nullptr, &counters));
     ASSERT_EQ(summaries_.size(), 1u);
     EXPECT_EQ(summaries_[0].first.processed, 2);
     EXPECT_EQ(summaries_[0].first.imported, 2);
@@ -694,6 +722,19 @@ TEST_P(ImportText, KorvanaDbImportsATextFileOfRecipes)
     EXPECT_TRUE(again.contains("Pasta, Large : Skipped; existing item of this name.")) << again.toStdString();
     EXPECT_TRUE(again.contains("Skipped: 2")) << again.toStdString();
     EXPECT_EQ(RecipeCount(), 2);
+
+    // A file whose only notice is a warning imports its recipe: exit 0.
+    const QString warned = QString::fromStdString(WriteFile("Warned,W1,Flour,,20081,,2,cup,\n"));
+    tool.start(QString::fromStdString(korvana::test::DbToolPath()),
+               {QStringLiteral("import"), warned, QString::fromStdWString(Database().ConnectionString()),
+                QStringLiteral("--policy"), QStringLiteral("leave")});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    const QString warnings = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(tool.exitCode(), 0) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("Successfully imported: 1")) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("Import log:\nLine 1 : Warning Format invalid: Serving size missing"))
+        << warnings.toStdString();
+    EXPECT_GT(KeyOf("Warned"), 0);
 
     // Item types belong to exchange files, --headings to text files.
     const QString recipes =

@@ -310,7 +310,9 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         EXPECT_EQ(Import(path, c.policy), c.result);
         EXPECT_EQ(questions.size(), c.questions);
         EXPECT_EQ(counters.processed, c.processed);
-        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : long(c.firstReplaced) + long(c.secondReplaced));
+        // A replaced item was there before the import: it counts as updated, not imported.
+        EXPECT_EQ(counters.imported, c.keysCollide ? 2 : 0);
+        EXPECT_EQ(counters.updated, long(c.firstReplaced) + long(c.secondReplaced));
         if (c.keysCollide) {
             // No match: both come in as new items beside the stored ones.
             EXPECT_EQ(CountNamed("New " + first), 1);
@@ -332,6 +334,76 @@ TEST_P(XMLImport, PoliciesAndAnswers)
     ASSERT_FALSE(questions.empty());
     EXPECT_EQ(questions[0].second, "Oat drink ask: cancel\nlast modified not available.");
     EXPECT_EQ(questions[0].first.rfind("Oat drink ask: cancel\nlast modified ", 0), 0u);
+}
+
+// An item a window holds, or another user has open, is left as it is under
+// every policy that could replace it, and the log says why; the other
+// items of the file are replaced as usual.
+TEST_P(XMLImport, ItemsOpenInAWindowOrInUseElsewhereAreSkippedAndNamed)
+{
+    struct Case
+    {
+        const char* what;
+        int policy;
+        EOpenItemState window;    // what the windows answer for the first item
+        const char* lockHolder;   // another user's lock on it, or null
+        const char* expectedLine; // after "<name> : Skipped; "
+    };
+    const Case cases[] = {
+        {"changed window, replace", kImportReplace, kItemOpenChanged, nullptr,
+         "it is open in a window with unsaved changes."},
+        {"unchanged window, replace", kImportReplace, kItemOpen, nullptr, "it is open in a window."},
+        {"changed window, newer file", kImportMostRecent, kItemOpenChanged, nullptr,
+         "it is open in a window with unsaved changes."},
+        {"another user's lock", kImportReplace, kItemNotOpen, "OTHER\\someone",
+         "it is in use by another user (OTHER\\someone)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string first = std::string("Open oats ") + c.what;
+        const std::string second = std::string("Free rye ") + c.what;
+        const int firstKey = SaveIngredient(first, 1);
+        const int secondKey = SaveIngredient(second, 2);
+        if (c.lockHolder != nullptr)
+            conn->Execute(
+                L"INSERT INTO Locking (PrimaryKey, UserName, Workstation, DataType) VALUES (?, ?, ?, 1)",
+                {ado::Variant::FromI4(firstKey), ado::Variant::FromUtf8(c.lockHolder),
+                 ado::Variant::FromUtf8("elsewhere")});
+        CImportCallbacks callbacks = CImportCallbacks::Get();
+        std::vector<long> asked;
+        callbacks.openItem = [&](long key, int dataType) {
+            asked.push_back(key);
+            EXPECT_EQ(dataType, CIngredient::kDataType);
+            return key == firstKey ? c.window : kItemNotOpen;
+        };
+        const CImportCallbacks before = CImportCallbacks::Install(callbacks);
+        const std::string path = WriteFile(
+            {Item(first, kFileKey, 10, "12/31/2999"), Item(second, kFileKey + 1, 20, "12/31/2999")});
+        EXPECT_TRUE(Import(path, c.policy)) << ::testing::PrintToString(log);
+        CImportCallbacks::Install(before);
+        EXPECT_TRUE(Logged(first + " : Skipped; " + c.expectedLine)) << ::testing::PrintToString(log);
+        EXPECT_EQ(counters.skipped, 1);
+        EXPECT_EQ(counters.updated, 1);
+        EXPECT_EQ(counters.failed, 0);
+        EXPECT_DOUBLE_EQ(StoredFat(firstKey), 1);
+        EXPECT_DOUBLE_EQ(StoredFat(secondKey), 20);
+        EXPECT_NE(std::find(asked.begin(), asked.end(), firstKey), asked.end());
+        conn->Execute(L"DELETE FROM Locking", {});
+    }
+    // Under "leave" nothing is replaced: no window is asked about.
+    const int kept = SaveIngredient("Kept oats", 1);
+    CImportCallbacks callbacks = CImportCallbacks::Get();
+    bool asked = false;
+    callbacks.openItem = [&](long, int) {
+        asked = true;
+        return kItemOpenChanged;
+    };
+    const CImportCallbacks before = CImportCallbacks::Install(callbacks);
+    EXPECT_TRUE(Import(WriteFile({Item("Kept oats", kFileKey, 10)}), kImportLeave));
+    CImportCallbacks::Install(before);
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(Logged("Kept oats : Skipped; existing item of this name (or primary key)."));
+    EXPECT_DOUBLE_EQ(StoredFat(kept), 1);
 }
 
 TEST_P(XMLImport, UpdateRecords)
@@ -740,6 +812,39 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
             ->GetValue(L"N")
             .ToInt64(rows);
         EXPECT_EQ(rows, 1) << name;
+    }
+
+    // The same file again under "replace", with one of its items changed in
+    // the database since: that one is updated, the others were already as
+    // the file has them and are no items of the summary.
+    {
+        CXMLImportExport loader;
+        auto changed = loader.LoadItemFromDB(drink, CIngredient::kDataType, target);
+        ASSERT_NE(changed, nullptr) << loader.GetLastError();
+        changed->SetNutrientValue(kFat, 9);
+        std::string error;
+        ASSERT_EQ(changed->SaveToDB(target, error), 0) << error;
+    }
+    EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
+        << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.processed, 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.imported, 0);
+    EXPECT_EQ(imported.updated, 1);
+    EXPECT_EQ(imported.failed, 0);
+    for (const char* name : {"Oat base", "Porridge"})
+        EXPECT_NE(std::find(log.begin(), log.end(),
+                            std::string(name) +
+                                " : Already in the database as the file has it; nothing to update."),
+                  log.end())
+            << name << ::testing::PrintToString(log);
+    {
+        _RecordsetPtr rs = target->Query(L"SELECT NutrientValue FROM BaseFoodNutrientData WHERE "
+                                         L"NutrientRefNum = ? AND NutrientKey = ?",
+                                         {ado::Variant::FromI4(drink), ado::Variant::FromI4(kFat)});
+        double fat = -1;
+        ASSERT_FALSE(rs->GetEndOfFile());
+        rs->GetValue(L"NutrientValue").ToDouble(fat);
+        EXPECT_DOUBLE_EQ(fat, 1.5);
     }
 
     // An update record, twice in its file: it changes the stored item, once;

@@ -409,8 +409,27 @@ TEST_P(XMLItemElementsTest, RecipeWithAdjustmentClaimsHACCPAndItemsReadsBack)
     EXPECT_TRUE(back.GetUseStaticAllergenStatement());
     EXPECT_EQ(back.GetAllergenStatementInfo().GetAllergenStatement(1, false), "Contains oats.");
     EXPECT_EQ(back.GetHACCPHeadingLevel(), 1);
-    // HACCP chains are names only: nothing is selected on import.
-    EXPECT_EQ(back.GetSelectedHACCPsList().GetCount(), 0);
+    // The chain of names leads to the point of this database's tree.
+    ASSERT_EQ(back.GetSelectedHACCPsList().GetCount(), 1);
+    EXPECT_EQ(back.GetSelectedHACCPsList().GetAt(0), 12);
+    EXPECT_EQ(log.find("HACCP"), std::string::npos) << log;
+    // A point the database lacks is named in the log; the others come in.
+    {
+        std::string other = written;
+        const std::string chain = "<HACCP HACCPString=\"Reach 74 C\"/>";
+        const std::size_t at = other.find(chain);
+        ASSERT_NE(at, std::string::npos);
+        other.insert(at + chain.size(), "<HACCP HACCPString=\"Hold above 60 C\"/>");
+        std::string otherLog;
+        auto read = ReadBack(2, other, otherLog);
+        ASSERT_NE(read, nullptr) << otherLog;
+        const CSelectedHACCPsList& points = dynamic_cast<CRecipe&>(*read).GetSelectedHACCPsList();
+        ASSERT_EQ(points.GetCount(), 1);
+        EXPECT_EQ(points.GetAt(0), 12);
+        EXPECT_NE(otherLog.find("The HACCP point \"Cooking > Hold above 60 C\" is not in this database"),
+                  std::string::npos)
+            << otherLog;
+    }
     int adjustmentClass = -1;
     double value = -1;
     int measure = 0;

@@ -248,6 +248,15 @@ TEST_F(EditorSheetsJourney, ANewRecipeGoesThroughItsSheetAndIsStoredWithItsMetho
         ASSERT_TRUE(sheet->SetActivePageById(IDD_RECIPE_METHOD_PAGE));
         EXPECT_EQ(qobject_cast<QLineEdit*>(sheet->GetActivePage()->GetDlgItem(IDC_METHOD_COOK_TIME))->text(),
                   QStringLiteral("45 min"));
+        // The HACCP page shows the stored point as it opens.
+        ASSERT_TRUE(sheet->SetActivePageById(IDD_RECIPE_HACCP_PAGE));
+        auto* haccpList =
+            qobject_cast<QPlainTextEdit*>(sheet->GetActivePage()->GetDlgItem(IDC_HACCP_PAGE_LIST));
+        ASSERT_NE(haccpList, nullptr);
+        QTest::qWait(100);
+        EXPECT_TRUE(haccpList->toPlainText().contains(QStringLiteral("    - Cook until")))
+            << haccpList->toPlainText().toStdString();
+        Look(sheet, QStringLiteral("recipe-sheet-haccp-reopened"));
         ASSERT_TRUE(sheet->SetActivePageById(IDD_DOC_AUDITS_PAGE));
         auto* audits = dynamic_cast<CBaseDocAuditsPageXTP*>(sheet->GetActivePage());
         ASSERT_NE(audits, nullptr);

@@ -13,18 +13,23 @@
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "app/ProgressDlg.h"
+#include "app/UlvoDocument.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
+#include "exchange/ImportText.h"
 #include "exchange/XMLBaseFood.h"
 #include "exchange/XMLImportExport.h"
 #include "exchangeui/ExchangeCommands.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Ingredient.h"
 #include "foodmodel/ProxyBaseFood.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/types/SelectionCriteria.h"
+#include "platform/mfc/DocView.h"
+#include "platform/mfc/Frames.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/NutrientMap.h"
 
@@ -393,6 +398,149 @@ TEST(ExchangeJourney, ExportTwoRecipesAndAnIngredientAndImportThemWithReplace)
     SetFileDialogRunner({});
     second.reset();
     daxLayer::SetConnectionString(0, firstDatabase);
+    QWidget* window = app.GetMainWidget();
+    mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// A recipe open in a window, changed and not yet saved, and a file holding
+// that recipe imported with "Always replace" through Database > Import: the
+// summary's log names the recipe as skipped, and neither the stored recipe
+// nor the window changes; the file's other recipe is replaced.
+TEST(ExchangeJourney, ImportWithReplaceLeavesARecipeOpenInAWindowAsItIs)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    CAppEnvironment env;
+    CKorvanaApp app;
+    app.AddCommandTarget(std::make_unique<CExchangeCommands>());
+    ASSERT_TRUE(app.InitInstance()) << (env.messages.empty() ? "" : env.messages.front());
+    auto* frame = dynamic_cast<CUlvoMainFrame*>(app.GetMainWindow());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), connection,
+                               kImportReplace, true, nullptr));
+    env.messages.clear();
+    const auto recipeKey = [&](const wchar_t* name) {
+        _RecordsetPtr rs =
+            connection->Query(L"SELECT PrimaryKey FROM BaseFoodName WHERE Type = 2 AND Description = ?",
+                              {ado::Variant::FromString(name)});
+        std::int64_t key = -1;
+        if (!rs->GetEndOfFile())
+            rs->GetValue(L"PrimaryKey").ToInt64(key);
+        return static_cast<long>(key);
+    };
+    const auto firstAmount = [&](long key) {
+        CXMLImportExport loader;
+        auto stored = loader.LoadItemFromDB(key, CRecipe::kDataType, connection);
+        auto* recipe = dynamic_cast<CRecipe*>(stored.get());
+        return recipe != nullptr && recipe->GetFoodlistItemCount() > 0
+                   ? recipe->GetFoodlistItem(0)->GetAmount().GetQuantity().GetValue()
+                   : -1.0;
+    };
+    const long butter = recipeKey(L"Apple butter");
+    const long pasta = recipeKey(L"Pasta, Large");
+    ASSERT_GT(butter, 0);
+    ASSERT_GT(pasta, 0);
+    const double storedButter = firstAmount(butter);
+    const double storedPasta = firstAmount(pasta);
+
+    // The file: both recipes, each with twice its first amount.
+    const std::string path = env.Path("recipes.qvx");
+    {
+        CXMLImportExport writer;
+        for (long key : {butter, pasta}) {
+            CXMLImportExport loader;
+            auto item = loader.LoadItemFromDB(key, CRecipe::kDataType, connection);
+            ASSERT_NE(item, nullptr) << loader.GetLastError();
+            CFoodlistItem* first = dynamic_cast<CRecipe&>(*item).GetFoodlistItem(0);
+            const CMeasuredQuantity amount = first->GetAmount();
+            first->SetAmount(CMeasuredQuantity(amount.GetQuantity().GetValue() * 2, amount.GetMeasureKey()));
+            std::string error;
+            ASSERT_TRUE(writer.AppendItem(*item, connection, error)) << error;
+        }
+        ASSERT_TRUE(writer.WriteFile(path));
+    }
+
+    // The recipe opened from the File menu's recent files, and changed.
+    app.AddToRecentFileList("Apple butter|" + std::to_string(butter) + "|1|2.rec");
+    QAction* recent = MenuEntry(frame, QStringLiteral("&File"), QStringLiteral("&1 Apple butter"));
+    ASSERT_NE(recent, nullptr);
+    recent->trigger();
+    QTest::qWait(200);
+    ASSERT_EQ(frame->GetChildFrames().size(), 1u);
+    CBaseFoodDocument* document = nullptr;
+    for (mfc::CDocument* open : app.GetOpenDocuments())
+        if (auto* item = dynamic_cast<CBaseFoodDocument*>(open))
+            document = item;
+    ASSERT_NE(document, nullptr);
+    CFoodlistItem* first = dynamic_cast<CRecipe&>(*document->GetBaseFood()).GetFoodlistItem(0);
+    const double changed = first->GetAmount().GetQuantity().GetValue() * 3;
+    first->SetAmount(CMeasuredQuantity(changed, first->GetAmount().GetMeasureKey()));
+    document->SetModifiedFlag(true);
+    document->UpdateAllViews(nullptr);
+    QTest::qWait(100);
+
+    // Database > Import with "Always replace".
+    std::vector<std::function<void(mfc::CDialog&)>> steps;
+    env.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << dialog.GetDialogTemplateId();
+        auto step = steps.front();
+        steps.erase(steps.begin());
+        step(dialog);
+    };
+    std::vector<std::string> files{path};
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        if (files.empty())
+            return static_cast<int>(mfc::IDCANCEL);
+        shown.selectFile(QString::fromStdString(files.front()));
+        files.erase(files.begin());
+        return static_cast<int>(mfc::IDOK);
+    });
+    steps.push_back([&](mfc::CDialog& dialog) {
+        Click(&dialog, "IDC_IMPORT_POLICY_REPLACE");
+        Click(&dialog, "IDOK");
+    });
+    QString log;
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import Summary"));
+        const QString summary = Control<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text();
+        EXPECT_TRUE(summary.contains(QStringLiteral("Updated: 1\n\tSkipped: 1"))) << summary.toStdString();
+        log = Control<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
+        Show(&dialog, QStringLiteral("import-summary-open-recipe"));
+        Click(&dialog, "IDOK");
+    });
+    QAction* import = MenuEntry(frame, QStringLiteral("&Database"), QStringLiteral("&Import..."));
+    ASSERT_NE(import, nullptr);
+    import->trigger();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Apple butter : Skipped; it is open in a window with unsaved changes.")))
+        << log.toStdString();
+    EXPECT_TRUE(env.errors.empty()) << env.errors.front().headline << " " << env.errors.front().details;
+
+    // The stored recipe and the window keep what they had; the other recipe
+    // took the file's amount.
+    EXPECT_DOUBLE_EQ(firstAmount(butter), storedButter);
+    EXPECT_DOUBLE_EQ(firstAmount(pasta), storedPasta * 2);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_DOUBLE_EQ(dynamic_cast<CRecipe&>(*document->GetBaseFood())
+                         .GetFoodlistItem(0)
+                         ->GetAmount()
+                         .GetQuantity()
+                         .GetValue(),
+                     changed);
+    EXPECT_TRUE(frame->GetChildFrames().front()->windowTitle().endsWith(u'*'))
+        << frame->GetChildFrames().front()->windowTitle().toStdString();
+    QTest::qWait(200);
+    SaveShot(frame, QStringLiteral("import-open-recipe-window"));
+
+    SetFileDialogRunner({});
+    env.dialogAction = {};
+    env.messageAnswer = mfc::IDNO;
+    connection.reset();
     QWidget* window = app.GetMainWidget();
     mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
     delete window;
