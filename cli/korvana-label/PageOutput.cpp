@@ -192,7 +192,7 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
         item->SetPageLayoutList(layout.release());
     }
     if (label.GetPageLayoutList() == nullptr)
-        return ReportFailure("the label has no page layout");
+        return ReportRefusal("the label has no page layout");
     PageOwner owner(label, item, request.title);
     CLabelViewBaseReportHandler handler;
     gdi::CDC screen;
@@ -208,7 +208,7 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
         handler.SetupMapping(dc, 1.0);
         for (const std::string& fault : handler.ArrangePage(dc)) {
             std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
-            result = 1;
+            result = kExitPanelFault;
         }
     }
     if (request.text)
