@@ -26,6 +26,7 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -79,7 +80,8 @@ const char kRenderUsage[] =
     "               page as the view shows it, --pdf the printed page, --text each object's kind\n"
     "               in brackets and its text, top to bottom; --check fails objects that overlap,\n"
     "               text outside its frame, objects off the printable page and the panel's own\n"
-    "               faults (its check at the 720 dots per inch of its picture)\n"
+    "               faults (its check at the 720 dots per inch of its picture, and no serving caption\n"
+    "               without its value)\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
     "  A panel larger than 40 by 40 inches, or one whose width cannot hold its format's\n"
     "  columns and margins, is refused.\n"
@@ -1025,7 +1027,11 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::vector<std::string> faults = panel.CheckLayout(request.dpi);
         for (const std::string& fault : faults)
             std::fprintf(stderr, "korvana-label: layout: %s\n", fault.c_str());
-        if (!faults.empty())
+        // What the panel says, besides where it says it.
+        const std::vector<std::string> captions = CheckServingCaptions(*label, *panel.GetRoot());
+        for (const std::string& fault : captions)
+            std::fprintf(stderr, "korvana-label: text: %s\n", fault.c_str());
+        if (!faults.empty() || !captions.empty())
             result = kExitPanelFault;
     }
     if (request.text) {

@@ -2,14 +2,12 @@
 
 #include "foodmodel/Foodlist.h"
 #include "labelgen/core/LabelGeneratorFactory.h"
-#include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelGeometry.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 
 const char* const CNutritionFactsPanel::kNoPanelText = "no panel for this label kind";
 const char* const CNutritionFactsPanel::kInvalidLayoutText = "the panel's size cannot hold its layout";
@@ -156,9 +154,6 @@ const std::vector<std::string>& CNutritionFactsPanel::CheckLayout(int dpi)
     if (m_root && m_generator)
         faults = CheckPanelGeometry(*m_root, GetExtentWidth(), GetExtentHeight(), dpi, kFramePadding,
                                     kBottomPadding);
-    if (m_root && m_generator && m_label != nullptr)
-        for (std::string& fault : CheckServingCaptions(*m_label, *m_root))
-            faults.push_back(std::move(fault));
     return faults;
 }
 
