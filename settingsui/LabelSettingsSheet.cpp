@@ -11,6 +11,7 @@
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/PropertyGrid.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientInfo.h"
@@ -321,6 +322,12 @@ std::intptr_t EnumValue(CXTPPropertyGrid& grid, int id)
     return row != nullptr ? row->GetEnum() : 0;
 }
 
+// The recipes a dual panel shows: the food as packaged and as prepared.
+constexpr int kDualLabelItems = 2;
+constexpr const char* kDualLabelItemsText =
+    "A dual label shows two recipes: the first as packaged, the second as prepared.  Remove the "
+    "recipes after the second, or choose another label type, before proceeding.";
+
 } // namespace
 
 CLabelSettingsGeneralXTP::CLabelSettingsGeneralXTP()
@@ -491,9 +498,20 @@ CLabelSettingsAdvancedXTP::RecipeLoader CLabelSettingsAdvancedXTP::SetRecipeLoad
 void CLabelSettingsAdvancedXTP::OnAdd()
 {
     CLabelInterface* label = GetLabel();
+    if (label == nullptr)
+        return;
+    // A dual panel has two columns, as packaged and as prepared: a third
+    // recipe would never be printed. Add changes the label at once, whatever
+    // the sheet ends with, so the type shown and the type stored both count.
+    const bool dual = label->GetLabelType() == ulvo::kLabelDual ||
+                      (GetGrid() != nullptr && GetGrid()->FindItem(labelsettings::kRowLabelType) != nullptr &&
+                       EnumValue(*GetGrid(), labelsettings::kRowLabelType) == ulvo::kLabelDual);
+    if (dual && label->GetLabelItemCount() >= kDualLabelItems) {
+        mfc::AfxMessageBox(kDualLabelItemsText, mfc::MB_OK | mfc::MB_ICONWARNING, this);
+        return;
+    }
     CItemKey key;
-    if (label == nullptr || !ChooserSlot() || !ChooserSlot()(this, key) ||
-        key.GetDataType() != ulvo::kDataRecipe)
+    if (!ChooserSlot() || !ChooserSlot()(this, key) || key.GetDataType() != ulvo::kDataRecipe)
         return;
     std::unique_ptr<CBaseFoodInterface> recipe;
     if (!LoaderSlot() || LoaderSlot()(key, recipe) != 0 || !recipe)
@@ -546,6 +564,8 @@ bool CLabelSettingsAdvancedXTP::ValidatePageData(CValidationError& error)
     const std::size_t length = QString::fromStdString(label->GetName()).size();
     if (length == 0 || length > 60)
         message = "Enter a valid name before proceeding.";
+    if (label->GetLabelType() == ulvo::kLabelDual && label->GetLabelItemCount() > kDualLabelItems)
+        message = kDualLabelItemsText;
     if (label->GetLabelItemCount() == 0)
         message = "The Recipe List is empty.  Please add item(s) before proceeding";
     if (message.empty())

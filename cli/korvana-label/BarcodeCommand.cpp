@@ -20,7 +20,10 @@ const char kBarcodeUsage[] =
     "  --png OUT  writes a PNG picture of the symbol at --dpi dots per inch (default 300, 72 to 2400)\n"
     "  --pdf OUT  writes a PDF file of one page the size of the symbol\n"
     "  --scale P  the symbol's scale in percent, 80 to 200 (default 100)\n"
-    "  At least one of --png and --pdf is needed.\n";
+    "  At least one of --png and --pdf is needed.\n"
+    "\n"
+    "Exit status: 0 written; 2 the command line is wrong; 3 the code was refused (not 12 digits,\n"
+    "or a wrong check digit); 4 a file could not be written.\n";
 
 namespace {
 
@@ -105,7 +108,7 @@ int RunBarcodeCommand(const std::vector<std::string>& args)
     data.SetDefaults(std::string());
     std::string message;
     if (!CUPCABarcodeHandler::SetCodeFromDigits(digits, data, message))
-        return ReportFailure(message);
+        return ReportRefusal(message);
     data.SetScalingFactor(scale / 100.0);
 
     // The page metrics measure for a printer; the symbol's size does not

@@ -27,7 +27,10 @@ void PrintUsage(std::FILE* stream)
     for (const LabelToolCommand& command : kCommands)
         std::fprintf(stream, "  %-10s %s\n", command.name, command.summary);
     std::fputs("  help       this text; \"korvana-label help COMMAND\" or \"korvana-label COMMAND --help\"\n"
-               "             describes one command\n",
+               "             describes one command\n"
+               "\nExit status: 0 done; 1 --check found a fault in the panel or page; 2 the command line is\n"
+               "wrong; 3 the input was refused (the message names the field); 4 a file, the database or\n"
+               "the fonts could not be read or written.\n",
                stream);
 }
 
@@ -44,13 +47,19 @@ const LabelToolCommand* FindCommand(const std::string& name)
 int ReportMisuse(const std::string& problem, const char* usage)
 {
     std::fprintf(stderr, "korvana-label: %s\n\n%s", problem.c_str(), usage);
-    return 2;
+    return kExitMisuse;
+}
+
+int ReportRefusal(const std::string& problem)
+{
+    std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
+    return kExitRefused;
 }
 
 int ReportFailure(const std::string& problem)
 {
     std::fprintf(stderr, "korvana-label: %s\n", problem.c_str());
-    return 1;
+    return kExitFailed;
 }
 
 } // namespace korvana::label
@@ -68,7 +77,7 @@ int main(int argc, char** argv)
     if (args.empty()) {
         std::fputs("korvana-label: no command given\n\n", stderr);
         PrintUsage(stderr);
-        return 2;
+        return kExitMisuse;
     }
     const std::string name = args.front();
     if (name == "help" || name == "--help" || name == "-h") {
@@ -79,7 +88,7 @@ int main(int argc, char** argv)
             }
             std::fprintf(stderr, "korvana-label: unknown command \"%s\"\n\n", args[1].c_str());
             PrintUsage(stderr);
-            return 2;
+            return kExitMisuse;
         }
         PrintUsage(stdout);
         return 0;
@@ -88,7 +97,7 @@ int main(int argc, char** argv)
     if (command == nullptr) {
         std::fprintf(stderr, "korvana-label: unknown command \"%s\"\n\n", name.c_str());
         PrintUsage(stderr);
-        return 2;
+        return kExitMisuse;
     }
     args.erase(args.begin());
     for (const std::string& arg : args) {

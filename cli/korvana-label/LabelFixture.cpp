@@ -200,6 +200,34 @@ std::vector<FixtureOption> ReadOptions(const QJsonValue& value, const std::strin
     return options;
 }
 
+// A serving text: a text (or, for a count, a number) for every language of
+// the label, or an object of a text per language code ({"1": "1 bar", "2":
+// "1 barre"}). Whether the languages are the label's is checked once the
+// whole fixture is read.
+FixtureText ReadServingText(const QJsonValue& value, const std::string& field, bool numberAllowed)
+{
+    FixtureText text;
+    text.field = field;
+    if (!value.isObject()) {
+        if (!value.isString() && !numberAllowed)
+            Fail(field, "must be a text in quotes, or an object of a text per language code "
+                        "({\"1\": \"1 bar\", \"2\": \"1 barre\"})");
+        text.text = TextOrNumber(value, field);
+        return text;
+    }
+    text.perLanguage = true;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string at = field + "." + Quoted(it.key());
+        const int language = ParseKey(it.key(), at, "a language code (1 English, 2 French, 3 Spanish)");
+        if (language < 1 || language > 3)
+            Fail(at, "is not a language code (1 English, 2 French, 3 Spanish)");
+        text.byLanguage[language] =
+            numberAllowed ? TextOrNumber(it.value(), at) : RequireText(it.value(), at);
+    }
+    return text;
+}
+
 FixtureFood ReadFood(const QJsonObject& item, const std::string& field)
 {
     FixtureFood food;
@@ -223,11 +251,13 @@ FixtureFood ReadFood(const QJsonObject& item, const std::string& field)
     food.servingGrams = RequireNumber(serving.value("grams"), servingField + ".grams");
     if (food.servingGrams <= 0)
         Fail(servingField + ".grams", "must be more than 0");
+    food.servingText.field = servingField + ".text";
     if (serving.contains("text"))
-        food.servingText = RequireText(serving.value("text"), servingField + ".text");
+        food.servingText = ReadServingText(serving.value("text"), food.servingText.field, false);
+    food.servingsPerContainer.field = field + ".servingsPerContainer";
     if (item.contains("servingsPerContainer"))
         food.servingsPerContainer =
-            TextOrNumber(item.value("servingsPerContainer"), field + ".servingsPerContainer");
+            ReadServingText(item.value("servingsPerContainer"), food.servingsPerContainer.field, true);
     return food;
 }
 
@@ -381,6 +411,8 @@ std::vector<int> ReadDeclared(const QJsonValue& value, const std::string& field)
 
 // ---- languages, option keys and magnitudes ----
 
+const char* const kLanguageNames[] = {"", "English", "French", "Spanish"};
+
 // The languages a country's labels are made in, as the label settings offer
 // them (the United States English and Spanish, Canada English and French,
 // Mexico Spanish and English, alone or both in either order): a label in
@@ -393,14 +425,31 @@ void CheckLanguagesOfCountry(const LabelFixture& read)
         {1, {{1, 2}, "English or French"}},
         {3, {{1, 3}, "Spanish or English"}}};
     const auto& [allowed, names] = kLanguages.at(read.country);
-    static const char* const kNames[] = {"", "English", "French", "Spanish"};
     for (std::size_t i = 0; i < read.languages.size(); ++i) {
         const int language = read.languages[i];
         if (allowed.count(language) == 0)
-            Fail("languages[" + std::to_string(i) + "]", std::string(kNames[language]) +
+            Fail("languages[" + std::to_string(i) + "]", std::string(kLanguageNames[language]) +
                                                              " is not a language of the country's labels (" +
                                                              names + ")");
     }
+}
+
+// A serving text given by language is given for exactly the label's
+// languages: a text left out would leave its caption without a value on the
+// panel ("Portions par contenant:" and no number), a text for another
+// language would never be printed.
+void CheckServingLanguages(const FixtureText& text, const std::vector<int>& languages)
+{
+    if (!text.perLanguage)
+        return;
+    for (const auto& [language, value] : text.byLanguage)
+        if (std::find(languages.begin(), languages.end(), language) == languages.end())
+            Fail(text.field + ".\"" + std::to_string(language) + "\"",
+                 std::string(kLanguageNames[language]) + " is not a language of this label");
+    for (const int language : languages)
+        if (text.byLanguage.count(language) == 0)
+            Fail(text.field,
+                 std::string("gives no text for ") + kLanguageNames[language] + ", a language of this label");
 }
 
 // The largest amount a label prints; above it a number has no text.
@@ -534,6 +583,22 @@ void CheckItemCount(const QJsonArray& items)
 
 } // namespace
 
+std::string FixtureText::For(int language) const
+{
+    if (!perLanguage)
+        return text;
+    const auto found = byLanguage.find(language);
+    return found != byLanguage.end() ? found->second : std::string();
+}
+
+std::vector<int> LanguagesOfFixture(const LabelFixture& fixture)
+{
+    if (!fixture.languages.empty())
+        return fixture.languages;
+    // The primary language of the country's labels.
+    return {fixture.country == ulvo::kCountryMexico ? 3 : 1};
+}
+
 const char* FixtureFieldOfOption(int optionKey)
 {
     switch (optionKey) {
@@ -636,9 +701,11 @@ bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::strin
         for (qsizetype i = 0; i < items.size(); ++i) {
             read.items.push_back(ReadItem(items[i], "items[" + std::to_string(i) + "]"));
             const FixtureItem& item = read.items.back();
-            if (item.food)
+            if (item.food) {
                 CheckFoodMagnitudes(*item.food, item.field);
-            else
+                CheckServingLanguages(item.food->servingText, LanguagesOfFixture(read));
+                CheckServingLanguages(item.food->servingsPerContainer, LanguagesOfFixture(read));
+            } else
                 CheckRecipeMagnitudes(*item.recipe, item.field + ".recipe");
         }
         if (root.contains("supplement"))

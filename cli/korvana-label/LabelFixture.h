@@ -25,13 +25,26 @@ struct FixtureOption
     std::string text;
 };
 
+// A serving text of a food: one text for every language of the label, or a
+// text for each of them by language code (1 English, 2 French, 3 Spanish).
+struct FixtureText
+{
+    std::string field; // "items[0].serving.text", for messages
+    std::string text;
+    std::map<int, std::string> byLanguage;
+    bool perLanguage = false;
+
+    // The text the label prints in the language.
+    std::string For(int language) const;
+};
+
 // A food given by its values per 100 g and its serving.
 struct FixtureFood
 {
     std::map<int, double> nutrientsPer100g;
     double servingGrams = -1;
-    std::string servingText;
-    std::string servingsPerContainer;
+    FixtureText servingText;
+    FixtureText servingsPerContainer;
 };
 
 // One line of a fixture recipe: a food of the database by its maker's code,
@@ -104,11 +117,16 @@ struct LabelFixture
 constexpr int kMaxFixtureItems = 500;
 constexpr int kMaxFixtureTextLength = 500;
 
+// The languages the fixture's label prints, primary first: those it names,
+// else its country's primary language.
+std::vector<int> LanguagesOfFixture(const LabelFixture& fixture);
+
 // Reads a fixture from its JSON text. False, with a message naming the field
 // ("items[0].serving.grams: ...") in error, when the text is not a fixture:
-// also when a member is given twice in one object, or a text has a control
+// also when a member is given twice in one object, a text has a control
 // character, a character the label font cannot draw or more than
-// kMaxFixtureTextLength characters.
+// kMaxFixtureTextLength characters, or a serving text given by language
+// leaves out a language of the label or names one it does not print.
 bool ReadLabelFixture(const std::string& json, LabelFixture& fixture, std::string& error);
 
 // The fixture's field that sets an option through the label model's named

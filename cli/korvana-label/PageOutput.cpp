@@ -2,6 +2,7 @@
 
 #include "cli/korvana-label/LabelToolCommand.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/LabelPageLayoutList.h"
@@ -192,7 +193,7 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
         item->SetPageLayoutList(layout.release());
     }
     if (label.GetPageLayoutList() == nullptr)
-        return ReportFailure("the label has no page layout");
+        return ReportRefusal("the label has no page layout");
     PageOwner owner(label, item, request.title);
     CLabelViewBaseReportHandler handler;
     gdi::CDC screen;
@@ -208,7 +209,18 @@ int RenderLabelPage(CLabelInterface& label, CBaseFoodInterface* item, int viewKi
         handler.SetupMapping(dc, 1.0);
         for (const std::string& fault : handler.ArrangePage(dc)) {
             std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
-            result = 1;
+            result = kExitPanelFault;
+        }
+        // What the page's panels say, besides where they say it.
+        for (int i = 0; i < handler.GetObjectCount(); ++i) {
+            auto* facts = dynamic_cast<CLabelNutritionFacts*>(handler.GetObjectAt(i));
+            CElement* root = facts != nullptr ? facts->GetPanel().GetRoot() : nullptr;
+            if (root == nullptr || facts->IsHidden())
+                continue;
+            for (const std::string& fault : CheckServingCaptions(label, *root)) {
+                std::fprintf(stderr, "korvana-label: page: %s\n", fault.c_str());
+                result = kExitPanelFault;
+            }
         }
     }
     if (request.text)

@@ -26,6 +26,7 @@
 #include "labelgen/core/LabelGeneratorFactory.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
 #include "labelmodel/label/Label.h"
 #include "labelmodel/options/DisplayRuleLoading.h"
@@ -69,16 +70,18 @@ const char kRenderUsage[] =
     "               shows them, for each label language: the ingredient statement on one line,\n"
     "               then the allergen statement on the next (left out when the item declares no\n"
     "               allergen)\n"
-    "  --check      checks the panel's geometry at --dpi: no two texts overlap, every text lies\n"
-    "               inside the frame with its padding, every rule is at least one pixel; each fault\n"
-    "               is written to the error output and the exit code is 1\n"
+    "  --check      checks the panel at --dpi: no two texts overlap, every text lies inside the\n"
+    "               frame with its padding, every rule is at least one pixel, no serving caption\n"
+    "               is printed without its value; each fault is written to the error output and\n"
+    "               the exit code is 1\n"
     "  --page       the whole label page instead of the panel, as the label view prints it on US\n"
     "               Letter (title, date, panel, statements, notes, pictures, bar code at the\n"
     "               label's page layout, its kind's default layout when it has none): --png the\n"
     "               page as the view shows it, --pdf the printed page, --text each object's kind\n"
     "               in brackets and its text, top to bottom; --check fails objects that overlap,\n"
     "               text outside its frame, objects off the printable page and the panel's own\n"
-    "               faults (its check at the 720 dots per inch of its picture)\n"
+    "               faults (its check at the 720 dots per inch of its picture, and no serving caption\n"
+    "               without its value)\n"
     "  The panel has a margin of 1/16 inch round its frame in the picture and on the page.\n"
     "  A panel larger than 40 by 40 inches, or one whose width cannot hold its format's\n"
     "  columns and margins, is refused.\n"
@@ -111,8 +114,11 @@ const char kRenderUsage[] =
     "    {\"name\": \"oat bar\", \"nutrientsPer100g\": {\"0\": 410, \"17\": 14},\n"
     "     \"serving\": {\"grams\": 40, \"text\": \"1 bar\"}, \"servingsPerContainer\": \"6\"}\n"
     "               (nutrient keys as the program numbers them, 0 calories; amounts in the units\n"
-    "               of the nutrient table, per 100 g; a nutrient left out is missing), or, with\n"
-    "               --database, a recipe of the database's foods:\n"
+    "               of the nutrient table, per 100 g; a nutrient left out is missing; the serving\n"
+    "               text and the servings per container are printed in every language of the\n"
+    "               label, or are given per language code, {\"1\": \"1 bar\", \"2\": \"1 barre\"},\n"
+    "               for exactly the label's languages), or, with --database, a recipe of the\n"
+    "               database's foods:\n"
     "    {\"name\": \"apple crumble\", \"recipe\": {\"items\": [{\"food\": 1001, \"grams\": 50},\n"
     "     {\"food\": 9003, \"amount\": 1, \"measure\": \"cup slices\"}], \"servings\": 4,\n"
     "     \"yieldAdjustments\": [{\"type\": 2, \"class\": 0, \"value\": 10, \"measure\": -2}]}}\n"
@@ -129,10 +135,20 @@ const char kRenderUsage[] =
     "  declared     the voluntary nutrients the label declares, as the label settings choose\n"
     "               them: a list of nutrient keys (e.g. [30, 31, 61], thiamin, riboflavin and\n"
     "               zinc); a key the label's table has no voluntary row for is refused\n"
-    "  Texts of the serving go to the label's primary language. A label has at most 500 items and\n"
-    "  a text at most 500 characters, without control characters and with only characters the\n"
-    "  label font can draw; a member may not be given twice in one object. Option 3036 (title\n"
-    "  size) takes 6 to 72 points, 506 \"0\" or \"1\", 507 (panel width) 1 to 24 inches.\n";
+    "  A label has at most 500 items, and no more than its kind shows (a dual 2, an aggregate\n"
+    "  500, every other kind 1); a text at most 500 characters, without control characters and\n"
+    "  with only characters the label font can draw; a member may not be given twice in one\n"
+    "  object. Option 3036 (title size) takes 6 to 72 points, 506 \"0\" or \"1\", 507 (panel\n"
+    "  width) 1 to 24 inches.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  --check found a fault in the panel or the page (each is named on the error output)\n"
+    "  2  the command line is wrong\n"
+    "  3  the label was refused: the input describes what a label cannot print (a kind a country\n"
+    "     does not have, more items than the kind shows, a value out of range, a stored item\n"
+    "     without data); the message names the field\n"
+    "  4  a file, the database or the label fonts could not be read or written\n";
 
 namespace {
 
@@ -329,7 +345,8 @@ std::string FormatUnrounded(double value);
 
 // A food of the fixture given by its values: an ingredient whose nutrient list
 // stands for 100 g, in a label item of its serving.
-std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, int language, std::string& error)
+std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, const std::vector<int>& languages,
+                                                  std::string& error)
 {
     const FixtureFood& values = *item.food;
     std::unique_ptr<CBaseFoodInterface> food = CBaseFoodInterfaceFactory().CreateNew(CIngredient::kDataType);
@@ -354,8 +371,12 @@ std::unique_ptr<CLabelItemInterface> MakeFoodItem(const FixtureItem& item, int l
     // The serving is the item's own: a food has no recipe settings to follow.
     labelItem->SetOverrideRecipeSettings(true);
     labelItem->SetAmount(CMeasuredQuantity(values.servingGrams, CLabelItemInterface::kGramMeasure));
-    labelItem->SetServingSize(values.servingText, language);
-    labelItem->SetServingsPerContainer(values.servingsPerContainer, language);
+    // Every language the label prints has its own texts, as the item's
+    // properties give them a tab each.
+    for (const int language : languages) {
+        labelItem->SetServingSize(values.servingText.For(language), language);
+        labelItem->SetServingsPerContainer(values.servingsPerContainer.For(language), language);
+    }
     return labelItem;
 }
 
@@ -563,6 +584,19 @@ bool CheckLabelKind(const LabelFixture& fixture, CLabelInterface& label, std::st
                 std::to_string(fixture.labelType);
         return false;
     }
+    // A panel shows as many items as its kind has columns for (a dual two,
+    // as packaged and as prepared; an aggregate all; every other kind one):
+    // an item beyond them would be left off without a word.
+    const int shown = label.GetDisplayItemCount();
+    if (static_cast<int>(fixture.items.size()) > shown) {
+        error = "items[" + std::to_string(shown) + "]: a label of type " + std::to_string(fixture.labelType) +
+                " for " + CountryName(fixture.country) + " shows " +
+                (shown == 1 ? std::string("one item") : std::to_string(shown) + " items") +
+                (fixture.labelType == ulvo::kLabelDual ? " (as packaged and as prepared)" : "") + "; " +
+                std::to_string(fixture.items.size()) + " are given, and the items from items[" +
+                std::to_string(shown) + "] on would not be printed";
+        return false;
+    }
     if (!fixture.languages.empty()) {
         const bool bilingual = fixture.languages.size() > 1;
         const bool kept = label.GetPrimaryLanguage() == fixture.languages[0] &&
@@ -630,11 +664,13 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
         store.SetVoluntaryNutrient(key, true);
     }
 
-    const int language = label->GetPrimaryLanguage();
+    std::vector<int> languages{label->GetPrimaryLanguage()};
+    if (label->IsBilingual() && label->GetSecondaryLanguage() != languages.front())
+        languages.push_back(label->GetSecondaryLanguage());
     for (const FixtureItem& item : fixture.items) {
         std::unique_ptr<CLabelItemInterface> labelItem;
         if (item.food) {
-            labelItem = MakeFoodItem(item, language, error);
+            labelItem = MakeFoodItem(item, languages, error);
         } else if (!withDatabase) {
             error = item.field + ".recipe: a recipe of the database's foods needs --database DB";
             return nullptr;
@@ -895,7 +931,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
         if (!error.empty())
             return ReportFailure(error);
         if (!ReadLabelFixture(json, fixture, error))
-            return ReportFailure(request.fixturePath + ": " + error);
+            return ReportRefusal(request.fixturePath + ": " + error);
     }
 
     // The database: the one named, or the reference data alone.
@@ -935,20 +971,21 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (!request.fixturePath.empty()) {
         fixtureLabel = BuildFixtureLabel(fixture, connection, !request.database.empty(), error);
         if (!fixtureLabel)
-            return ReportFailure(request.fixturePath + ": " + error);
+            return ReportRefusal(request.fixturePath + ": " + error);
         label = fixtureLabel.get();
     } else if (request.labelKey) {
         stored = LoadStored(connection, *request.labelKey, CLabel::kDataType, "label", error);
         label = dynamic_cast<CLabel*>(stored.get());
         if (label == nullptr)
-            return ReportFailure(
-                error.empty() ? "the item " + std::to_string(*request.labelKey) + " is not a label" : error);
+            return error.empty()
+                       ? ReportRefusal("the item " + std::to_string(*request.labelKey) + " is not a label")
+                       : ReportFailure(error);
     } else {
         stored = LoadStored(connection, *request.recipeKey, CRecipe::kDataType, "recipe", error);
         if (!stored)
             return ReportFailure(error);
         if (stored->GetLabelOption() == nullptr)
-            return ReportFailure("the recipe " + std::to_string(*request.recipeKey) +
+            return ReportRefusal("the recipe " + std::to_string(*request.recipeKey) +
                                  " has no label options");
         proxy = std::make_unique<CLabelProxy>(stored->GetKey(), 1, CLabelProxy::kDataType, stored.get());
         label = proxy.get();
@@ -956,7 +993,7 @@ int RunRenderCommand(const std::vector<std::string>& args)
     title = label->GetName();
     if (request.fixturePath.empty())
         if (const std::string problem = CheckStoredPanelSizeOptions(*label); !problem.empty())
-            return ReportFailure(problem);
+            return ReportRefusal(problem);
 
     if (request.page) {
         PageRequest page;
@@ -978,10 +1015,10 @@ int RunRenderCommand(const std::vector<std::string>& args)
     if (panel.GetRoot() == nullptr)
         return ReportFailure("cannot build the panel");
     if (panel.GetProblem() == CNutritionFactsPanel::EProblem::LayoutInvalid)
-        return ReportFailure("the panel's width of " + FormatUnrounded(label->GetSpacingWidth()) +
+        return ReportRefusal("the panel's width of " + FormatUnrounded(label->GetSpacingWidth()) +
                              " inches cannot hold its columns and margins (options 507 to 510)");
     if (const std::string size = CheckPanelSize(panel); !size.empty())
-        return ReportFailure(size);
+        return ReportRefusal(size);
     const RECT panelRect{kMargin, kMargin, kMargin + panel.GetExtentWidth(),
                          kMargin + panel.GetExtentHeight()};
 
@@ -990,8 +1027,12 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::vector<std::string> faults = panel.CheckLayout(request.dpi);
         for (const std::string& fault : faults)
             std::fprintf(stderr, "korvana-label: layout: %s\n", fault.c_str());
-        if (!faults.empty())
-            result = 1;
+        // What the panel says, besides where it says it.
+        const std::vector<std::string> captions = CheckServingCaptions(*label, *panel.GetRoot());
+        for (const std::string& fault : captions)
+            std::fprintf(stderr, "korvana-label: text: %s\n", fault.c_str());
+        if (!faults.empty() || !captions.empty())
+            result = kExitPanelFault;
     }
     if (request.text) {
         gdi::CDC dc;
@@ -1012,12 +1053,12 @@ int RunRenderCommand(const std::vector<std::string>& args)
     for (int i = 0; result == 0 && i < label->GetLabelItemCount(); ++i) {
         CLabelItemInterface* item = label->GetLabelItem(i);
         if (item != nullptr && item->GetFood() == nullptr)
-            result = ReportFailure("the label's item " + std::to_string(i + 1) + " (food key " +
+            result = ReportRefusal("the label's item " + std::to_string(i + 1) + " (food key " +
                                    std::to_string(item->GetKey()) + ") has no data; its panel shows none");
     }
     if (result == 0 && !built)
         result =
-            ReportFailure("no panel for this label kind (country " + std::to_string(label->GetCountry()) +
+            ReportRefusal("no panel for this label kind (country " + std::to_string(label->GetCountry()) +
                           ", label type " + std::to_string(label->GetLabelType()) + ", element type " +
                           std::to_string(label->GetLabelElementType()) + ", style format " +
                           std::to_string(label->GetStyleFormat()) + "); the placeholder was written");

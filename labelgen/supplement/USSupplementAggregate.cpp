@@ -79,7 +79,10 @@ void CUSSupplementAggregate::WriteItemHeadings(CElement* body)
     const int nameWidth = GetNameColumnWidth();
     const int itemWidth = GetItemWidth();
     const int margin = GetMargin();
-    const int space = 3 * CreateTextElement("XXXX", 0, 0, 0, 400, 8)->GetSize(dc).cy;
+    // Three heights of "XXXX" in the context's current font (the context's
+    // own small font, not a panel text's): a narrow gap between the heavy bar
+    // and the item names, not a band of three 8-point lines.
+    const int space = 3 * dc.GetTextExtent("XXXX").cy;
     const bool grid = IsGrid();
 
     CElement* row = body->AddChild(dc, inner, 0, kElementCompositeRow, 11, nullptr);

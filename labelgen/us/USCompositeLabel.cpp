@@ -299,6 +299,16 @@ void CUSCompositeLabel::WriteFootnoteArea(CElement* parent, int footnoteFlags, c
     if (orientation == 2 || orientation == 3) {
         width = GetSideAreaWidthLessMargin();
         if (m_root != nullptr) {
+            // The facts column may be wider than the area less its margin (a
+            // standard panel's first column takes the whole area): the footnote
+            // then takes what is left of the panel's width beside the gap and
+            // the closing margin, so that the panel keeps the width its kind
+            // gives (2.0 + 2.0 inches, 3.5 + 3.3 bilingual).
+            int used = 0;
+            for (int i = 0; i < m_root->GetChildCount(); ++i)
+                if (const CElement* child = m_root->GetChild(i))
+                    used += child->GetStyle().GetFixedWidth();
+            width = std::max(0, std::min(width, GetRootWidth() - used - 3 * GetMargin()));
             m_root->AddChild(dc, 2 * GetMargin(), 0, kElementCompositeColumn, 5, nullptr);
             column = m_root->AddChild(dc, width, 0, kElementCompositeColumn, 5, nullptr);
         }

@@ -1,5 +1,7 @@
 #include "labelmodel/layout/LabelNutrientRow.h"
 
+#include <cstddef>
+
 int CLabelNutrientRow::Slot(int language)
 {
     switch (language) {
@@ -40,10 +42,24 @@ void CLabelNutrientRow::SetSentenceName(int language, const std::string& name)
         m_sentenceNames[slot] = name;
 }
 
+namespace {
+
+// A name of the row tables may end in a blank ("Potasio "); the panel puts
+// its own blank or " / " after a name, and two blanks would read as a gap.
+std::string WithoutEndBlanks(const std::string& name)
+{
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
 std::string CLabelNutrientRow::GetDisplayName(bool bilingual) const
 {
-    std::string name = GetPrimaryName();
+    std::string name = WithoutEndBlanks(GetPrimaryName());
     if (bilingual)
-        name += " / " + GetSecondaryName();
+        name += " / " + WithoutEndBlanks(GetSecondaryName());
     return name;
 }

@@ -33,7 +33,8 @@ public:
 
     std::string GetPrimaryName() const { return GetName(primaryLanguage); }
     std::string GetSecondaryName() const { return GetName(secondaryLanguage); }
-    // The primary name; bilingual, followed by " / " and the secondary name.
+    // The primary name; bilingual, followed by " / " and the secondary name;
+    // blanks at either end of a name are left out.
     std::string GetDisplayName(bool bilingual) const;
 
     void SetIndentLevel(std::int32_t level) { m_indentLevel = level; }

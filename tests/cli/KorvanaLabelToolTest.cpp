@@ -71,8 +71,8 @@ TEST(KorvanaLabelTool, RefusesWhatItCannotDraw)
         int exitCode;
         const char* says;
     } cases[] = {
-        {{"barcode", "036000291453", "--png", png}, 1, "it must be 2"},
-        {{"barcode", "03600029145x", "--png", png}, 1, "12 digits"},
+        {{"barcode", "036000291453", "--png", png}, kRefused, "it must be 2"},
+        {{"barcode", "03600029145x", "--png", png}, kRefused, "12 digits"},
         {{"barcode", "036000291452", "--png", png, "--scale", "250"}, 2, "--scale"},
         {{"barcode", "036000291452", "--png", png, "--dpi", "30"}, 2, "--dpi"},
         {{"barcode", "036000291452"}, 2, "nothing to write"},

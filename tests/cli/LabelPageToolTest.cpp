@@ -151,6 +151,10 @@ TEST_P(LabelPageRender, EveryKindsPageHoldsALongStatementAndEveryAllergenLine)
         if (kind.languages.size() > 1)
             store.SetLanguage(kind.languages[1], 2, kind.country);
         store.SetBilingual(kind.languages.size() > 1);
+        // Four servings in each language of the label: a count caption
+        // printed without its count is a fault the page check names.
+        for (const int language : kind.languages)
+            label->SetServingsPerContainer("4", language);
         AddRecipeAndSave(*label, kind.languages.size() > 1 ? *twoLanguages : *oneLanguage, 50);
         ASSERT_GT(label->GetKey(), 0);
 

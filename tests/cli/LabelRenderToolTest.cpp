@@ -330,7 +330,7 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         SCOPED_TRACE(c.json);
         const QString fixture = Write("bad.json", c.json);
         const ToolRun run = RunTool({"render", fixture, "--text"});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, kRefused);
         EXPECT_NE(run.err.find(std::string("bad.json: ") + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
@@ -357,7 +357,7 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         EXPECT_NE(run.err.find(m.message), std::string::npos) << run.err;
     }
     const ToolRun missing = RunTool({"render", dir_.filePath("none.json"), "--text"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, kFailed);
     EXPECT_NE(missing.err.find("cannot read the fixture"), std::string::npos) << missing.err;
 
     const ToolRun help = RunTool({"render", "--help"});
@@ -366,6 +366,11 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
          {"country", "labelType", "elementType", "styleFormat", "languages", "options", "items",
           "nutrientsPer100g", "serving", "servingsPerContainer", "recipe", "KEY/NUTRIENT", "declared"})
         EXPECT_NE(help.out.find(name), std::string::npos) << name;
+    // Each exit status is told apart: a panel fault, misuse, refused input,
+    // a failure to read or write.
+    for (const char* status : {"  1  --check found a fault", "  2  the command line is wrong",
+                               "  3  the label was refused", "  4  a file, the database"})
+        EXPECT_NE(help.out.find(status), std::string::npos) << status;
 }
 
 // What the model can only print as a placeholder or a blank: a language the
@@ -421,7 +426,7 @@ TEST_F(LabelRenderTool, RefusesWhatALabelCannotPrint)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
         const ToolRun run = RunTool({"render", Write("bad.json", c.json), "--text"});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, kRefused);
         EXPECT_NE(run.err.find(std::string("bad.json: ") + c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
@@ -488,7 +493,7 @@ TEST_P(StoredLabelRender, GivesTheValuesOfTheLabelModel)
     EXPECT_TRUE(HasLine(Lines(proxy.out), "17\tTotal Fat\t11.3554\t11g\t17%")) << proxy.out;
 
     const ToolRun missing = RunTool({"render", "--database", DatabaseName(), "--label", "1999999", "--text"});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, kFailed);
     EXPECT_NE(missing.err.find("cannot load the label 1999999"), std::string::npos) << missing.err;
 }
 
@@ -553,7 +558,7 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
     for (const auto& b : bad) {
         SCOPED_TRACE(b.json);
         const ToolRun refused = RunTool({"render", write(b.json), "--database", DatabaseName(), "--text"});
-        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.exitCode, kRefused);
         EXPECT_NE(refused.err.find(std::string("recipe.json: ") + b.message), std::string::npos)
             << refused.err;
     }
@@ -675,7 +680,7 @@ TEST_P(StoredLabelRender, LoadProblemsAreReportedAndAnItemWithoutDataFails)
         L"UPDATE LabelItem SET Quantity = 1, MeasureKey = ? WHERE LabelKey = ?",
         {ado::Variant::FromI4(static_cast<std::int32_t>(slicesKey)), ado::Variant::FromI4(label->GetKey())});
     const ToolRun empty = RunTool({"render", "--database", DatabaseName(), "--label", key, "--text"});
-    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.exitCode, kRefused);
     EXPECT_NE(empty.err.find("cannot be weighed in its amount; it is kept without data"), std::string::npos)
         << empty.err;
     EXPECT_NE(empty.err.find("has no data; its panel shows none"), std::string::npos) << empty.err;

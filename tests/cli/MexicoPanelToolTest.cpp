@@ -57,11 +57,11 @@ TEST(MexicoPanelTool, SpanishAndBilingualPanelsAsText)
           "Contenido Energético\t654 kJ (155 kcal)", "Proteínas\t5 g", "Grasa\t2.5 g",
           "de la cual Grasa Saturada\t1 g", "Carbohidratos Total\t28 g", "de la cual Azúcares\t6 g",
           "Fibra Dietética\t3 g", "Sodio\t145 mg"}},
-        // The serving texts of a fixture are the primary language's.
+        // A serving text given once stands in both languages.
         {"[3, 1]",
          {"Información Nutrimental / Nutrition Facts",
-          "Tamaño de la Porción 1 pieza 100g / Serving Size 100g",
-          "Porciones por envase 4 / Servings Per Container",
+          "Tamaño de la Porción 1 pieza 100g / Serving Size 1 pieza 100g",
+          "Porciones por envase 4 / Servings Per Container 4",
           "Contenido Energético / Calories\t654 kJ (155 kcal)", "Proteínas / Protein\t5 g",
           "Grasa / Total Fat\t2.5 g", "de la cual Grasa Saturada / Saturated Fat\t1 g",
           "Carbohidratos Total / Total Carbohydrate\t28 g", "de la cual Azúcares / Sugars\t6 g",

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,75 @@ TEST(PanelGeometry, EveryPanelKindOfTheFixturesKeepsItsGeometry)
             const ToolRun run = RunTool({"render", fixture, "--check", "--dpi", dpi});
             EXPECT_EQ(run.exitCode, 0) << run.err;
         }
+}
+
+// A standard panel with the full footnote beside the facts is as wide as its
+// kind says, the facts' 2.0 inches and the footnote's 2.0 (3.5 and 3.3
+// bilingual), with the picture's margin of 1/16 inch round it.
+TEST(PanelGeometry, ASideFootnotePanelHasTheWidthOfItsKind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile source(QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/labels/us-panels/us-standard-side-footnote.json")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray fixture = source.readAll();
+    constexpr int kDpi = 144;
+    for (const auto& [languages, inches] : {std::pair{"[1]", 4.0}, std::pair{"[1, 3]", 6.8}}) {
+        SCOPED_TRACE(languages);
+        QByteArray text = fixture;
+        text.replace("\"country\": 0,", QByteArray("\"country\": 0, \"languages\": ") + languages + ",");
+        const QString path = dir.filePath("side.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        const QString png = dir.filePath("side.png");
+        const ToolRun run =
+            RunTool({"render", path, "--png", png, "--check", "--dpi", QString::number(kDpi)});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_NEAR(image.width(), (inches + 2.0 / 16) * kDpi, 1.0);
+    }
+}
+
+// The item names of a supplement aggregate stand close under the heavy bar
+// above them, not below a band of empty lines.
+TEST(PanelGeometry, SupplementAggregateNamesStandUnderTheirBar)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath("aggregate.png");
+    constexpr int kDpi = 150;
+    const ToolRun run = RunTool({"render",
+                                 QString::fromStdString(korvana::test::SourcePath(
+                                     "/tests/fixtures/labels/supplement-panels/supplement-aggregate.json")),
+                                 "--png", png, "--dpi", QString::number(kDpi)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    // Rows of ink inside the frame (its two pixels at each side left out);
+    // the first bar across the panel is the heavy bar under the serving lines.
+    const auto inkInRow = [&image](int y) {
+        int ink = 0;
+        for (int x = kDpi / 16 + 3; x < image.width() - kDpi / 16 - 3; ++x)
+            ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    };
+    const int inner = image.width() - 2 * (kDpi / 16 + 3);
+    int y = kDpi / 16 + 3;
+    while (y < image.height() && inkInRow(y) < inner * 9 / 10)
+        ++y;
+    while (y < image.height() && inkInRow(y) >= inner * 9 / 10)
+        ++y;
+    const int barEnd = y;
+    while (y < image.height() && inkInRow(y) == 0)
+        ++y;
+    ASSERT_LT(y, image.height());
+    // About the rule's spacing and the names' own leading: well under the
+    // height of one line of the serving texts above (8 points, 0.11 inch).
+    EXPECT_LE(y - barEnd, kDpi / 10) << "empty rows between the bar and the item names";
 }
 
 // A supplement panel the user sized himself (option 506 off, 507 the width)
@@ -143,8 +213,9 @@ class RenderRefusal : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    // Runs the tool on the fixture text; the exit code must be 1 and the
-    // message must hold the expected part.
+    // Runs the tool on the fixture text; the input must be refused (exit
+    // status 3, not the 1 of a panel fault) and the message must hold the
+    // expected part.
     void ExpectRefused(const std::string& json, const std::string& message)
     {
         SCOPED_TRACE(message);
@@ -154,7 +225,7 @@ protected:
         file.write(json.data(), static_cast<qint64>(json.size()));
         file.close();
         const ToolRun run = RunTool({"render", path, "--text"});
-        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_EQ(run.exitCode, kRefused) << run.out;
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
@@ -207,6 +278,22 @@ TEST_F(RenderRefusal, LabelKindsTheModelDoesNotHave)
                   "languages: a label of type 7 for the United States cannot be printed in [1, 3]");
 }
 
+// An item beyond what the kind shows would be left off the panel without a
+// word: a dual shows two (as packaged and as prepared), a standard panel one.
+TEST_F(RenderRefusal, MoreItemsThanTheKindShows)
+{
+    ExpectRefused(Label(R"("labelType": 6)", 3),
+                  "items[2]: a label of type 6 for the United States shows 2 items (as packaged and as "
+                  "prepared); 3 are given");
+    ExpectRefused(Label(R"("country": 1, "labelType": 6, "languages": [1, 2])", 3),
+                  "items[2]: a label of type 6 for Canada shows 2 items");
+    ExpectRefused(Label(R"("labelType": 1)", 2),
+                  "items[1]: a label of type 1 for the United States shows one "
+                  "item; 2 are given");
+    ExpectRefused(Label(R"("country": 3, "labelType": 1)", 2),
+                  "items[1]: a label of type 1 for Mexico shows one item");
+}
+
 // A member given twice, a control character, a character without a glyph.
 TEST_F(RenderRefusal, TextsThePanelCannotPrintAsWritten)
 {
@@ -241,12 +328,14 @@ TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
     };
     const std::string item = R"({"name": "oat bar", "nutrientsPer100g": {"0": 250, "17": 10, "60": 300},
                                  "serving": {"grams": 40}})";
-    for (const std::string head :
-         {R"("country": 1, "labelType": 1, "languages": [1, 2], "options": {"501": "1"})",
-          R"("country": 1, "labelType": 6, "languages": [1, 2], "options": {"501": "1"})",
-          R"("country": 0, "labelType": 1, "languages": [1, 3], "options": {"501": "1"})"}) {
+    // A dual shows two items, the standard panels one.
+    for (const auto& [head, items] :
+         {std::pair{R"("country": 1, "labelType": 1, "languages": [1, 2], "options": {"501": "1"})", item},
+          std::pair{R"("country": 1, "labelType": 6, "languages": [1, 2], "options": {"501": "1"})",
+                    item + ", " + item},
+          std::pair{R"("country": 0, "labelType": 1, "languages": [1, 3], "options": {"501": "1"})", item}}) {
         SCOPED_TRACE(head);
-        const ToolRun run = render("{" + head + R"(, "items": [)" + item + ", " + item + "]}");
+        const ToolRun run = render("{" + std::string(head) + R"(, "items": [)" + items + "]}");
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("Serving Size"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("  /"), std::string::npos) << run.out;
@@ -262,6 +351,97 @@ TEST(BilingualPanelTexts, NoDoubleBlanksAndNoRepeatedHeadings)
              at = run.out.find("oat bar", at + 1))
             ++headings;
         EXPECT_EQ(headings, 1u) << run.out;
+    }
+}
+
+// A bilingual panel prints each language's serving texts: a text given once
+// stands in every language of the label, a text given per language in its
+// own; a text left out for a language of the label is refused, and a caption
+// printed without its value is a fault --check names.
+TEST(BilingualPanelTexts, EveryLanguageHasItsServingTexts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The bilingual linear panel: each language's serving line of its own.
+    const std::string head = R"({"country": 1, "labelType": 1, "elementType": 2, "languages": [1, 2], )";
+    const auto linear = [&](const std::string& serving, const std::string& count) {
+        const std::string json = head + R"("items": [{"name": "oat bar", "nutrientsPer100g": {"0": 250,
+            "17": 10, "60": 300}, "serving": {"grams": 40, "text": )" +
+                                 serving + R"(}, "servingsPerContainer": )" + count + "}]}";
+        const QString path = dir.filePath("linear.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        return RunTool({"render", path, "--text", "--check"});
+    };
+
+    const ToolRun once = linear(R"("1 bar")", "6");
+    EXPECT_EQ(once.exitCode, 0) << once.err;
+    EXPECT_NE(once.out.find("Portion 1 bar (40 g):\tPortions par contenant 6:"), std::string::npos)
+        << once.out;
+
+    const ToolRun each = linear(R"({"1": "1 bar", "2": "1 barre"})", R"({"1": 6, "2": "six"})");
+    EXPECT_EQ(each.exitCode, 0) << each.err;
+    EXPECT_NE(each.out.find("Serving Size 1 bar (40 g):\tServings Per Container 6:"), std::string::npos)
+        << each.out;
+    EXPECT_NE(each.out.find("Portion 1 barre (40 g):\tPortions par contenant six:"), std::string::npos)
+        << each.out;
+
+    // A language of the label left out, or one it does not print.
+    const ToolRun missing = linear(R"({"1": "1 bar"})", "6");
+    EXPECT_EQ(missing.exitCode, kRefused);
+    EXPECT_NE(missing.err.find("items[0].serving.text: gives no text for French, a language of this label"),
+              std::string::npos)
+        << missing.err;
+    const ToolRun other = linear(R"("1 bar")", R"({"1": 6, "2": 6, "3": 6})");
+    EXPECT_EQ(other.exitCode, kRefused);
+    EXPECT_NE(other.err.find(R"(items[0].servingsPerContainer."3": Spanish is not a language of this label)"),
+              std::string::npos)
+        << other.err;
+
+    // Empty French texts: the captions stand alone on the panel.
+    const ToolRun empty = linear(R"({"1": "1 bar", "2": ""})", R"({"1": 6, "2": ""})");
+    EXPECT_EQ(empty.exitCode, 1) << empty.out;
+    EXPECT_NE(empty.err.find(R"("Portions par contenant" is printed without its value: item 1 has no )"
+                             "servings per container in French"),
+              std::string::npos)
+        << empty.err;
+    EXPECT_NE(empty.err.find(R"("Portion" is printed without the serving the English line gives ("1 bar"))"),
+              std::string::npos)
+        << empty.err;
+}
+
+// A name of the row tables that ends in a blank ("Potasio ") is printed
+// without it: no double blank before " / " or before the amount that follows
+// the name, in either language order.
+TEST(BilingualPanelTexts, RowNamesEndWithoutABlank)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [languages, name] :
+         {std::pair{"[1, 3]", "Potassium / Potasio"}, std::pair{"[3, 1]", "Potasio / Potassium"}}) {
+        SCOPED_TRACE(languages);
+        const std::string json = std::string(R"({"languages": )") + languages +
+                                 R"(, "declared": [58], "items": [{"name": "oat bar", "nutrientsPer100g":
+                                 {"0": 250, "17": 10, "60": 300, "58": 87500}, "serving": {"grams": 40,
+                                 "text": "1 bar"}, "servingsPerContainer": 6}]})";
+        const QString path = dir.filePath("potassium.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        // The rows give the name as the panel draws it, up to the tab.
+        const ToolRun rows = RunTool({"render", path, "--rows", "--text"});
+        ASSERT_EQ(rows.exitCode, 0) << rows.err;
+        EXPECT_NE(rows.out.find("58\t" + std::string(name) + "\t35000\t35000mg\t1000%"), std::string::npos)
+            << rows.out;
+        EXPECT_NE(rows.out.find(std::string(name) + "\t35000mg"), std::string::npos) << rows.out;
+        std::istringstream lines(rows.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Potas") != std::string::npos) {
+                EXPECT_EQ(line.find("  "), std::string::npos) << line;
+            }
     }
 }
 
@@ -313,7 +493,7 @@ TEST_P(StoredPanelSize, RefusesATitleSizeNoPanelHolds)
     const ToolRun run =
         RunTool({"render", "--database", QString::fromStdWString(Database().ConnectionString()), "--recipe",
                  QString::number(recipe->GetKey()), "--text"});
-    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(run.exitCode, kRefused) << run.out;
     EXPECT_NE(run.err.find("option 3036 (title size) is 100000 points"), std::string::npos) << run.err;
 }
 

@@ -29,6 +29,12 @@
 #include <utility>
 #include <vector>
 
+// The tool's exit statuses for input it refuses (naming the field) and for
+// work it could not do (a file or the database not read or written); a panel
+// fault that --check finds is 1, misuse 2.
+constexpr int kRefused = 3;
+constexpr int kFailed = 4;
+
 // One run of the tool: its exit code (-1 when it crashed or did not finish)
 // and what it wrote. Checking every panel kind at two resolutions takes
 // minutes in a sanitizer build, hence the long default wait.

@@ -758,6 +758,48 @@ TEST_P(LabelSettingsDatabase, AdvancedPageListsRecipesAndEditsAnItemInItsDialog)
     EXPECT_EQ(first->GetServingSize(3), "1 barra");
 }
 
+// A dual panel prints two recipes, as packaged and as prepared: a third is
+// refused when it is added and when the page is left, never dropped from the
+// panel without a word.
+TEST_P(LabelSettingsDatabase, DualLabelTakesTwoRecipes)
+{
+    label_->SetLabelOption(CreateLabelOption(0, 6).release());
+    for (int i = 0; i < 3; ++i) {
+        auto recipe = label_test::MakeRecipe("Bar " + std::to_string(i + 1), {{0, 200}}, 40, 2'000'100 + i);
+        auto item = std::make_unique<CLabelItem>(2'000'100 + i, 0, 2, std::move(recipe));
+        item->CreateLists();
+        label_->AddLabelItem(std::move(item));
+    }
+    int chosen = 0;
+    auto previousChooser = CLabelSettingsAdvancedXTP::SetRecipeChooser([&](QWidget*, CItemKey&) {
+        ++chosen;
+        return false;
+    });
+    const std::string refusal = "A dual label shows two recipes: the first as packaged, the second as "
+                                "prepared.  Remove the recipes after the second, or choose another label "
+                                "type, before proceeding.";
+    CLabelDocumentLabelPropertySheetXTP sheet(label_.get());
+    sheet.AddPages(false);
+    mfc::SetDialogRunner([&](mfc::CDialog&) {
+        auto* page = dynamic_cast<CLabelSettingsAdvancedXTP*>(sheet.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        CValidationError error;
+        EXPECT_FALSE(page->ValidatePageData(error));
+        EXPECT_EQ(error.text, refusal);
+        // Two recipes: valid, and a third cannot be added.
+        page->GetRecipeList()->setCurrentRow(2);
+        page->OnRemove();
+        EXPECT_TRUE(page->ValidatePageData(error)) << error.text;
+        page->OnAdd();
+        EXPECT_EQ(chosen, 0);
+        EXPECT_EQ(messages_, std::vector<std::string>{refusal});
+        EXPECT_EQ(label_->GetLabelItemCount(), 2);
+        sheet.PressButton(mfc::PSBTN_CANCEL);
+    });
+    sheet.DoModal();
+    CLabelSettingsAdvancedXTP::SetRecipeChooser(std::move(previousChooser));
+}
+
 TEST_P(LabelSettingsDatabase, AddAppendsTheChosenRecipeWithTheLabelsTexts)
 {
     label_->SetServingSize("2 bars", 1);

@@ -1,0 +1,18 @@
+#pragma once
+// What a reader of a panel misses although its geometry is sound: a serving
+// caption printed without its value ("Portions par contenant:" and no
+// number, "Portion (40 g)" where the English line says "1 bar (40 g)").
+
+#include "labelgen/layout/Element.h"
+
+#include <string>
+#include <vector>
+
+class CLabelInterface;
+
+// The serving captions of the label's languages that the panel's texts
+// (the text elements of its tree) print without the value they introduce,
+// one sentence each; empty when there are none. A servings-per-container caption needs the count of every
+// item it stands for; a serving-size caption needs the serving text when another language of the label has
+// one, or the gram weight when that is hidden.
+std::vector<std::string> CheckServingCaptions(CLabelInterface& label, const CElement& root);
