@@ -151,14 +151,9 @@ const std::vector<std::string>& CNutritionFactsPanel::CheckLayout(int dpi)
     if (found != m_layoutFaults.end())
         return found->second;
     std::vector<std::string>& faults = m_layoutFaults[dpi];
-    if (m_root && m_generator) {
-        // The width the panel is built at, which its title and rules span;
-        // a text running past it widens the measured panel, and with it the
-        // frame, but not the rules.
-        const int builtWidth = m_root->GetStyle().GetFixedWidth();
-        const int width = builtWidth > 0 ? std::min(builtWidth, GetExtentWidth()) : GetExtentWidth();
-        faults = CheckPanelGeometry(*m_root, width, GetExtentHeight(), dpi, kFramePadding, kBottomPadding);
-    }
+    if (m_root && m_generator)
+        faults = CheckPanelGeometry(*m_root, GetExtentWidth(), GetExtentHeight(), dpi, kFramePadding,
+                                    kBottomPadding);
     return faults;
 }
 

@@ -63,8 +63,7 @@ public:
     const CCompositeLabel* GetGenerator() const { return m_generator.get(); }
     CElement* GetRoot() const { return m_root.get(); }
     // The faults of the built panel drawn at dpi dots per inch within its
-    // frame (CheckPanelGeometry), at the width it was built at, one sentence
-    // each; empty when it has none.
+    // frame (CheckPanelGeometry), one sentence each; empty when it has none.
     // Kept until the panel is built again.
     const std::vector<std::string>& CheckLayout(int dpi);
 

@@ -198,6 +198,12 @@ std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int heigh
 {
     std::vector<SPanelMark> marks = CollectPanelMarks(root, dpi);
     std::vector<std::string> faults;
+    // The width the panel is built at (the root's), which its title and
+    // rules span: a text running past it widens the measured panel, and with
+    // it the frame drawn round it, but not the rules.
+    const int builtWidth = root.GetStyle().GetFixedWidth();
+    if (builtWidth > 0)
+        width = std::min(width, builtWidth);
     std::vector<const SPanelMark*> texts;
     const double pixelsPerUnit = static_cast<double>(dpi) / kUnitsPerInch;
     for (const SPanelMark& mark : marks) {

@@ -35,8 +35,8 @@ std::vector<SPanelMark> CollectPanelMarks(CElement& root, int dpi);
 // before the next column; a text line whose ink is less than framePadding
 // inside the frame's sides, whose box starts above the frame's top or ends
 // less than bottomPadding above its bottom; a rule thinner than one device
-// pixel either way. The width is the panel's own, the one its rules span:
-// a text that runs past it is a fault though the frame drawn round the
-// measured panel would follow it.
+// pixel either way. A root of a fixed width (the width the panel is built
+// at, which its rules span) narrows the frame to it: a text that runs past
+// it is a fault though the frame drawn round the measured panel follows it.
 std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int height, int dpi, int framePadding,
                                             int bottomPadding);
