@@ -446,9 +446,9 @@ void CLabelNutritionFacts::DrawScreenPicture(gdi::CDC& dc, const RECT& rect)
     picture.SelectObject(static_cast<gdi::CBitmap*>(nullptr));
 }
 
-int CLabelNutritionFacts::UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom)
+int CLabelNutritionFacts::UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom, bool withPicture)
 {
-    return m_panel.Build(dc, label, zoom) ? 1 : 0;
+    return m_panel.Build(dc, label, zoom, withPicture) ? 1 : 0;
 }
 
 bool CLabelNutritionFacts::RenderPanelToBitmap(gdi::CDC& dc, gdi::CBitmap& bitmap)

@@ -28,8 +28,10 @@ public:
     bool Update() override;
 
     // Builds the panel of the label; 1 on success, 0 when no panel could be
-    // made (the panel then shows why).
-    int UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom);
+    // made (the panel then shows why). Without its picture (withPicture
+    // false) the panel is measured but cannot be shown on screen: for a
+    // build that another one follows at once.
+    int UpdatePanel(gdi::CDC* dc, CLabelInterface& label, double zoom, bool withPicture = true);
     // The panel stretched into an export picture of the object's size at the
     // export resolution.
     bool RenderPanelToBitmap(gdi::CDC& dc, gdi::CBitmap& bitmap);

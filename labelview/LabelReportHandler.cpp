@@ -436,8 +436,10 @@ void CLabelViewBaseReportHandler::UpdateAll(gdi::CDC* dc, int dragHit)
     CLabelInterface* label = GetLabelInterface();
     if (CLabelNutritionFacts* panel = FindPanel(); panel != nullptr && label != nullptr) {
         // The second run lays the panel out with what the first one learned
-        // (the footnote's box); one failure is reported once.
-        const int first = panel->UpdatePanel(dc, *label, m_zoom);
+        // (the footnote's box); one failure is reported once. Only the
+        // second run's picture is shown: the first draws none, a picture of
+        // a large panel at its 720 dots per inch being most of a run's work.
+        const int first = panel->UpdatePanel(dc, *label, m_zoom, false);
         const int second = panel->UpdatePanel(dc, *label, m_zoom);
         if (first == 0 || second == 0)
             ShowLabelMessage(kFailedToCreateLabel);

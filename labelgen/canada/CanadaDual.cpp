@@ -379,15 +379,37 @@ CElement* CCanadaDualPrepared::WriteAmountInFootnote(CElement* body)
     const auto heading = [&](int language) {
         return first != nullptr ? first->GetHeading(language) : std::string();
     };
-    CElement* row = body->AddChild(dc, 0, 0, kElementCompositeRow, 11, nullptr);
     const int primary = m_label->GetPrimaryLanguage();
-    AddTextElement(dc, 0, 0, row, 5, "* " + m_label->GetAmountInText(primary) + " " + heading(primary), kLeft,
-                   400, 6, nullptr);
+    const std::string primaryText = "* " + m_label->GetAmountInText(primary) + " " + heading(primary);
+    std::string secondaryText;
     if (IsBilingual()) {
         const int secondary = m_label->GetSecondaryLanguage();
-        AddTextElement(dc, 0, 0, row, 5,
-                       " / " + m_label->GetAmountInText(secondary) + " " + heading(secondary), kLeft, 400, 6,
-                       nullptr);
+        secondaryText = " / " + m_label->GetAmountInText(secondary) + " " + heading(secondary);
+    }
+    const int width = GetBodyWidth();
+    if (MeasureTextWidth(dc, primaryText + secondaryText, 6, 400) <= width) {
+        CElement* row = body->AddChild(dc, 0, 0, kElementCompositeRow, 11, nullptr);
+        AddTextElement(dc, 0, 0, row, 5, primaryText, kLeft, 400, 6, nullptr);
+        if (!secondaryText.empty())
+            AddTextElement(dc, 0, 0, row, 5, secondaryText, kLeft, 400, 6, nullptr);
+        return row;
+    }
+    // Long headings (two languages of an item's name) would run the line
+    // past the rules and the frame: each language starts a line of its own
+    // and wraps within the body, as the dagger footnote below it does.
+    CElement* row = nullptr;
+    for (const std::string& text :
+         {primaryText, secondaryText.empty() ? std::string() : secondaryText.substr(1)}) {
+        if (text.empty())
+            continue;
+        CElementStyle style;
+        style.SetText(text);
+        style.size = 6;
+        style.weight = 400;
+        style.format = kLeft;
+        style.SetFixedSize(width, 0);
+        row = body->AddChild(dc, width, 0, kElementCompositeRow, 11, nullptr);
+        row->InsertChild(dc, CreateLayoutElement(style, kElementParagraph), 5, nullptr);
     }
     return row;
 }

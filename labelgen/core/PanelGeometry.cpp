@@ -30,11 +30,13 @@ void AddTextLines(gdi::CDC& dc, CElement& element, const RECT& box, std::vector<
     if (dynamic_cast<CCenteredNutritionFacts*>(&element) != nullptr) {
         // The title is stretched across its whole box.
         if (text.find_first_not_of(' ') != std::string::npos)
-            out.push_back(SPanelMark{text, box, 0});
+            out.push_back(SPanelMark{text, box, 0, 0});
         return;
     }
     CElementFontScope font(dc, element.GetStyle(), paragraph);
     const int blank = TextWidth(dc, "x x") - TextWidth(dc, "xx");
+    gdi::TEXTMETRIC metrics;
+    const int leading = dc.GetTextMetrics(&metrics) ? static_cast<int>(metrics.tmInternalLeading) : 0;
     const std::vector<std::string> lines = SplitTextLines(text);
     const int lineHeight = (box.bottom - box.top) / static_cast<int>(lines.size());
     const UINT format = element.GetStyle().format;
@@ -54,7 +56,7 @@ void AddTextLines(gdi::CDC& dc, CElement& element, const RECT& box, std::vector<
         const int inkRight = left + TextWidth(dc, line.substr(0, last + 1));
         const int top = box.top + lineHeight * static_cast<int>(i);
         out.push_back(SPanelMark{line.substr(first, last - first + 1),
-                                 RECT{inkLeft, top, inkRight, top + lineHeight}, blank});
+                                 RECT{inkLeft, top, inkRight, top + lineHeight}, blank, leading});
     }
 }
 
@@ -79,7 +81,7 @@ void Collect(gdi::CDC& dc, CElement& element, int x, int y, std::vector<SPanelMa
         r.top -= inflate.cy;
         r.bottom += inflate.cy;
         if (r.right > r.left && r.bottom > r.top)
-            out.push_back(SPanelMark{std::string(), GetDrawnLineRect(dc, r), 0});
+            out.push_back(SPanelMark{std::string(), GetDrawnLineRect(dc, r), 0, 0});
     }
 }
 
@@ -196,6 +198,12 @@ std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int heigh
 {
     std::vector<SPanelMark> marks = CollectPanelMarks(root, dpi);
     std::vector<std::string> faults;
+    // The width the panel is built at (the root's), which its title and
+    // rules span: a text running past it widens the measured panel, and with
+    // it the frame drawn round it, but not the rules.
+    const int builtWidth = root.GetStyle().GetFixedWidth();
+    if (builtWidth > 0)
+        width = std::min(width, builtWidth);
     std::vector<const SPanelMark*> texts;
     const double pixelsPerUnit = static_cast<double>(dpi) / kUnitsPerInch;
     for (const SPanelMark& mark : marks) {
@@ -229,6 +237,19 @@ std::vector<std::string> CheckPanelGeometry(CElement& root, int width, int heigh
     for (const SPanelMark& mark : marks)
         if (mark.text.empty())
             rules.push_back(&mark);
+    // A rule drawn through a line's letters strikes them out: a value or a
+    // name pushed onto the rule below or above its row (a broken name whose
+    // second line reaches past its row) reads as deleted. The part of the
+    // box above the letters, the font's internal leading, may meet a rule.
+    for (const SPanelMark* text : texts) {
+        const RECT letters{text->rect.left, text->rect.top + text->leading, text->rect.right,
+                           text->rect.bottom};
+        for (const SPanelMark* rule : rules)
+            if (std::min(letters.right, rule->rect.right) > std::max(letters.left, rule->rect.left) &&
+                std::min(letters.bottom, rule->rect.bottom) > std::max(letters.top, rule->rect.top))
+                faults.push_back(Quote(*text) + " at " + Where(text->rect) + " lies on the rule at " +
+                                 Where(rule->rect));
+    }
     const int pixel = std::max(1, kUnitsPerInch / std::max(1, dpi));
     for (const SPanelMark* text : texts) {
         const SPanelMark* above = NearestRule(rules, text->rect, true, 2 * pixel);

@@ -208,6 +208,25 @@ TEST(PanelGeometry, ASplitPanelOfTheUsersWidthKeepsItsTitleWholeAndItsValuesApar
     }
 }
 
+// A Canadian dual panel of two items whose headings in two languages one
+// line of the amount-in footnote cannot hold: the footnote wraps within the
+// panel's rules, each language on a line of its own, and the panel and its
+// page pass their checks.
+TEST(PanelGeometry, ACanadianDualFootnoteOfLongHeadingsWrapsWithinThePanel)
+{
+    const QString fixture = QString::fromStdString(
+        korvana::test::SourcePath("/tests/fixtures/labels/canada-panels/canada-dual-long-headings.json"));
+    for (const QStringList& check :
+         {QStringList{"--check", "--dpi", "300"}, QStringList{"--page", "--check"}}) {
+        const ToolRun run = RunTool(QStringList{"render", fixture} + check);
+        EXPECT_EQ(run.exitCode, 0) << check.join(' ').toStdString() << ": " << run.err;
+    }
+    const ToolRun text = RunTool({"render", fixture, "--text"});
+    for (const char* line :
+         {"\n* Amount in Almond walnut butter cake mix\n", "\n/ Teneur de Almond walnut butter cake mix\n"})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << " in\n" << text.out;
+}
+
 class RenderRefusal : public ::testing::Test
 {
 protected:

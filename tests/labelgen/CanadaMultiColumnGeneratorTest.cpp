@@ -275,6 +275,26 @@ TEST_F(CanadaGenTest, AggregatePanelHasOneValueColumnPerItem)
     EXPECT_EQ(aggregate.BuildItemServingSizeText(1).GetBreakPosition(), 17);
 }
 
+// Headings of two languages that one line of the amount-in footnote cannot
+// hold within the rules: each language starts a line of its own and wraps
+// within the body, so that nothing runs past the rules and the frame; the
+// panel's check sees no text past its width.
+TEST_F(CanadaGenTest, DualPanelWrapsAnAmountInFootnoteItsWidthCannotHold)
+{
+    UseKind(6, 0, 0);
+    m_label.SetBilingual(true);
+    m_recipe->SetName("Almond walnut butter cake mix");
+    AddSecondItem({{0, 400}, {17, 14}, {18, 5}, {22, 30}, {60, 600}, {2, 45}, {1, 12}})
+        .SetName("Almond walnut butter cake mix, prepared");
+    const std::vector<std::string> lines = BuildLines();
+    EXPECT_TRUE(HasLine(lines, "* Amount in Almond walnut butter cake mix")) << Joined(lines);
+    EXPECT_TRUE(HasLine(lines, "/ Teneur de Almond walnut butter cake mix")) << Joined(lines);
+    for (const int dpi : {150, 300, CNutritionFactsPanel::kPictureDpi}) {
+        const std::vector<std::string>& faults = m_panel.CheckLayout(dpi);
+        EXPECT_TRUE(faults.empty()) << dpi << " dpi: " << (faults.empty() ? std::string() : faults.front());
+    }
+}
+
 TEST_F(CanadaGenTest, DualPanelMarksThePreparedItemOnlyWhenItAddsSomething)
 {
     UseKind(6, 0, 0);

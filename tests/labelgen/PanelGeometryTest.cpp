@@ -1,7 +1,9 @@
 // The panel check sees a value that runs past the rules of its column into
 // the gap before the next one, even where it touches no other text and stays
 // inside the frame; a rule that is merely indented (a sub-nutrient's
-// separator) is no column's end.
+// separator) is no column's end. It sees a value pushed onto a rule, and a
+// text running past the width the panel is built at, though the measured
+// panel, and the frame drawn round it, grow with it.
 
 #include "labelgen/core/PanelGeometry.h"
 #include "labelgen/core/Generator.h"
@@ -28,6 +30,11 @@ protected:
         m_previousDpi = gdi::SetScreenDpi(96);
         ASSERT_TRUE(m_dc.CreateCompatibleDC(nullptr));
         m_column = CGenerator::MeasureTextWidth(m_dc, kValue, 8, 400) - kGap / 2;
+        NewPanel();
+    }
+    // An empty panel: a margin and the body.
+    void NewPanel()
+    {
         CElementStyle style;
         style.SetStretch(true);
         style.SetFixedSize(3 * m_column, 0);
@@ -65,12 +72,13 @@ protected:
         }
     }
 
-    // A value at the left end of a column.
-    void AddValue(const std::string& text, int column)
+    // A value at the left end of a column, moved down by the nudge.
+    void AddValue(const std::string& text, int column, int down = 0)
     {
         const std::vector<CElement*> columns = AddBand();
         CElement* row = columns[column]->AddChild(m_dc, m_column, 0, kElementCompositeRow, 11, nullptr);
-        CGenerator::AddTextElement(m_dc, 0, 0, row, 5, text, 0, 400, 8, nullptr);
+        const CElementPoint nudge{0, down};
+        CGenerator::AddTextElement(m_dc, 0, 0, row, 5, text, 0, 400, 8, &nudge);
     }
 
     std::vector<std::string> Faults()
@@ -84,10 +92,23 @@ protected:
 
     static bool RunsPast(const std::vector<std::string>& faults)
     {
+        return Says(faults, "runs past the end of the rules");
+    }
+
+    static bool Says(const std::vector<std::string>& faults, const std::string& part)
+    {
         for (const std::string& fault : faults)
-            if (fault.find("runs past the end of the rules") != std::string::npos)
+            if (fault.find(part) != std::string::npos)
                 return true;
         return false;
+    }
+
+    static std::string Lines(const std::vector<std::string>& faults)
+    {
+        std::string text;
+        for (const std::string& fault : faults)
+            text += "\n  " + fault;
+        return text;
     }
 
     int m_previousDpi = 0;
@@ -120,4 +141,45 @@ TEST_F(PanelGeometryTest, AValueWithinItsColumnOrBelowAnIndentedRuleIsNone)
     AddRules();
     const std::vector<std::string> faults = Faults();
     EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// A value its row pushes down (a name broken onto a second line that its
+// row does not hold) onto the rule under the row: the rule strikes it out,
+// though it touches no other text and stays inside the frame. Right above
+// the rule, as the row holds it, it is none.
+TEST_F(PanelGeometryTest, AValueLyingOnARuleIsAFault)
+{
+    const int lineHeight = CGenerator::GetTextLineHeight(m_dc);
+    const struct
+    {
+        int down;
+        bool fault;
+    } cases[] = {{0, false}, {lineHeight / 4, true}, {lineHeight / 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("moved down " + std::to_string(c.down));
+        NewPanel();
+        AddRules();
+        AddValue("20", 0, c.down);
+        AddRules();
+        const std::vector<std::string> faults = Faults();
+        EXPECT_EQ(Says(faults, "\"20\" at "), c.fault) << Lines(faults);
+        EXPECT_EQ(Says(faults, "lies on the rule at"), c.fault) << Lines(faults);
+    }
+}
+
+// A footnote written as one line beside the body, wider than the panel: the
+// measured panel and its frame grow with it, its rules do not; the check
+// holds the text to the width the panel is built at.
+TEST_F(PanelGeometryTest, ATextRunningPastTheWidthThePanelIsBuiltAtIsAFault)
+{
+    AddRules();
+    std::string footnote = "* Amount in";
+    while (CGenerator::MeasureTextWidth(m_dc, footnote, 6, 400) < 4 * m_column)
+        footnote += " almond walnut butter cake";
+    CElement* row = m_body->AddChild(m_dc, 0, 0, kElementCompositeRow, 11, nullptr);
+    CGenerator::AddTextElement(m_dc, 0, 0, row, 5, footnote, 0, 400, 6, nullptr);
+    const std::vector<std::string> faults = Faults();
+    EXPECT_TRUE(Says(faults, "\"" + footnote + "\" at ")) << Lines(faults);
+    EXPECT_TRUE(Says(faults, "is not inside the frame of " + std::to_string(3 * m_column) + " by"))
+        << Lines(faults);
 }

@@ -3,12 +3,13 @@
 // one, two and three items where the kind takes several — for realistic
 // items (a cake of twelve USDA foods, an oat bar declaring fifteen vitamins
 // and minerals, a 1,000 g bottle of a drink fortified to four-digit
-// percentages and five-digit amounts declaring every vitamin and mineral the
-// kind takes, under a long name, a whole 1,130 g cheesecake declaring every
+// percentages and five-digit amounts declaring every nutrient a user can
+// declare on the kind, under a long name, a whole 1,130 g cheesecake declaring every
 // optional line that is no vitamin or mineral, with four-digit calories from
 // fat and saturated fat, and a 0.5 g sweetener tablet of zeros, with
 // their statements in each language): the
-// panel lays out without texts overlapping or touching, at the resolutions it
+// panel lays out without texts overlapping or touching, without a rule
+// through a text or a text past the width its rules span, at the resolutions it
 // is checked and printed at, and its page holds nothing over
 // anything else, what it cannot hold being said. A page names the faults of
 // the panel it carries; a panel grown into the statements' column leaves them
@@ -95,14 +96,16 @@ const std::map<int, std::string> kOatBarAllergens = {{1, "Contains: Tree Nuts (a
 
 // One bottle (1,000 g) of a drink fortified far above the daily values: every
 // vitamin and mineral at four-digit percentages, sodium, potassium, calcium,
-// phosphorus and chloride at five-digit amounts.
+// phosphorus and chloride at five-digit amounts; with its kilojoules,
+// starch, the fats and fibres under their totals.
 const std::map<int, double> kFortifiedDrink = {
-    {0, 480},   {1, 12},    {2, 112},   {3, 6},      {6, 96},     {17, 4},     {18, 1},     {19, 1.5},
-    {20, 1},    {21, 0},    {22, 15},   {25, 50000}, {26, 9000},  {30, 15},    {31, 17},    {32, 200},
-    {34, 20},   {35, 60},   {36, 3000}, {37, 1000},  {38, 4000},  {39, 100},   {41, 300},   {42, 200},
-    {43, 4000}, {44, 800},  {45, 100},  {47, 10000}, {48, 34000}, {49, 1200},  {50, 20},    {52, 1500},
-    {53, 180},  {54, 4000}, {55, 20},   {56, 750},   {57, 10000}, {58, 35000}, {60, 35000}, {61, 150},
-    {135, 200}, {1004, 36}, {1005, 9}};
+    {0, 480},    {1, 12},     {2, 112},   {3, 6},     {4, 2},     {5, 4},     {6, 96},     {16, 20},
+    {17, 4},     {18, 1},     {19, 1.5},  {20, 1},    {21, 0},    {22, 15},   {25, 50000}, {26, 9000},
+    {30, 15},    {31, 17},    {32, 200},  {34, 20},   {35, 60},   {36, 3000}, {37, 1000},  {38, 4000},
+    {39, 100},   {41, 300},   {42, 200},  {43, 4000}, {44, 800},  {45, 100},  {47, 10000}, {48, 34000},
+    {49, 1200},  {50, 20},    {52, 1500}, {53, 180},  {54, 4000}, {55, 20},   {56, 750},   {57, 10000},
+    {58, 35000}, {60, 35000}, {61, 150},  {71, 1},    {91, 0.5},  {92, 1},    {116, 4},    {129, 2008},
+    {135, 200},  {180, 4},    {1004, 36}, {1005, 9},  {1016, 18}};
 const std::map<int, std::string> kDrinkIngredients = {
     {1, "INGREDIENTS: Water, orange juice concentrate, carrot juice, tricalcium phosphate, sodium chloride, "
         "potassium chloride, magnesium carbonate, ascorbic acid, vitamin and mineral premix."},
@@ -180,6 +183,7 @@ const STestItem kDrinkItem{"Fortified orange and carrot breakfast drink with add
                            &kDrinkIngredients,
                            &kNoAllergens,
                            {},
+                           true,
                            true};
 const STestItem kCheesecakeItem{"Sugar-free chocolate cheesecake, whole",
                                 &kCheesecake,
@@ -441,22 +445,26 @@ TEST_P(OfferedPanelKindsOfItem, EveryPanelAndItsPageLayOutWithoutTextsRunningInt
 {
     const STestItem& item = *std::get<0>(GetParam());
     const int shard = std::get<1>(GetParam());
-    // The drink, whose values are the widest, runs every kind with every
-    // number of items it takes; the cake, the oat bar and the cheesecake
-    // every kind with the most items it takes; the tablet's zeros every kind with one
-    // language choice in turn (each choice taken by a quarter of the kinds),
-    // with one item and with the most.
+    // The drink, whose values are the widest and which declares every
+    // nutrient the kind lets a user declare, runs every kind in every
+    // language choice with the most items it takes, and with fewer items one
+    // language choice in turn (each choice taken by a quarter of the kinds);
+    // the cake, the oat bar and the cheesecake every kind with the most
+    // items it takes; the tablet's zeros every kind with one language choice
+    // in turn, with one item and with the most.
     std::vector<std::pair<SPanelKind, int>> runs;
     const std::vector<SPanelKind> kinds = SettableKinds();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const SPanelKind& kind = kinds[k];
         const int most = MostItemsOf(kind.labelType);
+        const bool languageInTurn = (k / 4 + k) % 4 == 0;
         if (&item == &kDrinkItem) {
-            for (int count = 1; count <= most; ++count)
+            runs.emplace_back(kind, most);
+            for (int count = 1; languageInTurn && count < most; ++count)
                 runs.emplace_back(kind, count);
         } else if (&item != &kTabletItem) {
             runs.emplace_back(kind, most);
-        } else if ((k / 4 + k) % 4 == 0) {
+        } else if (languageInTurn) {
             runs.emplace_back(kind, 1);
             if (most > 1)
                 runs.emplace_back(kind, most);
