@@ -62,8 +62,9 @@ struct MnemonicCase
 QString MnemonicOf(const QString& text)
 {
     const QKeySequence mnemonic = QKeySequence::mnemonic(text);
-    return mnemonic.isEmpty() ? QString()
-                              : QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
+    return mnemonic.isEmpty()
+               ? QString()
+               : QKeySequence(mnemonic[0].key()).toString(QKeySequence::PortableText).toUpper();
 }
 
 // The entries that share a letter among the visible ones, as "where: A | B".
@@ -79,7 +80,8 @@ void AddClashes(const QList<QAction*>& actions, const QString& where, QStringLis
     }
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {
         if (it.value().size() > 1)
-            clashes << QStringLiteral("%1: %2 (%3)").arg(where, it.value().join(QStringLiteral(" | ")), it.key());
+            clashes
+                << QStringLiteral("%1: %2 (%3)").arg(where, it.value().join(QStringLiteral(" | ")), it.key());
     }
 }
 
@@ -203,8 +205,9 @@ TEST_P(MenuMnemonicsJourney, NoTwoEntriesOfAMenuShareALetter)
         ++menus;
     }
     // The document's own menus stand in the bar with a window in front.
-    if (GetParam().context == MnemonicContext::Recipe)
+    if (GetParam().context == MnemonicContext::Recipe) {
         EXPECT_TRUE(titles.contains(QStringLiteral("&Recipe"))) << titles.join(u'|').toStdString();
+    }
     // The toolbar's drop-down menus.
     for (QToolButton* button : frame_->findChildren<QToolButton*>()) {
         if (button->menu() != nullptr && button->isVisible()) {
@@ -219,13 +222,18 @@ TEST_P(MenuMnemonicsJourney, NoTwoEntriesOfAMenuShareALetter)
             ++menus;
             return nullptr;
         });
-        for (CReportControl* list : window->findChildren<CReportControl*>())
-            list->ShowContextMenu(QPoint(1, 1));
+        // The classes declare no meta-objects of their own: found by their types.
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (auto* list = dynamic_cast<CReportControl*>(child))
+                list->ShowContextMenu(QPoint(1, 1));
+        }
         CReportControl::SetContextMenuRunner({});
-        for (CLabelViewBase* label : window->findChildren<CLabelViewBase*>()) {
-            std::unique_ptr<QMenu> menu(label->CreateContextMenu());
-            AddMenuClashes(menu.get(), QStringLiteral("right-click label"), clashes);
-            ++menus;
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (auto* label = dynamic_cast<CLabelViewBase*>(child)) {
+                std::unique_ptr<QMenu> menu(label->CreateContextMenu());
+                AddMenuClashes(menu.get(), QStringLiteral("right-click label"), clashes);
+                ++menus;
+            }
         }
     }
     EXPECT_GT(menus, 5);
