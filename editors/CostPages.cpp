@@ -202,8 +202,10 @@ void CCostNote::FitHeight()
 {
     QTextDocument* text = document();
     text->setTextWidth(viewport()->width());
-    const int margins = static_cast<int>(std::ceil(2 * text->documentMargin())) + 2 * frameWidth();
-    const int most = kLinesShown * fontMetrics().lineSpacing() + margins;
+    // Capped, it ends where a line ends: a line cut across would read as
+    // clipped rather than as more to scroll to.
+    const int most = kLinesShown * fontMetrics().lineSpacing() +
+                     static_cast<int>(std::ceil(text->documentMargin())) + 2 * frameWidth();
     const int wanted = std::min(static_cast<int>(std::ceil(text->size().height())) + 2 * frameWidth(), most);
     if (height() != wanted)
         setFixedHeight(wanted);
