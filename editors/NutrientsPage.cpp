@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
+#include <QString>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -178,15 +179,22 @@ IColumnItemProperties* CNutrientsListColumnPropertiesXTP::CreateItemProperties(i
 
 namespace {
 
+// A number a refusal names, however large: the display format writes none
+// past its widest.
+std::string RefusedNumberText(double value)
+{
+    const std::string text = FormatNumberText(value, kPrecisionShort, true);
+    return !text.empty() ? text : QString::number(value, 'g', 15).toStdString();
+}
+
 // A typed percent of a daily value is an amount the food cannot hold.
 std::string PercentTooLargeText(double percent, int nutrientKey)
 {
     const CNutrientInfo& nutrient = vdk::GetNutrientInfo(nutrientKey == kKilojoules ? kEnergy : nutrientKey);
     const std::string unit = nutrient.GetUnitOfMeasure();
-    return "The value is invalid.\n\n" + FormatNumberText(percent, kPrecisionShort, true) +
-           " % of the daily value of " + nutrient.GetName() + " is more than " +
-           FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) + (unit.empty() ? "" : " " + unit) +
-           ", the most the program can hold.";
+    return "The value is invalid.\n\n" + RefusedNumberText(percent) + " % of the daily value of " +
+           nutrient.GetName() + " is more than " + FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) +
+           (unit.empty() ? "" : " " + unit) + ", the most the program can hold.";
 }
 
 } // namespace
@@ -897,14 +905,12 @@ std::string CRecipeNutrientsPageXTP::GetOverrideRefusalText(int nutrientKey, dou
         const CNutrientInfo& nutrient =
             vdk::GetNutrientInfo(nutrientKey == kKilojoules ? kEnergy : nutrientKey);
         const std::string unit = nutrient.GetUnitOfMeasure().empty() ? "" : " " + nutrient.GetUnitOfMeasure();
-        return "The value is invalid.\n\n" + FormatNumberText(percent, kPrecisionShort, true) +
-               " % of the daily value of " + nutrient.GetName() + " is " +
-               FormatNumberText(value * factor, kPrecisionShort, true) + unit + " in a serving of " +
+        return "The value is invalid.\n\n" + RefusedNumberText(percent) + " % of the daily value of " +
+               nutrient.GetName() + " is " + RefusedNumberText(value * factor) + unit + " in a serving of " +
                serving + " grams, more than " + most + unit + " in 100 grams, the most the program can hold.";
     }
-    return "The value is invalid.\n\n" + FormatNumberText(value, kPrecisionShort, true) +
-           " in a serving of " + serving + " grams is more than " + most +
-           " in 100 grams, the most the program can hold.";
+    return "The value is invalid.\n\n" + RefusedNumberText(value) + " in a serving of " + serving +
+           " grams is more than " + most + " in 100 grams, the most the program can hold.";
 }
 
 bool CRecipeNutrientsPageXTP::SetOverrideValue(int nutrientKey, double oldValue, double newValue)
