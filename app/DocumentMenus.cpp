@@ -48,8 +48,9 @@ void AddPrinting(std::vector<MenuEntry>& menu, bool exportItem)
                                        {ID_FILE_PRINT, QStringLiteral("&Print...")},
                                        {ID_FILE_PRINT_PREVIEW, QStringLiteral("Print Pre&view")},
                                        {ID_PRINT_TO_PDF, QStringLiteral("Print to P&DF...")}};
+    // X stays Exit's, as in every program's File menu.
     if (exportItem)
-        printing.push_back({ID_EXPORT_ITEM, QStringLiteral("E&xport...")});
+        printing.push_back({ID_EXPORT_ITEM, QStringLiteral("&Export...")});
     entries.insert(saveToFile + 1, printing.begin(), printing.end());
 }
 
@@ -109,8 +110,9 @@ std::vector<MenuEntry> RecipeDocumentMenu()
     std::vector<MenuEntry> menu = MainMenu();
     AddPrinting(menu, true);
     const MenuEntry separator = MenuEntry::Separator();
+    // Alt+R opens the recipe's own menu in its window; Reports takes P.
     MenuEntry recipe{0,
-                     QStringLiteral("Re&cipe"),
+                     QStringLiteral("&Recipe"),
                      {{ID_EDIT_RECIPE, QStringLiteral("&Edit Recipe...")},
                       {ID_FOODLIST_APPEND_RECIPE, QStringLiteral("Append &Recipe...")},
                       {0,
@@ -120,7 +122,8 @@ std::vector<MenuEntry> RecipeDocumentMenu()
                         {ID_SELECT_NUTRIENT_SEARCH, QStringLiteral("Nu&trient Search\tF5")},
                         {ID_SELECT_USER_CODE, QStringLiteral("&User Code\tF6")},
                         {ID_SELECT_RECIPE_ONLY, QStringLiteral("&Recipe Only\tF7")},
-                        {ID_SELECT_NAME_OR_CODE, QStringLiteral("Name/&Ulvo Code\tF8")},
+                        // U is User Code's.
+                        {ID_SELECT_NAME_OR_CODE, QStringLiteral("Name/Ulvo &Code\tF8")},
                         {ID_SELECT_GOV_CODE, QStringLiteral("U&SDA Code\tF11")}}},
                       separator,
                       {ID_INGREDIENT_STATEMENT, QStringLiteral("&Ingredient Statement...")},
@@ -129,11 +132,12 @@ std::vector<MenuEntry> RecipeDocumentMenu()
                       {ID_YIELD_ADJUSTMENTS, QStringLiteral("&Yield Adjustments...")},
                       {ID_BARCODE, QStringLiteral("Barcode...")},
                       separator,
-                      {ID_SCALE_INGREDIENTS, QStringLiteral("Scale &Ingredients")},
+                      // I is the Ingredient Statement's.
+                      {ID_SCALE_INGREDIENTS, QStringLiteral("&Scale Ingredients")},
                       {ID_EXPORT_AS_INGREDIENT, QStringLiteral("Export As In&gredient")}}};
     InsertBeforeDatabase(menu, {recipe,
                                 {0, QStringLiteral("&Label"), LabelPopup()},
-                                {0, QStringLiteral("&Reports"), ReportsPopup(true)}});
+                                {0, QStringLiteral("Re&ports"), ReportsPopup(true)}});
     return menu;
 }
 

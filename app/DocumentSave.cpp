@@ -185,7 +185,9 @@ bool CBaseFoodDocument::SaveModified()
 {
     if (!IsModified())
         return true;
-    const std::string title = GetFrameTitle();
+    // The item named with its kind, as every kind's window titles do not
+    // (a label's shows its bare name).
+    const std::string title = GetTypeName() + ": " + GetItemName();
     if (m_readOnly != 0) {
         // The reason it is read-only: another holder's lock (named as the
         // question at opening named it), or the user's access to the item.

@@ -1,9 +1,10 @@
 #pragma once
 // The item documents: recipe, ingredient, label and person. Each names its
-// loader, its type and its frame title. Until the analysis reports and the
-// label view are in place, every kind opens with CItemSummaryView: the
-// item's name, key and groups, and its items (a recipe's or label's) or its
-// nutrient values per 100 g (an ingredient).
+// loader, its type and its frame title. A kind opens with the view the
+// program installed for it (the recipe and ingredient reports, the label
+// view); a kind without one opens with CItemSummaryView: the item's name,
+// key and groups, and its items (a recipe's or label's) or its nutrient
+// values per 100 g (an ingredient).
 
 #include "app/LabelDisplayObj.h"
 #include "app/UlvoDialog.h"
@@ -89,8 +90,8 @@ public:
 // The text shown when a recipe or label uses foods that were not found.
 extern const char* const kMissingDataMessage;
 
-// The first window of every item document until the kind's own report or
-// label view takes its place: what the item is and what it holds.
+// The first window of an item document whose kind has no report or label
+// view installed: what the item is and what it holds.
 class CItemSummaryView : public mfc::CView, public CUlvoView
 {
     KORVANA_DECLARE_DYNAMIC(CItemSummaryView)
@@ -113,7 +114,8 @@ private:
     QTreeWidget* m_tree;
 };
 
-// Until the editing sheets are in place: a new item asks for its name.
+// The name of a new item whose kind has no edit sheet (a label), and of Save
+// As where no item dialog is installed for it.
 class CNewItemNameDialog : public CUlvoDialog
 {
 public:

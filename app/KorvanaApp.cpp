@@ -41,7 +41,7 @@ QString AsMenuText(const std::string& name)
 // The maker's web site (the help menu's "Visit" command).
 const char* const kWebSite = "https://www.ulvoresearch.com/";
 
-// The commands this product handles now.
+// The commands the application object handles itself.
 const int kAvailableCommands[] = {
     shell::ID_FILE_NEW,          shell::ID_FILE_OPEN,
     shell::ID_APP_EXIT,          shell::ID_APP_ABOUT,
@@ -54,7 +54,9 @@ const int kAvailableCommands[] = {
     shell::ID_EXPORT_REPORT,     shell::ID_FILE_PRINT_SETUP,
 };
 
-// Until the editing sheets are in place a new item is named and nothing more.
+// The editor of a new item no edit sheet serves (a label; any kind in a
+// program put together without the sheets): the item is named, and a recipe
+// gets its serving.
 bool NameNewItem(CBaseFoodDocument& document, bool newItem)
 {
     CBaseFoodInterface* item = document.GetBaseFood();
@@ -76,7 +78,7 @@ bool NameNewItem(CBaseFoodDocument& document, bool newItem)
 
 } // namespace
 
-std::vector<int> CKorvanaApp::CommandsNotYetAvailable()
+std::vector<int> CKorvanaApp::CommandsOfOtherParts()
 {
     std::vector<int> ids = shell::MainWindowCommands();
     ids.erase(std::remove_if(ids.begin(), ids.end(),
@@ -91,8 +93,9 @@ std::vector<int> CKorvanaApp::CommandsNotYetAvailable()
 
 CKorvanaApp::CKorvanaApp()
 {
-    // The base's map: the shared commands, and the greyed ones.
-    for (const int id : CommandsNotYetAvailable())
+    // The base's map: the shared commands, and those of the other parts
+    // greyed for when none of them is installed.
+    for (const int id : CommandsOfOtherParts())
         OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     OnCommand(shell::ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(shell::ID_CLOSE_ALL, [this] { OnCloseAll(); });

@@ -79,9 +79,11 @@ public:
     // The map entries of the commands above.
     void InstallApplicationCommands();
 
-    // The commands the main window offers whose work comes with later parts
-    // of the program: present in the menus and bars, greyed.
-    static std::vector<int> CommandsNotYetAvailable();
+    // The commands the main window offers whose work other parts of the
+    // program do (the command targets and views installed on the
+    // application): present in the menus and bars, and greyed by the
+    // application's own map while no installed part handles them.
+    static std::vector<int> CommandsOfOtherParts();
 
     // The entries of the recent-file list and of the window list.
     static constexpr int kRecentFileCount = 5;

@@ -36,7 +36,8 @@ std::vector<MenuEntry> MainMenu()
          QStringLiteral("&File"),
          {{0, QStringLiteral("&New"), NewMenu()},
           {0, QStringLiteral("&Open"), OpenMenu()},
-          {ID_OPEN_FROM_FILE, QStringLiteral("O&pen from File...")},
+          // P is Print's in a document window's File menu.
+          {ID_OPEN_FROM_FILE, QStringLiteral("Open from F&ile...")},
           separator,
           {ID_CLOSE_DOCUMENT, QStringLiteral("&Close\tCtrl+W")},
           {ID_CLOSE_ALL, QStringLiteral("Close A&ll")},
@@ -74,7 +75,7 @@ std::vector<MenuEntry> MainMenu()
           {ID_EXPORT_ALL, QStringLiteral("&Export All...")},
           separator,
           {0,
-           QStringLiteral("Check My &Data"),
+           QStringLiteral("&Check My Data"),
            {{ID_CHECK_WEIGHT, QStringLiteral("&Weight Components...")},
             {ID_CHECK_CALORIES, QStringLiteral("&Calorie Components...")},
             {ID_CHECK_FAT, QStringLiteral("&Fat Components...")}}}}},

@@ -2,9 +2,9 @@
 // The main window's menu (resource 128), the drop-down menus of the Standard
 // toolbar's split buttons (57600 New, 57601 Open, 46 Export Report), the two
 // toolbars (128 "Standard", 318 "Document") and the command ids they carry.
-// Every command the main window offers is listed, those whose work comes
-// with later parts of the program included: their update handlers keep them
-// greyed until then.
+// Every command the main window offers is listed, those whose work other
+// parts of the program do included: the application greys those while no
+// installed part handles them.
 
 // The bars' header keeps guarded pointers to these widgets.
 #include <QAction>

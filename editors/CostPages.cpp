@@ -20,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,47 @@ void CEditCostDialog::OnOK()
     EndDialog(mfc::IDOK);
 }
 
+// ---- CCostNote ---------------------------------------------------------------
+
+CCostNote::CCostNote(QWidget* parent) : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A note on the page, not a field to type in.
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setBackgroundRole(QPalette::Window);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    FitHeight();
+}
+
+void CCostNote::SetNote(const QString& text)
+{
+    setPlainText(text);
+    FitHeight();
+}
+
+void CCostNote::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    FitHeight();
+}
+
+void CCostNote::FitHeight()
+{
+    QTextDocument* text = document();
+    text->setTextWidth(viewport()->width());
+    // Capped, it ends where a line ends: a line cut across would read as
+    // clipped rather than as more to scroll to.
+    const int most = kLinesShown * fontMetrics().lineSpacing() +
+                     static_cast<int>(std::ceil(text->documentMargin())) + 2 * frameWidth();
+    const int wanted = std::min(static_cast<int>(std::ceil(text->size().height())) + 2 * frameWidth(), most);
+    if (height() != wanted)
+        setFixedHeight(wanted);
+}
+
 // ---- CCostItemsListReportCtrl ------------------------------------------------
 
 CCostItemsListReportCtrl::CCostItemsListReportCtrl(QWidget* parent) : QTreeWidget(parent)
@@ -229,10 +273,8 @@ void CBaseFoodCostPageXTP::CreateControls()
     m_list = new CCostItemsListReportCtrl(this);
     KORVANA_SET_ID(m_list, IDC_COST_LIST);
     column->addWidget(m_list, 1);
-    m_note = new QLabel(this);
+    m_note = new CCostNote(this);
     m_note->setObjectName(QStringLiteral("CostNote"));
-    m_note->setWordWrap(true);
-    m_note->setTextFormat(Qt::PlainText);
     m_note->hide();
     column->addWidget(m_note);
     auto* buttons = new QHBoxLayout;
@@ -445,8 +487,8 @@ void CRecipeCostPageXTP::ShowItemsWithoutCost(const std::vector<std::string>& na
 {
     // A sum over some of the items reads as the recipe's cost unless it says
     // which items it leaves out.
+    m_note->SetNote(QString::fromStdString(CalculatedCostNote(names)));
     m_note->setVisible(!names.empty());
-    m_note->setText(QString::fromStdString(CalculatedCostNote(names)));
 }
 
 void CRecipeCostPageXTP::UpdateButtons()

@@ -10,6 +10,7 @@
 #include "foodmodel/BaseFoodMeasure.h"
 #include "foundation/text/DisplayText.h"
 
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <string>
@@ -20,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QResizeEvent;
 
 // The measures a cost can be given in: every weight measure, every volume
 // measure when the yield has a volume measure, and the yield's own measures
@@ -57,6 +59,23 @@ private:
     QComboBox* m_measure = nullptr;
     QLabel* m_name = nullptr;
     QPushButton* m_ok = nullptr;
+};
+
+// The note below a recipe's cost rows: as tall as its text up to a few
+// lines, scrolled beyond them, so that the names of a long recipe's items
+// are read whole and its first line is never cut.
+class CCostNote : public QTextEdit
+{
+public:
+    static constexpr int kLinesShown = 4;
+    explicit CCostNote(QWidget* parent);
+    void SetNote(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitHeight();
 };
 
 // Status (or name), cost, amount and measure of each row.
@@ -103,7 +122,7 @@ protected:
     QPushButton* m_remove = nullptr;
     QLabel* m_label = nullptr;
     // Below the list: what a calculated cost leaves out; hidden otherwise.
-    QLabel* m_note = nullptr;
+    CCostNote* m_note = nullptr;
 };
 
 class CIngredientCostPageXTP : public CBaseFoodCostPageXTP

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
+#include <QString>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 
@@ -178,15 +179,22 @@ IColumnItemProperties* CNutrientsListColumnPropertiesXTP::CreateItemProperties(i
 
 namespace {
 
+// A number a refusal names, however large: the display format writes none
+// past its widest.
+std::string RefusedNumberText(double value)
+{
+    const std::string text = FormatNumberText(value, kPrecisionShort, true);
+    return !text.empty() ? text : QString::number(value, 'g', 15).toStdString();
+}
+
 // A typed percent of a daily value is an amount the food cannot hold.
 std::string PercentTooLargeText(double percent, int nutrientKey)
 {
     const CNutrientInfo& nutrient = vdk::GetNutrientInfo(nutrientKey == kKilojoules ? kEnergy : nutrientKey);
     const std::string unit = nutrient.GetUnitOfMeasure();
-    return "The value is invalid.\n\n" + FormatNumberText(percent, kPrecisionShort, true) +
-           " % of the daily value of " + nutrient.GetName() + " is more than " +
-           FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) + (unit.empty() ? "" : " " + unit) +
-           ", the most the program can hold.";
+    return "The value is invalid.\n\n" + RefusedNumberText(percent) + " % of the daily value of " +
+           nutrient.GetName() + " is more than " + FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) +
+           (unit.empty() ? "" : " " + unit) + ", the most the program can hold.";
 }
 
 } // namespace
@@ -196,7 +204,13 @@ std::string CNutrientsEditableColumnRecordItemTextXTP::GetRefusalText(const QStr
     std::string refusal = CBaseFoodNutrientsPageXTP::GetCellRefusalText(text);
     const std::string trimmed = text.trimmed().toStdString();
     double value = -1;
-    if (refusal.empty() && !trimmed.empty() && ParseQuantityText(trimmed, value) && value >= 0)
+    const bool amount = !trimmed.empty() && ParseQuantityText(trimmed, value) && value >= 0;
+    // A percent larger than any amount the food holds may still make one it
+    // holds; where it does not, the refusal names the percent and what it
+    // makes rather than a limit the user did not type against.
+    if (amount && TakesAPercent() && std::isfinite(value) && !CBaseFood::IsNutrientNumber(value))
+        refusal.clear();
+    if (refusal.empty() && amount)
         refusal = GetValueRefusalText(value);
     return refusal;
 }
@@ -239,7 +253,8 @@ std::string CNutrientsRecipePercentDVColumnRecordItemTextXTP::GetValueRefusalTex
         return {};
     if (!CBaseFood::IsNutrientNumber(amount))
         return PercentTooLargeText(value, m_nutrientKey);
-    return static_cast<const CRecipeNutrientsPageXTP*>(m_page)->GetOverrideRefusalText(m_nutrientKey, amount);
+    return static_cast<const CRecipeNutrientsPageXTP*>(m_page)->GetOverrideRefusalText(m_nutrientKey, amount,
+                                                                                       value);
 }
 
 std::string CNutrientsRecipeOverrideColumnRecordItemTextXTP::GetValueRefusalText(double value) const
@@ -871,7 +886,8 @@ void CRecipeNutrientsPageXTP::OnShowAnalysisOverride()
     Preferences().ShowAnalysisOverrideCol = m_showOverride;
 }
 
-std::string CRecipeNutrientsPageXTP::GetOverrideRefusalText(int nutrientKey, double value) const
+std::string CRecipeNutrientsPageXTP::GetOverrideRefusalText(int nutrientKey, double value,
+                                                            double percent) const
 {
     CRecipe* recipe = GetRecipe();
     if (recipe == nullptr || value < 0 || nutrientKey == kGlycemicIndexKey)
@@ -883,10 +899,18 @@ std::string CRecipeNutrientsPageXTP::GetOverrideRefusalText(int nutrientKey, dou
     const double kept = value * factor * 100 / servingWeight;
     if (CBaseFood::IsNutrientNumber(kept))
         return {};
-    return "The value is invalid.\n\n" + FormatNumberText(value, kPrecisionShort, true) +
-           " in a serving of " + FormatNumberText(servingWeight, kPrecisionShort, true) +
-           " grams is more than " + FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true) +
-           " in 100 grams, the most the program can hold.";
+    const std::string most = FormatNumberText(CBaseFood::kMaxNutrientValue, 0, true);
+    const std::string serving = FormatNumberText(servingWeight, kPrecisionShort, true);
+    if (percent >= 0) {
+        const CNutrientInfo& nutrient =
+            vdk::GetNutrientInfo(nutrientKey == kKilojoules ? kEnergy : nutrientKey);
+        const std::string unit = nutrient.GetUnitOfMeasure().empty() ? "" : " " + nutrient.GetUnitOfMeasure();
+        return "The value is invalid.\n\n" + RefusedNumberText(percent) + " % of the daily value of " +
+               nutrient.GetName() + " is " + RefusedNumberText(value * factor) + unit + " in a serving of " +
+               serving + " grams, more than " + most + unit + " in 100 grams, the most the program can hold.";
+    }
+    return "The value is invalid.\n\n" + RefusedNumberText(value) + " in a serving of " + serving +
+           " grams is more than " + most + " in 100 grams, the most the program can hold.";
 }
 
 bool CRecipeNutrientsPageXTP::SetOverrideValue(int nutrientKey, double oldValue, double newValue)

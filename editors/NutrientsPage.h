@@ -127,6 +127,9 @@ protected:
     // Why the food cannot hold what the column stores for the typed number
     // (at least 0); empty when it can.
     virtual std::string GetValueRefusalText(double value) const { return (void)value, std::string(); }
+    // The column takes a percent of the daily value: the amount it makes is
+    // what the food must hold, not the percent itself.
+    virtual bool TakesAPercent() const { return false; }
 
     CBaseFoodNutrientsPageXTP* m_page;
     int m_nutrientKey;
@@ -147,6 +150,7 @@ public:
 
 protected:
     std::string GetValueRefusalText(double value) const override;
+    bool TakesAPercent() const override { return true; }
 };
 
 class CNutrientsRecipePercentDVColumnRecordItemTextXTP : public CNutrientsEditableColumnRecordItemTextXTP
@@ -157,6 +161,7 @@ public:
 
 protected:
     std::string GetValueRefusalText(double value) const override;
+    bool TakesAPercent() const override { return true; }
 };
 
 class CNutrientsRecipeOverrideColumnRecordItemTextXTP : public CNutrientsEditableColumnRecordItemTextXTP
@@ -310,8 +315,9 @@ public:
     bool SetOverrideValue(int nutrientKey, double oldValue, double newValue);
     // Why a per-serving override cannot be kept (the recipe keeps it per 100
     // grams of its serving); empty when it can, or when the serving has no
-    // weight (SetOverrideValue says so).
-    std::string GetOverrideRefusalText(int nutrientKey, double value) const;
+    // weight (SetOverrideValue says so). percent: the percent of the daily
+    // value typed for it (-1: the amount itself was typed), named first.
+    std::string GetOverrideRefusalText(int nutrientKey, double value, double percent = -1) const;
     void OnShowAnalysisOverride();
     bool IsShowingOverride() const { return m_showOverride != 0; }
 

@@ -1003,7 +1003,8 @@ QMenu* CLabelViewBase::CreateContextMenu()
     add(text, ID_EXPORT_TEXT_FILE, QStringLiteral("To &File..."));
     add(text, ID_EXPORT_TEXT_CLIPBOARD, QStringLiteral("To &Clipboard..."));
     add(menu, ID_PRINT_AS_VECTOR, QStringLiteral("&Print as Vector"));
-    add(menu, ID_EXPORT_ITEM, QStringLiteral("E&xport..."));
+    // X is the Export popup's.
+    add(menu, ID_EXPORT_ITEM, QStringLiteral("&Export..."));
     return menu;
 }
 

@@ -518,7 +518,8 @@ CSelectBaseFoodTreeReportControl::GetContextMenuEntries()
     if (allowed(&IBaseFoodListDialog::CanShowUserCode))
         entries.push_back({ID_TREE_USER_CODE, QStringLiteral("&User Code"), user != 0});
     if (allowed(&IBaseFoodListDialog::CanShowUlvoCode))
-        entries.push_back({ID_TREE_ULVO_CODE, QStringLiteral("&Ulvo Code"), ulvo != 0});
+        // U is User Code's.
+        entries.push_back({ID_TREE_ULVO_CODE, QStringLiteral("Ulvo &Code"), ulvo != 0});
     if (allowed(&IBaseFoodListDialog::CanShowGovCode))
         entries.push_back({ID_TREE_GOV_CODE, QStringLiteral("&Gov. Code"), gov != 0});
     if (allowed(&IBaseFoodListDialog::CanShowProduct))

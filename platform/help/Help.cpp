@@ -181,7 +181,7 @@ QMargins FrameMargins(const QWidget* owner)
             std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom())};
 }
 
-void MoveToOwner(CHelpWindow* window, QWidget* owner);
+void MoveToOwner(CHelpWindow* window, QWidget* owner, bool activate);
 
 // Hands the help window on to the dialog's own owner when the dialog goes,
 // so that it stays open (and is not taken down with the dialog).
@@ -199,7 +199,11 @@ public:
             QWidget* next = m_owner->parentWidget() != nullptr ? m_owner->parentWidget()->window() : nullptr;
             m_owner->removeEventFilter(this);
             deleteLater();
-            MoveToOwner(window, next);
+            // The dialog's OK or Cancel sends the keyboard back to the window
+            // the dialog came from, not to the help that stays beside it.
+            MoveToOwner(window, next, false);
+            if (next != nullptr)
+                next->activateWindow();
         }
         return false;
     }
@@ -215,7 +219,7 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-void MoveToOwner(CHelpWindow* window, QWidget* owner)
+void MoveToOwner(CHelpWindow* window, QWidget* owner, bool activate)
 {
     if (window == nullptr || window->parentWidget() == owner)
         return;
@@ -238,8 +242,13 @@ void MoveToOwner(CHelpWindow* window, QWidget* owner)
     window->move(framePosition);
     if (owner != nullptr && qobject_cast<QDialog*>(owner) != nullptr)
         new COwnerWatch(window, owner);
-    if (shown)
+    if (shown) {
+        // Shown again under its new owner, it takes the keyboard only when
+        // asked to.
+        window->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    }
 }
 
 } // namespace
@@ -266,7 +275,7 @@ CHelpWindow* ShowHelp(int contextId, QWidget* parent)
             Window()->move(placed.topLeft());
         }
     }
-    MoveToOwner(Window(), owner);
+    MoveToOwner(Window(), owner, true);
     Window()->ShowTopic(contextId);
     Window()->show();
     Window()->raise();

@@ -39,8 +39,8 @@ bool CWinApp::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
             return true;
     }
     // A command an added target handles is not greyed by the application's
-    // own update handlers (which stand for commands nobody handles yet): its
-    // state comes from the handler being there.
+    // own update handlers (which grey the commands no installed target
+    // handles): its state comes from the handler being there.
     if (kind == CmdMsg::Update) {
         for (const auto& target : m_commandTargets) {
             if (target->OnCmdMsg(id, CmdMsg::HasHandler, nullptr))

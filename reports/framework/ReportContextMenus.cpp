@@ -52,18 +52,20 @@ void RegisterReportContextMenu(int menuId, std::vector<ReportMenuEntry> entries)
 std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId)
 {
     const ReportMenuEntry separator{0, {}};
+    // No two entries of a menu share a letter: the two exports take theirs
+    // from where they differ, and Preview leaves P to Paste.
     switch (menuId) {
     case IDR_FOODLIST_REPORT_MENU:
         return {{ID_REPORT_EXPAND_ALL, "Expand All"},
                 {ID_REPORT_COLLAPSE_ALL, "Collapse All"},
                 separator,
-                {ID_EXPORT_REPORT_TO_FILE, "&Export Report to File..."},
-                {ID_EXPORT_REPORT_TO_CLIPBOARD, "&Export Report to Clipboard"},
+                {ID_EXPORT_REPORT_TO_FILE, "Export Report to &File..."},
+                {ID_EXPORT_REPORT_TO_CLIPBOARD, "Export Report to &Clipboard"},
                 separator,
                 {ID_TREE_CLEAR_SORT, "Clear Sort Order"}};
     case IDR_NUTRIENT_LIST_REPORT_MENU:
-        return {{ID_EXPORT_REPORT_TO_FILE, "&Export Report to File..."},
-                {ID_EXPORT_REPORT_TO_CLIPBOARD, "&Export Report to Clipboard"}};
+        return {{ID_EXPORT_REPORT_TO_FILE, "Export Report to &File..."},
+                {ID_EXPORT_REPORT_TO_CLIPBOARD, "Export Report to &Clipboard"}};
     case IDR_RECIPE_ITEMS_MENU:
         return {{ID_EDIT_CUT, "Cu&t\tCtrl+X"},
                 {ID_EDIT_COPY, "&Copy\tCtrl+C"},
@@ -73,7 +75,7 @@ std::vector<ReportMenuEntry> ReportContextMenuEntries(int menuId)
                 {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
                 {ID_FOODLIST_INSERT_ITEM, "&Insert Item...\tIns"},
                 {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
-                {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item...\tF2"},
+                {ID_FOODLIST_PREVIEW_ITEM, "Pre&view Item...\tF2"},
                 {ID_FOODLIST_OPEN_ITEM, "&Open Item...\tF12"},
                 separator,
                 {ID_REPORT_EXPORT_SECTIONS, "E&xport Report..."},

@@ -125,9 +125,10 @@ void CPieChartGraph::Print(QPainter* painter, const QRect& rect)
 void CPieChartGraph::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    // Each export takes its letter from where the two differ.
     const std::pair<int, const char*> entries[] = {
-        {ID_EXPORT_REPORT_TO_FILE, "&Export Report to File..."},
-        {ID_EXPORT_REPORT_TO_CLIPBOARD, "&Export Report to Clipboard"}};
+        {ID_EXPORT_REPORT_TO_FILE, "Export Report to &File..."},
+        {ID_EXPORT_REPORT_TO_CLIPBOARD, "Export Report to &Clipboard"}};
     for (const auto& [id, text] : entries) {
         QAction* action = menu.addAction(QString::fromUtf8(text));
         action->setObjectName(QString::number(id));

@@ -49,6 +49,7 @@ void RegisterPersonMenus()
 {
     static const bool registered = [] {
         const ReportMenuEntry separator{0, {}};
+        // No two entries share a letter: P is Paste's, Y is Add Day's.
         RegisterReportContextMenu(IDR_PERSON_DIET_MENU, {{ID_EDIT_CUT, "Cu&t\tCtrl+X"},
                                                          {ID_EDIT_COPY, "&Copy\tCtrl+C"},
                                                          {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
@@ -57,7 +58,7 @@ void RegisterPersonMenus()
                                                          {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},
                                                          {ID_FOODLIST_INSERT_ITEM, "&Insert Item\tIns"},
                                                          {ID_FOODLIST_DELETE_ITEM, "&Delete Item\tDel"},
-                                                         {ID_FOODLIST_PREVIEW_ITEM, "&Preview Item\tF2"},
+                                                         {ID_FOODLIST_PREVIEW_ITEM, "Pre&view Item\tF2"},
                                                          {ID_FOODLIST_OPEN_ITEM, "&Open Item\tF12"},
                                                          separator,
                                                          {ID_PERSON_ADD_DAY, "Add Da&y"},
@@ -67,7 +68,7 @@ void RegisterPersonMenus()
                                                          {ID_REPORT_EXPAND_ALL, "&Expand All"},
                                                          {ID_REPORT_COLLAPSE_ALL, "Collap&se All"},
                                                          separator,
-                                                         {ID_RECIPE_DISPLAY_COLUMNS, "Displa&y Columns..."},
+                                                         {ID_RECIPE_DISPLAY_COLUMNS, "Disp&lay Columns..."},
                                                          {ID_TREE_CLEAR_SORT, "Clear sort order"}});
         RegisterReportContextMenu(IDR_PERSON_EXERCISES_MENU, {{ID_FOODLIST_ADD_ITEM, "&Add Item..."},
                                                               {ID_FOODLIST_MODIFY_ITEM, "&Modify Item..."},

@@ -406,7 +406,7 @@ TEST_F(AppStartup, ANutrientFileBesideTheProgramIsReadWhereItIsAndTheLastSession
     Close(app);
 }
 
-TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
+TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseNoInstalledPartHandles)
 {
     CKorvanaApp app;
     ASSERT_TRUE(Start(app));
@@ -422,7 +422,8 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
     EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&Database", "&Nutrients to View", "&Tools", "&Window",
                                    "&Help"}));
     bars->UpdateCommandBars();
-    const std::vector<int> later = CKorvanaApp::CommandsNotYetAvailable();
+    // The application alone, none of the other parts installed.
+    const std::vector<int> others = CKorvanaApp::CommandsOfOtherParts();
     for (const int id : shell::MainWindowCommands()) {
         CXTPControl* control = bars->FindControl(0, id);
         ASSERT_NE(control, nullptr) << id;
@@ -430,16 +431,16 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseStillToCome)
         mfc::CCmdUI ui(id);
         ui.m_bForMenu = true;
         mfc::UpdateCommandUI(frame, ui);
-        const bool comesLater = std::find(later.begin(), later.end(), id) != later.end();
+        const bool otherPart = std::find(others.begin(), others.end(), id) != others.end();
         // Close, Export Report and the recent files wait for a window and a
         // first opened item.
         const bool needsADocument =
             id == shell::ID_CLOSE_DOCUMENT || id == shell::ID_FILE_MRU_FIRST || id == shell::ID_EXPORT_REPORT;
-        EXPECT_EQ(ui.IsEnabled(), !comesLater && !needsADocument)
+        EXPECT_EQ(ui.IsEnabled(), !otherPart && !needsADocument)
             << id << " " << control->GetCaption().toStdString();
     }
     for (const int id : {shell::ID_APP_EXIT, shell::ID_APP_ABOUT, shell::ID_CLOSE_ALL, shell::ID_FILE_NEW})
-        EXPECT_TRUE(std::find(later.begin(), later.end(), id) == later.end()) << id;
+        EXPECT_TRUE(std::find(others.begin(), others.end(), id) == others.end()) << id;
 
     // The two toolbars side by side, every button with a caption and an icon.
     CXTPCommandBar* standard = bars->GetToolBar(IDR_MAINFRAME);

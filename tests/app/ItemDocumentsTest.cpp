@@ -512,6 +512,35 @@ TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
     EXPECT_FALSE(IsLocked(key));
 }
 
+TEST_P(ItemDocuments, TheSaveQuestionNamesTheItemsKindAsWellAsItsName)
+{
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Oat Bar");
+        dialog.OnOK();
+    };
+    // A label's window shows its bare name; the question still says what it is.
+    const struct
+    {
+        int type;
+        const char* question;
+    } kinds[] = {{1, "Save changes to Ingredient: Oat Bar"},
+                 {2, "Save changes to Recipe: Oat Bar"},
+                 {18, "Save changes to Label: Oat Bar"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.type);
+        CBaseFoodDocument* document = app_->NewDocumentOfType(kind.type);
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(document->IsModified());
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDCANCEL;
+        EXPECT_FALSE(CloseWindow(document));
+        EXPECT_EQ(env_->messages, std::vector<std::string>{kind.question});
+        env_->messageAnswer = mfc::IDNO;
+        EXPECT_TRUE(CloseWindow(document));
+    }
+    EXPECT_TRUE(OpenDocuments().empty());
+}
+
 TEST_P(ItemDocuments, ANewRecipeIsNamedMarkedAndStoredOnlyWhenSaved)
 {
     const long before = CountRows(L"BaseFoodName");
@@ -2295,7 +2324,7 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     InstallAdditionalReports(*app_);
     const auto reportsMenu = [this]() -> QMenu* {
         for (QAction* top : Frame()->menuBar()->actions()) {
-            if (top->text() == QStringLiteral("&Reports"))
+            if (top->text() == QStringLiteral("Re&ports"))
                 return top->menu();
         }
         return nullptr;
@@ -2381,9 +2410,9 @@ TEST_P(TaskPanelReports, TheRecipeWindowsMenuAndKeysAnswerKeyPresses)
         Qt::Key key;
         const char* title;
     } menus[] = {{Qt::Key_F, "&File"},
-                 {Qt::Key_C, "Re&cipe"},
+                 {Qt::Key_R, "&Recipe"},
                  {Qt::Key_L, "&Label"},
-                 {Qt::Key_R, "&Reports"},
+                 {Qt::Key_P, "Re&ports"},
                  {Qt::Key_N, "&Nutrients to View"},
                  {Qt::Key_T, "&Tools"}};
     for (const auto& m : menus) {

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTreeWidget>
 
 #include <memory>
@@ -257,9 +260,10 @@ TEST_P(YieldsAndCostPages, ACalculatedCostNamesTheItemsItLeavesOut)
     ASSERT_EQ(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Calculated: Active"));
     EXPECT_FALSE(list->topLevelItem(0)->text(1).isEmpty());
-    auto* note = Find<QLabel>(&page, "CostNote");
+    auto* note = Find<QTextEdit>(&page, "CostNote");
+    ASSERT_NE(note, nullptr);
     EXPECT_FALSE(note->isHidden());
-    EXPECT_EQ(note->text().toStdString(),
+    EXPECT_EQ(note->toPlainText().toStdString(),
               "The calculated cost leaves out the items that have no cost: " + sugar + "; " + apples + "; " +
                   milk + "; Crust: " + butter + ".");
     if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
@@ -275,7 +279,7 @@ TEST_P(YieldsAndCostPages, ACalculatedCostNamesTheItemsItLeavesOut)
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Calculated: Inactive"));
     EXPECT_FALSE(note->isHidden());
-    EXPECT_NE(note->text().toStdString().find("Crust: " + butter), std::string::npos);
+    EXPECT_NE(note->toPlainText().toStdString().find("Crust: " + butter), std::string::npos);
 
     // Every item priced: nothing is left out and nothing is said.
     Click(&page, "IDC_COST_REMOVE");
@@ -292,6 +296,52 @@ TEST_P(YieldsAndCostPages, ACalculatedCostNamesTheItemsItLeavesOut)
     price(tart->GetFoodlistItem(1)->GetFood(), -1);
     EXPECT_TRUE(GetItemsWithoutCost(*tart).empty());
     tart->GetPropertyAt(0)->SetCost(CCost());
+}
+
+TEST_P(YieldsAndCostPages, TheNoteOfAFiftyItemRecipeReadsWholeFromItsFirstLineToItsLast)
+{
+    // Fifty items, none priced, each named apart.
+    const int foods[] = {kFlour, kSugar, kApple, kMilk, kButter};
+    std::vector<std::pair<int, double>> items;
+    for (int index = 0; index < 50; ++index)
+        items.emplace_back(foods[index % 5], 10);
+    std::unique_ptr<CRecipe> recipe = stored.Make("Fifty", items, 100);
+    ASSERT_NE(recipe, nullptr);
+    for (int index = 0; index < 50; ++index) {
+        CBaseFoodInterface* food = recipe->GetFoodlistItem(index)->GetFood();
+        food->GetPropertyAt(0)->SetCost(CCost());
+        food->SetName("Ingredient number " + std::to_string(index + 1) + " of the long recipe");
+    }
+    const std::vector<std::string> names = GetItemsWithoutCost(*recipe);
+    ASSERT_EQ(names.size(), 50U);
+
+    CRecipeCostPageXTP page(false);
+    Host(page, recipe.get());
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    auto* note = Find<QTextEdit>(&page, "CostNote");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->isVisible());
+    EXPECT_EQ(note->toPlainText().toStdString(), CalculatedCostNote(names));
+    // Inside the page, above its buttons.
+    EXPECT_TRUE(page.rect().contains(note->geometry()));
+    EXPECT_LE(note->geometry().bottom(), Find<QPushButton>(&page, "IDC_COST_EDIT")->geometry().top());
+    // The first line shows whole; the rest scrolls into view down to the
+    // last name.
+    const QRect shown = note->viewport()->rect();
+    QTextCursor cursor(note->document());
+    cursor.movePosition(QTextCursor::Start);
+    note->setTextCursor(cursor);
+    note->ensureCursorVisible();
+    EXPECT_TRUE(shown.contains(note->cursorRect())) << "the first line is cut";
+    EXPECT_GT(note->verticalScrollBar()->maximum(), 0) << "the note takes the page instead of scrolling";
+    cursor.movePosition(QTextCursor::End);
+    note->setTextCursor(cursor);
+    note->ensureCursorVisible();
+    EXPECT_TRUE(shown.contains(note->cursorRect())) << "the last name cannot be reached";
+    note->verticalScrollBar()->setValue(0);
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        sheet->grab().save(shots + QStringLiteral("/recipe-cost-fifty-items-without-cost.png"));
 }
 
 TEST_P(YieldsAndCostPages, AnIngredientYieldWithoutCostShowsItsNameAndClearStartsDisabled)

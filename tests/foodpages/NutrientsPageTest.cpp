@@ -199,7 +199,12 @@ TEST_P(NutrientsPageTest, RefusedTextsAreSaidWhyAndLeaveTheCellAndTheFoodAsTheyW
         {kVitaminA, "900000000", true, percentTooLarge, true},
         {kVitaminA, "abc", false, invalid + "\"abc\" is not a number.", true},
         {kVitaminA, "-5", false, negative, true},
-        {kProtein, "99999999999999", false, tooLarge, true},
+        // A percent past the largest amount names the percent and the
+        // nutrient, not a limit on what was typed.
+        {kProtein, "99999999999999", false,
+         invalid + "99999999999999 % of the daily value of Protein is more than 1000000000 g, the most the "
+                   "program can hold.",
+         true},
         {kProtein, "abc", false, invalid + "\"abc\" is not a number."},
         {kProtein, "abc", true, invalid + "\"abc\" is not a number."},
         {kProtein, "-5", false, negative},
@@ -438,8 +443,11 @@ TEST_P(RecipeNutrientsPageTest, OverridesAreStoredAndRemovedWithinTheTolerance)
              invalid +
                  "700000000 in a serving of 60 grams is more than 1000000000 in 100 grams, the most the "
                  "program can hold."},
-            {kProtein, list->GetPercentDVColumn(), "1200000000",
-             invalid + "The value is larger than 1000000000, the most the program can hold."},
+            // 1500000000 % of 50 g is 750000000 g in 60 grams.
+            {kProtein, list->GetPercentDVColumn(), "1500000000",
+             invalid +
+                 "1500000000 % of the daily value of Protein is 750000000 g in a serving of 60 grams, more "
+                 "than 1000000000 g in 100 grams, the most the program can hold."},
             {kVitaminA, list->GetPercentDVColumn(), "900000000",
              invalid +
                  "900000000 % of the daily value of Vitamin A, IU is more than 1000000000 IU, the most the "

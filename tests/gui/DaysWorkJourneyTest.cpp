@@ -245,7 +245,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     answer_ = {};
     typing_ = {QStringLiteral("wheat flour"), QStringLiteral("2"), QStringLiteral("cup"),
                "Wheat flour, white, all-purpose, enriched, bleached"};
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_H);
     Press(Qt::Key_N);
     ASSERT_NO_FATAL_FAILURE(Activate());
@@ -277,7 +277,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     ASSERT_NO_FATAL_FAILURE(Activate());
 
     // The label from the Reports menu.
-    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_P, Qt::AltModifier);
     ChooseByArrows(QStringLiteral("Label Display"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dynamic_cast<CLabelProxyView*>(frame_->GetActiveView()) != nullptr; }, 5000));
@@ -333,7 +333,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
     ASSERT_NO_FATAL_FAILURE(Activate());
 
     // Every report of the Reports menu in turn, each in a window of its own.
-    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_P, Qt::AltModifier);
     QMenu* reports = OpenPopup();
     ASSERT_NE(reports, nullptr);
     SaveShot(reports, QStringLiteral("days-work-reports-menu"));
@@ -351,7 +351,7 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
         const std::size_t messagesBefore = env_.messages.size();
         QMdiSubWindow* before = frame_->MDIGetActive();
         ASSERT_NO_FATAL_FAILURE(Activate());
-        Press(Qt::Key_R, Qt::AltModifier);
+        Press(Qt::Key_P, Qt::AltModifier);
         ChooseByArrows(entry);
         // A window, a dialog (Configure...), or for the graphs that compare
         // with a profile the message that the recipe has none.

@@ -117,7 +117,7 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     ASSERT_EQ(app_->OpenSelectedItems({CItemKey(static_cast<int>(recipe), 1, 2)}, 2), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return (shell::ShownMenuId(*frame_)) == (IDR_RECIPE_TEMPLATE); }, 3000))
         << "shell::ShownMenuId(*frame_)";
-    EXPECT_EQ(MenuTitles(frame_), QStringList({"&File", "&Edit", "Re&cipe", "&Label", "&Reports", "&Database",
+    EXPECT_EQ(MenuTitles(frame_), QStringList({"&File", "&Edit", "&Recipe", "&Label", "Re&ports", "&Database",
                                                "&Nutrients to View", "&Tools", "&Window", "&Help"}));
     auto* document = dynamic_cast<CRecipeDoc*>(frame_->GetActiveDocument());
     ASSERT_NE(document, nullptr);
@@ -146,8 +146,8 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
             << entry << " " << Entries(file).join(u'|').toStdString();
     CloseAllPopups();
 
-    // Alt+C: the recipe's own commands, with the search keys beside them.
-    Press(Qt::Key_C, Qt::AltModifier);
+    // Alt+R: the recipe's own commands, with the search keys beside them.
+    Press(Qt::Key_R, Qt::AltModifier);
     QMenu* recipeMenu = OpenPopup();
     ASSERT_NE(recipeMenu, nullptr);
     EXPECT_TRUE(Entries(recipeMenu).contains(QStringLiteral("Append &Recipe...")))
@@ -155,9 +155,9 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     SaveShot(recipeMenu, QStringLiteral("recipe-menu-recipe"));
     CloseAllPopups();
 
-    // Alt+R: the recipe's reports in place of the placeholder, then the
+    // Alt+P: the recipe's reports in place of the placeholder, then the
     // export of the first view's sections; the recipe card by its mnemonic.
-    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_P, Qt::AltModifier);
     QMenu* reports = OpenPopup();
     ASSERT_NE(reports, nullptr);
     const QStringList listed = Entries(reports);
@@ -179,7 +179,7 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
 
     // The label of the recipe through the Reports menu's arrows; Label,
     // Zoom, 200% by keys zooms it.
-    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_P, Qt::AltModifier);
     ChooseByArrows(QStringLiteral("Label Display"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dynamic_cast<CLabelProxyView*>(frame_->GetActiveView()) != nullptr; }, 5000));
@@ -252,7 +252,7 @@ TEST_F(DocumentMenusJourney, AnIngredientBringsItsMenuAndCtrlShiftLStartsALabelW
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(Entries(file).contains(QStringLiteral("Print Pre&view")))
         << Entries(file).join(u'|').toStdString();
-    EXPECT_FALSE(Entries(file).contains(QStringLiteral("E&xport...")));
+    EXPECT_FALSE(Entries(file).contains(QStringLiteral("&Export...")));
     CloseAllPopups();
     // Alt+N opens the Nutrients to View menu, not a control of the window
     // whose caption has the same letter.

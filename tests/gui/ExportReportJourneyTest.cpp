@@ -159,7 +159,7 @@ TEST(ExportReportJourney, TheReportsMenuExportsTheTickedSectionsToTheClipboard)
         Click(save);
     };
     ASSERT_NO_FATAL_FAILURE(
-        ClickMenuEntry(frame, QStringLiteral("&Reports"), QStringLiteral("E&xport Report...")));
+        ClickMenuEntry(frame, QStringLiteral("Re&ports"), QStringLiteral("E&xport Report...")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 1; }, 5000));
     QTest::qWait(200);
     EXPECT_TRUE(listedAtStart.contains(QStringLiteral("Recipe Info+")))

@@ -405,7 +405,7 @@ TEST_F(KeysAndFocusJourney, TheSelectionDialogKeepsTheKeyboardAfterItsSearchLimi
         SaveShot(&dialog, QStringLiteral("keys-search-back-from-escape"));
         Press(Qt::Key_Escape);
     });
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_H);
     Press(Qt::Key_N);
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps left";
@@ -694,7 +694,7 @@ TEST_F(KeysAndFocusJourney, TheKeysBesideTheMenuEntriesAndOnTheRecipeWindowAct)
         helpShows(dialog, IDD_RECIPE_INFO_PAGE);
         Press(Qt::Key_Escape);
     });
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_E);
     EXPECT_TRUE(steps_.empty());
 }
@@ -834,13 +834,65 @@ TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhen
         TakeKeyboard(&dialog);
         Press(Qt::Key_Escape);
     });
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_E);
     ASSERT_TRUE(steps_.empty());
     // The dialog gone, the help stays open, now the program window's.
     ASSERT_FALSE(helpWindow.isNull()) << "the help went with the dialog";
     EXPECT_TRUE(helpWindow->isVisible());
     EXPECT_EQ(helpWindow->parentWidget(), frame_);
+    helpWindow->close();
+}
+
+// File > New > Recipe, F1 in Edit Recipe and a click in the help, back to the
+// sheet and OK: the new recipe's Search For has the keyboard, not the help
+// that stays open beside it.
+TEST_F(KeysAndFocusJourney, OKInANewRecipesSheetAfterAClickInItsHelpGivesTheKeyboardToSearchFor)
+{
+    if (help::CHelpWindow* open = help::GetHelpWindow())
+        open->close();
+    QPointer<help::CHelpWindow> helpWindow;
+    steps_.push_back([&](mfc::CDialog& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Edit Recipe"));
+        Press(Qt::Key_N, Qt::AltModifier);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("Gingerbread"));
+        Press(Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return help::GetHelpWindow() != nullptr && help::GetHelpWindow()->isVisible(); }, 3000))
+            << "F1 does nothing";
+        helpWindow = help::GetHelpWindow();
+        // A click in the help: the window system gives it the keyboard.
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(helpWindow));
+        auto* topics = helpWindow->findChild<QListWidget*>(QStringLiteral("HelpTopics"));
+        ASSERT_NE(topics, nullptr);
+        QTest::mouseClick(topics->viewport(), Qt::LeftButton, {},
+                          topics->visualItemRect(topics->item(0)).center());
+        // Back in the sheet, OK.
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(&sheet));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_N);
+    Press(Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ActiveRecipe() != nullptr; }, 5000));
+    ASSERT_TRUE(steps_.empty()) << "Edit Recipe did not open";
+    EXPECT_EQ(ActiveRecipe()->GetBaseFood()->GetName(), "Gingerbread");
+    auto* search = InRecipeWindow<QLineEdit>(IDC_RECIPE_FORM_SEARCH_TEXT);
+    ASSERT_NE(search, nullptr);
+    // No window manager runs here: the program gives the keyboard back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame_; }, 3000))
+        << "the keyboard is in "
+        << (QApplication::activeWindow() != nullptr
+                ? QApplication::activeWindow()->windowTitle().toStdString()
+                : std::string("no window"));
+    EXPECT_EQ(QApplication::focusWidget(), search);
+    Type(QStringLiteral("mil"));
+    EXPECT_EQ(search->text(), QStringLiteral("mil"));
+    SaveShot(frame_, QStringLiteral("keys-new-recipe-after-help-search-for"));
+    // The help stays open, the program window's now.
+    ASSERT_FALSE(helpWindow.isNull());
+    EXPECT_TRUE(helpWindow->isVisible());
     helpWindow->close();
 }
 
@@ -906,7 +958,7 @@ TEST_F(KeysAndFocusJourney, HelpOpensWithItsWholeFrameOnTheScreenFromTheMainWind
         TakeKeyboard(&dialog);
         Press(Qt::Key_Escape);
     });
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_E);
     ASSERT_TRUE(steps_.empty()) << "Edit Recipe did not open";
     // Handed on to the program's window when the dialog goes, it stays
@@ -999,7 +1051,7 @@ TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditR
     // Reports menu.
     QMenu* reports = nullptr;
     for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == QStringLiteral("&Reports"))
+        if (action->text() == QStringLiteral("Re&ports"))
             reports = action->menu();
     }
     ASSERT_NE(reports, nullptr);
@@ -1034,7 +1086,7 @@ TEST_F(KeysAndFocusJourney, NamesShowAsTypedAndEveryWindowKeepsItsKindAfterEditR
         Type(QStringLiteral("10"));
         Press(Qt::Key_Return);
     });
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     Press(Qt::Key_E);
     ASSERT_TRUE(steps_.empty());
     QTest::qWait(200);

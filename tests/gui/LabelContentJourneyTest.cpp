@@ -54,7 +54,7 @@ namespace {
 QAction* RecipeMenuAction(mfc::CMDIFrameWnd* frame, const QString& text)
 {
     for (QAction* action : frame->menuBar()->actions()) {
-        if (action->text() != QStringLiteral("Re&cipe") || action->menu() == nullptr)
+        if (action->text() != QStringLiteral("&Recipe") || action->menu() == nullptr)
             continue;
         emit action->menu()->aboutToShow();
         QTest::qWait(50);
@@ -188,7 +188,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
     ASSERT_GT(total, 0);
 
     // Scale to twice the weight, then save.
-    RunMenu(QStringLiteral("Scale &Ingredients"),
+    RunMenu(QStringLiteral("&Scale Ingredients"),
             {{IDD_SCALE_INGREDIENTS, [&](mfc::CDialog& dialog) {
                   Show(dialog, "scale-ingredients");
                   QTest::mouseClick(dialog.GetDlgItem(IDC_SCALE_WEIGHS), Qt::LeftButton, {}, QPoint(8, 8));

@@ -185,7 +185,7 @@ TEST_F(LabelWindowCloseJourney, ARecipesLabelWindowClosesAloneAndTheRecipeAsksWh
         SCOPED_TRACE(Name(way));
         // Reports > Label Display by the menu's keys.
         ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
-        ::Press(Qt::Key_R, Qt::AltModifier);
+        ::Press(Qt::Key_P, Qt::AltModifier);
         ChooseByArrows(QStringLiteral("Label Display"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return dynamic_cast<CLabelProxyView*>(frame_->GetActiveView()) != nullptr; }, 5000));
@@ -263,7 +263,7 @@ TEST_F(LabelWindowCloseJourney, ALabelDocumentsWindowAsksEachWayAndClosesTheLabe
         const bool last = way == CloseWay::FileClose;
         env_.messageAnswer = last ? mfc::IDNO : mfc::IDCANCEL;
         ASSERT_NO_FATAL_FAILURE(CloseActive(way));
-        EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Apple butter jar"});
+        EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Label: Apple butter jar"});
         env_.messages.clear();
         if (!last) {
             ASSERT_FALSE(labelWindow.isNull());

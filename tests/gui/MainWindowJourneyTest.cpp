@@ -111,8 +111,8 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
         EXPECT_EQ(frame->dockWidgetArea(frame->GetTaskPanelBar()), Qt::LeftDockWidgetArea);
 
         // The File menu as the user opens it: Exit, Open from File and Print
-        // Setup can be chosen (the commands still to come are greyed: the
-        // command table of the application's tests).
+        // Setup can be chosen (the commands of the parts not installed here
+        // are greyed: the command table of the application's tests).
         QMenu* file = frame->menuBar()->actions().front()->menu();
         ASSERT_NE(file, nullptr);
         file->popup(frame->mapToGlobal(QPoint(10, 30)));
@@ -123,7 +123,7 @@ TEST(MainWindowJourney, StartsShowsItsWindowRaisesItForASecondStartAndKeepsItsPl
                 enabled << action->text();
         }
         EXPECT_TRUE(enabled.contains(QStringLiteral("E&xit"))) << enabled.join(u',').toStdString();
-        EXPECT_TRUE(enabled.contains(QStringLiteral("O&pen from File...")))
+        EXPECT_TRUE(enabled.contains(QStringLiteral("Open from F&ile...")))
             << enabled.join(u',').toStdString();
         EXPECT_TRUE(enabled.contains(QStringLiteral("P&rint Setup..."))) << enabled.join(u',').toStdString();
         file->close();

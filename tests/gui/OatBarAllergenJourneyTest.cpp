@@ -130,7 +130,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
     };
-    Press(Qt::Key_C, Qt::AltModifier);
+    Press(Qt::Key_R, Qt::AltModifier);
     ChooseByArrows(QStringLiteral("&Allergen Statement..."));
     env.dialogAction = {};
     EXPECT_EQ(dialogs, 1);

@@ -1,6 +1,5 @@
-// Printing on the real display. Reports are not yet reachable from the main
-// window (their views come later), so the journey drives the windows a
-// report's Print Preview and Print open: the preview of a wide report, its
+// Printing on the real display, the windows a report's Print Preview and
+// Print open driven on their own: the preview of a wide report, its
 // printing with the progress dialog whose Cancel stops it, and the report
 // viewer with its page navigation and zoom.
 

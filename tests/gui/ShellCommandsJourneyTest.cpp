@@ -448,7 +448,7 @@ protected:
     {
         QMenu* reports = nullptr;
         for (QAction* action : frame_->menuBar()->actions()) {
-            if (action->text() == QStringLiteral("&Reports"))
+            if (action->text() == QStringLiteral("Re&ports"))
                 reports = action->menu();
         }
         ASSERT_NE(reports, nullptr);

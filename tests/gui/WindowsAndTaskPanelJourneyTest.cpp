@@ -335,7 +335,7 @@ TEST_F(WindowsAndTaskPanelJourney,
     for (const auto& report : reports) {
         SCOPED_TRACE(report.entry);
         ASSERT_NO_FATAL_FAILURE(bringRecipe());
-        Press(Qt::Key_R, Qt::AltModifier);
+        Press(Qt::Key_P, Qt::AltModifier);
         ASSERT_NO_FATAL_FAILURE(ChooseByArrows(QString::fromLatin1(report.entry)));
         ASSERT_TRUE(QTest::qWaitFor(report.opened, 10000));
         QTest::qWait(300);
@@ -365,7 +365,7 @@ TEST_F(WindowsAndTaskPanelJourney,
         });
         static_cast<mfc::CMDIChildWnd*>(window.data())->ActivateFrame(true);
         ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
-        Press(Qt::Key_R, Qt::AltModifier);
+        Press(Qt::Key_P, Qt::AltModifier);
         QMenu* menu = OpenPopup();
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(Entries(menu).contains(QStringLiteral("Export &Analysis...")))
@@ -386,7 +386,7 @@ TEST_F(WindowsAndTaskPanelJourney,
     recipe->SetCompareProfile(CItemKey(100, 1, 5));
     recipe->SetCompareKind(1);
     ASSERT_NO_FATAL_FAILURE(bringRecipe());
-    Press(Qt::Key_R, Qt::AltModifier);
+    Press(Qt::Key_P, Qt::AltModifier);
     ASSERT_NO_FATAL_FAILURE(ChooseByArrows(QStringLiteral("MyPlate")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return dynamic_cast<CRecipeMyPyramidReportView*>(frame_->GetActiveView()) != nullptr; }, 5000));
@@ -404,7 +404,7 @@ TEST_F(WindowsAndTaskPanelJourney,
             return true;
         });
         ASSERT_NO_FATAL_FAILURE(bringRecipe());
-        Press(Qt::Key_C, Qt::AltModifier);
+        Press(Qt::Key_R, Qt::AltModifier);
         ASSERT_NO_FATAL_FAILURE(ChooseByArrows(QStringLiteral("&Edit Recipe...")));
         QTest::qWait(300);
         EXPECT_EQ(!plateWindow.isNull() && plateWindow->isVisible(), edit.plateOpen);

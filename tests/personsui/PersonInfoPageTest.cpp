@@ -1,4 +1,4 @@
-// The "Personal" page on its own (the person sheet comes later): what it
+// The "Personal" page on its own, outside the person sheet: what it
 // shows of a person, the unit switch, the edits that reach the person at
 // once and the faults told when the user leaves the page, with the name
 // checked against the items of a real database.
