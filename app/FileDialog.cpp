@@ -129,6 +129,12 @@ bool CFileDialog::IsSelectionComplete()
     if (m_pathName.empty()) {
         return false;
     }
+    if ((m_ofn.Flags & OFN_PATHMUSTEXIST) != 0 && !GetFolderPath().empty() &&
+        !QFileInfo(QString::fromStdString(GetFolderPath())).isDir()) {
+        mfc::AfxMessageBox(GetFolderPath() + "\nThe folder does not exist.", mfc::MB_ICONWARNING,
+                           m_pParentWnd);
+        return false;
+    }
     // A file that cannot be written is said now, while another can be chosen,
     // not after the work meant for it was done.
     if (!m_bOpenFileDialog && !mfc::CanWriteFile(m_pathName)) {
@@ -139,12 +145,6 @@ bool CFileDialog::IsSelectionComplete()
         QFileInfo::exists(QString::fromStdString(m_pathName))) {
         return mfc::AfxMessageBox(m_pathName + " already exists.\nDo you want to replace it?",
                                   mfc::MB_YESNO | mfc::MB_ICONWARNING, m_pParentWnd) == mfc::IDYES;
-    }
-    if ((m_ofn.Flags & OFN_PATHMUSTEXIST) != 0 && !GetFolderPath().empty() &&
-        !QFileInfo(QString::fromStdString(GetFolderPath())).isDir()) {
-        mfc::AfxMessageBox(GetFolderPath() + "\nThe folder does not exist.", mfc::MB_ICONWARNING,
-                           m_pParentWnd);
-        return false;
     }
     return true;
 }

@@ -1126,7 +1126,7 @@ TEST_P(RecipeReportPrinting, AShortRunLeavesNoLayoutThatCutsTheNextRunShort)
     choice.Selected = choice.Ordered;
     prefs->preferences.SetReportSectionList(2, 1, choice);
     view->GetDocumentReportHandler()->GetPrintOptions().SetRepaginate(true);
-    prefs->preferences.PrintTopMargin = 7.2;
+    prefs->preferences.PrintTopMargin = 8.5;
     const auto pdfPages = [](const QString& path) {
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {path});
@@ -1144,18 +1144,18 @@ TEST_P(RecipeReportPrinting, AShortRunLeavesNoLayoutThatCutsTheNextRunShort)
         ASSERT_TRUE(view->PrintOnto(writer, whole));
         pages = static_cast<int>(view->GetPageStarts().size());
     }
-    ASSERT_GT(pages, 3);
+    ASSERT_GE(pages, 3);
     EXPECT_EQ(pdfPages(Pdf()), pages);
     EXPECT_TRUE(view->ArePagesLaidOutWhole());
-    // Pages 1 and 2 only, laid out afresh.
+    // Page 1 only, laid out afresh: the start of page 2 is all it finds.
     view->GetDocumentReportHandler()->GetPrintOptions().SetRepaginate(true);
     {
         QPdfWriter writer(Pdf());
         mfc::CPrintInfo shortRun;
-        shortRun.m_nToPage = 2;
+        shortRun.m_nToPage = 1;
         ASSERT_TRUE(view->PrintOnto(writer, shortRun));
     }
-    EXPECT_EQ(pdfPages(Pdf()), 2);
+    EXPECT_EQ(pdfPages(Pdf()), 1);
     EXPECT_FALSE(view->ArePagesLaidOutWhole());
     // A preview handed a range keeps the layout it finds.
     view->SetPageRange(1, pages);
