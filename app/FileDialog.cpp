@@ -2,6 +2,7 @@
 
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QFileDialog>
@@ -128,16 +129,22 @@ bool CFileDialog::IsSelectionComplete()
     if (m_pathName.empty()) {
         return false;
     }
-    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0 &&
-        QFileInfo::exists(QString::fromStdString(m_pathName))) {
-        return mfc::AfxMessageBox(m_pathName + " already exists.\nDo you want to replace it?",
-                                  mfc::MB_YESNO | mfc::MB_ICONWARNING, m_pParentWnd) == mfc::IDYES;
-    }
     if ((m_ofn.Flags & OFN_PATHMUSTEXIST) != 0 && !GetFolderPath().empty() &&
         !QFileInfo(QString::fromStdString(GetFolderPath())).isDir()) {
         mfc::AfxMessageBox(GetFolderPath() + "\nThe folder does not exist.", mfc::MB_ICONWARNING,
                            m_pParentWnd);
         return false;
+    }
+    // A file that cannot be written is said now, while another can be chosen,
+    // not after the work meant for it was done.
+    if (!m_bOpenFileDialog && !mfc::CanWriteFile(m_pathName)) {
+        mfc::AfxMessageBox(mfc::NotWritableText(m_pathName), mfc::MB_OK | mfc::MB_ICONWARNING, m_pParentWnd);
+        return false;
+    }
+    if (!m_bOpenFileDialog && (m_ofn.Flags & OFN_OVERWRITEPROMPT) != 0 &&
+        QFileInfo::exists(QString::fromStdString(m_pathName))) {
+        return mfc::AfxMessageBox(m_pathName + " already exists.\nDo you want to replace it?",
+                                  mfc::MB_YESNO | mfc::MB_ICONWARNING, m_pParentWnd) == mfc::IDYES;
     }
     return true;
 }
@@ -172,7 +179,10 @@ int CFileDialog::DoModal()
         if (IsSelectionComplete()) {
             // Later dialogs start where this one ended.
             m_fileName = m_pathName;
-            if (mfc::CWinApp* app = mfc::AfxGetApp(); app != nullptr && !m_folderKind.empty())
+            // The PDF files' folder is kept by the print job once its file
+            // is written whole (a failed job keeps the last good folder).
+            if (mfc::CWinApp* app = mfc::AfxGetApp();
+                app != nullptr && !m_folderKind.empty() && m_folderKind != kPdfFileKind)
                 app->WriteProfileString(kFoldersSection, m_folderKind, GetFolderPath());
             return mfc::IDOK;
         }

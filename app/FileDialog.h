@@ -68,7 +68,8 @@ public:
     // Files of one kind (the PDF files printed) are looked for where the
     // last of them went: the dialog opens in the folder a dialog of the kind
     // last ended in, kept in the program's settings, unless it is given a
-    // folder of its own; a chosen file's folder is kept for the next.
+    // folder of its own; a chosen file's folder is kept for the next (the
+    // PDF files' folder once the print job has written its file whole).
     void RememberFolderOf(const std::string& kind) { m_folderKind = kind; }
     // The folder kept for the kind; empty when none is (or no program runs).
     static std::string GetRememberedFolder(const std::string& kind);

@@ -12,6 +12,7 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/PrintFile.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -375,12 +376,18 @@ void CAllergenDialog::OnPrint()
     // The list prints on the program's printer set-up.
     QPrinter printer;
     mfc::UseAppPrinter(printer);
+    printer.setDocName(QString::fromStdString(GetDocumentTitle()));
+    mfc::OfferPdfFileInLastFolder(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QTextDocument document;
     document.setPlainText(QString::fromStdString(GetDocumentTitle() + "\n\n" + GetReportText()));
-    document.print(&printer);
+    // A PDF file is written whole or not at all.
+    mfc::PrintIntoFile(printer, this, [&] {
+        document.print(&printer);
+        return true;
+    });
 }
 
 void CAllergenDialog::OnExport()

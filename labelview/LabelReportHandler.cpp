@@ -412,6 +412,17 @@ void CLabelViewBaseReportHandler::PrintPage(gdi::CDC& dc)
     *m_metrics = screen;
 }
 
+std::vector<std::string> CLabelViewBaseReportHandler::CheckPrintedPage(gdi::CDC& dc)
+{
+    if (!m_metrics)
+        return {};
+    const CPrinterPageMetrics screen = *m_metrics;
+    m_metrics->InitForDevice(dc.GetDeviceCaps(gdi::LOGPIXELSX), dc.GetDeviceCaps(gdi::LOGPIXELSY));
+    std::vector<std::string> faults = ArrangePage(dc);
+    *m_metrics = screen;
+    return faults;
+}
+
 void CLabelViewBaseReportHandler::UpdatePanel(gdi::CDC* dc)
 {
     CLabelNutritionFacts* panel = FindPanel();

@@ -71,6 +71,9 @@ public:
     int GetLeftMove(int objectType) const;
     // The page on a printer or PDF device context, at its resolution.
     void PrintPage(gdi::CDC& dc);
+    // What the page would not hold on that device context, found without
+    // drawing it (so that it can be said before the page prints).
+    std::vector<std::string> CheckPrintedPage(gdi::CDC& dc);
 
     void UpdatePanel(gdi::CDC* dc);
     void UpdateBarcode(gdi::CDC* dc);

@@ -17,6 +17,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
 #include "resources/resource.h"
 
 #include <QContextMenuEvent>
@@ -340,15 +341,28 @@ CLabelViewBase::CLabelViewBase(bool mainView)
         dialog.RememberFolderOf(kPdfFileKind);
         if (dialog.DoModal() != mfc::IDOK)
             return;
-        if (!PrintToPdf(dialog.GetPathName()))
-            mfc::AfxMessageBox("Could not write data to " + dialog.GetPathName() + ".", mfc::MB_ICONWARNING);
+        if (!PrintToPdf(dialog.GetPathName()) && !IsPrintDeclined())
+            mfc::AfxMessageBox(mfc::NotWritableText(dialog.GetPathName()), mfc::MB_ICONWARNING, this);
     });
     OnUpdateCommandUI(labelview::ID_PRINT_TO_PDF, always);
     OnCommand(labelview::ID_FILE_PRINT_PREVIEW, [this] {
-        QPrintPreviewDialog preview(this);
+        // The preview's Print goes to the program's printer, or to a PDF
+        // file offered in the folder the last one was written to.
+        QPrinter printer(QPrinter::HighResolution);
+        mfc::UseAppPrinter(printer);
+        printer.setDocName(QString::fromStdString(GetDisplayItemName()));
+        mfc::OfferPdfFileInLastFolder(printer);
+        QPrintPreviewDialog preview(&printer, this);
         preview.setObjectName(QStringLiteral("LabelPrintPreview"));
-        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-                [this](QPrinter* printer) { PrintOnto(*printer, GetDisplayItemName()); });
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+            if (mfc::IsPreviewPass(*printer)) {
+                PrintOnto(*printer, GetDisplayItemName());
+                return;
+            }
+            // The preview's Print: its file is written whole or not at all.
+            mfc::PrintIntoFile(*printer, this,
+                               [&] { return PrintOnto(*printer, GetDisplayItemName(), true); });
+        });
         preview.exec();
     });
     OnUpdateCommandUI(labelview::ID_FILE_PRINT_PREVIEW, always);
@@ -815,30 +829,38 @@ void CLabelViewBase::OnFilePrint()
     info.SetMaxPage(1);
     if (!DoPreparePrinting(&info))
         return;
-    PrintOnto(printer, GetDisplayItemName());
+    mfc::PrintIntoFile(printer, this, [&] { return PrintOnto(printer, GetDisplayItemName(), true); });
 }
 
-bool CLabelViewBase::PrintOnto(QPagedPaintDevice& device, const std::string& title)
+bool CLabelViewBase::PrintOnto(QPagedPaintDevice& device, const std::string& title, bool askFirst)
 {
+    m_printDeclined = false;
     if (!m_handler)
         return false;
     gdi::CPrintDC dc(device);
-    if (dc.StartDoc(title) <= 0 || dc.StartPage() <= 0)
+    if (dc.StartDoc(title) <= 0)
+        return false;
+    if (askFirst && !ConfirmPageFaults(dc)) {
+        m_printDeclined = true;
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->abort();
+        dc.EndDoc();
+        return false;
+    }
+    if (dc.StartPage() <= 0)
         return false;
     m_handler->PrintPage(dc);
     const bool ended = dc.EndPage() > 0;
-    const bool printed = dc.EndDoc() > 0 && ended;
-    WarnOfPageFaults();
-    return printed;
+    return dc.EndDoc() > 0 && ended;
 }
 
-void CLabelViewBase::WarnOfPageFaults()
+bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
 {
-    // The page was printed as it is; what it could not hold is said plainly
-    // rather than lost on paper.
-    const std::string text = PrintedPageFaultsText(m_handler->GetPageFaults());
-    if (!text.empty())
-        ShowLabelMessage(text, false);
+    // What the page will not hold is said before it prints, rather than lost
+    // on paper or told once the file is written.
+    const std::string text = PrintedPageFaultsText(m_handler->CheckPrintedPage(dc));
+    return text.empty() || mfc::AfxMessageBox(text + "\n\nPrint anyway?", mfc::MB_YESNO | mfc::MB_ICONWARNING,
+                                              this) == mfc::IDYES;
 }
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)
@@ -859,17 +881,26 @@ bool CLabelViewBase::PrintToPdf(const std::string& path)
     const double bottom = std::max(0.0, paper.height() - top - device.printableSize.cy / ry);
     const QPageLayout layout(QPageSize(paper, QPageSize::Inch), QPageLayout::Portrait,
                              QMarginsF(left, top, right, bottom), QPageLayout::Inch);
+    // Written beside the file it replaces, which a failed or declined print
+    // leaves as it was.
+    m_printDeclined = false;
+    mfc::CPrintFile file(path);
+    if (!file.IsReady())
+        return false;
     bool printed = false;
     {
-        gdi::CPdfDC dc(path, 600, layout);
-        if (dc.StartDoc(GetDisplayItemName()) > 0 && dc.StartPage() > 0) {
-            m_handler->PrintPage(dc);
-            printed = dc.EndPage() > 0;
+        gdi::CPdfDC dc(file.WritePath().toStdString(), 600, layout);
+        if (dc.StartDoc(GetDisplayItemName()) > 0) {
+            if (!ConfirmPageFaults(dc)) {
+                m_printDeclined = true;
+            } else if (dc.StartPage() > 0) {
+                m_handler->PrintPage(dc);
+                printed = dc.EndPage() > 0;
+            }
             printed = dc.EndDoc() > 0 && printed;
         }
     }
-    WarnOfPageFaults();
-    return printed && QFile::exists(QString::fromStdString(path));
+    return printed && file.Commit();
 }
 
 void CLabelViewBase::PrintAsVector()

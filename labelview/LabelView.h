@@ -169,8 +169,11 @@ public:
     // The page onto a PDF file laid out like the current printer's paper;
     // false when it could not be written.
     bool PrintToPdf(const std::string& path);
-    // The page onto a printer or another paged device.
-    bool PrintOnto(QPagedPaintDevice& device, const std::string& title);
+    // The page onto a printer or another paged device. With askFirst, what
+    // the page will not hold on the device is said before it prints and the
+    // user may give the print up (false then, and IsPrintDeclined).
+    bool PrintOnto(QPagedPaintDevice& device, const std::string& title, bool askFirst = false);
+    bool IsPrintDeclined() const { return m_printDeclined; }
     void PrintAsVector();
     // The selected object's text ("" without a selection).
     std::string GetLabelObjectExportText();
@@ -194,7 +197,10 @@ protected:
 
 private:
     void UpdateStatusBar();
-    void WarnOfPageFaults();
+    // Asks whether to print a page that will not hold everything on the
+    // device context; true to print (also when the page is whole).
+    bool ConfirmPageFaults(gdi::CDC& dc);
+    bool m_printDeclined = false;
     // Opens the frame at a size that shows the page.
     void SizeFrameToPage();
     void RefreshTrackerBounds();

@@ -10,6 +10,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WaitCursor.h"
 #include "resources/resource.h"
 #include "search/Database.h"
@@ -316,10 +317,19 @@ void CSelectActivityDialog::OnPrintList()
     // The list prints on the program's printer set-up.
     QPrinter printer;
     mfc::UseAppPrinter(printer);
+    mfc::OfferPdfFileInLastFolder(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const mfc::CWaitCursor wait;
+    // A PDF file is written whole or not at all.
+    mfc::CPrintFile file(printer);
+    if (!file.IsReady()) {
+        file.ReportError(this);
+        return;
+    }
     if (!PrintList(printer))
         mfc::AfxMessageBox("The list could not be printed.", mfc::MB_OK | mfc::MB_ICONWARNING, this);
+    else if (!file.Commit())
+        file.ReportError(this);
 }

@@ -3,8 +3,6 @@
 #include "app/ProgressDlg.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QPrinter>
 #include <QProgressBar>
 
 #include <string>
@@ -76,12 +74,6 @@ bool CPrintProgress::OnPage(int page, int count)
     if (m_window->ConfirmCancel(text))
         m_cancelled = true;
     return !m_cancelled;
-}
-
-void RemoveUnfinishedPdf(const QPrinter& printer)
-{
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
 }
 
 CPageCountProgress::CPageCountProgress(std::string caption, QWidget* parent)

@@ -12,12 +12,7 @@
 #include <string>
 
 class CProgressDlg;
-class QPrinter;
 class QWidget;
-
-// Removes the PDF file a print job into a file left behind when it stopped
-// before its end (a cancelled job); a job onto paper leaves nothing.
-void RemoveUnfinishedPdf(const QPrinter& printer);
 
 class CPrintProgress
 {

@@ -7,6 +7,7 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WaitCursor.h"
 #include "resources/resource.h"
 #include "search/Database.h"
@@ -654,12 +655,21 @@ void CSelectBaseFoodDialog::OnPrintList()
     // The list prints on the program's printer set-up.
     QPrinter printer;
     mfc::UseAppPrinter(printer);
+    mfc::OfferPdfFileInLastFolder(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     mfc::CWaitCursor wait;
+    // A PDF file is written whole or not at all.
+    mfc::CPrintFile file(printer);
+    if (!file.IsReady()) {
+        file.ReportError(this);
+        return;
+    }
     if (!PrintList(printer))
         mfc::AfxMessageBox("The list could not be printed.", mfc::MB_OK | mfc::MB_ICONWARNING, this);
+    else if (!file.Commit())
+        file.ReportError(this);
 }
 
 bool CSelectBaseFoodDialog::PrintList(QPrinter& printer)

@@ -4,6 +4,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace mfc {
 
@@ -280,8 +282,20 @@ bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)
     if (view == nullptr || printer == nullptr || !view->OnPreparePrinting(&info)) {
         return false;
     }
+    // A PDF file is written beside the one it replaces: a job that cannot
+    // write it says so, and one that stops halfway leaves the old file.
+    std::unique_ptr<CPrintFile> file;
+    if (!info.m_bPreview) {
+        file = std::make_unique<CPrintFile>(*printer);
+        if (!file->IsReady()) {
+            return file->ReportError(view);
+        }
+    }
     QPainter painter;
     if (!painter.begin(printer)) {
+        if (file) {
+            file->ReportError(view);
+        }
         return false;
     }
     view->OnBeginPrinting(&painter, &info);
@@ -305,6 +319,9 @@ bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)
         view->OnEndPrinting(&painter, &info);
     }
     painter.end();
+    if (file && !file->Commit()) {
+        return file->ReportError(view);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/PrintSetupWindow.h"
 
 #include <QPrintDialog>
@@ -97,6 +98,11 @@ int CPrintDialog::DoModal(QPrinter* printer)
 {
     if (printer == nullptr) {
         return IDCANCEL;
+    }
+    // A PDF file is offered where the last one was written whole, not in the
+    // home folder.
+    if (!m_bPrintSetupOnly) {
+        OfferPdfFileInLastFolder(*printer);
     }
     if (Runner()) {
         const PrintDialogRunner runner = Runner();

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/PrintFile.h"
 
 #include <QPageLayout>
 #include <QPrintPreviewDialog>
@@ -30,11 +31,14 @@ bool RunPrintPreview(CView* view, CPrintInfo& info)
     }
     info.m_bPreview = true;
     QPrinter printer(QPrinter::ScreenResolution);
-    // The preview shows the paper the job will print on.
-    printer.setPageLayout(AppPrinter().pageLayout());
+    // The preview shows the paper the job will print on, and its Print goes
+    // to the program's printer (or PDF file, offered in the folder the last
+    // one was written to).
+    CopyPrinterSetup(AppPrinter(), printer);
     if (view->GetDocument() != nullptr) {
         printer.setDocName(QString::fromStdString(view->GetDocument()->GetTitle()));
     }
+    OfferPdfFileInLastFolder(printer);
     if (Runner()) {
         const PrintPreviewRunner runner = Runner();
         return runner(view, &printer, info);
@@ -44,7 +48,12 @@ bool RunPrintPreview(CView* view, CPrintInfo& info)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [view, &info, &prepared](QPrinter* p) {
                          CPrintInfo pass = info;
-                         prepared = PrintView(view, p, pass);
+                         if (IsPreviewPass(*p)) {
+                             prepared = PrintView(view, p, pass);
+                             return;
+                         }
+                         // The preview's Print: its file is written whole or not at all.
+                         PrintIntoFile(*p, view, [&] { return prepared = PrintView(view, p, pass); });
                      });
     dialog.exec();
     return prepared;

@@ -1,5 +1,7 @@
 #include "platform/reportengine/ReportRenderer.h"
 
+#include "platform/mfc/PrintFile.h"
+
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -679,18 +681,26 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
 
 bool CReportRenderer::RenderToPdf(const std::string& path, std::string& error, const PageCallback& onPage)
 {
-    const QString file = QString::fromStdString(path);
+    // The file is written beside the one it replaces, which a stopped or
+    // failed job leaves as it was.
+    mfc::CPrintFile file(path);
+    if (!file.IsReady()) {
+        error = file.ErrorText();
+        return false;
+    }
     bool written = false;
     {
-        QPdfWriter writer(file);
+        QPdfWriter writer(file.WritePath());
         writer.setResolution(600);
         writer.setTitle(QString::fromStdString(m_report.Name));
         written = Render(writer, onPage);
     }
     if (!written) {
-        // A stopped or failed job leaves no half-written file behind.
-        QFile::remove(file);
         error = "The report could not be written to " + path + ".";
+        return false;
+    }
+    if (!file.Commit()) {
+        error = file.ErrorText();
         return false;
     }
     return true;

@@ -3,8 +3,10 @@
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
@@ -151,6 +153,8 @@ bool CReportViewer::PrintReport()
     // or its definition gave) go on top of it.
     QPrinter printer(QPrinter::HighResolution);
     mfc::UseAppPrinter(printer);
+    // A PDF file is offered under the report's name.
+    printer.setDocName(QString::fromStdString(m_report.Name));
     if (!m_report.PrinterName.empty() && printer.outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(QString::fromStdString(m_report.PrinterName));
     printer.setPageSize(QPageSize(QSizeF(m_report.PageWidth, m_report.PageHeight) / 1440.0, QPageSize::Inch,
@@ -177,9 +181,15 @@ bool CReportViewer::PrintReport()
             stopped = m_printProgress && !m_printProgress(page, count);
             return !stopped;
         };
+        const std::string path = printer.outputFileName().toStdString();
+        const bool existed = QFileInfo::exists(printer.outputFileName());
         std::string error;
-        if (!m_renderer.RenderToPdf(printer.outputFileName().toStdString(), error, onPage)) {
-            if (!stopped)
+        if (!m_renderer.RenderToPdf(path, error, onPage)) {
+            // The file the user had stays as it was either way.
+            if (stopped)
+                mfc::MessageBox(this, mfc::CancelledPrintText(path, existed), std::string(),
+                                mfc::MB_OK | mfc::MB_ICONINFORMATION);
+            else
                 mfc::MessageBox(this, error, std::string(), mfc::MB_OK | mfc::MB_ICONWARNING);
             return false;
         }

@@ -47,25 +47,17 @@ void CRecipeLabelDisplayReportSection::BeginPrinting(gdi::CDC* dc, mfc::CDocumen
 int CRecipeLabelDisplayReportSection::PrintBody(gdi::CDC& dc, mfc::CPrintInfo&, int, RECT& rect,
                                                 bool& finished)
 {
-    if (m_prepared) {
+    if (m_prepared)
         m_label.PrintPage(dc);
-        if (m_handler == nullptr || !m_handler->GetPrintOptions().IsCounting())
-            m_printedFaults = m_label.GetPageFaults();
-    }
     // The label has the page to itself.
     rect.top = rect.bottom;
     finished = true;
     return 0;
 }
 
-void CRecipeLabelDisplayReportSection::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
+std::string CRecipeLabelDisplayReportSection::GetPrintWarning(gdi::CDC& dc)
 {
-    CReportSection::EndPrinting(dc, info);
-    const std::string text = PrintedPageFaultsText(m_printedFaults);
-    m_printedFaults.clear();
-    // A preview shows the page as it is.
-    if (!text.empty() && (info == nullptr || !info->m_bPreview))
-        ShowLabelMessage(text, false);
+    return m_prepared ? PrintedPageFaultsText(m_label.CheckPrintedPage(dc)) : std::string();
 }
 
 mfc::CDocument* CRecipeLabelDisplayReportSection::GetDisplayOwner()

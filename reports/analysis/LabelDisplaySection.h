@@ -20,9 +20,9 @@ public:
     bool IsSelected(int) override;
     void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view) override;
     int PrintBody(gdi::CDC& dc, mfc::CPrintInfo& info, int top, RECT& rect, bool& finished) override;
-    // Says once, after the pages are printed (not previewed or counted),
-    // what the label page could not hold, as the label window's own print does.
-    void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
+    // What the label page will not hold on the printer, asked before the
+    // pages print (never after a print, cancelled or not).
+    std::string GetPrintWarning(gdi::CDC& dc) override;
     CLabelViewBaseReportHandler& GetLabelHandler() { return m_label; }
 
 private:
@@ -35,6 +35,4 @@ private:
     CRecipeDoc* m_document = nullptr;
     CLabelViewBaseReportHandler m_label;
     bool m_prepared = false;
-    // What the last printed (not counted) page could not hold.
-    std::vector<std::string> m_printedFaults;
 };

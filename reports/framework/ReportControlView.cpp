@@ -10,6 +10,7 @@
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
 #include "printing/PrintProgress.h"
 #include "printing/ReportsPrinter.h"
 #include "reports/framework/ColumnProperties.h"
@@ -42,6 +43,8 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 
 KORVANA_IMPLEMENT_DYNAMIC(CReportControlView, CView)
 KORVANA_IMPLEMENT_DYNAMIC(CReportsReportControlView, CReportControlView)
@@ -438,9 +441,14 @@ void CReportControlView::BeginPrinting(gdi::CDC*, mfc::CPrintInfo* info)
         RECT{MarginToThousandths(prefs.PrintLeftMargin), MarginToThousandths(prefs.PrintTopMargin),
              MarginToThousandths(prefs.PrintRightMargin), MarginToThousandths(prefs.PrintBottomMargin)};
     CDocumentReportHandler* handler = GetDocumentReportHandler();
-    if (handler == nullptr || handler->GetPrintOptions().IsRepaginate()) {
+    // Starts of a layout that never reached the last page are not the
+    // report's: the pages are laid out again.
+    if (handler == nullptr || handler->GetPrintOptions().IsRepaginate() || !m_pagesWhole) {
+        if (handler != nullptr)
+            handler->GetPrintOptions().SetRepaginate(true);
         m_pageStarts.clear();
         m_pageStarts.push_back(0);
+        m_pagesWhole = false;
     }
     m_printer->BeginPrintJob(m_repeatedColumns, ReportPrintScale(), true, true, 1);
 }
@@ -536,14 +544,16 @@ void CReportControlView::PrintPage(gdi::CDC& dc, mfc::CPrintInfo& info, const RE
         return;
     }
     int next = PrintPageContent(dc, info, rect);
+    CDocumentReportHandler* handler = GetDocumentReportHandler();
+    const bool repaginate = handler == nullptr || handler->GetPrintOptions().IsRepaginate();
     if (next <= -2) {
         // This page is the last.
         info.m_bContinuePrinting = false;
         info.SetMaxPage(std::min(info.m_nMaxPage, current));
+        if (repaginate && m_pageStarts.size() >= current)
+            m_pagesWhole = true;
         return;
     }
-    CDocumentReportHandler* handler = GetDocumentReportHandler();
-    const bool repaginate = handler == nullptr || handler->GetPrintOptions().IsRepaginate();
     if (!repaginate)
         return;
     if (next >= GetReportControl()->GetRows()->GetCount())
@@ -605,11 +615,26 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
     // Cleared first: a job that cannot begin was not cancelled, and its file
     // (which may be one the user had) stays.
     m_printCancelled = false;
+    m_printNotStarted = false;
     {
         gdi::CPrintDC dc(device);
-        if (dc.StartDoc(GetDocumentTitle()) <= 0)
+        if (dc.StartDoc(GetDocumentTitle()) <= 0) {
+            m_printNotStarted = true;
             return false;
+        }
         BeginPrinting(&dc, &info);
+        // What the pages will not hold is said before they print, while the
+        // user may still give the print up (and keep the file there was).
+        if (const std::string warning = GetPrintWarnings(dc, info);
+            !warning.empty() && mfc::AfxMessageBox(warning + "\n\nPrint anyway?",
+                                                   mfc::MB_YESNO | mfc::MB_ICONWARNING, this) != mfc::IDYES) {
+            m_printCancelled = true;
+            if (auto* printer = dynamic_cast<QPrinter*>(&device))
+                printer->abort();
+            EndPrinting(&dc, &info);
+            dc.EndDoc();
+            return false;
+        }
         const unsigned from = std::max(1u, info.m_nFromPage);
         // Where the pages before the range begin is found on page pictures
         // first; nothing of them reaches the device.
@@ -715,32 +740,47 @@ bool CReportControlView::PrintReport()
     info.m_pPrinter = &ReportJobPrinter();
     if (!OnPreparePrinting(&info))
         return false;
-    // What the sections have to say while they print (a section skipped, a
-    // label page that cannot hold everything) is said once the file is
-    // written and closed.
+    // What the sections have to say while they print (a section skipped) is
+    // said once the file is written and closed.
     mfc::CHeldMessages held;
     QPrinter* printer = info.m_pPrinter != nullptr ? info.m_pPrinter : &ReportJobPrinter();
     printer->setDocName(QString::fromStdString(GetDocumentTitle()));
-    bool printed = false;
     auto* dialog = dynamic_cast<CPrintReportDialog*>(info.m_pPD.get());
-    if (dialog != nullptr && dialog->IsPrintToFile()) {
+    const bool toFile = dialog != nullptr && dialog->IsPrintToFile();
+    // A PDF file is written beside the one it replaces and takes its place
+    // only when every page is in it: a cancelled or failed job leaves the
+    // user's file as it was.
+    std::unique_ptr<mfc::CPrintFile> file =
+        toFile ? std::make_unique<mfc::CPrintFile>(dialog->GetPrintFileName())
+               : std::make_unique<mfc::CPrintFile>(*printer);
+    bool printed = false;
+    if (!file->IsReady()) {
+        file->ReportError(this);
+    } else if (toFile) {
         // Print to file: the printer's pages into the chosen file; the
         // printer itself is left as it is.
-        QPdfWriter file(QString::fromStdString(dialog->GetPrintFileName()));
-        file.setTitle(QString::fromStdString(GetDocumentTitle()));
-        file.setResolution(printer->resolution());
-        file.setPageLayout(printer->pageLayout());
-        printed = PrintOnto(file, info, dialog->GetPageCount());
+        QPdfWriter writer(file->WritePath());
+        writer.setTitle(QString::fromStdString(GetDocumentTitle()));
+        writer.setResolution(printer->resolution());
+        writer.setPageLayout(printer->pageLayout());
+        printed = PrintOnto(writer, info, dialog->GetPageCount());
     } else {
         printed = PrintOnto(*printer, info, dialog != nullptr ? dialog->GetPageCount() : 0);
     }
-    // A cancelled job leaves no half-written file behind.
-    if (m_printCancelled) {
-        if (dialog != nullptr && dialog->IsPrintToFile())
-            QFile::remove(QString::fromStdString(dialog->GetPrintFileName()));
-        else
-            RemoveUnfinishedPdf(*printer);
+    if (file->IsReady()) {
+        if (m_printCancelled) {
+            file->Discard();
+            mfc::AfxMessageBox(file->CancelledText(), mfc::MB_OK | mfc::MB_ICONINFORMATION, this);
+        } else if (m_printNotStarted) {
+            if (file->IsFile())
+                file->ReportError(this);
+            else
+                mfc::AfxMessageBox("Could not start print job.", mfc::MB_OK | mfc::MB_ICONERROR, this);
+        } else if (printed && !file->Commit()) {
+            printed = file->ReportError(this);
+        }
     }
+    file.reset();
     // A job that could not begin never reached its end.
     m_pdfPrinter.RestorePrinter();
     return printed;
@@ -757,6 +797,41 @@ bool CReportControlView::PrintReportToPDF()
     m_pdfPrinter.SetPrintToPDF(false);
     return printed;
 }
+
+std::string CReportControlView::GetPrintWarnings(gdi::CDC&, const mfc::CPrintInfo&)
+{
+    return {};
+}
+
+namespace {
+
+// The warnings of the run's sections whose pages lie in the info's range
+// (a section whose pages are not known yet is asked).
+std::string SectionPrintWarnings(CDocumentReportHandler* handler, gdi::CDC& dc, const mfc::CPrintInfo& info)
+{
+    if (handler == nullptr)
+        return {};
+    const CReportSectionList& list = handler->GetSectionList();
+    const CLongVector& ids = list.GetSectionIds();
+    const unsigned from = std::max(1u, info.m_nFromPage);
+    const unsigned to = std::min(info.m_nToPage, info.m_nMaxPage);
+    std::string text;
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        CReportSection* section = list.FindSection(ids.GetAt(i));
+        if (section == nullptr)
+            continue;
+        const unsigned start = section->GetStartPage();
+        const unsigned end = section->GetEndPage();
+        if (start != 0 && (start > to || (end != 0 && end < from)))
+            continue;
+        const std::string warning = section->GetPrintWarning(dc);
+        if (!warning.empty())
+            text += (text.empty() ? std::string() : std::string("\n\n")) + warning;
+    }
+    return text;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- CReportsReportControlView
 
@@ -838,6 +913,11 @@ int CReportsReportControlView::PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info
         return kNoFurtherPage;
     return handler->GetSectionList().PrintPage(dc, info, rect, handler->GetPrintOptions().IsRepaginate(),
                                                true, sectionId);
+}
+
+std::string CReportsReportControlView::GetPrintWarnings(gdi::CDC& dc, const mfc::CPrintInfo& info)
+{
+    return SectionPrintWarnings(GetDocumentReportHandler(), dc, info);
 }
 
 void CReportsReportControlView::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)
@@ -972,9 +1052,12 @@ void CDocumentReportControlView::BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* in
 {
     CDocumentReportHandler* handler = GetDocumentReportHandler();
     if (handler != nullptr) {
-        // Pages never laid out (a preview handed a range before any print
-        // run) are laid out now.
-        if (handler->GetPrintOptions().IsRepaginate() || GetPageStarts().empty() ||
+        // Pages never laid out whole (a preview handed a range before any
+        // print run, or after a run that was cancelled or printed a range
+        // and so stopped short of the last page) are laid out now: the
+        // starts such a run found are only the first pages' and would cut
+        // the preview or print short there.
+        if (handler->GetPrintOptions().IsRepaginate() || !ArePagesLaidOutWhole() ||
             handler->GetSectionList().GetSectionIds().GetCount() == 0) {
             RECT area{0, 0, 0, 0};
             handler->GetSectionList().CreateSelectedSections(dc, *this, area);
@@ -994,6 +1077,11 @@ int CDocumentReportControlView::PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& inf
         return kNoFurtherPage;
     return handler->GetSectionList().PrintPage(dc, info, rect, handler->GetPrintOptions().IsRepaginate(),
                                                false, sectionId);
+}
+
+std::string CDocumentReportControlView::GetPrintWarnings(gdi::CDC& dc, const mfc::CPrintInfo& info)
+{
+    return SectionPrintWarnings(GetDocumentReportHandler(), dc, info);
 }
 
 void CDocumentReportControlView::EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info)

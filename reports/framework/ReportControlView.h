@@ -83,6 +83,9 @@ public:
     // before the job (the print dialog counts them): the progress names the
     // pages a range without an end prints out of it.
     bool PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& info, unsigned pageCount = 0);
+    // What the run's sections will not hold on the printer (begun on dc),
+    // for the pages of the info's range; asked before the first page prints.
+    virtual std::string GetPrintWarnings(gdi::CDC& dc, const mfc::CPrintInfo& info);
 
     // The class library's print loop reaches the steps through pictures of
     // the pages (print preview and the page count).
@@ -122,6 +125,10 @@ public:
     // The margins of the print options, thousandths of an inch.
     RECT GetMargins() const { return m_margins; }
     const std::vector<unsigned>& GetPageStarts() const { return m_pageStarts; }
+    // True once a run laid the pages out to the report's last page; a run
+    // cancelled or given a range stops before and leaves the starts of the
+    // pages it reached only, which no later run may take for the report.
+    bool ArePagesLaidOutWhole() const { return m_pagesWhole; }
     // The view's column layouts file in the user data folder.
     static std::string LayoutFilePath();
     // The view's section of the layouts file: its class name.
@@ -145,8 +152,11 @@ private:
     std::unique_ptr<CReportsPrinter> m_printer;
     CPDFPrinter m_pdfPrinter;
     bool m_printCancelled = false;
+    // The job could not begin on its printer or file.
+    bool m_printNotStarted = false;
     RECT m_margins{};
     std::vector<unsigned> m_pageStarts;
+    bool m_pagesWhole = false;
     // The device context of the page pictures the class library's loop
     // prints through.
     struct PagePicture;
@@ -185,6 +195,7 @@ public:
     void BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
     int PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int* sectionId) override;
     void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
+    std::string GetPrintWarnings(gdi::CDC& dc, const mfc::CPrintInfo& info) override;
 };
 
 // The first view of a recipe, person or ingredient document: its report
@@ -225,6 +236,7 @@ public:
     void BeginPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
     int PrintPageBody(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int* sectionId) override;
     void EndPrinting(gdi::CDC* dc, mfc::CPrintInfo* info) override;
+    std::string GetPrintWarnings(gdi::CDC& dc, const mfc::CPrintInfo& info) override;
     bool PrintPreview() override;
 
     // Export (33000): the document's item as an exchange file, telling the

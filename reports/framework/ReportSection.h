@@ -59,6 +59,10 @@ public:
     // and included.
     virtual void BeginPrinting(gdi::CDC* dc, mfc::CDocument* document, int pageWidth, QWidget* view);
     virtual void EndPrinting(gdi::CDC*, mfc::CPrintInfo*) {}
+    // Asked once the run has begun on the printer, before any page prints:
+    // what the section's pages will not hold on it, to be said (and the
+    // print given up) before a file is written; empty when they hold it.
+    virtual std::string GetPrintWarning(gdi::CDC&) { return {}; }
     virtual std::string GetExportText(int) { return {}; }
     virtual bool CanStartOnPage(gdi::CDC& dc, mfc::CPrintInfo& info, RECT& rect, int& result);
     // Prints the section's share of the page; the next row or a status.

@@ -5,6 +5,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/PrintFile.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "reports/framework/ColumnProperties.h"
 #include "reports/graphs/BarGraphReport.h"
@@ -266,9 +267,10 @@ bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()
         "Calories and Fats - " + (GetDocument() != nullptr ? GetDocument()->GetTitle() : std::string());
     if (m_pdf.PreparePDFPrint(this, info, title) != 1 || info.m_pPrinter == nullptr)
         return false;
-    QPainter painter;
-    const bool printed = painter.begin(info.m_pPrinter);
-    if (printed) {
+    const bool printed = mfc::PrintIntoFile(*info.m_pPrinter, this, [&] {
+        QPainter painter;
+        if (!painter.begin(info.m_pPrinter))
+            return false;
         // Laid out in screen pixels, so the page looks as the window does,
         // inside the report margins as every printed report is.
         const double scale = info.m_pPrinter->resolution() / 96.0;
@@ -283,8 +285,8 @@ bool CRecipeCaloriesAndFatsPieChartView::PrintToPDF()
         // count from the paper's edge.
         painter.translate(-layout.paintRectPixels(96).topLeft());
         PrintPage(&painter, page);
-        painter.end();
-    }
+        return painter.end();
+    });
     m_pdf.RestorePrinter();
     return printed;
 }

@@ -8,6 +8,7 @@
 #include "app/UlvoMainFrame.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/PrintFile.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -130,15 +131,16 @@ bool CRecipeCardView::PrintToPDF()
     mfc::CPrintInfo info;
     if (m_pdf.PreparePDFPrint(this, info, "Recipe Card - " + GetHeading()) != 1 || info.m_pPrinter == nullptr)
         return false;
-    QPainter painter;
-    const bool printed = painter.begin(info.m_pPrinter);
-    if (printed) {
+    const bool printed = mfc::PrintIntoFile(*info.m_pPrinter, this, [&] {
+        QPainter painter;
+        if (!painter.begin(info.m_pPrinter))
+            return false;
         // Drawn in screen pixels, so the page shows the card as the window does.
         const double scale = info.m_pPrinter->resolution() / 96.0;
         painter.scale(scale, scale);
         OnDraw(&painter);
-        painter.end();
-    }
+        return painter.end();
+    });
     m_pdf.RestorePrinter();
     return printed;
 }

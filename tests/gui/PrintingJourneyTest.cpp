@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 void ClickLater(QWidget* button)
@@ -74,9 +77,9 @@ TEST(PrintingJourney, PreviewAWideReportThenCancelItsPrintingHalfway)
     // confirmed, stops the job after its first pages.
     device.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
     mfc::SetPrintDialogRunner([](mfc::CPrintDialog&, QPrinter*) { return mfc::IDOK; });
-    std::string asked;
+    std::vector<std::string> asked;
     mfc::SetMessageBoxHandler([&asked](mfc::MessageBoxRequest& request) {
-        asked = request.text;
+        asked.push_back(request.text);
         return mfc::IDYES;
     });
     bool printed = true;
@@ -94,8 +97,9 @@ TEST(PrintingJourney, PreviewAWideReportThenCancelItsPrintingHalfway)
     mfc::SetPrintDialogRunner({});
     SetCancelConfirmed(false);
     EXPECT_FALSE(printed);
-    EXPECT_EQ(asked, "Are you sure you want to cancel?");
-    // The cancelled job's half-written file is gone.
+    EXPECT_EQ(asked, (std::vector<std::string>{"Are you sure you want to cancel?",
+                                               "Printing was cancelled. No file was written."}));
+    // The cancelled job leaves no file behind.
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("printed.pdf"))));
 }
 

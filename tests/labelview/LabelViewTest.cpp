@@ -18,6 +18,8 @@
 #include "tests/support/PdfPages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -449,6 +451,66 @@ TEST_F(LabelViewTest, ThePageFaultsShowWholeAtTheViewsWidth)
     view->OnUpdate(nullptr, 0, nullptr);
     EXPECT_EQ(view->GetPageFaultText(), QString());
     EXPECT_FALSE(faults->isVisible());
+}
+
+// What the printed page will not hold is asked before the page prints: No
+// gives the print up and leaves the file there was byte for byte, Yes
+// prints it; nothing is said after the file is written.
+TEST_F(LabelViewTest, APageThatCannotHoldEverythingIsAskedAboutBeforeItPrints)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*label->GetLabelItem(0)->GetFood());
+    const std::string before = recipe.ingredients[1];
+    const bool autoSized = Entry(kLabelObjectIngredientStatement).GetAutoSizeHeight();
+    std::string statement = "INGREDIENTS: ";
+    while (statement.size() < 4000)
+        statement += "Enriched wheat flour (niacin, reduced iron, thiamin mononitrate), ";
+    recipe.ingredients[1] = statement;
+    Entry(kLabelObjectIngredientStatement).SetAutoSizeHeight(false);
+    view->OnUpdate(nullptr, 0, nullptr);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("label.pdf"));
+    const QByteArray old("the label the user printed before\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const auto read = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+        SCOPED_TRACE(answer == mfc::IDNO ? "No" : "Yes");
+        messages.clear();
+        QByteArray atQuestion;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            atQuestion = read();
+            return answer;
+        });
+        EXPECT_EQ(view->PrintToPdf(path.toStdString()), answer == mfc::IDYES);
+        EXPECT_EQ(view->IsPrintDeclined(), answer == mfc::IDNO);
+        ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+        EXPECT_EQ(messages[0].rfind("The printed label page does not hold everything:\n", 0), 0u)
+            << messages[0];
+        EXPECT_NE(messages[0].find("\n\nPrint anyway?"), std::string::npos) << messages[0];
+        // Asked while the old file was still all there was.
+        EXPECT_EQ(atQuestion, old);
+        if (answer == mfc::IDNO)
+            EXPECT_EQ(read(), old);
+        else
+            EXPECT_TRUE(read().startsWith("%PDF"));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("label.pdf")});
+    }
+    messages.clear();
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    recipe.ingredients[1] = before;
+    Entry(kLabelObjectIngredientStatement).SetAutoSizeHeight(autoSized);
+    view->OnUpdate(nullptr, 0, nullptr);
 }
 
 // A Canadian and a Mexican bilingual label of a recipe with allergens print

@@ -3,6 +3,7 @@
 #include "platform/mfc/PrintDialog.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -12,6 +13,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace reportengine;
 
@@ -72,8 +76,17 @@ TEST(ReportViewer, NavigatesBetweenItsFirstAndLastPageAndZooms)
         printed.push_back(page);
         return page < 2;
     });
+    std::vector<std::string> said;
+    mfc::SetMessageBoxHandler([&said](mfc::MessageBoxRequest& request) {
+        said.push_back(request.text);
+        return mfc::IDOK;
+    });
     EXPECT_FALSE(viewer.PrintReport());
     EXPECT_EQ(printed, (std::vector<int>{0, 1, 2}));
+    // The stopped job wrote no file and says so.
+    EXPECT_EQ(said, std::vector<std::string>{"Printing was cancelled. No file was written."});
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("viewer.pdf"))));
+    mfc::SetMessageBoxHandler({});
     mfc::SetPrintDialogRunner([](mfc::CPrintDialog&, QPrinter*) { return mfc::IDCANCEL; });
     printed.clear();
     EXPECT_FALSE(viewer.PrintReport());

@@ -11,13 +11,22 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/Recipe.h"
 #include "foodmodel/Yield.h"
+#include "foundation/services/ProgressDisplay.h"
 #include "labelgen/core/LabelProxy.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/reportengine/Report.h"
+#include "platform/reportengine/ReportViewer.h"
 #include "printing/PrintProgress.h"
 #include "printing/RecordingDC.h"
+#include "printing/ReportPrintDemo.h"
+#include "printing/ReportPrintJob.h"
+#include "printing/ReportsPrinter.h"
+#include "printing/TableReportSource.h"
 #include "reports/framework/PDFPrinter.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "reports/framework/RecipeItemsReport.h"
@@ -697,6 +706,180 @@ TEST_P(RecipeReportPrinting, PrintToPdfOpensInTheFolderUsedLast)
     EXPECT_EQ(CFileDialog::GetRememberedFolder(kPdfFileKind), chosen.toStdString());
 }
 
+// A progress display that stops the job before the given page (0: never).
+class StopBeforePage : public CIProgressDisplay
+{
+public:
+    explicit StopBeforePage(int page) : page_(page) {}
+    void SetText(std::string) override {}
+    bool ConfirmCancel(std::string text) override
+    {
+        return page_ > 0 && text == "Page " + std::to_string(page_);
+    }
+
+private:
+    int page_;
+};
+
+// Three report sections, each more than half a page high: three pages.
+const char* const kThreePageReport =
+    R"(<report name="Pages" pageWidth="12240" pageHeight="15840" margin="720">
+  <area kind="detail">
+    <section height="9000"><text name="One" left="0" top="0" width="3000" height="300">first</text></section>
+    <section height="9000"><text name="Two" left="0" top="0" width="3000" height="300">second</text></section>
+    <section height="9000"><text name="Three" left="0" top="0" width="3000" height="300">third</text></section>
+  </area>
+</report>)";
+
+// Every way the program prints into a PDF file, one row each: a file it
+// cannot write (a path under a regular file, which fails for the superuser
+// too) is said in the same words on every path, nothing is written and the
+// last good folder stays the one offered; a print stopped halfway over an
+// existing file leaves that file byte for byte and says so; a whole print
+// replaces it and its folder becomes the one offered.
+TEST_P(RecipeReportPrinting, EveryPrintIntoAFileSaysWhatFailedAndKeepsTheOldFileWhenStopped)
+{
+    mfc::CWinApp app; // its settings, in memory
+    const int printMoment = CPrintProgress::SetMoment(0);
+    QString target;
+    int fileDialogs = 0;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        // A file refused is asked for again; the user then gives up.
+        if (++fileDialogs > 1)
+            return mfc::IDCANCEL;
+        shown.selectFile(target);
+        return mfc::IDOK;
+    });
+    std::vector<std::string> said;
+    mfc::SetMessageBoxHandler([&said](mfc::MessageBoxRequest& request) {
+        said.push_back(request.text);
+        return mfc::IDYES;
+    });
+
+    std::string error;
+    auto report = reportengine::CReport::FromText(kThreePageReport, "Pages.xml", error);
+    ASSERT_TRUE(report) << error;
+    reportengine::CReportViewer viewer(*report);
+    CTableReportSource table("Nutrient Spreadsheet");
+    CPreferences tablePreferences;
+    BuildDemoReport(table, tablePreferences, folder.filePath(QStringLiteral("header.png")).toStdString());
+    CReportsPrinter tablePrinter(&tablePreferences);
+    tablePrinter.BeginPrintJob(2, CReportsPrinter::ScaleFromPreferences(tablePreferences), true, true, 1);
+
+    const auto allPages = [](CPrintReportWindow& window) {
+        window.findChild<QRadioButton*>(QStringLiteral("IDC_PRD_RANGE_ALL"))->click();
+        if (auto* toFile = window.findChild<QCheckBox*>(QStringLiteral("IDC_PRD_PRINT_TO_FILE"));
+            toFile != nullptr && toFile->isEnabled())
+            toFile->setChecked(true);
+        window.OnOK();
+        return window.result();
+    };
+    struct Path
+    {
+        const char* name;
+        // Prints onto target; stop: the job is stopped after it began.
+        std::function<bool(bool stop)> print;
+    };
+    const std::vector<Path> paths = {
+        {"File > Print to PDF of a report window",
+         [&](bool stop) {
+             CPrintReportDialog::SetRunner(allPages);
+             ProgressTexts progress(stop ? "Printing page" : "");
+             const bool printed = view->PrintReportToPDF();
+             CPrintReportDialog::SetRunner({});
+             return printed;
+         }},
+        {"File > Print of a report window, to a file",
+         [&](bool stop) {
+             CPrintReportDialog::SetRunner(allPages);
+             ProgressTexts progress(stop ? "Printing page" : "");
+             const bool printed = view->PrintReport();
+             CPrintReportDialog::SetRunner({});
+             return printed;
+         }},
+        {"Print of an additional report's viewer",
+         [&](bool stop) {
+             mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+                 printer->setOutputFormat(QPrinter::PdfFormat);
+                 printer->setOutputFileName(target);
+                 return mfc::IDOK;
+             });
+             viewer.SetPrintProgressHandler([stop](int page, int) { return !stop || page < 1; });
+             const bool printed = viewer.PrintReport();
+             viewer.SetPrintProgressHandler({});
+             mfc::SetPrintDialogRunner({});
+             return printed;
+         }},
+        {"Print of a list report",
+         [&](bool stop) {
+             QPrinter device(QPrinter::HighResolution);
+             device.setOutputFormat(QPrinter::PdfFormat);
+             device.setOutputFileName(target);
+             mfc::SetPrintDialogRunner([](mfc::CPrintDialog&, QPrinter*) { return mfc::IDOK; });
+             StopBeforePage progress(stop ? 2 : 0);
+             const bool printed = PrintReportWithDialog(table, tablePrinter, device, nullptr, &progress);
+             mfc::SetPrintDialogRunner({});
+             return printed;
+         }},
+    };
+    const QByteArray oldBytes("the PDF the user had\n");
+    QTemporaryDir good;
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto count = [&said](const std::string& text) {
+        return std::count(said.begin(), said.end(), text);
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        QTemporaryDir place;
+        // The last good folder, kept by a print before.
+        mfc::RememberPdfFolder(good.filePath(QStringLiteral("before.pdf")).toStdString());
+
+        // A file under a regular file cannot be written, whoever one is.
+        QFile plain(place.filePath(QStringLiteral("plain.txt")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        target = place.filePath(QStringLiteral("plain.txt/report.pdf"));
+        said.clear();
+        fileDialogs = 0;
+        EXPECT_FALSE(path.print(false));
+        EXPECT_EQ(count(mfc::NotWritableText(target.toStdString())), 1) << ::testing::PrintToString(said);
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("plain.txt")});
+        EXPECT_EQ(mfc::GetLastPdfFolder(), good.path().toStdString());
+
+        // Stopped over an existing file: the file is as it was.
+        target = place.filePath(QStringLiteral("report.pdf"));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(oldBytes);
+        }
+        said.clear();
+        fileDialogs = 0;
+        EXPECT_FALSE(path.print(true));
+        EXPECT_EQ(read(target), oldBytes);
+        EXPECT_EQ(count(mfc::CancelledPrintText(target.toStdString(), true)), 1)
+            << ::testing::PrintToString(said);
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("plain.txt"), QStringLiteral("report.pdf")}));
+        EXPECT_EQ(mfc::GetLastPdfFolder(), good.path().toStdString());
+
+        // Whole, the print replaces it and its folder is the one offered next.
+        said.clear();
+        fileDialogs = 0;
+        EXPECT_TRUE(path.print(false)) << ::testing::PrintToString(said);
+        EXPECT_TRUE(read(target).startsWith("%PDF"));
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("plain.txt"), QStringLiteral("report.pdf")}));
+        EXPECT_EQ(mfc::GetLastPdfFolder(), place.path().toStdString());
+    }
+    CPrintProgress::SetMoment(printMoment);
+    SetCancelConfirmed(false);
+}
+
 TEST_P(RecipeReportPrinting, PropertiesRecountThePagesAndPrintToFileLeavesThePrinterAlone)
 {
     int propertiesShown = 0;
@@ -929,6 +1112,61 @@ TEST_P(RecipeReportPrinting, PageStartsAreKeptUntilARowIsExpanded)
     nm.code = toolkit::ReportNotification::RowExpanded;
     view->GetReportControl()->Notify(nm);
     EXPECT_TRUE(handler->GetPrintOptions().IsRepaginate());
+}
+
+// A run that stops before the report's last page (cancelled, or a range
+// that ends early) has laid out only the pages it reached: a later run
+// (a preview handed a range, which keeps the layout) lays the pages out
+// again and prints them all, never only the ones the short run found.
+TEST_P(RecipeReportPrinting, AShortRunLeavesNoLayoutThatCutsTheNextRunShort)
+{
+    // Every section, and a deep top margin that leaves room for a few lines
+    // a page: many pages.
+    CReportSectionChoice choice = prefs->preferences.GetReportSectionList(2, 1);
+    choice.Selected = choice.Ordered;
+    prefs->preferences.SetReportSectionList(2, 1, choice);
+    view->GetDocumentReportHandler()->GetPrintOptions().SetRepaginate(true);
+    prefs->preferences.PrintTopMargin = 8.5;
+    const auto pdfPages = [](const QString& path) {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        info.waitForFinished();
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages: +([0-9]+)"))
+                                                  .match(QString::fromUtf8(info.readAllStandardOutput()));
+        return pages.hasMatch() ? pages.captured(1).toInt() : -1;
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo is not installed";
+    int pages = 0;
+    {
+        QPdfWriter writer(Pdf());
+        mfc::CPrintInfo whole;
+        ASSERT_TRUE(view->PrintOnto(writer, whole));
+        pages = static_cast<int>(view->GetPageStarts().size());
+    }
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(pdfPages(Pdf()), pages);
+    EXPECT_TRUE(view->ArePagesLaidOutWhole());
+    // Page 1 only, laid out afresh: the start of page 2 is all it finds.
+    view->GetDocumentReportHandler()->GetPrintOptions().SetRepaginate(true);
+    {
+        QPdfWriter writer(Pdf());
+        mfc::CPrintInfo shortRun;
+        shortRun.m_nToPage = 1;
+        ASSERT_TRUE(view->PrintOnto(writer, shortRun));
+    }
+    EXPECT_EQ(pdfPages(Pdf()), 1);
+    EXPECT_FALSE(view->ArePagesLaidOutWhole());
+    // A preview handed a range keeps the layout it finds.
+    view->SetPageRange(1, pages);
+    {
+        QPdfWriter writer(Pdf());
+        mfc::CPrintInfo next;
+        ASSERT_TRUE(view->PrintOnto(writer, next));
+    }
+    EXPECT_EQ(pdfPages(Pdf()), pages);
+    EXPECT_EQ(static_cast<int>(view->GetPageStarts().size()), pages);
+    EXPECT_TRUE(view->ArePagesLaidOutWhole());
 }
 
 // A stand-alone report of the recipe's nutrients.

@@ -1,0 +1,201 @@
+#include "platform/mfc/PrintFile.h"
+
+#include "platform/mfc/MessageBox.h"
+#include "platform/mfc/WinApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPaintEngine>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace mfc {
+namespace {
+
+// Where the file dialogs keep their folders; the PDF files' is theirs too.
+constexpr const char* kFoldersSection = "File Dialog Folders";
+constexpr const char* kPdfFolderKey = "PDF";
+
+// A file in the folder that takes nobody's name, or empty when the folder
+// takes no new file (it is not a folder, it is read-only, or it lies on a
+// read-only file system: so even for the superuser).
+QString NewFileBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return QString();
+    QTemporaryFile file(folder.absoluteFilePath() + QStringLiteral("/.") + info.completeBaseName() +
+                        QStringLiteral("-XXXXXX.") +
+                        (info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    const QString name = file.fileName();
+    file.close();
+    return name;
+}
+
+} // namespace
+
+std::string NotWritableText(const std::string& path)
+{
+    return "File " + path + " is not writable.\nPlease choose a different file name.";
+}
+
+std::string CancelledPrintText(const std::string& path, bool existed)
+{
+    if (path.empty())
+        return "Printing was cancelled.";
+    return existed ? "Printing was cancelled. " + path + " was left as it was."
+                   : "Printing was cancelled. No file was written.";
+}
+
+bool CanWriteFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const QFileInfo info(QString::fromStdString(path));
+    if (info.isDir() || (info.exists() && !info.isWritable()))
+        return false;
+    const QString probe = NewFileBeside(info.absoluteFilePath());
+    if (probe.isEmpty())
+        return false;
+    QFile::remove(probe);
+    return true;
+}
+
+std::string GetLastPdfFolder()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return std::string();
+    const std::string folder = app->GetProfileString(kFoldersSection, kPdfFolderKey);
+    return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir() ? folder : std::string();
+}
+
+void RememberPdfFolder(const std::string& filePath)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || filePath.empty())
+        return;
+    app->WriteProfileString(kFoldersSection, kPdfFolderKey,
+                            QFileInfo(QString::fromStdString(filePath)).absolutePath().toStdString());
+}
+
+void OfferPdfFileInLastFolder(QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return;
+    if (!printer.outputFileName().isEmpty())
+        return;
+    const QString folder = QString::fromStdString(GetLastPdfFolder());
+    if (folder.isEmpty())
+        return;
+    // The name a file of the document takes: no folder separators in it.
+    QString title = printer.docName().trimmed();
+    title.replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString name = title.isEmpty() ? QStringLiteral("print.pdf") : title + QStringLiteral(".pdf");
+    printer.setOutputFileName(QDir(folder).absoluteFilePath(name));
+}
+
+CPrintFile::CPrintFile(QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return;
+    m_printer = &printer;
+    m_target = printer.outputFileName();
+    Open();
+    if (!m_write.isEmpty())
+        printer.setOutputFileName(m_write);
+}
+
+CPrintFile::CPrintFile(const std::string& path) : m_target(QString::fromStdString(path))
+{
+    Open();
+}
+
+CPrintFile::~CPrintFile()
+{
+    Discard();
+    if (m_printer != nullptr)
+        m_printer->setOutputFileName(m_target);
+}
+
+void CPrintFile::Open()
+{
+    const QFileInfo info(m_target);
+    m_existed = info.exists();
+    if (!CanWriteFile(m_target.toStdString())) {
+        m_error = NotWritableText(m_target.toStdString());
+        return;
+    }
+    m_write = NewFileBeside(info.absoluteFilePath());
+    if (m_write.isEmpty())
+        m_error = NotWritableText(m_target.toStdString());
+}
+
+bool CPrintFile::Commit()
+{
+    if (!IsFile() || m_committed)
+        return true;
+    if (m_write.isEmpty())
+        return false;
+    // The new file reads as the old one did, or as a new file of the user's.
+    const QFileDevice::Permissions permissions = m_existed && QFileInfo::exists(m_target)
+                                                     ? QFileInfo(m_target).permissions()
+                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(m_write, permissions);
+    // One step: the old file stays whole until the new one stands in its place.
+    if (std::rename(QFile::encodeName(m_write).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        m_error = NotWritableText(m_target.toStdString());
+        Discard();
+        return false;
+    }
+    m_committed = true;
+    RememberPdfFolder(m_target.toStdString());
+    return true;
+}
+
+void CPrintFile::Discard()
+{
+    if (!m_committed && !m_write.isEmpty()) {
+        QFile::remove(m_write);
+        m_write.clear();
+    }
+}
+
+std::string CPrintFile::CancelledText() const
+{
+    return CancelledPrintText(GetTarget(), m_existed);
+}
+
+bool CPrintFile::ReportError(QWidget* parent) const
+{
+    AfxMessageBox(m_error.empty() ? NotWritableText(GetTarget()) : m_error, MB_OK | MB_ICONWARNING, parent);
+    return false;
+}
+
+bool PrintIntoFile(QPrinter& printer, QWidget* parent, const std::function<bool()>& job)
+{
+    CPrintFile file(printer);
+    if (!file.IsReady())
+        return file.ReportError(parent);
+    if (!job())
+        return false;
+    return file.Commit() || file.ReportError(parent);
+}
+
+bool IsPreviewPass(const QPrinter& printer)
+{
+    // The preview records the pages as pictures.
+    const QPaintEngine* engine = printer.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Picture;
+}
+
+} // namespace mfc
