@@ -78,7 +78,7 @@ bool NameNewItem(CBaseFoodDocument& document, bool newItem)
 
 } // namespace
 
-std::vector<int> CKorvanaApp::CommandsOfOtherParts()
+std::vector<int> CKorvanaApp::CommandsHandledElsewhere()
 {
     std::vector<int> ids = shell::MainWindowCommands();
     ids.erase(std::remove_if(ids.begin(), ids.end(),
@@ -95,7 +95,7 @@ CKorvanaApp::CKorvanaApp()
 {
     // The base's map: the shared commands, and those of the other parts
     // greyed for when none of them is installed.
-    for (const int id : CommandsOfOtherParts())
+    for (const int id : CommandsHandledElsewhere())
         OnUpdateCommandUI(id, [](mfc::CCmdUI* ui) { ui->Enable(false); });
     OnCommand(shell::ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommand(shell::ID_CLOSE_ALL, [this] { OnCloseAll(); });

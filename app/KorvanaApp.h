@@ -83,7 +83,7 @@ public:
     // program do (the command targets and views installed on the
     // application): present in the menus and bars, and greyed by the
     // application's own map while no installed part handles them.
-    static std::vector<int> CommandsOfOtherParts();
+    static std::vector<int> CommandsHandledElsewhere();
 
     // The entries of the recent-file list and of the window list.
     static constexpr int kRecentFileCount = 5;

@@ -423,7 +423,7 @@ TEST_F(AppStartup, TheMainWindowOffersEveryCommandAndGreysThoseNoInstalledPartHa
                                    "&Help"}));
     bars->UpdateCommandBars();
     // The application alone, none of the other parts installed.
-    const std::vector<int> others = CKorvanaApp::CommandsOfOtherParts();
+    const std::vector<int> others = CKorvanaApp::CommandsHandledElsewhere();
     for (const int id : shell::MainWindowCommands()) {
         CXTPControl* control = bars->FindControl(0, id);
         ASSERT_NE(control, nullptr) << id;
