@@ -232,7 +232,14 @@ TEST_F(LabelRenderTool, RowsAreTheLinesThePanelPrints)
                 printed += QLatin1Char('\n') + QString::fromStdString(line[1]);
             // The amount's figure and the %DV stand on the row's line.
             const QRegularExpressionMatch amount = number.match(cells[3]);
-            if (amount.hasMatch()) {
+            // A vitamin or mineral line gives its %DV alone.
+            const QString after = printed.mid(name.size()).trimmed();
+            const bool percentOnly =
+                !cells[4].isEmpty() &&
+                after.contains(QRegularExpression(QStringLiteral("^") +
+                                                  QRegularExpression::escape(cells[4].chopped(1)) +
+                                                  QStringLiteral("[\\t ]*%")));
+            if (amount.hasMatch() && !percentOnly) {
                 EXPECT_TRUE(printed.contains(amount.captured(0).trimmed())) << row << " | " << *line;
             }
             if (!cells[4].isEmpty()) {

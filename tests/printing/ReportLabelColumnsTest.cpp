@@ -102,13 +102,13 @@ PanelLine FindPanelLine(const std::vector<QString>& lines, const QString& name)
             const QRegularExpressionMatch amount = energy.hasMatch() ? energy : figure.match(rest);
             const QRegularExpressionMatch share = percent.match(rest);
             if (share.hasMatch()) {
-                found.percent = share.captured(1).toStdString();
+                found.percent = share.captured(1).trimmed().toStdString();
                 // A figure that is the %DV itself is no amount.
                 if (amount.hasMatch() && amount.capturedStart(1) == share.capturedStart(1))
                     return found;
             }
             if (amount.hasMatch())
-                found.amount = amount.captured(1).toStdString();
+                found.amount = amount.captured(1).trimmed().toStdString();
             return found;
         }
     }

@@ -436,7 +436,7 @@ TEST_P(RecipeSpreadsheet, TheLabelRoundedWindowsSwitchesRebuildItAndAreStored)
     form->GetCheckBox(IDC_SPREADSHEET_SHOW_TOTAL_ROW)->click();
     EXPECT_EQ(prefs->preferences.ShowTotalRow, 1);
     ASSERT_EQ(control.GetRecords()->GetCount(), 2);
-    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total (Whole Recipe)");
     form->GetCheckBox(IDC_SPREADSHEET_LABEL_NUTRIENTS_ONLY)->click();
     EXPECT_EQ(prefs->preferences.ShowLabelNutrientsOnly, 0);
     EXPECT_FALSE(form->GetNote()->isHidden());
