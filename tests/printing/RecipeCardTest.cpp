@@ -238,6 +238,16 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
         const QString pdf = folder.filePath(QStringLiteral("card%1.pdf").arg(&c - cases.data()));
         std::string error;
         ASSERT_TRUE(view->ExportPdf(pdf.toStdString(), error)) << error;
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            // The page as the report window shows it at 100 %.
+            QImage screen(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()) * 96 / 1440,
+                          QImage::Format_RGB32);
+            QPainter onScreen(&screen);
+            renderer.RenderPage(onScreen, 0, 96);
+            onScreen.end();
+            screen.save(QString::fromLocal8Bit(shots) +
+                        QStringLiteral("/recipe-card-screen-%1.png").arg(c.name));
+        }
         if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
             QFile::copy(pdf,
                         QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-card-%1.pdf").arg(c.name));
