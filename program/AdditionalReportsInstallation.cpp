@@ -1,6 +1,7 @@
 #include "program/AdditionalReportsInstallation.h"
 
 #include "app/ItemDocuments.h"
+#include "app/ReportCommandServices.h"
 #include "app/ReportViewCommands.h"
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
@@ -8,8 +9,10 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
 #include "foundation/types/Codes.h"
+#include "foundation/types/LongVector.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "resources/resource.h"
+#include "settings/Preferences.h"
 
 #include <memory>
 
@@ -33,6 +36,10 @@ bool ActiveReportDocument(CAdditionalReportCommands::ActiveDocument& active)
     const CLongVector keys = app->GetNutrientsToView().GetNutrientKeys(false, nullptr);
     for (int i = 0; i < keys.GetCount(); ++i)
         active.nutrientKeys.push_back(keys.GetAt(i));
+    // The single-nutrient report shows the nutrient its window shows.
+    const bool byCategory = active.preferences != nullptr && active.preferences->ShowNutrientCategories == 1;
+    active.singleNutrientKey =
+        FindSingleNutrientKey(document, app->GetNutrientsToView().GetNutrientKeys(byCategory, nullptr), -1);
     // The name alone: the report window adds the modified mark itself.
     active.title = document->GetItemName();
     active.parent = app->GetMainWidget();

@@ -63,9 +63,9 @@ const char kRenderUsage[] =
     "  --pdf OUT    a PDF file of one page the size of the panel, its texts kept as text\n"
     "  --text       the panel's texts as drawn, one line per visual line; texts that share a line\n"
     "               are joined left to right by a tab\n"
-    "  --rows       one line per displayed nutrient row of the first item, five columns joined by\n"
-    "               tabs: nutrient key, name as shown, amount per serving before rounding, amount\n"
-    "               as shown (with its unit), %DV as shown (empty when none)\n"
+    "  --rows       one line per nutrient line the panel prints, for the first item, five columns\n"
+    "               joined by tabs: nutrient key, name as shown, amount per serving before rounding,\n"
+    "               amount as shown (with its unit), %DV as shown (empty when none)\n"
     "  --statements the first item's ingredient statement and allergen statement as the label\n"
     "               shows them, for each label language: the ingredient statement on one line,\n"
     "               then the allergen statement on the next (left out when the item declares no\n"
@@ -741,8 +741,8 @@ std::string FormatUnrounded(double value)
     return buffer;
 }
 
-// The displayed nutrient rows of the first item: key, name, unrounded amount,
-// amount and %DV as the nutrient lines print them.
+// The nutrient lines the panel prints, for the first item: key, name,
+// unrounded amount, amount and %DV as the lines print them.
 void PrintRows(CLabelInterface& label)
 {
     if (label.GetLabelItemCount() == 0)
@@ -758,9 +758,11 @@ void PrintRows(CLabelInterface& label)
         const bool calorieLine = (row.rowFlags & kRowFlagCalorieGroup) != 0;
         if (!amount.empty() && !calorieLine)
             amount += (blankBeforeUnit ? " " : "") + row.unitText;
-        if (!label.DisplaysPercentDV(row.nutrientKey) || percentDV.empty())
-            percentDV.clear();
-        else
+        // The %DV the panel prints for the line (Canada's saturated and trans
+        // fat share one).
+        std::string declaredAmount;
+        label.GetDeclaredNutrientTexts(row.nutrientKey, 0, declaredAmount, percentDV);
+        if (!percentDV.empty())
             percentDV += "%";
         std::printf("%d\t%s\t%s\t%s\t%s\n", row.nutrientKey, row.GetDisplayName(bilingual).c_str(),
                     FormatUnrounded(label.GetNutrientValue(row.nutrientKey, 0)).c_str(), amount.c_str(),

@@ -230,6 +230,11 @@ bool CLabelInterface::GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, s
         amountText.clear();
     if (!options->DisplaysPercentDV(declared))
         percentDVText.clear();
+    else if (options->GetCountry() == ulvo::kCountryCanada &&
+             (declared == kSaturatedFat || declared == kTransFat))
+        // The Canadian panel gives saturated and trans fat one %DV, of the
+        // two together, beside the pair of lines.
+        FormatSatPlusTransFat(itemIndex, percentDVText);
     return true;
 }
 

@@ -170,8 +170,10 @@ public:
     {
         return GetNextRow(row, mode, kRowFlagVitaminMineralGroup);
     }
-    // Always-declared rows are shown; rows the options cannot show are not;
-    // the simplified format shows only significant nutrients.
+    // Exactly the rows the country's panel prints: none that its options say
+    // the panel never prints (PrintsRow); always-declared rows; rows the
+    // options cannot show are not; the simplified format, and a country that
+    // leaves insignificant rows out, show only significant nutrients.
     bool IsNutrientRowShown(int nutrientKey);
     // Lists every displayed, not excluded, showable nutrient that is insignificant.
     void UpdateInsignificantNutrients();

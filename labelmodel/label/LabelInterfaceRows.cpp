@@ -57,13 +57,13 @@ bool CLabelInterface::GetNextRow(CLabelNutrientRow& row, int mode, int flag)
 bool CLabelInterface::IsNutrientRowShown(int nutrientKey)
 {
     const CLabelOptionStore* options = GetLabelOption();
-    if (options == nullptr)
+    if (options == nullptr || !options->PrintsRow(nutrientKey))
         return false;
     if (options->IsAlwaysDeclaredRow(nutrientKey))
         return true;
     if (!options->CanShowNutrient(nutrientKey))
         return false;
-    if (options->GetStyleFormat() == 1)
+    if (options->GetStyleFormat() == 1 || options->LeavesOutInsignificantRow(nutrientKey))
         return !IsInsignificant(nutrientKey);
     return true;
 }

@@ -363,7 +363,9 @@ public:
     bool EncloseGramWeightInParentheses() const override { return false; }
     bool HasLinearSeparator(bool /*flag*/) const override { return true; }
 
-    bool ShowsPercentDV(int /*nutrientKey*/) const override { return true; }
+    // The panel gives a %DV on the vitamin and mineral lines only; the
+    // other lines carry their amounts alone.
+    bool ShowsPercentDV(int nutrientKey) const override { return IsVitaminMineralRow(nutrientKey); }
     void SetShowsPercentDV(int /*nutrientKey*/, bool /*show*/) override {}
     using CLabelOptionStore::RoundNutrient;
     void RoundNutrient(int nutrientKey, double amount, double& rounded, double& percentDV,
@@ -379,6 +381,15 @@ public:
     // Total (2) and available (1016) carbohydrate: the one whose line the
     // panel prints, the one the energy counts (option 9002).
     int GetDeclaredNutrientKey(int nutrientKey) const override;
+    // What the Mexican panel prints: energy, fat and saturated fat always;
+    // one carbohydrate line; the other fats and cholesterol only as a group,
+    // when one of them is a chosen voluntary nutrient; any other line when
+    // it is mandatory or chosen; vitamins and minerals unless insignificant.
+    bool PrintsRow(int nutrientKey) const override;
+    bool LeavesOutInsignificantRow(int nutrientKey) const override
+    {
+        return IsVitaminMineralRow(nutrientKey);
+    }
     // A Canadian line only: "??".
     void FormatSatPlusTransFat(double amount, std::string& percentDVText) override;
     void FormatCaloriesFromSatPlusTrans(double amount, std::string& amountText,

@@ -20,6 +20,10 @@ constexpr int kRoundingVitaminKeys[] = {25, 26, 30, 31, 32, 33, 34, 35, 36, 37, 
 constexpr int kPercentVitaminKeys[] = {26, 30, 31, 33, 34, 35, 36, 37, 39, 43, 44, 45, 47,
                                        48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 59, 61, 135};
 constexpr int kMacroPercentKeys[] = {1, 2, 3, 17, 18, 21, 22, 58, 60};
+// Monounsaturated (19) to cholesterol (22): the lines the panel prints as a
+// group under total fat.
+constexpr int kFirstFatGroupKey = 19;
+constexpr int kLastFatGroupKey = 22;
 
 double RoundMexicoAmount(int key, double a)
 {
@@ -102,6 +106,22 @@ int CLabelOptionMX::GetDeclaredNutrientKey(int nutrientKey) const
     if (nutrientKey != 2 && nutrientKey != 1016)
         return nutrientKey;
     return GetBooleanOption(9002) ? 1016 : 2;
+}
+
+bool CLabelOptionMX::PrintsRow(int nutrientKey) const
+{
+    if (nutrientKey == 2 || nutrientKey == 1016)
+        return nutrientKey == GetDeclaredNutrientKey(nutrientKey);
+    if (nutrientKey >= kFirstFatGroupKey && nutrientKey <= kLastFatGroupKey) {
+        for (int key = kFirstFatGroupKey; key <= kLastFatGroupKey; ++key) {
+            if (IsVoluntaryNutrientSelected(key))
+                return true;
+        }
+        return false;
+    }
+    if (nutrientKey == 0 || nutrientKey == 17 || nutrientKey == 18 || IsVitaminMineralRow(nutrientKey))
+        return true;
+    return IsMandatoryRow(nutrientKey) || IsVoluntaryNutrientSelected(nutrientKey);
 }
 
 bool CLabelOptionMX::CalculateEnergyFrom(int nutrientKey, const std::function<double(int)>& amountOf,

@@ -153,6 +153,13 @@ public:
     // Whether the panel prints an amount on the nutrient's line: a nutrition
     // facts panel gives vitamins and minerals by their %DV alone.
     virtual bool PrintsNutrientAmount(int nutrientKey) const { return !IsVitaminMineralRow(nutrientKey); }
+    // Whether the country's panel prints the displayed row at all: a row
+    // kept for the panel's own sums or for a group the panel shows only on
+    // some labels is displayed but not printed.
+    virtual bool PrintsRow(int /*nutrientKey*/) const { return true; }
+    // Whether the panel leaves the row out when the nutrient is
+    // insignificant, whatever the label's style format.
+    virtual bool LeavesOutInsignificantRow(int /*nutrientKey*/) const { return false; }
     // The nutrient as the label declares it for an item whose unrounded
     // amounts amountOf reads: the declared nutrient's amount, computed where
     // the country computes it (CalculateEnergyFrom), rounded and worded.

@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRectF>
+#include <QSize>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -607,6 +610,16 @@ void CReportRenderer::DrawObject(QPainter& painter, const SectionLayout& layout,
         QImage picture;
         if (value.typeId() == QMetaType::QByteArray && picture.loadFromData(value.toByteArray())) {
             painter.setClipRect(slice, Qt::IntersectClip);
+            // A picture of far more pixels than the device gives its box (a
+            // panel drawn at 720 dpi on a screen) is averaged down first:
+            // drawn as it is, every few pixels would be dropped and its small
+            // texts would break up.
+            const QRectF target = painter.worldTransform().mapRect(rect);
+            const QSize pixels(std::max(1, static_cast<int>(std::lround(target.width()))),
+                               std::max(1, static_cast<int>(std::lround(target.height()))));
+            if (picture.width() > 2 * pixels.width() || picture.height() > 2 * pixels.height())
+                picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.drawImage(rect, picture);
         }
         break;

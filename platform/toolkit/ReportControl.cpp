@@ -129,6 +129,11 @@ CXTPReportControl::~CXTPReportControl()
 
 CXTPReportColumn* CXTPReportControl::AddColumn(CXTPReportColumn* column)
 {
+    // A default width narrower than a word of the caption would show a cut
+    // word ("hromiur" for "Chromium"): the column starts wide enough.
+    if (const auto* view = dynamic_cast<const ReportHeaderView*>(header())) {
+        column->width_ = std::max(column->width_, view->WordFittingWidth(column));
+    }
     const int position = columns_.GetCount();
     model_->beginInsertColumns({}, position, position);
     columns_.Add(column);

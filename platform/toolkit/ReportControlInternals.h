@@ -36,6 +36,11 @@ public:
     {
     }
 
+    // The narrowest section in which no word of a word-breaking caption is
+    // cut: its longest word, the margins and the sort arrow's room; 0 for a
+    // caption drawn on one line.
+    int WordFittingWidth(const CXTPReportColumn* column) const;
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     // Word-breaking captions take the lines they need at the section's width.

@@ -35,6 +35,18 @@ int ReportHeaderView::ArrowRoom(const CXTPReportColumn* column) const
     return ArrowWidth() + kCaptionMargin;
 }
 
+int ReportHeaderView::WordFittingWidth(const CXTPReportColumn* column) const
+{
+    if (!BreaksWords(column)) {
+        return 0;
+    }
+    int widest = 0;
+    for (const QString& word : column->GetCaption().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+    }
+    return widest > 0 ? widest + 2 * kCaptionMargin + ArrowRoom(column) + 1 : 0;
+}
+
 int ReportHeaderView::ArrowWidth() const
 {
     return std::max(fontMetrics().height() * 2 / 3, 7);

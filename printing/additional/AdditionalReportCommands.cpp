@@ -94,6 +94,7 @@ mfc::CView* CAdditionalReportCommands::OpenReport(const std::string& reportPath)
         request.OwnerId = active.ownerId;
         request.Preferences = active.preferences;
         request.NutrientKeys = active.nutrientKeys;
+        request.SingleNutrientKey = active.singleNutrientKey;
         request.DocumentTitle = active.title;
         request.SourceView = active.activeView;
         request.SelectProfile = active.selectProfile;

@@ -45,6 +45,9 @@ public:
         long ownerId = 0;
         const CPreferences* preferences = nullptr;
         std::vector<long> nutrientKeys;
+        // The nutrient the document's Single Nutrient window shows, else the
+        // first nutrient to view; -1 when there is none.
+        long singleNutrientKey = -1;
         // The document's title: its item's name, " *" while it is modified.
         std::string title;
         QWidget* parent = nullptr;

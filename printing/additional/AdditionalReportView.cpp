@@ -25,8 +25,12 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRect>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 using reportengine::CReport;
 using reportengine::CReportArea;
@@ -57,20 +61,6 @@ reportengine::CReportSection* SectionOf(CReportArea& area, const CReportObject& 
         }
     }
     return nullptr;
-}
-
-// The room the object's section leaves below it.
-int RoomBelow(CReportArea& area, const CReportObject& object)
-{
-    const reportengine::CReportSection* section = SectionOf(area, object);
-    return section != nullptr ? std::max(0, section->Height - object.Top - object.Height) : 0;
-}
-
-// The section grows to hold the object whole, with the room it had below it.
-void Enclose(CReportArea& area, const CReportObject& object, int room = 0)
-{
-    if (reportengine::CReportSection* section = SectionOf(area, object))
-        section->Height = std::max(section->Height, object.Top + object.Height + room);
 }
 
 std::function<CReportPrinterChoice()>& PrinterSource()
@@ -312,16 +302,7 @@ void CAdditionalReportView::SetupNutritionFacts()
                                                                   "NutritionFactsBlob", error)
                                       : nullptr;
             if (blob != nullptr) {
-                blob->Width = m_data.PanelWidth;
-                blob->Height = m_data.PanelHeight;
-                // The subreport and the sections that hold the picture grow
-                // with it, so that no part of the panel is cut off.
-                Enclose(*subArea, *blob);
-                // What follows the panel keeps its distance from it.
-                const int room = RoomBelow(*area, *holder);
-                holder->Width = std::max(holder->Width, blob->Left + blob->Width);
-                holder->Height = std::max(holder->Height, blob->Top + blob->Height);
-                Enclose(*area, *holder, room);
+                PlacePanel(*area, *holder, *subArea, *blob);
                 return;
             }
         }
@@ -329,6 +310,125 @@ void CAdditionalReportView::SetupNutritionFacts()
         return;
     }
     Warn("Report is missing \"NutritionFactsSubreport\" section.");
+}
+
+QRect CAdditionalReportView::DefinedPlace(const CReportObject& object)
+{
+    const auto found = m_definedPlaces.find(&object);
+    if (found != m_definedPlaces.end())
+        return found->second;
+    const QRect place(object.Left, object.Top, object.Width, object.Height);
+    m_definedPlaces.emplace(&object, place);
+    return place;
+}
+
+int CAdditionalReportView::DefinedHeight(const reportengine::CReportSection& section)
+{
+    return m_definedHeights.emplace(&section, section.Height).first->second;
+}
+
+void CAdditionalReportView::PlacePanel(CReportArea& area, CReportObject& holder, CReportArea& subArea,
+                                       CReportObject& blob)
+{
+    CReport& report = *m_data.Report->GetReport();
+    reportengine::CReportSection* section = SectionOf(area, holder);
+    reportengine::CReportSection* subSection = SectionOf(subArea, blob);
+    if (section == nullptr || subSection == nullptr)
+        return;
+    // Every layout starts again from the definition: the panel of another
+    // label kind may be smaller than the last one.
+    const QRect box = DefinedPlace(holder);
+    const QRect picture = DefinedPlace(blob);
+    const int sectionHeight = DefinedHeight(*section);
+    const int subHeight = DefinedHeight(*subSection);
+    // Beside the box: right of it and level with it; under it: the rest
+    // that stands below its bottom. Anything else keeps its place.
+    const int boxRight = box.left() + box.width();
+    const int boxBottom = box.top() + box.height();
+    std::vector<std::pair<CReportObject*, QRect>> beside;
+    std::vector<std::pair<CReportObject*, QRect>> under;
+    for (auto& object : section->ReportObjects) {
+        if (object.get() == &holder)
+            continue;
+        const QRect place = DefinedPlace(*object);
+        if (place.left() >= boxRight && place.top() < boxBottom)
+            beside.emplace_back(object.get(), place);
+        else if (place.top() >= boxBottom)
+            under.emplace_back(object.get(), place);
+    }
+
+    // The page's body: its width, and its height under the report's title,
+    // the page header and the page footer, so that the panel stands whole on
+    // the first page.
+    const bool landscape = report.PaperOrientation == 2;
+    const int pageWidth = landscape ? std::max(report.PageWidth, report.PageHeight) : report.PageWidth;
+    const int pageHeight = landscape ? std::min(report.PageWidth, report.PageHeight) : report.PageHeight;
+    int above = 0;
+    for (int kind :
+         {reportengine::kReportHeaderArea, reportengine::kPageHeaderArea, reportengine::kPageFooterArea}) {
+        if (CReportArea* other = report.FindArea(kind)) {
+            for (const auto& otherSection : other->Sections)
+                above += otherSection->Suppress ? 0 : otherSection->Height;
+        }
+    }
+    const int bodyWidth = pageWidth - 2 * report.Margin;
+    const int roomWide = std::max(1, bodyWidth - box.left() - picture.left());
+    const int roomHigh = std::max(1, pageHeight - 2 * report.Margin - above - box.top() - picture.top());
+    double width = std::max(1, m_data.PanelWidth);
+    double height = std::max(1, m_data.PanelHeight);
+    // Too big for the page: smaller, keeping its proportions.
+    const double scale = std::min({1.0, roomWide / width, roomHigh / height});
+    blob.Left = picture.left();
+    blob.Top = picture.top();
+    blob.Width = std::max(1, static_cast<int>(std::floor(width * scale)));
+    blob.Height = std::max(1, static_cast<int>(std::floor(height * scale)));
+    subSection->Height = std::max(subHeight, blob.Top + blob.Height);
+    holder.Left = box.left();
+    holder.Top = box.top();
+    holder.Width = std::max(box.width(), blob.Left + blob.Width);
+    holder.Height = std::max(box.height(), blob.Top + blob.Height);
+
+    // The objects beside the panel keep the gap the definition gives them
+    // from its box; when the panel is wider than its box they move right,
+    // and below it when what is left of the page is narrower than they need.
+    int besideLeft = bodyWidth;
+    int besideTop = sectionHeight;
+    int definedBottom = boxBottom;
+    for (const auto& [object, place] : beside) {
+        besideLeft = std::min(besideLeft, place.left());
+        besideTop = std::min(besideTop, place.top());
+        definedBottom = std::max(definedBottom, place.top() + place.height());
+    }
+    const int gap = std::max(0, besideLeft - boxRight);
+    const int panelRight = holder.Left + holder.Width;
+    constexpr int kNarrowestBeside = 2 * kTwipsPerInch;
+    const bool below = !beside.empty() && panelRight + gap + kNarrowestBeside > bodyWidth;
+    const int shift = below ? 0 : std::max(0, panelRight + gap - besideLeft);
+    const int drop = below ? holder.Top + holder.Height + gap - besideTop : 0;
+    int bottom = holder.Top + holder.Height;
+    for (const auto& [object, place] : beside) {
+        if (below) {
+            // Under the panel they take the whole width from its left edge.
+            object->Left = holder.Left + (place.left() - besideLeft);
+            object->Width = std::min(bodyWidth - object->Left, place.width() + (besideLeft - holder.Left));
+            object->Top = place.top() + drop;
+        } else {
+            object->Left = place.left() + shift;
+            object->Width = std::max(1, std::min(place.width(), bodyWidth - object->Left));
+            object->Top = place.top();
+        }
+        object->Height = place.height();
+        bottom = std::max(bottom, object->Top + object->Height);
+    }
+    // What stands under them moves down by as much as they grew.
+    const int lower = std::max(0, bottom - definedBottom);
+    for (const auto& [object, place] : under) {
+        object->Top = place.top() + lower;
+        bottom = std::max(bottom, object->Top + place.height());
+    }
+    // What follows keeps the distance the definition gives it.
+    const int room = std::max(0, sectionHeight - definedBottom);
+    section->Height = std::max(sectionHeight, bottom + room);
 }
 
 void CAdditionalReportView::ShowFieldObject(CReportArea* area, const std::string& name, int setting)

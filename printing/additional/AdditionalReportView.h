@@ -14,8 +14,10 @@
 
 #include <QPageSize>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -115,6 +117,15 @@ private:
     void SetupHeaderText(reportengine::CReportArea* area);
     void SetupHeaderBitmap(reportengine::CReportArea* area);
     void SetupNutritionFacts();
+    // Gives the panel its drawn size (smaller, keeping its proportions, when
+    // it would not fit the page) and moves the objects beside it to its right,
+    // or below it when the room right of it is too narrow.
+    void PlacePanel(reportengine::CReportArea& area, reportengine::CReportObject& holder,
+                    reportengine::CReportArea& subArea, reportengine::CReportObject& blob);
+    // The object's place and the section's height as the definition gives
+    // them (kept from the first time they are laid out here).
+    QRect DefinedPlace(const reportengine::CReportObject& object);
+    int DefinedHeight(const reportengine::CReportSection& section);
     void ShowFieldObject(reportengine::CReportArea* area, const std::string& name, int setting);
     void UpdateManualIndicators();
     void Warn(const std::string& text);
@@ -134,4 +145,6 @@ private:
     QLabel* m_currentPicture = nullptr;
     QLabel* m_modifiedPicture = nullptr;
     QPushButton* m_updateButton = nullptr;
+    std::map<const reportengine::CReportObject*, QRect> m_definedPlaces;
+    std::map<const reportengine::CReportSection*, int> m_definedHeights;
 };

@@ -35,6 +35,9 @@ namespace {
 constexpr int kRecipeDocument = 2;
 constexpr int kPersonDocument = 3;
 constexpr int kTwipsPerInch = 1440;
+constexpr int kSingleNutrientData = 3;
+constexpr const char* kNoSingleNutrientText =
+    "Choose the nutrient to show in the Single Nutrient window, then open this report again.";
 constexpr const char* kFormattingText = "Formatting report...";
 
 // Each step of the opening advances the bar by one.
@@ -231,12 +234,15 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
 
 // The report's fields: the amount and its measure, then the nutrients to
 // view; numbers and statements as the user's settings write them.
-static CExportOptions MakeExportOptions(const CAdditionalReportRequest& request, const CPreferences& settings)
+static CExportOptions MakeExportOptions(const CAdditionalReportRequest& request, const CPreferences& settings,
+                                        int dataType)
 {
     CExportOptions options;
     options.FieldKeys.Add(12002);
     options.FieldKeys.Add(12003);
-    for (long key : request.NutrientKeys) {
+    // The single-nutrient report shows the one nutrient chosen for it.
+    const std::vector<long> single{request.SingleNutrientKey};
+    for (long key : dataType == kSingleNutrientData ? single : request.NutrientKeys) {
         if (!options.FieldKeys.HasKey(static_cast<int>(key)))
             options.FieldKeys.Add(static_cast<int>(key));
     }
@@ -271,7 +277,7 @@ static int UpdatePersonReportData(CAdditionalReportRequest& request, CAdditional
         mfc::AfxMessageBox("Failed to update label data for reason: a person has no label.");
         return 0;
     }
-    CExportOptions options = MakeExportOptions(request, settings);
+    CExportOptions options = MakeExportOptions(request, settings, data.DataType);
     if (Cancelled(request))
         return 0;
     try {
@@ -304,6 +310,11 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     if (!request.Connection || (request.Recipe == nullptr && request.Person == nullptr) || !data.Report ||
         data.Report->GetReport() == nullptr)
         return 0;
+    if (data.DataType == kSingleNutrientData && request.SingleNutrientKey < 0) {
+        // Without a nutrient the report would show nothing of what it is for.
+        mfc::AfxMessageBox(kNoSingleNutrientText, mfc::MB_OK | mfc::MB_ICONINFORMATION);
+        return 0;
+    }
     if (request.Recipe == nullptr)
         return UpdatePersonReportData(request, data);
     reportengine::CReport& report = *data.Report->GetReport();
@@ -315,7 +326,7 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
     SetParameter(report, "NumberOfDays", QStringLiteral("1"));
     SetParameter(report, "OwnerId", QVariant::fromValue(static_cast<int>(request.OwnerId)));
 
-    CExportOptions options = MakeExportOptions(request, settings);
+    CExportOptions options = MakeExportOptions(request, settings, data.DataType);
     const int nameKind = settings.UseCommonName != 0 ? 1 : 0;
     if (Cancelled(request))
         return 0;

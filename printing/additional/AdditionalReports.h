@@ -47,6 +47,10 @@ struct CAdditionalReportRequest
     // The nutrients to view, in order; the report's fields are 12002 and
     // 12003 followed by these.
     std::vector<long> NutrientKeys;
+    // The nutrient of the single-nutrient report (data type 3): the one the
+    // document's Single Nutrient window shows, else the first nutrient to
+    // view; -1 when there is none, and the report asks for one.
+    long SingleNutrientKey = -1;
     // The text after the report's name in the view's title.
     std::string DocumentTitle;
     // Runs the recipe's editor on its comparison with a profile to choose;

@@ -135,12 +135,14 @@ bool CAnalysisAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long
     return true;
 }
 
-bool CSingleNutrientAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey,
-                                                       long ownerId, CExportInterface& provider, std::string&)
+bool CSingleNutrientAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long dataType,
+                                                       long reportKey, long ownerId,
+                                                       CExportInterface& provider, std::string& error)
 {
-    DeleteReportRows(connection, reportKey, ownerId);
-    Document().TransferDocument(connection, reportKey, ownerId, provider);
-    return true;
+    // The rows of the spreadsheet, for the field list of the one nutrient:
+    // each item's amount, measure and amount of the nutrient.
+    CSpreadsheetAdditionalReportDataXfer rows(Document());
+    return rows.Transfer(connection, dataType, reportKey, ownerId, provider, error);
 }
 
 bool CDairyDensityAdditionalReportDataXfer::Transfer(_ConnectionPtr connection, long, long reportKey,

@@ -62,6 +62,8 @@ public:
     using CAnalysisAdditionalReportDataXfer::CAnalysisAdditionalReportDataXfer;
 };
 
+// The single-nutrient report: the spreadsheet's rows for a field list of the
+// amount, the measure and the one nutrient.
 class CSingleNutrientAdditionalReportDataXfer : public CAdditionalReportDataXfer
 {
 public:

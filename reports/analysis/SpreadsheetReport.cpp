@@ -11,6 +11,7 @@
 #include "foodmodel/StandardProfile.h"
 #include "foundation/text/DisplayText.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "persons/Person.h"
 #include "refdata/records/NutrientListOrder.h"
@@ -21,6 +22,10 @@
 #include "reports/framework/FoodlistReport.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "settings/Preferences.h"
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,16 +40,32 @@ constexpr int kPercentUnit = -2;
 constexpr int kLossType = 0;
 constexpr int kTargetType = 1;
 constexpr int kFirstNutrientColumn = 3;
+constexpr const char* kWholeRecipeTotalTitle = "Total (Whole Recipe)";
 
 const CLabelOptionStore* LabelRules(CBaseFoodInterface* recipe)
 {
     return recipe != nullptr ? dynamic_cast<const CLabelOptionStore*>(recipe->GetLabelOption()) : nullptr;
 }
 
-bool IsOnLabel(CBaseFoodInterface* recipe, int nutrientKey)
+// The nutrients whose lines the recipe's panel prints: the recipe seen as a
+// label decides, as the panel does (its chosen voluntary nutrients, the
+// country's own lines, significance), not the rows the country's table could
+// hold.
+std::set<int> LabelNutrients(CBaseFoodInterface* recipe, const std::vector<int>& keys)
 {
-    const CLabelOptionStore* rules = LabelRules(recipe);
-    return rules != nullptr && rules->HasNutrientRow(nutrientKey);
+    std::set<int> printed;
+    if (recipe == nullptr || LabelRules(recipe) == nullptr)
+        return printed;
+    CFoodlistAnalysisScope scope;
+    CLabelProxy label(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe);
+    label.RebuildNutrientRows();
+    for (const int key : keys) {
+        std::string amount;
+        std::string percent;
+        if (label.GetDeclaredNutrientTexts(key, 0, amount, percent))
+            printed.insert(key);
+    }
+    return printed;
 }
 
 // A record of the handler's columns for the item; the first cell's text is
@@ -144,8 +165,10 @@ void CSpreadsheetReportHandler::UpdateColumns(CXTPReportControl* control)
             columns.push_back(column);
     }
     const bool labelRounded = IsLabelRounded();
-    for (const int key : GetNutrientKeys()) {
-        const bool onLabel = labelRounded && IsOnLabel(GetItem(), key);
+    const std::vector<int> keys = GetNutrientKeys();
+    const std::set<int> printed = labelRounded ? LabelNutrients(GetItem(), keys) : std::set<int>();
+    for (const int key : keys) {
+        const bool onLabel = printed.count(key) != 0;
         auto* column = new CFoodlistNutrientAmtColumnProperties(key, labelRounded, onLabel);
         if (labelRounded)
             column->SetLabelFood(GetItem());
@@ -199,8 +222,10 @@ CRecipeSpreadsheetReportHandler::~CRecipeSpreadsheetReportHandler() = default;
 std::vector<int> CRecipeSpreadsheetReportHandler::GetNutrientKeys() const
 {
     std::vector<int> keys = NutrientsToView();
-    if (m_labelRounded && ReportPreferences().ShowLabelNutrientsOnly != 0)
-        std::erase_if(keys, [this](int key) { return !IsOnLabel(GetItem(), key); });
+    if (m_labelRounded && ReportPreferences().ShowLabelNutrientsOnly != 0) {
+        const std::set<int> printed = LabelNutrients(GetItem(), keys);
+        std::erase_if(keys, [&printed](int key) { return printed.count(key) == 0; });
+    }
     return keys;
 }
 
@@ -332,7 +357,8 @@ void CRecipeSpreadsheetReportHandler::AddTotalRow(CXTPReportControl* control)
     if (!m_totalItem)
         return;
     const int priority = control->GetRecords()->GetCount() + 1;
-    CXTPReportRecord* record = ItemRecord(*this, *m_totalItem, false, "Total");
+    // The rows above give one serving; this one the whole recipe, and says so.
+    CXTPReportRecord* record = ItemRecord(*this, *m_totalItem, false, kWholeRecipeTotalTitle);
     const QString noData = QString::fromStdString(ReportPreferences().NoDataString);
     for (int c = 0; c < record->GetItemCount(); ++c) {
         CXTPReportRecordItem* cell = record->GetItem(c);

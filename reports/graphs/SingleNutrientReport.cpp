@@ -175,10 +175,12 @@ void CSingleNutrientReportHandler::UpdateRecords(CXTPReportControl* control)
     const int amountColumn = 3;
     CXTPReportRecord* total = m_wholeItem ? ItemRecord(*this, *m_wholeItem, amountColumn + 1)
                                           : ItemRecord(*this, *m_analysisItem, 0);
-    std::string title = "Total";
+    // A recipe's rows above give one serving: its total, of the whole
+    // recipe, says so, so that nobody takes it for the sum of those rows.
     auto* recipe = dynamic_cast<CRecipe*>(item);
+    std::string title = recipe != nullptr ? "Total (Whole Recipe)" : "Total";
     if (recipe != nullptr && recipe->HasYieldAdjustments())
-        title += " (Recipe Yield Adjustments are not applied)";
+        title = "Total (Whole Recipe; Recipe Yield Adjustments are not applied)";
     static_cast<CXTPReportRecordItemText*>(total->GetItem(0))->SetValue(QString::fromStdString(title));
     const int priority = control->GetRecords()->GetCount() + 1;
     const QString noData = QString::fromStdString(ReportPreferences().NoDataString);

@@ -25,9 +25,13 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -170,6 +174,83 @@ TEST_F(LabelRenderTool, TextsAndRowsGiveTheRoundedValuesOfTheLabel)
              {"Calories\t160\tCalories from Fat 50", "Total Fat\t6g\t9\t%", c.saturatedFatLine,
               "Sodium\t120mg\t5\t%", "Vitamin A 4%\t•\tVitamin C 2%", "Calcium 2%\t•\tIron 8%"})
             EXPECT_TRUE(HasLine(lines, line)) << line << " in\n" << text.out;
+    }
+}
+
+// --rows names the lines the panel prints, each with the amount and %DV the
+// line prints, for every country: read against the panel's own text. Lines
+// the country's panel leaves out (the Mexican fats and cholesterol when no
+// voluntary one of them is chosen) are in neither.
+TEST_F(LabelRenderTool, RowsAreTheLinesThePanelPrints)
+{
+    const std::string item =
+        R"( "items": [{"name": "tamal", "nutrientsPer100g": {"0": 250, "17": 9.8, "18": 4.5, "19": 2.6,
+        "20": 0.4, "21": 0.2, "22": 49, "2": 30.2, "6": 6.4, "3": 2.5, "4": 0.8, "60": 143, "1": 5.4,
+        "25": 2000, "26": 120, "37": 12, "47": 200, "53": 2}, "serving": {"grams": 100, "text": "1 pieza"},
+        "servingsPerContainer": "4"}]})";
+    const std::vector<std::string> mexicanFats = {"Grasa Trans", "Colesterol", "Monoinsaturada",
+                                                  "Poliinsaturada"};
+    const struct
+    {
+        const char* name;
+        std::string label;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"United States", R"({"country": 0, "labelType": 1, "languages": [1],)", {}},
+        {"United States bilingual", R"({"country": 0, "labelType": 1, "languages": [1, 3],)", {}},
+        {"Canada bilingual", R"({"country": 1, "labelType": 1, "languages": [1, 2],)", {}},
+        {"Mexico", R"({"country": 3, "labelType": 1, "languages": [3], "declared": [26],)", mexicanFats},
+        {"Mexico bilingual", R"({"country": 3, "labelType": 1, "languages": [3, 1],)", mexicanFats},
+        {"Mexico with trans fat chosen",
+         R"({"country": 3, "labelType": 1, "languages": [3], "declared": [21],)",
+         {}},
+    };
+    const QRegularExpression number(QStringLiteral("[<]?\\s*[0-9]+(\\.[0-9]+)?"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fixture = Write("panel.json", c.label + item);
+        const ToolRun rows = RunTool({"render", fixture, "--rows"});
+        ASSERT_EQ(rows.exitCode, 0) << rows.err;
+        const ToolRun text = RunTool({"render", fixture, "--text"});
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        const std::vector<std::string> lines = Lines(text.out);
+        const std::vector<std::string> rowLines = Lines(rows.out);
+        ASSERT_FALSE(rowLines.empty());
+        for (const std::string& row : rowLines) {
+            const QStringList cells = QString::fromStdString(row).split(QLatin1Char('\t'));
+            ASSERT_EQ(cells.size(), 5) << row;
+            const QString name = cells[1];
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return QString::fromStdString(l).contains(name);
+            });
+            ASSERT_NE(line, lines.end()) << "--rows gives " << row << ", the panel has no such line:\n"
+                                         << text.out;
+            QString printed = QString::fromStdString(*line).mid(QString::fromStdString(*line).indexOf(name));
+            // Canada's saturated and trans fat share one %DV, beside the
+            // "+ Trans" line that closes the pair.
+            if (line + 1 != lines.end() && line[1].rfind("+ ", 0) == 0)
+                printed += QLatin1Char('\n') + QString::fromStdString(line[1]);
+            // The amount's figure and the %DV stand on the row's line.
+            const QRegularExpressionMatch amount = number.match(cells[3]);
+            // A vitamin or mineral line gives its %DV alone.
+            const QString after = printed.mid(name.size()).trimmed();
+            const bool percentOnly =
+                !cells[4].isEmpty() &&
+                after.contains(QRegularExpression(QStringLiteral("^") +
+                                                  QRegularExpression::escape(cells[4].chopped(1)) +
+                                                  QStringLiteral("[\\t ]*%")));
+            if (amount.hasMatch() && !percentOnly) {
+                EXPECT_TRUE(printed.contains(amount.captured(0).trimmed())) << row << " | " << *line;
+            }
+            if (!cells[4].isEmpty()) {
+                const QString percent = cells[4].chopped(1);
+                EXPECT_TRUE(printed.contains(
+                    QRegularExpression(QRegularExpression::escape(percent) + QStringLiteral("[\\t ]*%"))))
+                    << row << " | " << *line;
+            }
+        }
+        for (const std::string& name : c.absent)
+            EXPECT_EQ(text.out.find(name), std::string::npos) << name << " in\n" << text.out;
     }
 }
 

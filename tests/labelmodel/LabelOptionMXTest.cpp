@@ -52,7 +52,10 @@ TEST(LabelOptionMX, RoundingAndPercent)
         EXPECT_EQ(result.amountText, c.amountText);
         EXPECT_EQ(result.percentDV, c.percentDV);
     }
-    EXPECT_EQ(options.RoundNutrient(3, 7.5).percentDVText, "27");
+    // The panel prints a %DV on the vitamin and mineral lines only: fibre's
+    // is worked out but not printed.
+    EXPECT_EQ(options.RoundNutrient(3, 7.5).percentDVText, "");
+    EXPECT_EQ(options.RoundNutrient(37, 3).percentDVText, "5");
     EXPECT_EQ(options.RoundNutrient(17, 4.8).percentDVText, "");
     options.SetCalcPercentDVFromRaw(true);
     EXPECT_EQ(options.RoundNutrient(3, 7.5).percentDV, 25);
@@ -124,7 +127,8 @@ TEST(LabelOptionMX, ConstructionRowsAndShares)
     EXPECT_FALSE(options.GetOption3019());
     EXPECT_EQ(options.GetPrimaryLanguage(), 3);
     EXPECT_EQ(options.GetSecondaryLanguage(), 1);
-    EXPECT_TRUE(options.ShowsPercentDV(1));
+    EXPECT_FALSE(options.ShowsPercentDV(1));
+    EXPECT_FALSE(options.ShowsPercentDV(3));
     options.SetShowsPercentDV(37, false);
     EXPECT_TRUE(options.ShowsPercentDV(37));
     EXPECT_FALSE(options.GetOption3038());

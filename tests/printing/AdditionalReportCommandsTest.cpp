@@ -5,10 +5,13 @@
 #include "tests/printing/StoredRecipeFixture.h"
 
 #include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Fields.h"
+#include "foundation/dataaccess/Recordsets.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/additional/AdditionalReportCommands.h"
 #include "printing/additional/AdditionalReports.h"
+#include "refdata/lookups/NutrientMap.h"
 
 #include <QFileInfo>
 
@@ -57,6 +60,7 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
         active.ownerId = 3;
         active.title = recipe->GetName();
         active.nutrientKeys = {0, 17};
+        active.singleNutrientKey = 17;
         return true;
     };
     CAdditionalReportCommands commands(source, host);
@@ -85,6 +89,29 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
     mfc::RouteCommand(&commands, card);
     EXPECT_EQ(made, 1);
 
+    // The single-nutrient report writes the nutrient of the document's
+    // Single Nutrient window as its one nutrient column.
+    int single = -1;
+    for (const auto& [id, name] : entries)
+        if (name == "SingleNutrient")
+            single = id;
+    ASSERT_GT(single, 0);
+    ASSERT_TRUE(mfc::RouteCommand(&commands, single));
+    ASSERT_EQ(made, 2) << (messages.empty() ? "" : messages.front());
+    _ConnectionPtr connection = conn_;
+    _RecordsetPtr headings = daxLayer::GetRecordsetPtr(
+        connection, L"SELECT ColumnCount, Col3 FROM ReportHeader WHERE ReportKey=? AND OwnerId=?",
+        ado::adLockReadOnly,
+        {ado::Variant::FromI4(static_cast<int>(recipe->GetKey() + 3)), ado::Variant::FromI4(3)});
+    ASSERT_FALSE(headings->GetEndOfFile());
+    long columns = 0;
+    std::string nutrient;
+    daxLayer::GetField(headings, L"ColumnCount", columns, 0L);
+    daxLayer::GetField(headings, L"Col3", nutrient, std::string());
+    headings->Close();
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(nutrient, vdk::GetNutrientInfo(17).GetAbbreviatedNameWithUnit());
+
     // Past the last report: greyed, and refused when run anyway.
     const int past = CAdditionalReportCommands::kFirstReportCommand + static_cast<int>(entries.size());
     mfc::CCmdUI pastUi(past);
@@ -93,7 +120,7 @@ TEST_P(AdditionalReportCommands, EachReportHasItsCommandAndASecondCommandFindsTh
     messages.clear();
     mfc::RouteCommand(&commands, past);
     EXPECT_EQ(messages, std::vector<std::string>{"Report index error"});
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(made, 2);
     // A person's MyPlate needs a person document.
     mfc::CCmdUI myPlate(CAdditionalReportCommands::kMyPlateCommand);
     mfc::UpdateCommandUI(&commands, myPlate);

@@ -151,17 +151,23 @@ TEST_P(AdditionalReportTest, EachReportShowsTheRowsWrittenForTheRecipe)
     const std::vector<ShownCase> cases = {
         {"Spreadsheet", {"Recipe Spreadsheet", "Flour", "Butter", "Fat (g)", "Prot (g)", "200", "40.0"}},
         {"Analysis", {"Nutrient Analysis", "Fat (g)", "42.0", "16.8", "Protein (g)", "Chill before baking"}},
-        {"SingleNutrient", {"Recipe Summary"}},
+        {"SingleNutrient", {"Single Nutrient", "Flour", "Butter", "Prot (g)"}},
         {"BarGraph", {"Profile Comparison", "Protein (g)", "20.5"}},
         {"DairyDensity", {"Dairy Density Values", "42.0", "32.0", "250.0"}},
         {"MyPlate", {"Grains Intake", "7.0 oz equivalent", "3 oz equivalent", "Dairy Intake"}},
         {"ProteinQuality", {"Histidine", "24.4", "Methionine + Cystine", "156"}},
     };
+    // The single-nutrient report shows the nutrient its window shows.
+    request_.SingleNutrientKey = kProtein;
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.report);
         CAdditionalReportData data;
         ASSERT_TRUE(Prepare(c.report, data));
         const std::vector<std::string> texts = Texts(*data.Report->GetReport());
+        if (std::string(c.report) == "SingleNutrient") {
+            // That nutrient alone, not the others to view.
+            EXPECT_EQ(std::find(texts.begin(), texts.end(), "Fat (g)"), texts.end());
+        }
         std::vector<std::string> expected = c.texts;
         expected.push_back("Shortbread");
         for (const std::string& text : expected)
@@ -198,6 +204,20 @@ TEST_P(AdditionalReportTest, SpreadsheetPrintsEveryNutrientColumn)
         EXPECT_NE(heading, texts.end()) << name;
     }
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "Butter"), renderer.GetPageCount());
+}
+
+// Without a nutrient to show, the single-nutrient report asks for one
+// rather than print the recipe's name alone.
+TEST_P(AdditionalReportTest, SingleNutrientWithoutANutrientAsksForOne)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    request_.SingleNutrientKey = -1;
+    CAdditionalReportData data;
+    EXPECT_FALSE(Prepare("SingleNutrient", data));
+    EXPECT_EQ(messages_.texts,
+              std::vector<std::string>{
+                  "Choose the nutrient to show in the Single Nutrient window, then open this report again."});
 }
 
 TEST_P(AdditionalReportTest, RecipeCardOfARecipeWithoutLabelOptionsFails)

@@ -191,6 +191,8 @@ TEST_P(AdditionalReportViewTest, MissingObjectsAreReportedOnceOrAtEveryUpdate)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kIncomplete);
     file.close();
+    // Its data type is the single-nutrient report's, which needs a nutrient.
+    request_.SingleNutrientKey = kFat;
     auto view = Open(path.toStdString());
     ASSERT_TRUE(view);
     const std::vector<std::string> initial = {

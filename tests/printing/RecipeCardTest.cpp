@@ -11,8 +11,19 @@
 #include "settings/Preferences.h"
 #include "tests/printing/StoredRecipeFixture.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +119,164 @@ TEST_P(RecipeCardTest, TheCardOfAStoredRecipeShowsItsPanel)
     }
     mfc::SetMessageBoxHandler({});
     request.Connection.reset();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+// A word pdftotext reads off the printed page, its box in points from the
+// page's top left.
+struct PrintedWord
+{
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PrintedWord> ReadPrintedWords(const QString& pdf)
+{
+    std::vector<PrintedWord> words;
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    reader.waitForFinished(120000);
+    const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+    const QRegularExpression pattern(QStringLiteral(
+        R"re(<page |<word xMin="([^"]*)" yMin="([^"]*)" xMax="([^"]*)" yMax="([^"]*)">([^<]*)</word>)re"));
+    int page = -1;
+    for (QRegularExpressionMatchIterator it = pattern.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) {
+            ++page;
+            continue;
+        }
+        words.push_back({page,
+                         QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                         m.captured(5)});
+    }
+    return words;
+}
+
+struct PanelCase
+{
+    const char* name;
+    int country;
+    int labelType;
+    bool bilingual;
+};
+
+// The card of every country's panel, printed: the panel stands whole, at its
+// own proportions, inside the page, and no word of the card lies on it or on
+// another word.
+TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (package poppler-utils, installed by tools/install-deps) is not installed";
+    std::vector<std::string> messages;
+    mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::vector<PanelCase> cases = {
+        {"United States", 0, 1, false},   {"United States bilingual", 0, 1, true},
+        {"Canada bilingual", 1, 1, true}, {"Mexico bilingual", 3, 1, true},
+        {"Mexico", 3, 1, false},          {"Supplement facts", 0, 7, false},
+    };
+    for (const PanelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CLabelOptionStore> option = CreateLabelOption(c.country, c.labelType);
+        ASSERT_NE(option, nullptr);
+        option->SetBilingual(c.bilingual);
+        std::unique_ptr<CRecipe> recipe = StoreButterRecipe(std::string("Card ") + c.name, std::move(option));
+        ASSERT_NE(recipe, nullptr);
+        CPreferences prefs;
+        prefs.AdditionalRptsHdrShowBitmap = 0;
+        CAdditionalReportRequest request;
+        request.Connection = conn_;
+        request.Recipe = recipe.get();
+        request.OwnerId = kOwner;
+        request.Preferences = &prefs;
+        request.DocumentTitle = recipe->GetName();
+        request.NutrientKeys = {0, 17, 18, 60, 2, 1};
+        std::unique_ptr<CAdditionalReportView> view =
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+        ASSERT_NE(view, nullptr);
+        reportengine::CReport& report = *view->GetRuntime()->GetReport();
+        reportengine::CReportObject* holder = report.FindObjectByName("NutritionFactsSubreport");
+        ASSERT_NE(holder, nullptr);
+        reportengine::CReportObject* blob = holder->OpenSubreport()->FindObjectByName("NutritionFactsBlob");
+        ASSERT_NE(blob, nullptr);
+        // The subreport holds the picture whole: nothing of it is clipped.
+        EXPECT_LE(blob->Left + blob->Width, holder->Width);
+        EXPECT_LE(blob->Top + blob->Height, holder->Height);
+
+        // Where the panel stands on the first page (twips), as the renderer
+        // that writes the file draws it.
+        reportengine::CReportRenderer renderer(report);
+        renderer.Paginate();
+        reportengine::CRecordingPaintDevice device(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()),
+                                                   1440);
+        QPainter painter(&device);
+        renderer.RenderPage(painter, 0, 1440);
+        painter.end();
+        QRectF panel;
+        for (const reportengine::RecordedShape& shape : device.GetShapes()) {
+            if (shape.kind == reportengine::RecordedShape::Image)
+                panel = shape.bounds;
+        }
+        ASSERT_FALSE(panel.isEmpty()) << "no panel on the first page";
+        // Its own proportions, and at its own size unless the page is too small.
+        EXPECT_NEAR(panel.width() / panel.height(), static_cast<double>(blob->Width) / blob->Height, 0.01);
+        const QRectF body(report.Margin, report.Margin, renderer.GetPageWidth() - 2.0 * report.Margin,
+                          renderer.GetPageHeight() - 2.0 * report.Margin);
+        EXPECT_TRUE(body.adjusted(-1, -1, 1, 1).contains(panel)) << "the panel runs off the page";
+
+        // The printed page: the card's words stand off the panel and off
+        // each other.
+        const QString pdf = folder.filePath(QStringLiteral("card%1.pdf").arg(&c - cases.data()));
+        std::string error;
+        ASSERT_TRUE(view->ExportPdf(pdf.toStdString(), error)) << error;
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+            // The page as the report window shows it at 100 %.
+            QImage screen(QSize(renderer.GetPageWidth(), renderer.GetPageHeight()) * 96 / 1440,
+                          QImage::Format_RGB32);
+            QPainter onScreen(&screen);
+            renderer.RenderPage(onScreen, 0, 96);
+            onScreen.end();
+            screen.save(QString::fromLocal8Bit(shots) +
+                        QStringLiteral("/recipe-card-screen-%1.png").arg(c.name));
+        }
+        if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            QFile::copy(pdf,
+                        QString::fromLocal8Bit(shots) + QStringLiteral("/recipe-card-%1.pdf").arg(c.name));
+        const std::vector<PrintedWord> words = ReadPrintedWords(pdf);
+        const QRectF panelPoints(panel.left() / 20, panel.top() / 20, panel.width() / 20,
+                                 panel.height() / 20);
+        std::vector<PrintedWord> first;
+        for (const PrintedWord& word : words) {
+            if (word.page == 0)
+                first.push_back(word);
+        }
+        for (const char* caption : {"Ingredients", "Allergens", "Claims", "Notes", "Nutrient", "Label"}) {
+            EXPECT_TRUE(std::any_of(first.begin(), first.end(), [&](const PrintedWord& word) {
+                return word.text == caption;
+            })) << caption;
+        }
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            const QRectF inner = first[i].box.adjusted(0.5, 0.5, -0.5, -0.5);
+            EXPECT_FALSE(inner.intersects(panelPoints))
+                << first[i].text.toStdString() << " lies on the panel";
+            for (std::size_t j = i + 1; j < first.size(); ++j) {
+                EXPECT_FALSE(inner.intersects(first[j].box.adjusted(0.5, 0.5, -0.5, -0.5)))
+                    << first[i].text.toStdString() << " lies on " << first[j].text.toStdString();
+            }
+        }
+        view.reset();
+        request.Connection.reset();
+    }
+    mfc::SetMessageBoxHandler({});
     EXPECT_EQ(messages, std::vector<std::string>{});
 }
 

@@ -1,14 +1,15 @@
-// The reports' "Label" figures of a recipe are its label's: for a recipe with
-// a United States, a Canadian and a Mexican label, the label-rounded
-// spreadsheet's serving row and the Label and % DV columns of the Analysis
-// and Recipe Card reports against the panel's rows as korvana-label reads
-// them from the same database.
+// The reports' "Label" figures of a recipe are the lines its panel prints:
+// for a recipe with a United States, a Canadian and a Mexican label, the
+// label-rounded spreadsheet's serving row and the Label and % DV columns of
+// the Analysis and Recipe Card reports against the panel's own text as
+// korvana-label draws it from the same database.
 
 #include "app/ItemDocuments.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/text/DisplayText.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/layout/LabelNutrientRow.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/additional/AdditionalReports.h"
@@ -20,8 +21,9 @@
 #include "tests/reports/framework/ReportPreferencesScope.h"
 
 #include <QProcess>
-
-#include <cctype>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -49,38 +51,68 @@ std::ostream& operator<<(std::ostream& out, const LabelFigures& figures)
     return out << '"' << figures.amount << "\" \"" << figures.percent << '"';
 }
 
-struct PanelRow
+// The panel's text as korvana-label draws it: one line per visual line,
+// texts that share a line joined by tabs.
+std::vector<QString> ReadPanelLines(const std::string& output)
 {
-    std::string amount; // with its unit, as korvana-label writes it
+    std::vector<QString> lines;
+    for (const QString& line : QString::fromStdString(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines.push_back(line);
+    return lines;
+}
+
+// What the panel prints on the line named `name` (a text of the line
+// starting with it, or ending with it after a sub-row prefix): the amount's
+// figure (the kilocalories of an energy line that gives kilojoules first)
+// and the %DV's figure; found false when the panel prints no such line.
+struct PanelLine
+{
+    bool found = false;
+    std::string amount;
     std::string percent;
 };
 
-// "17\tTotal Fat\t11.98\t12g\t18%": the rows of the panel by nutrient key.
-std::map<int, PanelRow> ReadPanelRows(const std::string& output)
+PanelLine FindPanelLine(const std::vector<QString>& lines, const QString& name)
 {
-    std::map<int, PanelRow> rows;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        std::vector<std::string> cells;
-        std::size_t cell = start;
-        while (cell <= end) {
-            const std::size_t tab = output.find('\t', cell);
-            const std::size_t stop = tab == std::string::npos || tab > end ? end : tab;
-            cells.push_back(output.substr(cell, stop - cell));
-            cell = stop + 1;
+    static const QRegularExpression figure(QStringLiteral("^\\s*(<?\\s*[0-9]+(?:\\.[0-9]+)?)"));
+    static const QRegularExpression kcal(QStringLiteral("\\(([0-9]+(?:\\.[0-9]+)?) kcal\\)"));
+    static const QRegularExpression percent(QStringLiteral("(<?\\s*[0-9]+(?:\\.[0-9]+)?)[\\t ]*%"));
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+        QString line = lines[at];
+        // Canada's saturated and trans fat share one %DV, beside the
+        // "+ Trans" line that closes the pair.
+        if (at + 1 < lines.size() && lines[at + 1].startsWith(QStringLiteral("+ ")))
+            line += QLatin1Char('\t') + lines[at + 1];
+        const QStringList texts = line.split(QLatin1Char('\t'));
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString& text = texts[i];
+            QString rest;
+            if (text == name || text.endsWith(QLatin1Char(' ') + name))
+                rest.clear();
+            else if (text.startsWith(name + QLatin1Char(' ')))
+                rest = text.mid(name.size() + 1);
+            else
+                continue;
+            // The rest of the line up to the next name of a shared line ("•").
+            for (int j = i + 1; j < texts.size() && texts[j] != QStringLiteral("•"); ++j)
+                rest += QLatin1Char('\t') + texts[j];
+            PanelLine found;
+            found.found = true;
+            const QRegularExpressionMatch energy = kcal.match(rest);
+            const QRegularExpressionMatch amount = energy.hasMatch() ? energy : figure.match(rest);
+            const QRegularExpressionMatch share = percent.match(rest);
+            if (share.hasMatch()) {
+                found.percent = share.captured(1).trimmed().toStdString();
+                // A figure that is the %DV itself is no amount.
+                if (amount.hasMatch() && amount.capturedStart(1) == share.capturedStart(1))
+                    return found;
+            }
+            if (amount.hasMatch())
+                found.amount = amount.captured(1).trimmed().toStdString();
+            return found;
         }
-        if (cells.size() == 5) {
-            std::string percent = cells[4];
-            if (!percent.empty() && percent.back() == '%')
-                percent.pop_back();
-            rows[std::stoi(cells[0])] = {cells[3], percent};
-        }
-        start = end + 1;
     }
-    return rows;
+    return {};
 }
 
 class ReportLabelColumns : public StoredRecipeDatabase
@@ -138,15 +170,15 @@ protected:
         return connection.mid(start, connection.indexOf(u';', start) - start);
     }
 
-    std::map<int, PanelRow> PanelRows(const CRecipe& recipe)
+    std::vector<QString> PanelText(const CRecipe& recipe)
     {
         QProcess tool;
         tool.start(QString::fromStdString(korvana::test::LabelToolPath()),
                    {QStringLiteral("render"), QStringLiteral("--database"), DatabaseName(),
-                    QStringLiteral("--recipe"), QString::number(recipe.GetKey()), QStringLiteral("--rows")});
+                    QStringLiteral("--recipe"), QString::number(recipe.GetKey()), QStringLiteral("--text")});
         EXPECT_TRUE(tool.waitForFinished(120000));
         EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-        return ReadPanelRows(tool.readAllStandardOutput().toStdString());
+        return ReadPanelLines(tool.readAllStandardOutput().toStdString());
     }
 
     // The label-rounded spreadsheet's serving row (the recipe's row: one
@@ -227,11 +259,12 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
         return mfc::IDOK;
     });
     reports_test::ReportPreferencesScope preferences;
-    // Energy, fats, sodium, both carbohydrates, fibre, sugars, protein,
-    // vitamin A in both units, vitamin C, calcium, iron, and moisture (on no
-    // label).
-    const std::vector<int> keys{0, 17, 18, 21, 22, 60, 2, kAvailableCarbohydrate, 3, 6,
-                                1, 25, 26, 37, 47, 53, 23};
+    // Energy, calories from fat and from saturated fat, the fats and
+    // cholesterol, sodium, both carbohydrates, fibre and soluble fibre,
+    // sugars, protein, vitamin A in both units, vitamin C, calcium, iron, and
+    // moisture (on no label).
+    const std::vector<int> keys{0, 1004, 1005, 17, 18, 19, 20, 21, 22, 60, 2, kAvailableCarbohydrate,
+                                3, 4,    6,    1,  25, 26, 37, 47, 53, 23};
     struct Country
     {
         int code;
@@ -241,39 +274,38 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
         SCOPED_TRACE(country.name);
         std::unique_ptr<CRecipe> recipe = StoreRecipe(country.code);
         ASSERT_NE(recipe, nullptr);
-        const std::map<int, PanelRow> panel = PanelRows(*recipe);
+        const std::vector<QString> panel = PanelText(*recipe);
         ASSERT_FALSE(panel.empty());
         const auto* rules = dynamic_cast<const CLabelOptionStore*>(recipe->GetLabelOption());
         ASSERT_NE(rules, nullptr);
-        // A Mexican panel prints one carbohydrate line, that of available
-        // carbohydrate; the recipe's energy there is the one worked out from
-        // the panel's rounded macronutrients.
+        // The names the panel prints its lines under.
+        CLabelProxy label(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe.get());
+        label.RebuildNutrientRows();
         const bool mexico = country.code == 3;
         if (mexico) {
+            // One carbohydrate line, that of available carbohydrate; the
+            // energy is the one worked out from the rounded macronutrients.
             ASSERT_TRUE(rules->GetBooleanOption(9002));
-            ASSERT_TRUE(panel.count(kAvailableCarbohydrate));
-            ASSERT_NE(panel.at(kEnergy).amount,
+            ASSERT_NE(FindPanelLine(panel, QStringLiteral("Contenido Energético")).amount,
                       FormatNutrientValueText(recipe->GetDefaultNutrientValue(kEnergy, 1, nullptr, nullptr),
                                               0, false))
                 << "the figures cannot tell the label's energy from the recipe's";
         }
 
-        // What the label gives for each nutrient: the amount without the
-        // unit the panel writes after it, its %DV; nothing for a nutrient the
-        // label leaves out. A vitamin or mineral is shown by its %DV alone.
+        // What the panel prints for each nutrient: the figures of its line
+        // (its declared nutrient's line: Mexico's one carbohydrate line);
+        // nothing for a nutrient the panel prints no line of. A vitamin or
+        // mineral is printed by its %DV alone.
         auto expected = [&](int key, bool spreadsheet) {
-            int shown = key;
-            if (mexico && key == kCarbohydrate)
-                shown = kAvailableCarbohydrate;
-            const auto row = panel.find(shown);
-            if (row == panel.end())
+            const int shown = rules->GetDeclaredNutrientKey(key);
+            CLabelNutrientRow row;
+            if (!label.GetNutrientRow(row, shown))
                 return LabelFigures{};
-            // The unit: the letters after the figure, and a blank before them.
-            std::string amount = row->second.amount;
-            while (!amount.empty() && std::isalpha(static_cast<unsigned char>(amount.back())))
-                amount.pop_back();
-            while (!amount.empty() && amount.back() == ' ')
-                amount.pop_back();
+            const PanelLine line =
+                FindPanelLine(panel, QString::fromStdString(row.GetDisplayName(label.IsBilingual())));
+            if (!line.found)
+                return LabelFigures{};
+            std::string amount = line.amount;
             if (rules->IsVitaminMineralRow(shown)) {
                 // The spreadsheet's vitamin and mineral cells hold the
                 // amount to the user's decimals; the reports' Label column
@@ -283,8 +315,12 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
                                    recipe->GetDefaultNutrientValue(shown, 1, nullptr, nullptr), -1, false)
                              : std::string();
             }
-            return LabelFigures{amount, spreadsheet ? std::string() : row->second.percent};
+            return LabelFigures{amount, spreadsheet ? std::string() : line.percent};
         };
+        std::string text;
+        for (const QString& line : panel)
+            text += line.toStdString() + "\n";
+        SCOPED_TRACE(text);
 
         const std::map<int, LabelFigures> spreadsheet = SpreadsheetRow(*recipe, keys);
         for (const int key : keys) {
@@ -294,14 +330,10 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
             if (!want.amount.empty()) {
                 ASSERT_NE(cell, spreadsheet.end()) << "no column; the label shows " << want;
                 EXPECT_EQ(cell->second, want);
-            } else if (cell != spreadsheet.end()) {
-                // A vitamin or mineral of the label's table that this label
-                // does not declare keeps its column, with its amount to the
-                // user's decimals; nothing else off the label has one.
-                EXPECT_TRUE(rules->IsVitaminMineralRow(key)) << cell->second;
-                EXPECT_EQ(cell->second.amount,
-                          FormatNutrientValueText(recipe->GetDefaultNutrientValue(key, 1, nullptr, nullptr),
-                                                  -1, false));
+            } else {
+                // "Show Label Nutrients Only": no column for a line the
+                // panel does not print.
+                EXPECT_EQ(cell, spreadsheet.end()) << cell->second;
             }
         }
         for (const auto& [file, dataType] :

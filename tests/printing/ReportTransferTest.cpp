@@ -22,8 +22,10 @@ TEST_P(ReportTransferTest, EachDataTypeWritesItsTables)
 {
     if (!conn_)
         GTEST_SKIP();
+    // The single-nutrient report (3) writes the spreadsheet's rows for its
+    // field list.
     const std::vector<RowCounts> cases = {
-        {1, {1, 2, 1, 0, 0, 0, 0}}, {2, {0, 0, 1, 0, 2, 1, 0}}, {3, {0, 0, 1, 0, 0, 0, 0}},
+        {1, {1, 2, 1, 0, 0, 0, 0}}, {2, {0, 0, 1, 0, 2, 1, 0}}, {3, {1, 2, 1, 0, 0, 0, 0}},
         {4, {0, 0, 1, 0, 2, 1, 0}}, {5, {0, 0, 1, 0, 2, 1, 0}}, {6, {0, 1, 1, 0, 0, 0, 0}},
         {7, {0, 5, 1, 0, 0, 0, 0}}, {8, {0, 0, 1, 0, 9, 0, 0}},
     };

@@ -4,7 +4,6 @@
 // which a recipe with label options is stored; everything is put back when
 // the test ends.
 
-#include "tests/support/SourceTree.h"
 #include "database/DatabaseBuilder.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
@@ -20,6 +19,7 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/lookups/StartupTables.h"
 #include "tests/foodmodel/StoredMeasures.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +70,10 @@ protected:
     }
 
     // 100 g of butter (food 1001 of the fixture) in one serving of 14 g,
-    // with United States label options, stored and loaded back.
-    std::unique_ptr<CRecipe> StoreButterRecipe(const std::string& name)
+    // with the label options given (United States ones when none), stored
+    // and loaded back.
+    std::unique_ptr<CRecipe> StoreButterRecipe(const std::string& name,
+                                               std::unique_ptr<CLabelOptionStore> option = nullptr)
     {
         std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
@@ -92,7 +94,7 @@ protected:
             return nullptr;
         line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
         EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
-        recipe->SetLabelOption(CreateLabelOption(0, 1).release());
+        recipe->SetLabelOption(option ? option.release() : CreateLabelOption(0, 1).release());
         std::string error;
         EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
         std::unique_ptr<CBaseFoodInterface> loaded = factory.AllocAndLoadFromDB(

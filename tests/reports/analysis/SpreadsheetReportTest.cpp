@@ -25,9 +25,12 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -37,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -175,8 +179,9 @@ TEST_P(RecipeSpreadsheet, TheRecipeRowIsOneServingAndTheTotalIsTheWholeRecipe)
     EXPECT_EQ(Cell(recipeRow, 0), "Apple bowl");
     ASSERT_EQ(recipeRow->GetChilds()->GetCount(), 2);
     EXPECT_EQ(Cell(recipeRow->GetChilds()->GetAt(0), 0), "Apples, raw, with skin");
+    // The rows above are one serving; the Total, of the whole recipe, says so.
     CXTPReportRecord* total = records->GetAt(1);
-    EXPECT_EQ(Cell(total, 0), "Total");
+    EXPECT_EQ(Cell(total, 0), "Total (Whole Recipe)");
     CNutrientFormatOption whole(Recipe().GetAmount(), CNutrientFormatOption::kApplyCookedYield,
                                 CNutrientFormatOption::kComputedOnly);
     const double servings = Recipe().GetWeight(whole) / Recipe().GetRawServingWeight();
@@ -244,7 +249,38 @@ TEST_P(RecipeSpreadsheet, LabelRoundedCellsAreThePanelsAmountTexts)
     EXPECT_EQ(Cell(control.GetRecords()->GetAt(0), moisture),
               FormatNutrientValueText(moistureValue, -1, false));
     ASSERT_GE(control.GetRecords()->GetCount(), 2);
-    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total (Whole Recipe)");
+}
+
+// At their default widths the columns of the label-rounded spreadsheet show
+// every word of their captions whole ("Chromium", not "hromiur"): each word
+// fits the room the header leaves beside the sort arrow.
+TEST_P(RecipeSpreadsheet, ColumnsAreWideEnoughForEveryWordOfTheirCaptions)
+{
+    prefs->preferences.ShowLabelNutrientsOnly = 0;
+    auto* handler = view->GetDocumentReportHandler();
+    sections.push_back(std::make_unique<CRecipeSpreadsheetReportSection>(handler, true));
+    CRecipeSpreadsheetReportSection& section = *sections.back();
+    // Chromium, manganese, phosphorus, pantothenic acid and the usual ones.
+    section.GetSpreadsheetHandler().SetNutrientKeys({kEnergy, kFat, 49, 55, 57, 45, kSodium});
+    section.SetReportControl(handler->CreateReportControl(section.GetId()));
+    section.Update(kUpdateColumnsHint);
+    CReportControl& control = *section.GetReportControl();
+    ASSERT_EQ(control.GetColumns()->GetCount(), 3 + 7);
+    const QFontMetrics metrics = control.header()->fontMetrics();
+    // The header's margins (4 each side) and the sort arrow's room beside the caption.
+    const int arrowRoom = std::max(metrics.height() * 2 / 3, 7) + 4;
+    for (int c = 3; c < control.GetColumns()->GetCount(); ++c) {
+        const QString caption = control.GetColumns()->GetAt(c)->GetCaption();
+        SCOPED_TRACE(caption.toStdString());
+        const int room = control.header()->sectionSize(c) - 2 * 4 - arrowRoom;
+        for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), room) << word.toStdString();
+    }
+    if (const QByteArray shots = qgetenv("KORVANA_GUI_SHOTS"); !shots.isEmpty()) {
+        control.resize(1100, 260);
+        control.grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/spreadsheet-label-rounded.png"));
+    }
 }
 
 TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
@@ -260,7 +296,7 @@ TEST_P(RecipeSpreadsheet, TheReportExportsTheSelectedSpreadsheets)
     ASSERT_NE(info, std::string::npos) << text;
     ASSERT_NE(plain, std::string::npos) << text;
     EXPECT_LT(info, plain);
-    EXPECT_NE(text.find("\r\nTotal\t", plain), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nTotal (Whole Recipe)\t", plain), std::string::npos) << text;
     // 48 is selected on its own: a second spreadsheet after the first.
     EXPECT_NE(text.find("Spreadsheet\r\n", plain + 1), std::string::npos) << text;
     EXPECT_EQ(text.find("\r\nFoodlist\r\n"), std::string::npos);
@@ -278,13 +314,13 @@ TEST_P(RecipeSpreadsheet, TheSummaryRowsFollowTheSwitchesOnlyWhenLabelRounded)
         bool compared;
         std::vector<std::string> rows; // the first cells, after the recipe's row
     } cases[] = {
-        {false, 0, 0, true, {"Total", "% Recommendation (US Label Adult)"}},
-        {false, 0, 0, false, {"Total"}},
+        {false, 0, 0, true, {"Total (Whole Recipe)", "% Recommendation (US Label Adult)"}},
+        {false, 0, 0, false, {"Total (Whole Recipe)"}},
         {true, 0, 0, true, {}},
-        {true, 1, 0, true, {"Total"}},
+        {true, 1, 0, true, {"Total (Whole Recipe)"}},
         {true, 0, 1, true, {"% Recommendation (US Label Adult)"}},
-        {true, 1, 1, true, {"Total", "% Recommendation (US Label Adult)"}},
-        {true, 1, 1, false, {"Total"}},
+        {true, 1, 1, true, {"Total (Whole Recipe)", "% Recommendation (US Label Adult)"}},
+        {true, 1, 1, false, {"Total (Whole Recipe)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.labelRounded << c.totalRow << c.percentRow << c.compared);
@@ -400,7 +436,7 @@ TEST_P(RecipeSpreadsheet, TheLabelRoundedWindowsSwitchesRebuildItAndAreStored)
     form->GetCheckBox(IDC_SPREADSHEET_SHOW_TOTAL_ROW)->click();
     EXPECT_EQ(prefs->preferences.ShowTotalRow, 1);
     ASSERT_EQ(control.GetRecords()->GetCount(), 2);
-    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total");
+    EXPECT_EQ(Cell(control.GetRecords()->GetAt(1), 0), "Total (Whole Recipe)");
     form->GetCheckBox(IDC_SPREADSHEET_LABEL_NUTRIENTS_ONLY)->click();
     EXPECT_EQ(prefs->preferences.ShowLabelNutrientsOnly, 0);
     EXPECT_FALSE(form->GetNote()->isHidden());

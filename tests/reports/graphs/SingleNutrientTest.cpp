@@ -98,9 +98,10 @@ TEST_P(SingleNutrient, EachItemsShareOfTheServingAddsUpToTheWhole)
         const double butter = Bar(serving->GetChilds()->GetAt(1))->GetBarPercent();
         EXPECT_NEAR(apple + butter, 100, 1e-6) << c.key;
         EXPECT_EQ(butter > apple, c.butterBringsMost) << c.key;
-        // The whole recipe's amount is its servings' worth of the serving's.
+        // The whole recipe's amount is its servings' worth of the serving's,
+        // and its row says it is the whole recipe's, not the rows' sum.
         CXTPReportRecord* totalRow = control.GetRecords()->GetAt(1);
-        EXPECT_EQ(totalRow->GetItem(0)->GetCaption(nullptr), QStringLiteral("Total"));
+        EXPECT_EQ(totalRow->GetItem(0)->GetCaption(nullptr), QStringLiteral("Total (Whole Recipe)"));
         EXPECT_TRUE(totalRow->GetItem(4)->GetCaption(nullptr).isEmpty());
         EXPECT_EQ(GetBarItem(totalRow->GetItem(5)), nullptr);
         EXPECT_GT(totalRow->GetItem(0)->GetSortPriority(), serving->GetItem(0)->GetSortPriority());
@@ -116,7 +117,7 @@ TEST_P(SingleNutrient, YieldAdjustmentsAreLeftOutAndTheTotalSaysSo)
     ASSERT_TRUE(Recipe().HasYieldAdjustments());
     handler.RefreshForNutrient(&control, kFat, kUpdateColumnsHint);
     EXPECT_EQ(control.GetRecords()->GetAt(1)->GetItem(0)->GetCaption(nullptr),
-              QStringLiteral("Total (Recipe Yield Adjustments are not applied)"));
+              QStringLiteral("Total (Whole Recipe; Recipe Yield Adjustments are not applied)"));
     EXPECT_DOUBLE_EQ(Bar(control.GetRecords()->GetAt(0)->GetChilds()->GetAt(1))->GetBarPercent(), before);
 }
 
