@@ -59,6 +59,10 @@ bool CLabelInterface::IsNutrientRowShown(int nutrientKey)
     const CLabelOptionStore* options = GetLabelOption();
     if (options == nullptr || !options->PrintsRow(nutrientKey))
         return false;
+    // A panel that leaves insignificant lines out does so for every line,
+    // the always-declared ones too.
+    if (options->LeavesOutInsignificantRow(nutrientKey) && IsInsignificant(nutrientKey))
+        return false;
     if (options->IsAlwaysDeclaredRow(nutrientKey))
         return true;
     if (!options->CanShowNutrient(nutrientKey))

@@ -122,6 +122,11 @@ class CLabelOptionUSSupplement : public CLabelOptionUSAdult
 public:
     // A supplement facts panel prints every nutrient's amount.
     bool PrintsNutrientAmount(int /*nutrientKey*/) const override { return true; }
+    // The panel prints the lines of its elements, not the rows of the table:
+    // a row is printed only when a nutrient element of the panel names it.
+    bool PrintsRow(int nutrientKey) const override;
+    // Insignificant nutrients are left out unless option 3018 keeps them.
+    bool LeavesOutInsignificantRow(int nutrientKey) const override;
     // Kinds 1 and 2: the text of option 1023's enumeration entry kind - 1
     // ("*" when there is none), or the base symbol without a rule for 1023;
     // kind 3: the secondary-footnote override; others "*".

@@ -9,6 +9,8 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/options/LabelRounding.h"
+#include "labelmodel/supplement/SupplementElement.h"
+#include "labelmodel/supplement/SupplementItemKey.h"
 #include "settings/Preferences.h"
 
 #include <algorithm>
@@ -26,6 +28,8 @@ constexpr int kPotassium = 58;
 
 // Option 1018: how a %DV that rounds to 0 of a present nutrient is written.
 constexpr int kOptBelowOnePercentWording = 1018;
+// Option 3018: insignificant nutrients keep their lines on the panel.
+constexpr int kOptKeepInsignificant = 3018;
 // Option 1023: the symbols of the supplement footnotes.
 constexpr int kOptFootnoteSymbols = 1023;
 
@@ -81,6 +85,22 @@ std::string CLabelOptionUSSupplement::GetFootnoteSymbol(int kind) const
         return CLabelOptionUSAdult::GetFootnoteSymbol(kind);
     const CLabelDisplayEnum* entry = rules.FindEnum(kRuleKeyUS, kOptFootnoteSymbols, kind - 1);
     return entry != nullptr ? entry->GetEnumDescription() : "*";
+}
+
+bool CLabelOptionUSSupplement::PrintsRow(int nutrientKey) const
+{
+    for (int i = 0; i < GetSupplementElementCount(); ++i) {
+        const CSupplementElement* element = GetSupplementElement(i);
+        if (element != nullptr && element->GetSupplementTypeFlag() == kSupplementStandard &&
+            element->GetItemKey().GetNutrientKey() == nutrientKey)
+            return true;
+    }
+    return false;
+}
+
+bool CLabelOptionUSSupplement::LeavesOutInsignificantRow(int /*nutrientKey*/) const
+{
+    return !GetBooleanOption(kOptKeepInsignificant);
 }
 
 void CLabelOptionUSSupplement::BuildNutrientRows()

@@ -204,6 +204,16 @@ TEST_F(LabelRenderTool, RowsAreTheLinesThePanelPrints)
         {"Mexico with trans fat chosen",
          R"({"country": 3, "labelType": 1, "languages": [3], "declared": [21],)",
          {}},
+        // A supplement panel prints its elements' lines alone (thiamin, of
+        // which the item says nothing, with "--" for its amount).
+        {"Supplement",
+         R"({"labelType": 7, "supplement": [{"nutrient": 37}, {"nutrient": 47}, {"nutrient": 17},
+         {"nutrient": 30}, {"kind": 2, "nutrient": 112}],)",
+         {"Sodium", "Protein"}},
+        {"Supplement split",
+         R"({"labelType": 10, "options": {"3018": "1"}, "supplement": [{"nutrient": 37}, {"nutrient": 53},
+         {"nutrient": 60}],)",
+         {"Protein", "Total Fat"}},
     };
     const QRegularExpression number(QStringLiteral("[<]?\\s*[0-9]+(\\.[0-9]+)?"));
     for (const auto& c : cases) {
