@@ -9,6 +9,7 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,29 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The reason box is as tall as its text wrapped to the box's narrowest width,
+// up to a dozen lines (then it scrolls): a reason of a few sentences in a box
+// two lines high showed only its start.
+void FitReasonHeight(QPlainTextEdit* edit, const std::string& text, int smallest)
+{
+    const QFontMetrics metrics(edit->font());
+    const int margins = 2 * (static_cast<int>(edit->document()->documentMargin()) + edit->frameWidth());
+    const int width = std::max(1, edit->minimumWidth() - margins - metrics.averageCharWidth());
+    const int wrapped =
+        metrics
+            .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                          QString::fromStdString(text))
+            .height();
+    const int tallest = 12 * metrics.lineSpacing();
+    edit->setFixedHeight(std::max(smallest, std::min(wrapped, tallest) + margins));
+}
+
+} // namespace
 
 CErrorMessageDialog::CErrorMessageDialog(QWidget* parent) : mfc::CDialog(IDD_ERROR_MESSAGE, parent) {}
 
@@ -124,6 +148,9 @@ bool CErrorMessageDialog::OnInitDialog()
         icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     }
     GetDlgItem(IDC_ERROR_REASON_LABEL)->setVisible(!m_reason.empty());
+    if (auto* reason = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_ERROR_REASON))) {
+        FitReasonHeight(reason, m_reason, mfc::MapDialogRect(this, 0, 0, 210, 20).height());
+    }
     const bool hasDetails = !m_details.empty();
     GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(hasDetails);
     GetDlgItem(IDC_ERROR_DETAILS_BUTTON)->setVisible(hasDetails);
