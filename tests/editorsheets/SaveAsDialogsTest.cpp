@@ -214,9 +214,7 @@ protected:
 
 korvana::test::OwnPostgresServer* SaveAsThroughAnOutage::server_ = nullptr;
 
-// Not run yet: the build of this program could not be finished before it was
-// handed over; enable it once it has run.
-TEST_P(SaveAsThroughAnOutage, DISABLED_TheNameIsCheckedAgainOnceTheServerIsBack)
+TEST_P(SaveAsThroughAnOutage, TheNameIsCheckedAgainOnceTheServerIsBack)
 {
     // A check run before the outage, as the user's first attempt.
     CBaseFoodSaveAsDialog dialog("Lemon Cake", -1, -1, IDD_SAVE_AS_NAME, nullptr);
