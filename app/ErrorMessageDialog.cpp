@@ -9,34 +9,49 @@
 #include "resources/resource.h"
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The reason box is as tall as its text wrapped to the box's narrowest width,
 // up to a dozen lines (then it scrolls): a reason of a few sentences in a box
-// two lines high showed only its start.
-void FitReasonHeight(QPlainTextEdit* edit, const std::string& text, int smallest)
+// two lines high showed only its start. Never lower than the box was made.
+void FitReasonHeight(QPlainTextEdit* edit, const std::string& text)
 {
-    const QFontMetrics metrics(edit->font());
+    const QFontMetricsF metrics(edit->font());
     const int margins = 2 * (static_cast<int>(edit->document()->documentMargin()) + edit->frameWidth());
-    const int width = std::max(1, edit->minimumWidth() - margins - metrics.averageCharWidth());
-    const int wrapped =
-        metrics
-            .boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                          QString::fromStdString(text))
-            .height();
-    const int tallest = 12 * metrics.lineSpacing();
-    edit->setFixedHeight(std::max(smallest, std::min(wrapped, tallest) + margins));
+    const qreal width = std::max<qreal>(1, edit->minimumWidth() - margins - metrics.averageCharWidth());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (const QString& paragraph : QString::fromStdString(text).split(u'\n')) {
+        QTextLayout layout(paragraph, edit->font());
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    const int needed = static_cast<int>(std::ceil(std::min(lines, 12) * metrics.lineSpacing())) + margins + 2;
+    // Two lines fit the box as it was made: every short reason keeps the
+    // dialog's two sizes.
+    const int smallest = edit->property("smallestHeight").toInt();
+    edit->setFixedHeight(lines <= 2 ? smallest : std::max(smallest, needed));
 }
 
 } // namespace
@@ -95,6 +110,7 @@ void CErrorMessageDialog::CreateControls()
     auto* reasonLabel = new QLabel(QStringLiteral("Reason:"), this);
     named(reasonLabel, IDC_ERROR_REASON_LABEL, "IDC_ERROR_REASON_LABEL");
     QPlainTextEdit* reason = readOnlyEdit(210, 20);
+    reason->setProperty("smallestHeight", reason->height());
     named(reason, IDC_ERROR_REASON, "IDC_ERROR_REASON");
     auto* detailsLabel = new QLabel(QStringLiteral("Details:"), this);
     named(detailsLabel, IDC_ERROR_DETAILS_LABEL, "IDC_ERROR_DETAILS_LABEL");
@@ -149,7 +165,7 @@ bool CErrorMessageDialog::OnInitDialog()
     }
     GetDlgItem(IDC_ERROR_REASON_LABEL)->setVisible(!m_reason.empty());
     if (auto* reason = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_ERROR_REASON))) {
-        FitReasonHeight(reason, m_reason, mfc::MapDialogRect(this, 0, 0, 210, 20).height());
+        FitReasonHeight(reason, m_reason);
     }
     const bool hasDetails = !m_details.empty();
     GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(hasDetails);

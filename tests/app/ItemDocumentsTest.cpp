@@ -1243,9 +1243,7 @@ TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
 
 // A save the database refuses says the database's own reason in the message,
 // not only in the details.
-// Not run yet: the build of this program could not be finished before it was
-// handed over; enable it once it has run on both engines.
-TEST_P(DocumentSaving, DISABLED_ARefusedSaveSaysTheDatabasesReason)
+TEST_P(DocumentSaving, ARefusedSaveSaysTheDatabasesReason)
 {
     CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
     ASSERT_NE(document, nullptr);
@@ -2190,9 +2188,7 @@ protected:
 
 korvana::test::OwnPostgresServer* SavingThroughAnOutage::server_ = nullptr;
 
-// Not run yet: the build of this program could not be finished before it was
-// handed over; enable it once it has run.
-TEST_P(SavingThroughAnOutage, DISABLED_ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNextOneStoresThem)
+TEST_P(SavingThroughAnOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNextOneStoresThem)
 {
     CBaseFoodDocument* recipe = nullptr;
     // A new item of the kind, stored with a first save (a label with the
@@ -2206,6 +2202,10 @@ TEST_P(SavingThroughAnOutage, DISABLED_ASaveWhileTheServerIsAwayKeepsTheChangesA
         CBaseFoodDocument* document = app_->NewDocumentOfType(dataType);
         if (document == nullptr)
             return nullptr;
+        // An ingredient is stored with the weight its values are for.
+        if (dataType == 1) {
+            EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+        }
         if (auto* label = dynamic_cast<CLabelInterface*>(document->GetBaseFood())) {
             EXPECT_NE(recipe, nullptr);
             if (recipe != nullptr)
@@ -2267,6 +2267,8 @@ TEST_P(SavingThroughAnOutage, DISABLED_ASaveWhileTheServerIsAwayKeepsTheChangesA
             << shown.message;
         EXPECT_NE(shown.message.find("Your changes are still in this window."), std::string::npos)
             << shown.message;
+        // The details are lines, not a line with the marks of line ends in it.
+        EXPECT_EQ(shown.details.find("/r/n"), std::string::npos) << shown.details;
         SaveErrorShot(shown, QStringLiteral("outage-save-") + QString::fromLatin1(c.kind));
         EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
         EXPECT_TRUE(document->IsModified());
