@@ -17,6 +17,7 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/BaseFoodInfo.h"
 #include "foundation/persist/DuplicateChecks.h"
@@ -27,8 +28,10 @@
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelmodel/supplement/SupplementNutrientArray.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
@@ -135,6 +138,28 @@ private:
     std::vector<std::pair<CFoodlistItem*, int>> m_items;
     std::vector<std::pair<CSupplementElement*, std::int32_t>> m_supplements;
 };
+
+// The report of a save that could not reach the database: what was not
+// saved, why, and that the changes are still in the window.
+void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::string& details)
+{
+    CUlvoApp* app = GetUlvoApp();
+    if (app == nullptr)
+        return;
+    const bool server = ado::IsServerConnectionString(daxLayer::GetConnectionString(0));
+    CErrorHandler& reporter = app->GetErrorHandler();
+    reporter.ClearAll();
+    reporter.SetFailedAction("save document");
+    reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() + "\" was not saved: " +
+                     (server ? "the database server cannot be reached (it may be stopped, or the network "
+                               "to it down)."
+                             : "the database cannot be opened.") +
+                     "\nYour changes are still in this window. Save again once the " +
+                     (server ? "server" : "database") +
+                     " is back, or keep the changes in a file with File > Save to File.");
+    reporter.AddDetails(details);
+    reporter.DisplayError(1);
+}
 
 } // namespace
 
@@ -267,8 +292,9 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     reporter.SetFailedAction("save document");
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
-        reporter.AddText("Failed to open the database connection.");
-        reporter.DisplayError(1);
+        // The reason the connection could not be opened is all the opening left.
+        const std::string reason = reporter.GetDetails();
+        ReportDatabaseUnreachable(*this, reason);
         return 0;
     }
     if (CheckUserCode(connection, m_item->GetUserCode(), m_item->GetKey(), false) != 0)
@@ -286,7 +312,10 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
         std::string error;
         if (!CheckItemSecurityGroups(connection, dataType, app->GetCurrentUserName(connection), groups,
                                      removed, error)) {
-            app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
+            if (ado::IsConnectionLost(*connection))
+                ReportDatabaseUnreachable(*this, error);
+            else
+                app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
             return 0;
         }
         if (removed.GetCount() > 0)
@@ -385,9 +414,21 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             // The transaction is gone with the failure already.
         }
         putItemBack();
+        if (ado::IsConnectionLost(*connection)) {
+            ReportDatabaseUnreachable(*this, error + " " + TraceADOErrors(connection));
+            return 0;
+        }
         if (result != 0) {
-            if (result == 2)
+            if (result == 2) {
                 reporter.AddText(" A document with that name already exists.");
+            } else {
+                // The database's own words (or the data layer's) for what
+                // stopped the save; the details below hold everything.
+                const auto reason = ado::FirstFailureInTransaction(*connection);
+                reporter.AddText(GetTypeName() + " \"" + GetItemName() + "\" was not saved" +
+                                 (reason ? ": " + win::WideToUtf8(*reason) : "; the details below say why.") +
+                                 "\nNothing of it was written; your changes are still in this window.");
+            }
             reporter.AddDetails(" ");
             reporter.AddDetails(error);
             reporter.AddDetails(TraceADOErrors(connection));
@@ -468,8 +509,11 @@ int CBaseFoodDocument::SaveItemAs()
     if (app == nullptr || m_item == nullptr)
         return 0;
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr)
+    if (connection == nullptr) {
+        const std::string reason = app->GetErrorHandler().GetDetails();
+        ReportDatabaseUnreachable(*this, reason);
         return 0;
+    }
     const bool clearUserCode = CheckUserCode(connection, m_item->GetUserCode(), -1, true) != 0;
 
     SavedItemValues kept;

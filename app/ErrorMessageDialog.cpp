@@ -9,13 +9,52 @@
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVBoxLayout>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The reason box is as tall as its text wrapped to the box's narrowest width,
+// up to a dozen lines (then it scrolls): a reason of a few sentences in a box
+// two lines high showed only its start. Never lower than the box was made.
+void FitReasonHeight(QPlainTextEdit* edit, const std::string& text)
+{
+    const QFontMetricsF metrics(edit->font());
+    const int margins = 2 * (static_cast<int>(edit->document()->documentMargin()) + edit->frameWidth());
+    const qreal width = std::max<qreal>(1, edit->minimumWidth() - margins - metrics.averageCharWidth());
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (const QString& paragraph : QString::fromStdString(text).split(u'\n')) {
+        QTextLayout layout(paragraph, edit->font());
+        layout.setTextOption(wrapping);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    const int needed = static_cast<int>(std::ceil(std::min(lines, 12) * metrics.lineSpacing())) + margins + 2;
+    // Two lines fit the box as it was made: every short reason keeps the
+    // dialog's two sizes.
+    const int smallest = edit->property("smallestHeight").toInt();
+    edit->setFixedHeight(lines <= 2 ? smallest : std::max(smallest, needed));
+}
+
+} // namespace
 
 CErrorMessageDialog::CErrorMessageDialog(QWidget* parent) : mfc::CDialog(IDD_ERROR_MESSAGE, parent) {}
 
@@ -71,6 +110,7 @@ void CErrorMessageDialog::CreateControls()
     auto* reasonLabel = new QLabel(QStringLiteral("Reason:"), this);
     named(reasonLabel, IDC_ERROR_REASON_LABEL, "IDC_ERROR_REASON_LABEL");
     QPlainTextEdit* reason = readOnlyEdit(210, 20);
+    reason->setProperty("smallestHeight", reason->height());
     named(reason, IDC_ERROR_REASON, "IDC_ERROR_REASON");
     auto* detailsLabel = new QLabel(QStringLiteral("Details:"), this);
     named(detailsLabel, IDC_ERROR_DETAILS_LABEL, "IDC_ERROR_DETAILS_LABEL");
@@ -124,6 +164,9 @@ bool CErrorMessageDialog::OnInitDialog()
         icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     }
     GetDlgItem(IDC_ERROR_REASON_LABEL)->setVisible(!m_reason.empty());
+    if (auto* reason = qobject_cast<QPlainTextEdit*>(GetDlgItem(IDC_ERROR_REASON))) {
+        FitReasonHeight(reason, m_reason);
+    }
     const bool hasDetails = !m_details.empty();
     GetDlgItem(IDC_ERROR_DETAILS_LABEL)->setVisible(hasDetails);
     GetDlgItem(IDC_ERROR_DETAILS_BUTTON)->setVisible(hasDetails);

@@ -54,7 +54,7 @@ bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std:
     bool enabled = false;
     long defaultLevel = 0;
     if (CPersist::GetSecuritySettings(connection, enabled, defaultLevel, error) != 0) {
-        error = "Failed to read security settings./r/n " + error;
+        error = "Failed to read security settings.\n" + error;
         return false;
     }
     if (!enabled)

@@ -4,8 +4,10 @@
 #include "app/UlvoDocument.h"
 #include "editors/EditorServices.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/persist/DuplicateChecks.h"
 #include "persons/Person.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,13 +29,47 @@ std::string Trimmed(const QLineEdit* edit)
     return edit->text().trimmed().toStdString();
 }
 
+// The reason a check could not run, as lines of text. The data layer's
+// texts indent the parts of an error with tabs and put the result code after
+// a tab, which a message box shows as ragged columns; its count of errors and
+// the codes say nothing to the user, and the database's message comes once
+// in the failure's text and again in the error list.
+std::string ReadableReason(const std::string& reason)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("[\r\n]+"));
+    static const QRegularExpression trailingCode(QStringLiteral("\t+-?\\d+\\s*$"));
+    static const QRegularExpression errorCount(QStringLiteral("^ADO Errors: \\d+$"));
+    QStringList lines;
+    for (QString line : QString::fromStdString(reason).split(lineBreak)) {
+        line.remove(trailingCode);
+        line = line.simplified();
+        if (line.isEmpty() || errorCount.match(line).hasMatch() || lines.contains(line))
+            continue;
+        lines << line;
+    }
+    return lines.join(u'\n').toStdString();
+}
+
 // A check that could not run is said as such, never taken for a duplicate.
 void ShowCheckFailure(QWidget* parent, const std::string& reason)
 {
     std::string text = "The name could not be checked against the database.";
-    if (!reason.empty())
-        text += "\n" + reason;
+    if (const std::string readable = ReadableReason(reason); !readable.empty())
+        text += "\n" + readable;
     mfc::AfxMessageBox(text, mfc::MB_ICONERROR, parent);
+}
+
+// A check that could not reach the database (the server stopped, or the
+// network to it down): said in words; Save checks again on a connection
+// opened anew.
+void ShowUnreachable(QWidget* parent)
+{
+    mfc::AfxMessageBox(ado::IsServerConnectionString(daxLayer::GetConnectionString(0))
+                           ? "The name could not be checked against the database: the database server cannot "
+                             "be reached.\nClick Save again once the server is back."
+                           : "The name could not be checked against the database: the database cannot be "
+                             "opened.\nClick Save again once it can be.",
+                       mfc::MB_ICONERROR, parent);
 }
 
 } // namespace
@@ -108,7 +146,7 @@ int CBaseFoodSaveAsDialog::IsDuplicateName()
 {
     _ConnectionPtr connection = OpenEditorConnection();
     if (connection == nullptr) {
-        ShowCheckFailure(this, "Failed to open the database connection.");
+        ShowUnreachable(this);
         return 1;
     }
     ReadControls();
@@ -119,6 +157,8 @@ int CBaseFoodSaveAsDialog::IsDuplicateName()
         return 0;
     if (result == 2)
         mfc::AfxMessageBox("There is already a document with the same name.", mfc::MB_ICONWARNING, this);
+    else if (ado::IsConnectionLost(*connection))
+        ShowUnreachable(this);
     else
         ShowCheckFailure(this, message);
     return 1;
@@ -193,7 +233,7 @@ int CPersonSaveAsDialog::IsDuplicateName()
 {
     _ConnectionPtr connection = OpenEditorConnection();
     if (connection == nullptr) {
-        ShowCheckFailure(this, "Failed to open the database connection.");
+        ShowUnreachable(this);
         return 1;
     }
     ReadControls();
@@ -203,6 +243,8 @@ int CPersonSaveAsDialog::IsDuplicateName()
         return 0;
     if (result == 2)
         mfc::AfxMessageBox("There is already a person with the same name.", mfc::MB_ICONWARNING, this);
+    else if (ado::IsConnectionLost(*connection))
+        ShowUnreachable(this);
     else
         ShowCheckFailure(this, error);
     return 1;

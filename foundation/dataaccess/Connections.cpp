@@ -1,12 +1,14 @@
 #include "foundation/dataaccess/Connections.h"
 
 #include "foundation/dataaccess/Guard.h"
+#include "platform/ado/ConnectionState.h"
 
 #include <array>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 namespace daxLayer {
 
@@ -133,8 +135,16 @@ void UpgradeSchema(const _ConnectionPtr& connection)
         if (postgres)
             for (const wchar_t* statement : kPostgresUpgrades)
                 run(statement);
+        if (ado::IsConnectionLost(*own))
+            throw std::runtime_error("The server ended the connection.");
     } catch (const std::exception&) {
-        // Left as it is: see the declaration.
+        // Left as it is: see the declaration. What failed because the
+        // database could not be reached is tried again with the next
+        // connection, not taken for done.
+        if (ado::IsConnectionLost(*connection)) {
+            std::lock_guard lock(g_upgradedMutex);
+            g_upgraded.erase(connection->GetConnectionString());
+        }
     }
 }
 

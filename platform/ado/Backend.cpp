@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -168,6 +169,18 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(h.constData());
+}
+
+// PostgreSQL's handle of an open connection; null on SQLite or when closed.
+PGconn* PostgresHandle(const QSqlDatabase& db)
+{
+    if (!db.isValid() || db.driver() == nullptr)
+        return nullptr;
+    // The driver names the type as libpq declares it (struct pg_conn).
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
 }
 
 sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
@@ -585,10 +598,58 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
             KeepFoldedNames(true);
         }
     } else {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
-        q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        ApplySessionSettings();
     }
+}
+
+void Physical::ApplySessionSettings()
+{
+    QSqlQuery q(Database());
+    q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
+    q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+}
+
+bool Physical::Lost()
+{
+    if (provider_ != Provider::PostgreSQL)
+        return false;
+    const QSqlDatabase db = Database();
+    PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
+    if (handle == nullptr)
+        return true;
+    // A server that stopped (or ended this session) while the connection
+    // was idle has closed its end: reading what waits on the socket, without
+    // a round trip, makes libpq see that.
+    if (PQstatus(handle) == CONNECTION_OK)
+        PQconsumeInput(handle);
+    return PQstatus(handle) != CONNECTION_OK;
+}
+
+void Physical::EnsureConnected()
+{
+    // Inside a transaction a lost connection stays lost: the work of the
+    // transaction is gone with it, and a fresh connection would run the
+    // rest of it outside the transaction (and its savepoints). The failures
+    // end the transaction; the next statement after it reconnects.
+    if (depth_ > 0 || !Lost())
+        return;
+    // Whatever belonged to the lost session goes with it: the prepared
+    // statements, the statement timeout set on it, and the tables' keys
+    // learnt from the server (which may have come back with another schema).
+    statements_.clear();
+    control_.clear();
+    timeout_ = -1;
+    aborted_ = false;
+    undoneAlone_.clear();
+    SettleLevel(0, false);
+    InvalidateSchema();
+    QSqlDatabase db = Database();
+    db.close();
+    if (!db.open()) {
+        const ComError error = MakeError(db.lastError());
+        throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
+    }
+    ApplySessionSettings();
 }
 
 Physical::~Physical()
@@ -648,6 +709,12 @@ ComError Physical::MakeError(const QSqlError& error, const std::wstring& context
         else if (state == u"57014" || state == u"55P03" || state == u"40P01" || state == u"40001")
             kind = ErrorKind::Busy;
         else if (error.type() == QSqlError::ConnectionError)
+            kind = ErrorKind::Connection;
+        // The server went away: libpq reports that without a state of the
+        // server's, or with the state of the statement it broke off.
+        const QSqlDatabase db = Database();
+        PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
+        if (handle == nullptr || PQstatus(handle) != CONNECTION_OK)
             kind = ErrorKind::Connection;
     } else {
         const QString lower = text.toLower();
@@ -766,6 +833,7 @@ void Physical::ApplyTimeout(long seconds)
 StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant>& params,
                               long timeoutSeconds, StatementRecovery recovery)
 {
+    EnsureConnected();
     QSqlDatabase db = Database();
     if (!db.isOpen())
         throw ComError(E_FAIL, L"The database connection is closed.", ErrorKind::Connection);
@@ -971,6 +1039,7 @@ void Physical::KeepFoldedNames(bool repairStale)
 
 Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
 {
+    EnsureConnected();
     const auto found = statements_.find(sql);
     if (found != statements_.end())
         return found->second;
@@ -988,6 +1057,9 @@ Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
 
 void Physical::Begin(std::optional<bool> undoneAlone)
 {
+    EnsureConnected();
+    if (depth_ == 0)
+        firstFailure_.reset();
     if (depth_ == 0)
         Exec(provider_ == Provider::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
@@ -1088,10 +1160,17 @@ void Physical::SettleLevel(std::size_t level, bool committed)
 const TableInfo& Physical::Table(const std::wstring& name)
 {
     const std::wstring key = W(Q(name).toLower());
-    std::map<std::wstring, TableInfo>& tables = ThreadRegistry().tables[key_];
-    const auto found = tables.find(key);
-    if (found != tables.end())
-        return found->second;
+    {
+        std::map<std::wstring, TableInfo>& tables = ThreadRegistry().tables[key_];
+        const auto found = tables.find(key);
+        if (found != tables.end())
+            return found->second;
+    }
+    EnsureConnected();
+    // Only what the catalog answered is kept: a look-up that failed (the
+    // server gone, the file busy) says nothing about the table, and taken for
+    // "no such table" or "no key" it would leave the table unwritable for
+    // the rest of the session.
     TableInfo info;
     info.name = name;
     QSqlQuery q(Database());
@@ -1099,24 +1178,27 @@ const TableInfo& Physical::Table(const std::wstring& name)
         QString quoted = Q(name);
         quoted.replace(u'"', QStringLiteral("\"\""));
         CountStatement();
-        if (q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted))) {
-            std::vector<std::pair<int, std::wstring>> keys;
-            while (q.next()) {
-                info.exists = true;
-                const int pk = q.value(5).toInt();
-                if (pk > 0)
-                    keys.emplace_back(pk, W(q.value(1).toString()));
-            }
-            std::sort(keys.begin(), keys.end());
-            for (auto& k : keys)
-                info.primaryKey.push_back(k.second);
+        if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted)))
+            throw MakeError(q.lastError(), L"the columns of the table " + name);
+        std::vector<std::pair<int, std::wstring>> keys;
+        while (q.next()) {
+            info.exists = true;
+            const int pk = q.value(5).toInt();
+            if (pk > 0)
+                keys.emplace_back(pk, W(q.value(1).toString()));
         }
+        if (q.lastError().isValid())
+            throw MakeError(q.lastError(), L"the columns of the table " + name);
+        std::sort(keys.begin(), keys.end());
+        for (auto& k : keys)
+            info.primaryKey.push_back(k.second);
     } else {
         CountStatement();
         q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
         q.addBindValue(Q(name));
-        if (q.exec() && q.next())
-            info.exists = q.value(0).toBool();
+        if (!q.exec() || !q.next())
+            throw MakeError(q.lastError(), L"the table " + name);
+        info.exists = q.value(0).toBool();
         if (info.exists) {
             QSqlQuery k(Database());
             CountStatement();
@@ -1125,12 +1207,15 @@ const TableInfo& Physical::Table(const std::wstring& name)
                 "AND a.attnum = ANY(i.indkey) WHERE i.indrelid = to_regclass(?) AND i.indisprimary "
                 "ORDER BY array_position(i.indkey::int2[], a.attnum)"));
             k.addBindValue(Q(name));
-            if (k.exec())
-                while (k.next())
-                    info.primaryKey.push_back(W(k.value(0).toString()));
+            if (!k.exec())
+                throw MakeError(k.lastError(), L"the primary key of the table " + name);
+            while (k.next())
+                info.primaryKey.push_back(W(k.value(0).toString()));
+            if (k.lastError().isValid())
+                throw MakeError(k.lastError(), L"the primary key of the table " + name);
         }
     }
-    return tables.emplace(key, std::move(info)).first->second;
+    return ThreadRegistry().tables[key_].emplace(key, std::move(info)).first->second;
 }
 
 void Physical::InvalidateSchema()
@@ -1145,6 +1230,13 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
     const auto it = reg.connections.find(connectionString);
     if (it != reg.connections.end()) {
         if (auto existing = it->second.lock()) {
+            // A PostgreSQL connection the server ended is opened again (not
+            // replaced, so that every holder of it is served again): when the
+            // server is still away, this throws as a new connection would.
+            if (existing->GetProvider() == Provider::PostgreSQL) {
+                existing->EnsureConnected();
+                return existing;
+            }
             if (existing->Database().isOpen())
                 return existing;
         }

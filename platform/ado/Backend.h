@@ -94,13 +94,36 @@ public:
     // database refuses); Run with parameters uses it from then on.
     void Keep(const std::wstring& sql) { Prepared(sql); }
 
+    // The table's existence and primary key, as the catalog says; kept for
+    // the session. Throws when the catalog cannot be read.
     const TableInfo& Table(const std::wstring& name);
     void InvalidateSchema();
+
+    // The first failure raised on this connection since its outermost
+    // transaction began (or since it opened), leaving out statements whose
+    // failure the caller handles and goes on after: what a failed save
+    // reports as its reason, ahead of the failures that followed from it.
+    void NoteFailure(const std::wstring& description)
+    {
+        if (!firstFailure_)
+            firstFailure_ = description;
+    }
+    const std::optional<std::wstring>& FirstFailure() const { return firstFailure_; }
+
+    // PostgreSQL: the server ended the connection (it stopped or restarted,
+    // or the network dropped it). Never on SQLite.
+    bool Lost();
+    // Outside a transaction, reconnects a lost connection, dropping what
+    // belonged to the lost session; throws (ErrorKind::Connection) when the
+    // server cannot be reached. Inside one, leaves it as it is.
+    void EnsureConnected();
 
     ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
 
 private:
     void ApplyTimeout(long seconds);
+    // PostgreSQL: what every session of the program runs with.
+    void ApplySessionSettings();
     // SQLite: makes and keeps the stored folded names (sql::FoldedColumns):
     // the column and its index where a table lacks them (a database made
     // before them, or by the schema, whose script holds PostgreSQL's index),
@@ -133,6 +156,7 @@ private:
     // Ends the level at index level (0 the outermost) and every level inside it.
     void SettleLevel(std::size_t level, bool committed);
     long timeout_ = -1;
+    std::optional<std::wstring> firstFailure_;
     // Statements with parameters, prepared once per connection: PostgreSQL
     // would otherwise prepare, run and drop each one in three round trips.
     // Their result columns are kept with them once read, since reading the

@@ -1,6 +1,8 @@
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionState.h"
 
 #include "platform/ado/Backend.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlDialect.h"
 
@@ -72,9 +74,39 @@ detail::Physical& Connection::PhysicalConnection()
 
 void Connection::Fail(const ComError& error)
 {
+    // What the database said, not the stand-in's own refusals of a use
+    // (no current row, no such field), which code asks for and goes on after.
+    switch (error.Kind()) {
+    case ErrorKind::NoCurrentRecord:
+    case ErrorKind::ItemNotFound:
+    case ErrorKind::NotUpdatable:
+    case ErrorKind::Closed:
+    case ErrorKind::TypeMismatch:
+        break;
+    default:
+        if (physical_)
+            physical_->NoteFailure(error.Description().value_or(error.ErrorMessage()));
+    }
     errors_.Clear();
     errors_.Add(Error{error.Description().value_or(error.ErrorMessage()), error.Error(), error.SqlState()});
     throw error;
+}
+
+bool IsConnectionLost(const Connection& connection)
+{
+    return connection.IsOpen() && const_cast<Connection&>(connection).PhysicalConnection().Lost();
+}
+
+std::optional<std::wstring> FirstFailureInTransaction(const Connection& connection)
+{
+    if (!connection.IsOpen())
+        return std::nullopt;
+    return const_cast<Connection&>(connection).PhysicalConnection().FirstFailure();
+}
+
+bool IsServerConnectionString(const std::wstring& connectionString)
+{
+    return ConnectionString::Parse(connectionString).GetProvider() == Provider::PostgreSQL;
 }
 
 detail::StatementResult Connection::RunStatement(const std::wstring& sql, const std::vector<Variant>& params)
@@ -89,6 +121,12 @@ detail::StatementResult Connection::RunStatement(const std::wstring& sql, const 
     try {
         return p.Run(sql, params, commandTimeout_, recovery);
     } catch (const ComError& e) {
+        if (recovery == detail::StatementRecovery::Always) {
+            // The caller handles it and goes on: not the reason of anything.
+            errors_.Clear();
+            errors_.Add(Error{e.Description().value_or(e.ErrorMessage()), e.Error(), e.SqlState()});
+            throw;
+        }
         Fail(e);
     }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <unordered_map>
 
@@ -285,13 +286,15 @@ void Recordset::Open(const std::optional<std::wstring>& source, std::shared_ptr<
     const SimpleSelect s = AnalyzeOnce(source_);
     std::wstring sql = source_;
     std::vector<std::wstring> hidden;
-    const detail::TableInfo* table = nullptr;
+    // A copy: the statement below may find the connection lost and open it
+    // again, which forgets the tables' descriptions.
+    std::optional<detail::TableInfo> table;
     if (s.simple) {
-        table = &physical.Table(s.table);
+        table = physical.Table(s.table);
         if (!table->exists)
-            table = nullptr;
+            table.reset();
     }
-    if (table != nullptr && !table->primaryKey.empty()) {
+    if (table && !table->primaryKey.empty()) {
         if (!s.star)
             for (const auto& k : table->primaryKey)
                 if (std::none_of(s.columns.begin(), s.columns.end(),
@@ -316,7 +319,7 @@ void Recordset::Open(const std::optional<std::wstring>& source, std::shared_ptr<
     keyColumns_.clear();
     const bool updating =
         lockType_ == adLockOptimistic || lockType_ == adLockPessimistic || lockType_ == adLockBatchOptimistic;
-    if (updating && table != nullptr) {
+    if (updating && table) {
         table_ = table->name;
         for (const auto& k : table->primaryKey)
             for (std::size_t i = 0; i < columns_.size(); ++i)

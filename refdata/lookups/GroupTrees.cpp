@@ -190,6 +190,10 @@ bool LoadPrimaryBasefoodGroup(_ConnectionPtr connection, CLongVector& types, CLo
         g_lastExcluded = excluded;
         return true;
     });
+    // What a failed load read (the database went away part way) is no tree:
+    // the groups it lacks would be taken for groups the database lacks.
+    if (!loaded || !*loaded)
+        ClearPrimaryBasefoodGroup(true);
     return TreeLoaded(connection, error, loaded);
 }
 

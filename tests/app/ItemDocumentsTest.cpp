@@ -6,12 +6,14 @@
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/app/ShellTestSupport.h"
+#include "tests/support/OwnPostgresServer.h"
 #include "tests/support/ScopedProcedure.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
 #include "app/AuditTrailDialogs.h"
 #include "app/DocumentMenus.h"
+#include "app/ErrorMessageDialog.h"
 #include "app/FileDialog.h"
 #include "app/InformationDialog.h"
 #include "app/ItemDocuments.h"
@@ -42,6 +44,7 @@
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelpage/LabelPageLayout.h"
@@ -64,6 +67,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -1204,6 +1208,30 @@ protected:
         }
     }
 
+    // When KORVANA_GUI_SHOTS names a folder: the report as the error dialog
+    // shows it, its details open, saved there to be looked at.
+    void SaveErrorShot(const CErrorMessage& shown, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (folder.isEmpty())
+            return;
+        CErrorMessageDialog dialog(shown.headline, shown.message, shown.details);
+        const auto kept = env_->dialogAction;
+        env_->dialogAction = [&dialog, &folder, &name](mfc::CDialog&) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                dialog.OnDetails();
+                QTest::qWait(200);
+                QDir().mkpath(folder);
+                dialog.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+            }
+            dialog.OnOK();
+        };
+        dialog.DoModal();
+        env_->dialogAction = kept;
+        env_->dialogs.clear();
+    }
+
     long recipeKey_ = 0;
 };
 
@@ -1240,6 +1268,31 @@ TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
     EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 1);
     EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter, spiced"));
+}
+
+// A save the database refuses says the database's own reason in the message,
+// not only in the details.
+TEST_P(DocumentSaving, ARefusedSaveSaysTheDatabasesReason)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetName("Apple butter, spiced");
+    document->SetModifiedFlag(true);
+    FailAuditInserts(true);
+    AnswerDialogs("Spiced it");
+    env_->errors.clear();
+    env_->incomplete.clear();
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    FailAuditInserts(false);
+    ASSERT_EQ(env_->errors.size(), 1u);
+    const std::string& message = env_->errors.front().message;
+    EXPECT_EQ(message.rfind("Recipe \"Apple butter, spiced\" was not saved: ", 0), 0u) << message;
+    EXPECT_NE(message.find("forced failure"), std::string::npos) << message;
+    EXPECT_NE(message.find("your changes are still in this window"), std::string::npos) << message;
+    EXPECT_TRUE(env_->incomplete.empty()) << env_->incomplete.front().details;
+    EXPECT_TRUE(document->IsModified());
+    SaveErrorShot(env_->errors.front(), QStringLiteral("refused-save-") +
+                                            QString::fromStdString(korvana::test::BackendName(GetParam())));
 }
 
 TEST_P(DocumentSaving, RefusedSavesWriteNothingAndKeepTheChanges)
@@ -2123,6 +2176,160 @@ TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
+
+// The database server stops under the program and comes back: a save in
+// between says that nothing was saved and why, and keeps the window's
+// changes; the next save after the server is back stores them. The server is
+// one of the test's own, so that the other tests keep theirs.
+class SavingThroughAnOutage : public DocumentSaving
+{
+protected:
+    static void SetUpTestSuite() { server_ = new korvana::test::OwnPostgresServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server_->Available()) {
+            GTEST_SKIP() << server_->Problem();
+        }
+        DocumentSaving::SetUp();
+    }
+    void TearDown() override
+    {
+        if (server_->Available() && !server_->Running()) {
+            EXPECT_TRUE(server_->Start()) << server_->Problem();
+        }
+        DocumentSaving::TearDown();
+    }
+    std::string ErrorsSeen() const
+    {
+        std::string seen;
+        for (const CErrorMessage& e : env_->errors)
+            seen += e.headline + " / " + e.message + " / " + e.details + "\n";
+        return seen;
+    }
+
+    static korvana::test::OwnPostgresServer* server_;
+};
+
+korvana::test::OwnPostgresServer* SavingThroughAnOutage::server_ = nullptr;
+
+TEST_P(SavingThroughAnOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNextOneStoresThem)
+{
+    CBaseFoodDocument* recipe = nullptr;
+    // A new item of the kind, stored with a first save (a label with the
+    // recipe on it: a label without items is not saved).
+    const auto stored = [&](int dataType, const std::string& name) -> CBaseFoodDocument* {
+        env_->dialogAction = [name](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+            dialog.OnOK();
+        };
+        CBaseFoodDocument* document = app_->NewDocumentOfType(dataType);
+        if (document == nullptr)
+            return nullptr;
+        // An ingredient is stored with the weight its values are for.
+        if (dataType == 1) {
+            EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+        }
+        if (auto* label = dynamic_cast<CLabelInterface*>(document->GetBaseFood())) {
+            EXPECT_NE(recipe, nullptr);
+            if (recipe != nullptr)
+                label->AddFoodItem(*recipe->GetBaseFood());
+        }
+        EXPECT_TRUE(document->SaveItem()) << ErrorsSeen();
+        return document;
+    };
+    struct Case
+    {
+        const char* kind;
+        std::function<CBaseFoodDocument*()> open;
+    };
+    const Case cases[] = {
+        {"Recipe", [&] { return recipe = OpenRecipe(L"Apple butter"); }},
+        {"Ingredient", [&] { return stored(1, "Oat flour"); }},
+        {"Label", [&] { return stored(18, "Oat Bar Label"); }},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // No audit entry is asked for: the saves go through as they are.
+        app_->GetPreferences()->ShowAuditTrail = 0;
+        CBaseFoodDocument* document = c.open();
+        ASSERT_NE(document, nullptr) << ErrorsSeen();
+        app_->GetPreferences()->ShowAuditTrail = 0;
+        ASSERT_FALSE(document->IsModified());
+        const long key = document->GetBaseFood()->GetKey();
+        // The change: the name, the user code (the table whose key the
+        // program once failed to learn during an outage) and, in the
+        // recipe, an amount.
+        const std::string name = document->GetItemName() + ", changed";
+        const std::string userCode = "OUTAGE-" + std::to_string(++round);
+        document->GetBaseFood()->SetName(name);
+        document->GetBaseFood()->SetUserCode(userCode);
+        CFoodlist* list =
+            document->GetBaseFood()->IsFoodlist() ? document->GetBaseFood()->GetFoodlist() : nullptr;
+        if (list != nullptr && list->GetFoodlistItemCount() > 0)
+            list->GetFoodlistItem(0)->SetAmountQuantity(7.25);
+        document->SetModifiedFlag(true);
+        // The window's title as it names the item, without the mark of a change.
+        std::string window = FrameOf(document)->windowTitle().toStdString();
+        ASSERT_EQ(window.substr(window.size() - 2), " *");
+        window.resize(window.size() - 2);
+        EXPECT_NE(window.find(name), std::string::npos) << window;
+
+        ASSERT_TRUE(server_->Stop()) << server_->Problem();
+        env_->errors.clear();
+        env_->messages.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        ASSERT_EQ(env_->errors.size(), 1u) << ErrorsSeen();
+        const CErrorMessage& shown = env_->errors.front();
+        EXPECT_EQ(shown.headline, "Failed to save document");
+        EXPECT_EQ(shown.message.rfind(std::string(c.kind) + " \"" + name +
+                                          "\" was not saved: the database "
+                                          "server cannot be reached",
+                                      0),
+                  0u)
+            << shown.message;
+        EXPECT_NE(shown.message.find("Your changes are still in this window."), std::string::npos)
+            << shown.message;
+        // The details are lines, not a line with the marks of line ends in it.
+        EXPECT_EQ(shown.details.find("/r/n"), std::string::npos) << shown.details;
+        SaveErrorShot(shown, QStringLiteral("outage-save-") + QString::fromLatin1(c.kind));
+        EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(FrameOf(document)->windowTitle().toStdString(), window + " *");
+        EXPECT_EQ(document->GetItemName(), name);
+
+        ASSERT_TRUE(server_->Start()) << server_->Problem();
+        env_->errors.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        EXPECT_TRUE(env_->errors.empty()) << ErrorsSeen();
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(FrameOf(document)->windowTitle().toStdString(), window);
+        // What is stored is what the window holds.
+        EXPECT_EQ(document->GetBaseFood()->GetKey(), key);
+        EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                            std::to_wstring(key) + L" AND Description = '" +
+                            QString::fromStdString(name).toStdWString() + L"'"),
+                  1);
+        EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE PrimaryKey = " +
+                            std::to_wstring(key) + L" AND UserCode = '" +
+                            QString::fromStdString(userCode).toStdWString() + L"'"),
+                  1);
+        if (list != nullptr && list->GetFoodlistItemCount() > 0) {
+            EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                std::to_wstring(key) + L" AND Quantity = 7.25"),
+                      1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SavingThroughAnOutage, ::testing::Values(Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
 
 TEST(ReportViewPlacement, StoredPlacementsAreClampedIntoTheClientArea)
 {

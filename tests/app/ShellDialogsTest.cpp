@@ -255,6 +255,35 @@ TEST_F(ErrorDialogTest, ReportAfterTheActiveWindowClosedShowsTheDialogAgain)
     EXPECT_EQ(installation.GetDialog()->parentWidget(), nullptr);
 }
 
+// A reason of a few sentences (a save through an outage says what was not
+// saved, why and where the changes are) is shown whole, not its first two
+// lines with a scroll bar.
+TEST_F(ErrorDialogTest, AReasonOfSeveralSentencesIsShownWhole)
+{
+    const CErrorDisplayInstallation installation;
+    CErrorHandler& handler = GetApplicationServices().GetErrorHandler();
+    int hidden = -1;
+    std::string shown;
+    mfc::SetDialogRunner([&](mfc::CDialog& d) {
+        d.show();
+        if (QTest::qWaitForWindowExposed(&d)) {
+            auto* reason = Find<QPlainTextEdit>(&d, "IDC_ERROR_REASON");
+            shown = reason->toPlainText().toStdString();
+            hidden = reason->verticalScrollBar()->maximum();
+        }
+        QTest::mouseClick(Find<QPushButton>(&d, "IDOK"), Qt::LeftButton);
+    });
+    handler.SetFailedAction("save document");
+    handler.AddText(
+        "Recipe \"Apple butter, spiced\" was not saved: the database server cannot be reached (it may "
+        "be stopped, or the network to it down).\nYour changes are still in this window. Save again "
+        "once the server is back, or keep the changes in a file with File > Save to File.");
+    handler.AddDetails("connection lost");
+    handler.DisplayError(1);
+    EXPECT_NE(shown.find("File > Save to File."), std::string::npos) << shown;
+    EXPECT_EQ(hidden, 0) << "lines of the reason below the box";
+}
+
 // ---- Don't-show-again boxes -------------------------------------------------------
 
 class StopShowTest : public ShellTest

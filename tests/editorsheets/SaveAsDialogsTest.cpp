@@ -7,8 +7,11 @@
 
 #include "editors/SaveAsDialogs.h"
 #include "resources/resource.h"
+#include "tests/support/OwnPostgresServer.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -40,6 +43,23 @@ protected:
         return qobject_cast<QPushButton*>(dialog.GetDlgItem(mfc::IDOK));
     }
 };
+
+// When KORVANA_GUI_SHOTS names a folder: the message as an error box shows
+// it, saved there to be looked at.
+void SaveBoxShot(const std::string& text, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvana Pro"), QString::fromStdString(text),
+                    QMessageBox::Ok);
+    box.show();
+    if (QTest::qWaitForWindowExposed(&box)) {
+        QTest::qWait(200);
+        QDir().mkpath(folder);
+        box.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    }
+}
 
 } // namespace
 
@@ -154,7 +174,78 @@ TEST_P(SaveAsDialogs, ACheckThatCannotRunIsSaidAsSuchAndNeverTakenForADuplicate)
     ASSERT_EQ(env_->messages.size(), 1u);
     EXPECT_EQ(env_->messages.front().rfind("The name could not be checked against the database.", 0), 0u)
         << env_->messages.front();
+    EXPECT_EQ(env_->messages.front().find('\t'), std::string::npos) << env_->messages.front();
+    SaveBoxShot(env_->messages.front(), QStringLiteral("name-check-failed-") +
+                                            QString::fromStdString(korvana::test::BackendName(GetParam())));
     EXPECT_EQ(env_->styles.front() & 0xF0u, static_cast<unsigned>(mfc::MB_ICONERROR));
 }
 
 KORVANA_ON_BOTH_BACKENDS(SaveAsDialogs);
+
+// The server goes away while the dialog is open and comes back: the check
+// that could not run says so in plain lines, and the next Save checks the
+// name on the connection opened again, without the dialog being closed.
+class SaveAsThroughAnOutage : public SaveAsDialogs
+{
+protected:
+    static void SetUpTestSuite() { server_ = new korvana::test::OwnPostgresServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server_->Available()) {
+            GTEST_SKIP() << server_->Problem();
+        }
+        SaveAsDialogs::SetUp();
+    }
+    void TearDown() override
+    {
+        if (server_->Available() && !server_->Running()) {
+            EXPECT_TRUE(server_->Start()) << server_->Problem();
+        }
+        SaveAsDialogs::TearDown();
+    }
+
+    static korvana::test::OwnPostgresServer* server_;
+};
+
+korvana::test::OwnPostgresServer* SaveAsThroughAnOutage::server_ = nullptr;
+
+TEST_P(SaveAsThroughAnOutage, TheNameIsCheckedAgainOnceTheServerIsBack)
+{
+    // A check run before the outage, as the user's first attempt.
+    CBaseFoodSaveAsDialog dialog("Lemon Cake", -1, -1, IDD_SAVE_AS_NAME, nullptr);
+    std::vector<std::string> during;
+    const int result = RunModal<CBaseFoodSaveAsDialog>(dialog, [&](CBaseFoodSaveAsDialog& d) {
+        QTest::mouseClick(Save(d), Qt::LeftButton);
+        ASSERT_EQ(env_->messages,
+                  std::vector<std::string>{"There is already a document with the same name."});
+        Edit(d, IDC_SAVE_AS_NAME)->setText(QStringLiteral("Lemon Pie"));
+        env_->messages.clear();
+        ASSERT_TRUE(server_->Stop()) << server_->Problem();
+        QTest::mouseClick(Save(d), Qt::LeftButton);
+        during = env_->messages;
+        ASSERT_TRUE(server_->Start()) << server_->Problem();
+        env_->messages.clear();
+        QTest::mouseClick(Save(d), Qt::LeftButton);
+    });
+    ASSERT_EQ(during.size(), 1u);
+    SaveBoxShot(during.front(), QStringLiteral("name-check-unreachable"));
+    EXPECT_EQ(during.front().rfind("The name could not be checked against the database: the database server "
+                                   "cannot be reached.",
+                                   0),
+              0u)
+        << during.front();
+    // Lines of text, not columns: no tab, no line of the data layer's error count.
+    EXPECT_EQ(during.front().find('\t'), std::string::npos) << during.front();
+    EXPECT_EQ(during.front().find("ADO Errors"), std::string::npos) << during.front();
+    EXPECT_EQ(result, mfc::IDOK) << (env_->messages.empty() ? "" : env_->messages.front());
+    EXPECT_TRUE(env_->messages.empty());
+    EXPECT_EQ(dialog.GetNewName(), "Lemon Pie");
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SaveAsThroughAnOutage, ::testing::Values(korvana::test::Backend::PostgreSQL),
+                         korvana::test::BackendParamName);

@@ -127,6 +127,10 @@ TEST_P(GroupTreesTest, AFailedLoadIsNotRememberedAndSaysWhy)
     EXPECT_EQ(error.rfind("vdk::LoadPrimaryBasefoodGroup", 0), 0u);
     EXPECT_NE(error.find("dax "), std::string::npos);
     EXPECT_NE(error.find("ADO Errors:"), std::string::npos);
+    // Nor is what it read before it failed: a group without its subgroups
+    // would pass for the whole tree.
+    EXPECT_EQ(vdk::GetBaseFoodGroupCount(), 0);
+    EXPECT_EQ(vdk::GetTreeItem(vdk::GetBaseFoodGroupTree(), 600000), nullptr);
     CallCounter counter(L"spRET_Group_Tree");
     EXPECT_FALSE(vdk::LoadPrimaryBasefoodGroup(conn_, types, excluded, error, nullptr));
     EXPECT_GT(counter.calls, 0);

@@ -1,0 +1,166 @@
+// A PostgreSQL server that goes away under open connections and comes back:
+// the connections serve again, and nothing learnt while the server was away
+// is kept (a table first looked at then is writable afterwards); a
+// transaction the outage broke fails whole and is never finished on a new
+// connection outside it.
+
+#include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionState.h"
+#include "tests/support/OwnPostgresServer.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ado;
+using korvana::test::Backend;
+using korvana::test::BackendTest;
+using korvana::test::OwnPostgresServer;
+
+namespace {
+
+class ServerOutage : public BackendTest
+{
+protected:
+    static void SetUpTestSuite() { server_ = new OwnPostgresServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server_->Available()) {
+            GTEST_SKIP() << server_->Problem();
+        }
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        conn_->ExecuteScript(L"CREATE TABLE Seen (SeenKey INTEGER PRIMARY KEY, Name TEXT);"
+                             L"CREATE TABLE Unseen (UnseenKey INTEGER PRIMARY KEY, Name TEXT);"
+                             L"INSERT INTO Seen (SeenKey, Name) VALUES (1, 'before');"
+                             L"INSERT INTO Unseen (UnseenKey, Name) VALUES (1, 'before')");
+    }
+    void TearDown() override
+    {
+        // The next test, and the database's removal, need the server.
+        if (server_->Available() && !server_->Running()) {
+            EXPECT_TRUE(server_->Start()) << server_->Problem();
+        }
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    // Rewrites the row's name through an updatable recordset, as the
+    // program's saves do.
+    static void Rename(const _ConnectionPtr& connection, const std::wstring& table, const wchar_t* name)
+    {
+        _RecordsetPtr rs = Recordset::Create();
+        rs->PutCursorLocation(adUseClient);
+        rs->PutRefActiveConnection(connection);
+        rs->Open(L"SELECT * FROM " + table, nullptr, adOpenKeyset, adLockOptimistic, adCmdUnspecified);
+        rs->PutValue(L"Name", Variant::FromString(name));
+        rs->Update();
+    }
+    std::wstring NameIn(const std::wstring& table)
+    {
+        return conn_->Query(L"SELECT Name FROM " + table)->GetValue(L"Name").String();
+    }
+    // The kind of the error the work throws; Other when it throws none.
+    template <typename Work>
+    static ErrorKind FailureOf(Work&& work)
+    {
+        try {
+            work();
+        } catch (const ComError& e) {
+            return e.Kind();
+        }
+        return ErrorKind::Other;
+    }
+
+    static OwnPostgresServer* server_;
+    _ConnectionPtr conn_;
+};
+
+OwnPostgresServer* ServerOutage::server_ = nullptr;
+
+TEST_P(ServerOutage, ConnectionsServeAgainAndForgetWhatTheyLearntWhileTheServerWasAway)
+{
+    // Before: a kept (prepared) statement and a table whose key is known.
+    const std::wstring byKey = L"SELECT Name FROM Seen WHERE SeenKey = ?";
+    EXPECT_EQ(conn_->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), L"before");
+    Rename(conn_, L"Seen", L"seen before");
+
+    ASSERT_TRUE(server_->Stop()) << server_->Problem();
+    EXPECT_EQ(FailureOf([&] { conn_->Query(byKey, {Variant::FromI4(1)}); }), ErrorKind::Connection);
+    EXPECT_TRUE(IsConnectionLost(*conn_));
+    // A table first looked at now: nothing can be learnt about it.
+    EXPECT_EQ(FailureOf([&] { Rename(conn_, L"Unseen", L"never"); }), ErrorKind::Connection);
+    // A new connection says the server cannot be reached.
+    EXPECT_EQ(FailureOf([&] { Connect(); }), ErrorKind::Connection);
+
+    ASSERT_TRUE(server_->Start()) << server_->Problem();
+    // The connection held through the outage serves again, its kept
+    // statement included, and the table looked at during the outage is
+    // writable, on it and on a connection of its own.
+    EXPECT_EQ(conn_->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), L"seen before");
+    EXPECT_FALSE(IsConnectionLost(*conn_));
+    EXPECT_NO_THROW(Rename(conn_, L"Unseen", L"after"));
+    EXPECT_EQ(NameIn(L"Unseen"), L"after");
+    EXPECT_NO_THROW(Rename(Connect(), L"Seen", L"seen after"));
+    EXPECT_EQ(NameIn(L"Seen"), L"seen after");
+}
+
+TEST_P(ServerOutage, ATransactionTheOutageBrokeFailsWholeAndTheNextOneNestsAgain)
+{
+    const auto insert = [](const _ConnectionPtr& connection, int key) {
+        connection->Execute(L"INSERT INTO Seen (SeenKey, Name) VALUES (?, 'in a transaction')",
+                            {Variant::FromI4(key)});
+    };
+    const auto keys = [&] {
+        std::vector<long> found;
+        for (_RecordsetPtr rs = conn_->Query(L"SELECT SeenKey FROM Seen ORDER BY SeenKey");
+             !rs->GetEndOfFile(); rs->MoveNext())
+            found.push_back(rs->GetValue(L"SeenKey").I4());
+        return found;
+    };
+    conn_->BeginTrans();
+    insert(conn_, 10);
+    _ConnectionPtr helper = Connect();
+    helper->BeginTrans();
+    insert(helper, 11);
+
+    ASSERT_TRUE(server_->Stop()) << server_->Problem();
+    ASSERT_TRUE(server_->Start()) << server_->Problem();
+    // The server is back, but the transaction is gone: its helpers' work
+    // fails instead of going to the database outside it.
+    EXPECT_EQ(FailureOf([&] { insert(helper, 12); }), ErrorKind::Connection);
+    EXPECT_EQ(FailureOf([&] { insert(Connect(), 13); }), ErrorKind::Connection);
+    EXPECT_TRUE(IsConnectionLost(*conn_));
+    EXPECT_ANY_THROW(helper->RollbackTrans());
+    EXPECT_ANY_THROW(conn_->CommitTrans());
+    EXPECT_EQ(conn_->TransactionLevel(), 0);
+
+    // The next transaction runs on the connection opened again, its levels
+    // as savepoints: the inner level rolled back, the outer committed.
+    EXPECT_EQ(conn_->BeginTrans(), 1);
+    insert(conn_, 20);
+    EXPECT_EQ(helper->BeginTrans(), 2);
+    insert(helper, 21);
+    helper->RollbackTrans();
+    EXPECT_EQ(helper->BeginTrans(), 2);
+    insert(helper, 22);
+    helper->CommitTrans();
+    conn_->CommitTrans();
+    EXPECT_EQ(keys(), (std::vector<long>{1, 20, 22}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerOutage, ::testing::Values(Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+} // namespace
