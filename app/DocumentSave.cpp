@@ -357,7 +357,28 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
     const bool overStored = asNew == 0 && m_newItem == 0 && m_diskDocument == 0 && m_item->GetKey() > 0;
     bool changedElsewhere = false;
     SYSTEMTIME savedStamp{};
-    connection->BeginTrans();
+    // Opening the transaction is the first thing a label's save asks of the
+    // server (it has no security groups to check), so a server that went
+    // away is met here and said as for every other kind.
+    try {
+        connection->BeginTrans();
+    } catch (const std::exception& failure) {
+        if (dataType != kLabelDataType)
+            m_item->SetGroups(keptGroups);
+        if (entryAdded && audits.GetAuditCount() > 0)
+            audits.RemoveAuditItem(audits.GetAuditCount() - 1);
+        if (ado::IsConnectionLost(*connection)) {
+            ReportDatabaseUnreachable(*this, std::string(failure.what()) + " " + TraceADOErrors(connection));
+        } else {
+            reporter.AddText(GetTypeName() + " \"" + GetItemName() +
+                             "\" was not saved: the database did not begin the save.\nNothing of it was "
+                             "written; your changes are still in this window.");
+            reporter.AddDetails(failure.what());
+            reporter.AddDetails(TraceADOErrors(connection));
+            reporter.DisplayError(1);
+        }
+        return 0;
+    }
     try {
         bool found = false;
         SYSTEMTIME storedStamp{};
