@@ -66,7 +66,8 @@ private:
 // to the end, and with Cancel pressed in the progress window and the question
 // that follows answered Yes. Each time the window comes up first with a text
 // that starts with firstText and is gone afterwards; the finished print leaves
-// its file and asks nothing, the cancelled one leaves no file. print answers
+// its file and asks nothing, the cancelled one leaves no file and says so
+// after the question. print answers
 // whether the print says it succeeded, or nothing where it says nothing.
 inline void ExpectPrintShowsProgressAndCancelLeavesNoFile(const QString& pdf, const std::string& firstText,
                                                           const std::function<std::optional<bool>()>& print)
@@ -96,7 +97,11 @@ inline void ExpectPrintShowsProgressAndCancelLeavesNoFile(const QString& pdf, co
             EXPECT_EQ(shown.front().rfind(firstText, 0), 0u) << shown.front();
         }
         EXPECT_EQ(QFile::exists(pdf), !cancel);
-        EXPECT_EQ(asked, cancel ? std::vector<std::string>{kConfirmCancelText} : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            cancel
+                ? std::vector<std::string>{kConfirmCancelText, "Printing was cancelled. No file was written."}
+                : std::vector<std::string>{};
+        EXPECT_EQ(asked, expected);
         for (QWidget* window : QApplication::topLevelWidgets())
             EXPECT_EQ(dynamic_cast<CProgressDlg*>(window), nullptr);
     }
