@@ -137,7 +137,8 @@ bool CFileDialog::IsSelectionComplete()
     }
     // A file that cannot be written is said now, while another can be chosen,
     // not after the work meant for it was done.
-    if (!m_bOpenFileDialog && !mfc::CanWriteFile(m_pathName)) {
+    // (The print's PDF file: other files say their own failure when written.)
+    if (!m_bOpenFileDialog && m_folderKind == kPdfFileKind && !mfc::CanWriteFile(m_pathName)) {
         mfc::AfxMessageBox(mfc::NotWritableText(m_pathName), mfc::MB_OK | mfc::MB_ICONWARNING, m_pParentWnd);
         return false;
     }
