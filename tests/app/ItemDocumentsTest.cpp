@@ -2181,29 +2181,9 @@ KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
 // between says that nothing was saved and why, and keeps the window's
 // changes; the next save after the server is back stores them. The server is
 // one of the test's own, so that the other tests keep theirs.
-class SavingThroughAnOutage : public DocumentSaving
+class SavingThroughAnOutage : public korvana::test::OnOwnPostgresServer<DocumentSaving>
 {
 protected:
-    static void SetUpTestSuite() { server_ = new korvana::test::OwnPostgresServer(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!server_->Available()) {
-            GTEST_SKIP() << server_->Problem();
-        }
-        DocumentSaving::SetUp();
-    }
-    void TearDown() override
-    {
-        if (server_->Available() && !server_->Running()) {
-            EXPECT_TRUE(server_->Start()) << server_->Problem();
-        }
-        DocumentSaving::TearDown();
-    }
     std::string ErrorsSeen() const
     {
         std::string seen;
@@ -2211,11 +2191,7 @@ protected:
             seen += e.headline + " / " + e.message + " / " + e.details + "\n";
         return seen;
     }
-
-    static korvana::test::OwnPostgresServer* server_;
 };
-
-korvana::test::OwnPostgresServer* SavingThroughAnOutage::server_ = nullptr;
 
 TEST_P(SavingThroughAnOutage, ASaveWhileTheServerIsAwayKeepsTheChangesAndTheNextOneStoresThem)
 {

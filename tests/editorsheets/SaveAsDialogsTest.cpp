@@ -185,34 +185,9 @@ KORVANA_ON_BOTH_BACKENDS(SaveAsDialogs);
 // The server goes away while the dialog is open and comes back: the check
 // that could not run says so in plain lines, and the next Save checks the
 // name on the connection opened again, without the dialog being closed.
-class SaveAsThroughAnOutage : public SaveAsDialogs
+class SaveAsThroughAnOutage : public korvana::test::OnOwnPostgresServer<SaveAsDialogs>
 {
-protected:
-    static void SetUpTestSuite() { server_ = new korvana::test::OwnPostgresServer(); }
-    static void TearDownTestSuite()
-    {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!server_->Available()) {
-            GTEST_SKIP() << server_->Problem();
-        }
-        SaveAsDialogs::SetUp();
-    }
-    void TearDown() override
-    {
-        if (server_->Available() && !server_->Running()) {
-            EXPECT_TRUE(server_->Start()) << server_->Problem();
-        }
-        SaveAsDialogs::TearDown();
-    }
-
-    static korvana::test::OwnPostgresServer* server_;
 };
-
-korvana::test::OwnPostgresServer* SaveAsThroughAnOutage::server_ = nullptr;
 
 TEST_P(SaveAsThroughAnOutage, TheNameIsCheckedAgainOnceTheServerIsBack)
 {

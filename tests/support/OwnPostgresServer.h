@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 
@@ -44,6 +46,38 @@ private:
     bool available_ = false;
     bool running_ = false;
     std::string problem_;
+};
+
+// A fixture whose tests run on a server of their own: the suite starts it
+// before the fixture makes its database there, a test is skipped where it
+// cannot start, and a test that stopped it finds it running again before
+// the fixture removes its database.
+template <class Fixture>
+class OnOwnPostgresServer : public Fixture
+{
+protected:
+    static void SetUpTestSuite() { server_ = new OwnPostgresServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!server_->Available()) {
+            GTEST_SKIP() << server_->Problem();
+        }
+        Fixture::SetUp();
+    }
+    void TearDown() override
+    {
+        if (server_->Available() && !server_->Running()) {
+            EXPECT_TRUE(server_->Start()) << server_->Problem();
+        }
+        Fixture::TearDown();
+    }
+
+    static inline OwnPostgresServer* server_ = nullptr;
 };
 
 } // namespace korvana::test
