@@ -12,7 +12,6 @@
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,9 +26,7 @@ constexpr int kValueSource = 1;
 
 int SupplementDecimals(const CLabelInterface& label)
 {
-    const CLabelOptionStore* options = label.GetLabelOption();
-    const int places = options != nullptr ? options->GetSupplementDecimalPlaces() : 0;
-    return std::clamp(places, 0, 4);
+    return label.GetSupplementDecimals();
 }
 
 std::string DecimalText(double value, int decimals)
@@ -201,32 +198,12 @@ bool HasSupplementAmount(CLabelInterface& label, const CSupplementElement& eleme
     return false;
 }
 
-void ApplySupplementDecimals(CLabelInterface& label, const CSupplementElement& element, int itemIndex,
-                             std::string& amountText)
-{
-    const CLabelOptionStore* options = label.GetLabelOption();
-    if (options == nullptr)
-        return;
-    const int key = element.GetItemKey().GetNutrientKey();
-    // Nutrients of the table other than vitamins and minerals keep the
-    // label rounding.
-    if (!options->IsVitaminMineralRow(key) && options->HasNutrientRow(key))
-        return;
-    if (amountText.find('.') == std::string::npos)
-        return;
-    const double value = label.GetNutrientValue(key, itemIndex);
-    if (value < 0)
-        return;
-    const SRoundedNutrient rounded = options->RoundNutrient(key, value);
-    amountText = DecimalText(rounded.rounded, SupplementDecimals(label));
-}
-
 void FormatSupplementNutrient(CLabelInterface& label, const CSupplementElement& element, int itemIndex,
                               std::string& amountText, std::string& percentDVText)
 {
     label.FormatNutrient(element.GetItemKey().GetNutrientKey(), itemIndex, amountText, percentDVText,
                          label.GetUseAbbreviations(), nullptr);
-    ApplySupplementDecimals(label, element, itemIndex, amountText);
+    label.ApplySupplementDecimals(element.GetItemKey().GetNutrientKey(), itemIndex, amountText);
 }
 
 std::string BuildSupplementAmountText(CLabelInterface& label, const CSupplementElement& element,

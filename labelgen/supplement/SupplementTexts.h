@@ -26,11 +26,8 @@ std::string FormatOtherIngredientAmount(CLabelInterface& label, const CSupplemen
                                         int itemIndex);
 // A nutrient with a value, or a blend with a weight, for the item.
 bool HasSupplementAmount(CLabelInterface& label, const CSupplementElement& element, int itemIndex);
-// A decimal amount of a vitamin or mineral, or of a nutrient without a table
-// row, written again with the supplement decimals; other texts unchanged.
-void ApplySupplementDecimals(CLabelInterface& label, const CSupplementElement& element, int itemIndex,
-                             std::string& amountText);
-// The label's amount and %DV texts of the element's nutrient.
+// The label's amount and %DV texts of the element's nutrient, a vitamin's
+// amount to the supplement decimals.
 void FormatSupplementNutrient(CLabelInterface& label, const CSupplementElement& element, int itemIndex,
                               std::string& amountText, std::string& percentDVText);
 

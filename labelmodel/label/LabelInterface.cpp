@@ -1,10 +1,12 @@
 #include "labelmodel/label/LabelInterface.h"
 
 #include "foodmodel/Foodlist.h"
+#include "foundation/text/DisplayText.h"
 #include "foundation/types/Codes.h"
 #include "foundation/types/RandomKey.h"
 #include "labelmodel/options/LabelRounding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <new>
 
@@ -226,6 +228,9 @@ bool CLabelInterface::GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, s
     if (!GetNutrientRow(row, declared) || IsNutrientExcluded(declared) || !IsNutrientRowShown(declared))
         return false;
     FormatNutrient(declared, itemIndex, amountText, percentDVText, false);
+    // A supplement prints a vitamin's amount as well, to its own decimals.
+    if (ulvo::IsSupplementLabelType(options->GetLabelType()))
+        ApplySupplementDecimals(declared, itemIndex, amountText);
     if (!options->PrintsNutrientAmount(declared))
         amountText.clear();
     if (!options->DisplaysPercentDV(declared))
@@ -236,6 +241,31 @@ bool CLabelInterface::GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, s
         // two together, beside the pair of lines.
         FormatSatPlusTransFat(itemIndex, percentDVText);
     return true;
+}
+
+int CLabelInterface::GetSupplementDecimals() const
+{
+    const CLabelOptionStore* options = GetLabelOption();
+    const int places = options != nullptr ? options->GetSupplementDecimalPlaces() : 0;
+    return std::clamp(places, 0, 4);
+}
+
+void CLabelInterface::ApplySupplementDecimals(int nutrientKey, int itemIndex, std::string& amountText)
+{
+    const CLabelOptionStore* options = GetLabelOption();
+    if (options == nullptr)
+        return;
+    // Nutrients of the table other than vitamins and minerals keep the
+    // label rounding.
+    if (!options->IsVitaminMineralRow(nutrientKey) && options->HasNutrientRow(nutrientKey))
+        return;
+    if (amountText.find('.') == std::string::npos)
+        return;
+    const double value = GetNutrientValue(nutrientKey, itemIndex);
+    if (value < 0)
+        return;
+    const SRoundedNutrient rounded = options->RoundNutrient(nutrientKey, value);
+    amountText = FormatNutrientValueText(rounded.rounded, GetSupplementDecimals(), false);
 }
 
 void CLabelInterface::FormatSatPlusTransFat(int itemIndex, std::string& percentDVText)

@@ -127,6 +127,13 @@ public:
     // empty texts, when the label shows no line for the nutrient.
     bool GetDeclaredNutrientTexts(int nutrientKey, int itemIndex, std::string& amountText,
                                   std::string& percentDVText);
+    // The decimal places a supplement panel gives an amount outside the
+    // label rounding (0 to 4).
+    int GetSupplementDecimals() const;
+    // A supplement panel's amount of a vitamin or mineral, or of a nutrient
+    // without a table row: a decimal text written again, rounded by the
+    // options, with the supplement decimals; other texts unchanged.
+    void ApplySupplementDecimals(int nutrientKey, int itemIndex, std::string& amountText);
     // The combined saturated and trans fat line: with option 500 from the
     // unrounded item values, else from the two rounded values.
     void FormatSatPlusTransFat(int itemIndex, std::string& percentDVText);

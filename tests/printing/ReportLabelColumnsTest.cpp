@@ -1,16 +1,18 @@
 // The reports' "Label" figures of a recipe are the lines its panel prints:
-// for a recipe with a United States, a Canadian and a Mexican label, the
-// label-rounded spreadsheet's serving row and the Label and % DV columns of
-// the Analysis and Recipe Card reports against the panel's own text as
-// korvana-label draws it from the same database.
+// for a recipe with a United States, a Canadian, a Mexican and a supplement
+// label, the label-rounded spreadsheet's serving row and the Label and % DV
+// columns of the Analysis and Recipe Card reports against the panel's own
+// text as korvana-label draws it from the same database.
 
 #include "app/ItemDocuments.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/types/Codes.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/layout/LabelNutrientRow.h"
 #include "labelmodel/options/LabelOptionStore.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/additional/AdditionalReports.h"
 #include "refdata/records/NutrientInfo.h"
@@ -74,7 +76,8 @@ struct PanelLine
 
 PanelLine FindPanelLine(const std::vector<QString>& lines, const QString& name)
 {
-    static const QRegularExpression figure(QStringLiteral("^\\s*(<?\\s*[0-9]+(?:\\.[0-9]+)?)"));
+    // A figure, or the "--" of a nutrient without a value.
+    static const QRegularExpression figure(QStringLiteral("^\\s*(<?\\s*[0-9]+(?:\\.[0-9]+)?|--)"));
     static const QRegularExpression kcal(QStringLiteral("\\(([0-9]+(?:\\.[0-9]+)?) kcal\\)"));
     static const QRegularExpression percent(QStringLiteral("(<?\\s*[0-9]+(?:\\.[0-9]+)?)[\\t ]*%"));
     for (std::size_t at = 0; at < lines.size(); ++at) {
@@ -119,15 +122,15 @@ class ReportLabelColumns : public StoredRecipeDatabase
 {
 protected:
     // Butter, apples, broccoli and flour, four servings of 192.5 g, with a
-    // label of the country declaring vitamin A (Canada and Mexico count it
-    // in retinol equivalents) and iron; stored and loaded back.
-    std::unique_ptr<CRecipe> StoreRecipe(int country)
+    // label of the country and kind declaring vitamin A (Canada and Mexico
+    // count it in retinol equivalents) and iron; stored and loaded back.
+    std::unique_ptr<CRecipe> StoreRecipe(int country, int labelType)
     {
         std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
         if (recipe == nullptr)
             return nullptr;
-        recipe->SetName("Crumble " + std::to_string(country));
+        recipe->SetName("Crumble " + std::to_string(country) + "-" + std::to_string(labelType));
         auto yield = std::make_unique<CBaseFoodProperty>();
         yield->Initialize(1);
         yield->AddMeasure(1, CRecipe::kServingMeasure, 192.5, false, true);
@@ -144,10 +147,20 @@ protected:
             line->SetAmount(CMeasuredQuantity(grams, CLabelItemInterface::kGramMeasure));
             EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
         }
-        std::unique_ptr<CLabelOptionStore> option = CreateLabelOption(country, 1);
+        std::unique_ptr<CLabelOptionStore> option = CreateLabelOption(country, labelType);
         for (const int key : {25, 26, 53}) {
             if (option->IsVoluntaryRow(key))
                 option->SetVoluntaryNutrient(key, true);
+        }
+        // A supplement's panel prints the rows its user lists: the
+        // nutrients a food label would declare, and vitamin A, vitamin C,
+        // calcium and iron.
+        if (ulvo::IsSupplementLabelType(labelType)) {
+            for (const int key : {0, 17, 18, 60, 2, 3, 4, 6, 1, 25, 37, 47, 53}) {
+                std::unique_ptr<CSupplementElement> element = CreateSupplementElement(kSupplementStandard, key, -1);
+                element->SetNutrientOrder(option->GetSupplementElementCount());
+                option->AddSupplementElement(std::move(element));
+            }
         }
         recipe->SetLabelOption(option.release());
         std::string error;
@@ -268,11 +281,14 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
     struct Country
     {
         int code;
+        int labelType;
         const char* name;
     };
-    for (const Country& country : {Country{0, "United States"}, Country{1, "Canada"}, Country{3, "Mexico"}}) {
+    for (const Country& country :
+         {Country{0, 1, "United States"}, Country{1, 1, "Canada"}, Country{3, 1, "Mexico"},
+          Country{0, ulvo::kLabelSupplementFacts, "United States supplement"}}) {
         SCOPED_TRACE(country.name);
-        std::unique_ptr<CRecipe> recipe = StoreRecipe(country.code);
+        std::unique_ptr<CRecipe> recipe = StoreRecipe(country.code, country.labelType);
         ASSERT_NE(recipe, nullptr);
         const std::vector<QString> panel = PanelText(*recipe);
         ASSERT_FALSE(panel.empty());
@@ -282,6 +298,7 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
         CLabelProxy label(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe.get());
         label.RebuildNutrientRows();
         const bool mexico = country.code == 3;
+        const bool supplement = ulvo::IsSupplementLabelType(country.labelType);
         if (mexico) {
             // One carbohydrate line, that of available carbohydrate; the
             // energy is the one worked out from the rounded macronutrients.
@@ -294,8 +311,9 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
 
         // What the panel prints for each nutrient: the figures of its line
         // (its declared nutrient's line: Mexico's one carbohydrate line);
-        // nothing for a nutrient the panel prints no line of. A vitamin or
-        // mineral is printed by its %DV alone.
+        // nothing for a nutrient the panel prints no line of. A food label
+        // prints a vitamin or mineral by its %DV alone, a supplement with its
+        // amount.
         auto expected = [&](int key, bool spreadsheet) {
             const int shown = rules->GetDeclaredNutrientKey(key);
             CLabelNutrientRow row;
@@ -309,11 +327,12 @@ TEST_P(ReportLabelColumns, EachReportsLabelFiguresAreTheLabelsOwnForItsCountry)
             if (rules->IsVitaminMineralRow(shown)) {
                 // The spreadsheet's vitamin and mineral cells hold the
                 // amount to the user's decimals; the reports' Label column
-                // what the panel prints: nothing.
-                amount = spreadsheet
-                             ? FormatNutrientValueText(
-                                   recipe->GetDefaultNutrientValue(shown, 1, nullptr, nullptr), -1, false)
-                             : std::string();
+                // what the panel prints: a food label nothing.
+                if (spreadsheet)
+                    amount = FormatNutrientValueText(
+                        recipe->GetDefaultNutrientValue(shown, 1, nullptr, nullptr), -1, false);
+                else if (!supplement)
+                    amount.clear();
             }
             return LabelFigures{amount, spreadsheet ? std::string() : line.percent};
         };
