@@ -4,6 +4,8 @@
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
+#include "foundation/types/Codes.h"
+#include "labelmodel/supplement/SupplementElement.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/reportengine/RecordingDevice.h"
 #include "platform/reportengine/ReportRenderer.h"
@@ -189,6 +191,14 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
         std::unique_ptr<CLabelOptionStore> option = CreateLabelOption(c.country, c.labelType);
         ASSERT_NE(option, nullptr);
         option->SetBilingual(c.bilingual);
+        // A supplement panel holds the rows its user lists.
+        if (ulvo::IsSupplementLabelType(c.labelType)) {
+            for (const int key : {0, 17, 18, 60, 2, 1, 25, 47}) {
+                std::unique_ptr<CSupplementElement> element = CreateSupplementElement(kSupplementStandard, key, -1);
+                element->SetNutrientOrder(option->GetSupplementElementCount());
+                option->AddSupplementElement(std::move(element));
+            }
+        }
         std::unique_ptr<CRecipe> recipe = StoreButterRecipe(std::string("Card ") + c.name, std::move(option));
         ASSERT_NE(recipe, nullptr);
         CPreferences prefs;
