@@ -31,6 +31,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # (tools/run) goes without; the tests' Debug build, whose time counts, keeps them.
   set(KORVANA_PCH OFF)
 endif()
+# The test programs' precompiled header alone: it hides no missing include
+# that a build without it would find, since the test files are compiled in
+# batches anyway and tools/check-includes compiles each changed one alone.
+# The plain build of a two-core machine (tools/test) keeps it.
+option(KORVANA_TEST_PCH "Precompile the test programs' standard, Qt and GoogleTest headers" ${KORVANA_PCH})
+if(KORVANA_PCH)
+  set(KORVANA_TEST_PCH ON)
+endif()
 set(KORVANA_PCH_STD <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
     <string_view> <utility> <vector>)
 set(KORVANA_PCH_CORE ${KORVANA_PCH_STD} <QByteArray> <QDir> <QFile> <QFileInfo> <QList> <QString>
@@ -191,7 +199,7 @@ function(korvana_test_executable target dir libs found)
     # in a batch GCC takes the included file for a header and warns.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(KORVANA_PCH)
+  if(KORVANA_TEST_PCH)
     # One precompiled header for every test program: each of its own was
     # 175 MB of disk and a sanitizer compile of its own, some forty of them.
     # The test support library sees every Qt module a test does, so its
@@ -257,6 +265,12 @@ function(korvana_register_test_runs target platform)
       COST ${cost} TIMEOUT 1500)
     if(labels)
       set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    else()
+      # tools/test gives CTest two slots a core: a journey waits on its
+      # windows for most of its run (a seventh of a core, measured), so it
+      # takes one slot and runs beside the others; every other run keeps a
+      # core to itself.
+      set_tests_properties(${name} PROPERTIES PROCESSORS 2)
     endif()
   endforeach()
 endfunction()
