@@ -8,6 +8,7 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuClicks.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -41,31 +42,6 @@ void Click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     QTest::qWait(50);
-}
-
-// Opens the menu bar's popup by a click on its title and clicks its entry.
-void ClickMenuEntry(QMainWindow* frame, const QString& title, const QString& entry)
-{
-    QMenuBar* bar = frame->menuBar();
-    QAction* popup = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->text() == title)
-            popup = action;
-    }
-    ASSERT_NE(popup, nullptr) << title.toStdString();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup).center());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry && action->isVisible()) {
-            ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    FAIL() << "no entry " << entry.toStdString();
 }
 
 // Ticks exactly the named sections the way a keyboard user does: each row

@@ -10,6 +10,7 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuClicks.h"
 #include "tests/support/SourceTree.h"
 
 #include "app/FileDialog.h"
@@ -46,31 +47,6 @@
 
 namespace {
 
-// Opens the menu bar's popup by a click on its title and clicks its entry.
-void PrintFailureMenuEntry(QMainWindow* frame, const QString& title, const QString& entry)
-{
-    QMenuBar* bar = frame->menuBar();
-    QAction* popup = nullptr;
-    for (QAction* action : bar->actions()) {
-        if (action->text() == title)
-            popup = action;
-    }
-    ASSERT_NE(popup, nullptr) << title.toStdString();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup).center());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3000));
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    for (QAction* action : menu->actions()) {
-        if (action->text() == entry && action->isVisible()) {
-            ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    FAIL() << "no entry " << entry.toStdString();
-}
-
 void PressButton(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -95,20 +71,26 @@ public:
         timer_.start();
     }
     std::vector<std::string> said;
-    bool cancelPrinting = false;
     int printDialogs = 0;
+    // Cancel in the next print's progress window, pressed as soon as it is
+    // up: the window may show for a moment only, so it is looked for at every
+    // turn of the event loop until then.
+    void CancelNextPrint()
+    {
+        cancelPrinting_ = true;
+        timer_.setInterval(0);
+    }
 
 private:
     void Look()
     {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             auto* progress = dynamic_cast<CProgressDlg*>(window);
-            if (progress == nullptr || !progress->isVisible() || !cancelPrinting)
-                continue;
-            if (progress->GetStatusText().rfind("Printing page", 0) != 0)
+            if (progress == nullptr || !progress->isVisible() || !cancelPrinting_)
                 continue;
             if (auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("IDCANCEL"))) {
-                cancelPrinting = false;
+                cancelPrinting_ = false;
+                timer_.setInterval(100);
                 PressButton(cancel);
                 return;
             }
@@ -148,6 +130,7 @@ private:
         }
     }
     QTimer timer_;
+    bool cancelPrinting_ = false;
     QPointer<QWidget> last_;
     QPointer<QWidget> lastDialog_;
     std::set<std::string> shots_;
@@ -200,7 +183,7 @@ TEST(PrintFailureJourney, PrintToPdfSaysAFileItCannotWriteAndACancelKeepsTheOldF
     const int printMoment = CPrintProgress::SetMoment(0);
     PrintFailureResponder responder;
     const auto printToPdf = [&] {
-        PrintFailureMenuEntry(frame, QStringLiteral("&File"), QStringLiteral("Print to P&DF..."));
+        ClickMenuEntry(frame, QStringLiteral("&File"), QStringLiteral("Print to P&DF..."));
         QTest::qWait(500);
     };
 
@@ -231,7 +214,7 @@ TEST(PrintFailureJourney, PrintToPdfSaysAFileItCannotWriteAndACancelKeepsTheOldF
     // Over the good file, cancelled while printing: the file is as it was,
     // and the message says so.
     responder.said.clear();
-    responder.cancelPrinting = true;
+    responder.CancelNextPrint();
     typed = {goodPdf};
     openedIn.clear();
     ASSERT_NO_FATAL_FAILURE(printToPdf());
