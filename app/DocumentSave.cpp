@@ -29,12 +29,17 @@
 #include "labelmodel/supplement/SupplementElement.h"
 #include "labelmodel/supplement/SupplementNutrientArray.h"
 #include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "resources/resource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -139,8 +144,50 @@ private:
     std::vector<std::pair<CSupplementElement*, std::int32_t>> m_supplements;
 };
 
-// The report of a save that could not reach the database: what was not
-// saved, why, and that the changes are still in the window.
+// SQLite's own words when the database file, or the working files beside it,
+// cannot be opened or written: the file system refuses the file, whatever
+// the item holds.
+bool IsFileAccessFailure(const std::string& text)
+{
+    const std::string lowered = Lowered(text);
+    for (const char* words : {"unable to open database file", "attempt to write a readonly database",
+                              "disk i/o error", "database or disk is full"})
+        if (lowered.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Why the database file cannot be written, as far as the connection string
+// and the file system tell (the superuser writes any file: then the
+// database's own word is all there is).
+std::string DatabaseFileProblem(const std::string& failure)
+{
+    const ado::ConnectionString settings = ado::ConnectionString::Parse(daxLayer::GetConnectionString(0));
+    const QString path = QString::fromStdWString(settings.GetOr(L"data source", L""));
+    if (QString::fromStdWString(settings.GetOr(L"mode", L"")).compare(u"readonly", Qt::CaseInsensitive) == 0)
+        return "the database was opened read-only";
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    const std::string shown = QDir::toNativeSeparators(file.absoluteFilePath()).toStdString();
+    if (path.isEmpty())
+        return "the connection names no database file";
+    if (!file.exists())
+        return "the database file " + shown + " is missing";
+    if (!file.isFile())
+        return shown + " is no longer a file";
+    if (!file.isWritable())
+        return "the database file " + shown + " is read-only";
+    if (!folder.isWritable())
+        return "the folder of the database file, " +
+               QDir::toNativeSeparators(folder.absoluteFilePath()).toStdString() + ", is read-only";
+    if (Lowered(failure).find("disk is full") != std::string::npos)
+        return "the disk of the database file " + shown + " is full";
+    return "the database file " + shown + " cannot be opened for writing";
+}
+
+// The report of a save that could not reach the database, or whose file
+// cannot be written: what was not saved, why, and that the changes are
+// still in the window.
 void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::string& details)
 {
     CUlvoApp* app = GetUlvoApp();
@@ -153,12 +200,37 @@ void ReportDatabaseUnreachable(const CBaseFoodDocument& document, const std::str
     reporter.AddText(document.GetTypeName() + " \"" + document.GetItemName() + "\" was not saved: " +
                      (server ? "the database server cannot be reached (it may be stopped, or the network "
                                "to it down)."
-                             : "the database cannot be opened.") +
+                             : "the database cannot be written (" + DatabaseFileProblem(details) + ").") +
                      "\nYour changes are still in this window. Save again once the " +
-                     (server ? "server" : "database") +
-                     " is back, or keep the changes in a file with File > Save to File.");
+                     (server ? "server is back" : "database file can be written") +
+                     ", or keep the changes in a file with File > Save to File.");
     reporter.AddDetails(details);
     reporter.DisplayError(1);
+}
+
+// A label is stored with the recipes it shows, and one without any is no
+// label the database may hold: the user is told where a recipe is added
+// before anything is asked or written.
+bool RefuseLabelWithoutRecipe(const CBaseFoodDocument& document, const CBaseFoodInterface& item)
+{
+    const auto* label = dynamic_cast<const CLabelInterface*>(&item);
+    if (label == nullptr || label->GetLabelItemCount() > 0)
+        return false;
+    mfc::AfxMessageBox(document.GetTypeName() + " \"" + document.GetItemName() +
+                           "\" was not saved: a label needs a recipe.\nAdd one with Label > Settings...: on "
+                           "the General page, Add... beside the Recipe List chooses the recipe. Then save "
+                           "again; your changes are still in this window.",
+                       mfc::MB_ICONWARNING);
+    return true;
+}
+
+// Whether a failure of the database is one of reaching it: the server gone,
+// or a database file that cannot be opened or written.
+bool IsDatabaseOutOfReach(ado::Connection& connection, const std::string& failure)
+{
+    if (ado::IsConnectionLost(connection))
+        return true;
+    return !ado::IsServerConnectionString(daxLayer::GetConnectionString(0)) && IsFileAccessFailure(failure);
 }
 
 } // namespace
@@ -278,6 +350,8 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             mfc::MB_ICONINFORMATION);
         return 0;
     }
+    if (RefuseLabelWithoutRecipe(*this, *m_item))
+        return 0;
     if (m_item->IsUlvoItem() &&
         mfc::AfxMessageBox(
             "This item is maintained and updated by Ulvo Research, changes to Ulvo data may be "
@@ -310,12 +384,25 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             StripReservedGroups(groups);
         CLongVector removed;
         std::string error;
-        if (!CheckItemSecurityGroups(connection, dataType, app->GetCurrentUserName(connection), groups,
-                                     removed, error)) {
-            if (ado::IsConnectionLost(*connection))
+        const ESecurityCheck check = CheckItemSecurityGroups(
+            connection, dataType, app->GetCurrentUserName(connection), groups, removed, error);
+        if (check == ESecurityCheck::Refused) {
+            app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
+            return 0;
+        }
+        if (check == ESecurityCheck::Unreadable) {
+            if (IsDatabaseOutOfReach(*connection, error)) {
                 ReportDatabaseUnreachable(*this, error);
-            else
-                app->ReportError("ValidateSecurityGroups", "No database access", error, 1);
+            } else {
+                reporter.ClearAll();
+                reporter.SetFailedAction("save document");
+                reporter.AddText(GetTypeName() + " \"" + GetItemName() +
+                                 "\" was not saved: its security groups could not be checked; the details "
+                                 "below say why.\nNothing of it was written; your changes are still in this "
+                                 "window.");
+                reporter.AddDetails(error);
+                reporter.DisplayError(1);
+            }
             return 0;
         }
         if (removed.GetCount() > 0)
@@ -367,7 +454,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             m_item->SetGroups(keptGroups);
         if (entryAdded && audits.GetAuditCount() > 0)
             audits.RemoveAuditItem(audits.GetAuditCount() - 1);
-        if (ado::IsConnectionLost(*connection)) {
+        if (IsDatabaseOutOfReach(*connection, failure.what())) {
             ReportDatabaseUnreachable(*this, std::string(failure.what()) + " " + TraceADOErrors(connection));
         } else {
             reporter.AddText(GetTypeName() + " \"" + GetItemName() +
@@ -435,7 +522,8 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             // The transaction is gone with the failure already.
         }
         putItemBack();
-        if (ado::IsConnectionLost(*connection)) {
+        const auto firstFailure = ado::FirstFailureInTransaction(*connection);
+        if (IsDatabaseOutOfReach(*connection, firstFailure ? win::WideToUtf8(*firstFailure) : error)) {
             ReportDatabaseUnreachable(*this, error + " " + TraceADOErrors(connection));
             return 0;
         }
@@ -445,7 +533,7 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             } else {
                 // The database's own words (or the data layer's) for what
                 // stopped the save; the details below hold everything.
-                const auto reason = ado::FirstFailureInTransaction(*connection);
+                const auto& reason = firstFailure;
                 reporter.AddText(GetTypeName() + " \"" + GetItemName() + "\" was not saved" +
                                  (reason ? ": " + win::WideToUtf8(*reason) : "; the details below say why.") +
                                  "\nNothing of it was written; your changes are still in this window.");
@@ -528,6 +616,8 @@ int CBaseFoodDocument::SaveItemAs()
 {
     CUlvoApp* app = GetUlvoApp();
     if (app == nullptr || m_item == nullptr)
+        return 0;
+    if (RefuseLabelWithoutRecipe(*this, *m_item))
         return 0;
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {

@@ -44,21 +44,21 @@ void StripReservedGroups(CLongVector& groups)
     }
 }
 
-bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std::string& userName,
-                             CLongVector& groups, CLongVector& removed, std::string& error)
+ESecurityCheck CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std::string& userName,
+                                       CLongVector& groups, CLongVector& removed, std::string& error)
 {
     if (connection == nullptr) {
         error += "No connection to database.";
-        return false;
+        return ESecurityCheck::Unreadable;
     }
     bool enabled = false;
     long defaultLevel = 0;
     if (CPersist::GetSecuritySettings(connection, enabled, defaultLevel, error) != 0) {
         error = "Failed to read security settings.\n" + error;
-        return false;
+        return ESecurityCheck::Unreadable;
     }
     if (!enabled)
-        return true;
+        return ESecurityCheck::Allowed;
 
     CLongVector types;
     types.Add(2);
@@ -67,7 +67,7 @@ bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std:
     CLongVector excluded;
     excluded.Add(600000);
     if (!vdk::LoadPrimaryBasefoodGroup(connection, types, excluded, error, nullptr))
-        return false;
+        return ESecurityCheck::Unreadable;
 
     int fullAccess = 0;
     for (int i = 0; i < groups.GetCount(); ++i) {
@@ -107,7 +107,7 @@ bool CheckItemSecurityGroups(_ConnectionPtr connection, int itemKind, const std:
         ++fullAccess;
     }
     if (fullAccess > 0 || defaultLevel == kFullAccess)
-        return true;
+        return ESecurityCheck::Allowed;
     error += kNoWritableGroupText;
-    return false;
+    return ESecurityCheck::Refused;
 }

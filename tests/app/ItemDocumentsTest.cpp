@@ -50,8 +50,10 @@
 #include "labelpage/LabelPageLayout.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/help/Help.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
 #include "platform/win/WorkstationIdentity.h"
 #include "printing/additional/AdditionalReportCommands.h"
@@ -70,6 +72,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -79,6 +82,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -1232,6 +1236,30 @@ protected:
         env_->dialogs.clear();
     }
 
+    // When KORVANA_GUI_SHOTS names a folder: the message as its box shows
+    // it, saved there to be looked at.
+    void SaveMessageShot(const std::string& text, unsigned style, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+        if (folder.isEmpty())
+            return;
+        mfc::SetMessageBoxHandler({});
+        QTimer::singleShot(0, [&folder, &name] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box == nullptr || !QTest::qWaitForWindowExposed(box))
+                return;
+            QTest::qWait(200);
+            QDir().mkpath(folder);
+            box->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+            box->close();
+        });
+        mfc::AfxMessageBox(text, style);
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            env_->messages.push_back(request.text);
+            return env_->messageAnswer;
+        });
+    }
+
     long recipeKey_ = 0;
 };
 
@@ -2173,6 +2201,157 @@ TEST_P(DocumentSaving, ALabelsAuditTrailListsItsEntriesInOrder)
     EXPECT_EQ(rows[1][2], "Checked the panel");
     EXPECT_EQ(rows[0][1], app_->GetLogonUserName());
     EXPECT_EQ(rows[0][0], "12/14/2026 10:00 AM");
+}
+
+// A database file the program cannot write: opened read-only, or with its
+// working files beside it unusable (what a folder made unwritable leaves a
+// user whom permissions stop; a folder in the place of the write-ahead log
+// stops the superuser too). The save says that the item was not saved, why,
+// and that the changes are still in the window; once the database can be
+// written, the same window saves.
+TEST_P(DocumentSaving, ASaveTheDatabaseFileRefusesSaysWhyAndKeepsTheChanges)
+{
+    if (GetParam() != Backend::SQLite)
+        GTEST_SKIP() << "a database file is SQLite's";
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const std::wstring original = daxLayer::GetConnectionString(0);
+    const std::wstring file = ado::ConnectionString::Parse(original).GetOr(L"data source", L"");
+    ASSERT_FALSE(file.empty()) << QString::fromStdWString(original).toStdString();
+    const QString copy = QString::fromStdString(env_->Path("unwritable.db"));
+    const QString workingFile = copy + QStringLiteral("-wal");
+
+    struct Case
+    {
+        const char* what;
+        // Makes the database unwritable; answers the connection string to save through.
+        std::function<std::wstring()> spoil;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"opened read-only",
+         [&] {
+             // A read-only look reads the file alone, without the write-ahead log.
+             conn_->Execute(L"PRAGMA wal_checkpoint(TRUNCATE)", nullptr, 0);
+             return original + L";Mode=ReadOnly";
+         },
+         "the database was opened read-only"},
+        {"its working files unusable",
+         [&] {
+             // A copy that no connection holds yet, so that opening it meets
+             // the folder where its write-ahead log would be.
+             conn_->Execute(L"PRAGMA wal_checkpoint(TRUNCATE)", nullptr, 0);
+             EXPECT_TRUE(QFile::copy(QString::fromStdWString(file), copy));
+             EXPECT_TRUE(QDir().mkpath(workingFile));
+             return L"Provider=SQLite;Data Source=" + copy.toStdWString();
+         },
+         "the database file " + QFileInfo(copy).absoluteFilePath().toStdString() +
+             " cannot be opened for writing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Apple butter, " + std::string(c.what);
+        document->GetBaseFood()->SetName(name);
+        document->SetModifiedFlag(true);
+        ASSERT_TRUE(daxLayer::SetConnectionString(0, c.spoil()));
+        env_->errors.clear();
+        env_->messages.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        ASSERT_TRUE(daxLayer::SetConnectionString(0, original));
+        QDir(workingFile).removeRecursively();
+        QFile::remove(copy);
+        ASSERT_EQ(env_->errors.size(), 1u) << (env_->errors.empty() ? "" : env_->errors.front().message);
+        const CErrorMessage& shown = env_->errors.front();
+        EXPECT_EQ(shown.headline, "Failed to save document");
+        EXPECT_EQ(shown.message,
+                  "Recipe \"" + name + "\" was not saved: the database cannot be written (" + c.why +
+                      ").\nYour changes are still in this window. Save again once the database file can be "
+                      "written, or keep the changes in a file with File > Save to File.")
+            << shown.details;
+        EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+        SaveErrorShot(shown,
+                      QStringLiteral("unwritable-save-") + QString::fromLatin1(c.what).replace(' ', '-'));
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(FrameOf(document)->windowTitle().toStdString(), "Recipe: " + name + " *");
+
+        // The database writable again: the same window saves what it holds.
+        env_->errors.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+        EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+        EXPECT_FALSE(document->IsModified());
+        EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                            std::to_wstring(recipeKey_) + L" AND Description = '" +
+                            QString::fromStdString(name).toStdWString() + L"'"),
+                  1);
+    }
+}
+
+// A label is stored with the recipes it shows: one without any is not
+// saved (nor asked a name for), and the message says where a recipe is added.
+TEST_P(DocumentSaving, ALabelWithoutARecipeIsNotSavedAndTheUserIsToldWhereToAddOne)
+{
+    CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
+    ASSERT_NE(recipe, nullptr);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    const auto named = [this](const std::string& name) {
+        env_->dialogAction = [name](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+            dialog.OnOK();
+        };
+    };
+    // A stored label whose recipe is then taken off it.
+    named("Stored Label");
+    CBaseFoodDocument* stored = app_->NewDocumentOfType(18);
+    ASSERT_NE(stored, nullptr);
+    auto* storedLabel = dynamic_cast<CLabelInterface*>(stored->GetBaseFood());
+    ASSERT_NE(storedLabel, nullptr);
+    storedLabel->AddFoodItem(*recipe->GetBaseFood());
+    ASSERT_TRUE(stored->SaveItem());
+    const long storedKey = stored->GetBaseFood()->GetKey();
+    storedLabel->RemoveLabelItem(0);
+    stored->SetModifiedFlag(true);
+    named("Empty Label");
+    CBaseFoodDocument* fresh = app_->NewDocumentOfType(18);
+    ASSERT_NE(fresh, nullptr);
+
+    struct Case
+    {
+        const char* what;
+        CBaseFoodDocument* document;
+        int command;
+    };
+    const Case cases[] = {
+        {"a new label, Save", fresh, ID_FILE_SAVE},
+        {"a stored label without its recipe, Save", stored, ID_FILE_SAVE},
+        {"a stored label without its recipe, Save As", stored, ID_FILE_SAVE_AS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.document->SetModifiedFlag(true);
+        FrameOf(c.document)->ActivateFrame(true);
+        QApplication::processEvents();
+        env_->messages.clear();
+        env_->errors.clear();
+        env_->dialogs.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), c.command);
+        EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+        // Nothing is asked before the message: no name, no audit entry.
+        EXPECT_TRUE(env_->dialogs.empty());
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages.front(),
+                  "Label \"" + c.document->GetItemName() +
+                      "\" was not saved: a label needs a recipe.\nAdd one with Label > Settings...: on the "
+                      "General page, Add... beside the Recipe List chooses the recipe. Then save again; your "
+                      "changes are still in this window.");
+        EXPECT_TRUE(c.document->IsModified());
+    }
+    SaveMessageShot(env_->messages.front(), mfc::MB_ICONWARNING, QStringLiteral("label-without-recipe"));
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Empty Label'"), 0);
+    // The stored label keeps its recipe in the database.
+    EXPECT_EQ(
+        QueryLong(L"SELECT COUNT(*) AS N FROM LabelItem WHERE LabelKey = " + std::to_wstring(storedKey)), 1);
 }
 
 KORVANA_ON_BOTH_BACKENDS(DocumentSaving);
