@@ -47,6 +47,14 @@ std::string JoinImportLog(const std::vector<std::string>& log)
     return joined;
 }
 
+std::string ImportStoppedText(const std::string& name, long itemsAfter)
+{
+    const std::string left = itemsAfter <= 0 ? std::string("that item was")
+                                             : "that item and the " + std::to_string(itemsAfter) +
+                                                   (itemsAfter == 1 ? " item" : " items") + " after it were";
+    return "The import was stopped at " + name + ": " + left + " not imported (counted as skipped).";
+}
+
 std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate)
 {
     const std::string date = localDate.wYear == 0 ? std::string("not available.")

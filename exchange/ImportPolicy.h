@@ -57,6 +57,11 @@ struct CImportCounters
 std::string FormatImportSummary(const CImportCounters& counters);
 // The log lines, each followed by a carriage return and a line feed.
 std::string JoinImportLog(const std::vector<std::string>& log);
+
+// The log line of an import stopped (a cancelled question or progress) at
+// the item of the name, with the given number of the file's items after it:
+// those items are counted as skipped, so that the summary adds up to the file.
+std::string ImportStoppedText(const std::string& name, long itemsAfter);
 // "%s\nlast modified %s": the name and the date (date only); "not available."
 // in place of the date when there is none (year 0).
 std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate);

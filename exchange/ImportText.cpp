@@ -1,5 +1,7 @@
 #include "exchange/ImportText.h"
 
+#include "exchange/ImportPolicy.h"
+
 #include "exchange/XMLBaseFood.h"
 #include "exchange/XMLDataNode.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
@@ -372,6 +374,10 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
     bool started = false;
     bool skip = true;
     bool cancelled = false;
+    // When the import stops: the recipes it had counted but neither written,
+    // skipped nor failed, and the name of the first of them.
+    long unsettled = 0;
+    std::string stoppedAt;
     while (!cancelled && ReadLine(file, line)) {
         ++lineNumber;
         // A line with nothing on it holds no item (files often end with one).
@@ -416,9 +422,16 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
                 continue;
         } else {
             ++m_processedCount;
-            if (!skip && SaveRecipe(m_connection, record, policy) == 2) {
-                cancelled = true;
-                break;
+            if (!skip) {
+                const bool settled = SaveRecipe(m_connection, record, policy) != 2;
+                if (!settled || IsCancelled()) {
+                    cancelled = true;
+                    unsettled = settled ? 1 : 2;
+                    stoppedAt = settled ? name : record.m_name;
+                    currentName = name;
+                    currentCode = code;
+                    break;
+                }
             }
             record.Clear();
             record.m_name = name;
@@ -569,11 +582,41 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
                 continue;
         }
         record.m_items.push_back(std::move(item));
-        if (IsCancelled())
+        if (IsCancelled()) {
             cancelled = true;
+            unsettled = 1;
+            stoppedAt = record.m_name;
+        }
     }
-    if (!cancelled && !skip && started)
-        cancelled = SaveRecipe(m_connection, record, policy) == 2;
+    if (!cancelled && !skip && started && SaveRecipe(m_connection, record, policy) == 2) {
+        cancelled = true;
+        unsettled = 1;
+        stoppedAt = record.m_name;
+    }
+    if (cancelled) {
+        // The summary still adds up to the file: the recipes of the rest of
+        // the file, found by their names and codes alone, are skipped with
+        // those the import had begun.
+        long after = 0;
+        while (ReadLine(file, line)) {
+            std::string rest = line;
+            std::string name;
+            std::string code;
+            if (IsBlankString(line) || !CutField(rest, name, false) || !CutField(rest, code, false) ||
+                (name.empty() && code.empty()))
+                continue;
+            if (name.empty())
+                name = "Missing Name User code = " + code;
+            if ((!code.empty() && code == currentCode) || name == currentName)
+                continue;
+            currentName = name;
+            currentCode = code;
+            ++after;
+        }
+        m_processedCount += after;
+        m_skippedCount += unsettled + after;
+        Log(ImportStoppedText(stoppedAt, unsettled - 1 + after));
+    }
     m_cancelled = cancelled;
     if (m_progress != nullptr)
         m_progress->PopText();
@@ -707,7 +750,7 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
     }
     // A replaced recipe is one the database held: it counts as updated.
     ++(replace ? m_updatedCount : m_importedCount);
-    return IsCancelled() ? 2 : 1;
+    return 1;
 }
 
 std::unique_ptr<CBaseFoodInterface> CImportTextRecipe::CreateItem(_ConnectionPtr connection,

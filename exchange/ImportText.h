@@ -155,9 +155,9 @@ public:
     void ParseFile(std::istream& file, int policy, bool firstLineIsHeadings) override;
 
     // Resolves the record against the stored recipes, applies the policy and
-    // writes the recipe: 0 done (written, skipped or failed, as logged and
-    // counted), 2 when the user cancelled. The policy may change ("Yes to
-    // all", "No to all").
+    // writes the recipe: 1 done (written, skipped or failed, as logged and
+    // counted), 2 when the user cancelled before it was done. The policy may
+    // change ("Yes to all", "No to all").
     int SaveRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy);
 
 private:

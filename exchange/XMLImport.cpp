@@ -11,6 +11,7 @@
 // (an overridden moisture or fat value) rolls the transaction back, is asked
 // once, and the element is read again with the answer.
 
+#include "exchange/ImportPolicy.h"
 #include "exchange/XMLImportExport.h"
 #include "exchange/XMLRecipe.h"
 
@@ -483,6 +484,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     bool anyError = false;
     bool cancelled = false;
     long position = 0;
+    std::string stoppedAt;
     for (const auto& child : m_root->Children()) {
         if (!IsTypeEnabled(*child) || !firstOfItem(*child))
             continue;
@@ -496,6 +498,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
             progress->SetText(statusText);
             if (progress->ConfirmCancel(statusText)) {
                 cancelled = true;
+                stoppedAt = description;
                 break;
             }
             progress->Step();
@@ -504,6 +507,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
         const EElementResult result = ImportElement(*child, policy, connection);
         if (result == kElementCancelled) {
             cancelled = true;
+            stoppedAt = description;
             break;
         }
         if (result == kElementFailed)
@@ -511,6 +515,14 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     }
     g_deferredQuestion = nullptr;
     m_importing = false;
+    if (cancelled) {
+        // The summary still adds up to the file: the item the import stopped
+        // at and every item after it were left as they were.
+        const long after = total - position;
+        m_processedCount += after;
+        m_skippedCount += after + 1;
+        m_log.push_back(ImportStoppedText(stoppedAt, after));
+    }
     return !anyError && !cancelled;
 }
 
@@ -729,14 +741,18 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
         return kElementFailed;
     }
     // Only an item that was there before the import, and that the record
-    // changed, counts as updated; another is no item of the summary.
-    if (changed && !m_importedKeys.contains(key)) {
-        ++m_updatedCount;
-    } else {
+    // changed, counts as updated; one the record leaves as it was is
+    // skipped, and an item this import wrote itself is counted already.
+    if (m_importedKeys.contains(key)) {
         --m_processedCount;
         if (!changed)
             m_log.push_back(description +
                             " : Already in the database as the file has it; nothing to update.");
+    } else if (changed) {
+        ++m_updatedCount;
+    } else {
+        ++m_skippedCount;
+        m_log.push_back(description + " : Already in the database as the file has it; nothing to update.");
     }
     return kElementDone;
 }
@@ -809,13 +825,13 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     }
 
     // A stored item that is already as the file has it (written out, it
-    // says what the element says, whatever its key) is left alone: the
-    // import changes nothing there.
+    // says what the element says, whatever its key) is left alone and
+    // skipped: the import changes nothing there.
     if (decision.replace) {
         if (auto stored = LoadItemFromDB(info.PrimaryKey, dataType, connection)) {
             const std::string storedText = ItemText(*stored, dataType, connection, true);
             if (!storedText.empty() && storedText == ElementText(element, true)) {
-                --m_processedCount;
+                ++m_skippedCount;
                 m_log.push_back(description +
                                 " : Already in the database as the file has it; nothing to update.");
                 return kElementDone;

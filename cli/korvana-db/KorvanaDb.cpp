@@ -38,7 +38,7 @@ const char kUsage[] =
     "      y(es), n(o), a(ll) (yes to all), none (no to all) or c(ancel); the end of the input\n"
     "      cancels. Asking needs a terminal, or --answers-from-stdin to read the answers from\n"
     "      the standard input. Prints the summary and the log; exit 0 when every item was\n"
-    "      imported, skipped or updated, 1 when one failed.\n"
+    "      imported, skipped or updated, 1 when one failed or the import was stopped.\n"
     "  korvana-db import FILE.txt DATABASE [--policy replace|leave|recent|ask] [--answers-from-stdin]\n"
     "                    [--headings]\n"
     "      Imports the recipes of a text file, one line per recipe item, each recipe in a\n"

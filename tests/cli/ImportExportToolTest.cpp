@@ -161,12 +161,12 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
         << run.out;
 
     // Again under "replace", one of them changed in the database since:
-    // that one is updated; the other, already as the file has it, is no
-    // item of the summary, and its note is no error.
+    // that one is updated; the other, already as the file has it, is
+    // skipped, and its note is no error.
     ChangeUserCode("Rye flour", "R-1");
     run = RunTool({"import", file, TargetString(), "--policy", "replace"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "Total Items: 1\n\tSuccessfully imported: 0\n\tUpdated: 1\n\tSkipped: 0\n"
+    EXPECT_TRUE(Contains(run.out, "Total Items: 2\n\tSuccessfully imported: 0\n\tUpdated: 1\n\tSkipped: 1\n"
                                   "\tErrors on import: 0\n"))
         << run.out;
     EXPECT_TRUE(Contains(
@@ -182,14 +182,73 @@ TEST_P(KorvanaDbExchange, ExportAllThenImportUnderEachPolicy)
     EXPECT_TRUE(Contains(run.out, "Successfully imported: 0\n\tUpdated: 1\n\tSkipped: 1\n")) << run.out;
     EXPECT_TRUE(Contains(run.out, "Would you like to replace the item in the database:")) << run.out;
 
-    // The end of the answers cancels: nothing more is imported.
+    // The end of the answers cancels: nothing more is imported, and both
+    // items are counted as skipped.
     run = RunTool({"import", file, TargetString(), "--policy", "ask", "--answers-from-stdin"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_TRUE(Contains(run.out, "Total Items: 1\n\tSuccessfully imported: 0\n")) << run.out;
+    EXPECT_TRUE(Contains(run.out, "Total Items: 2\n\tSuccessfully imported: 0\n\tUpdated: 0\n\tSkipped: 2\n"))
+        << run.out;
 
     run = RunTool({"import", file, TargetString(), "--policy", "leave", "recipes"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(Contains(run.out, "No items found in file")) << run.out;
+}
+
+// The summary adds up to the file, whatever the run meets: items already as
+// the file has them, answers that end, a cancel. A stopped import says so
+// and exits 1.
+TEST_P(KorvanaDbExchange, TheSummaryCountsEveryItemOfTheFileOnce)
+{
+    const std::vector<std::string> names{"Barley", "Millet", "Spelt"};
+    for (const std::string& name : names)
+        SaveIngredient(name);
+    ToolRun run = RunTool({"export", SourceString(), file, "--all"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    run = RunTool({"import", file, TargetString(), "--policy", "replace"});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    ASSERT_TRUE(Contains(run.out, "Total Items: 3\n\tSuccessfully imported: 3\n")) << run.out;
+
+    struct Case
+    {
+        const char* what;
+        // The items changed in the database before the run.
+        std::vector<std::string> changed;
+        const char* policy;
+        std::string answers;
+        int exitCode;
+        const char* counts; // updated, then skipped
+        const char* stopped;
+    };
+    const Case cases[] = {
+        {"replace over an identical database", {}, "replace", "", 0, "Updated: 0\n\tSkipped: 3", nullptr},
+        {"replace, one item changed", {"Millet"}, "replace", "", 0, "Updated: 1\n\tSkipped: 2", nullptr},
+        {"leave", names, "leave", "", 0, "Updated: 0\n\tSkipped: 3", nullptr},
+        {"ask, answered, then the answers end", names, "ask", "y\n", 1, "Updated: 1\n\tSkipped: 2",
+         "that item and the 1 item after it were not imported (counted as skipped)."},
+        {"ask, cancelled at the first", names, "ask", "c\n", 1, "Updated: 0\n\tSkipped: 3",
+         "that item and the 2 items after it were not imported (counted as skipped)."},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        for (const std::string& name : c.changed)
+            ChangeUserCode(name, name.substr(0, 1) + "-" + std::to_string(round));
+        QStringList arguments{"import", file, TargetString(), "--policy", c.policy};
+        if (!c.answers.empty())
+            arguments << "--answers-from-stdin";
+        run = RunTool(arguments, c.answers);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+        EXPECT_TRUE(Contains(run.out, "Total Items: 3\n\tSuccessfully imported: 0\n\t" +
+                                          std::string(c.counts) + "\n\tErrors on import: 0\n"))
+            << run.out;
+        if (c.stopped != nullptr) {
+            EXPECT_TRUE(Contains(run.out, "The import was stopped at ")) << run.out;
+            EXPECT_TRUE(Contains(run.out, c.stopped)) << run.out;
+        } else {
+            EXPECT_FALSE(Contains(run.out, "stopped")) << run.out;
+        }
+    }
 }
 
 // The maker's foods carry the USDA's names, many longer than the 60

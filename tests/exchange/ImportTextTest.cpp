@@ -479,6 +479,14 @@ TEST_P(ImportText, ACancelKeepsTheRecipesWrittenBeforeAndNothingOfTheCurrentOne)
                                        kImportReplace, false, &display);
     EXPECT_TRUE(import.WasCancelled());
     EXPECT_EQ(import.m_importedCount, 1);
+    // Every recipe of the file is counted once: the one stopped at and the
+    // one after it were left out, and the log says so last.
+    EXPECT_EQ(import.m_processedCount, 3);
+    EXPECT_EQ(import.m_skippedCount, 2);
+    ASSERT_FALSE(import.GetLog().empty());
+    EXPECT_EQ(import.GetLog().back(),
+              "The import was stopped at R2: that item and the 1 item after it were not "
+              "imported (counted as skipped).");
     EXPECT_GT(KeyOf("R1"), 0);
     EXPECT_EQ(KeyOf("R3"), -1);
     std::unique_ptr<CRecipe> kept = LoadRecipe("R2");
@@ -649,16 +657,26 @@ TEST_P(ImportText, AskPutsTheQuestionOncePerRecipeAndYesToAllHoldsForTheFile)
     EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
     EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
 
-    // No keeps A; Cancel stops at B, which stays, and C is never reached.
+    // No keeps A; Cancel stops at B, which stays, and C and D (of two
+    // lines) are never reached.
     questions_.clear();
     answers_ = {kReplaceNo, kReplaceCancel};
     CImportTextRecipe& import = Import("A,A1,Flour,,20081,,3,cup,,,,,,,,,\n"
                                        "B,B1,Flour,,20081,,3,cup,,,,,,,,,\n"
-                                       "C,C1,Flour,,20081,,3,cup,,,,,,,,,\n",
+                                       "C,C1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "D,D1,Flour,,20081,,3,cup,,,,,,,,,\n"
+                                       "D,D1,Butter,,1001,,1,tbsp,\n",
                                        kImportAsk);
     EXPECT_EQ(questions_.size(), 2u);
     EXPECT_TRUE(import.WasCancelled());
-    EXPECT_EQ(import.m_skippedCount, 1);
+    // A skipped, and B, C and D not reached: the four recipes of the file.
+    EXPECT_EQ(import.m_processedCount, 4);
+    EXPECT_EQ(import.m_skippedCount, 4);
+    ASSERT_FALSE(import.GetLog().empty());
+    EXPECT_EQ(import.GetLog().back(),
+              "The import was stopped at B: that item and the 2 items after it were not "
+              "imported (counted as skipped).");
+    EXPECT_EQ(KeyOf("D"), -1);
     EXPECT_NEAR(Grams(*LoadRecipe("A"), 1, kWholeItem), 264.2, 1e-9);
     EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("B"), 1, kWholeItem), 250);
     EXPECT_DOUBLE_EQ(Grams(*LoadRecipe("C"), 1, kWholeItem), 125);

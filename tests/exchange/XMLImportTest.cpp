@@ -277,23 +277,24 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         bool firstReplaced;
         bool secondReplaced;
         std::size_t questions;
+        // False when the import was stopped.
         bool result;
-        long processed;
         // The file's items carry the stored items' keys under other names.
         bool keysCollide = false;
     };
     const std::vector<Case> cases{
-        {"replace", kImportReplace, {}, "", true, true, 0, true, 2},
-        {"leave", kImportLeave, {}, "", false, false, 0, true, 2},
-        {"most recent, file newer", kImportMostRecent, {}, "12/31/2999", true, true, 0, true, 2},
-        {"most recent, file older", kImportMostRecent, {}, "01/01/1990", false, false, 0, true, 2},
-        {"most recent, no date", kImportMostRecent, {}, "", false, false, 0, true, 2},
-        {"ask: yes, no", kImportAsk, {kReplaceYes, kReplaceNo}, "", true, false, 2, true, 2},
-        {"ask: no, yes", kImportAsk, {kReplaceNo, kReplaceYes}, "", false, true, 2, true, 2},
-        {"ask: yes to all", kImportAsk, {kReplaceYesToAll}, "", true, true, 1, true, 2},
-        {"ask: no to all", kImportAsk, {kReplaceNoToAll}, "", false, false, 1, true, 2},
-        {"replace, keys of other items", kImportReplace, {}, "", false, false, 0, true, 2, true},
-        {"ask: cancel", kImportAsk, {kReplaceCancel}, "", false, false, 1, false, 1},
+        {"replace", kImportReplace, {}, "", true, true, 0, true},
+        {"leave", kImportLeave, {}, "", false, false, 0, true},
+        {"most recent, file newer", kImportMostRecent, {}, "12/31/2999", true, true, 0, true},
+        {"most recent, file older", kImportMostRecent, {}, "01/01/1990", false, false, 0, true},
+        {"most recent, no date", kImportMostRecent, {}, "", false, false, 0, true},
+        {"ask: yes, no", kImportAsk, {kReplaceYes, kReplaceNo}, "", true, false, 2, true},
+        {"ask: no, yes", kImportAsk, {kReplaceNo, kReplaceYes}, "", false, true, 2, true},
+        {"ask: yes to all", kImportAsk, {kReplaceYesToAll}, "", true, true, 1, true},
+        {"ask: no to all", kImportAsk, {kReplaceNoToAll}, "", false, false, 1, true},
+        {"replace, keys of other items", kImportReplace, {}, "", false, false, 0, true, true},
+        {"ask: yes, cancel", kImportAsk, {kReplaceYes, kReplaceCancel}, "", true, false, 2, false},
+        {"ask: cancel", kImportAsk, {kReplaceCancel}, "", false, false, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,7 +310,9 @@ TEST_P(XMLImport, PoliciesAndAnswers)
         questions.clear();
         EXPECT_EQ(Import(path, c.policy), c.result);
         EXPECT_EQ(questions.size(), c.questions);
-        EXPECT_EQ(counters.processed, c.processed);
+        // Every item of the file is counted once, a stopped import's too.
+        EXPECT_EQ(counters.processed, 2);
+        EXPECT_EQ(counters.imported + counters.updated + counters.skipped + counters.failed, 2);
         // A replaced item was there before the import: it counts as updated, not imported.
         EXPECT_EQ(counters.imported, c.keysCollide ? 2 : 0);
         EXPECT_EQ(counters.updated, long(c.firstReplaced) + long(c.secondReplaced));
@@ -326,9 +329,18 @@ TEST_P(XMLImport, PoliciesAndAnswers)
                         {ado::Variant::FromI4(kFileKey), ado::Variant::FromI4(kFileKey + 1)}),
                   0);
         EXPECT_EQ(CountNamed(first), 1);
-        if (!c.firstReplaced && c.processed == 2 && !c.keysCollide) {
+        if (!c.firstReplaced && c.result && !c.keysCollide) {
             EXPECT_TRUE(Logged(first + " : Skipped; existing item of this name (or primary key)."));
         }
+        // A stopped import says where it stopped, last.
+        const std::string stopped =
+            c.firstReplaced
+                ? "The import was stopped at " + second +
+                      ": that item was not imported (counted as "
+                      "skipped)."
+                : "The import was stopped at " + first +
+                      ": that item and the 1 item after it were not imported (counted as skipped).";
+        EXPECT_EQ(!log.empty() && log.back() == stopped, !c.result) << ::testing::PrintToString(log);
     }
     // The question names both items with their dates.
     ASSERT_FALSE(questions.empty());
@@ -744,8 +756,9 @@ TEST_P(XMLImport, ExportAllReimportedIntoAnEmptyDatabase)
 // with each recipe that uses it (in the sub-recipe too), the sub-recipe on
 // its own and inside the recipe, the maker's food as a reference each time.
 // Imported into a fresh database each item counts once, and nothing counts
-// as updated: the maker's food the database holds is left as it was. An
-// update record counts when it changed an item the database held, once.
+// as updated: the maker's food the database holds is left as it was, and
+// skipped. An update record counts when it changed an item the database
+// held, once.
 TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
 {
     const long maker =
@@ -799,10 +812,10 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
     CImportCounters imported;
     EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
         << ::testing::PrintToString(log);
-    EXPECT_EQ(imported.processed, 3);
+    EXPECT_EQ(imported.processed, 4);
     EXPECT_EQ(imported.imported, 3);
     EXPECT_EQ(imported.updated, 0);
-    EXPECT_EQ(imported.skipped, 0);
+    EXPECT_EQ(imported.skipped, 1);
     EXPECT_EQ(imported.failed, 0);
     for (const char* name : {"Oat drink", "Oat base", "Porridge"}) {
         std::int64_t rows = -1;
@@ -816,7 +829,7 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
 
     // The same file again under "replace", with one of its items changed in
     // the database since: that one is updated, the others were already as
-    // the file has them and are no items of the summary.
+    // the file has them and are skipped.
     {
         CXMLImportExport loader;
         auto changed = loader.LoadItemFromDB(drink, CIngredient::kDataType, target);
@@ -827,9 +840,10 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
     }
     EXPECT_TRUE(ImportXMLFile(path, target, kImportReplace, CXMLImportTypes(), nullptr, &imported, &log))
         << ::testing::PrintToString(log);
-    EXPECT_EQ(imported.processed, 1) << ::testing::PrintToString(log);
+    EXPECT_EQ(imported.processed, 4) << ::testing::PrintToString(log);
     EXPECT_EQ(imported.imported, 0);
     EXPECT_EQ(imported.updated, 1);
+    EXPECT_EQ(imported.skipped, 3);
     EXPECT_EQ(imported.failed, 0);
     for (const char* name : {"Oat base", "Porridge"})
         EXPECT_NE(std::find(log.begin(), log.end(),
@@ -848,7 +862,7 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
     }
 
     // An update record, twice in its file: it changes the stored item, once;
-    // given again, it changes nothing.
+    // given again, it changes nothing and is skipped.
     const std::string update =
         WriteFile({Item("Oat drink", drink, 2.5, "", "", true), Item("Oat drink", drink, 2.5, "", "", true)});
     EXPECT_TRUE(Import(update, kImportLeave)) << ::testing::PrintToString(log);
@@ -856,8 +870,9 @@ TEST_P(XMLImport, EachItemCountsOnceAndOnlyAChangedStoredItemAsUpdated)
     EXPECT_EQ(counters.updated, 1);
     EXPECT_DOUBLE_EQ(StoredFat(drink), 2.5);
     EXPECT_TRUE(Import(update, kImportLeave)) << ::testing::PrintToString(log);
-    EXPECT_EQ(counters.processed, 0);
+    EXPECT_EQ(counters.processed, 1);
     EXPECT_EQ(counters.updated, 0);
+    EXPECT_EQ(counters.skipped, 1);
     EXPECT_EQ(log, std::vector<std::string>{
                        "Oat drink : Already in the database as the file has it; nothing to update."});
 }
