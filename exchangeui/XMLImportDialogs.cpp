@@ -99,7 +99,9 @@ void CXMLImportSummaryDlg::CreateControls()
     auto* log = new QPlainTextEdit(this);
     KORVANA_SET_ID(log, IDC_IMPORT_LOG);
     log->setReadOnly(true);
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line of the log (a reason, where an import stopped) is read whole
+    // without scrolling sideways.
+    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     const QRect size = mfc::MapDialogRect(this, 0, 0, 300, 110);
     log->setMinimumSize(size.width(), size.height());
     column->addWidget(log, 1);

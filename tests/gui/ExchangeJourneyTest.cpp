@@ -537,6 +537,36 @@ TEST(ExchangeJourney, ImportWithReplaceLeavesARecipeOpenInAWindowAsItIs)
     QTest::qWait(200);
     SaveShot(frame, QStringLiteral("import-open-recipe-window"));
 
+    // Again with "Ask each time", Cancel on the question: the summary counts
+    // both items of the file, the open one skipped and the one stopped at
+    // skipped too, and its log says where the import stopped.
+    files = {path};
+    steps.push_back([&](mfc::CDialog& dialog) {
+        Click(&dialog, "IDC_IMPORT_POLICY_ASK");
+        Click(&dialog, "IDOK");
+    });
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Replace Database Item"));
+        Click(&dialog, "IDCANCEL");
+    });
+    QString stoppedSummary;
+    steps.push_back([&](mfc::CDialog& dialog) {
+        stoppedSummary = Control<QLabel>(&dialog, "IDC_IMPORT_SUMMARY_TEXT")->text();
+        log = Control<QPlainTextEdit>(&dialog, "IDC_IMPORT_LOG")->toPlainText();
+        Show(&dialog, QStringLiteral("import-summary-stopped"));
+        Click(&dialog, "IDOK");
+    });
+    import->trigger();
+    EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(stoppedSummary.contains(
+        QStringLiteral("Total Items: 2\n\tSuccessfully imported: 0\n\tUpdated: 0\n\tSkipped: 2\n")))
+        << stoppedSummary.toStdString();
+    EXPECT_TRUE(
+        log.endsWith(QStringLiteral("The import was stopped at Pasta, Large: that item was not imported "
+                                    "(counted as skipped).\n")))
+        << log.toStdString();
+    EXPECT_DOUBLE_EQ(firstAmount(pasta), storedPasta * 2);
+
     SetFileDialogRunner({});
     env.dialogAction = {};
     env.messageAnswer = mfc::IDNO;
