@@ -138,7 +138,7 @@ CFoodlistDocumentReportHandler::CreateItemFromKey(const CItemKey& key, const CMe
     std::string error;
     const int result = item->LoadFromDB(amount, connection, error, nullptr);
     if (result != 0) {
-        GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.", error,
+        GetApplicationServices().ReportError("open foodlist item", FoodlistItemLoadFailureText(connection), error,
                                              result);
         return nullptr;
     }
