@@ -127,8 +127,9 @@ CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
         CErrorHandler& reporter = GetErrorHandler();
         reporter.ClearAll();
         reporter.SetFailedAction("complete the command");
-        reporter.AddText("The command stopped before it was done. Your open windows and their unsaved changes "
-                         "are as they were: you can save them, and try the command again.");
+        reporter.AddText(
+            "The command stopped before it was done. Your open windows and their unsaved changes "
+            "are as they were: you can save them, and try the command again.");
         reporter.AddDetails(failure);
         reporter.DisplayError(1);
     });

@@ -38,8 +38,8 @@ void CDatabaseAdminCommands::OnSearchAndReplace()
 void CDatabaseAdminCommands::OnUsersAndRoles()
 {
     CUlvoApp* app = GetUlvoApp();
-    _ConnectionPtr connection =
-        app != nullptr ? app->OpenDatabaseConnectionOrTell("open Users and Roles") : daxLayer::GetConnection(0);
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnectionOrTell("open Users and Roles")
+                                               : daxLayer::GetConnection(0);
     if (connection == nullptr)
         return;
     CDatabaseSecurityDialog dialog(connection, QApplication::activeWindow());

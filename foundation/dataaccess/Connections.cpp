@@ -95,9 +95,11 @@ _ConnectionPtr GetConnection(int index)
 std::string DescribeDatabaseUnavailable()
 {
     if (ado::IsServerConnectionString(GetConnectionString(0)))
-        return "The database server cannot be reached: it may be stopped, or the network to it down. Try again "
+        return "The database server cannot be reached: it may be stopped, or the network to it down. Try "
+               "again "
                "once it is back; your open windows keep their changes.";
-    return "The database file cannot be opened or read: it may have been moved, replaced or damaged. Check the "
+    return "The database file cannot be opened or read: it may have been moved, replaced or damaged. Check "
+           "the "
            "file, then try again; your open windows keep their changes.";
 }
 

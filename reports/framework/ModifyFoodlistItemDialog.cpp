@@ -679,8 +679,8 @@ int CModifyFoodlistItemDialog::SearchAndSelect(const std::string& text, int mode
                 if (result != 0 || !loaded->HasData()) {
                     if (result == 0)
                         result = 5;
-                    GetApplicationServices().ReportError("open foodlist item", FoodlistItemLoadFailureText(connection),
-                                                         error, result);
+                    GetApplicationServices().ReportError(
+                        "open foodlist item", FoodlistItemLoadFailureText(connection), error, result);
                 } else {
                     loaded->SetMealKey(m_item->GetMealKey());
                     loaded->SetMealType(m_item->GetMealType());
@@ -1064,8 +1064,8 @@ void CModifyFoodlistItemDialog::OnOK()
         std::string error;
         const int result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
         if (result != 0)
-            GetApplicationServices().ReportError("open foodlist item", FoodlistItemLoadFailureText(connection), error,
-                                                 result);
+            GetApplicationServices().ReportError("open foodlist item",
+                                                 FoodlistItemLoadFailureText(connection), error, result);
     }
     if (m_dietLog != nullptr) {
         m_item->SetMealKey(m_meal->currentData().toInt());

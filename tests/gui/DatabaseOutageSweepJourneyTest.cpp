@@ -108,9 +108,9 @@ int CommandOf(const QAction* action)
 // go to the internet.
 bool LeftOut(int id)
 {
-    static const std::set<int> left = {shell::ID_APP_EXIT,           shell::ID_CLOSE_DOCUMENT,
-                                       shell::ID_CLOSE_ALL,          shell::ID_ADVANCED_LABELS_MODE,
-                                       shell::ID_VISIT_WEBSITE,      shell::ID_CHECK_FOR_UPDATES};
+    static const std::set<int> left = {shell::ID_APP_EXIT,      shell::ID_CLOSE_DOCUMENT,
+                                       shell::ID_CLOSE_ALL,     shell::ID_ADVANCED_LABELS_MODE,
+                                       shell::ID_VISIT_WEBSITE, shell::ID_CHECK_FOR_UPDATES};
     return left.count(id) != 0;
 }
 
@@ -306,7 +306,8 @@ protected:
         closing_ = true;
         for (mfc::CDocument* document : app_->GetOpenDocuments()) {
             for (mfc::CView* view : document->GetViews()) {
-                QWidget* child = view->GetParentFrame() != nullptr ? view->GetParentFrame()->GetFrameWidget() : nullptr;
+                QWidget* child =
+                    view->GetParentFrame() != nullptr ? view->GetParentFrame()->GetFrameWidget() : nullptr;
                 if (child != nullptr && before.count(child) == 0)
                     child->close();
             }
@@ -327,7 +328,8 @@ protected:
 
     void Activate(const Changed& changed)
     {
-        auto* child = dynamic_cast<mfc::CMDIChildWnd*>(changed.document->GetViews().front()->GetParentFrame());
+        auto* child =
+            dynamic_cast<mfc::CMDIChildWnd*>(changed.document->GetViews().front()->GetParentFrame());
         ASSERT_NE(child, nullptr);
         frame_->MDIActivate(child);
         QApplication::processEvents();
@@ -335,7 +337,8 @@ protected:
 
     // A window of the kind with its change; the ingredient and the label are
     // made new and stored first.
-    void OpenChanged(const std::string& kind, int dataType, const std::string& name, CBaseFoodDocument* recipe)
+    void OpenChanged(const std::string& kind, int dataType, const std::string& name,
+                     CBaseFoodDocument* recipe)
     {
         CBaseFoodDocument* document = nullptr;
         if (dataType == 2) {
@@ -368,8 +371,8 @@ protected:
         changed.userCode = "SWEEP-" + std::to_string(dataType);
         document->GetBaseFood()->SetName(changed.name);
         document->GetBaseFood()->SetUserCode(changed.userCode);
-        if (CFoodlist* list = document->GetBaseFood()->IsFoodlist() ? document->GetBaseFood()->GetFoodlist()
-                                                                     : nullptr;
+        if (CFoodlist* list =
+                document->GetBaseFood()->IsFoodlist() ? document->GetBaseFood()->GetFoodlist() : nullptr;
             list != nullptr && list->GetFoodlistItemCount() > 0)
             list->GetFoodlistItem(0)->SetAmountQuantity(7.25);
         document->SetModifiedFlag(true);
@@ -523,7 +526,8 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
         Activate(changed);
         env_->errors.clear();
         mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
-        ASSERT_TRUE(env_->errors.empty()) << env_->errors.front().message << " / " << env_->errors.front().details;
+        ASSERT_TRUE(env_->errors.empty())
+            << env_->errors.front().message << " / " << env_->errors.front().details;
         EXPECT_FALSE(changed.document->IsModified());
         EXPECT_EQ(changed.document->GetBaseFood()->GetKey(), changed.key);
         EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
