@@ -21,6 +21,7 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/ErrorMessageDialog.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -38,6 +39,8 @@
 #include "platform/toolkit/CommandBars.h"
 #include "platform/toolkit/TaskPanel.h"
 #include "program/ProgramInstallation.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/framework/ReportHandler.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
@@ -47,6 +50,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -56,6 +60,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <set>
@@ -185,8 +191,6 @@ protected:
             return;
         conn_ = Connect();
         korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
-        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
-                                   kImportReplace, true, nullptr));
         env_ = std::make_unique<CAppEnvironment>();
         env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
         // Each message is answered as the user who cannot do anything about
@@ -209,6 +213,13 @@ protected:
         frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
         ASSERT_NE(frame_, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        // The recipes of the text fixture (the import reads the program's
+        // reference lists, loaded by the start).
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
+                                   kImportReplace, true, nullptr));
+        pasta_ = QueryKey(conn_, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
+                                 L"'Pasta, Large'");
+        ASSERT_GT(pasta_, 0);
         shown_.clear();
         env_->errors.clear();
     }
@@ -274,8 +285,10 @@ protected:
     // Every text the user was shown since the last look, each checked.
     void CheckShown(const std::string& step)
     {
-        for (const CErrorMessage& error : env_->errors)
+        for (const CErrorMessage& error : env_->errors) {
             shown_.push_back("error: " + error.headline + " / " + error.message);
+            lastError_ = error;
+        }
         env_->errors.clear();
         for (const std::string& text : shown_) {
             const std::string bad = ForbiddenIn(text);
@@ -283,6 +296,28 @@ protected:
         }
         seen_.insert(seen_.end(), shown_.begin(), shown_.end());
         shown_.clear();
+    }
+
+    // The error dialog of the last report as the user sees it (with its
+    // details open), for a look when the journeys keep their pictures.
+    void ShootLastError(const QString& name)
+    {
+        if (qEnvironmentVariable("KORVANA_GUI_SHOTS").isEmpty() || lastError_.headline.empty())
+            return;
+        CErrorMessageDialog dialog(lastError_.headline, lastError_.message, lastError_.details);
+        const auto kept = env_->dialogAction;
+        env_->dialogAction = [&dialog, &name](mfc::CDialog&) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                dialog.OnDetails();
+                QTest::qWait(200);
+                ExpectControlsInside(&dialog);
+                SaveShot(&dialog, name);
+            }
+            dialog.OnOK();
+        };
+        dialog.DoModal();
+        env_->dialogAction = kept;
     }
 
     // The program runs on, and every window kept its change.
@@ -347,15 +382,30 @@ protected:
             ASSERT_GT(key, 0);
             document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
         } else {
+            // The new item's name, and an ingredient's weight, on the sheet
+            // or in the name dialog a new item opens with.
             env_->dialogAction = [name](mfc::CDialog& dialog) {
                 if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
                     dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+                if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME")))
+                    edit->setText(QString::fromStdString(name));
+                if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY")))
+                    edit->setText(QStringLiteral("100"));
                 dialog.OnOK();
             };
+            env_->dialogs.clear();
             document = app_->NewDocumentOfType(dataType);
-            ASSERT_NE(document, nullptr);
-            if (dataType == 1)
+            std::string why;
+            for (int id : env_->dialogs)
+                why += " dialog " + std::to_string(id);
+            for (const std::string& text : shown_)
+                why += " | " + text;
+            for (const CErrorMessage& error : env_->errors)
+                why += " | " + error.headline + ": " + error.message + " " + error.details;
+            ASSERT_NE(document, nullptr) << why;
+            if (dataType == 1) {
                 EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+            }
             if (auto* label = dynamic_cast<CLabelInterface*>(document->GetBaseFood()))
                 label->AddFoodItem(*recipe->GetBaseFood());
             ASSERT_TRUE(document->SaveItem());
@@ -401,16 +451,20 @@ protected:
         return nullptr;
     }
 
-    // Runs one step of the sweep and checks what it left.
-    void Step(const std::string& name, const std::function<void()>& run)
+    // Runs one step of the sweep and checks what it left; the texts the
+    // user was shown.
+    std::vector<std::string> Step(const std::string& name, const std::function<void()>& run)
     {
         const std::set<QWidget*> before = ChildWindows();
+        lastError_ = {};
         run();
         QApplication::processEvents();
+        const std::size_t from = seen_.size();
         CheckShown(name);
         CheckAlive(name);
         CloseNewWindows(before);
         ++steps_;
+        return {seen_.begin() + static_cast<std::ptrdiff_t>(from), seen_.end()};
     }
 
     // Closes whatever real modal window comes up (a file or print dialog the
@@ -440,11 +494,13 @@ protected:
     std::vector<Changed> changed_;
     std::vector<std::string> shown_;
     std::vector<std::string> seen_;
+    CErrorMessage lastError_;
     bool closing_ = false;
     bool away_ = false;
     QString file_;
     QTimer watch_;
     int steps_ = 0;
+    long pasta_ = 0;
 };
 
 TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsTheProgramAndItsWindows)
@@ -468,19 +524,65 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     WatchModalWindows();
     TakeAway();
     ASSERT_FALSE(HasFatalFailure());
-    // What the program meets: it cannot open its database.
-    EXPECT_EQ(app_->OpenDatabaseConnection(0), nullptr);
-    app_->GetErrorHandler().ClearAll();
+    const QString engine = QString::fromStdString(BackendName(GetParam()));
+    // Whether the step told the user that the database cannot be used now.
+    const auto saysUnavailable = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("cannot be reached") != std::string::npos ||
+                   text.find("cannot be opened") != std::string::npos;
+        });
+    };
 
-    // Save (its message said), then Task Panel > Recipe/Formula.
+    // The first work after the outage meets it in the middle of a statement
+    // on PostgreSQL: an item chosen in a list shown before it opens.
+    std::vector<std::string> said =
+        Step("Open an item", [&] { app_->OpenSelectedItems({CItemKey(static_cast<int>(pasta_), 1, 2)}, 2); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-open-item-") + engine);
+
+    // Save (its message said), OK, then Task Panel > Recipe/Formula.
     Activate(changed_.front());
-    Step("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
-    ASSERT_FALSE(seen_.empty());
-    EXPECT_NE(seen_.back().find("was not saved"), std::string::npos) << seen_.back();
+    said = Step("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_NE(said.front().find("was not saved"), std::string::npos) << said.front();
     CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
     ASSERT_NE(recipes, nullptr);
-    Step("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
+    said = Step("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-open-dialog-") + engine);
+
+    // Back and away again, the program connected in between: Enter on an
+    // item of the recipe and OK in its dialog is the first work to meet it.
+    Restore();
+    ASSERT_NE(app_->OpenDatabaseConnection(0), nullptr);
+    conn_.reset();
+    TakeAway();
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(changed_.front());
+    auto* view = dynamic_cast<CRecipeReportView*>(frame_->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CReportControl* list = view->GetReportControl();
+    ASSERT_GT(list->GetRows()->GetCount(), 0);
+    const QRect cell = list->GetCellRect(list->GetRows()->GetAt(0), list->GetColumns()->GetAt(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    const auto cancelling = env_->dialogAction;
+    int modifyDialogs = 0;
+    env_->dialogAction = [&modifyDialogs](mfc::CDialog& dialog) {
+        ++modifyDialogs;
+        dialog.OnOK();
+    };
+    said = Step("Enter on a recipe item", [&] { QTest::keyClick(list, Qt::Key_Return); });
+    env_->dialogAction = cancelling;
+    EXPECT_EQ(modifyDialogs, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    // On SQLite the dialog had no database to load the item again from, and
+    // OK keeps the item as the window has it.
+    if (GetParam() == Backend::PostgreSQL) {
+        EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    }
+    ShootLastError(QStringLiteral("outage-modify-item-") + engine);
 
     // Every entry of the task panel and every command of the menus, with
     // each window in front.
@@ -541,10 +643,11 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
         CFoodlist* list = changed.document->GetBaseFood()->IsFoodlist()
                               ? changed.document->GetBaseFood()->GetFoodlist()
                               : nullptr;
-        if (list != nullptr && list->GetFoodlistItemCount() > 0 && changed.kind == "recipe")
+        if (list != nullptr && list->GetFoodlistItemCount() > 0 && changed.kind == "recipe") {
             EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
                                           std::to_wstring(changed.key) + L" AND Quantity = 7.25"),
                       1);
+        }
     }
 }
 
