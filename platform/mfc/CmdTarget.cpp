@@ -131,15 +131,24 @@ std::string CurrentFailureText()
 
 void TellFailure(const std::string& text)
 {
-    // A handler that fails itself must not end the program either: its own
-    // failure and the first go to the standard error stream.
-    try {
-        if (const FailureHandler handler = InstalledFailureHandler()) {
-            handler(text);
-            return;
+    // While one failure is being shown (its dialog runs an event loop), the
+    // next ones go to the standard error stream: a window that fails each
+    // time it is painted would otherwise stack dialogs without end.
+    static bool telling = false;
+    if (!telling) {
+        // A handler that fails itself must not end the program either: its
+        // own failure and the first go to the standard error stream.
+        telling = true;
+        try {
+            if (const FailureHandler handler = InstalledFailureHandler()) {
+                handler(text);
+                telling = false;
+                return;
+            }
+        } catch (...) {
+            std::fprintf(stderr, "The failure could not be shown: %s\n", CurrentFailureText().c_str());
         }
-    } catch (...) {
-        std::fprintf(stderr, "The failure could not be shown: %s\n", CurrentFailureText().c_str());
+        telling = false;
     }
     std::fprintf(stderr, "A command failed: %s\n", text.c_str());
 }

@@ -100,9 +100,9 @@ private:
 };
 
 // What a command or an event handler threw, in place of ending the program:
-// the text of the failure (what() of a std::exception, or a sentence for
-// anything else). The application installs one that tells the user; without
-// one the text goes to the standard error stream.
+// the text (what() of a std::exception, or a sentence for anything else). The
+// application installs one that tells the user; without one, or while it runs
+// for an earlier failure, the text goes to the standard error stream.
 using FailureHandler = std::function<void(const std::string& failure)>;
 // Installs the handler (an empty one restores the fallback).
 void SetFailureHandler(FailureHandler handler);

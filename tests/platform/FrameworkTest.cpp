@@ -306,6 +306,16 @@ TEST(CommandFailures, AThrownFailureIsToldAndTheRouteGoesOn)
     EXPECT_FALSE(ui.IsEnabled());
     EXPECT_TRUE(told.empty());
 
+    // A failure while one is being told goes to the standard error stream
+    // only (a window failing at each paint would stack messages).
+    told.clear();
+    mfc::SetFailureHandler([&told, &target](const std::string& failure) {
+        told.push_back(failure);
+        mfc::RouteCommand(&target, 2);
+    });
+    EXPECT_TRUE(mfc::RouteCommand(&target, 1));
+    EXPECT_EQ(told, std::vector<std::string>{"the disk is full"});
+
     // A handler that fails itself, and none at all: the route still returns.
     mfc::SetFailureHandler([](const std::string&) { throw std::runtime_error("no display"); });
     EXPECT_TRUE(mfc::RouteCommand(&target, 1));
