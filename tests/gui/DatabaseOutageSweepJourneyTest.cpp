@@ -651,6 +651,20 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     }
 }
 
+// The sweep's check finds the texts the program once showed, and lets
+// plain words (dates and ranges included) pass.
+TEST(DatabaseOutageSweepTexts, TheDatabasesOwnTextsAreFoundAndPlainWordsPass)
+{
+    for (const char* own :
+         {"connection to server on socket \"/tmp/k/.s.PGSQL.40823\" failed", "ADO Errors: 1",
+          "unable to open database file -2147467259", "SQLSTATE 57P01", "terminating connection (57P01)"})
+        EXPECT_FALSE(ForbiddenIn(own).empty()) << own;
+    for (const char* plain : {"The database server cannot be reached: it may be stopped.",
+                              "Recipe \"Apple butter, changed\" was not saved", "Created: 03-02-2024",
+                              "Target % Fat must be between 0 and 100.", "Gluten-free oat bar"})
+        EXPECT_TRUE(ForbiddenIn(plain).empty()) << plain;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseOutageSweepJourney,
                          ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          korvana::test::BackendParamName);
