@@ -26,6 +26,7 @@
 #include "labelmodel/options/DisplayRules.h"
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/TextLimit.h"
@@ -119,6 +120,19 @@ CUlvoApp* GetUlvoApp()
 CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
 {
     BeginMessageMap();
+    // What a command or an event handler throws is said in the error dialog;
+    // the windows and their unsaved changes stay as the failed command left
+    // them, and the program goes on.
+    mfc::SetFailureHandler([this](const std::string& failure) {
+        CErrorHandler& reporter = GetErrorHandler();
+        reporter.ClearAll();
+        reporter.SetFailedAction("complete the command");
+        reporter.AddText(
+            "The command stopped before it was done. Your open windows and their unsaved changes "
+            "are as they were: you can save them, and try the command again.");
+        reporter.AddDetails(failure);
+        reporter.DisplayError(1);
+    });
     // A food's label options are reset to this application's defaults.
     m_previousLabelOptionMaker = InstallDefaultLabelOptionMaker(
         [this](int country, int format) { return CreateDefaultLabelOption(country, format, false); });
@@ -126,6 +140,7 @@ CUlvoApp::CUlvoApp() : m_nutrientsToView(true)
 
 CUlvoApp::~CUlvoApp()
 {
+    mfc::SetFailureHandler({});
     InstallDefaultLabelOptionMaker(std::move(m_previousLabelOptionMaker));
     CloseSplashScreen();
 }
@@ -724,8 +739,21 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     }
     GetErrorHandler().ClearAll();
     GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
+    // The database's own text (a socket path, an error code) is for the
+    // details; the message says what the user can do.
+    GetErrorHandler().AddText(" " + daxLayer::DescribeDatabaseUnavailable());
     GetErrorHandler().AddDetails(reason);
     return nullptr;
+}
+
+_ConnectionPtr CUlvoApp::OpenDatabaseConnectionOrTell(const std::string& action)
+{
+    _ConnectionPtr connection = OpenDatabaseConnection(0);
+    if (connection == nullptr) {
+        GetErrorHandler().SetFailedAction(action);
+        GetErrorHandler().DisplayError(1);
+    }
+    return connection;
 }
 
 bool CUlvoApp::CheckDatabaseVersion(std::string& version, bool checkMinimum, bool checkMaximum)

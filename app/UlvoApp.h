@@ -109,6 +109,9 @@ public:
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);
+    // The same for slot 0, with the failure shown at once, headed "Failed to "
+    // and the action.
+    _ConnectionPtr OpenDatabaseConnectionOrTell(const std::string& action);
     virtual bool CheckDatabaseVersion(std::string& version, bool checkMinimum, bool checkMaximum);
     virtual std::string GetMinimumDatabaseVersion() const;
     std::string GetMaximumDatabaseVersion() const;

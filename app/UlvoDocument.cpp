@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QString>
 
 using mfc::CDocument;
 
@@ -132,6 +133,8 @@ bool CBaseFoodDocument::OnNewDocument()
     const CItemKey key(-1, 1, GetDocumentType());
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
+        app->GetErrorHandler().SetFailedAction("make the new " +
+                                               QString::fromStdString(GetTypeName()).toLower().toStdString());
         app->GetErrorHandler().DisplayError(1);
         return false;
     }
@@ -167,6 +170,8 @@ bool CBaseFoodDocument::OnOpenDocument(const std::string& path)
     }
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
     if (connection == nullptr) {
+        app->GetErrorHandler().SetFailedAction("open the " +
+                                               QString::fromStdString(GetTypeName()).toLower().toStdString());
         app->GetErrorHandler().DisplayError(1);
         return false;
     }
@@ -246,8 +251,17 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
     if (app == nullptr)
         return 0;
     _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr)
+    if (connection == nullptr) {
+        // Taking the lock is what opening an item asks of the database last:
+        // a database gone by then is said, or the item would just not open.
+        if (acquire) {
+            app->GetErrorHandler().SetFailedAction("lock the item.");
+            app->GetErrorHandler().DisplayError(1);
+        } else {
+            app->GetErrorHandler().ClearAll();
+        }
         return 0;
+    }
     CLockedRecordInfo request;
     request.Key = itemKey.GetKey();
     request.DataType = itemKey.GetDataType();

@@ -1,6 +1,7 @@
 #include "dbadmin/DatabaseAdminCommands.h"
 
 #include "app/MainMenus.h"
+#include "app/UlvoApp.h"
 #include "dbadmin/DatabaseSecurityDialog.h"
 #include "dbadmin/ModifyDatabaseSheet.h"
 #include "dbadmin/SearchAndReplaceDialog.h"
@@ -36,6 +37,11 @@ void CDatabaseAdminCommands::OnSearchAndReplace()
 
 void CDatabaseAdminCommands::OnUsersAndRoles()
 {
-    CDatabaseSecurityDialog dialog(daxLayer::GetConnection(0), QApplication::activeWindow());
+    CUlvoApp* app = GetUlvoApp();
+    _ConnectionPtr connection = app != nullptr ? app->OpenDatabaseConnectionOrTell("open Users and Roles")
+                                               : daxLayer::GetConnection(0);
+    if (connection == nullptr)
+        return;
+    CDatabaseSecurityDialog dialog(connection, QApplication::activeWindow());
     dialog.DoModal();
 }

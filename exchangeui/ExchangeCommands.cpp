@@ -53,6 +53,14 @@ protected:
     }
 };
 
+// The program's connection for an import or export; a failure is said.
+_ConnectionPtr OpenExchangeConnection(const std::string& action)
+{
+    if (CUlvoApp* app = GetUlvoApp())
+        return app->OpenDatabaseConnectionOrTell(action);
+    return daxLayer::GetConnection(0);
+}
+
 QWidget* MainWidget()
 {
     CUlvoApp* app = GetUlvoApp();
@@ -235,7 +243,7 @@ bool CExchangeCommands::ImportFile(const std::string& path)
         mfc::AfxMessageBox("Error reading " + path + ".", mfc::MB_OK | mfc::MB_ICONERROR, MainWidget());
         return false;
     }
-    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    _ConnectionPtr connection = OpenExchangeConnection("import the file");
     if (!connection || !LoadExchangeTables(connection))
         return false;
 
@@ -279,7 +287,7 @@ void CExchangeCommands::OnExportAll()
                      MainWidget());
     if (file.DoModal() != mfc::IDOK)
         return;
-    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    _ConnectionPtr connection = OpenExchangeConnection("export the items");
     if (!connection || !LoadExchangeTables(connection))
         return;
 
@@ -303,7 +311,7 @@ bool CExchangeCommands::ExportSelectedItems(const CProxyBaseFoodList& items)
                      MainWidget());
     if (file.DoModal() != mfc::IDOK)
         return false;
-    _ConnectionPtr connection = daxLayer::GetConnection(0);
+    _ConnectionPtr connection = OpenExchangeConnection("export the items");
     if (!connection || !LoadExchangeTables(connection))
         return false;
     const mfc::CWaitCursor wait;

@@ -8,6 +8,7 @@
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
+#include "platform/mfc/GuardedApplication.h"
 #include "program/ProgramInstallation.h"
 
 #include <QApplication>
@@ -20,7 +21,9 @@
 
 int main(int argc, char** argv)
 {
-    QApplication qtApplication(argc, argv);
+    // What an event handler throws is told to the user, not the end of the
+    // program (see CKorvanaApp for what the user is told).
+    mfc::CGuardedApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvana"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
     bool quitAfterStart = false;

@@ -33,7 +33,10 @@ _ConnectionPtr OpenConnection()
     try {
         return daxLayer::GetConnection(0);
     } catch (const std::exception& e) {
-        GetApplicationServices().ReportError("open the database", e.what(), "", 1);
+        // The database's own text (a socket path, an error code) is for the
+        // details; the message says what the user can do.
+        GetApplicationServices().ReportError("open the database", daxLayer::DescribeDatabaseUnavailable(),
+                                             e.what(), 1);
         return nullptr;
     }
 }

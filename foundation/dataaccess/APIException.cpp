@@ -5,16 +5,20 @@
 
 namespace daxLayer {
 
-CAPIException::CAPIException(const std::wstring& message) : m_messages{message} {}
+CAPIException::CAPIException(const std::wstring& message)
+    : m_messages{message}, m_text(win::WideToUtf8(GetAPIExceptionTextW()))
+{
+}
 
 CAPIException::CAPIException(const std::wstring& message, const wchar_t* detail) : m_messages{message}
 {
     if (detail != nullptr)
         m_messages.emplace_back(detail);
+    m_text = win::WideToUtf8(GetAPIExceptionTextW());
 }
 
 CAPIException::CAPIException(const std::wstring& first, const std::wstring& second)
-    : m_messages{first, second}
+    : m_messages{first, second}, m_text(win::WideToUtf8(GetAPIExceptionTextW()))
 {
 }
 
@@ -31,7 +35,12 @@ std::wstring CAPIException::GetAPIExceptionTextW() const
 
 std::string CAPIException::GetAPIExceptionText() const
 {
-    return win::WideToUtf8(GetAPIExceptionTextW());
+    return m_text;
+}
+
+const char* CAPIException::what() const noexcept
+{
+    return m_text.c_str();
 }
 
 std::wstring MakeAPIMessage(const std::wstring& name)

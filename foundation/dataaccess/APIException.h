@@ -2,16 +2,18 @@
 // The one error of the data-access layer: an ordered list of wide messages.
 // The first names the failing data-access function ("dax " + name + " : ");
 // a second, when present, carries the detail (the database's description or
-// a result-code text).
+// a result-code text). It is a std::exception, so that every handler that
+// means "any failure" catches it too: what() gives its text.
 
 #include "platform/win/WinTypes.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
 namespace daxLayer {
 
-class CAPIException
+class CAPIException : public std::exception
 {
 public:
     explicit CAPIException(const std::wstring& message);
@@ -24,9 +26,12 @@ public:
     // Every message followed by a line feed and as many tabs as its position.
     std::wstring GetAPIExceptionTextW() const;
     std::string GetAPIExceptionText() const;
+    // The messages in UTF-8, as GetAPIExceptionText gives them.
+    const char* what() const noexcept override;
 
 private:
     std::vector<std::wstring> m_messages;
+    std::string m_text;
 };
 
 // "dax " + name + " : "

@@ -92,6 +92,20 @@ _ConnectionPtr GetConnection(int index)
     });
 }
 
+std::string DescribeDatabaseUnavailable()
+{
+    if (ado::IsServerConnectionString(GetConnectionString(0)))
+        return "The database server cannot be reached: it may be stopped, or the network to it down. "
+               "Try again once it is back; your open windows keep their changes.";
+    return "The database file cannot be opened or read: it may have been moved, replaced or damaged. "
+           "Check the file, then try again; your open windows keep their changes.";
+}
+
+bool IsDatabaseUnavailable(const _ConnectionPtr& connection)
+{
+    return connection != nullptr && ado::IsConnectionLost(*connection);
+}
+
 bool LocksNameTheirRun(ado::Connection& connection)
 {
     try {

@@ -20,6 +20,14 @@ int SetConnectionString(int index, const std::wstring& text);
 std::wstring GetConnectionString(int index);
 
 _ConnectionPtr GetConnection(int index);
+// In plain words, for a message: the program's database (slot 0) cannot be
+// used now, why as far as the user can tell (a server that cannot be
+// reached, a file that cannot be opened) and what to do. The technical text
+// of the failure belongs in the details.
+std::string DescribeDatabaseUnavailable();
+// Whether the connection's server ended it under the program (stopped,
+// restarted or cut off): what a failed statement on it is then said to be.
+bool IsDatabaseUnavailable(const _ConnectionPtr& connection);
 _CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedureName);
 void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql);
 _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql);

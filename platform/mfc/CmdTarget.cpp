@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdio>
+#include <exception>
+
 namespace mfc {
 
 KORVANA_IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -107,19 +110,94 @@ bool CCmdTarget::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
     return DispatchOwnMaps(id, kind, ui);
 }
 
+namespace {
+
+FailureHandler& InstalledFailureHandler()
+{
+    static FailureHandler handler;
+    return handler;
+}
+
+std::string CurrentFailureText()
+{
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "A failure of an unknown kind.";
+    }
+}
+
+void TellFailure(const std::string& text)
+{
+    // While one failure is being shown (its dialog runs an event loop), the
+    // next ones go to the standard error stream: a window that fails each
+    // time it is painted would otherwise stack dialogs without end.
+    static bool telling = false;
+    if (!telling) {
+        // A handler that fails itself must not end the program either: its
+        // own failure and the first go to the standard error stream.
+        telling = true;
+        try {
+            if (const FailureHandler handler = InstalledFailureHandler()) {
+                handler(text);
+                telling = false;
+                return;
+            }
+        } catch (...) {
+            std::fprintf(stderr, "The failure could not be shown: %s\n", CurrentFailureText().c_str());
+        }
+        telling = false;
+    }
+    std::fprintf(stderr, "A command failed: %s\n", text.c_str());
+}
+
+} // namespace
+
+void SetFailureHandler(FailureHandler handler)
+{
+    InstalledFailureHandler() = std::move(handler);
+}
+
+void TellCurrentFailure()
+{
+    TellFailure(CurrentFailureText());
+}
+
+bool RunGuarded(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        TellCurrentFailure();
+        return false;
+    }
+}
+
 bool RouteCommand(CCmdTarget* start, int id)
 {
-    return start != nullptr && start->OnCmdMsg(id, CmdMsg::Execute, nullptr);
+    if (start == nullptr) {
+        return false;
+    }
+    bool handled = true;
+    RunGuarded([&] { handled = start->OnCmdMsg(id, CmdMsg::Execute, nullptr); });
+    return handled;
 }
 
 void UpdateCommandUI(CCmdTarget* start, CCmdUI& ui)
 {
     ui.m_bEnableChanged = false;
-    if (start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::Update, &ui)) {
-        return;
-    }
-    if (!ui.m_bEnableChanged) {
-        ui.Enable(start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::HasHandler, nullptr));
+    try {
+        if (start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::Update, &ui)) {
+            return;
+        }
+        if (!ui.m_bEnableChanged) {
+            ui.Enable(start != nullptr && start->OnCmdMsg(ui.m_nID, CmdMsg::HasHandler, nullptr));
+        }
+    } catch (...) {
+        ui.Enable(false);
     }
 }
 

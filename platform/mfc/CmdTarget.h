@@ -99,11 +99,29 @@ private:
     std::vector<Entry>& CurrentMap();
 };
 
+// What a command or an event handler threw, in place of ending the program:
+// the text (what() of a std::exception, or a sentence for anything else). The
+// application installs one that tells the user; without one, or while it runs
+// for an earlier failure, the text goes to the standard error stream.
+using FailureHandler = std::function<void(const std::string& failure)>;
+// Installs the handler (an empty one restores the fallback).
+void SetFailureHandler(FailureHandler handler);
+// Runs the work; whatever it throws is handed to the failure handler, and
+// the caller goes on. False when the work threw.
+bool RunGuarded(const std::function<void()>& work);
+// Hands the exception being handled to the failure handler: only inside a
+// catch block.
+void TellCurrentFailure();
+
 // Runs the command along the route from start; false when nobody handled it.
+// A handler that throws has handled it: the failure goes to the failure
+// handler, and the windows stay as the handler left them.
 bool RouteCommand(CCmdTarget* start, int id);
 // Computes the command's state along the route from start: the first update
 // handler decides; without one the command is enabled exactly when a command
-// handler exists on the route.
+// handler exists on the route. An update handler that throws leaves the
+// command disabled, without a message: the state is computed again at every
+// menu and idle update, and a message each time would be a flood.
 void UpdateCommandUI(CCmdTarget* start, CCmdUI& ui);
 // Runs the command along the route after the current event has been handled,
 // unless the guard object is gone by then.

@@ -138,8 +138,8 @@ CFoodlistDocumentReportHandler::CreateItemFromKey(const CItemKey& key, const CMe
     std::string error;
     const int result = item->LoadFromDB(amount, connection, error, nullptr);
     if (result != 0) {
-        GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.", error,
-                                             result);
+        GetApplicationServices().ReportError("open foodlist item", FoodlistItemLoadFailureText(connection),
+                                             error, result);
         return nullptr;
     }
     if (CheckRecipeInItself(*item)) {

@@ -7,6 +7,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/RandomKey.h"
@@ -96,6 +97,13 @@ CMeasureList GetItemMeasures(CBaseFoodInterface* food)
     std::stable_sort(list.begin(), list.end(),
                      [](const CMeasureInfo& a, const CMeasureInfo& b) { return a.GetKey() < b.GetKey(); });
     return list;
+}
+
+std::string FoodlistItemLoadFailureText(const _ConnectionPtr& connection)
+{
+    if (daxLayer::IsDatabaseUnavailable(connection))
+        return "The item could not be loaded. " + daxLayer::DescribeDatabaseUnavailable();
+    return "Error loading foodlist item.";
 }
 
 std::string GetItemServingText(CBaseFoodInterface& food)
@@ -671,8 +679,8 @@ int CModifyFoodlistItemDialog::SearchAndSelect(const std::string& text, int mode
                 if (result != 0 || !loaded->HasData()) {
                     if (result == 0)
                         result = 5;
-                    GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.",
-                                                         error, result);
+                    GetApplicationServices().ReportError(
+                        "open foodlist item", FoodlistItemLoadFailureText(connection), error, result);
                 } else {
                     loaded->SetMealKey(m_item->GetMealKey());
                     loaded->SetMealType(m_item->GetMealType());
@@ -1056,8 +1064,8 @@ void CModifyFoodlistItemDialog::OnOK()
         std::string error;
         const int result = m_item->LoadFromDB(m_item->GetAmount(), connection, error, nullptr);
         if (result != 0)
-            GetApplicationServices().ReportError("open foodlist item", "Error loading foodlist item.", error,
-                                                 result);
+            GetApplicationServices().ReportError("open foodlist item",
+                                                 FoodlistItemLoadFailureText(connection), error, result);
     }
     if (m_dietLog != nullptr) {
         m_item->SetMealKey(m_meal->currentData().toInt());

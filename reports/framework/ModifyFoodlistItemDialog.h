@@ -39,6 +39,10 @@ std::string GetItemServingText(CBaseFoodInterface& food);
 // The search mode a typed name-or-code text asks for: 8 a bar code, 2 the
 // maker's code (an integer), else 0 (by name).
 int ModifyItemSearchMode(const std::string& text);
+// Why an item's food did not load, for the message (the database's own text
+// goes in the details): the database that cannot be used now, in plain
+// words, or the failure of the load itself.
+std::string FoodlistItemLoadFailureText(const _ConnectionPtr& connection);
 
 // The drop-down list of measures beside the measure edit: a frameless window
 // of its own (the dialog deletes it) that never takes the focus, with the

@@ -48,6 +48,14 @@ TEST(APIException, TextJoinsMessagesWithLineFeedsAndGrowingTabs)
         "dax GetConnection : \n\t");
     EXPECT_EQ(CAPIException(L"m", L"").GetMessages().size(), 2u); // an empty description still counts
     EXPECT_EQ(CAPIException(L"Crème", L"é").GetAPIExceptionText(), "Crème\n\té\n\t\t");
+    // A handler of any failure (std::exception) catches it, with its text.
+    std::string caught = "<not caught>";
+    try {
+        throw CAPIException(L"dax GetConnection : ", std::wstring(L"could not connect"));
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+    EXPECT_EQ(caught, "dax GetConnection : \n\tcould not connect\n\t\t");
 
     EXPECT_EQ(MakeAPIMessage(L"SetField", L"Quantity", L"double"), L"dax SetField : double : Quantity : ");
     EXPECT_EQ(MakeAPIMessage(L"SetField", L"Quantity", L"double", L"Missing recordset pointer."),

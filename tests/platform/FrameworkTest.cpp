@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,59 @@ TEST_F(FrameworkTest, ConnectedActionsAndPostedCommands)
     EXPECT_TRUE(g_handled.empty()) << "a posted command runs after the current event";
     QCoreApplication::processEvents();
     EXPECT_EQ(g_handled, std::vector<std::string>{"child frame"});
+}
+
+// A command whose handler throws is told to the failure handler and the
+// route returns; an update handler that throws greys its command quietly.
+class ThrowingTarget : public mfc::CCmdTarget
+{
+public:
+    ThrowingTarget()
+    {
+        OnCommand(1, [] { throw std::runtime_error("the disk is full"); });
+        OnCommand(2, [] { throw 42; });
+        OnCommand(3, [] {});
+        OnUpdateCommandUI(3, [](mfc::CCmdUI*) { throw std::runtime_error("no state"); });
+    }
+};
+
+TEST(CommandFailures, AThrownFailureIsToldAndTheRouteGoesOn)
+{
+    std::vector<std::string> told;
+    mfc::SetFailureHandler([&told](const std::string& failure) { told.push_back(failure); });
+    ThrowingTarget target;
+    EXPECT_TRUE(mfc::RouteCommand(&target, 1));
+    EXPECT_TRUE(mfc::RouteCommand(&target, 2));
+    EXPECT_EQ(told, (std::vector<std::string>{"the disk is full", "A failure of an unknown kind."}));
+    // A command posted to run after the current event: the failure would
+    // otherwise leave the event loop.
+    told.clear();
+    QObject guard;
+    mfc::PostCommand(&guard, &target, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, std::vector<std::string>{"the disk is full"});
+
+    told.clear();
+    mfc::CCmdUI ui(3);
+    mfc::UpdateCommandUI(&target, ui);
+    EXPECT_FALSE(ui.IsEnabled());
+    EXPECT_TRUE(told.empty());
+
+    // A failure while one is being told goes to the standard error stream
+    // only (a window failing at each paint would stack messages).
+    told.clear();
+    mfc::SetFailureHandler([&told, &target](const std::string& failure) {
+        told.push_back(failure);
+        mfc::RouteCommand(&target, 2);
+    });
+    EXPECT_TRUE(mfc::RouteCommand(&target, 1));
+    EXPECT_EQ(told, std::vector<std::string>{"the disk is full"});
+
+    // A handler that fails itself, and none at all: the route still returns.
+    mfc::SetFailureHandler([](const std::string&) { throw std::runtime_error("no display"); });
+    EXPECT_TRUE(mfc::RouteCommand(&target, 1));
+    mfc::SetFailureHandler({});
+    EXPECT_TRUE(mfc::RouteCommand(&target, 1));
 }
 
 TEST_F(FrameworkTest, TwoViewsOfADocumentReceiveHints)

@@ -1,0 +1,672 @@
+// The program put together as its executable puts it together, with a
+// changed recipe, ingredient and label open, loses its database while it
+// runs: on PostgreSQL the server stops (one of the test's own); on SQLite the
+// file is moved away and a folder stands in its place, which every user,
+// root included, meets as a database that cannot be opened. With a window of
+// each kind in front, every entry of the task panel and every command of the
+// menus runs, each message answered as a user would (Cancel, No, OK; every
+// dialog cancelled): the program keeps running and every window its changes
+// after each one, and no message shows the database's own texts (a socket
+// path, an SQL state, "ADO Errors", a negative error number). When the
+// database is back, each window saves and what is stored is what it shows.
+//
+// The first step is the way the program once ended at once: a save during
+// the outage, OK on its message, then Task Panel > Recipe/Formula.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
+#include "tests/gui/WholeProgram.h"
+#include "tests/support/OwnPostgresServer.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/ErrorMessageDialog.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/TaskPanel.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/Foodlist.h"
+#include "foodmodel/FoodlistItem.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/mfc/Frames.h"
+#include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/TaskPanel.h"
+#include "program/ProgramInstallation.h"
+#include "reports/analysis/RecipeReport.h"
+#include "reports/framework/ReportHandler.h"
+#include "resources/resource.h"
+#include "settings/Preferences.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace outage_sweep {
+
+using korvana::test::Backend;
+
+class CSweepApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+// What a message may not show: the database's own texts, which tell the
+// user nothing they can act on.
+std::string ForbiddenIn(const std::string& text)
+{
+    static const QRegularExpression patterns[] = {
+        QRegularExpression(QStringLiteral("\\.s\\.PGSQL|socket")),
+        QRegularExpression(QStringLiteral("SQLSTATE|\\b(08|57|53|58|XX)[0-9A-Z]{3}\\b")),
+        QRegularExpression(QStringLiteral("ADO Errors")),
+        QRegularExpression(QStringLiteral("(^|[^\\w.-])-\\d")),
+    };
+    const QString shown = QString::fromStdString(text);
+    for (const QRegularExpression& pattern : patterns) {
+        const QRegularExpressionMatch match = pattern.match(shown);
+        if (match.hasMatch())
+            return match.captured(0).toStdString();
+    }
+    return {};
+}
+
+// The command id of a menu-bar entry (its control's object name), 0 for none.
+int CommandOf(const QAction* action)
+{
+    static const QString prefix = QStringLiteral("CommandBarControl");
+    const QString name = action->objectName();
+    return name.startsWith(prefix) ? name.mid(prefix.size()).toInt() : 0;
+}
+
+// The commands that neither read the database nor leave the windows open:
+// they end the program or close its windows, change the program's mode, or
+// go to the internet.
+bool LeftOut(int id)
+{
+    static const std::set<int> left = {shell::ID_APP_EXIT,      shell::ID_CLOSE_DOCUMENT,
+                                       shell::ID_CLOSE_ALL,     shell::ID_ADVANCED_LABELS_MODE,
+                                       shell::ID_VISIT_WEBSITE, shell::ID_CHECK_FOR_UPDATES};
+    return left.count(id) != 0;
+}
+
+struct Entry
+{
+    int id;
+    QString path;
+};
+
+// Every command of the menu bar as the menus show it now (each menu filled
+// as opening it fills it), in menu order.
+void CollectEntries(QMenu* menu, const QString& path, std::vector<Entry>& entries, int depth = 0)
+{
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString where = path + QStringLiteral(" > ") + QString(action->text()).remove(QLatin1Char('&'));
+        if (action->menu() != nullptr) {
+            if (depth < 4)
+                CollectEntries(action->menu(), where, entries, depth + 1);
+        } else if (const int id = CommandOf(action); id != 0 && !LeftOut(id)) {
+            entries.push_back({id, where});
+        }
+    }
+}
+
+// The menu entry of the command as the menus show it now, or null.
+QAction* FindEntry(QMenu* menu, int id, int depth = 0)
+{
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+        if (action->menu() != nullptr) {
+            if (depth < 4)
+                if (QAction* found = FindEntry(action->menu(), id, depth + 1))
+                    return found;
+        } else if (CommandOf(action) == id && action->isVisible()) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// One window the sweep keeps open, and what its change was.
+struct Changed
+{
+    std::string kind;
+    QPointer<QWidget> window;
+    CBaseFoodDocument* document = nullptr;
+    long key = 0;
+    std::string name;
+    std::string userCode;
+};
+
+class DatabaseOutageSweepJourney : public korvana::test::BackendTest
+{
+protected:
+    static void SetUpTestSuite() { server_ = new korvana::test::OwnPostgresServer(); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        if (GetParam() == Backend::PostgreSQL && !server_->Available())
+            GTEST_SKIP() << server_->Problem();
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        // Each message is answered as the user who cannot do anything about
+        // the database does: Cancel where there is one, else No, else OK.
+        mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+            shown_.push_back("message: " + request.text);
+            const unsigned buttons = request.style & 0x0Fu;
+            if (closing_)
+                return buttons == mfc::MB_OK ? mfc::IDOK : mfc::IDNO;
+            if (buttons == mfc::MB_OKCANCEL || buttons == mfc::MB_YESNOCANCEL)
+                return mfc::IDCANCEL;
+            if (buttons == mfc::MB_YESNO)
+                return mfc::IDNO;
+            return mfc::IDOK;
+        });
+        app_ = std::make_unique<CSweepApp>();
+        app_->connection = Database().ConnectionString();
+        InstallProgram(*app_);
+        ASSERT_TRUE(app_->InitInstance()) << (shown_.empty() ? "" : shown_.front());
+        frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        // The recipes of the text fixture (the import reads the program's
+        // reference lists, loaded by the start).
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
+                                   kImportReplace, true, nullptr));
+        pasta_ = QueryKey(conn_, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
+                                 L"'Pasta, Large'");
+        ASSERT_GT(pasta_, 0);
+        shown_.clear();
+        env_->errors.clear();
+    }
+
+    void TearDown() override
+    {
+        watch_.stop();
+        if (app_ != nullptr) {
+            Restore();
+            closing_ = true;
+            env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+            if (QWidget* window = app_->GetMainWidget()) {
+                app_->CloseAllDocuments();
+                window->close();
+                QApplication::processEvents();
+                delete window;
+                app_->m_pMainWnd = nullptr;
+            }
+            app_->ExitInstance();
+            app_.reset();
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->close();
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    // The database goes away under the program.
+    void TakeAway()
+    {
+        // The test's own connection goes first: on SQLite the program would
+        // share its open file.
+        conn_.reset();
+        if (GetParam() == Backend::PostgreSQL) {
+            ASSERT_TRUE(server_->Stop()) << server_->Problem();
+        } else {
+            file_ = QString::fromStdWString(
+                ado::ConnectionString::Parse(Database().ConnectionString()).GetOr(L"Data Source", L""));
+            ASSERT_FALSE(file_.isEmpty());
+            ASSERT_TRUE(QFile::rename(file_, file_ + QStringLiteral(".away")));
+            ASSERT_TRUE(QDir().mkdir(file_));
+        }
+        away_ = true;
+    }
+
+    // The database back as it was.
+    void Restore()
+    {
+        if (!away_)
+            return;
+        away_ = false;
+        if (GetParam() == Backend::PostgreSQL) {
+            EXPECT_TRUE(server_->Start()) << server_->Problem();
+        } else {
+            EXPECT_TRUE(QDir().rmdir(file_));
+            EXPECT_TRUE(QFile::rename(file_ + QStringLiteral(".away"), file_));
+        }
+        conn_ = Connect();
+    }
+
+    // Every text the user was shown since the last look, each checked.
+    void CheckShown(const std::string& step)
+    {
+        for (const CErrorMessage& error : env_->errors) {
+            shown_.push_back("error: " + error.headline + " / " + error.message);
+            lastError_ = error;
+        }
+        env_->errors.clear();
+        for (const std::string& text : shown_) {
+            const std::string bad = ForbiddenIn(text);
+            EXPECT_TRUE(bad.empty()) << step << ": \"" << bad << "\" in " << text;
+        }
+        seen_.insert(seen_.end(), shown_.begin(), shown_.end());
+        shown_.clear();
+    }
+
+    // The error dialog of the last report as the user sees it (with its
+    // details open), for a look when the journeys keep their pictures.
+    void ShootLastError(const QString& name)
+    {
+        if (qEnvironmentVariable("KORVANA_GUI_SHOTS").isEmpty() || lastError_.headline.empty())
+            return;
+        CErrorMessageDialog dialog(lastError_.headline, lastError_.message, lastError_.details);
+        const auto kept = env_->dialogAction;
+        env_->dialogAction = [&dialog, &name](mfc::CDialog&) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                dialog.OnDetails();
+                QTest::qWait(200);
+                ExpectControlsInside(&dialog);
+                SaveShot(&dialog, name);
+            }
+            dialog.OnOK();
+        };
+        dialog.DoModal();
+        env_->dialogAction = kept;
+    }
+
+    // The program runs on, and every window kept its change.
+    void CheckAlive(const std::string& step)
+    {
+        ASSERT_FALSE(frame_.isNull()) << step;
+        ASSERT_TRUE(frame_->isVisible()) << step;
+        const std::vector<mfc::CDocument*> open = app_->GetOpenDocuments();
+        for (const Changed& changed : changed_) {
+            ASSERT_FALSE(changed.window.isNull()) << step << ": the " << changed.kind << "'s window is gone";
+            ASSERT_NE(std::find(open.begin(), open.end(), changed.document), open.end()) << step;
+            EXPECT_TRUE(changed.document->IsModified()) << step << ": " << changed.kind;
+            EXPECT_EQ(changed.document->GetItemName(), changed.name) << step;
+        }
+    }
+
+    // Closes the windows a command opened (reports, previews), answering No
+    // to any question about them.
+    void CloseNewWindows(const std::set<QWidget*>& before)
+    {
+        closing_ = true;
+        for (mfc::CDocument* document : app_->GetOpenDocuments()) {
+            for (mfc::CView* view : document->GetViews()) {
+                QWidget* child =
+                    view->GetParentFrame() != nullptr ? view->GetParentFrame()->GetFrameWidget() : nullptr;
+                if (child != nullptr && before.count(child) == 0)
+                    child->close();
+            }
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closing_ = false;
+    }
+
+    std::set<QWidget*> ChildWindows() const
+    {
+        std::set<QWidget*> windows;
+        for (mfc::CDocument* document : app_->GetOpenDocuments())
+            for (mfc::CView* view : document->GetViews())
+                if (view->GetParentFrame() != nullptr)
+                    windows.insert(view->GetParentFrame()->GetFrameWidget());
+        return windows;
+    }
+
+    void Activate(const Changed& changed)
+    {
+        auto* child =
+            dynamic_cast<mfc::CMDIChildWnd*>(changed.document->GetViews().front()->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        frame_->MDIActivate(child);
+        QApplication::processEvents();
+    }
+
+    // A window of the kind with its change; the ingredient and the label are
+    // made new and stored first.
+    void OpenChanged(const std::string& kind, int dataType, const std::string& name,
+                     CBaseFoodDocument* recipe)
+    {
+        CBaseFoodDocument* document = nullptr;
+        if (dataType == 2) {
+            const long key = QueryKey(conn_, L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND "
+                                             L"Description = 'Apple butter'");
+            ASSERT_GT(key, 0);
+            document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+        } else {
+            // The new item's name, and an ingredient's weight, on the sheet
+            // or in the name dialog a new item opens with.
+            env_->dialogAction = [name](mfc::CDialog& dialog) {
+                if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                    dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, name);
+                if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME")))
+                    edit->setText(QString::fromStdString(name));
+                if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY")))
+                    edit->setText(QStringLiteral("100"));
+                dialog.OnOK();
+            };
+            env_->dialogs.clear();
+            document = app_->NewDocumentOfType(dataType);
+            std::string why;
+            for (int id : env_->dialogs)
+                why += " dialog " + std::to_string(id);
+            for (const std::string& text : shown_)
+                why += " | " + text;
+            for (const CErrorMessage& error : env_->errors)
+                why += " | " + error.headline + ": " + error.message + " " + error.details;
+            ASSERT_NE(document, nullptr) << why;
+            if (dataType == 1) {
+                EXPECT_TRUE(document->GetBaseFood()->SetNutrientListWeight(100));
+            }
+            if (auto* label = dynamic_cast<CLabelInterface*>(document->GetBaseFood()))
+                label->AddFoodItem(*recipe->GetBaseFood());
+            ASSERT_TRUE(document->SaveItem());
+            env_->dialogAction = {};
+        }
+        ASSERT_NE(document, nullptr);
+        Changed changed;
+        changed.kind = kind;
+        changed.document = document;
+        changed.window = document->GetViews().front()->GetParentFrame()->GetFrameWidget();
+        changed.key = document->GetBaseFood()->GetKey();
+        changed.name = document->GetItemName() + ", changed";
+        changed.userCode = "SWEEP-" + std::to_string(dataType);
+        document->GetBaseFood()->SetName(changed.name);
+        document->GetBaseFood()->SetUserCode(changed.userCode);
+        if (CFoodlist* list =
+                document->GetBaseFood()->IsFoodlist() ? document->GetBaseFood()->GetFoodlist() : nullptr;
+            list != nullptr && list->GetFoodlistItemCount() > 0)
+            list->GetFoodlistItem(0)->SetAmountQuantity(7.25);
+        document->SetModifiedFlag(true);
+        changed_.push_back(changed);
+    }
+
+    void ClickTaskPanel(CXTPTaskPanelGroupItem* item) { frame_->GetTaskPanel()->ClickItem(item); }
+
+    // Every link of the task panel as it is now: the group and the caption.
+    std::vector<std::pair<int, QString>> TaskPanelLinks() const
+    {
+        std::vector<std::pair<int, QString>> links;
+        CXTPTaskPanel* panel = frame_->GetTaskPanel();
+        for (int g = 0; g < panel->GetGroupCount(); ++g)
+            for (int i = 0; i < panel->GetAt(g)->GetItemCount(); ++i)
+                links.emplace_back(panel->GetAt(g)->GetID(), panel->GetAt(g)->GetAt(i)->GetCaption());
+        return links;
+    }
+
+    CXTPTaskPanelGroupItem* FindLink(int group, const QString& caption) const
+    {
+        CXTPTaskPanelGroup* found = frame_->GetTaskPanel()->FindGroup(group);
+        for (int i = 0; found != nullptr && i < found->GetItemCount(); ++i)
+            if (found->GetAt(i)->GetCaption() == caption)
+                return found->GetAt(i);
+        return nullptr;
+    }
+
+    // Runs one step of the sweep and checks what it left; the texts the
+    // user was shown.
+    std::vector<std::string> Step(const std::string& name, const std::function<void()>& run)
+    {
+        const std::set<QWidget*> before = ChildWindows();
+        lastError_ = {};
+        run();
+        QApplication::processEvents();
+        const std::size_t from = seen_.size();
+        CheckShown(name);
+        CheckAlive(name);
+        CloseNewWindows(before);
+        ++steps_;
+        return {seen_.begin() + static_cast<std::ptrdiff_t>(from), seen_.end()};
+    }
+
+    // Closes whatever real modal window comes up (a file or print dialog the
+    // program shows itself), as Cancel does, and keeps its texts.
+    void WatchModalWindows()
+    {
+        watch_.setInterval(50);
+        QObject::connect(&watch_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            std::string texts = "window: " + dialog->windowTitle().toStdString();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                texts += " | " + label->text().toStdString();
+            shown_.push_back(texts);
+            dialog->reject();
+        });
+        watch_.start();
+    }
+
+    static inline korvana::test::OwnPostgresServer* server_ = nullptr;
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CSweepApp> app_;
+    WholeProgramRunnersReset runners_;
+    QPointer<CUlvoMainFrame> frame_;
+    std::vector<Changed> changed_;
+    std::vector<std::string> shown_;
+    std::vector<std::string> seen_;
+    CErrorMessage lastError_;
+    bool closing_ = false;
+    bool away_ = false;
+    QString file_;
+    QTimer watch_;
+    int steps_ = 0;
+    long pasta_ = 0;
+};
+
+TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsTheProgramAndItsWindows)
+{
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenChanged("ingredient", 1, "Oat flour", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenChanged("label", 18, "Oat Bar Label", changed_.front().document);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckShown("opening");
+    // Whatever the database's own texts are, the messages never show them.
+    env_->dialogAction = [this](mfc::CDialog& dialog) {
+        std::string texts = "dialog: " + dialog.windowTitle().toStdString();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            texts += " | " + label->text().toStdString();
+        shown_.push_back(texts);
+        dialog.OnCancel();
+    };
+    WatchModalWindows();
+    TakeAway();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString engine = QString::fromStdString(BackendName(GetParam()));
+    // Whether the step told the user that the database cannot be used now.
+    const auto saysUnavailable = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("cannot be reached") != std::string::npos ||
+                   text.find("cannot be opened") != std::string::npos;
+        });
+    };
+
+    // The first work after the outage meets it in the middle of a statement
+    // on PostgreSQL: an item chosen in a list shown before it opens.
+    std::vector<std::string> said =
+        Step("Open an item", [&] { app_->OpenSelectedItems({CItemKey(static_cast<int>(pasta_), 1, 2)}, 2); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-open-item-") + engine);
+
+    // Save (its message said), OK, then Task Panel > Recipe/Formula.
+    Activate(changed_.front());
+    said = Step("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    EXPECT_NE(said.front().find("was not saved"), std::string::npos) << said.front();
+    CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
+    ASSERT_NE(recipes, nullptr);
+    said = Step("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ShootLastError(QStringLiteral("outage-open-dialog-") + engine);
+
+    // Back and away again, the program connected in between: Enter on an
+    // item of the recipe and OK in its dialog is the first work to meet it.
+    Restore();
+    ASSERT_NE(app_->OpenDatabaseConnection(0), nullptr);
+    conn_.reset();
+    TakeAway();
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(changed_.front());
+    auto* view = dynamic_cast<CRecipeReportView*>(frame_->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CReportControl* list = view->GetReportControl();
+    ASSERT_GT(list->GetRows()->GetCount(), 0);
+    const QRect cell = list->GetCellRect(list->GetRows()->GetAt(0), list->GetColumns()->GetAt(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    const auto cancelling = env_->dialogAction;
+    int modifyDialogs = 0;
+    env_->dialogAction = [&modifyDialogs](mfc::CDialog& dialog) {
+        ++modifyDialogs;
+        dialog.OnOK();
+    };
+    said = Step("Enter on a recipe item", [&] { QTest::keyClick(list, Qt::Key_Return); });
+    env_->dialogAction = cancelling;
+    EXPECT_EQ(modifyDialogs, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    // On SQLite the dialog had no database to load the item again from, and
+    // OK keeps the item as the window has it.
+    if (GetParam() == Backend::PostgreSQL) {
+        EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    }
+    ShootLastError(QStringLiteral("outage-modify-item-") + engine);
+
+    // Every entry of the task panel and every command of the menus, with
+    // each window in front.
+    for (const Changed& front : changed_) {
+        Activate(front);
+        const std::string where = "with the " + front.kind + " in front: ";
+        for (const auto& [group, caption] : TaskPanelLinks()) {
+            Step(where + "Task Panel > " + caption.toStdString(), [&] {
+                if (CXTPTaskPanelGroupItem* link = FindLink(group, caption))
+                    ClickTaskPanel(link);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            Activate(front);
+        }
+        std::vector<Entry> entries;
+        for (QAction* title : frame_->menuBar()->actions())
+            if (title->menu() != nullptr && title->isVisible())
+                CollectEntries(title->menu(), QString(title->text()).remove(QLatin1Char('&')), entries);
+        ASSERT_GT(entries.size(), 40u);
+        for (const Entry& entry : entries) {
+            Step(where + entry.path.toStdString(), [&] {
+                for (QAction* title : frame_->menuBar()->actions()) {
+                    QAction* action = title->menu() != nullptr ? FindEntry(title->menu(), entry.id) : nullptr;
+                    if (action != nullptr) {
+                        if (action->isEnabled())
+                            action->trigger();
+                        return;
+                    }
+                }
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            Activate(front);
+        }
+    }
+    std::printf("The sweep ran %d steps; the user was shown %zu texts.\n", steps_, seen_.size());
+
+    // The database back: each window saves, and what is stored is what it shows.
+    watch_.stop();
+    Restore();
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+    for (const Changed& changed : changed_) {
+        SCOPED_TRACE(changed.kind);
+        Activate(changed);
+        env_->errors.clear();
+        mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+        ASSERT_TRUE(env_->errors.empty())
+            << env_->errors.front().message << " / " << env_->errors.front().details;
+        EXPECT_FALSE(changed.document->IsModified());
+        EXPECT_EQ(changed.document->GetBaseFood()->GetKey(), changed.key);
+        EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                                      std::to_wstring(changed.key) + L" AND Description = '" +
+                                      QString::fromStdString(changed.name).toStdWString() + L"'"),
+                  1);
+        EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE PrimaryKey = " +
+                                      std::to_wstring(changed.key) + L" AND UserCode = '" +
+                                      QString::fromStdString(changed.userCode).toStdWString() + L"'"),
+                  1);
+        CFoodlist* list = changed.document->GetBaseFood()->IsFoodlist()
+                              ? changed.document->GetBaseFood()->GetFoodlist()
+                              : nullptr;
+        if (list != nullptr && list->GetFoodlistItemCount() > 0 && changed.kind == "recipe") {
+            EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                          std::to_wstring(changed.key) + L" AND Quantity = 7.25"),
+                      1);
+        }
+    }
+}
+
+// The sweep's check finds the texts the program once showed, and lets
+// plain words (dates and ranges included) pass.
+TEST(DatabaseOutageSweepTexts, TheDatabasesOwnTextsAreFoundAndPlainWordsPass)
+{
+    for (const char* own :
+         {"connection to server on socket \"/tmp/k/.s.PGSQL.40823\" failed", "ADO Errors: 1",
+          "unable to open database file -2147467259", "SQLSTATE 57P01", "terminating connection (57P01)"})
+        EXPECT_FALSE(ForbiddenIn(own).empty()) << own;
+    for (const char* plain : {"The database server cannot be reached: it may be stopped.",
+                              "Recipe \"Apple butter, changed\" was not saved", "Created: 03-02-2024",
+                              "Target % Fat must be between 0 and 100.", "Gluten-free oat bar"})
+        EXPECT_TRUE(ForbiddenIn(plain).empty()) << plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseOutageSweepJourney,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+} // namespace outage_sweep
