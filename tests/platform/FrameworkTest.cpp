@@ -6,6 +6,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/GuardedApplication.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/WinApp.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -321,6 +323,52 @@ TEST(CommandFailures, AThrownFailureIsToldAndTheRouteGoesOn)
     EXPECT_TRUE(mfc::RouteCommand(&target, 1));
     mfc::SetFailureHandler({});
     EXPECT_TRUE(mfc::RouteCommand(&target, 1));
+}
+
+// A button whose click handler fails, as a window's handler fails when the
+// database goes away under it.
+class FailingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { throw std::runtime_error("the server cannot be reached"); }
+    void keyPressEvent(QKeyEvent*) override { throw 7; }
+};
+
+TEST(CommandFailures, WhatAnEventHandlerThrowsIsToldAndTheWindowKeepsItsWork)
+{
+    // The tests run under the program's own application object, so the
+    // journeys meet the catch the program has.
+    ASSERT_NE(dynamic_cast<mfc::CGuardedApplication*>(QCoreApplication::instance()), nullptr);
+    std::vector<std::string> told;
+    mfc::SetFailureHandler([&told](const std::string& failure) { told.push_back(failure); });
+
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* button = new FailingButton("Save", &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(edit);
+    layout->addWidget(button);
+    window.show();
+    QTest::keyClicks(edit, "changed recipe");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    // A timer's work fails after the handler that started it has returned.
+    QTimer::singleShot(0, [] { throw std::runtime_error("a report could not be read"); });
+    QTest::qWait(20);
+
+    EXPECT_EQ(told, (std::vector<std::string>{"the server cannot be reached", "A failure of an unknown kind.",
+                                              "a report could not be read"}));
+    // The loop goes on: the window and what was typed into it are as they were.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(edit->text(), "changed recipe");
+    QTest::keyClicks(edit, "!");
+    EXPECT_EQ(edit->text(), "changed recipe!");
+    mfc::SetFailureHandler({});
 }
 
 TEST_F(FrameworkTest, TwoViewsOfADocumentReceiveHints)

@@ -1,8 +1,11 @@
-// Test entry point: a QApplication on the offscreen platform, so model code
-// and widgets can be tested without a display. The journeys through the real
-// windows ask for the xcb platform and need the X server tools/test starts.
+// Test entry point: the program's own application object on the offscreen
+// platform, so model code and widgets can be tested without a display, and
+// what a handler throws meets the same catch as in the program. The journeys
+// through the real windows ask for the xcb platform and need the X server
+// tools/test starts.
 
-#include <QApplication>
+#include "platform/mfc/GuardedApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,7 +22,7 @@ int main(int argc, char** argv)
                              "run them through tools/test, which starts Xvfb.\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    mfc::CGuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
