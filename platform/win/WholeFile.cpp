@@ -76,6 +76,13 @@ void SyncFolder(const QString& folder)
     ::close(descriptor);
 }
 
+// The file a link names is the one replaced: the link stays a link.
+QString RealTarget(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.isSymLink() ? info.symLinkTarget() : target;
+}
+
 } // namespace
 
 std::string WriteFailureReason(int error)
@@ -113,7 +120,7 @@ std::string NotWrittenText(const std::string& path, const std::string& reason, b
 
 QString NewFileBeside(const QString& target, int* errorOut)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(RealTarget(target));
     const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
     QByteArray name = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
                                         QStringLiteral("-XXXXXX") + suffix);
@@ -153,9 +160,10 @@ std::string ReplaceWhenWhole(const QString& written, const QString& target,
                       QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QFile::setPermissions(written, permissions);
     // One step: the old file stays whole until the new one stands in its place.
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
+    const QString real = RealTarget(target);
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(real).constData()) != 0)
         return fail(errno);
-    SyncFolder(QFileInfo(target).absolutePath());
+    SyncFolder(QFileInfo(real).absolutePath());
     return std::string();
 }
 

@@ -5,7 +5,8 @@
 // whatever says it ends whole), and only then does it take the old one's
 // place in one step, after which the folder is flushed too. A file that could
 // not be written whole is removed and the old file keeps every byte; the
-// caller gets one sentence that names the file and why.
+// caller gets one sentence that names the file and why. A link is followed:
+// the file it names is replaced and the link stays.
 
 #include <QByteArray>
 #include <QString>

@@ -295,6 +295,26 @@ TEST(PrintFile, AFileCutOffByAFullDiskNeverReplacesTheOldOne)
     mfc::SetMessageBoxHandler({});
 }
 
+// A file written whole over a link replaces the file the link names, with
+// that file's permissions; the link stays a link.
+TEST(PrintFile, AFileWrittenOverALinkReplacesTheFileItNames)
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("real.txt"));
+    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    Write(real, kOldBytes);
+    QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser);
+    const QFileDevice::Permissions permissions = QFileInfo(real).permissions();
+    ASSERT_TRUE(QFile::link(real, link));
+    std::string error;
+    ASSERT_TRUE(win::WriteWholeFile(link.toStdString(), "new bytes", error)) << error;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(real), QByteArray("new bytes"));
+    EXPECT_EQ(QFileInfo(real).permissions(), permissions);
+    EXPECT_EQ(Entries(folder.path()), (QStringList{QStringLiteral("link.txt"), QStringLiteral("real.txt")}));
+}
+
 // A PDF file is whole when it ends with "%%EOF" after a "startxref" that
 // leads to its cross-reference and trailer; a file cut off anywhere is not.
 TEST(PrintFile, OnlyAPdfWithItsEndIsWhole)
