@@ -103,6 +103,12 @@ std::string WriteFailureReason(int error)
         return "permission was denied";
     case EIO:
         return "the disk reported an error";
+    case ENOENT:
+        return "its folder does not exist";
+    case ENOTDIR:
+        return "a part of its path is not a folder";
+    case EISDIR:
+        return "a folder has its name";
     default:
         break;
     }
@@ -195,7 +201,8 @@ bool WriteWholeFile(const std::string& path, const QByteArray& bytes, std::strin
 {
     const QString target = QString::fromStdString(path);
     const QFileInfo info(target);
-    const bool existed = info.exists();
+    // A folder of the name is no old file to keep.
+    const bool existed = info.exists() && !info.isDir();
     const auto fail = [&](int code) {
         error = NotWrittenText(path, WriteFailureReason(code), existed);
         return false;
