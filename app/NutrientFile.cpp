@@ -1,12 +1,13 @@
 #include "app/NutrientFile.h"
 
+#include "platform/win/WholeFile.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientSelection.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cctype>
@@ -63,10 +64,8 @@ int WriteNutrientFile(const CNutrientSelection& selection, const std::string& pa
 {
     const QString name = QString::fromStdString(path);
     QDir().mkpath(QFileInfo(name).absolutePath());
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return 0;
-    QTextStream out(&file);
+    QByteArray bytes;
+    QTextStream out(&bytes, QIODevice::WriteOnly);
     if (selection.HasPrimarySection() && selection.GetPrimaryCount() > 0)
         out << '[' << selection.GetPrimaryCount() << "]\n";
     for (int i = 0; i < selection.GetCount(); ++i) {
@@ -75,5 +74,6 @@ int WriteNutrientFile(const CNutrientSelection& selection, const std::string& pa
             out << key << '\n';
     }
     out.flush();
-    return file.commit() ? 1 : 0;
+    std::string error;
+    return win::WriteWholeFile(path, bytes, error) ? 1 : 0;
 }

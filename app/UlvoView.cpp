@@ -17,17 +17,16 @@
 #include "platform/mfc/PrintPreview.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/toolkit/ReportControl.h"
+#include "platform/win/WholeFile.h"
 #include "refdata/records/NutrientInfo.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -311,11 +310,10 @@ int CUlvoView::AppendExportText(std::string& text, int)
 
 bool CUlvoView::WriteTextFile(const std::string& path, const std::string& text)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path), mfc::MB_ICONWARNING);
+    std::string error;
+    if (!win::WriteWholeFile(path, QByteArray::fromStdString(text), error)) {
+        mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path) + "\n" + error,
+                           mfc::MB_ICONWARNING);
         return false;
     }
     return true;
@@ -420,27 +418,29 @@ void CUlvoView::ExportAnalysis(CBaseFoodInterface* item)
     if (path.find('.') == std::string::npos) {
         path += ".txt";
     }
-    const bool append = dialog.GetAppend() != 0;
-    std::fstream file;
-    if (append && QFileInfo::exists(QString::fromStdString(path))) {
-        file.open(path, std::ios::in | std::ios::out | std::ios::binary);
-    } else {
-        file.open(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    }
-    if (!file.is_open()) {
-        mfc::AfxMessageBox(std::string(std::strerror(errno)).substr(0, 1024), mfc::MB_ICONWARNING);
-        return;
+    // Appended text goes after the file's own bytes, and the whole stands in
+    // the old file's place only once written: a failed append leaves the
+    // file as it was.
+    QByteArray bytes;
+    const bool append = dialog.GetAppend() != 0 && QFileInfo::exists(QString::fromStdString(path));
+    if (append) {
+        QFile old(QString::fromStdString(path));
+        if (!old.open(QIODevice::ReadOnly)) {
+            mfc::AfxMessageBox(old.errorString().toStdString().substr(0, 1024), mfc::MB_ICONWARNING);
+            return;
+        }
+        bytes = old.readAll();
     }
     const CLongVector nutrients = GetApplicationNutrientsToView();
     std::string text = BuildAnalysisText(*item, nutrients, dialog.GetExportFieldNames() != 0);
-    if (append) {
-        file.seekp(0, std::ios::end);
+    if (dialog.GetAppend() != 0) {
         text = "\r\n" + text;
     }
-    file << text;
-    file.close();
-    if (!file) {
-        mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path), mfc::MB_ICONWARNING);
+    bytes += QByteArray::fromStdString(text);
+    std::string error;
+    if (!win::WriteWholeFile(path, bytes, error)) {
+        mfc::AfxMessageBox(mfc::AfxFormatString1("Could not write data to %1.", path) + "\n" + error,
+                           mfc::MB_ICONWARNING);
     }
 }
 

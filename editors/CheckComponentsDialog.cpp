@@ -13,12 +13,12 @@
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 #include "search/Database.h"
 #include "settings/Preferences.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextStream>
+#include <QString>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -311,25 +311,18 @@ void CCheckComponentsDialog::OnExport()
     const std::string path = m_services.chooseExportFile(m_kindName + " Components", this);
     if (path.empty())
         return;
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        mfc::AfxMessageBox("Could not write " + path + ": " + file.errorString().toStdString(),
-                           mfc::MB_OK | mfc::MB_ICONERROR, this);
-        return;
-    }
     // Every row with every column: the name quoted, the values after tabs.
-    QTextStream out(&file);
+    QString text;
     for (int r = 0; r < m_list->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* row = m_list->topLevelItem(r);
-        out << '"' << row->text(0) << '"';
+        text += QLatin1Char('"') + row->text(0) + QLatin1Char('"');
         for (int c = 1; c < m_list->columnCount(); ++c)
-            out << '\t' << row->text(c);
-        out << '\n';
+            text += QLatin1Char('\t') + row->text(c);
+        text += QLatin1Char('\n');
     }
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.flush())
-        mfc::AfxMessageBox("Could not write " + path + ": " + file.errorString().toStdString(),
-                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+    std::string error;
+    if (!win::WriteWholeFile(path, text.toUtf8(), error))
+        mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONERROR, this);
 }
 
 void CCheckComponentsDialog::hideEvent(QHideEvent* event)

@@ -4,8 +4,10 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 
+#include <QByteArray>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -13,8 +15,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-
-#include <fstream>
 
 namespace {
 
@@ -128,21 +128,16 @@ bool CXMLImportSummaryDlg::OnInitDialog()
 }
 
 bool CXMLImportSummaryDlg::WriteLogFile(const std::string& path, const std::string& summary,
-                                        const std::string& log)
+                                        const std::string& log, std::string& error)
 {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
     const std::string text = summary + "\n" + log;
-    std::string written;
+    QByteArray written;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
             written += '\r';
         written += text[i];
     }
-    file << written;
-    file.close();
-    return static_cast<bool>(file);
+    return win::WriteWholeFile(path, written, error);
 }
 
 bool CXMLImportSummaryDlg::OnSaveLog()
@@ -151,8 +146,9 @@ bool CXMLImportSummaryDlg::OnSaveLog()
                        "txt Files(*.txt)|*.txt||", this);
     if (dialog.DoModal() != mfc::IDOK)
         return false;
-    if (!WriteLogFile(dialog.GetPathName(), m_summaryText, m_logText)) {
-        mfc::AfxMessageBox("Error saving file.", mfc::MB_OK | mfc::MB_ICONERROR, this);
+    std::string error;
+    if (!WriteLogFile(dialog.GetPathName(), m_summaryText, m_logText, error)) {
+        mfc::AfxMessageBox("Error saving file.\n" + error, mfc::MB_OK | mfc::MB_ICONERROR, this);
         return false;
     }
     mfc::AfxMessageBox("Log file saved successfully.", mfc::MB_OK | mfc::MB_ICONINFORMATION, this);

@@ -38,8 +38,10 @@ public:
     // it; the dialog stays open. False when nothing was written.
     bool OnSaveLog();
     // The file as OnSaveLog writes it: the summary, a line feed, the log, every
-    // line feed written as a carriage return and a line feed.
-    static bool WriteLogFile(const std::string& path, const std::string& summary, const std::string& log);
+    // line feed written as a carriage return and a line feed. An old file
+    // is replaced only by a whole new one; false with the reason in error.
+    static bool WriteLogFile(const std::string& path, const std::string& summary, const std::string& log,
+                             std::string& error);
 
 protected:
     void CreateControls() override;

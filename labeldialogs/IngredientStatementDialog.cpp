@@ -13,13 +13,14 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/PrintFile.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -560,10 +561,10 @@ void CIngredientStatementDialog::OnExport()
     CExportFileDialog file(false, "txt", "", 0, "Text Files(*.txt)|*.txt||", this);
     if (file.DoModal() != mfc::IDOK)
         return;
-    QFile out(QString::fromStdString(CExportFileDialog::TextExportPath(file.GetPathName())));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        mfc::AfxMessageBox("The statement could not be written to " + out.fileName().toStdString() + ".",
+    const std::string path = CExportFileDialog::TextExportPath(file.GetPathName());
+    std::string error;
+    if (!win::WriteWholeFile(path, QByteArray::fromStdString(text), error))
+        mfc::AfxMessageBox("The statement could not be written to " + path + ".\n" + error,
                            mfc::MB_OK | mfc::MB_ICONERROR, this);
 }
 

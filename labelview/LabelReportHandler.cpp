@@ -7,7 +7,10 @@
 #include "labelview/LabelNutritionFacts.h"
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/win/WholeFile.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -508,7 +511,7 @@ bool CLabelViewBaseReportHandler::RenderObjectToBitmap(gdi::CDC& dc, CLabelViewO
 }
 
 bool CLabelViewBaseReportHandler::ExportObjectImage(gdi::CDC& dc, CLabelViewObject& object,
-                                                    const std::string& path)
+                                                    const std::string& path, std::string* error)
 {
     gdi::CBitmap bitmap;
     if (!RenderObjectToBitmap(dc, object, bitmap))
@@ -527,8 +530,23 @@ bool CLabelViewBaseReportHandler::ExportObjectImage(gdi::CDC& dc, CLabelViewObje
         format = QStringLiteral("tiff");
     if (format == QStringLiteral("jpg"))
         format = QStringLiteral("jpeg");
-    QImageWriter writer(file, format.toLatin1());
-    return writer.canWrite() && writer.write(image);
+    // Encoded first, then written whole in the old file's place.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format.toLatin1());
+    if (!writer.canWrite() || !writer.write(image)) {
+        if (error != nullptr)
+            *error = writer.errorString().toStdString();
+        return false;
+    }
+    std::string failure;
+    if (!win::WriteWholeFile(file.toStdString(), bytes, failure)) {
+        if (error != nullptr)
+            *error = failure;
+        return false;
+    }
+    return true;
 }
 
 bool CLabelViewBaseReportHandler::CopyObjectImageToClipboard(gdi::CDC& dc, CLabelViewObject& object)

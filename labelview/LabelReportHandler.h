@@ -85,8 +85,10 @@ public:
 
     bool RenderObjectToBitmap(gdi::CDC& dc, CLabelViewObject& object, gdi::CBitmap& bitmap);
     // The object's picture into the file, in the format of its extension (the
-    // default BMP when it has none); false when it could not be written.
-    bool ExportObjectImage(gdi::CDC& dc, CLabelViewObject& object, const std::string& path);
+    // default BMP when it has none); false when it could not be written (an
+    // old file there then keeps its bytes, and error, when given, says why).
+    bool ExportObjectImage(gdi::CDC& dc, CLabelViewObject& object, const std::string& path,
+                           std::string* error = nullptr);
     // The object's picture on the clipboard, with the export resolution.
     bool CopyObjectImageToClipboard(gdi::CDC& dc, CLabelViewObject& object);
 

@@ -18,10 +18,11 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 
+#include <QByteArray>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -45,6 +46,13 @@ KORVANA_IMPLEMENT_DYNCREATE(CLabelReportView, CLabelViewBase)
 KORVANA_IMPLEMENT_DYNCREATE(CLabelProxyView, CLabelViewBase)
 
 namespace {
+
+// An export's failure: its own sentence, then why the file could not be
+// written and what became of the old one.
+std::string CouldNotWriteText(const std::string& path, const std::string& why)
+{
+    return "Could not write data to " + path + "." + (why.empty() ? std::string() : "\n" + why);
+}
 
 // A device context drawing onto a widget or picture during its painting.
 class CDeviceDC : public gdi::CDC
@@ -301,8 +309,9 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     const auto whenSelected = [this](mfc::CCmdUI* ui) { ui->Enable(m_selected != nullptr); };
     OnCommand(ID_EXPORT_IMAGE_FILE, [this] {
         const std::string path = AskExportPath(false);
-        if (!path.empty() && m_selected != nullptr && !ExportSelectedImage(path))
-            mfc::AfxMessageBox("Could not write data to " + path + ".", mfc::MB_ICONWARNING);
+        std::string error;
+        if (!path.empty() && m_selected != nullptr && !ExportSelectedImage(path, error))
+            mfc::AfxMessageBox(CouldNotWriteText(path, error), mfc::MB_ICONWARNING);
     });
     OnUpdateCommandUI(ID_EXPORT_IMAGE_FILE, whenSelected);
     for (int id : {ID_EXPORT_IMAGE_CLIPBOARD, labelview::ID_EDIT_COPY, ID_COPY_LABEL}) {
@@ -317,10 +326,9 @@ CLabelViewBase::CLabelViewBase(bool mainView)
         const std::string text = GetLabelObjectExportText();
         if (path.empty() || text.empty())
             return;
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-            mfc::AfxMessageBox("Could not write data to " + path + ".", mfc::MB_ICONWARNING);
+        std::string error;
+        if (!win::WriteWholeFile(path, QByteArray::fromStdString(text), error))
+            mfc::AfxMessageBox(CouldNotWriteText(path, error), mfc::MB_ICONWARNING);
     });
     OnUpdateCommandUI(ID_EXPORT_TEXT_FILE, whenSelected);
     OnCommand(ID_EXPORT_TEXT_CLIPBOARD, [this] {
@@ -342,7 +350,7 @@ CLabelViewBase::CLabelViewBase(bool mainView)
         if (dialog.DoModal() != mfc::IDOK)
             return;
         if (!PrintToPdf(dialog.GetPathName()) && !IsPrintDeclined())
-            mfc::AfxMessageBox(mfc::NotWritableText(dialog.GetPathName()), mfc::MB_ICONWARNING, this);
+            mfc::AfxMessageBox(GetPrintError(), mfc::MB_ICONWARNING, this);
     });
     OnUpdateCommandUI(labelview::ID_PRINT_TO_PDF, always);
     OnCommand(labelview::ID_FILE_PRINT_PREVIEW, [this] {
@@ -884,10 +892,12 @@ bool CLabelViewBase::PrintToPdf(const std::string& path)
     // Written beside the file it replaces, which a failed or declined print
     // leaves as it was.
     m_printDeclined = false;
+    m_printError = mfc::NotWritableText(path);
     mfc::CPrintFile file(path);
     if (!file.IsReady())
         return false;
     bool printed = false;
+    bool ended = false;
     {
         gdi::CPdfDC dc(file.WritePath().toStdString(), 600, layout);
         if (dc.StartDoc(GetDisplayItemName()) > 0) {
@@ -897,10 +907,16 @@ bool CLabelViewBase::PrintToPdf(const std::string& path)
                 m_handler->PrintPage(dc);
                 printed = dc.EndPage() > 0;
             }
-            printed = dc.EndDoc() > 0 && printed;
+            ended = dc.EndDoc() > 0;
         }
     }
-    return printed && file.Commit();
+    if (!printed)
+        return false;
+    if (!file.Commit(ended)) {
+        m_printError = file.ErrorText();
+        return false;
+    }
+    return true;
 }
 
 void CLabelViewBase::PrintAsVector()
@@ -954,13 +970,13 @@ std::string CLabelViewBase::AskExportPath(bool text)
     return dialog.DoModal() == mfc::IDOK ? dialog.GetPathName() : std::string();
 }
 
-bool CLabelViewBase::ExportSelectedImage(const std::string& path)
+bool CLabelViewBase::ExportSelectedImage(const std::string& path, std::string& error)
 {
     if (m_selected == nullptr)
         return false;
     gdi::CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    return m_handler->ExportObjectImage(dc, *m_selected, path);
+    return m_handler->ExportObjectImage(dc, *m_selected, path, &error);
 }
 
 bool CLabelViewBase::ExportItemToFile(const std::string& path)

@@ -167,8 +167,10 @@ public:
 
     // The commands, also for tests.
     // The page onto a PDF file laid out like the current printer's paper;
-    // false when it could not be written.
+    // false when it could not be written (GetPrintError says why) or the
+    // user gave it up.
     bool PrintToPdf(const std::string& path);
+    const std::string& GetPrintError() const { return m_printError; }
     // The page onto a printer or another paged device. With askFirst, what
     // the page will not hold on the device is said before it prints and the
     // user may give the print up (false then, and IsPrintDeclined).
@@ -181,7 +183,7 @@ public:
     // first ":" and the object type's name, with "_" for what a file name
     // cannot hold.
     std::string ProposedExportName() const;
-    bool ExportSelectedImage(const std::string& path);
+    bool ExportSelectedImage(const std::string& path, std::string& error);
     // The document's item as an exchange file; tells the user the outcome.
     bool ExportItemToFile(const std::string& path);
     bool CopySelectedImage();
@@ -201,6 +203,7 @@ private:
     // device context; true to print (also when the page is whole).
     bool ConfirmPageFaults(gdi::CDC& dc);
     bool m_printDeclined = false;
+    std::string m_printError;
     // Opens the frame at a size that shows the page.
     void SizeFrameToPage();
     void RefreshTrackerBounds();

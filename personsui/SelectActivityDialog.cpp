@@ -12,10 +12,11 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 #include "search/Database.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -255,19 +256,16 @@ void CSelectActivityDialog::OnOK()
     EndDialog(mfc::IDOK);
 }
 
-bool CSelectActivityDialog::ExportList(const std::string& path) const
+bool CSelectActivityDialog::ExportList(const std::string& path, std::string& error) const
 {
-    QFile file(QString::fromStdString(path));
     // Text mode: each line ends with a carriage return and a line feed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QByteArray text = "Name\tMETs\r\n";
     for (int i = 0; i < m_list->GetRows()->GetCount(); ++i) {
         CXTPReportRecord* record = m_list->GetRows()->GetAt(i)->GetRecord();
         text += record->GetItem(0)->GetCaption(nullptr).toLocal8Bit() + '\t' +
                 record->GetItem(1)->GetCaption(nullptr).toLocal8Bit() + "\r\n";
     }
-    return file.write(text) == text.size();
+    return win::WriteWholeFile(path, text, error);
 }
 
 void CSelectActivityDialog::OnExportList()
@@ -279,7 +277,9 @@ void CSelectActivityDialog::OnExportList()
     if (file.DoModal() != mfc::IDOK)
         return;
     // A file that cannot be made is passed over.
-    ExportList(file.GetPathName());
+    std::string error;
+    if (!ExportList(file.GetPathName(), error))
+        mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONWARNING, this);
 }
 
 bool CSelectActivityDialog::PrintList(QPrinter& printer)

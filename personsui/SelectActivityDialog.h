@@ -41,8 +41,9 @@ public:
     void OnSearch();
     void OnPrintList();
     void OnExportList();
-    // Writes "Name<TAB>METs" and a line per row; false when the file cannot be made.
-    bool ExportList(const std::string& path) const;
+    // Writes "Name<TAB>METs" and a line per row, in an old file's place only
+    // once whole; false with the reason in error when it cannot be written.
+    bool ExportList(const std::string& path, std::string& error) const;
     // Prints the list with its captions on every page; false when nothing is listed
     // or the printer cannot be drawn on.
     bool PrintList(QPrinter& printer);

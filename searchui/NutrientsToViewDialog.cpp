@@ -3,6 +3,7 @@
 #include "app/FileDialog.h"
 #include "app/NutrientFile.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/WholeFile.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/NutrientListOrder.h"
 #include "resources/resource.h"
@@ -12,9 +13,9 @@
 #include "settings/Preferences.h"
 #include "settings/UserFolders.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -228,12 +229,6 @@ void CNutrientsToViewDialog::OnSelect()
 
 int CNutrientsToViewDialog::SaveToFile(const std::string& path, bool quiet)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        mfc::AfxMessageBox("Unable to save Nutrients to View to file " + path, mfc::MB_OK | mfc::MB_ICONERROR,
-                           this);
-        return 2;
-    }
     // The files are shared with the other programs of the family: lines end
     // with carriage return and line feed.
     std::string text;
@@ -241,7 +236,12 @@ int CNutrientsToViewDialog::SaveToFile(const std::string& path, bool quiet)
         text += "[" + std::to_string(m_selection.GetPrimaryCount()) + "]\r\n";
     for (int i = 0; i < m_selection.GetCount(); ++i)
         text += std::to_string(m_selection.GetNutrientKey(i)) + "\r\n";
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    std::string error;
+    if (!win::WriteWholeFile(path, QByteArray::fromStdString(text), error)) {
+        mfc::AfxMessageBox("Unable to save Nutrients to View to file " + path + "\n" + error,
+                           mfc::MB_OK | mfc::MB_ICONERROR, this);
+        return 2;
+    }
     m_modified = false;
     m_save->setEnabled(false);
     if (!quiet)

@@ -9,6 +9,7 @@
 #include "platform/mfc/DialogUnits.h"
 #include "platform/mfc/PrintFile.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/win/WholeFile.h"
 #include "resources/resource.h"
 #include "search/Database.h"
 #include "searchui/MoreSearchDialog.h"
@@ -16,8 +17,8 @@
 #include "searchui/SearchUiSettings.h"
 #include "settings/Preferences.h"
 
+#include <QByteArray>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -705,11 +706,8 @@ bool CSelectBaseFoodDialog::PrintList(QPrinter& printer)
     return painter.end();
 }
 
-bool CSelectBaseFoodDialog::ExportList(const std::string& path)
+bool CSelectBaseFoodDialog::ExportList(const std::string& path, std::string& error)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
     QString text;
     for (const std::vector<QString>& line : m_tree->GetTableTexts()) {
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -719,8 +717,7 @@ bool CSelectBaseFoodDialog::ExportList(const std::string& path)
         }
         text += QLatin1Char('\n');
     }
-    file.write(text.toUtf8());
-    return true;
+    return win::WriteWholeFile(path, text.toUtf8(), error);
 }
 
 void CSelectBaseFoodDialog::OnExportList()
@@ -731,7 +728,9 @@ void CSelectBaseFoodDialog::OnExportList()
                        this);
     if (dialog.DoModal() != mfc::IDOK)
         return;
-    ExportList(dialog.GetPathName());
+    std::string error;
+    if (!ExportList(dialog.GetPathName(), error))
+        mfc::AfxMessageBox(error, mfc::MB_OK | mfc::MB_ICONWARNING, this);
 }
 
 bool CSelectBaseFoodDialog::eventFilter(QObject* watched, QEvent* event)

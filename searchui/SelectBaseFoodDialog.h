@@ -106,9 +106,10 @@ public:
     void OnNew();
     void OnPrintList();
     void OnExportList();
-    // Writes the tree's columns and rows to the file, tab-separated; false
-    // when the file cannot be written.
-    bool ExportList(const std::string& path);
+    // Writes the tree's columns and rows to the file, tab-separated, in an
+    // old file's place only once whole; false with the reason in error when
+    // the file cannot be written.
+    bool ExportList(const std::string& path, std::string& error);
     // Prints the tree's visible columns and rows on the printer, the column
     // captions at the top of every page; false when there is nothing to print
     // or the printer cannot be drawn on.

@@ -1,6 +1,7 @@
 #include "cli/korvana-label/PageOutput.h"
 
 #include "cli/korvana-label/LabelToolCommand.h"
+#include "cli/korvana-label/ToolOutput.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelgen/core/PanelTexts.h"
@@ -12,7 +13,6 @@
 #include "platform/gdi/PrintDC.h"
 #include "platform/mfc/MessageBox.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -94,19 +94,14 @@ int WritePagePdf(CLabelViewBaseReportHandler& handler, const std::string& title,
     const double bottom = paperHeight - top - static_cast<double>(page.vertRes) / page.dpiY;
     const QPageLayout layout(QPageSize(QSizeF(paperWidth, paperHeight), QPageSize::Inch),
                              QPageLayout::Portrait, QMarginsF(left, top, right, bottom), QPageLayout::Inch);
-    {
-        gdi::CPdfDC dc(path, 600, layout);
+    return WritePdfWhole(path, [&](const std::string& written) {
+        gdi::CPdfDC dc(written, 600, layout);
         if (dc.StartDoc(title) <= 0 || dc.StartPage() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
+            return false;
         handler.PrintPage(dc);
         dc.EndPage();
-        if (dc.EndDoc() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-    }
-    const QFileInfo written(QString::fromStdString(path));
-    if (!written.exists() || written.size() == 0)
-        return ReportFailure("cannot write the PDF file " + path);
-    return 0;
+        return dc.EndDoc() > 0;
+    });
 }
 
 int WritePagePng(CLabelViewBaseReportHandler& handler, int dpi, const std::string& path)
@@ -137,9 +132,7 @@ int WritePagePng(CLabelViewBaseReportHandler& handler, int dpi, const std::strin
     const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    if (!image.save(QString::fromStdString(path), "PNG"))
-        return ReportFailure("cannot write the picture " + path);
-    return 0;
+    return SavePng(image, path);
 }
 
 // Each object the page prints, top to bottom: its kind, then its text line

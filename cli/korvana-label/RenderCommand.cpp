@@ -178,9 +178,11 @@ struct RenderRequest
 };
 
 // The connection string of --database and its companions, as korvana-db
-// reads them; empty with the reason in error when they do not fit together.
-std::string ConnectionStringOf(const RenderRequest& request, std::string& error)
+// reads them; empty with the reason in error when they do not fit together,
+// or (unreadable set) when the database file is not there.
+std::string ConnectionStringOf(const RenderRequest& request, std::string& error, bool& unreadable)
 {
+    unreadable = false;
     const std::string& target = request.database;
     if (db::IsConnectionString(target)) {
         if (!request.provider.empty() || !request.server.empty() || !request.port.empty() ||
@@ -211,7 +213,8 @@ std::string ConnectionStringOf(const RenderRequest& request, std::string& error)
         return {};
     }
     if (!QFileInfo::exists(QString::fromStdString(target))) {
-        error = "the database file " + target + " does not exist";
+        error = "cannot open the database " + target + ": the file does not exist";
+        unreadable = true;
         return {};
     }
     return win::WideToUtf8(ado::ConnectionString::Compose(
@@ -942,9 +945,10 @@ int RunRenderCommand(const std::vector<std::string>& args)
     _ConnectionPtr connection;
     std::string error;
     if (!request.database.empty()) {
-        const std::string connectionString = ConnectionStringOf(request, error);
+        bool unreadable = false;
+        const std::string connectionString = ConnectionStringOf(request, error, unreadable);
         if (connectionString.empty())
-            return ReportMisuse(error, kRenderUsage);
+            return unreadable ? ReportFailure(error) : ReportMisuse(error, kRenderUsage);
         try {
             connection = ado::Connection::Create();
             connection->Open(win::Utf8ToWide(connectionString));

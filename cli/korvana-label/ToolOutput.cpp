@@ -2,11 +2,16 @@
 
 #include "cli/korvana-label/LabelToolCommand.h"
 #include "platform/gdi/PrintDC.h"
+#include "platform/win/WholeFile.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QString>
 
 #include <charconv>
 #include <cmath>
@@ -59,9 +64,34 @@ int WritePicture(long width, long height, int dpi, const std::string& path,
     const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
-    if (!image.save(QString::fromStdString(path), "PNG"))
+    return SavePng(image, path);
+}
+
+int SavePng(const QImage& image, const std::string& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
         return ReportFailure("cannot write the picture " + path);
+    std::string error;
+    if (!win::WriteWholeFile(path, bytes, error))
+        return ReportFailure(error);
     return 0;
+}
+
+int WritePdfWhole(const std::string& path, const std::function<bool(const std::string& written)>& write)
+{
+    const QString target = QString::fromStdString(path);
+    int error = 0;
+    const QString written = win::NewFileBeside(target, &error);
+    if (written.isEmpty())
+        return ReportFailure(
+            win::NotWrittenText(path, win::WriteFailureReason(error), QFileInfo::exists(target)));
+    const bool ended = write(written.toStdString());
+    const std::string failure = win::ReplaceWhenWhole(
+        written, target, [ended](QFile& file) { return ended && win::IsWholePdf(file); });
+    return failure.empty() ? 0 : ReportFailure(failure);
 }
 
 int WritePdfPage(long width, long height, const std::string& title, const std::string& path,
@@ -71,20 +101,15 @@ int WritePdfPage(long width, long height, const std::string& title, const std::s
                                               static_cast<double>(height) / kUnitsPerInch),
                                        QPageSize::Inch, QString(), QPageSize::ExactMatch),
                              QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
-    {
-        gdi::CPdfDC dc(path, 1200, layout);
+    return WritePdfWhole(path, [&](const std::string& written) {
+        gdi::CPdfDC dc(written, 1200, layout);
         if (dc.StartDoc(title) <= 0 || dc.StartPage() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
+            return false;
         MapInches(dc);
         draw(dc);
         dc.EndPage();
-        if (dc.EndDoc() <= 0)
-            return ReportFailure("cannot write the PDF file " + path);
-    }
-    const QFileInfo written(QString::fromStdString(path));
-    if (!written.exists() || written.size() == 0)
-        return ReportFailure("cannot write the PDF file " + path);
-    return 0;
+        return dc.EndDoc() > 0;
+    });
 }
 
 } // namespace korvana::label

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/DC.h"
 
+#include <QImage>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,6 +25,16 @@ void MapInches(gdi::CDC& dc);
 // PNG at path with its resolution; answers 0, or reports and answers 1.
 int WritePicture(long width, long height, int dpi, const std::string& path,
                  const std::function<void(gdi::CDC&)>& draw);
+
+// Saves the picture as PNG at path, replacing a file there only once the
+// new one is whole; answers 0, or reports and answers 1.
+int SavePng(const QImage& image, const std::string& path);
+
+// Writes a PDF file through write (given the file to write, answering
+// whether its document ended) beside path; the file takes path's place only
+// once it ends whole, else a file there keeps its bytes. Answers 0, or
+// reports and answers 1.
+int WritePdfWhole(const std::string& path, const std::function<bool(const std::string& written)>& write);
 
 // Draws onto one PDF page of width by height units with the document title;
 // answers 0, or reports and answers 1.

@@ -430,14 +430,16 @@ bool CDC::BeginDevice(QPaintDevice* device)
     return true;
 }
 
-void CDC::EndDevice()
+bool CDC::EndDevice()
 {
+    bool ended = true;
     if (m_painter) {
         if (m_painter->isActive()) {
-            m_painter->end();
+            ended = m_painter->end();
         }
         m_painter.reset();
     }
+    return ended;
 }
 
 int CDC::GetDeviceCaps(int index) const

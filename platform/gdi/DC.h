@@ -161,7 +161,8 @@ protected:
 
     // Starts drawing on device (null stops drawing); the state carries over.
     bool BeginDevice(QPaintDevice* device);
-    void EndDevice();
+    // False when the device could not finish (a file it could not write).
+    bool EndDevice();
     void SetDeviceCaps(const DeviceCaps& caps) { m_caps = caps; }
     static DeviceCaps ScreenCaps();
 

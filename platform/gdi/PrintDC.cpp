@@ -77,9 +77,8 @@ int CPrintDC::EndDoc()
     if (!m_started) {
         return -1;
     }
-    EndDevice();
     m_started = false;
-    return 1;
+    return EndDevice() ? 1 : -1;
 }
 
 bool CPrintDC::DeleteDC()

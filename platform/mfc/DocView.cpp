@@ -318,8 +318,8 @@ bool PrintView(CView* view, QPrinter* printer, CPrintInfo& info)
     } else {
         view->OnEndPrinting(&painter, &info);
     }
-    painter.end();
-    if (file && !file->Commit()) {
+    const bool ended = painter.end();
+    if (file && !file->Commit(ended)) {
         return file->ReportError(view);
     }
     return true;

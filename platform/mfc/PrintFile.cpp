@@ -2,15 +2,13 @@
 
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrinter>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace mfc {
 namespace {
@@ -18,26 +16,6 @@ namespace {
 // Where the file dialogs keep their folders; the PDF files' is theirs too.
 constexpr const char* kFoldersSection = "File Dialog Folders";
 constexpr const char* kPdfFolderKey = "PDF";
-
-// A file in the folder that takes nobody's name, or empty when the folder
-// takes no new file (it is not a folder, it is read-only, or it lies on a
-// read-only file system: so even for the superuser).
-QString NewFileBeside(const QString& target)
-{
-    const QFileInfo info(target);
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir())
-        return QString();
-    QTemporaryFile file(folder.absoluteFilePath() + QStringLiteral("/.") + info.completeBaseName() +
-                        QStringLiteral("-XXXXXX.") +
-                        (info.suffix().isEmpty() ? QStringLiteral("pdf") : info.suffix()));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    const QString name = file.fileName();
-    file.close();
-    return name;
-}
 
 } // namespace
 
@@ -61,7 +39,7 @@ bool CanWriteFile(const std::string& path)
     const QFileInfo info(QString::fromStdString(path));
     if (info.isDir() || (info.exists() && !info.isWritable()))
         return false;
-    const QString probe = NewFileBeside(info.absoluteFilePath());
+    const QString probe = win::NewFileBeside(info.absoluteFilePath());
     if (probe.isEmpty())
         return false;
     QFile::remove(probe);
@@ -133,28 +111,24 @@ void CPrintFile::Open()
         m_error = NotWritableText(m_target.toStdString());
         return;
     }
-    m_write = NewFileBeside(info.absoluteFilePath());
+    m_write = win::NewFileBeside(info.absoluteFilePath());
     if (m_write.isEmpty())
         m_error = NotWritableText(m_target.toStdString());
 }
 
-bool CPrintFile::Commit()
+bool CPrintFile::Commit(bool ended)
 {
     if (!IsFile() || m_committed)
         return true;
     if (m_write.isEmpty())
         return false;
-    // The new file reads as the old one did, or as a new file of the user's.
-    const QFileDevice::Permissions permissions = m_existed && QFileInfo::exists(m_target)
-                                                     ? QFileInfo(m_target).permissions()
-                                                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                           QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(m_write, permissions);
-    // One step: the old file stays whole until the new one stands in its place.
-    if (std::rename(QFile::encodeName(m_write).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        m_error = NotWritableText(m_target.toStdString());
-        Discard();
+    // The file takes the old one's place only when it was written whole: a
+    // full disk leaves a PDF without its end, which no reader opens.
+    const std::string error = win::ReplaceWhenWhole(
+        m_write, m_target, [ended](QFile& file) { return ended && win::IsWholePdf(file); });
+    if (!error.empty()) {
+        m_error = error;
+        m_write.clear();
         return false;
     }
     m_committed = true;

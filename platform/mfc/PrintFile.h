@@ -2,7 +2,8 @@
 // The PDF file of a print job. A job never writes over the file it names:
 // it writes a new file beside it, and only a job that ended whole puts that
 // file in the old one's place, so that a job cancelled or failed halfway
-// leaves the file the user had exactly as it was. A file that cannot be
+// leaves the file the user had exactly as it was; so does a job whose file
+// could not be written whole (a full disk). A file that cannot be
 // written is said at once, in the words of the system's print dialog, and
 // the folder of the last file written whole is where the next job's file is
 // offered.
@@ -60,9 +61,12 @@ public:
     // Where the job writes.
     const QString& WritePath() const { return m_write; }
     std::string GetTarget() const { return m_target.toStdString(); }
-    // The job ended whole: its file takes the old one's place and its folder
-    // is kept for the next. False (ErrorText says why) when it could not.
-    bool Commit();
+    // The job came to its end (ended: its painter ended without a fault):
+    // its file, once it is on the disk and ends as a whole PDF, takes the old
+    // one's place and its folder is kept for the next. False when it could
+    // not (a full disk): the file beside is gone, the old one and the folder
+    // kept stay as they were, and ErrorText names the file and why.
+    bool Commit(bool ended = true);
     // The job stopped before its end: the file beside is removed now.
     void Discard();
     const std::string& ErrorText() const { return m_error; }

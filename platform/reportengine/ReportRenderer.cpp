@@ -688,8 +688,8 @@ bool CReportRenderer::Render(QPagedPaintDevice& device, const PageCallback& onPa
             device.newPage();
         RenderPage(painter, page, dpi);
     }
-    painter.end();
-    return true;
+    // A file that could not be finished is no report.
+    return painter.end();
 }
 
 bool CReportRenderer::RenderToPdf(const std::string& path, std::string& error, const PageCallback& onPage)

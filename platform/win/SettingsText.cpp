@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <memory>
+#include <unistd.h>
 
 namespace win {
 namespace {
@@ -94,6 +95,12 @@ bool UpdateSettingsText(const std::string& path, const std::function<bool(std::s
         return false;
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
         return false;
+    // On the disk before it takes the old file's place: a full disk found
+    // only when the cache is written out would otherwise cost the settings.
+    if (!file.flush() || ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

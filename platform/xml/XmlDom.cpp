@@ -1,15 +1,17 @@
 #include "platform/xml/XmlDom.h"
 
+#include "platform/win/WholeFile.h"
+
+#include <QByteArray>
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iconv.h>
 #include <strings.h>
 
@@ -700,22 +702,10 @@ bool Document::Save(const std::string& path)
     std::string bytes;
     if (!SaveToString(bytes))
         return false;
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            const int code = errno;
-            std::remove(temporary.c_str());
-            m_error = ParseError{code ? code : 1, 0, 0, "Unable to write the file " + path + "."};
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        std::remove(temporary.c_str());
-        m_error = ParseError{code, 0, 0, "Unable to write the file " + path + ": " + std::strerror(code)};
+    // A file that cannot be written whole leaves the old one as it was.
+    std::string error;
+    if (!win::WriteWholeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), error)) {
+        m_error = ParseError{1, 0, 0, error};
         return false;
     }
     return true;

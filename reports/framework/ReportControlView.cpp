@@ -11,6 +11,7 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/PrintFile.h"
+#include "platform/win/WholeFile.h"
 #include "printing/PrintProgress.h"
 #include "printing/ReportsPrinter.h"
 #include "reports/framework/ColumnProperties.h"
@@ -24,6 +25,7 @@
 #include "resources/resource.h"
 #include "settings/Preferences.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QHideEvent>
@@ -33,7 +35,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QXmlStreamReader>
@@ -102,10 +103,8 @@ bool ReadLayoutFile(const QString& path, LayoutSections& sections, bool& exists)
 bool WriteLayoutFile(const QString& path, const LayoutSections& sections)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter writer(&file);
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("ReportControls"));
@@ -125,7 +124,8 @@ bool WriteLayoutFile(const QString& path, const LayoutSections& sections)
     }
     writer.writeEndElement();
     writer.writeEndDocument();
-    return file.commit();
+    std::string error;
+    return win::WriteWholeFile(path.toStdString(), bytes, error);
 }
 
 // Thousandths of an inch in device pixels.
@@ -616,6 +616,7 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
     // (which may be one the user had) stays.
     m_printCancelled = false;
     m_printNotStarted = false;
+    m_printEnded = false;
     {
         gdi::CPrintDC dc(device);
         if (dc.StartDoc(GetDocumentTitle()) <= 0) {
@@ -674,7 +675,7 @@ bool CReportControlView::PrintOnto(QPagedPaintDevice& device, mfc::CPrintInfo& i
                 break;
         }
         EndPrinting(&dc, &info);
-        dc.EndDoc();
+        m_printEnded = dc.EndDoc() > 0;
     }
     return printed > 0 && !m_printCancelled;
 }
@@ -776,7 +777,7 @@ bool CReportControlView::PrintReport()
                 file->ReportError(this);
             else
                 mfc::AfxMessageBox("Could not start print job.", mfc::MB_OK | mfc::MB_ICONERROR, this);
-        } else if (printed && !file->Commit()) {
+        } else if (printed && !file->Commit(m_printEnded)) {
             printed = file->ReportError(this);
         }
     }

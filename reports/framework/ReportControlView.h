@@ -154,6 +154,8 @@ private:
     bool m_printCancelled = false;
     // The job could not begin on its printer or file.
     bool m_printNotStarted = false;
+    // The last job's device finished its pages (its file was closed whole).
+    bool m_printEnded = false;
     RECT m_margins{};
     std::vector<unsigned> m_pageStarts;
     bool m_pagesWhole = false;

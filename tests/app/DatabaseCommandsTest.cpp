@@ -272,7 +272,9 @@ TEST_P(DatabaseCommands, ReportSectionsGoToTheTextFileNamedAfterTheChoice)
     ASSERT_TRUE(QDir().mkpath(folder + "/taken.txt"));
     EXPECT_EQ(app_->ExportReportText(document), 0);
     ASSERT_EQ(env_->messages.size(), 2u);
-    EXPECT_EQ(env_->messages[1], "Could not write data to " + (folder + "/taken.txt").toStdString() + ".");
+    EXPECT_EQ(env_->messages[1], "Could not write data to " + (folder + "/taken.txt").toStdString() + ".\n" +
+                                     (folder + "/taken.txt").toStdString() +
+                                     " could not be written: a folder has its name.");
 
     // Cancel writes nothing; a document of no report kind is left alone.
     env_->messages.clear();

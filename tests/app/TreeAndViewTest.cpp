@@ -230,7 +230,9 @@ TEST_F(ViewTest, ExportTextHasTitleHeaderReportAndFooter)
     ASSERT_TRUE(view->ExportReportToClipboard());
     EXPECT_EQ(mfc::GetClipboardText(), text);
     EXPECT_FALSE(view->WriteReportFile("/nonexistent-folder/x.txt"));
-    EXPECT_EQ(messages, std::vector<std::string>{"Could not write data to /nonexistent-folder/x.txt."})
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not write data to /nonexistent-folder/x.txt.\n"
+                                                 "/nonexistent-folder/x.txt could not be written: its folder "
+                                                 "does not exist."})
         << "no success message after a failure";
 }
 

@@ -439,7 +439,6 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         {{"render", good, "--label", "5", "--database", "x.db", "--text"}, "give one of a fixture"},
         {{"render", good, "--dpi", "20", "--png", "x.png"}, "--dpi needs a whole number"},
         {{"render", good, "--text", "--server", "h"}, "belong to --database"},
-        {{"render", good, "--text", "--database", dir_.filePath("none.db")}, "does not exist"},
     };
     for (const auto& m : misuses) {
         SCOPED_TRACE(m.args.join(' ').toStdString());
@@ -447,9 +446,30 @@ TEST_F(LabelRenderTool, RefusesBadInputNamingTheField)
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.err.find(m.message), std::string::npos) << run.err;
     }
-    const ToolRun missing = RunTool({"render", dir_.filePath("none.json"), "--text"});
-    EXPECT_EQ(missing.exitCode, kFailed);
-    EXPECT_NE(missing.err.find("cannot read the fixture"), std::string::npos) << missing.err;
+    // Files that cannot be read: said in one line that names the file, no
+    // usage text after it (the command line itself was right).
+    const struct
+    {
+        QStringList args;
+        std::string message;
+    } unreadable[] = {
+        {{"render", dir_.filePath("none.json"), "--text"}, "cannot read the fixture"},
+        {{"render", good, "--text", "--database", dir_.filePath("none.db")},
+         "korvana-label: cannot open the database " + dir_.filePath("none.db").toStdString() +
+             ": the file does not exist\n"},
+    };
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.args.join(' ').toStdString());
+        const ToolRun run = RunTool(u.args);
+        EXPECT_EQ(run.exitCode, kFailed);
+        EXPECT_NE(run.err.find(u.message), std::string::npos) << run.err;
+        // (The stream may also hold the toolkit's own warnings.)
+        const std::size_t said = run.err.find("korvana-label: ");
+        ASSERT_NE(said, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("korvana-label", said + 1), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Usage:"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 
     const ToolRun help = RunTool({"render", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -338,8 +338,12 @@ TEST(ImportSummary, ShowsTheCountersAndSavesTheLog)
         "\tSkipped: 0\n\tErrors on import: 1\n\t";
     EXPECT_EQ(shownSummary, summary);
     EXPECT_EQ(shownLog, QStringLiteral("Soup : Error: the item cannot be read.\n"));
+    // The failure names the file and why.
     EXPECT_EQ(runner.messages,
-              (std::vector<std::string>{"Log file saved successfully.", "Error saving file."}));
+              (std::vector<std::string>{"Log file saved successfully.",
+                                        "Error saving file.\n" +
+                                            folder.filePath("missing/ImportLog.txt").toStdString() +
+                                            " could not be written: its folder does not exist."}));
     QFile written(path);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     // Written as text: every line ends in a carriage return and a line feed.

@@ -14,7 +14,10 @@
 #include "platform/mfc/Clipboard.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
+#include "platform/mfc/PrintFile.h"
+#include "platform/mfc/WinApp.h"
 #include "settings/Preferences.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PdfPages.h"
 
 #include <QApplication>
@@ -340,6 +343,70 @@ TEST_F(LabelViewTest, PrintToPdfWritesThePageWithThePanelsTexts)
     process.start(QStringLiteral("pdfinfo"), {path});
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("612 x 792 pts")));
+}
+
+// A disk that runs out of room under File > Print to PDF or a text export
+// over an old file: the old file keeps its bytes, nothing is left beside it,
+// the user is told which file and why, and the folder is not kept as the
+// last good one for PDF files.
+TEST_F(LabelViewTest, AFileCutOffByAFullDiskLeavesTheOldOneAndSaysSo)
+{
+    mfc::CWinApp app; // its settings, in memory
+    const QByteArray oldBytes("the file the user had\n");
+    std::vector<std::string> said;
+    mfc::SetMessageBoxHandler([&said](mfc::MessageBoxRequest& request) {
+        said.push_back(request.text);
+        // Yes to "already exists. Do you want to replace it?".
+        return (request.style & 0xF) == mfc::MB_YESNO ? mfc::IDYES : mfc::IDOK;
+    });
+    QString chosen;
+    SetFileDialogRunner([&chosen](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(chosen);
+        return mfc::IDOK;
+    });
+    const struct
+    {
+        const char* name;
+        int command;
+        const char* file;
+    } cases[] = {
+        {"File > Print to PDF", ID_PRINT_TO_PDF, "old.pdf"},
+        {"the panel's text to a file", ID_EXPORT_TEXT_FILE, "old.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        chosen = folder.filePath(QString::fromLatin1(c.file));
+        {
+            QFile old(chosen);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(oldBytes);
+        }
+        said.clear();
+        {
+            ScopedFileSizeLimit limit(100);
+            ASSERT_TRUE(limit.IsSet());
+            ASSERT_TRUE(mfc::RouteCommand(view, c.command));
+        }
+        QFile old(chosen);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), oldBytes);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromLatin1(c.file)});
+        ASSERT_FALSE(said.empty());
+        EXPECT_NE(said.back().find(chosen.toStdString() +
+                                   " could not be written: the file is larger than the system allows. The "
+                                   "old file was left as it was."),
+                  std::string::npos)
+            << said.back();
+        EXPECT_EQ(CFileDialog::GetRememberedFolder(kPdfFileKind), std::string());
+        EXPECT_EQ(mfc::GetLastPdfFolder(), std::string());
+    }
+    SetFileDialogRunner({});
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
 }
 
 // Labels are laid out and printed on the paper of the program's printer set-up

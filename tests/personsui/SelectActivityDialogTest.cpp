@@ -160,7 +160,8 @@ TEST_P(SelectActivityDialogTest, TheExportedListHasAHeaderAndALinePerActivity)
     const QString path = folder.filePath(QStringLiteral("activities.txt"));
     Run("push ups", [&](CSelectActivityDialog& dialog) {
         ASSERT_EQ(dialog.GetList()->GetRows()->GetCount(), 2);
-        EXPECT_TRUE(dialog.ExportList(path.toStdString()));
+        std::string error;
+        EXPECT_TRUE(dialog.ExportList(path.toStdString(), error)) << error;
         dialog.findChild<QPushButton*>("IDCANCEL")->click();
     });
     QFile file(path);

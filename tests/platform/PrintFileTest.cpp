@@ -9,12 +9,15 @@
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/WholeFile.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -208,6 +211,148 @@ TEST(PrintFile, OnlyACommittedJobReplacesTheOldFile)
     mfc::CPrintFile none(paper);
     EXPECT_FALSE(none.IsFile());
     EXPECT_TRUE(none.IsReady());
+}
+
+// A disk that runs out of room under a job: the cut-off file never takes the
+// old one's place; the user is told which file and why, nothing is left
+// beside it, and the folder of the last good file stays the one offered. The
+// same for a file written whole from its bytes. With room, each job writes.
+TEST(PrintFile, AFileCutOffByAFullDiskNeverReplacesTheOldOne)
+{
+    mfc::CWinApp app;
+    std::vector<std::string> said;
+    mfc::SetMessageBoxHandler([&said](mfc::MessageBoxRequest& request) {
+        said.push_back(request.text);
+        return mfc::IDOK;
+    });
+    mfc::SetPrintDialogRunner([](mfc::CPrintDialog&, QPrinter*) { return mfc::IDOK; });
+    QTemporaryDir good;
+    struct Job
+    {
+        const char* name;
+        bool existed;
+        std::function<bool(const QString& path)> run;
+    };
+    const std::vector<Job> jobs = {
+        {"a view's print loop over an old file", true,
+         [](const QString& path) {
+             QPrinter printer(QPrinter::HighResolution);
+             TextView view;
+             mfc::CPrintInfo info;
+             return mfc::PrintView(&view, &PdfPrinter(printer, path), info);
+         }},
+        {"a print job into a new file", false,
+         [](const QString& path) {
+             QPrinter printer(QPrinter::HighResolution);
+             PdfPrinter(printer, path);
+             return mfc::PrintIntoFile(printer, nullptr, [&printer] {
+                 QPainter painter;
+                 if (!painter.begin(&printer))
+                     return false;
+                 painter.drawText(100, 100, QStringLiteral("printed page"));
+                 return painter.end();
+             });
+         }},
+        {"bytes written over an old file", true,
+         [&said](const QString& path) {
+             std::string error;
+             const bool written = win::WriteWholeFile(path.toStdString(), QByteArray(64 * 1024, 'x'), error);
+             if (!written)
+                 said.push_back(error);
+             return written;
+         }},
+    };
+    for (const Job& job : jobs) {
+        SCOPED_TRACE(job.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("report.pdf"));
+        if (job.existed)
+            Write(path, kOldBytes);
+        const QStringList entries = Entries(folder.path());
+        mfc::RememberPdfFolder(good.filePath(QStringLiteral("last.pdf")).toStdString());
+        said.clear();
+        {
+            ScopedFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(job.run(path));
+        }
+        EXPECT_EQ(said, std::vector<std::string>{path.toStdString() +
+                                                 " could not be written: the file is larger than the system "
+                                                 "allows." +
+                                                 (job.existed ? " The old file was left as it was." : "")});
+        EXPECT_EQ(Entries(folder.path()), entries);
+        EXPECT_EQ(Read(path), job.existed ? kOldBytes : QByteArray());
+        EXPECT_EQ(mfc::GetLastPdfFolder(), good.path().toStdString());
+
+        // With room the same job writes its file, larger than the limit was.
+        said.clear();
+        EXPECT_TRUE(job.run(path));
+        EXPECT_TRUE(said.empty()) << said.front();
+        EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("report.pdf")});
+        EXPECT_GT(QFileInfo(path).size(), 4096);
+    }
+    mfc::SetPrintDialogRunner({});
+    mfc::SetMessageBoxHandler({});
+}
+
+// A file written whole over a link replaces the file the link names, with
+// that file's permissions; the link stays a link.
+TEST(PrintFile, AFileWrittenOverALinkReplacesTheFileItNames)
+{
+    QTemporaryDir folder;
+    const QString real = folder.filePath(QStringLiteral("real.txt"));
+    const QString link = folder.filePath(QStringLiteral("link.txt"));
+    Write(real, kOldBytes);
+    QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                    QFileDevice::WriteUser);
+    const QFileDevice::Permissions permissions = QFileInfo(real).permissions();
+    ASSERT_TRUE(QFile::link(real, link));
+    std::string error;
+    ASSERT_TRUE(win::WriteWholeFile(link.toStdString(), "new bytes", error)) << error;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(real), QByteArray("new bytes"));
+    EXPECT_EQ(QFileInfo(real).permissions(), permissions);
+    EXPECT_EQ(Entries(folder.path()), (QStringList{QStringLiteral("link.txt"), QStringLiteral("real.txt")}));
+}
+
+// A PDF file is whole when it ends with "%%EOF" after a "startxref" that
+// leads to its cross-reference and trailer; a file cut off anywhere is not.
+TEST(PrintFile, OnlyAPdfWithItsEndIsWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("whole.pdf"));
+    {
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("a page"));
+    }
+    const QByteArray whole = Read(path);
+    ASSERT_TRUE(whole.startsWith("%PDF"));
+    const qsizetype startxref = whole.lastIndexOf("startxref");
+    ASSERT_GT(startxref, 0);
+    QByteArray elsewhere = whole;
+    elsewhere.replace(startxref, whole.size() - startxref, "startxref\n9\n%%EOF\n");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool isWhole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"without its last line feed", whole.left(whole.size() - 1), true},
+        {"cut in its %%EOF", whole.left(whole.size() - 3), false},
+        {"cut at its startxref", whole.left(startxref), false},
+        {"cut at a page of the disk", whole.left(4096), false},
+        {"empty", QByteArray(), false},
+        {"its startxref leading elsewhere", elsewhere, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(path, c.bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(win::IsWholePdf(file), c.isWhole);
+    }
 }
 
 // The print dialog offers a PDF file in the folder the last one was written

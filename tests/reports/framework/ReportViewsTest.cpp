@@ -35,6 +35,7 @@
 #include "resources/resource.h"
 #include "tests/reports/framework/ReportPreferencesScope.h"
 #include "tests/reports/framework/StoredRecipes.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedDataHome.h"
 #include "tests/support/TestDatabase.h"
 
@@ -735,7 +736,8 @@ const char* const kThreePageReport =
 // cannot write (a path under a regular file, which fails for the superuser
 // too) is said in the same words on every path, nothing is written and the
 // last good folder stays the one offered; a print stopped halfway over an
-// existing file leaves that file byte for byte and says so; a whole print
+// existing file leaves that file byte for byte and says so, as does one whose
+// disk runs out of room (the message names the file and why); a whole print
 // replaces it and its folder becomes the one offered.
 TEST_P(RecipeReportPrinting, EveryPrintIntoAFileSaysWhatFailedAndKeepsTheOldFileWhenStopped)
 {
@@ -862,6 +864,25 @@ TEST_P(RecipeReportPrinting, EveryPrintIntoAFileSaysWhatFailedAndKeepsTheOldFile
         EXPECT_FALSE(path.print(true));
         EXPECT_EQ(read(target), oldBytes);
         EXPECT_EQ(count(mfc::CancelledPrintText(target.toStdString(), true)), 1)
+            << ::testing::PrintToString(said);
+        EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("plain.txt"), QStringLiteral("report.pdf")}));
+        EXPECT_EQ(mfc::GetLastPdfFolder(), good.path().toStdString());
+
+        // A disk that runs out of room before the file's end: the cut-off
+        // file never takes the old one's place, and the user is told.
+        said.clear();
+        fileDialogs = 0;
+        {
+            ScopedFileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(path.print(false));
+        }
+        EXPECT_EQ(read(target), oldBytes);
+        EXPECT_EQ(count(target.toStdString() +
+                        " could not be written: the file is larger than the system allows. The old file "
+                        "was left as it was."),
+                  1)
             << ::testing::PrintToString(said);
         EXPECT_EQ(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   (QStringList{QStringLiteral("plain.txt"), QStringLiteral("report.pdf")}));
