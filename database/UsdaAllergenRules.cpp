@@ -164,7 +164,7 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
         if (rule.kind == Kind::Names && (rule.undecided || rule.allergens.empty() || rule.words.empty()))
             fail("a names rule needs words and the allergens they name");
         if (rule.kind == Kind::Brand && (!rule.undecided || !rule.words.empty()))
-            fail("a brand rule has no words and keeps all eight (*)");
+            fail("a brand rule has no words and keeps all thirteen (*)");
         if (rule.kind == Kind::Part && (!rule.groups.empty() || rule.words.empty()))
             fail("a part rule needs words and no food group");
         if (rule.kind == Kind::Plant &&

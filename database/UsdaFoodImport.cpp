@@ -859,7 +859,8 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             }
         }
         // The major allergens are stored inverted (membership says the food
-        // is free of one), the others as they are (membership: it carries one).
+        // is free of one), the others as they are (membership: it carries
+        // one); the foods they belong to are all written by now.
         BatchInsert memberships(connection, L"BaseFoodGroup", {L"PrimaryKey", L"GroupKey"});
         for (const AllergenSource& food : allergenSources) {
             const auto recipe = recipes.find(food.ndb);

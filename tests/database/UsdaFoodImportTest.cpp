@@ -930,11 +930,13 @@ TEST(UsdaAllergenRules, TheReleasesRulesAgreeWithItsFoodsOwnValues)
             continue;
         const UsdaAllergenRules::Decision decision =
             rules.Decide(food.group, food.description, food.recipe, values->second);
+        std::ostringstream shown;
+        for (const int group : decision.byValues)
+            shown << " " << group;
         EXPECT_TRUE(decision.byValues.empty())
-            << ndb << " " << food.description << " lists " << values->second.lactoseGrams << " g lactose and "
-            << values->second.cholesterolMilligrams << " mg cholesterol, which show "
-            << decision.byValues.size() << " allergens its rule (\"" << decision.reason
-            << "\") does not declare";
+            << ndb << " " << food.description << " (" << values->second.lactoseGrams << " g lactose, "
+            << values->second.cholesterolMilligrams << " mg cholesterol; -1: not listed) shows allergens"
+            << shown.str() << " its rule does not declare: \"" << decision.reason << "\"";
     }
 }
 
@@ -957,7 +959,7 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
          "line 3: a plant rule needs food groups or words and the allergens an animal ingredient may bring"},
         {"values,1100,kelp,,401,x", "line 3: a values rule needs words and no allergens"},
         {"values,1100,,,,x", "line 3: a values rule needs words and no allergens"},
-        {"brand,,,usda,401,x", "line 3: a brand rule has no words and keeps all eight (*)"},
+        {"brand,,,usda,401,x", "line 3: a brand rule has no words and keeps all thirteen (*)"},
         {"part,0100,flour,,407,x", "line 3: a part rule needs words and no food group"},
         {"names,,milk,,*,everything", "line 3: a names rule needs words and the allergens they name"},
         {"food,0100,,,401,", "line 3: the rule gives no reason"},
