@@ -12,8 +12,9 @@ namespace korvana::db {
 
 namespace {
 
-constexpr int kFirstMajorAllergen = 401;
-constexpr int kLastMajorAllergen = 408;
+constexpr int kFirstAllergen = 401; // Milk
+constexpr int kLastAllergen = 413;  // Gluten
+constexpr int kMilk = 401;
 
 // Lower case, every run of other characters than ASCII letters and digits one
 // space, with a space at each end, so that " word " finds a whole word. With
@@ -115,8 +116,12 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
             rule.kind = Kind::Brand;
         else if (field(0) == "part")
             rule.kind = Kind::Part;
+        else if (field(0) == "plant")
+            rule.kind = Kind::Plant;
+        else if (field(0) == "values")
+            rule.kind = Kind::Values;
         else if (field(0) != "food")
-            fail("the kind \"" + field(0) + "\" is none of food, names, brand and part");
+            fail("the kind \"" + field(0) + "\" is none of food, names, brand, part, plant and values");
         for (const std::string& group : Split(field(1), ' ')) {
             if (group.empty())
                 continue;
@@ -151,17 +156,22 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
                 if (key.empty())
                     continue;
                 const int group = std::atoi(key.c_str());
-                if (key != std::to_string(group) || group < kFirstMajorAllergen || group > kLastMajorAllergen)
-                    fail("the allergen \"" + key + "\" is not a group from 401 to 408");
+                if (key != std::to_string(group) || group < kFirstAllergen || group > kLastAllergen)
+                    fail("the allergen \"" + key + "\" is not a group from 401 to 413");
                 rule.allergens.insert(group);
             }
         }
         if (rule.kind == Kind::Names && (rule.undecided || rule.allergens.empty() || rule.words.empty()))
             fail("a names rule needs words and the allergens they name");
         if (rule.kind == Kind::Brand && (!rule.undecided || !rule.words.empty()))
-            fail("a brand rule has no words and keeps all eight (*)");
+            fail("a brand rule has no words and keeps all thirteen (*)");
         if (rule.kind == Kind::Part && (!rule.groups.empty() || rule.words.empty()))
             fail("a part rule needs words and no food group");
+        if (rule.kind == Kind::Plant &&
+            (rule.undecided || rule.allergens.empty() || (rule.groups.empty() && rule.words.empty())))
+            fail("a plant rule needs food groups or words and the allergens an animal ingredient may bring");
+        if (rule.kind == Kind::Values && (rule.undecided || !rule.allergens.empty() || rule.words.empty()))
+            fail("a values rule needs words and no allergens");
         if (field(5).empty())
             fail("the rule gives no reason");
         rule.reason = field(5);
@@ -226,6 +236,39 @@ void UsdaAllergenRules::AddNamed(const std::string& normalised, std::set<int>& a
     }
 }
 
+const UsdaAllergenRules::Rule* UsdaAllergenRules::FirstOfKind(Kind kind, const std::string& foodGroup,
+                                                              const std::string& normalised) const
+{
+    const auto rule = std::find_if(rules_.begin(), rules_.end(), [&](const Rule& r) {
+        return r.kind == kind &&
+               (r.groups.empty() ||
+                std::find(r.groups.begin(), r.groups.end(), foodGroup) != r.groups.end()) &&
+               Matches(r, normalised);
+    });
+    return rule == rules_.end() ? nullptr : &*rule;
+}
+
+std::set<int> UsdaAllergenRules::ShownByValues(const std::string& foodGroup, const std::string& normalised,
+                                               const Decision& decision, const Values& values) const
+{
+    std::set<int> shown;
+    if (!decision.decided)
+        return shown;
+    if (values.lactoseGrams >= kLactoseShowingMilk && decision.allergens.count(kMilk) == 0)
+        shown.insert(kMilk);
+    // Plants make no cholesterol: in a food of plants it shows an animal
+    // ingredient, unless the food already declares one.
+    if (values.cholesterolMilligrams > 0) {
+        const Rule* plant = FirstOfKind(Kind::Plant, foodGroup, normalised);
+        if (plant != nullptr && std::none_of(plant->allergens.begin(), plant->allergens.end(),
+                                             [&](int group) { return decision.allergens.count(group) != 0; }))
+            shown.insert(plant->allergens.begin(), plant->allergens.end());
+    }
+    if (!shown.empty() && FirstOfKind(Kind::Values, foodGroup, normalised) != nullptr)
+        shown.clear();
+    return shown;
+}
+
 bool UsdaAllergenRules::IsRecipe(const std::string& footnote)
 {
     return Trimmed(footnote).rfind(kRecipeOpening, 0) == 0 && !RecipeIngredients(footnote).empty();
@@ -259,6 +302,14 @@ std::vector<std::string> UsdaAllergenRules::RecipeIngredients(const std::string&
 UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGroup,
                                                       const std::string& description,
                                                       const std::string& recipeFootnote) const
+{
+    return Decide(foodGroup, description, recipeFootnote, Values{});
+}
+
+UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGroup,
+                                                      const std::string& description,
+                                                      const std::string& recipeFootnote,
+                                                      const Values& values) const
 {
     const std::string text = Normalise(description);
     const std::string cased = Normalise(description, true);
@@ -299,11 +350,13 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         decision.named = true;
         decision.allergens = std::move(allergens);
         AddNamed(text, decision.allergens);
-        return decision;
+    } else {
+        decision.decided = true;
+        decision.allergens = food->allergens;
+        AddNamed(text, decision.allergens);
     }
-    decision.decided = true;
-    decision.allergens = food->allergens;
-    AddNamed(text, decision.allergens);
+    decision.byValues = ShownByValues(foodGroup, text, decision, values);
+    decision.allergens.insert(decision.byValues.begin(), decision.byValues.end());
     return decision;
 }
 

@@ -33,8 +33,11 @@ constexpr long kFoodGroupKeyBase = 50;      // + FdGrp_Cd / 100: 51 (0100) to 86
 constexpr long kLastMakerGroupKey = 99;
 constexpr long kFirstHouseholdMeasureKey = 1000;
 constexpr long kRawYield = 1;
-constexpr int kFirstMajorAllergen = 401; // Milk ... 408 Soybeans
+constexpr int kFirstMajorAllergen = 401; // Milk ... 408 Soybeans, stored inverted
 constexpr int kLastMajorAllergen = 408;
+constexpr int kLastAllergen = 413; // 409 Sesame Seeds ... 413 Gluten, stored as they are
+constexpr int kLactose = 213;      // SR28 Nutr_No, g
+constexpr int kCholesterol = 601;  // SR28 Nutr_No, mg
 constexpr int kIngredientType = 1;
 constexpr int kGramWeightKey = 1001;
 constexpr double kValuesPerGrams = 100.0; // SR28 values are per 100 g edible portion
@@ -83,8 +86,9 @@ std::string Decompress(const std::string& packed, const fs::path& path)
     return out;
 }
 
-// The file's text: NAME, or NAME.xz decompressed when only that exists.
-std::string ReadDataFile(const fs::path& folder, const std::string& name)
+} // namespace
+
+std::string ReadUsdaDataFile(const fs::path& folder, const std::string& name)
 {
     const fs::path plain = folder / name;
     std::error_code ec;
@@ -95,6 +99,8 @@ std::string ReadDataFile(const fs::path& folder, const std::string& name)
         return Decompress(ReadBytes(packed), packed);
     throw std::runtime_error("cannot read " + plain.string() + " (nor " + packed.filename().string() + ")");
 }
+
+namespace {
 
 std::string Latin1ToUtf8(std::string_view text)
 {
@@ -465,6 +471,21 @@ void CheckDerivationUnits(const fs::path& refdataDirectory, const std::string& n
     }
 }
 
+// Checks that SR28 gives lactose in grams and cholesterol in milligrams, as
+// the allergen check of the values reads them.
+void CheckAllergenValueUnits(const std::string& nutrientDefinitions)
+{
+    Sr28Lines lines(nutrientDefinitions, "NUTR_DEF.txt");
+    std::vector<std::string_view> f;
+    while (lines.Next(f, 2)) {
+        const long number = lines.Whole(f[0], "Nutr_No");
+        const char* wanted = number == kLactose ? "g" : number == kCholesterol ? "mg" : nullptr;
+        if (wanted != nullptr && f[1] != wanted)
+            lines.Fail("nutrient " + std::to_string(number) + " is expected in " + wanted +
+                       " to check the allergens a food's values show, the file gives " + Latin1ToUtf8(f[1]));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Inserting many rows: statements of up to kRowsPerStatement rows.
 
@@ -635,7 +656,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     UsdaImportSummary summary;
     std::vector<std::string_view> f;
 
-    const std::string nutrientDefinitions = ReadDataFile(sr28Directory, "NUTR_DEF.txt");
+    const std::string nutrientDefinitions = ReadUsdaDataFile(sr28Directory, "NUTR_DEF.txt");
     const std::map<int, NutrientTarget> targets = NutrientTargets(refdataDirectory, nutrientDefinitions);
     CheckDerivationUnits(refdataDirectory, nutrientDefinitions);
     std::set<int> derivationInputs;
@@ -658,7 +679,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
         BatchInsert groups(connection, L"UBaseFoodGroupInfo",
                            {L"GroupKey", L"Name", L"IsHeading", L"GroupType"});
         BatchInsert tree(connection, L"UBaseFoodGroupTree", {L"ParentKey", L"ChildKey"});
-        Sr28Lines lines(ReadDataFile(sr28Directory, "FD_GROUP.txt"), "FD_GROUP.txt");
+        Sr28Lines lines(ReadUsdaDataFile(sr28Directory, "FD_GROUP.txt"), "FD_GROUP.txt");
         while (lines.Next(f, 2)) {
             const long code = lines.Whole(f[0], "FdGrp_Cd");
             const long key = kFoodGroupKeyBase + code / 100;
@@ -676,21 +697,15 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
 
     // Foods.
     std::set<long> foods;
+    // What decides a food's allergens once its nutrient values are read.
+    struct AllergenSource
     {
-        const UsdaAllergenRules allergenRules = UsdaAllergenRules::Load(refdataDirectory);
-        // The recipes SR28 gives of some foods of several foods (footnotes of
-        // type D on no nutrient): a release without FOOTNOTE.txt gives none.
-        std::map<long, std::string> recipes;
-        std::error_code noFootnotes;
-        if (fs::exists(sr28Directory / "FOOTNOTE.txt", noFootnotes)) {
-            Sr28Lines notes(ReadDataFile(sr28Directory, "FOOTNOTE.txt"), "FOOTNOTE.txt");
-            while (notes.Next(f, 5)) {
-                const std::string text = Latin1ToUtf8(f[4]);
-                if (f[2] == "D" && f[3].empty() && UsdaAllergenRules::IsRecipe(text))
-                    recipes.emplace(notes.Whole(f[0], "NDB_No"), text);
-            }
-        }
-        std::vector<std::pair<long, int>> allergenFree; // (food, major allergen it is free of)
+        long ndb;
+        std::string group;
+        std::string description;
+    };
+    std::vector<AllergenSource> allergenSources;
+    {
         const ado::Variant now = ado::Variant::FromDate(NowAsOleDate());
         BatchInsert names(connection, L"BaseFoodName",
                           {L"PrimaryKey", L"NutrientRefNum", L"Description", L"UlvoCode", L"USDACode",
@@ -698,7 +713,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
         BatchInsert memberships(connection, L"BaseFoodGroup", {L"PrimaryKey", L"GroupKey"});
         BatchInsert yields(connection, L"BaseFoodCookedYield",
                            {L"PrimaryKey", L"YieldKey", L"PercentRefuse", L"CookedYield"});
-        Sr28Lines lines(ReadDataFile(sr28Directory, "FOOD_DES.txt"), "FOOD_DES.txt");
+        Sr28Lines lines(ReadUsdaDataFile(sr28Directory, "FOOD_DES.txt"), "FOOD_DES.txt");
         while (lines.Next(f, 9)) {
             const long ndb = lines.Whole(f[0], "NDB_No");
             if (ndb <= 0 || ndb >= 2000000 || !foods.insert(ndb).second)
@@ -713,32 +728,11 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             names.Add({key, key, Text(Latin1ToUtf8(f[2])), key, key, ado::Variant::FromI2(kIngredientType),
                        Int(0), Int(0), Int(0), now, now});
             memberships.Add({key, Int(group->second)});
-            // The major allergens are stored inverted: membership says the
-            // food is free of one.
-            const auto recipe = recipes.find(ndb);
-            const UsdaAllergenRules::Decision allergens =
-                allergenRules.Decide(std::string(f[1]), Latin1ToUtf8(f[2]),
-                                     recipe == recipes.end() ? std::string() : recipe->second);
-            if (allergens.decided) {
-                if (allergens.recipe.empty())
-                    ++summary.allergensDecided[allergens.ruleLine];
-                else
-                    ++summary.allergensByRecipe;
-                for (int allergen = kFirstMajorAllergen; allergen <= kLastMajorAllergen; ++allergen) {
-                    if (allergens.allergens.count(allergen) == 0)
-                        allergenFree.emplace_back(ndb, allergen);
-                }
-            } else {
-                ++summary.allergensUndecided[allergens.ruleLine];
-            }
+            allergenSources.push_back({ndb, std::string(f[1]), Latin1ToUtf8(f[2])});
             yields.Add({key, Int(kRawYield), ado::Variant::FromI2(static_cast<std::int16_t>(refuse)),
                         ado::Variant::FromI2(100)});
         }
         names.Finish();
-        // After the foods they refer to: a batch of memberships must not
-        // reach the database before its foods.
-        for (const auto& [ndb, allergen] : allergenFree)
-            memberships.Add({Int(ndb), Int(allergen)});
         memberships.Finish();
         yields.Finish();
         summary.foods = static_cast<long>(foods.size());
@@ -755,7 +749,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
         };
         std::vector<Weight> weights;
         MeasureNames measureNames(connection);
-        Sr28Lines lines(ReadDataFile(sr28Directory, "WEIGHT.txt"), "WEIGHT.txt");
+        Sr28Lines lines(ReadUsdaDataFile(sr28Directory, "WEIGHT.txt"), "WEIGHT.txt");
         while (lines.Next(f, 5)) {
             Weight w{lines.Whole(f[0], "NDB_No"), lines.Decimal(f[2], "Amount"), Trim(Latin1ToUtf8(f[3])),
                      lines.Decimal(f[4], "Gm_Wgt")};
@@ -790,6 +784,7 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
     }
 
     // Nutrient values, packed.
+    std::map<long, UsdaAllergenRules::Values> allergenValues; // what shows an allergen, by food
     {
         report("Reading the USDA nutrient values...");
         BatchInsert values(connection, L"BaseFoodNutrientData",
@@ -800,10 +795,15 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
             ++summary.values;
         }
         std::map<long, std::map<int, double>> inputs; // food → SR28 number → listed value
-        Sr28Lines lines(ReadDataFile(sr28Directory, "NUT_DATA.txt"), "NUT_DATA.txt");
+        Sr28Lines lines(ReadUsdaDataFile(sr28Directory, "NUT_DATA.txt"), "NUT_DATA.txt");
         while (lines.Next(f, 3)) {
             const long ndb = lines.Whole(f[0], "NDB_No");
             const int number = static_cast<int>(lines.Whole(f[1], "Nutr_No"));
+            if (number == kLactose || number == kCholesterol) {
+                const double value = lines.Decimal(f[2], "Nutr_Val");
+                UsdaAllergenRules::Values& listed = allergenValues[ndb];
+                (number == kLactose ? listed.lactoseGrams : listed.cholesterolMilligrams) = value;
+            }
             if (derivationInputs.count(number) != 0) {
                 if (foods.count(ndb) == 0)
                     lines.Fail("the food " + std::string(f[0]) + " is not in FOOD_DES.txt");
@@ -842,6 +842,51 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
         values.Finish();
     }
 
+    // Allergens, from the rules and the foods' own values.
+    {
+        CheckAllergenValueUnits(nutrientDefinitions);
+        const UsdaAllergenRules allergenRules = UsdaAllergenRules::Load(refdataDirectory);
+        // The recipes SR28 gives of some foods of several foods (footnotes of
+        // type D on no nutrient): a release without FOOTNOTE.txt gives none.
+        std::map<long, std::string> recipes;
+        std::error_code noFootnotes;
+        if (fs::exists(sr28Directory / "FOOTNOTE.txt", noFootnotes)) {
+            Sr28Lines notes(ReadUsdaDataFile(sr28Directory, "FOOTNOTE.txt"), "FOOTNOTE.txt");
+            while (notes.Next(f, 5)) {
+                const std::string text = Latin1ToUtf8(f[4]);
+                if (f[2] == "D" && f[3].empty() && UsdaAllergenRules::IsRecipe(text))
+                    recipes.emplace(notes.Whole(f[0], "NDB_No"), text);
+            }
+        }
+        // The major allergens are stored inverted (membership says the food
+        // is free of one), the others as they are (membership: it carries
+        // one); the foods they belong to are all written by now.
+        BatchInsert memberships(connection, L"BaseFoodGroup", {L"PrimaryKey", L"GroupKey"});
+        for (const AllergenSource& food : allergenSources) {
+            const auto recipe = recipes.find(food.ndb);
+            const auto values = allergenValues.find(food.ndb);
+            const UsdaAllergenRules::Decision allergens = allergenRules.Decide(
+                food.group, food.description, recipe == recipes.end() ? std::string() : recipe->second,
+                values == allergenValues.end() ? UsdaAllergenRules::Values{} : values->second);
+            if (allergens.decided) {
+                if (allergens.recipe.empty())
+                    ++summary.allergensDecided[allergens.ruleLine];
+                else
+                    ++summary.allergensByRecipe;
+                if (!allergens.byValues.empty())
+                    ++summary.allergensByValues;
+            } else {
+                ++summary.allergensUndecided[allergens.ruleLine];
+            }
+            for (int allergen = kFirstMajorAllergen; allergen <= kLastAllergen; ++allergen) {
+                const bool carries = !allergens.decided || allergens.allergens.count(allergen) != 0;
+                if (carries == (allergen > kLastMajorAllergen))
+                    memberships.Add({Int(food.ndb), Int(allergen)});
+            }
+        }
+        memberships.Finish();
+    }
+
     connection->Execute(L"UPDATE UDatabaseVersion SET NutrientVersion = ?, NutrientDate = ?",
                         {Text("USDA SR28"), ado::Variant::FromDate(NowAsOleDate())});
     report(DescribeImport(summary));
@@ -856,7 +901,7 @@ std::string DescribeImport(const UsdaImportSummary& summary)
         std::to_string(summary.measures) + " household measures (" + std::to_string(summary.newMeasures) +
         " new measure names, " + std::to_string(summary.skippedMeasures) +
         " left out: a food holds one weight, one volume and one of each other measure) in " +
-        std::to_string(summary.groups) + " food groups; the major allergens decided by the rules of " +
+        std::to_string(summary.groups) + " food groups; the allergens decided by the rules of " +
         UsdaAllergenRules::kFileName + " for ";
     auto byRule = [](const std::map<int, long>& counts, long& total) {
         std::string rules;
@@ -872,9 +917,11 @@ std::string DescribeImport(const UsdaImportSummary& summary)
     const std::string decidedBy = byRule(summary.allergensDecided, decided);
     const std::string undecidedBy = byRule(summary.allergensUndecided, undecided);
     decided += summary.allergensByRecipe;
-    text += std::to_string(decided) + " foods (" + decidedBy +
-            "; by their SR28 recipe footnote: " + std::to_string(summary.allergensByRecipe) + "), " +
-            std::to_string(undecided) + " undecided, all eight declared (" + undecidedBy + ")";
+    text +=
+        std::to_string(decided) + " foods (" + decidedBy +
+        "; by their SR28 recipe footnote: " + std::to_string(summary.allergensByRecipe) +
+        "; with more their own lactose or cholesterol shows: " + std::to_string(summary.allergensByValues) +
+        "), " + std::to_string(undecided) + " undecided, all thirteen declared (" + undecidedBy + ")";
     if (summary.unstoredNutrients.empty())
         return text + "; every SR28 nutrient was stored.";
     text += "; SR28 nutrients not stored (number: values):";

@@ -7,10 +7,12 @@
 //   BaseFoodGroup        its SR28 food group (group key 50 + FdGrp_Cd / 100,
 //                        below the heading of the item groups); and the
 //                        major allergens (401-408, stored inverted) it is
-//                        free of, as the rules of refdata/UsdaAllergenRules.csv
-//                        decide from the group and the description (see
+//                        free of, and the other allergens (409-413) it
+//                        carries, as the rules of refdata/UsdaAllergenRules.csv
+//                        decide from the group and the description, and the
+//                        food's lactose and cholesterol show (see
 //                        UsdaAllergenRules.h); a food they cannot decide
-//                        keeps all eight
+//                        keeps all thirteen
 //   BaseFoodCookedYield  yield 1 with the SR28 refuse percent
 //   BaseFoodNutrientData the values per 100 g edible portion (and 100 for the
 //                        gram weight 1001), packed, in our nutrient keys and units
@@ -46,11 +48,13 @@ struct UsdaImportSummary
     long skippedMeasures = 0; // a second weight or volume measure, or a second of one key
     long groups = 0;
     // Foods whose major allergens a "food" rule of UsdaAllergenRules.csv
-    // decided, and foods that keep all eight, by the rule's line (0: no rule
+    // decided, and foods that keep all thirteen, by the rule's line (0: no rule
     // matched the food).
     std::map<int, long> allergensDecided;
     // Foods of several foods decided by the recipe SR28 gives in a footnote.
     long allergensByRecipe = 0;
+    // Decided foods whose lactose or cholesterol showed more than the rules gave.
+    long allergensByValues = 0;
     std::map<int, long> allergensUndecided;
     // SR28 nutrient number → number of values not stored (no nutrient key, or
     // a nutrient the program computes, such as 268, energy in kJ).
@@ -64,6 +68,10 @@ struct UsdaImportSummary
 UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection,
                                   const std::filesystem::path& sr28Directory,
                                   const std::filesystem::path& refdataDirectory, const Progress& progress);
+
+// The text of the SR28 file NAME in folder, or of NAME.xz decompressed when
+// only that exists. Throws std::runtime_error when neither can be read.
+std::string ReadUsdaDataFile(const std::filesystem::path& folder, const std::string& name);
 
 // The progress line that reports a summary.
 std::string DescribeImport(const UsdaImportSummary& summary);

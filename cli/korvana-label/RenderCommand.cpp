@@ -790,7 +790,14 @@ void PrintStatements(CLabelInterface& label)
         item->GetIngredientStatementText(ingredients, language, false, false, false, true);
         std::string allergens;
         item->GetAllergenStatementText(allergens, language, false, false);
-        std::replace(allergens.begin(), allergens.end(), '|', ' ');
+        // "Contains ...|May also contain ...": a blank between the two
+        // sentences, none where one of them is empty.
+        if (const std::size_t bar = allergens.find('|'); bar != std::string::npos) {
+            const std::string contains = allergens.substr(0, bar);
+            const std::string mayContain = allergens.substr(bar + 1);
+            allergens =
+                contains.empty() || mayContain.empty() ? contains + mayContain : contains + " " + mayContain;
+        }
         std::printf("%s\n", ingredients.c_str());
         if (!allergens.empty())
             std::printf("%s\n", allergens.c_str());

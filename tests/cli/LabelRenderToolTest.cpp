@@ -677,7 +677,8 @@ TEST_P(StoredLabelRender, BuildsFixtureRecipesOfTheDatabasesFoods)
 
 // The first item's statements as the label shows them: a recipe of apples
 // and sugar declares no allergen, one of milk, flour and almonds exactly
-// milk, tree nuts and wheat; one line each per label language.
+// milk, tree nuts and wheat, and the wheat's gluten in the "May also contain"
+// sentence; one line each per label language.
 TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
 {
     QTemporaryDir dir;
@@ -706,15 +707,16 @@ TEST_P(StoredLabelRender, StatementsOfTheFirstItemDeclareItsFoodsAllergens)
     const std::vector<std::string> lines = Lines(dairy.out);
     ASSERT_EQ(lines.size(), 4u) << dairy.out;
     EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << dairy.out;
-    EXPECT_EQ(lines[1], "Contains Milk, Tree Nuts, Wheat.");
+    EXPECT_EQ(lines[1], "Contains Milk, Tree Nuts, Wheat. May also contain Gluten.");
     EXPECT_EQ(lines[2].rfind("INGREDIENTES: ", 0), 0u) << dairy.out;
     EXPECT_EQ(lines[3].rfind("Contiene Leche, Nueces de árbol, ", 0), 0u) << dairy.out;
 }
 
 // An oat bar of USDA foods from the whole release: rolled oats, brown sugar,
 // raisins, butter and egg. Oats are not wheat, and the sugar and raisins hold
-// no allergen, so its stored recipe declares only the butter's milk and the
-// egg.
+// no allergen, so its stored recipe's "Contains" sentence declares only the
+// butter's milk and the egg; the oats' gluten is in the "May also contain"
+// sentence.
 class OatBarStatements : public StoredLabelDatabase
 {
 protected:
@@ -737,7 +739,7 @@ private:
     QTemporaryDir folder_;
 };
 
-TEST_P(OatBarStatements, TheStoredRecipeDeclaresEggsAndMilkOnly)
+TEST_P(OatBarStatements, TheStoredRecipeContainsEggsAndMilkOnly)
 {
     std::unique_ptr<CRecipe> recipe =
         SaveRecipe("Oat bar", {{kOats, 200}, {kBrownSugar, 80}, {kRaisins, 60}, {kButter, 70}, {kEgg, 50}},
@@ -749,7 +751,7 @@ TEST_P(OatBarStatements, TheStoredRecipeDeclaresEggsAndMilkOnly)
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u) << run.out;
     EXPECT_EQ(lines[0].rfind("INGREDIENTS: ", 0), 0u) << run.out;
-    EXPECT_EQ(lines[1], "Contains Eggs, Milk.");
+    EXPECT_EQ(lines[1], "Contains Eggs, Milk. May also contain Gluten.");
 }
 
 KORVANA_ON_BOTH_BACKENDS(OatBarStatements);

@@ -1,7 +1,8 @@
 // The maker's foods: a build imports the USDA foods of its data folder (here
 // the fixture's nine foods) with their names, groups, refuse, packed values
-// in our nutrient keys and units, household measures and major allergens.
+// in our nutrient keys and units, household measures and allergens.
 
+#include "database/UsdaFoodImport.h"
 #include "database/CsvReader.h"
 #include "database/DatabaseBuilder.h"
 #include "database/ReferenceData.h"
@@ -52,8 +53,17 @@ enum : int
     TreeNuts,
     Peanuts,
     Wheat,
-    Soy
+    Soy,
+    Sesame,
+    Mustard,
+    Sulphites,
+    Molluscs,
+    Gluten
 };
+
+// Every allergen group: what a food of unstated make-up declares.
+const std::set<int> kAllThirteen = {Milk, Eggs,   Fish,    Crustacean, TreeNuts, Peanuts, Wheat,
+                                    Soy,  Sesame, Mustard, Sulphites,  Molluscs, Gluten};
 
 // A food of the whole SR28 release the program ships, as the import reads it:
 // group, description and the recipe a footnote may give.
@@ -284,28 +294,46 @@ TEST_P(UsdaFoodImport, HouseholdMeasuresBecomeTheFoodsMeasures)
     EXPECT_EQ(half->GetValue(L"Weight").R8(), 44);
 }
 
-// The major allergens are stored inverted (membership: free of it), so a
-// food keeps exactly the allergens the rules give it; the water and the
-// broccoli are single foods with none.
-TEST_P(UsdaFoodImport, FoodsAreFreeOfTheAllergensTheRulesDoNotGiveThem)
+// The allergens a food carries as the food model reads its memberships: the
+// major ones (401-408) stored inverted (membership: free of it), the other
+// five as they are (membership: carries it).
+std::vector<int> CarriedAllergens(const _ConnectionPtr& connection, int food)
+{
+    _RecordsetPtr rs = connection->Query(
+        L"SELECT GroupKey FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey BETWEEN 401 AND 413",
+        {ado::Variant::FromI4(food)});
+    std::set<int> members;
+    for (; !rs->GetEndOfFile(); rs->MoveNext())
+        members.insert(static_cast<int>(Number(rs->GetValue(L"GroupKey"))));
+    std::vector<int> carried;
+    for (const int group : kAllThirteen) {
+        if ((members.count(group) != 0) == (group > Soy))
+            carried.push_back(group);
+    }
+    return carried;
+}
+
+// A food keeps exactly the allergens the rules give it; the water and the
+// broccoli are single foods with none, the flour's wheat holds gluten.
+TEST_P(UsdaFoodImport, FoodsCarryExactlyTheAllergensTheRulesGiveThem)
 {
     const struct
     {
         int food;
         std::vector<int> contains;
-    } cases[] = {{kApple, {}},   {kSugar, {}},    {kWater, {}},      {11090, {}},     {kButter, {401}},
-                 {kMilk, {401}}, {kFlour, {407}}, {kAlmonds, {405}}, {kSalmon, {403}}};
-    for (const auto& c : cases) {
-        _RecordsetPtr rs = conn_->Query(
-            L"SELECT GroupKey FROM BaseFoodGroup WHERE PrimaryKey = ? AND GroupKey BETWEEN 401 AND 408",
-            {ado::Variant::FromI4(c.food)});
-        std::vector<int> contains = {401, 402, 403, 404, 405, 406, 407, 408};
-        for (; !rs->GetEndOfFile(); rs->MoveNext())
-            std::erase(contains, static_cast<int>(Number(rs->GetValue(L"GroupKey"))));
-        EXPECT_EQ(contains, c.contains) << c.food;
-    }
+    } cases[] = {{kApple, {}},
+                 {kSugar, {}},
+                 {kWater, {}},
+                 {11090, {}},
+                 {kButter, {Milk}},
+                 {kMilk, {Milk}},
+                 {kFlour, {Wheat, Gluten}},
+                 {kAlmonds, {TreeNuts}},
+                 {kSalmon, {Fish}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CarriedAllergens(conn_, c.food), c.contains) << c.food;
     const bool reported = std::any_of(steps_.begin(), steps_.end(), [](const std::string& s) {
-        return s.find("the major allergens decided by the rules of UsdaAllergenRules.csv for 9 foods") !=
+        return s.find("the allergens decided by the rules of UsdaAllergenRules.csv for 9 foods") !=
                    std::string::npos &&
                s.find("0 undecided") != std::string::npos;
     });
@@ -316,8 +344,8 @@ KORVANA_ON_BOTH_BACKENDS(UsdaFoodImport);
 
 // The shipped rules on SR28 foods as SR28 describes them: a single food gets
 // exactly its allergens, a food whose group or description names one keeps
-// it, and what the data cannot decide keeps all eight (nullopt).
-TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
+// it, and what the data cannot decide keeps all thirteen (nullopt).
+TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllThirteen)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
     const struct
@@ -331,14 +359,14 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
         {"2000", "Rice, white, long-grain, regular, raw, enriched", std::set<int>{}},
         {"0400", "Oil, olive, salad or cooking", std::set<int>{}},
         {"0500", "Chicken, broilers or fryers, breast, meat only, raw", std::set<int>{}},
-        {"1500", "Mollusks, clam, mixed species, raw", std::set<int>{}},
+        {"1500", "Mollusks, clam, mixed species, raw", std::set<int>{Molluscs}},
         {"1100", "Water chestnuts, chinese, raw", std::set<int>{}},
         {"0100", "Milk, whole, 3.25% milkfat, with added vitamin D", std::set<int>{Milk}},
         {"0100", "Butter, salted", std::set<int>{Milk}},
         {"0100", "Cheese, cheddar", std::set<int>{Milk}},
         {"0100", "Egg, whole, raw, fresh", std::set<int>{Eggs}},
-        {"2000", "Wheat flour, white, all-purpose, enriched, bleached", std::set<int>{Wheat}},
-        {"2000", "Noodles, egg, dry, enriched", std::set<int>{Eggs, Wheat}},
+        {"2000", "Wheat flour, white, all-purpose, enriched, bleached", std::set<int>{Wheat, Gluten}},
+        {"2000", "Noodles, egg, dry, enriched", std::set<int>{Eggs, Wheat, Gluten}},
         {"1500", "Fish, cod, Atlantic, raw", std::set<int>{Fish}},
         {"0400", "Fish oil, cod liver", std::set<int>{Fish}},
         {"1500", "Crustaceans, shrimp, mixed species, raw (may have been previously frozen)",
@@ -354,6 +382,12 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
         {"1600", "Soybeans, mature seeds, raw", std::set<int>{Soy}},
         {"1600", "Tofu, raw, firm, prepared with calcium sulfate", std::set<int>{Soy}},
         {"0400", "Oil, soybean, salad or cooking", std::set<int>{Soy}},
+        {"0400", "Oil, sesame, salad or cooking", std::set<int>{Sesame}},
+        {"1200", "Seeds, sesame butter, tahini, type of kernels unspecified", std::set<int>{Sesame}},
+        {"0200", "Spices, mustard seed, ground", std::set<int>{Mustard}},
+        {"1400", "Alcoholic beverage, wine, table, red", std::set<int>{Sulphites}},
+        {"0900", "Apricots, dried, sulfured, uncooked", std::set<int>{Sulphites}},
+        {"2000", "Barley, pearled, raw", std::set<int>{Gluten}},
         // Mixed dishes, baked goods, restaurant and baby foods, soups and sauces.
         {"2200", "Lasagna, cheese, frozen, prepared", std::nullopt},
         {"1800", "Cookies, chocolate chip, commercially prepared, soft-type", std::nullopt},
@@ -381,10 +415,10 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllEight)
 
 // The foods of the whole SR28 release by their NDB numbers, with the group and
 // description the release gives them: a single food whose description says
-// what it is made of gets its allergens (oats are not wheat, farina is; whale
-// and seal are no fish, whitefish is; fish roe is no egg), and a food of
-// unstated make-up keeps all eight (nullopt).
-TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllEight)
+// what it is made of gets its allergens (oats are not wheat but hold gluten,
+// farina is wheat; whale and seal are no fish, whitefish is; fish roe is no
+// egg), and a food of unstated make-up keeps all thirteen (nullopt).
+TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllThirteen)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
     using Set = std::set<int>;
@@ -394,71 +428,109 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
         std::optional<std::set<int>> contains;
     } cases[] = {
         // Plain hot cereals and puffed grains.
-        {8120, Set{}},      // Cereals, oats, regular and quick, not fortified, dry
-        {8121, Set{}},      // ... oats, cooked with water, without salt
-        {8122, Set{}},      // Cereals, oats, instant, fortified, plain, dry
-        {8123, Set{}},      // ... instant oats, prepared with water
-        {8090, Set{}},      // Cereals, corn grits, white, regular and quick, enriched, dry
-        {8165, Set{}},      // ... corn grits, yellow, cooked with water, with salt
-        {8104, Set{Wheat}}, // Cereals, farina, enriched, assorted brands including CREAM OF WHEAT
-        {8172, Set{Wheat}}, // Cereals, farina, unenriched, dry
-        {8144, Set{Wheat}}, // Cereals, whole wheat hot natural cereal, dry
-        {8156, Set{}},      // Cereals ready-to-eat, rice, puffed, fortified
-        {8157, Set{Wheat}}, // Cereals ready-to-eat, wheat, puffed, fortified
-        {8084, Set{Wheat}}, // Cereals ready-to-eat, wheat germ, toasted, plain
-        // Coffee and tea, soft drinks.
-        {14209, Set{}}, // Beverages, coffee, brewed, prepared with tap water
-        {14210, Set{}}, // Beverages, coffee, brewed, espresso, restaurant-prepared
-        {14214, Set{}}, // Beverages, coffee, instant, regular, powder
-        {14355, Set{}}, // Beverages, tea, black, brewed, prepared with tap water
-        {14366, Set{}}, // Beverages, tea, instant, unsweetened, powder
-        {14148, Set{}}, // Beverages, carbonated, cola, regular
-        {14293, Set{}}, // Lemonade, frozen concentrate, white, prepared with water
+        {8120, Set{Gluten}},        // Cereals, oats, regular and quick, not fortified, dry
+        {8121, Set{Gluten}},        // ... oats, cooked with water, without salt
+        {8122, Set{Gluten}},        // Cereals, oats, instant, fortified, plain, dry
+        {8123, Set{Gluten}},        // ... instant oats, prepared with water
+        {8090, Set{}},              // Cereals, corn grits, white, regular and quick, enriched, dry
+        {8165, Set{}},              // ... corn grits, yellow, cooked with water, with salt
+        {8104, Set{Wheat, Gluten}}, // Cereals, farina, enriched, assorted brands including CREAM OF WHEAT
+        {8172, Set{Wheat, Gluten}}, // Cereals, farina, unenriched, dry
+        {8144, Set{Wheat, Gluten}}, // Cereals, whole wheat hot natural cereal, dry
+        {8156, Set{}},              // Cereals ready-to-eat, rice, puffed, fortified
+        {8157, Set{Wheat, Gluten}}, // Cereals ready-to-eat, wheat, puffed, fortified
+        {8084, Set{Wheat, Gluten}}, // Cereals ready-to-eat, wheat germ, toasted, plain
+        // Coffee and tea, soft drinks, wine.
+        {14209, Set{}},          // Beverages, coffee, brewed, prepared with tap water
+        {14210, Set{}},          // Beverages, coffee, brewed, espresso, restaurant-prepared
+        {14214, Set{}},          // Beverages, coffee, instant, regular, powder
+        {14355, Set{}},          // Beverages, tea, black, brewed, prepared with tap water
+        {14366, Set{}},          // Beverages, tea, instant, unsweetened, powder
+        {14148, Set{}},          // Beverages, carbonated, cola, regular
+        {14293, Set{}},          // Lemonade, frozen concentrate, white, prepared with water
+        {14106, Set{Sulphites}}, // Alcoholic beverage, wine, table, white
         // Spices, extracts and condiments of one kind.
-        {2035, Set{}}, // Spices, pumpkin pie spice
-        {2046, Set{}}, // Mustard, prepared, yellow
-        {2050, Set{}}, // Vanilla extract
-        {2051, Set{}}, // Vanilla extract, imitation, alcohol
-        {2055, Set{}}, // Horseradish, prepared
+        {2035, Set{}},          // Spices, pumpkin pie spice
+        {2046, Set{Mustard}},   // Mustard, prepared, yellow
+        {2050, Set{}},          // Vanilla extract
+        {2051, Set{}},          // Vanilla extract, imitation, alcohol
+        {2055, Set{Sulphites}}, // Horseradish, prepared: kept white with metabisulfite
+        {2068, Set{Sulphites}}, // Vinegar, red wine
         // American Indian and Alaska Native single foods.
         {35198, Set{}},         // Prickly pears, raw
         {35138, Set{}},         // Squash, Indian, raw
         {35011, Set{}},         // Whale, beluga, meat, raw
         {35056, Set{}},         // Seal, bearded (Oogruk), meat, raw
-        {35054, Set{}},         // Octopus
+        {35054, Set{Molluscs}}, // Octopus
+        {35028, Set{Molluscs}}, // Cockles, raw
         {35089, Set{Fish}},     // Fish, whitefish, mixed species, raw
         {35041, Set{Fish}},     // Fish, herring eggs, Pacific, plain
         {35184, Set{Fish}},     // Smelt, dried
         {35180, Set{Fish}},     // Steelhead trout, dried, flesh
         {35207, Set{TreeNuts}}, // Pinon Nuts, roasted
         {35233, Set{TreeNuts}}, // Hazelnuts, beaked
-        // Single foods the "with", "prepared" and "mashed" of their descriptions hid.
-        {9215, Set{}},                   // Orange juice, frozen concentrate, diluted with 3 volume water
-        {9102, Set{}},                   // Fruit salad, (peach and pear ...), canned, water pack
-        {11583, Set{}},                  // Vegetables, mixed, frozen, unprepared
-        {11484, Set{}},                  // Squash, winter, acorn, cooked, boiled, mashed, without salt
-        {23473, Set{}},                  // Beef, ground, 93% lean meat / 7% fat, patty, cooked, broiled
-        {10884, Set{}},                  // Pork, cured, ham with natural juices, ..., unheated
-        {17097, Set{}},                  // Veal, leg (top round), ..., pan-fried, not breaded
-        {12135, Set{TreeNuts, Peanuts}}, // Nuts, mixed nuts, dry roasted, with peanuts
-        {20024, Set{Wheat}},             // Cornmeal, yellow, self-rising, with wheat flour added
-        {16123, Set{Wheat, Soy}},        // Soy sauce made from soy and wheat (shoyu)
-        {16124, Set{Wheat, Soy}},        // Soy sauce made from soy (tamari): tamari may hold wheat
-        {16128, Set{Soy}},               // Tofu, dried-frozen (koyadofu)
-        {18217, Set{Wheat}},             // Crackers, matzo, plain
+        // Single foods the "with", "prepared", "mashed", "style", "cured" and
+        // "fried" of their descriptions hid.
+        {9215, Set{}},                    // Orange juice, frozen concentrate, diluted with 3 volume water
+        {9102, Set{}},                    // Fruit salad, (peach and pear ...), canned, water pack
+        {11583, Set{}},                   // Vegetables, mixed, frozen, unprepared
+        {11484, Set{}},                   // Squash, winter, acorn, cooked, boiled, mashed, without salt
+        {23473, Set{}},                   // Beef, ground, 93% lean meat / 7% fat, patty, cooked, broiled
+        {10884, Set{}},                   // Pork, cured, ham with natural juices, ..., unheated
+        {10123, Set{}},                   // Pork, cured, bacon, unprepared
+        {10204, Set{}},                   // Pork, fresh, loin, country-style ribs, ..., raw: a butcher's cut
+        {23072, Set{}},                   // Beef, chuck eye Country-Style ribs, ..., raw
+        {10003, Set{}},                   // Pork, fresh, composite ... (includes cuts to be cured)
+        {11174, Set{}},                   // Corn, sweet, yellow, canned, cream style, regular pack
+        {16098, Set{Peanuts}},            // Peanut butter, smooth style, with salt
+        {17097, Set{}},                   // Veal, leg (top round), ..., pan-fried, not breaded
+        {10176, Set{}},                   // Pork, fresh, loin, center loin (chops), ..., pan-fried
+        {13327, Set{}},                   // Beef, variety meats and by-products, liver, cooked, pan-fried
+        {11263, Set{}},                   // Mushrooms, white, stir-fried
+        {11454, Set{Soy}},                // Soybeans, mature seeds, sprouted, cooked, stir-fried
+        {12135, Set{TreeNuts, Peanuts}},  // Nuts, mixed nuts, dry roasted, with peanuts
+        {20024, Set{Wheat, Gluten}},      // Cornmeal, yellow, self-rising, with wheat flour added
+        {16123, Set{Wheat, Soy, Gluten}}, // Soy sauce made from soy and wheat (shoyu)
+        {16124, Set{Wheat, Soy, Gluten}}, // Soy sauce made from soy (tamari): tamari may hold wheat
+        {16128, Set{Soy}},                // Tofu, dried-frozen (koyadofu)
+        {18217, Set{Wheat, Gluten}},      // Crackers, matzo, plain
+        // Sesame, mustard, sulphites, molluscs and gluten, and the words that
+        // name none of them.
+        {12023, Set{Sesame}},        // Seeds, sesame seeds, whole, dried
+        {12166, Set{Sesame}},        // Seeds, sesame butter, tahini
+        {4058, Set{Sesame}},         // Oil, sesame, salad or cooking
+        {2024, Set{Mustard}},        // Spices, mustard seed, ground
+        {4583, Set{Mustard}},        // Oil, mustard
+        {11270, Set{Mustard}},       // Mustard greens, raw
+        {11274, Set{}},              // Mustard spinach, (tendergreen), raw: a turnip green
+        {9032, Set{Sulphites}},      // Apricots, dried, sulfured, uncooked
+        {9297, Set{Sulphites}},      // Raisins, golden seedless
+        {9328, Set{Sulphites}},      // Maraschino cherries, canned, drained
+        {15175, Set{Molluscs}},      // Mollusks, squid, mixed species, raw
+        {15172, Set{Molluscs}},      // Mollusks, scallop, mixed species, raw
+        {90560, Set{Molluscs}},      // Mollusks, snail, raw
+        {11987, Set{}},              // Mushrooms, oyster, raw
+        {5651, Set{}},               // Ostrich, oyster, raw: a cut
+        {11475, Set{}},              // Squash, summer, scallop, raw
+        {11492, Set{}},              // Squash, winter, spaghetti, raw: no pasta
+        {20062, Set{Gluten}},        // Rye grain
+        {20005, Set{Gluten}},        // Barley, pearled, raw
+        {20038, Set{Gluten}},        // Oats
+        {20140, Set{Wheat, Gluten}}, // Spelt, uncooked
+        {20008, Set{}},              // Buckwheat
         // Baby fruits, vegetables and meats; plain snacks.
-        {3116, Set{}},       // Babyfood, fruit, applesauce, strained
-        {3099, Set{}},       // Babyfood, vegetables, carrots, strained
-        {3012, Set{}},       // Babyfood, meat, chicken, strained
-        {19034, Set{}},      // Snacks, popcorn, air-popped
-        {19056, Set{}},      // Snacks, tortilla chips, plain, white corn, salted
-        {19047, Set{Wheat}}, // Snacks, pretzels, hard, plain, salted
+        {3116, Set{}},               // Babyfood, fruit, applesauce, strained
+        {3099, Set{}},               // Babyfood, vegetables, carrots, strained
+        {3012, Set{}},               // Babyfood, meat, chicken, strained
+        {19034, Set{}},              // Snacks, popcorn, air-popped
+        {19056, Set{}},              // Snacks, tortilla chips, plain, white corn, salted
+        {19047, Set{Wheat, Gluten}}, // Snacks, pretzels, hard, plain, salted
         // The oat bar's other foods.
         {19334, Set{}},    // Sugars, brown
-        {9298, Set{}},     // Raisins, seedless
+        {9298, Set{}},     // Raisins, seedless: dark raisins are sun-dried without sulphites
         {1001, Set{Milk}}, // Butter, salted
         {1123, Set{Eggs}}, // Egg, whole, raw, fresh
-        // Foods of unstated make-up keep all eight.
+        // Foods of unstated make-up keep all thirteen.
         {8013, std::nullopt},  // Cereals ready-to-eat, GENERAL MILLS, CHEERIOS
         {8102, std::nullopt},  // Cereals, CREAM OF WHEAT, regular, 10 minute cooking, dry (branded)
         {8124, std::nullopt},  // Cereals, QUAKER, Instant Oatmeal, apples and cinnamon, dry
@@ -483,6 +555,15 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
         {43417, std::nullopt}, // Babyfood, meat, beef with vegetables, toddler
         {19057, std::nullopt}, // Snacks, tortilla chips, nacho cheese
         {19045, std::nullopt}, // Snacks, potato chips, made from dried potatoes, reduced fat
+        {16129, std::nullopt}, // Tofu, fried: what it is fried in
+        {10869, std::nullopt}, // Pork, cured, ham and water product, ...: starches and binders
+        {10146, std::nullopt}, // Pork, cured, ham, patties, unheated: formed
+        {13346, std::nullopt}, // Beef, cured, corned beef, brisket, raw
+        {20058, std::nullopt}, // Rice, white, steamed, Chinese restaurant
+        {17384, std::nullopt}, // Lamb, New Zealand, imported, tenderloin, ..., cooked, fast fried
+        {11481, std::nullopt}, // Squash, summer, zucchini, italian style, canned
+        {11408, std::nullopt}, // Potatoes, frozen, french fried, par fried, extruded, unprepared
+        {5008, std::nullopt},  // Chicken, broilers or fryers, meat and skin, cooked, fried, flour
     };
     for (const auto& c : cases) {
         const auto food = Release().find(c.ndb);
@@ -496,16 +577,19 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllE
     }
 }
 
-// The foods a review found under-declared, and single foods that declared
-// what they cannot hold. A single food declares exactly its allergens; a food
-// of several foods at least what it may hold: all eight where SR28 does not
+// The foods reviews found under-declared, and single foods that declared what
+// they cannot hold. A single food declares exactly its allergens; a food of
+// several foods at least what it may hold: all thirteen where SR28 does not
 // say what it is made of, what its ingredients hold where SR28 gives its
-// recipe (an ingredient of unstated make-up, as margarine, keeps all eight).
+// recipe (an ingredient of unstated make-up, as margarine, keeps all
+// thirteen). Fried, restaurant, basted and cured foods and foods "in the
+// style" of a cuisine are of unstated make-up; so is a food whose own values
+// show what its name does not say.
 TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
     using Set = std::set<int>;
-    const Set all = {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Wheat, Soy};
+    const Set& all = kAllThirteen;
     enum Make
     {
         Single,
@@ -535,16 +619,29 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {4679, Composite, all},  // Oil, PAM cooking spray, original
         {16150, Composite, all}, // Peanut butter, smooth, reduced fat
         // Of several foods whose recipe SR28 gives in a footnote.
-        {kPotatoPancakes, Composite, all}, // potatoes, eggs, onions, margarine, flour, salt
-        {11371, Composite, all},           // potatoes, whole milk, margarine, salt
-        {11414, Composite, all},           // potato salad: mayonnaise, sweet pickle relish
-        {11671, Composite, all},           // potatoes o'brien: bread crumbs
-        {11657, Composite, {Milk}},        // potatoes, whole milk, salt
-        {11934, Composite, {Milk}},        // potatoes, whole milk, butter, salt
-        {11372, Composite, {Milk, Wheat}}, // potatoes, whole milk, butter, flour, salt
-        {11373, Composite, {Milk, Wheat}}, // ... cheddar cheese
-        {11656, Composite, {Milk, Eggs}},  // corn pudding: corn, whole milk, egg, sugar, butter
-        {16137, Composite, {}},            // hummus: chickpeas, lemon juice, sesame, olive oil, garlic
+        {kPotatoPancakes, Composite, all},         // potatoes, eggs, onions, margarine, flour, salt
+        {11371, Composite, all},                   // potatoes, whole milk, margarine, salt
+        {11414, Composite, all},                   // potato salad: mayonnaise, sweet pickle relish
+        {11671, Composite, all},                   // potatoes o'brien: bread crumbs
+        {11657, Composite, {Milk}},                // potatoes, whole milk, salt
+        {11934, Composite, {Milk}},                // potatoes, whole milk, butter, salt
+        {11372, Composite, {Milk, Wheat, Gluten}}, // potatoes, whole milk, butter, flour, salt
+        {11373, Composite, {Milk, Wheat, Gluten}}, // ... cheddar cheese
+        {11656, Composite, {Milk, Eggs}},          // corn pudding: corn, whole milk, egg, sugar, butter
+        {16137, Composite, {Sesame}}, // hummus: chickpeas, lemon juice, sesame seeds, olive oil, garlic
+        // Of several foods their names or their own values show.
+        {3096, Composite,
+         all}, // Babyfood, vegetable, green beans and potatoes: 1.34 g lactose, 5 mg cholesterol
+        {43006, Composite, all}, // Babyfood, fruit, tutti frutti, strained: 15 mg cholesterol
+        {42200, Composite, all}, // Papad: 4 mg cholesterol
+        {43125, Composite, all}, // Beans, liquid from stewed kidney beans: 4 mg cholesterol
+        {15176, Composite, all}, // Squid, cooked, fried: flour coating (7.8 g carbohydrate), frying fat
+        {15156, Composite, all}, // Abalone, cooked, fried
+        {9447, Composite, all},  // Plantains, yellow, fried, Latino restaurant
+        {20118, Composite, all}, // Noodles, flat, crunchy, Chinese restaurant
+        {43297, Composite, all}, // Pork, oriental style, dehydrated
+        {5293, Composite, all},  // Turkey breast, pre-basted
+        {5600, Composite, all},  // USDA Commodity, turkey ham, dark meat, smoked, frozen
         // Single foods: words that name no ingredient decide nothing.
         {18369, Single, {}},    // Leavening agents, baking powder, double-acting, sodium aluminum sulfate
         {18370, Single, {}},    // ... straight phosphate
@@ -566,6 +663,14 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {16426, Single, {Soy}}, // Tofu, raw, firm, prepared with calcium sulfate
         {15121, Single, {Fish, Soy}}, // Fish, tuna, light, canned in water: its broth holds soy
         {17097, Single, {}},          // Veal, leg, ..., pan-fried, not breaded
+        {11402, Single, {}},          // Potatoes, french fried, ..., frozen, unprepared
+        {11403, Single, {}},          // ... the same fries home-prepared, oven heated
+        {4657, Single, {}},           // Oil, palm kernel, confection fat, ... similar to hard butter
+        {4659, Single, {TreeNuts}},   // Oil, coconut, confection fat, ... for ice cream coatings
+        {12177, Single, {TreeNuts}},  // Nuts, coconut meat, dried (desiccated), creamed
+        {31019, Single, {}},          // Seaweed, EMI-TSUNOMATA: a red seaweed makes its own cholesterol
+        {12023, Single, {Sesame}},    // Seeds, sesame seeds, whole, dried
+        {15175, Single, {Molluscs}},  // Mollusks, squid, mixed species, raw
     };
     for (const auto& c : cases) {
         const auto food = Release().find(c.ndb);
@@ -583,19 +688,21 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
 }
 
 // Over the whole release: a food whose description carries a word of
-// make-up or a brand (a word in capitals) declares fewer than all eight only
-// when a rule with words names it (or SR28 gives its recipe), never by a rule
-// for every food of its group, and each such food is in the reviewed list
+// make-up (fried, restaurant, style, basted and cured among them) or a brand
+// (a word in capitals) declares fewer than all thirteen only when a rule with
+// words names it (or SR28 gives its recipe), never by a rule for every food
+// of its group, and each such food is in the reviewed list
 // refdata/UsdaAllergenReview.csv with what it declares and why.
-TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanEightOnlyWhenARuleNamesIt)
+TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanThirteenOnlyWhenARuleNamesIt)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
     static const std::set<std::string> kMakeUp = {
-        "flavored",   "flavoured",   "flavor",  "flavors",  "flavour",    "flavours", "coated",
-        "covered",    "breaded",     "stuffed", "seasoned", "seasoning",  "dish",     "dishes",
-        "mix",        "mixes",       "mixture", "sandwich", "sandwiches", "creamer",  "creamers",
-        "supplement", "supplements", "souffle", "pancake",  "pancakes",   "omelet",   "scrambled",
-        "prepared",   "recipe",      "homemade"};
+        "flavored",   "flavoured", "flavor",     "flavors",    "flavour",     "flavours",
+        "coated",     "covered",   "breaded",    "stuffed",    "seasoned",    "seasoning",
+        "dish",       "dishes",    "mix",        "mixes",      "mixture",     "sandwich",
+        "sandwiches", "creamer",   "creamers",   "supplement", "supplements", "souffle",
+        "pancake",    "pancakes",  "omelet",     "scrambled",  "prepared",    "recipe",
+        "homemade",   "fried",     "restaurant", "style",      "basted",      "cured"};
     const auto words = [](const std::string& text) {
         std::vector<std::string> found(1);
         for (const char c : text) {
@@ -626,8 +733,10 @@ TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanEightOnlyWhenARuleN
         }
         return false;
     };
-    static const char* const kNames[] = {"Milk",      "Eggs",    "Fish",  "Crustacean Shellfish",
-                                         "Tree Nuts", "Peanuts", "Wheat", "Soybeans"};
+    static const char* const kNames[] = {"Milk",         "Eggs",    "Fish",      "Crustacean Shellfish",
+                                         "Tree Nuts",    "Peanuts", "Wheat",     "Soybeans",
+                                         "Sesame Seeds", "Mustard", "Sulphites", "Molluscs",
+                                         "Gluten"};
     const auto named = [](const std::set<int>& allergens) {
         std::string text;
         for (const int allergen : allergens)
@@ -651,7 +760,7 @@ TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanEightOnlyWhenARuleN
         if (!ofMakeUp(food.description) && !branded(food.description))
             continue;
         const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
-        if (!decision.decided || decision.allergens.size() == 8)
+        if (!decision.decided || decision.allergens == kAllThirteen)
             continue;
         found.insert(ndb);
         EXPECT_TRUE(decision.named) << ndb << " " << food.description << " declares "
@@ -669,7 +778,7 @@ TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanEightOnlyWhenARuleN
     for (const auto& [ndb, row] : reviewed) {
         EXPECT_EQ(found.count(ndb), 1u) << ndb
                                         << " is in UsdaAllergenReview.csv, but the rules keep all "
-                                           "eight or its description carries no word of make-up";
+                                           "thirteen or its description carries no word of make-up";
     }
 }
 
@@ -727,9 +836,108 @@ TEST(UsdaAllergenRules, TheImportDecidesAFoodOfSeveralFoodsByItsRecipeFootnote)
     EXPECT_EQ(freeOf(11657), 7) << "declares milk alone";
     EXPECT_EQ(freeOf(11658), 0) << "no recipe: all eight";
     EXPECT_EQ(freeOf(11659), 0) << "no recipe: all eight";
+    EXPECT_EQ(CarriedAllergens(connection, 11657), std::vector<int>{Milk});
+    EXPECT_EQ(CarriedAllergens(connection, 11658), std::vector<int>(kAllThirteen.begin(), kAllThirteen.end()))
+        << "a food of unstated make-up carries the other five as well";
     EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& s) {
-        return s.find("by their SR28 recipe footnote: 1)") != std::string::npos;
+        return s.find("by their SR28 recipe footnote: 1;") != std::string::npos;
     }));
+}
+
+// The import checks a decided food's own values: lactose from 0.5 g per
+// 100 g on declares milk, cholesterol in a food of plants what an animal
+// ingredient may bring, unless a rule says why the values mislead (a red
+// seaweed makes cholesterol itself). Values below the mark add nothing.
+TEST(UsdaAllergenRules, TheImportDeclaresWhatAFoodsOwnValuesShow)
+{
+    DataFolderCopy data;
+    std::filesystem::create_directory(data.Path() / "usda-sr28");
+    for (const char* name : {"FD_GROUP.txt", "NUTR_DEF.txt"})
+        std::filesystem::copy(DataDirectory() / "usda-sr28" / name, data.Path() / "usda-sr28" / name);
+    const struct
+    {
+        int ndb;
+        const char* group;
+        const char* description;
+        const char* lactose;
+        const char* cholesterol;
+        std::vector<int> carries;
+    } cases[] = {
+        {11001, "1100", "Peas, green, raw", "1.2", "0", {Milk}},
+        {11002, "1100", "Beans, snap, green, raw", "", "5", {Milk, Eggs, Fish, Crustacean, Molluscs}},
+        {11003, "1100", "Carrots, raw", "0.4", "0", {}},
+        {11004, "1100", "Seaweed, Canadian Cultivated EMI-TSUNOMATA, dry", "", "33", {}},
+        {11005, "0900", "Apricots, dried, sulfured, uncooked", "0.5", "", {Milk, Sulphites}},
+        {12023, "1200", "Seeds, sesame seeds, whole, dried", "0", "0", {Sesame}},
+        {15175, "1500", "Mollusks, squid, mixed species, raw", "", "233", {Molluscs}},
+    };
+    std::string foods, values;
+    for (const auto& c : cases) {
+        foods +=
+            "~" + std::to_string(c.ndb) + "~^~" + c.group + "~^~" + c.description + "~^~~^^^~Y~^^0^^^^^\r\n";
+        for (const auto& [number, value] : {std::pair{"213", c.lactose}, std::pair{"601", c.cholesterol}}) {
+            if (*value != '\0')
+                values +=
+                    "~" + std::to_string(c.ndb) + "~^~" + number + "~^" + value + "^1^^~1~^^^^^^^^^^^^\r\n";
+        }
+    }
+    data.Write("usda-sr28/FOOD_DES.txt", foods);
+    data.Write("usda-sr28/WEIGHT.txt", "");
+    data.Write("usda-sr28/NUT_DATA.txt", values);
+
+    korvana::test::TestDatabase db(korvana::test::Backend::SQLite);
+    _ConnectionPtr connection = db.Connect();
+    std::vector<std::string> steps;
+    BuildDatabase(
+        connection, [&](const std::string& s) { steps.push_back(s); }, data.Path());
+    for (const auto& c : cases)
+        EXPECT_EQ(CarriedAllergens(connection, c.ndb), c.carries) << c.description;
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& s) {
+        return s.find("with more their own lactose or cholesterol shows: 3)") != std::string::npos;
+    }));
+}
+
+// Over the whole release, the rules agree with the foods' own values: no
+// decided food lists lactose from 0.5 g per 100 g without declaring milk, and
+// no food of plants lists cholesterol without declaring what an animal
+// ingredient may bring, unless a rule says why.
+TEST(UsdaAllergenRules, TheReleasesRulesAgreeWithItsFoodsOwnValues)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    std::map<int, UsdaAllergenRules::Values> listed;
+    std::istringstream text(ReadUsdaDataFile(
+        std::filesystem::path(korvana::test::SourcePath("/database/usda-sr28")), "NUT_DATA.txt"));
+    for (std::string line; std::getline(text, line);) {
+        // ~NDB_No~^~Nutr_No~^Nutr_Val^...
+        const bool lactose = line.compare(7, 7, "^~213~^") == 0;
+        if (!lactose && line.compare(7, 7, "^~601~^") != 0)
+            continue;
+        const std::size_t end = line.find('^', 14);
+        if (end == 14)
+            continue;
+        const double value = std::stod(line.substr(14, end - 14));
+        UsdaAllergenRules::Values& food = listed[std::stoi(line.substr(1, 5))];
+        (lactose ? food.lactoseGrams : food.cholesterolMilligrams) = value;
+    }
+    // The values are read: whole milk lists its lactose, butter its cholesterol.
+    ASSERT_EQ(listed.count(kMilk), 1u);
+    EXPECT_EQ(listed[kMilk].lactoseGrams, 5.05);
+    EXPECT_EQ(listed[kButter].cholesterolMilligrams, 215);
+
+    for (const auto& [ndb, food] : Release()) {
+        const auto values = listed.find(ndb);
+        if (values == listed.end())
+            continue;
+        const UsdaAllergenRules::Decision decision =
+            rules.Decide(food.group, food.description, food.recipe, values->second);
+        std::ostringstream shown;
+        for (const int group : decision.byValues)
+            shown << " " << group;
+        EXPECT_TRUE(decision.byValues.empty())
+            << ndb << " " << food.description << " (" << values->second.lactoseGrams << " g lactose, "
+            << values->second.cholesterolMilligrams << " mg cholesterol; -1: not listed) shows allergens"
+            << shown.str() << " its rule does not declare: \"" << decision.reason << "\"";
+    }
 }
 
 // A rule the import cannot read stops the build, naming the line.
@@ -741,10 +949,17 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         const char* rule;
         const char* message;
     } cases[] = {
-        {"food,0100,,,409,sesame", "line 3: the allergen \"409\" is not a group from 401 to 408"},
+        {"food,0100,,,414,lupin", "line 3: the allergen \"414\" is not a group from 401 to 413"},
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
-        {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand and part"},
-        {"brand,,,usda,401,x", "line 3: a brand rule has no words and keeps all eight (*)"},
+        {"contains,0100,,,401,x",
+         "line 3: the kind \"contains\" is none of food, names, brand, part, plant and values"},
+        {"plant,0900,,,,x",
+         "line 3: a plant rule needs food groups or words and the allergens an animal ingredient may bring"},
+        {"plant,,,,401,x",
+         "line 3: a plant rule needs food groups or words and the allergens an animal ingredient may bring"},
+        {"values,1100,kelp,,401,x", "line 3: a values rule needs words and no allergens"},
+        {"values,1100,,,,x", "line 3: a values rule needs words and no allergens"},
+        {"brand,,,usda,401,x", "line 3: a brand rule has no words and keeps all thirteen (*)"},
         {"part,0100,flour,,407,x", "line 3: a part rule needs words and no food group"},
         {"names,,milk,,*,everything", "line 3: a names rule needs words and the allergens they name"},
         {"food,0100,,,401,", "line 3: the rule gives no reason"},
@@ -790,6 +1005,38 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         << "an ingredient no part rule knows";
     EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Made with potatoes.").decided) << "not a recipe";
     EXPECT_FALSE(made.Decide("1100", "ACME Potato pancakes").decided);
+
+    // The values of a decided food: lactose shows milk, cholesterol in a food
+    // a plant rule names the allergens it lists, unless the food declares one
+    // of them already or a values rule names it.
+    const UsdaAllergenRules valued = UsdaAllergenRules::Parse(
+        header + "food,1100,cream,,401,creamed\nfood,,,,,single\nplant,1100,,,401 402 412,plants\n"
+                 "values,1100,red seaweed,,,makes its own\n",
+        "Rules.csv");
+    const struct
+    {
+        const char* group;
+        const char* description;
+        UsdaAllergenRules::Values values;
+        std::set<int> byValues;
+    } checks[] = {
+        {"1100", "Peas", {0.5, 0}, {Milk}},
+        {"1100", "Peas", {0.49, 0}, {}},
+        {"1100", "Peas", {-1, 5}, {Milk, Eggs, Molluscs}},
+        {"1100", "Peas, cream", {-1, 5}, {}},
+        {"1100", "Peas", {-1, 0}, {}},
+        {"1500", "Clams", {-1, 40}, {}},
+        {"1500", "Clams", {0.6, 40}, {Milk}},
+        {"1100", "Dulse, red seaweed", {0.6, 30}, {}},
+    };
+    for (const auto& c : checks) {
+        const UsdaAllergenRules::Decision decision = valued.Decide(c.group, c.description, {}, c.values);
+        EXPECT_EQ(decision.byValues, c.byValues) << c.description << " " << c.values.lactoseGrams << " g, "
+                                                 << c.values.cholesterolMilligrams << " mg";
+        EXPECT_TRUE(std::includes(decision.allergens.begin(), decision.allergens.end(), c.byValues.begin(),
+                                  c.byValues.end()))
+            << c.description;
+    }
 }
 
 // A nutrient whose unit cannot take the SR28 value stops the build, naming both.

@@ -4,7 +4,7 @@
 // Statement with the keyboard, declares the butter's milk and the egg and
 // nothing else (oats are not wheat; sugar and raisins hold no allergen), and
 // the recipe window's label and the label tool print the same statement for
-// the stored recipe.
+// the stored recipe, with the oats' gluten in the "May also contain" sentence.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -142,7 +142,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
     ASSERT_NE(document->GetLabelProxy(), nullptr);
     std::string onLabel;
     document->GetLabelProxy()->GetAllergenStatementText(onLabel, 1, false, false);
-    EXPECT_NE(onLabel.find("Contains Eggs, Milk."), std::string::npos) << onLabel;
+    EXPECT_EQ(onLabel, "Contains Eggs, Milk.|May also contain Gluten.");
     EXPECT_EQ(onLabel.find("Wheat"), std::string::npos) << onLabel;
 
     // The label tool on the same database prints the same statement.
@@ -159,7 +159,7 @@ TEST(OatBarAllergenJourney, TheStatementDeclaresEggsAndMilkInTheDialogAndOnTheLa
         QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("INGREDIENTS: "))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk.");
+    EXPECT_EQ(lines[1].toStdString(), "Contains Eggs, Milk. May also contain Gluten.");
 
     connection.reset();
     CStatementCommands::SetActiveRecipeSource({});

@@ -1,10 +1,12 @@
 // The allergens of USDA foods of several foods and of single foods whose
 // words read as an ingredient, on the real display: for a recipe of each one
 // food, the Allergens and Allergen Statement window shows the statement that
-// korvana-label prints for the same recipe. A potato pancake (SR28's recipe:
-// potatoes, eggs, onions, margarine, flour, salt) declares every allergen its
-// margarine may hold besides the eggs and wheat of its recipe; the leavening
-// agents and sweet pickles declare none.
+// korvana-label prints for the same recipe, both sentences. A potato pancake
+// (SR28's recipe: potatoes, eggs, onions, margarine, flour, salt) declares
+// every allergen its margarine may hold besides the eggs and wheat of its
+// recipe; the leavening agents and sweet pickles declare none. A Canadian
+// bilingual label of sesame seeds, hummus and fried squid names sesame and
+// molluscs in the "May also contain" sentence in English and French.
 
 #include "GuiShots.h"
 #include "tests/support/ReleaseFoods.h"
@@ -35,11 +37,15 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +63,30 @@ const std::vector<int> kNamedFoods = {
     18375,           19177, 19165, 43479, 11940, 11948, 11174, 11772, 11906, 11907,
 };
 
+// A Canadian recipe: sesame seeds, hummus (SR28's recipe holds sesame seeds)
+// and fried squid (a mollusc, fried with what SR28 does not say).
+const std::vector<int> kSesameAndSquid = {12023, 16137, 15176};
+
+constexpr int kEnglish = 1;
+constexpr int kFrench = 2;
+
+// The allergen statement of one language as the label prints it: the
+// "Contains" sentence, then the "May also contain" sentence after a blank.
+std::string Joined(const std::string& contains, const std::string& mayContain)
+{
+    if (mayContain.empty())
+        return contains;
+    return contains.empty() ? mayContain : contains + " " + mayContain;
+}
+
+std::vector<std::string> Paragraphs(const QString& text)
+{
+    std::vector<std::string> paragraphs;
+    for (const QString& paragraph : text.split(QStringLiteral("\n\n")))
+        paragraphs.push_back(paragraph.toStdString());
+    return paragraphs;
+}
+
 class UsdaAllergenStatementJourney : public ::testing::Test
 {
 protected:
@@ -64,7 +94,9 @@ protected:
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(folder_.isValid());
-        ASSERT_EQ(korvana::test::MakeFoodsFolder(folder_.path(), kNamedFoods), "");
+        std::vector<int> foods = kNamedFoods;
+        foods.insert(foods.end(), kSesameAndSquid.begin(), kSesameAndSquid.end());
+        ASSERT_EQ(korvana::test::MakeFoodsFolder(folder_.path(), foods), "");
         db_ = std::make_unique<korvana::test::TestDatabase>(korvana::test::Backend::SQLite);
         conn_ = db_->Connect();
         korvana::db::BuildDatabase(conn_, {}, folder_.path().toStdString());
@@ -110,12 +142,20 @@ protected:
     // options, stored and loaded back as the program opens it.
     std::unique_ptr<CRecipe> StoreRecipe(int food)
     {
+        return StoreRecipe("One food " + std::to_string(food), {food}, CreateLabelOption(0, 1));
+    }
+
+    // A recipe of 100 g of each food in one serving with the label options,
+    // stored and loaded back as the program opens it.
+    std::unique_ptr<CRecipe> StoreRecipe(const std::string& name, const std::vector<int>& foods,
+                                         std::unique_ptr<CLabelOptionStore> options)
+    {
         std::unique_ptr<CBaseFoodInterface> made = CBaseFoodInterfaceFactory().CreateNew(CRecipe::kDataType);
         auto recipe = std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(made.release()));
         EXPECT_NE(recipe, nullptr);
         if (recipe == nullptr)
             return nullptr;
-        recipe->SetName("One food " + std::to_string(food));
+        recipe->SetName(name);
         // As the program makes a new recipe: none of the major allergens of
         // its own, so that it declares those of its food.
         for (int allergen = 401; allergen <= 408; ++allergen)
@@ -126,14 +166,16 @@ protected:
         recipe->AddProperty(yield);
         CBaseFoodInterfaceFactory factory;
         int status = -1;
-        std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(
-            factory.AllocAndLoadFromDB(CItemKey(food, 1, 1), false, conn_, status, nullptr));
-        EXPECT_EQ(status, 0) << factory.GetErrorText();
-        if (line == nullptr)
-            return nullptr;
-        line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
-        EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
-        recipe->SetLabelOption(CreateLabelOption(0, 1).release());
+        for (const int food : foods) {
+            std::unique_ptr<CFoodlistItem> line = recipe->CreateFoodlistItem(
+                factory.AllocAndLoadFromDB(CItemKey(food, 1, 1), false, conn_, status, nullptr));
+            EXPECT_EQ(status, 0) << factory.GetErrorText();
+            if (line == nullptr)
+                return nullptr;
+            line->SetAmount(CMeasuredQuantity(100, CLabelItemInterface::kGramMeasure));
+            EXPECT_TRUE(recipe->AddFoodlistItem(line, CFoodlist::kAppend, -1));
+        }
+        recipe->SetLabelOption(options.release());
         std::string error;
         EXPECT_EQ(recipe->SaveToDB(conn_, error), 0) << error;
         std::unique_ptr<CBaseFoodInterface> loaded = factory.AllocAndLoadFromDB(
@@ -142,23 +184,45 @@ protected:
         return std::unique_ptr<CRecipe>(dynamic_cast<CRecipe*>(loaded.release()));
     }
 
-    // The statement Recipe > Allergen Statement shows for the recipe.
-    std::string WindowStatement(CRecipe& recipe, const QString& shot)
+    // The statement Recipe > Allergen Statement shows for the recipe, in
+    // each language it shows: its first tab's "Contains" sentence and its
+    // second tab's "May also contain" sentence, joined as on the label. With
+    // a shot name the window is saved on the second tab; the allergens
+    // ticked in its tree are kept in ticked_.
+    std::vector<std::string> WindowStatements(CRecipe& recipe, const QString& shot)
     {
-        std::string statement = "(no window)";
+        std::vector<std::string> statements = {"(no window)"};
         mfc::SetDialogRunner([&](mfc::CDialog& dialog) {
             if (dialog.GetDialogTemplateId() != IDD_ALLERGEN_STATEMENT)
                 return;
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
             QTest::qWait(50);
+            auto* text = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_AD_TEXT));
+            auto* tabs = qobject_cast<QTabBar*>(dialog.GetDlgItem(IDC_AD_TABS));
+            auto* tree = qobject_cast<QTreeWidget*>(dialog.GetDlgItem(IDC_AD_TREE));
+            EXPECT_NE(text, nullptr);
+            EXPECT_NE(tabs, nullptr);
+            EXPECT_NE(tree, nullptr);
+            if (text != nullptr && tabs != nullptr) {
+                const std::vector<std::string> contains = Paragraphs(text->toPlainText());
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+                QTest::qWait(50);
+                EXPECT_EQ(tabs->currentIndex(), 1);
+                const std::vector<std::string> mayContain = Paragraphs(text->toPlainText());
+                EXPECT_EQ(contains.size(), mayContain.size());
+                statements.clear();
+                for (std::size_t i = 0; i < contains.size() && i < mayContain.size(); ++i)
+                    statements.push_back(Joined(contains[i], mayContain[i]));
+            }
+            ticked_.clear();
+            for (QTreeWidgetItemIterator it(tree); tree != nullptr && *it != nullptr; ++it) {
+                if ((*it)->checkState(0) == Qt::Checked)
+                    ticked_.push_back((*it)->text(0).toStdString());
+            }
             if (!shot.isEmpty()) {
                 SaveShot(&dialog, shot);
                 ExpectControlsInside(&dialog);
             }
-            auto* text = qobject_cast<QPlainTextEdit*>(dialog.GetDlgItem(IDC_AD_TEXT));
-            EXPECT_NE(text, nullptr);
-            if (text != nullptr)
-                statement = text->toPlainText().toStdString();
             auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("IDCANCEL"));
             EXPECT_NE(cancel, nullptr);
             if (cancel != nullptr)
@@ -166,12 +230,13 @@ protected:
         });
         RunAllergenStatement(recipe, services_, recipe.GetName(), nullptr);
         mfc::SetDialogRunner({});
-        return statement;
+        return statements;
     }
 
     // The allergen statement `korvana-label render --recipe KEY --statements`
-    // prints for the stored recipe ("" when it prints none).
-    std::string ToolStatement(long recipe)
+    // prints for the stored recipe in each of its label's languages ("" where
+    // it prints none).
+    std::vector<std::string> ToolStatements(long recipe)
     {
         const QString connection = QString::fromStdWString(db_->ConnectionString());
         const qsizetype start = connection.indexOf(QStringLiteral("Data Source=")) + 12;
@@ -186,7 +251,17 @@ protected:
             QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         EXPECT_TRUE(!lines.isEmpty() && lines[0].startsWith(QStringLiteral("INGREDIENTS: ")))
             << lines.join(u'|').toStdString();
-        return lines.size() > 1 ? lines[1].toStdString() : std::string();
+        // Each language's ingredient statement, then its allergen statement
+        // when there is one.
+        std::vector<std::string> statements;
+        for (const QString& line : lines) {
+            if (line.startsWith(QStringLiteral("INGREDIENTS: ")) ||
+                line.startsWith(QStringLiteral("INGRÉDIENTS")))
+                statements.emplace_back();
+            else if (!statements.empty())
+                statements.back() = line.toStdString();
+        }
+        return statements;
     }
 
     QTemporaryDir folder_;
@@ -198,6 +273,7 @@ protected:
     CRecipe::IngredientStatementBuilder previousBuilder_;
     CPreferences preferences_;
     CStatementServices services_;
+    std::vector<std::string> ticked_; // the allergens ticked in the window's tree
 };
 
 TEST_F(UsdaAllergenStatementJourney, TheWindowAndTheLabelToolDeclareTheSameAllergensOfEachNamedFood)
@@ -206,20 +282,63 @@ TEST_F(UsdaAllergenStatementJourney, TheWindowAndTheLabelToolDeclareTheSameAller
         SCOPED_TRACE(food);
         std::unique_ptr<CRecipe> recipe = StoreRecipe(food);
         ASSERT_NE(recipe, nullptr);
-        const std::string window = WindowStatement(
+        const std::vector<std::string> window = WindowStatements(
             *recipe,
             food == kPotatoPancakes ? QStringLiteral("allergen-statement-potato-pancakes") : QString());
-        EXPECT_EQ(window, ToolStatement(recipe->GetKey()));
+        ASSERT_EQ(window.size(), 1u);
+        EXPECT_EQ(window, ToolStatements(recipe->GetKey()));
         if (food == kPotatoPancakes) {
             // The recipe's eggs and flour, and what its margarine may hold.
-            EXPECT_EQ(window,
+            EXPECT_EQ(window[0],
                       "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, "
-                      "Wheat.");
+                      "Wheat. May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.");
         }
         if (food == 18373 || food == 11940) { // cream of tartar; bread-and-butter pickles
-            EXPECT_EQ(window, "");
+            EXPECT_EQ(window[0], "");
         }
     }
+}
+
+// The window and the label tool on a Canadian bilingual label: the sesame of
+// the seeds and of the hummus and the squid's molluscs are ticked and named
+// in the "May also contain" sentence, in English and in French, never in the
+// "Contains" sentence; the fried squid's unstated make-up declares the eight
+// major allergens.
+TEST_F(UsdaAllergenStatementJourney, ACanadianLabelOfSesameHummusAndFriedSquidNamesSesameAndMolluscs)
+{
+    preferences_.ShowFrench = 1;
+    std::unique_ptr<CLabelOptionStore> options = CreateLabelOption(1, 1);
+    options->SetLanguage(kEnglish, 1, 1);
+    options->SetLanguage(kFrench, 2, 1);
+    options->SetBilingual(true);
+    std::unique_ptr<CRecipe> recipe =
+        StoreRecipe("Sesame hummus with fried squid", kSesameAndSquid, std::move(options));
+    ASSERT_NE(recipe, nullptr);
+    const std::vector<std::string> window =
+        WindowStatements(*recipe, QStringLiteral("allergen-statement-sesame-hummus-squid"));
+    EXPECT_EQ(window, ToolStatements(recipe->GetKey()));
+    ASSERT_EQ(window.size(), 2u);
+    EXPECT_EQ(window[0],
+              "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, Wheat. "
+              "May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.");
+    EXPECT_EQ(window[1],
+              "Contient Crustacés, Œufs, Poisson, Lait, Arachides, Soja, Noix, Blé. "
+              "Peut également contenir Gluten, Mollusques, Moutarde, Graines de sésame, Sulfites.");
+    for (const char* allergen : {"Sesame Seeds", "Molluscs"})
+        EXPECT_NE(std::find(ticked_.begin(), ticked_.end(), allergen), ticked_.end()) << allergen;
+
+    // Sesame seeds and hummus alone: sesame in the one sentence.
+    std::unique_ptr<CLabelOptionStore> plain = CreateLabelOption(1, 1);
+    plain->SetLanguage(kEnglish, 1, 1);
+    plain->SetLanguage(kFrench, 2, 1);
+    plain->SetBilingual(true);
+    std::unique_ptr<CRecipe> sesame = StoreRecipe("Sesame hummus", {12023, 16137}, std::move(plain));
+    ASSERT_NE(sesame, nullptr);
+    const std::vector<std::string> sesameWindow = WindowStatements(*sesame, QString());
+    EXPECT_EQ(sesameWindow, (std::vector<std::string>{"May also contain Sesame Seeds.",
+                                                      "Peut également contenir Graines de sésame."}));
+    EXPECT_EQ(sesameWindow, ToolStatements(sesame->GetKey()));
+    EXPECT_EQ(ticked_, std::vector<std::string>{"Sesame Seeds"});
 }
 
 } // namespace
