@@ -183,7 +183,7 @@ TEST_P(CheckMyDataTest, ExportWritesEveryRowAndColumn)
     });
     again.DoModal();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_NE(messages_[0].find("Could not write"), std::string::npos);
+    EXPECT_EQ(messages_[0].rfind(exportPath_ + " could not be written: ", 0), 0u) << messages_[0];
 }
 
 TEST_P(CheckMyDataTest, FatAndCalorieDialogsUseTheirOwnSettings)
