@@ -48,7 +48,7 @@ std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const 
 {
     if (faults.empty())
         return std::string();
-    std::string text = "The Nutrition Facts panel prints a caption without its value:";
+    std::string text = "The label's panel prints a caption without its value:";
     for (const std::string& fault : faults)
         text += "\n" + fault;
     return text + "\n\n" + question;

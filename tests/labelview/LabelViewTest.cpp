@@ -594,7 +594,7 @@ TEST_F(LabelViewTest, ACaptionPrintedWithoutItsValueIsMarkedAndAskedAboutFirst)
          }},
     };
     const std::string asked =
-        "The Nutrition Facts panel prints a caption without its value:\n" + check[0] + ". " + where;
+        "The label's panel prints a caption without its value:\n" + check[0] + ". " + where;
     for (const int answer : {mfc::IDNO, mfc::IDYES}) {
         for (const auto& job : jobs) {
             SCOPED_TRACE(std::string(job.name) + (answer == mfc::IDNO ? ", No" : ", Yes"));
