@@ -2,6 +2,7 @@
 
 #include "foodmodel/BaseFoodInterface.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
@@ -44,6 +45,16 @@ std::string PrintedPageFaultsText(const std::vector<std::string>& faults)
     for (const std::string& fault : faults)
         text += "\n" + fault;
     return text;
+}
+
+std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question)
+{
+    if (faults.empty())
+        return std::string();
+    std::string text = "The label's panel prints a caption without its value:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    return text + "\n\n" + question;
 }
 
 CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences())
@@ -371,6 +382,32 @@ std::vector<std::string> CLabelViewBaseReportHandler::ArrangePage(gdi::CDC& dc)
             m_faults.push_back("A word of the " + name(p.object) + " is wider than its frame.");
     }
     return m_faults;
+}
+
+std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelCaptions()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    CLabelNutritionFacts* panel = FindPanel();
+    const CElement* root = panel != nullptr ? panel->GetPanel().GetRoot() : nullptr;
+    if (label == nullptr || root == nullptr || panel->IsHidden())
+        return faults;
+    // The label tool's check finds these; the program says them where the
+    // user can mend them.
+    for (const SServingCaptionFault& fault : FindServingCaptionFaults(*label, *root)) {
+        switch (fault.caption) {
+        case EServingCaption::ServingsPerContainer:
+            faults.push_back(
+                fault.text +
+                ". Type the number in Label > Settings, General, Servings Per Container, or hide "
+                "the line there with Format Options, Hide Servings Per Container.");
+            break;
+        case EServingCaption::ServingSize:
+            faults.push_back(fault.text + ". Type the serving in Label > Settings, General, Serving Size.");
+            break;
+        }
+    }
+    return faults;
 }
 
 RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)

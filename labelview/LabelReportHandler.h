@@ -20,6 +20,10 @@ void ShowLabelMessage(const std::string& text, bool errorIcon = true);
 // What a printed label page could not hold, one fault a line; empty when it
 // held everything.
 std::string PrintedPageFaultsText(const std::vector<std::string>& faults);
+// The question asked before a label whose panel prints a caption without its
+// value is printed or exported: the captions' faults, one a line, and the
+// question (for example "Print anyway?"); empty when there are none.
+std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question);
 
 class CLabelViewBaseReportHandler
 {
@@ -63,6 +67,11 @@ public:
     std::vector<std::string> ArrangePage(gdi::CDC& dc);
     // The faults of the last arrangement.
     const std::vector<std::string>& GetPageFaults() const { return m_faults; }
+    // What the shown panel prints without the value it introduces (a
+    // "Servings Per Container" caption with no number), one sentence each
+    // that ends with where the value is typed or the line hidden; empty when
+    // the panel says all it introduces.
+    std::vector<std::string> CheckPanelCaptions();
     // How far (logical units) the last arrangement pushed an object down.
     int GetPushDown(int objectType) const;
     // How far (logical units) the last arrangement moved an object's left

@@ -308,6 +308,8 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     });
     const auto whenSelected = [this](mfc::CCmdUI* ui) { ui->Enable(m_selected != nullptr); };
     OnCommand(ID_EXPORT_IMAGE_FILE, [this] {
+        if (!ConfirmPanelExport("Export anyway?"))
+            return;
         const std::string path = AskExportPath(false);
         std::string error;
         if (!path.empty() && m_selected != nullptr && !ExportSelectedImage(path, error))
@@ -316,12 +318,16 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     OnUpdateCommandUI(ID_EXPORT_IMAGE_FILE, whenSelected);
     for (int id : {ID_EXPORT_IMAGE_CLIPBOARD, labelview::ID_EDIT_COPY, ID_COPY_LABEL}) {
         OnCommand(id, [this] {
+            if (!ConfirmPanelExport("Copy anyway?"))
+                return;
             if (!CopySelectedImage())
                 mfc::AfxMessageBox("Failed to copy to clipboard", mfc::MB_ICONERROR);
         });
         OnUpdateCommandUI(id, whenSelected);
     }
     OnCommand(ID_EXPORT_TEXT_FILE, [this] {
+        if (!ConfirmPanelExport("Export anyway?"))
+            return;
         const std::string path = AskExportPath(true);
         const std::string text = GetLabelObjectExportText();
         if (path.empty() || text.empty())
@@ -332,6 +338,8 @@ CLabelViewBase::CLabelViewBase(bool mainView)
     });
     OnUpdateCommandUI(ID_EXPORT_TEXT_FILE, whenSelected);
     OnCommand(ID_EXPORT_TEXT_CLIPBOARD, [this] {
+        if (!ConfirmPanelExport("Copy anyway?"))
+            return;
         const std::string text = GetLabelObjectExportText();
         if (!text.empty() && !mfc::SetClipboardText(text))
             mfc::AfxMessageBox("Failed to copy data to clipboard.", mfc::MB_ICONWARNING);
@@ -603,14 +611,23 @@ void CLabelViewBase::UpdateStatusBar()
         dc.CreateCompatibleDC(nullptr);
         m_handler->SetupMapping(dc, GetZoom());
         const std::vector<std::string> faults = m_handler->ArrangePage(dc);
+        // A caption printed without its value is marked with them: the
+        // label tool's check calls it a fault of the panel.
+        const std::vector<std::string> captions = m_handler->CheckPanelCaptions();
         // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)
             all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(fault);
-        m_pageFaults->setText(faults.empty() ? QString()
-                                             : QStringLiteral("The page cannot hold everything: ") + all);
+        QString shown =
+            faults.empty() ? QString() : QStringLiteral("The page cannot hold everything: ") + all;
+        for (const std::string& fault : captions) {
+            const QString line = QString::fromStdString(fault);
+            all += (all.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+            shown += (shown.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        }
+        m_pageFaults->setText(shown);
         m_pageFaults->setToolTip(all);
-        m_pageFaults->setVisible(!faults.empty());
+        m_pageFaults->setVisible(!shown.isEmpty());
     }
     if (m_selected == nullptr) {
         for (std::size_t i = 1; i < m_panes.size(); ++i)
@@ -866,9 +883,23 @@ bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
 {
     // What the page will not hold is said before it prints, rather than lost
     // on paper or told once the file is written.
-    const std::string text = PrintedPageFaultsText(m_handler->CheckPrintedPage(dc));
-    return text.empty() || mfc::AfxMessageBox(text + "\n\nPrint anyway?", mfc::MB_YESNO | mfc::MB_ICONWARNING,
-                                              this) == mfc::IDYES;
+    // So is a caption the panel prints without its value.
+    std::string text = PrintedPageFaultsText(m_handler->CheckPrintedPage(dc));
+    const std::vector<std::string> captions = m_handler->CheckPanelCaptions();
+    if (!captions.empty())
+        text += (text.empty() ? "" : "\n\n") + PanelCaptionsQuestion(captions, "Print anyway?");
+    else if (!text.empty())
+        text += "\n\nPrint anyway?";
+    return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
+}
+
+bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
+{
+    // Only the panel's picture or text carries its captions.
+    if (m_selected == nullptr || m_selected->GetObjectType() != kLabelObjectLabel || !m_handler)
+        return true;
+    const std::string text = PanelCaptionsQuestion(m_handler->CheckPanelCaptions(), question);
+    return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 
 bool CLabelViewBase::PrintToPdf(const std::string& path)

@@ -200,8 +200,13 @@ protected:
 private:
     void UpdateStatusBar();
     // Asks whether to print a page that will not hold everything on the
-    // device context; true to print (also when the page is whole).
+    // device context, or whose panel prints a caption without its value;
+    // true to print (also when the page is whole).
     bool ConfirmPageFaults(gdi::CDC& dc);
+    // Asks whether to export or copy the selected panel when it prints a
+    // caption without its value (question: "Export anyway?"); true to go on
+    // (also when nothing is missing or another object is selected).
+    bool ConfirmPanelExport(const std::string& question);
     bool m_printDeclined = false;
     std::string m_printError;
     // Opens the frame at a size that shows the page.

@@ -137,8 +137,9 @@ public:
     // there is no such item or nothing is added.
     std::string BuildAddedNutrientsSentence(int language, int itemIndex);
     // The prefix and the amounts by which the item exceeds item 0 (more than
-    // 0.001 after rounding), sub-nutrients in parentheses after their parent,
-    // ending with a full stop; empty when nothing is added. Vitamins and
+    // 0.001 after rounding), ending with a full stop; empty when nothing is
+    // added. A nutrient stands in parentheses after the listed nutrient it is
+    // a part of, and by itself when that one added nothing. Vitamins and
     // minerals are never listed.
     std::string BuildAddedNutrientsList(const std::string& prefix, int language, int itemIndex);
 

@@ -6,6 +6,8 @@
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/label/LabelItem.h"
 
+#include <utility>
+
 namespace {
 
 const char* LanguageName(int language)
@@ -47,7 +49,15 @@ bool IsPrinted(const std::string& drawn, const std::string& caption)
 
 std::vector<std::string> CheckServingCaptions(CLabelInterface& label, const CElement& root)
 {
-    std::vector<std::string> faults;
+    std::vector<std::string> texts;
+    for (SServingCaptionFault& fault : FindServingCaptionFaults(label, root))
+        texts.push_back(std::move(fault.text));
+    return texts;
+}
+
+std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& label, const CElement& root)
+{
+    std::vector<SServingCaptionFault> faults;
     const int shown = label.GetDisplayItemCount();
     if (shown == 0)
         return faults;
@@ -81,8 +91,9 @@ std::vector<std::string> CheckServingCaptions(CLabelInterface& label, const CEle
             const std::string perContainer = label.GetServingsPerContainerText(language);
             if (!label.GetHideServingsPerContainer() && IsPrinted(drawn, perContainer) &&
                 countOf(language, *item).empty())
-                faults.push_back("\"" + perContainer + "\" is printed without its value: " + which +
-                                 " has no servings per container in " + LanguageName(language));
+                faults.push_back({EServingCaption::ServingsPerContainer,
+                                  "\"" + perContainer + "\" is printed without its value: " + which +
+                                      " has no servings per container in " + LanguageName(language)});
 
             const std::string serving = label.GetServingSizeText(language);
             if (!IsPrinted(drawn, serving) || !servingOf(language, *item).empty())
@@ -96,12 +107,15 @@ std::vector<std::string> CheckServingCaptions(CLabelInterface& label, const CEle
                 }
             const bool gramsHidden = label.GetHideGramWeight() || item->IsServingGramWeightHidden();
             if (!other.empty())
-                faults.push_back("\"" + serving + "\" is printed without the serving the " +
-                                 LanguageName(otherLanguage) + " line gives (\"" + other + "\"): " + which +
-                                 " has no serving size text in " + LanguageName(language));
+                faults.push_back({EServingCaption::ServingSize,
+                                  "\"" + serving + "\" is printed without the serving the " +
+                                      LanguageName(otherLanguage) + " line gives (\"" + other + "\"): " +
+                                      which + " has no serving size text in " + LanguageName(language)});
             else if (gramsHidden)
-                faults.push_back("\"" + serving + "\" is printed without its value: " + which +
-                                 " has no serving size text and its gram weight is hidden");
+                faults.push_back({EServingCaption::ServingSize,
+                                  "\"" + serving + "\" is printed without its value: " + which +
+                                      " has no serving size text and its gram "
+                                      "weight is hidden"});
         }
     }
     return faults;

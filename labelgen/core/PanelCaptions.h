@@ -16,3 +16,17 @@ class CLabelInterface;
 // item it stands for; a serving-size caption needs the serving text when another language of the label has
 // one, or the gram weight when that is hidden.
 std::vector<std::string> CheckServingCaptions(CLabelInterface& label, const CElement& root);
+
+// The same faults, each with the caption it concerns, for a caller that says
+// where the missing value is typed.
+enum class EServingCaption
+{
+    ServingsPerContainer,
+    ServingSize,
+};
+struct SServingCaptionFault
+{
+    EServingCaption caption;
+    std::string text;
+};
+std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& label, const CElement& root);

@@ -943,4 +943,37 @@ TEST(USPanelRender, EachPanelKindPrintsItsTexts)
     }
 }
 
+// A dual panel whose prepared item adds to a nutrient's part but, after
+// rounding, not to the nutrient itself: for every nutrient of the panel that
+// has parts, the part stands by itself in the added-nutrients sentence and
+// never in the parentheses of a nutrient it is no part of.
+TEST(USPanelRender, ADualPanelListsAPartInItsOwnNutrientsParenthesesOnly)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* sentence;
+    } cases[] = {
+        // Total fat 2.5 g and 2.6 g print alike; saturated fat grows.
+        {"us-dual-calories-part",
+         "*Amount in Dry. Prepared contributes an additional 10 Calories (5 Calories "
+         "from Fat), 0.5 g Saturated Fat. **Percent"},
+        // Total carbohydrate 20 g and 20.3 g print alike; sugars grow.
+        {"us-dual-fat-part", "*Amount in Dry. Prepared contributes an additional 0.5 g Total Fat (0.5 g "
+                             "Saturated Fat), 1 g Sugars. **Percent"},
+        // Calories from fat unchanged; sugars grow after sodium.
+        {"us-dual-carbohydrate-part", "*Amount in Dry. Prepared contributes an additional 10 Calories, 10 mg "
+                                      "Sodium, 2 g Sugars, 1 g Protein. **Percent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString fixture =
+            QString::fromStdString(korvana::test::SourcePath("/tests/fixtures/labels/us-panels/%1.json"))
+                .arg(c.fixture);
+        const ToolRun run = RunTool({"render", fixture, "--text"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(RunningText(run.out).find(c.sentence), std::string::npos) << RunningText(run.out);
+    }
+}
+
 } // namespace

@@ -52,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -318,9 +319,18 @@ TEST_F(DaysWorkJourney, ANewRecipeIsMadeSavedLabelledPrintedAndReportedThroughMe
         Press(Qt::Key_Return);
         return shown.result() == QDialog::Accepted ? mfc::IDOK : mfc::IDCANCEL;
     });
+    // The new recipe states no servings per container in either language,
+    // which the print asks about first; the user prints anyway.
+    const std::size_t asked = env_.messages.size();
+    env_.messageAnswer = mfc::IDYES;
     Press(Qt::Key_F, Qt::AltModifier);
     Press(Qt::Key_D);
+    env_.messageAnswer = mfc::IDOK;
     SetFileDialogRunner({});
+    ASSERT_EQ(env_.messages.size(), asked + 1);
+    for (const char* caption : {"\"Servings Per Container\" is printed without its value",
+                                "\"Portions par contenant\" is printed without its value", "Print anyway?"})
+        EXPECT_NE(env_.messages.back().find(caption), std::string::npos) << env_.messages.back();
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});

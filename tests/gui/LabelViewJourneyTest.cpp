@@ -1,9 +1,10 @@
 // The label view on a real display: the user opens a stored recipe, shows it
 // as its label, moves the nutrition-facts panel with the mouse and with the
 // arrow keys, zooms to 200 % from the view's context menu, prints the page to
-// a PDF file from the toolbar and saves the recipe. The PDF holds the
-// panel's texts and the statements; the moved place is stored with the
-// recipe's label layout.
+// a PDF file from the toolbar (the view marks, and the print asks about, the
+// servings per container the recipe does not state) and saves the recipe.
+// The PDF holds the panel's texts and the statements; the moved place is
+// stored with the recipe's label layout.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -30,14 +31,21 @@
 #include "labelview/LabelViewCommands.h"
 #include "labelview/UPCABarcodeHandler.h"
 #include "platform/mfc/Frames.h"
+#include "platform/mfc/MessageBox.h"
 #include "platform/toolkit/CommandBars.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +127,19 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
     EXPECT_TRUE(env.messages.empty()) << env.messages.front();
     SaveShot(frame, QStringLiteral("label-view-100"));
     ExpectControlsInside(view);
+    // The recipe states no servings per container: below the page the view
+    // says what the label tool's check says, and where the number is typed.
+    auto* mark = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(mark->text().startsWith(
+        QStringLiteral("\"Servings Per Container\" is printed without its value: item 1 has no servings per "
+                       "container in English. Type the number in Label > Settings")))
+        << mark->text().toStdString();
+    // The window reaches below the screen's edge: the view is pictured by
+    // itself, mark and status bar included.
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        view->grab().save(QDir(shots).filePath(QStringLiteral("label-view-caption-mark.png")));
 
     // The panel is selected; the mouse moves it half an inch right and a
     // quarter down, the arrow keys two steps of 1/32 inch further right.
@@ -163,8 +184,36 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
         shown.selectFile(pdf);
         return mfc::IDOK;
     });
+    // The print asks first, in the program's own message box: the user
+    // reads it and prints anyway.
+    mfc::SetMessageBoxHandler({});
+    QString question;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        answer.stop();
+        QTest::qWait(150);
+        SaveShot(box, QStringLiteral("label-print-caption-question"));
+        ExpectControlsInside(box);
+        question = box->text();
+        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    answer.start();
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    answer.stop();
+    mfc::SetMessageBoxHandler([&env](mfc::MessageBoxRequest& request) {
+        env.messages.push_back(request.text);
+        return env.messageAnswer;
+    });
     SetFileDialogRunner({});
+    EXPECT_TRUE(
+        question.startsWith(QStringLiteral("The label's panel prints a caption without its value:\n"
+                                           "\"Servings Per Container\" is printed without its value")))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral("Print anyway?"))) << question.toStdString();
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(process.waitForFinished(20000));
@@ -178,6 +227,13 @@ TEST(LabelViewJourney, ARecipesLabelIsMovedZoomedPrintedToPdfAndStored)
           QStringLiteral("Apple butter"), firstWords}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " not in " << text.toStdString();
     }
+
+    // With the number typed in the label's settings the view says nothing.
+    document->GetLabelProxy()->SetServingsPerContainer("12", 1);
+    view->OnUpdate(nullptr, 0, nullptr);
+    QTest::qWait(100);
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_EQ(view->GetPageFaultText(), QString());
 
     // The recipe as an exchange file, from the label window.
     const QString qvx = folder.filePath(QStringLiteral("Apple butter.qvx"));

@@ -59,7 +59,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -296,7 +298,16 @@ TEST_F(PrintSetupJourney, A4LandscapeChosenOnceHoldsForEveryPrintedReport)
     ASSERT_NE(dynamic_cast<CLabelProxyView*>(frame->GetActiveView()), nullptr);
     const QString label = folder.filePath(QStringLiteral("label.pdf"));
     SaveAs(label);
+    // The recipe states no servings per container, which the print asks
+    // about first; the user prints anyway.
+    const std::size_t asked = env.messages.size();
+    env.messageAnswer = mfc::IDYES;
     ASSERT_TRUE(mfc::RouteCommand(frame, shell::ID_PRINT_TO_PDF));
+    env.messageAnswer = mfc::IDOK;
+    ASSERT_EQ(env.messages.size(), asked + 1);
+    EXPECT_NE(env.messages.back().find("\"Servings Per Container\" is printed without its value"),
+              std::string::npos)
+        << env.messages.back();
     ExpectA4Landscape(label, QStringLiteral("label"));
 
     // The Analysis: File > Print... shows the system's print dialog, whose

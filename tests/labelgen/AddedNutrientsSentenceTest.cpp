@@ -2,7 +2,11 @@
 
 #include "labelgen/us/USDual.h"
 #include "labelgen/us/USStandard.h"
+#include "refdata/lookups/NutrientMap.h"
+#include "refdata/records/NutrientInfo.h"
 #include "tests/labelgen/LabelGenFixture.h"
+
+#include <map>
 
 namespace {
 
@@ -61,6 +65,53 @@ TEST_F(AddedNutrientsTest, AFirstAddedSubNutrientHasNoParenthesis)
     EXPECT_EQ(m_generator.BuildAddedNutrientsList("P", 1, 1), "P 7 g Sugars.");
     // Decreases are not listed.
     EXPECT_EQ(m_generator.BuildAddedNutrientsList("P", 1, 0), "");
+}
+
+// A part stands in the parentheses of a listed nutrient it is a part of,
+// however deep it lies under it, and by itself where that nutrient added
+// nothing after rounding.
+TEST_F(AddedNutrientsTest, APartStandsInTheParenthesesOfItsOwnNutrientOnly)
+{
+    CNutrientInfo soluble;
+    soluble.SetNutrientKey(4);
+    soluble.SetUnitOfMeasure("g");
+    vdk::AddNutrientInfo(soluble);
+    Options().SetVoluntaryNutrient(4, true);
+    const struct
+    {
+        const char* name;
+        std::map<int, double> prepared;
+        const char* list;
+    } cases[] = {
+        // Total fat 1 g and 1.2 g print alike.
+        {"calories and saturated fat",
+         {{0, 110}, {17, 1.2}, {18, 0.5}},
+         "P 10 Calories, 0.5 g Saturated Fat."},
+        {"sodium and sugars", {{60, 70}, {2, 20.3}, {6, 4}}, "P 10 mg Sodium, 2 g Sugars."},
+        {"fat with its part, then sugars",
+         {{17, 2}, {18, 0.5}, {6, 3}},
+         "P 1 g Total Fat (0.5 g Saturated Fat), 1 g Sugars."},
+        {"fiber with its part", {{2, 20.3}, {3, 2}, {4, 1}}, "P 1 g Dietary Fiber (1 g Soluble Fiber)."},
+        {"a part of a part in the carbohydrate's parentheses",
+         {{2, 22}, {4, 1}},
+         "P 2 g Total Carbohydrate (1 g Soluble Fiber)."},
+        {"a part after another nutrient's",
+         {{17, 2}, {18, 0.5}, {2, 20.3}, {3, 2}, {4, 1}, {1, 4}},
+         "P 1 g Total Fat (0.5 g Saturated Fat), 1 g Dietary Fiber (1 g Soluble Fiber), 1 g Protein."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, double> dry = m_dry;
+        dry[4] = 0;
+        std::map<int, double> prepared = dry;
+        for (const auto& [key, value] : c.prepared)
+            prepared[key] = value;
+        m_label.RemoveAllLabelItems();
+        m_label.AddRecipe(label_test::MakeRecipe("dry mix", dry, 40, 2'000'101));
+        m_label.AddRecipe(label_test::MakeRecipe("prepared mix", prepared, 40, 2'000'102));
+        m_label.RebuildNutrientRows();
+        EXPECT_EQ(m_generator.BuildAddedNutrientsList("P", 1, 1), c.list);
+    }
 }
 
 TEST_F(AddedNutrientsTest, DualPanelTexts)

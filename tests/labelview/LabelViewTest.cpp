@@ -7,6 +7,7 @@
 #include "app/FileDialog.h"
 #include "app/ItemDocuments.h"
 #include "foundation/services/ApplicationServices.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "labelview/LabelView.h"
 #include "labelview/LabelViewCommands.h"
@@ -41,6 +42,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,10 @@ protected:
             return mfc::IDOK;
         });
         label = m_label.get();
+        // A label whose panel says all it introduces, in each language a
+        // test makes it in.
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
         document = std::make_unique<CLabelDoc>();
         document->SetBaseFood(std::move(m_label));
         document->SetModifiedFlag(false);
@@ -580,6 +588,137 @@ TEST_F(LabelViewTest, APageThatCannotHoldEverythingIsAskedAboutBeforeItPrints)
     view->OnUpdate(nullptr, 0, nullptr);
 }
 
+// A panel that prints "Servings Per Container" without a number is marked
+// below the page with the label tool's own fault and where the number is
+// typed, and printing or exporting it asks first: No gives the job up and
+// leaves what there was, Yes goes on. Another object exports without a word;
+// with the line hidden, or the number typed, nothing is marked or asked.
+TEST_F(LabelViewTest, ACaptionPrintedWithoutItsValueIsMarkedAndAskedAboutFirst)
+{
+    for (const int language : {1, 2, 3})
+        label->SetServingsPerContainer("", language);
+    view->OnUpdate(nullptr, 0, nullptr);
+    QApplication::processEvents();
+    auto& facts = dynamic_cast<CLabelNutritionFacts&>(Panel());
+    const std::vector<std::string> check = CheckServingCaptions(*label, *facts.GetPanel().GetRoot());
+    ASSERT_EQ(check,
+              (std::vector<std::string>{"\"Servings Per Container\" is printed without its value: item "
+                                        "1 has no servings per container in English"}));
+    const std::string where = "Type the number in Label > Settings, General, Servings Per Container, or hide "
+                              "the line there with Format Options, Hide Servings Per Container.";
+    const QString mark = view->GetPageFaultText();
+    EXPECT_EQ(mark, QString::fromStdString(check[0] + ". " + where));
+    auto* faults = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+    ASSERT_NE(faults, nullptr);
+    EXPECT_TRUE(faults->isVisible());
+    EXPECT_EQ(faults->toolTip(), mark);
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        view->grab().save(shots + QStringLiteral("/label-view-caption-without-value.png"));
+
+    QTemporaryDir folder;
+    const auto read = [&folder](const char* name) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray old("the label the user printed before\n");
+    {
+        QFile file(folder.filePath(QStringLiteral("label.pdf")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    int dialogs = 0;
+    SetFileDialogRunner([&](CFileDialog& dialog, QFileDialog& shown) {
+        ++dialogs;
+        shown.selectFile(folder.filePath(dialog.GetDefaultExt() == "txt" ? QStringLiteral("panel.txt")
+                                                                         : QStringLiteral("panel.png")));
+        return mfc::IDOK;
+    });
+    const std::string before = "what the user copied before";
+    // Each job: how it is started, the question's last words, and what it
+    // wrote (empty while it wrote nothing).
+    const struct
+    {
+        const char* name;
+        std::function<void()> start;
+        const char* question;
+        std::function<QByteArray()> written;
+    } jobs[] = {
+        {"print to PDF",
+         [&] { view->PrintToPdf(folder.filePath(QStringLiteral("label.pdf")).toStdString()); },
+         "\n\nPrint anyway?", [&] { return read("label.pdf") == old ? QByteArray() : read("label.pdf"); }},
+        {"picture to a file", [&] { mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE); }, "\n\nExport anyway?",
+         [&] { return read("panel.png"); }},
+        {"picture to the clipboard", [&] { mfc::RouteCommand(view, ID_EXPORT_IMAGE_CLIPBOARD); },
+         "\n\nCopy anyway?",
+         [&] { return mfc::GetClipboardImage().isNull() ? QByteArray() : QByteArray("a picture"); }},
+        {"text to a file", [&] { mfc::RouteCommand(view, ID_EXPORT_TEXT_FILE); }, "\n\nExport anyway?",
+         [&] { return read("panel.txt"); }},
+        {"text to the clipboard", [&] { mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD); },
+         "\n\nCopy anyway?",
+         [&] {
+             const std::string text = mfc::GetClipboardText();
+             return text == before ? QByteArray() : QByteArray::fromStdString(text);
+         }},
+    };
+    const std::string asked =
+        "The label's panel prints a caption without its value:\n" + check[0] + ". " + where;
+    for (const int answer : {mfc::IDNO, mfc::IDYES}) {
+        for (const auto& job : jobs) {
+            SCOPED_TRACE(std::string(job.name) + (answer == mfc::IDNO ? ", No" : ", Yes"));
+            mfc::SetClipboardText(before);
+            messages.clear();
+            mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+                messages.push_back(request.text);
+                return answer;
+            });
+            const int dialogsBefore = dialogs;
+            job.start();
+            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            EXPECT_EQ(messages[0], asked + job.question);
+            if (answer == mfc::IDNO) {
+                EXPECT_TRUE(job.written().isEmpty());
+                EXPECT_EQ(dialogs, dialogsBefore);
+            } else {
+                EXPECT_FALSE(job.written().isEmpty());
+            }
+        }
+    }
+    EXPECT_TRUE(read("label.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(read("panel.txt").startsWith("Oat Bar\r\n"));
+
+    messages.clear();
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    // The ingredient statement carries no caption.
+    view->SelectObject(view->GetReportHandler()->FindObject(kLabelObjectIngredientStatement));
+    ASSERT_TRUE(mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD));
+    EXPECT_EQ(mfc::GetClipboardText(), "Oats, honey, almonds");
+    view->SelectObject(&Panel());
+
+    // The line hidden, then the number typed: nothing marked, nothing asked.
+    label->GetLabelOption()->SetHideServingsPerContainer(true);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText(), QString());
+    EXPECT_FALSE(faults->isVisible());
+    EXPECT_TRUE(view->PrintToPdf(folder.filePath(QStringLiteral("hidden.pdf")).toStdString()));
+    label->GetLabelOption()->SetHideServingsPerContainer(false);
+    label->SetServingsPerContainer("6", 1);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText(), QString());
+    EXPECT_TRUE(view->PrintToPdf(folder.filePath(QStringLiteral("typed.pdf")).toStdString()));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {folder.filePath(QStringLiteral("typed.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput())
+                    .simplified()
+                    .contains(QStringLiteral("Servings Per Container 6")));
+    SetFileDialogRunner({});
+    mfc::SetClipboardText(std::string());
+}
+
 // A Canadian and a Mexican bilingual label of a recipe with allergens print
 // every allergen line of both languages, none of them covered: the page
 // whole, with no note of faults in the status bar and no warning.
@@ -608,6 +747,8 @@ TEST_F(LabelViewTest, BilingualCanadianAndMexicanLabelsPrintEveryAllergenLine)
         SCOPED_TRACE(c.country);
         label->SetLabelOption(c.options);
         label->SetBilingual(true);
+        for (const int language : {1, 2, 3})
+            label->SetServingsPerContainer("6", language);
         ASSERT_TRUE(label->IsBilingual());
         ASSERT_EQ(label->GetSecondaryLanguage(), c.secondLanguage);
         recipe.allergens = c.allergens;
