@@ -47,16 +47,6 @@ std::string PrintedPageFaultsText(const std::vector<std::string>& faults)
     return text;
 }
 
-std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question)
-{
-    if (faults.empty())
-        return std::string();
-    std::string text = "The label's panel prints a caption without its value:";
-    for (const std::string& fault : faults)
-        text += "\n" + fault;
-    return text + "\n\n" + question;
-}
-
 CLabelViewBaseReportHandler::CLabelViewBaseReportHandler() : m_settings(CLabelViewSettings::FromPreferences())
 {
 }
@@ -394,20 +384,7 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelCaptions()
         return faults;
     // The label tool's check finds these; the program says them where the
     // user can mend them.
-    for (const SServingCaptionFault& fault : FindServingCaptionFaults(*label, *root)) {
-        switch (fault.caption) {
-        case EServingCaption::ServingsPerContainer:
-            faults.push_back(
-                fault.text +
-                ". Type the number in Label > Settings, General, Servings Per Container, or hide "
-                "the line there with Format Options, Hide Servings Per Container.");
-            break;
-        case EServingCaption::ServingSize:
-            faults.push_back(fault.text + ". Type the serving in Label > Settings, General, Serving Size.");
-            break;
-        }
-    }
-    return faults;
+    return ServingCaptionFaultsToMend(*label, *root);
 }
 
 RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)

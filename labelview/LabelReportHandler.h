@@ -20,10 +20,6 @@ void ShowLabelMessage(const std::string& text, bool errorIcon = true);
 // What a printed label page could not hold, one fault a line; empty when it
 // held everything.
 std::string PrintedPageFaultsText(const std::vector<std::string>& faults);
-// The question asked before a label whose panel prints a caption without its
-// value is printed or exported: the captions' faults, one a line, and the
-// question (for example "Print anyway?"); empty when there are none.
-std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question);
 
 class CLabelViewBaseReportHandler
 {

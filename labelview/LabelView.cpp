@@ -9,6 +9,7 @@
 #include "foundation/text/DisplayText.h"
 #include "foundation/util/FileHelpers.h"
 #include "labelgen/core/LabelProxy.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "labelmodel/label/Label.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "platform/gdi/PrintDC.h"

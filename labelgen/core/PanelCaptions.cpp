@@ -120,3 +120,32 @@ std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& labe
     }
     return faults;
 }
+
+std::vector<std::string> ServingCaptionFaultsToMend(CLabelInterface& label, const CElement& root)
+{
+    std::vector<std::string> faults;
+    for (const SServingCaptionFault& fault : FindServingCaptionFaults(label, root)) {
+        switch (fault.caption) {
+        case EServingCaption::ServingsPerContainer:
+            faults.push_back(
+                fault.text +
+                ". Type the number in Label > Settings, General, Servings Per Container, or hide "
+                "the line there with Format Options, Hide Servings Per Container.");
+            break;
+        case EServingCaption::ServingSize:
+            faults.push_back(fault.text + ". Type the serving in Label > Settings, General, Serving Size.");
+            break;
+        }
+    }
+    return faults;
+}
+
+std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question)
+{
+    if (faults.empty())
+        return std::string();
+    std::string text = "The label's panel prints a caption without its value:";
+    for (const std::string& fault : faults)
+        text += "\n" + fault;
+    return text + "\n\n" + question;
+}

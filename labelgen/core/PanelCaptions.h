@@ -30,3 +30,12 @@ struct SServingCaptionFault
     std::string text;
 };
 std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& label, const CElement& root);
+
+// The faults as the program says them to its user: each sentence ends with
+// where the missing value is typed or the line hidden.
+std::vector<std::string> ServingCaptionFaultsToMend(CLabelInterface& label, const CElement& root);
+
+// The question asked before a label whose panel prints a caption without its
+// value is printed or exported: the faults, one a line, and the question (for
+// example "Print anyway?"); empty when there are none.
+std::string PanelCaptionsQuestion(const std::vector<std::string>& faults, const std::string& question);

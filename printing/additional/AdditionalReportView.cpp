@@ -5,6 +5,7 @@
 #include "app/UlvoApp.h"
 #include "exchange/XMLImportExport.h"
 #include "foundation/util/FileHelpers.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "platform/mfc/AppPrinter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Frames.h"
@@ -146,6 +147,7 @@ void CAdditionalReportView::SetReportData(CAdditionalReportData& data)
     m_data.HasPanel = data.DataType == 4 && data.HasPanel;
     m_data.PanelWidth = data.PanelWidth;
     m_data.PanelHeight = data.PanelHeight;
+    m_data.PanelCaptionFaults = data.PanelCaptionFaults;
     m_data.ItemName = data.ItemName;
     m_data.TransferReportData = data.TransferReportData;
     m_data.SourceView = data.SourceView;
@@ -513,6 +515,15 @@ void CAdditionalReportView::OnFilePrint()
 {
     if (!m_data.Report || m_data.Report->GetReport() == nullptr || m_data.Report->GetViewer() == nullptr)
         return;
+    // The card's panel is the label's: a caption it prints without its value
+    // is asked about as the label window asks, before a printer or file is
+    // chosen.
+    if (m_data.HasPanel) {
+        const std::string question = PanelCaptionsQuestion(m_data.PanelCaptionFaults, "Print anyway?");
+        if (!question.empty() &&
+            mfc::MessageBox(this, question, std::string(), mfc::MB_YESNO | mfc::MB_ICONWARNING) != mfc::IDYES)
+            return;
+    }
     reportengine::CReport& report = *m_data.Report->GetReport();
     const CReportPrinterChoice printer = GetDefaultPrinter();
     if (report.PrinterName != printer.DeviceName)

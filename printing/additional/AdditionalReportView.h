@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBaseFoodInterface;
 class CPreferences;
@@ -45,6 +46,9 @@ public:
     bool HasPanel = false;
     int PanelWidth = 0;
     int PanelHeight = 0;
+    // What the panel prints without the value it introduces, one sentence
+    // each that says where the value is typed; asked about before a print.
+    std::vector<std::string> PanelCaptionFaults;
     // The name of the analysed item, for the frame's caption.
     std::string ItemName;
     // Writes the report rows again for the document's current state; false
@@ -81,7 +85,9 @@ public:
     void OnInitialUpdate() override;
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     // Prints through the print dialog, which starts on the application's
-    // printer; landscape when that printer says so or for the spreadsheet.
+    // printer; landscape when that printer says so or for the spreadsheet. A
+    // card whose panel prints a caption without its value asks first, and
+    // prints nothing when the user says No.
     void OnFilePrint() override;
     // Where the application's printer comes from (tests); empty: the
     // system's default printer.

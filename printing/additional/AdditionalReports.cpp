@@ -10,6 +10,7 @@
 #include "foundation/util/SystemHelpers.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelgen/core/NutritionFactsPanel.h"
+#include "labelgen/core/PanelCaptions.h"
 #include "persons/Person.h"
 #include "platform/mfc/MessageBox.h"
 #include "printing/export/ExportFieldProviders.h"
@@ -202,10 +203,12 @@ bool UpdateReportHeaderImage(_ConnectionPtr connection, const CPreferences& sett
 }
 
 bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long reportKey, long ownerId,
-                           int& widthTwips, int& heightTwips, std::string& error)
+                           int& widthTwips, int& heightTwips, std::vector<std::string>& captionFaults,
+                           std::string& error)
 {
     widthTwips = 0;
     heightTwips = 0;
+    captionFaults.clear();
     if (recipe.GetLabelOption() == nullptr) {
         error = "The recipe has no label options.";
         return false;
@@ -224,6 +227,10 @@ bool UpdateLabelReportData(_ConnectionPtr connection, CRecipe& recipe, long repo
         error = "Failed to draw the nutrition facts panel.";
         return false;
     }
+    // The card prints the panel as drawn here, so the label view's check of
+    // its captions holds for the card too.
+    if (const CElement* root = panel.GetRoot())
+        captionFaults = ServingCaptionFaultsToMend(label, *root);
     // The panel is laid out in twips.
     widthTwips = panel.GetExtentWidth();
     heightTwips = panel.GetExtentHeight();
@@ -378,8 +385,9 @@ int UpdateReportData(CAdditionalReportRequest& request, CAdditionalReportData& d
         return 0;
     if (data.DataType == 4) {
         std::string error;
-        data.HasPanel = UpdateLabelReportData(request.Connection, *recipe, reportKey, request.OwnerId,
-                                              data.PanelWidth, data.PanelHeight, error);
+        data.HasPanel =
+            UpdateLabelReportData(request.Connection, *recipe, reportKey, request.OwnerId, data.PanelWidth,
+                                  data.PanelHeight, data.PanelCaptionFaults, error);
         if (!data.HasPanel)
             failure += (failure.empty() ? "" : " ") +
                        std::string("Failed to update label data for reason: ") + error;

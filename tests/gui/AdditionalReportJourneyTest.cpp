@@ -1,19 +1,29 @@
 // The recipe card of a stored recipe on the real display: the report view
-// shows the card with the nutrition-facts panel of the recipe's label,
-// prints it to PDF, and the recipe's texts are in the file.
+// shows the card with the nutrition-facts panel of the recipe's label, and
+// its Print button, once the user answers the question about the servings
+// per container the recipe does not state, prints it to PDF; the recipe's
+// texts are in the file.
 
 #include "GuiShots.h"
 
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/toolkit/IconTheme.h"
 #include "printing/additional/AdditionalReports.h"
 #include "settings/Preferences.h"
 #include "tests/printing/StoredRecipeFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -63,9 +73,57 @@ TEST_P(AdditionalReportJourney, RecipeCardWithItsPanelPrintedToPdf)
         ExpectControlsInside(view.get());
         SaveShot(view.get(), QStringLiteral("additional-report-recipe-card"));
 
+        // The viewer's Print button; the user chooses a PDF file in the
+        // print dialog.
+        auto* print = view->findChild<QToolButton*>(QStringLiteral("reportPrint"));
+        ASSERT_NE(print, nullptr);
         const std::string pdf = folder.filePath(QStringLiteral("card.pdf")).toStdString();
-        std::string error;
-        ASSERT_TRUE(view->ExportPdf(pdf, error)) << error;
+        int dialogs = 0;
+        mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+            ++dialogs;
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdf));
+            return mfc::IDOK;
+        });
+        // The recipe states no servings per container: the print asks first,
+        // in the program's own message box. No prints nothing; Yes prints.
+        mfc::SetMessageBoxHandler({});
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            SCOPED_TRACE(answer == QMessageBox::No ? "No" : "Yes");
+            QString question;
+            QTimer answering;
+            answering.setInterval(50);
+            QObject::connect(&answering, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr || !box->isVisible())
+                    return;
+                answering.stop();
+                QTest::qWait(150);
+                if (answer == QMessageBox::Yes) {
+                    SaveShot(box, QStringLiteral("recipe-card-print-caption-question"));
+                    ExpectControlsInside(box);
+                }
+                question = box->text();
+                QTest::mouseClick(box->button(answer), Qt::LeftButton);
+            });
+            answering.start();
+            QTest::mouseClick(print, Qt::LeftButton);
+            answering.stop();
+            EXPECT_TRUE(question.startsWith(
+                QStringLiteral("The label's panel prints a caption without its value:\n"
+                               "\"Servings Per Container\" is printed without its value")))
+                << question.toStdString();
+            EXPECT_TRUE(question.contains(QStringLiteral("Type the number in Label > Settings")))
+                << question.toStdString();
+            EXPECT_TRUE(question.endsWith(QStringLiteral("Print anyway?"))) << question.toStdString();
+            EXPECT_EQ(dialogs, answer == QMessageBox::Yes ? 1 : 0);
+            EXPECT_EQ(QFile::exists(QString::fromStdString(pdf)), answer == QMessageBox::Yes);
+        }
+        mfc::SetPrintDialogRunner({});
+        mfc::SetMessageBoxHandler([&messages](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return mfc::IDOK;
+        });
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf), QStringLiteral("-")});
         ASSERT_TRUE(text.waitForFinished(30000));

@@ -1,12 +1,15 @@
 // The recipe card of a stored recipe with label options: its preparation
 // draws the nutrition-facts panel of the recipe's label, stores it with the
-// report, and the view sizes the card's picture to the panel.
+// report, and the view sizes the card's picture to the panel; a panel that
+// prints a caption without its value is asked about before the card prints.
 
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/types/Codes.h"
+#include "labelgen/core/LabelProxy.h"
 #include "labelmodel/supplement/SupplementElement.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/mfc/PrintDialog.h"
 #include "platform/reportengine/RecordingDevice.h"
 #include "platform/reportengine/ReportRenderer.h"
 #include "printing/additional/AdditionalReports.h"
@@ -14,13 +17,16 @@
 #include "tests/printing/StoredRecipeFixture.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -194,7 +200,8 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
         // A supplement panel holds the rows its user lists.
         if (ulvo::IsSupplementLabelType(c.labelType)) {
             for (const int key : {0, 17, 18, 60, 2, 1, 25, 47}) {
-                std::unique_ptr<CSupplementElement> element = CreateSupplementElement(kSupplementStandard, key, -1);
+                std::unique_ptr<CSupplementElement> element =
+                    CreateSupplementElement(kSupplementStandard, key, -1);
                 element->SetNutrientOrder(option->GetSupplementElementCount());
                 option->AddSupplementElement(std::move(element));
             }
@@ -288,6 +295,103 @@ TEST_P(RecipeCardTest, EveryCountrysPanelStandsWholeBesideItsStatements)
     }
     mfc::SetMessageBoxHandler({});
     EXPECT_EQ(messages, std::vector<std::string>{});
+}
+
+// A card whose panel prints "Servings Per Container" without a number asks
+// before it prints, with the label window's question and where the number is
+// typed: No prints nothing (no printer is chosen, no file written), Yes
+// writes the file. With the number typed nothing is asked.
+TEST_P(RecipeCardTest, ACardWhosePanelLacksServingsPerContainerAsksBeforeItPrints)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    struct Restore
+    {
+        ~Restore()
+        {
+            mfc::SetMessageBoxHandler({});
+            mfc::SetPrintDialogRunner({});
+        }
+    } restore;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    int dialogs = 0;
+    QString target;
+    mfc::SetPrintDialogRunner([&](mfc::CPrintDialog&, QPrinter* printer) {
+        ++dialogs;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(target);
+        return mfc::IDOK;
+    });
+    const auto written = [&target] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) && file.read(5) == QByteArray("%PDF-");
+    };
+    struct Case
+    {
+        const char* name;
+        const char* perContainer;
+        int answer;
+        bool asked;
+        bool printed;
+    };
+    const std::vector<Case> cases = {
+        {"no number, No", "", mfc::IDNO, true, false},
+        {"no number, Yes", "", mfc::IDYES, true, true},
+        {"number typed", "6", mfc::IDNO, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CRecipe> recipe = StoreButterRecipe(std::string("Asked Card ") + c.name);
+        ASSERT_NE(recipe, nullptr);
+        CLabelProxy(recipe->GetKey(), 1, CLabelProxy::kDataType, recipe.get())
+            .SetServingsPerContainer(c.perContainer, 1);
+        std::vector<std::string> messages;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            messages.push_back(request.text);
+            return c.answer;
+        });
+        CPreferences prefs;
+        prefs.AdditionalRptsHdrShowBitmap = 0;
+        CAdditionalReportRequest request;
+        request.Connection = conn_;
+        request.Recipe = recipe.get();
+        request.OwnerId = kOwner;
+        request.Preferences = &prefs;
+        request.DocumentTitle = recipe->GetName();
+        request.NutrientKeys = {0, 17};
+        std::unique_ptr<CAdditionalReportView> view =
+            OpenAdditionalReport(":/reports/AdditionalReports/Recipe/RecipeCard.xml", request);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(messages, std::vector<std::string>{}) << "opening the card says nothing";
+        target = folder.filePath(QStringLiteral("card%1.pdf").arg(&c - cases.data()));
+        dialogs = 0;
+        view->OnFilePrint();
+        if (c.asked) {
+            ASSERT_EQ(messages.size(), 1u) << ::testing::PrintToString(messages);
+            const std::string& asked = messages[0];
+            EXPECT_EQ(asked.rfind("The label's panel prints a caption without its value:\n\"Servings Per "
+                                  "Container\" is printed without its value",
+                                  0),
+                      0u)
+                << asked;
+            EXPECT_NE(asked.find(". Type the number in Label > Settings, General, Servings Per Container, or "
+                                 "hide the line there with Format Options, Hide Servings Per Container.\n\n"),
+                      std::string::npos)
+                << asked;
+            EXPECT_EQ(asked.substr(asked.size() - 15), "\n\nPrint anyway?") << asked;
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{});
+        }
+        EXPECT_EQ(dialogs, c.printed ? 1 : 0);
+        EXPECT_EQ(written(), c.printed);
+        if (!c.printed) {
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        }
+        QFile::remove(target);
+        view.reset();
+        request.Connection.reset();
+    }
 }
 
 KORVANA_ON_BOTH_BACKENDS(RecipeCardTest);
