@@ -685,11 +685,9 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
             connection->Close();
             return true;
         }
-        // A refused login or a server out of reach, said in words.
+        // OpenDatabaseConnection has said a refused login or a server out of
+        // reach in words.
         const std::string details = GetErrorHandler().GetDetails();
-        const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
-        if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty())
-            GetErrorHandler().AddText(" " + plain);
         GetErrorHandler().DisplayError(1);
         if (!asksLogin || !IsLoginRefused(details))
             return false;
@@ -740,8 +738,14 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     GetErrorHandler().ClearAll();
     GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
     // The database's own text (a socket path, an error code) is for the
-    // details; the message says what the user can do.
-    GetErrorHandler().AddText(" " + daxLayer::DescribeDatabaseUnavailable());
+    // details; the message says what the user can do: why the server turned
+    // the program away where its words tell (a refused login is not a server
+    // out of reach), else that the database cannot be reached.
+    const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
+    std::string plain = DescribeServerConnectionFailure(server, reason);
+    if (plain.empty())
+        plain = daxLayer::DescribeDatabaseUnavailable(slot);
+    GetErrorHandler().AddText(" " + plain);
     GetErrorHandler().AddDetails(reason);
     return nullptr;
 }

@@ -92,9 +92,9 @@ _ConnectionPtr GetConnection(int index)
     });
 }
 
-std::string DescribeDatabaseUnavailable()
+std::string DescribeDatabaseUnavailable(int slot)
 {
-    if (ado::IsServerConnectionString(GetConnectionString(0)))
+    if (ado::IsServerConnectionString(GetConnectionString(slot)))
         return "The database server cannot be reached: it may be stopped, or the network to it down. "
                "Try again once it is back; your open windows keep their changes.";
     return "The database file cannot be opened or read: it may have been moved, replaced or damaged. "

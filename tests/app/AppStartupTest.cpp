@@ -812,6 +812,9 @@ TEST_P(AppConnectionFile, ARefusedPasswordIsAskedForAgain)
         ASSERT_EQ(env.errors.size(), 1u);
         EXPECT_NE(env.errors[0].message.find("refused the login"), std::string::npos)
             << env.errors[0].message;
+        // A server that answered and refused is not also said to be out of reach.
+        EXPECT_EQ(env.errors[0].message.find("cannot be reached"), std::string::npos)
+            << env.errors[0].message;
         EXPECT_EQ(env.errors[0].details.find("wrong"), std::string::npos) << env.errors[0].details;
     }
 }
