@@ -88,7 +88,14 @@ int WritePdfWhole(const std::string& path, const std::function<bool(const std::s
     if (written.isEmpty())
         return ReportFailure(
             win::NotWrittenText(path, win::WriteFailureReason(error), QFileInfo::exists(target)));
-    const bool ended = write(written.toStdString());
+    // A drawing that throws leaves no half-written file beside the old one.
+    bool ended = false;
+    try {
+        ended = write(written.toStdString());
+    } catch (...) {
+        QFile::remove(written);
+        throw;
+    }
     const std::string failure = win::ReplaceWhenWhole(
         written, target, [ended](QFile& file) { return ended && win::IsWholePdf(file); });
     return failure.empty() ? 0 : ReportFailure(failure);
