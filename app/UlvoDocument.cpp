@@ -131,13 +131,10 @@ bool CBaseFoodDocument::OnNewDocument()
     if (app == nullptr)
         return false;
     const CItemKey key(-1, 1, GetDocumentType());
-    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr) {
-        app->GetErrorHandler().SetFailedAction("make the new " +
-                                               QString::fromStdString(GetTypeName()).toLower().toStdString());
-        app->GetErrorHandler().DisplayError(1);
+    _ConnectionPtr connection = app->OpenDatabaseConnectionOrTell(
+        "make the new " + QString::fromStdString(GetTypeName()).toLower().toStdString());
+    if (connection == nullptr)
         return false;
-    }
     const bool security = app->IsSecurityEnabled(connection);
     const int status = LoadAndSetItem(connection, key, true, security);
     if (status != 0 || GetBaseFood() == nullptr) {
@@ -168,13 +165,10 @@ bool CBaseFoodDocument::OnOpenDocument(const std::string& path)
         NotifyMainFrame();
         return true;
     }
-    _ConnectionPtr connection = app->OpenDatabaseConnection(0);
-    if (connection == nullptr) {
-        app->GetErrorHandler().SetFailedAction("open the " +
-                                               QString::fromStdString(GetTypeName()).toLower().toStdString());
-        app->GetErrorHandler().DisplayError(1);
+    _ConnectionPtr connection = app->OpenDatabaseConnectionOrTell(
+        "open the " + QString::fromStdString(GetTypeName()).toLower().toStdString());
+    if (connection == nullptr)
         return false;
-    }
     CItemKey key;
     if (!itempath::ReadItemKey(path, key)) {
         mfc::AfxMessageBox("\"" + path + "\" does not name an item of the database.", mfc::MB_ICONWARNING);

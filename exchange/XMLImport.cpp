@@ -45,6 +45,10 @@
 
 namespace {
 
+// The log line of an item the file has exactly as it is stored.
+constexpr const char* kAlreadyAsTheFileHasIt =
+    " : Already in the database as the file has it; nothing to update.";
+
 // The root element of every exchange file.
 constexpr const char* kExchangeRootName = "data";
 // Keys below this belong to the items the maker ships.
@@ -746,13 +750,12 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     if (m_importedKeys.contains(key)) {
         --m_processedCount;
         if (!changed)
-            m_log.push_back(description +
-                            " : Already in the database as the file has it; nothing to update.");
+            m_log.push_back(description + kAlreadyAsTheFileHasIt);
     } else if (changed) {
         ++m_updatedCount;
     } else {
         ++m_skippedCount;
-        m_log.push_back(description + " : Already in the database as the file has it; nothing to update.");
+        m_log.push_back(description + kAlreadyAsTheFileHasIt);
     }
     return kElementDone;
 }
@@ -832,8 +835,7 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
             const std::string storedText = ItemText(*stored, dataType, connection, true);
             if (!storedText.empty() && storedText == ElementText(element, true)) {
                 ++m_skippedCount;
-                m_log.push_back(description +
-                                " : Already in the database as the file has it; nothing to update.");
+                m_log.push_back(description + kAlreadyAsTheFileHasIt);
                 return kElementDone;
             }
         }
