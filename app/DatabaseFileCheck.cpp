@@ -163,6 +163,12 @@ bool IsLoginRefused(const std::string& error)
     return Contains(error, "authentication failed") || Contains(error, "no password supplied");
 }
 
+bool IsRefusedByServer(const std::string& error)
+{
+    return IsLoginRefused(error) || Contains(error, "permission denied for database") ||
+           (Contains(error, "does not exist") && Contains(error, "database"));
+}
+
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
 {
     if (IsLoginRefused(error))

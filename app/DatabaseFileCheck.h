@@ -51,3 +51,7 @@ std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::s
 // Whether the server's error text says it refused the login (a wrong user
 // name or password), which asking the login again can mend.
 bool IsLoginRefused(const std::string& error);
+// Whether the server answered and turned the connection away (a refused
+// login, a login that is not a user of the database, a database it does not
+// hold), rather than being out of reach.
+bool IsRefusedByServer(const std::string& error);

@@ -685,9 +685,13 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
             connection->Close();
             return true;
         }
-        // OpenDatabaseConnection has said a refused login or a server out of
-        // reach in words.
+        // A server out of reach, said in words (OpenDatabaseConnection has
+        // said a refused login).
         const std::string details = GetErrorHandler().GetDetails();
+        const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
+        if (!IsRefusedByServer(details))
+            if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty())
+                GetErrorHandler().AddText(" " + plain);
         GetErrorHandler().DisplayError(1);
         if (!asksLogin || !IsLoginRefused(details))
             return false;
@@ -739,13 +743,13 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
     // The database's own text (a socket path, an error code) is for the
     // details; the message says what the user can do: why the server turned
-    // the program away where its words tell (a refused login is not a server
+    // the program away where it answered (a refused login is not a server
     // out of reach), else that the database cannot be reached.
     const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
-    std::string plain = DescribeServerConnectionFailure(server, reason);
-    if (plain.empty())
-        plain = daxLayer::DescribeDatabaseUnavailable(slot);
-    GetErrorHandler().AddText(" " + plain);
+    const std::string refused =
+        IsRefusedByServer(reason) ? DescribeServerConnectionFailure(server, reason) : std::string();
+    GetErrorHandler().AddText(" " +
+                              (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot) : refused));
     GetErrorHandler().AddDetails(reason);
     return nullptr;
 }
