@@ -25,8 +25,11 @@
 
 namespace {
 
+// The allergen flags: 401 Milk to 408 Soybeans, the major ones a recipe
+// gives by preference, and 409 Sesame Seeds to 413 Gluten after them.
 constexpr int kFirstGroupFlag = 401;
 constexpr int kLastGroupFlag = 408;
+constexpr int kLastAllergenFlag = 413;
 constexpr int kLabelDataType = 18;
 constexpr int kIngredientDataType = 1;
 constexpr int kRecipeDataType = 2;
@@ -126,7 +129,9 @@ int CUlvoApp::LoadIngredient(_ConnectionPtr connection, const CItemKey& key, boo
     if (item == nullptr)
         return status;
     if (newItem) {
-        for (int flag = kFirstGroupFlag; flag <= kLastGroupFlag; ++flag)
+        // A new ingredient may hold anything until the user says what it is:
+        // every allergen is ticked, the further five as the eight.
+        for (int flag = kFirstGroupFlag; flag <= kLastAllergenFlag; ++flag)
             item->SetGroupFlag(flag, true);
     }
     if (m_diskItem.set) {

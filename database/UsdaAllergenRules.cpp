@@ -80,14 +80,18 @@ std::pair<std::size_t, std::size_t> Find(const std::string& text, const std::str
 
 UsdaAllergenRules UsdaAllergenRules::Load(const std::filesystem::path& refdataDirectory)
 {
-    return Parse(ReadTextFile(refdataDirectory / kFileName), kFileName);
+    return Parse(ReadTextFile(refdataDirectory / kFileName), kFileName,
+                 ReadTextFile(refdataDirectory / kPlainWordsFileName), kPlainWordsFileName);
 }
 
-UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::string& fileName)
+UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& rulesText, const std::string& rulesFileName,
+                                           const std::string& plainWordsText,
+                                           const std::string& plainWordsFileName)
 {
+    const std::string& fileName = rulesFileName;
     std::vector<CsvRecord> records;
     try {
-        records = ParseCsv(text);
+        records = ParseCsv(rulesText);
     } catch (const CsvError& e) {
         throw std::runtime_error(fileName + " line " + std::to_string(e.Line()) + ": " + e.what());
     }
@@ -120,8 +124,13 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
             rule.kind = Kind::Plant;
         else if (field(0) == "values")
             rule.kind = Kind::Values;
+        else if (field(0) == "carries")
+            rule.kind = Kind::Carries;
+        else if (field(0) == "free")
+            rule.kind = Kind::Free;
         else if (field(0) != "food")
-            fail("the kind \"" + field(0) + "\" is none of food, names, brand, part, plant and values");
+            fail("the kind \"" + field(0) +
+                 "\" is none of food, names, brand, part, plant, values, carries and free");
         for (const std::string& group : Split(field(1), ' ')) {
             if (group.empty())
                 continue;
@@ -172,12 +181,90 @@ UsdaAllergenRules UsdaAllergenRules::Parse(const std::string& text, const std::s
             fail("a plant rule needs food groups or words and the allergens an animal ingredient may bring");
         if (rule.kind == Kind::Values && (rule.undecided || !rule.allergens.empty() || rule.words.empty()))
             fail("a values rule needs words and no allergens");
+        if ((rule.kind == Kind::Carries || rule.kind == Kind::Free) &&
+            (rule.undecided || rule.allergens.empty() || rule.words.empty()))
+            fail("a " + field(0) + " rule needs words and the allergens it " +
+                 (rule.kind == Kind::Carries ? "adds" : "removes"));
         if (field(5).empty())
             fail("the rule gives no reason");
         rule.reason = field(5);
         rules.rules_.push_back(std::move(rule));
     }
+    rules.ParsePlainWords(plainWordsText, plainWordsFileName);
     return rules;
+}
+
+void UsdaAllergenRules::ParsePlainWords(const std::string& text, const std::string& fileName)
+{
+    std::vector<CsvRecord> records;
+    try {
+        records = ParseCsv(text);
+    } catch (const CsvError& e) {
+        throw std::runtime_error(fileName + " line " + std::to_string(e.Line()) + ": " + e.what());
+    }
+    static const std::vector<std::string> kHeader = {"Word", "Class", "Reason"};
+    if (records.empty() || records[0].fields.size() != kHeader.size() ||
+        !std::equal(kHeader.begin(), kHeader.end(), records[0].fields.begin(),
+                    [](const std::string& name, const CsvField& field) { return name == field.text; }))
+        throw std::runtime_error(fileName + ": the header is not Word,Class,Reason");
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const CsvRecord& record = records[r];
+        auto fail = [&](const std::string& what) {
+            throw std::runtime_error(fileName + " line " + std::to_string(record.line) + ": " + what);
+        };
+        if (record.fields.size() != kHeader.size())
+            fail(std::to_string(record.fields.size()) + " fields where 3 are expected");
+        const std::string& word = record.fields[0].text;
+        const std::string& wordClass = record.fields[1].text;
+        if (wordClass.empty() || record.fields[2].text.empty())
+            fail("the word \"" + word + "\" gives no class or no reason");
+        if (wordClass == "number") {
+            // The class stands for every word of digits only ("3" of "3.25%").
+            plainNumbers_ = true;
+            continue;
+        }
+        const std::string normalised = Normalise(word);
+        if (normalised == " " || word.find('*') != std::string::npos)
+            fail("\"" + word + "\" is no word");
+        const std::string words = normalised.substr(1, normalised.size() - 2);
+        if (words.find(' ') == std::string::npos)
+            plainWords_.insert(words);
+        else
+            plainPhrases_.push_back(words);
+    }
+}
+
+std::string UsdaAllergenRules::UnknownWord(const std::string& normalised,
+                                           const std::vector<const Rule*>& deciding) const
+{
+    // A word inside a phrase of a deciding rule or of the plain phrases is
+    // known there; each phrase is looked for in the whole text, so that
+    // phrases that overlap ("fry shortening", "shortening*") each count.
+    std::vector<bool> known(normalised.size(), false);
+    const auto mark = [&](const std::string& words, bool prefix) {
+        for (auto [begin, end] = Find(normalised, words, prefix, 0); begin != std::string::npos;
+             std::tie(begin, end) = Find(normalised, words, prefix, end)) {
+            for (std::size_t i = begin; i < end; ++i)
+                known[i] = true;
+        }
+    };
+    for (const Rule* rule : deciding) {
+        for (const Phrase& phrase : rule->words)
+            mark(phrase.words, phrase.prefix);
+    }
+    for (const std::string& phrase : plainPhrases_)
+        mark(phrase, false);
+    for (std::size_t begin = 1; begin < normalised.size();) {
+        const std::size_t end = normalised.find(' ', begin);
+        const std::string word = normalised.substr(begin, end - begin);
+        const bool digits = std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        if (!known[begin] && plainWords_.count(word) == 0 && !(plainNumbers_ && digits))
+            return word;
+        begin = end + 1;
+    }
+    return {};
 }
 
 std::string UsdaAllergenRules::PassedOver(const Rule& rule, const std::string& normalised)
@@ -269,6 +356,40 @@ std::set<int> UsdaAllergenRules::ShownByValues(const std::string& foodGroup, con
     return shown;
 }
 
+bool UsdaAllergenRules::HoldsExcept(const Rule& rule, const std::string& normalised)
+{
+    return std::any_of(rule.except.begin(), rule.except.end(), [&](const Phrase& phrase) {
+        return Find(normalised, phrase.words, phrase.prefix, 0).first != std::string::npos;
+    });
+}
+
+bool UsdaAllergenRules::InGroups(const Rule& rule, const std::string& foodGroup)
+{
+    return rule.groups.empty() ||
+           std::find(rule.groups.begin(), rule.groups.end(), foodGroup) != rule.groups.end();
+}
+
+UsdaAllergenRules::Decision UsdaAllergenRules::Freed(const std::string& foodGroup,
+                                                     const std::string& normalised, Decision decision) const
+{
+    // A food named free of an allergen holds none of it by its claim,
+    // whatever else it may hold.
+    for (const Rule& rule : rules_) {
+        if (rule.kind != Kind::Free || !InGroups(rule, foodGroup) || !Matches(rule, normalised))
+            continue;
+        if (!decision.decided) {
+            decision.decided = true;
+            for (int group = kFirstAllergen; group <= kLastAllergen; ++group)
+                decision.allergens.insert(group);
+        }
+        for (const int group : rule.allergens)
+            decision.allergens.erase(group);
+        decision.reason += (decision.reason.empty() ? "" : " | ") + rule.reason;
+        decision.named = true;
+    }
+    return decision;
+}
+
 bool UsdaAllergenRules::IsRecipe(const std::string& footnote)
 {
     return Trimmed(footnote).rfind(kRecipeOpening, 0) == 0 && !RecipeIngredients(footnote).empty();
@@ -323,7 +444,7 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         return rule.kind == Kind::Brand ? HoldsBrand(rule, text, cased) : Matches(rule, text);
     });
     if (food == rules_.end())
-        return decision;
+        return Freed(foodGroup, text, std::move(decision));
     decision.ruleLine = food->line;
     decision.reason = food->reason;
     decision.named = !food->words.empty();
@@ -332,7 +453,7 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         // recipe: then it holds what its ingredients hold, and one ingredient
         // of unstated make-up (or one no rule knows) keeps all eight.
         if (!IsRecipe(recipeFootnote))
-            return decision;
+            return Freed(foodGroup, text, std::move(decision));
         std::set<int> allergens;
         for (const std::string& ingredient : RecipeIngredients(recipeFootnote)) {
             const std::string part = Normalise(ingredient);
@@ -340,7 +461,7 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
                 return r.kind == Kind::Part && Matches(r, part);
             });
             if (rule == rules_.end() || rule->undecided)
-                return decision;
+                return Freed(foodGroup, text, std::move(decision));
             allergens.insert(rule->allergens.begin(), rule->allergens.end());
             AddNamed(part, allergens);
         }
@@ -354,10 +475,33 @@ UsdaAllergenRules::Decision UsdaAllergenRules::Decide(const std::string& foodGro
         decision.decided = true;
         decision.allergens = food->allergens;
         AddNamed(text, decision.allergens);
+        // What the food commonly carries though its description does not say.
+        std::vector<const Rule*> deciding = {&*food};
+        for (const Rule& rule : rules_) {
+            if ((rule.kind == Kind::Carries || rule.kind == Kind::Free) && InGroups(rule, foodGroup) &&
+                Matches(rule, text) && !(rule.kind == Kind::Carries && HoldsExcept(rule, text))) {
+                deciding.push_back(&rule);
+                if (rule.kind == Kind::Carries) {
+                    decision.allergens.insert(rule.allergens.begin(), rule.allergens.end());
+                    decision.reason += " | " + rule.reason;
+                    decision.named = true;
+                }
+            }
+        }
+        decision.unknownWord = UnknownWord(text, deciding);
+        if (!decision.unknownWord.empty()) {
+            // A word no list knows may bring anything: all thirteen stay.
+            decision.decided = false;
+            decision.allergens.clear();
+            decision.named = false;
+            decision.reason = "\"" + decision.unknownWord + "\" is not a word of " + kPlainWordsFileName +
+                              " nor of the rule that decided";
+            return Freed(foodGroup, text, std::move(decision));
+        }
     }
     decision.byValues = ShownByValues(foodGroup, text, decision, values);
     decision.allergens.insert(decision.byValues.begin(), decision.byValues.end());
-    return decision;
+    return Freed(foodGroup, text, std::move(decision));
 }
 
 } // namespace korvana::db

@@ -9,6 +9,12 @@
 // inverted, so a food with no membership in them contains every one, and the
 // import makes it a member of the other five.
 //
+// A rule decides a food's description only as far as its words are known:
+// every word must be in refdata/UsdaPlainWords.csv (words known to name a
+// plain food or a plain form) or be a word of the phrases of the rule that
+// decided (or of a "carries" rule that adds to it). A food with any other
+// word may hold what that word brings and keeps all thirteen.
+//
 // Beside the rules, the food's own nutrient values are checked: lactose shows
 // milk, and cholesterol in a food of plants shows an animal ingredient. What
 // they show and the rules did not declare is added, unless a "values" rule
@@ -33,8 +39,13 @@ public:
         // Why: the Reason of the rule that decided, or the recipe; and
         // whether the rule's words (or the recipe) name the food, rather than
         // a rule for every food of its group.
+        // The Reasons of the "carries" and "free" rules that changed it follow,
+        // each after " | ".
         std::string reason;
         bool named = false;
+        // The first word of the description that neither the plain words nor
+        // the deciding rules know: the food keeps all thirteen for it.
+        std::string unknownWord;
         // The groups the food's own values added to what the rules declared.
         std::set<int> byValues;
     };
@@ -48,11 +59,14 @@ public:
     // Lactose from this much per 100 g on shows milk.
     static constexpr double kLactoseShowingMilk = 0.5;
 
-    // Reads refdata/UsdaAllergenRules.csv. Throws std::runtime_error naming the
-    // file and line of a rule that cannot be read.
+    // Reads refdata/UsdaAllergenRules.csv and refdata/UsdaPlainWords.csv.
+    // Throws std::runtime_error naming the file and line of a rule or word
+    // that cannot be read.
     static UsdaAllergenRules Load(const std::filesystem::path& refdataDirectory);
-    // The rules of a text in the file's format (fileName names it in errors).
-    static UsdaAllergenRules Parse(const std::string& text, const std::string& fileName);
+    // The rules and plain words of texts in the files' formats (the names
+    // name them in errors).
+    static UsdaAllergenRules Parse(const std::string& rulesText, const std::string& rulesFileName,
+                                   const std::string& plainWordsText, const std::string& plainWordsFileName);
 
     // The allergens of a food of the SR28 food group (FdGrp_Cd, "0100") with
     // the description and, when SR28 gives one, its recipe footnote
@@ -69,6 +83,7 @@ public:
     static std::vector<std::string> RecipeIngredients(const std::string& footnote);
 
     static constexpr const char* kFileName = "UsdaAllergenRules.csv";
+    static constexpr const char* kPlainWordsFileName = "UsdaPlainWords.csv";
 
 private:
     struct Phrase
@@ -83,7 +98,9 @@ private:
         Brand,
         Part,
         Plant,
-        Values
+        Values,
+        Carries,
+        Free
     };
     struct Rule
     {
@@ -105,11 +122,23 @@ private:
     void AddNamed(const std::string& normalised, std::set<int>& allergens) const;
     // The first rule of the kind for the food, or nullptr.
     const Rule* FirstOfKind(Kind kind, const std::string& foodGroup, const std::string& normalised) const;
+    // The first word of the normalised text that is neither a plain word nor
+    // inside a phrase of the rules; empty when there is none.
+    std::string UnknownWord(const std::string& normalised, const std::vector<const Rule*>& deciding) const;
+    void ParsePlainWords(const std::string& text, const std::string& fileName);
+    static bool InGroups(const Rule& rule, const std::string& foodGroup);
+    // Whether the normalised text holds one of the rule's Except phrases.
+    static bool HoldsExcept(const Rule& rule, const std::string& normalised);
+    // The decision with what the "free" rules that match the food remove.
+    Decision Freed(const std::string& foodGroup, const std::string& normalised, Decision decision) const;
     // What the values show that the decided food does not declare.
     std::set<int> ShownByValues(const std::string& foodGroup, const std::string& normalised,
                                 const Decision& decision, const Values& values) const;
 
     std::vector<Rule> rules_;
+    std::set<std::string> plainWords_;      // single words
+    std::vector<std::string> plainPhrases_; // of several words, normalised
+    bool plainNumbers_ = false;             // any word of digits only
 };
 
 } // namespace korvana::db

@@ -875,6 +875,8 @@ UsdaImportSummary ImportUsdaFoods(const _ConnectionPtr& connection, const fs::pa
                     ++summary.allergensByRecipe;
                 if (!allergens.byValues.empty())
                     ++summary.allergensByValues;
+            } else if (!allergens.unknownWord.empty()) {
+                ++summary.allergensByUnknownWord;
             } else {
                 ++summary.allergensUndecided[allergens.ruleLine];
             }
@@ -917,11 +919,14 @@ std::string DescribeImport(const UsdaImportSummary& summary)
     const std::string decidedBy = byRule(summary.allergensDecided, decided);
     const std::string undecidedBy = byRule(summary.allergensUndecided, undecided);
     decided += summary.allergensByRecipe;
+    undecided += summary.allergensByUnknownWord;
     text +=
         std::to_string(decided) + " foods (" + decidedBy +
         "; by their SR28 recipe footnote: " + std::to_string(summary.allergensByRecipe) +
         "; with more their own lactose or cholesterol shows: " + std::to_string(summary.allergensByValues) +
-        "), " + std::to_string(undecided) + " undecided, all thirteen declared (" + undecidedBy + ")";
+        "), " + std::to_string(undecided) + " undecided, all thirteen declared (" + undecidedBy +
+        "; for a word " + UsdaAllergenRules::kPlainWordsFileName +
+        " does not hold: " + std::to_string(summary.allergensByUnknownWord) + ")";
     if (summary.unstoredNutrients.empty())
         return text + "; every SR28 nutrient was stored.";
     text += "; SR28 nutrients not stored (number: values):";

@@ -56,6 +56,10 @@ struct UsdaImportSummary
     // Decided foods whose lactose or cholesterol showed more than the rules gave.
     long allergensByValues = 0;
     std::map<int, long> allergensUndecided;
+    // Foods a rule decided that keep all thirteen for a word of their
+    // description that UsdaPlainWords.csv does not hold (counted apart from
+    // allergensUndecided).
+    long allergensByUnknownWord = 0;
     // SR28 nutrient number → number of values not stored (no nutrient key, or
     // a nutrient the program computes, such as 268, energy in kJ).
     std::map<int, long> unstoredNutrients;

@@ -342,7 +342,7 @@ TEST_P(ItemDocuments, TemplatesByDataTypeAndPaths)
     CBaseFoodDocument* ingredient = app_->NewDocumentOfType(1);
     ASSERT_NE(ingredient, nullptr);
     EXPECT_EQ(FrameOf(ingredient)->windowTitle(), QStringLiteral("Ingredient: Oat Bar *"));
-    for (int flag = 401; flag <= 408; ++flag)
+    for (int flag = 401; flag <= 413; ++flag)
         EXPECT_TRUE(ingredient->GetBaseFood()->GetGroupFlag(flag)) << flag;
     CBaseFoodDocument* label = app_->NewDocumentOfType(18);
     ASSERT_NE(label, nullptr);
@@ -362,7 +362,7 @@ TEST_P(ItemDocuments, NewItemsTakeTheDefaultsOfTheSettings)
         std::vector<int> flagsOn;
     };
     const FlagCase flagCases[] = {
-        {1, "401,405", {401, 402, 403, 404, 405, 406, 407, 408}},
+        {1, "401,405", {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413}},
         {2, "401,405", {401, 405}},
         {2, "", {}},
         {2, "408", {408}},
@@ -376,7 +376,9 @@ TEST_P(ItemDocuments, NewItemsTakeTheDefaultsOfTheSettings)
                                            : app_->LoadRecipe(conn_, key, true, false, item);
         ASSERT_EQ(status, 0);
         ASSERT_NE(item, nullptr);
-        for (int flag = 401; flag <= 408; ++flag) {
+        // A new ingredient holds all thirteen until the user says what it is;
+        // a recipe's further five come from its ingredients.
+        for (int flag = 401; flag <= (c.dataType == 1 ? 413 : 408); ++flag) {
             const bool expected = std::find(c.flagsOn.begin(), c.flagsOn.end(), flag) != c.flagsOn.end();
             EXPECT_EQ(item->GetGroupFlag(flag), expected) << flag;
         }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -110,6 +111,83 @@ const std::map<int, ReleaseFood>& Release()
         return foods;
     }();
     return release;
+}
+
+// The words of a text: runs of ASCII letters and digits, as they are.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> found(1);
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80)
+            found.back() += c;
+        else if (!found.back().empty())
+            found.emplace_back();
+    }
+    if (found.back().empty())
+        found.pop_back();
+    return found;
+}
+
+std::vector<std::string> LowerWords(const std::string& text)
+{
+    std::vector<std::string> words = Words(text);
+    for (std::string& word : words)
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+    return words;
+}
+
+// refdata/UsdaPlainWords.csv as it reads: its single words, its phrases
+// (entries of several words) and whether any number is plain.
+struct PlainWords
+{
+    std::set<std::string> words;
+    std::vector<std::vector<std::string>> phrases;
+    bool numbers = false;
+};
+
+const PlainWords& ShippedPlainWords()
+{
+    static const PlainWords plain = [] {
+        PlainWords read;
+        const std::vector<CsvRecord> records =
+            ParseCsv(ReadTextFile(DataDirectory() / "refdata" / "UsdaPlainWords.csv"));
+        for (std::size_t r = 1; r < records.size(); ++r) {
+            if (records[r].fields.at(1).text == "number") {
+                read.numbers = true;
+                continue;
+            }
+            const std::vector<std::string> words = LowerWords(records[r].fields.at(0).text);
+            if (words.size() == 1)
+                read.words.insert(words[0]);
+            else
+                read.phrases.push_back(words);
+        }
+        return read;
+    }();
+    return plain;
+}
+
+// The first word of the description that the plain words do not know, alone
+// or inside one of their phrases; empty when every word is plain.
+std::string FirstWordNotPlain(const std::string& description)
+{
+    const PlainWords& plain = ShippedPlainWords();
+    const std::vector<std::string> words = LowerWords(description);
+    std::vector<bool> known(words.size(), false);
+    for (const auto& phrase : plain.phrases) {
+        for (std::size_t at = 0; at + phrase.size() <= words.size(); ++at) {
+            if (std::equal(phrase.begin(), phrase.end(), words.begin() + static_cast<std::ptrdiff_t>(at)))
+                std::fill_n(known.begin() + static_cast<std::ptrdiff_t>(at), phrase.size(), true);
+        }
+    }
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const bool digits = std::all_of(words[i].begin(), words[i].end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+        if (!known[i] && plain.words.count(words[i]) == 0 && !(plain.numbers && digits))
+            return words[i];
+    }
+    return {};
 }
 
 class UsdaFoodImport : public BackendTest
@@ -472,7 +550,7 @@ TEST(UsdaAllergenRules, TheReleasesSingleFoodsAreDecidedAndItsMixedFoodsKeepAllT
         // Single foods the "with", "prepared", "mashed", "style", "cured" and
         // "fried" of their descriptions hid.
         {9215, Set{}},                    // Orange juice, frozen concentrate, diluted with 3 volume water
-        {9102, Set{}},                    // Fruit salad, (peach and pear ...), canned, water pack
+        {9102, Set{Sulphites}},           // Fruit salad, (peach and pear ...), canned: its cherries
         {11583, Set{}},                   // Vegetables, mixed, frozen, unprepared
         {11484, Set{}},                   // Squash, winter, acorn, cooked, boiled, mashed, without salt
         {23473, Set{}},                   // Beef, ground, 93% lean meat / 7% fat, patty, cooked, broiled
@@ -641,6 +719,26 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {20118, Composite, all}, // Noodles, flat, crunchy, Chinese restaurant
         {43297, Composite, all}, // Pork, oriental style, dehydrated
         {5293, Composite, all},  // Turkey breast, pre-basted
+        // Preparations of unstated make-up, whose words no list of plain
+        // words holds: kimchi is made with fish sauce and salted shrimp, a
+        // solution ("with added solution", "enhanced") and the vinegar,
+        // brine and spices of pickles, relishes and catsup are of unstated
+        // make-up.
+        {11118, Composite, {Fish, Crustacean}}, // Cabbage, kimchi
+        {5314, Composite, all},  // Chicken, broilers or fryers, breast, ..., with added solution, raw
+        {10944, Composite, all}, // Pork, fresh, enhanced, loin, tenderloin, separable lean only, raw
+        {11945, Composite, all}, // Pickle relish, sweet
+        {11935, Composite, all}, // Catsup
+        {11940, Composite, all}, // Pickles, cucumber, sweet (includes bread and butter pickles)
+        {11948, Composite, all}, // ... low sodium
+        {10898, Composite, all}, // Pork, pickled pork hocks
+        {15041, Composite, all}, // Fish, herring, Atlantic, pickled
+        {11609, Composite, all}, // Beets, pickled, canned
+        {9195, Composite, all},  // Olives, pickled, canned or bottled, green
+        {2015, Composite, all},  // Spices, curry powder: mustard seed, often wheat flour
+        {11286, Composite, all}, // Onions, yellow, sauteed: in a fat the description does not name
+        {35172, Single, {}},     // Elk, free range, ground, ... (Shoshone Bannock): a people, no bread
+        {35180, Single, {Fish}}, // Steelhead trout, dried, flesh (Shoshone Bannock)
         {5600, Composite, all},  // USDA Commodity, turkey ham, dark meat, smoked, frozen
         // Single foods: words that name no ingredient decide nothing.
         {18369, Single, {}},    // Leavening agents, baking powder, double-acting, sodium aluminum sulfate
@@ -653,8 +751,6 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {19177, Single, {}},    // Gelatins, dry powder, unsweetened
         {19165, Single, {}},    // Cocoa, dry powder, unsweetened
         {43479, Single, {}},    // Alcoholic beverage, rice (sake)
-        {11940, Single, {}},    // Pickles, cucumber, sweet (includes bread and butter pickles)
-        {11948, Single, {}},    // ... low sodium
         {11174, Single, {}},    // Corn, sweet, yellow, canned, cream style, regular pack
         {11772, Single, {}},    // ... no salt added
         {11906, Single, {}},    // Corn, sweet, white, canned, cream style, regular pack
@@ -667,10 +763,37 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11403, Single, {}},          // ... the same fries home-prepared, oven heated
         {4657, Single, {}},           // Oil, palm kernel, confection fat, ... similar to hard butter
         {4659, Single, {TreeNuts}},   // Oil, coconut, confection fat, ... for ice cream coatings
-        {12177, Single, {TreeNuts}},  // Nuts, coconut meat, dried (desiccated), creamed
-        {31019, Single, {}},          // Seaweed, EMI-TSUNOMATA: a red seaweed makes its own cholesterol
-        {12023, Single, {Sesame}},    // Seeds, sesame seeds, whole, dried
-        {15175, Single, {Molluscs}},  // Mollusks, squid, mixed species, raw
+        {12177, Single, {TreeNuts, Sulphites}}, // Nuts, coconut meat, dried (desiccated), creamed
+        {31019, Single, {}}, // Seaweed, EMI-TSUNOMATA: a red seaweed makes its own cholesterol
+        // Foods that commonly carry added sulphites though their descriptions
+        // do not say so; dark raisins and prunes are dried without them.
+        {2068, Single, {Sulphites}},            // Vinegar, red wine
+        {2069, Single, {Sulphites}},            // Vinegar, balsamic
+        {9153, Single, {Sulphites}},            // Lemon juice from concentrate, canned or bottled
+        {9161, Single, {Sulphites}},            // Lime juice, canned or bottled, unsweetened
+        {9152, Single, {}},                     // Lemon juice, raw
+        {9135, Single, {Sulphites}},            // Grape juice, canned or bottled, unsweetened
+        {9032, Single, {Sulphites}},            // Apricots, dried, sulfured, uncooked
+        {9094, Single, {Sulphites}},            // Figs, dried, uncooked
+        {9079, Single, {Sulphites}},            // Cranberries, dried, sweetened
+        {9298, Single, {}},                     // Raisins, seedless
+        {9291, Single, {}},                     // Plums, dried (prunes), uncooked
+        {9096, Single, {Sulphites}},            // Fruit cocktail, ..., canned, water pack: its cherries
+        {12108, Single, {TreeNuts, Sulphites}}, // Nuts, coconut meat, dried (desiccated), not sweetened
+        {19304, Single, {Sulphites}},           // Molasses
+        {11439, Single, {Sulphites}},           // Sauerkraut, canned, solids and liquids
+        {11683, Single, {Sulphites}},           // Carrot, dehydrated
+        {11170, Single, {}},                    // Corn, sweet, yellow, canned, brine pack: water and salt
+        {15077, Single, {Fish}},                // Fish, salmon, chinook, smoked: salt and smoke
+        // A food named gluten-free holds no gluten by its claim, but keeps
+        // wheat where its make-up may hold it (wheat starch).
+        {28371,
+         Single,
+         {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Wheat, Soy, Sesame, Mustard, Sulphites,
+          Molluscs}},                // UDI'S, Gluten Free, Soft & Delicious White Sandwich Bread
+        {20091, Single, {}},         // Pasta, gluten-free, corn, dry
+        {12023, Single, {Sesame}},   // Seeds, sesame seeds, whole, dried
+        {15175, Single, {Molluscs}}, // Mollusks, squid, mixed species, raw
     };
     for (const auto& c : cases) {
         const auto food = Release().find(c.ndb);
@@ -687,43 +810,60 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
     }
 }
 
-// Over the whole release: a food whose description carries a word of
-// make-up (fried, restaurant, style, basted and cured among them) or a brand
-// (a word in capitals) declares fewer than all thirteen only when a rule with
+// The words that name an added ingredient or a preparation of unstated
+// make-up, and the words of make-up the rules keep at all thirteen.
+const std::set<std::string> kUnstatedMakeUp = {
+    "pickled",    "pickle",      "pickles",  "relish",    "relishes",   "catsup",   "ketchup",
+    "kimchi",     "solution",    "enhanced", "marinade",  "marinated",  "brine",    "brined",
+    "sauce",      "sauces",      "gravy",    "dressing",  "chutney",    "cocktail", "curry",
+    "spiced",     "sauteed",     "candied",  "fermented", "smoked",     "kippered", "imitation",
+    "flavored",   "flavoured",   "flavor",   "flavors",   "flavour",    "flavours", "coated",
+    "covered",    "breaded",     "stuffed",  "seasoned",  "seasoning",  "dish",     "dishes",
+    "mix",        "mixes",       "mixture",  "sandwich",  "sandwiches", "creamer",  "creamers",
+    "supplement", "supplements", "souffle",  "pancake",   "pancakes",   "omelet",   "scrambled",
+    "prepared",   "recipe",      "homemade", "fried",     "restaurant", "style",    "basted",
+    "cured"};
+
+// No word of unstated make-up is a plain word; a phrase that holds one names
+// a plain form, each reviewed here ("pan fried" is the food in its own fat,
+// "prepared with" joins words that must be plain themselves).
+TEST(UsdaAllergenRules, NoWordOfUnstatedMakeUpIsPlain)
+{
+    const PlainWords& plain = ShippedPlainWords();
+    EXPECT_GT(plain.words.size(), 1000u) << "the plain words are read";
+    for (const std::string& word : kUnstatedMakeUp)
+        EXPECT_EQ(plain.words.count(word), 0u) << word;
+    static const std::set<std::string> kReviewedPhrases = {"pan fried",   "stir fried",    "fry shortening",
+                                                           "clear fry",   "prepared with", "country style",
+                                                           "chunk style", "smooth style",  "mix vegetables"};
+    for (const auto& phrase : plain.phrases) {
+        std::string text;
+        for (const std::string& word : phrase)
+            text += (text.empty() ? "" : " ") + word;
+        const bool ofMakeUp = std::any_of(phrase.begin(), phrase.end(), [](const std::string& word) {
+            return kUnstatedMakeUp.count(word) != 0;
+        });
+        EXPECT_TRUE(!ofMakeUp || kReviewedPhrases.count(text) != 0) << "\"" << text << "\"";
+    }
+}
+
+// Over the whole release: a food declares fewer than all thirteen only where
+// every word of its description is plain (UsdaPlainWords.csv) or a rule with
 // words names it (or SR28 gives its recipe), never by a rule for every food
-// of its group, and each such food is in the reviewed list
+// of its group; and every food a rule decided, rather than the plain words
+// alone (a word the plain words lack, a word of make-up or a brand, a carries
+// or free rule that changed it), is in the reviewed list
 // refdata/UsdaAllergenReview.csv with what it declares and why.
-TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanThirteenOnlyWhenARuleNamesIt)
+TEST(UsdaAllergenRules, AFoodDeclaresFewerThanThirteenOnlyByPlainWordsOrARuleThatNamesIt)
 {
     const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
-    static const std::set<std::string> kMakeUp = {
-        "flavored",   "flavoured", "flavor",     "flavors",    "flavour",     "flavours",
-        "coated",     "covered",   "breaded",    "stuffed",    "seasoned",    "seasoning",
-        "dish",       "dishes",    "mix",        "mixes",      "mixture",     "sandwich",
-        "sandwiches", "creamer",   "creamers",   "supplement", "supplements", "souffle",
-        "pancake",    "pancakes",  "omelet",     "scrambled",  "prepared",    "recipe",
-        "homemade",   "fried",     "restaurant", "style",      "basted",      "cured"};
-    const auto words = [](const std::string& text) {
-        std::vector<std::string> found(1);
-        for (const char c : text) {
-            if (std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80)
-                found.back() += c;
-            else if (!found.back().empty())
-                found.emplace_back();
-        }
-        return found;
-    };
     const auto ofMakeUp = [&](const std::string& description) {
-        for (std::string word : words(description)) {
-            std::transform(word.begin(), word.end(), word.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            if (kMakeUp.count(word) != 0)
-                return true;
-        }
-        return false;
+        const std::vector<std::string> words = LowerWords(description);
+        return std::any_of(words.begin(), words.end(),
+                           [](const std::string& word) { return kUnstatedMakeUp.count(word) != 0; });
     };
     const auto branded = [&](const std::string& description) {
-        for (const std::string& word : words(description)) {
+        for (const std::string& word : Words(description)) {
             const auto capitals =
                 std::count_if(word.begin(), word.end(), [](unsigned char c) { return std::isupper(c); });
             const bool small =
@@ -757,15 +897,17 @@ TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanThirteenOnlyWhenARu
 
     std::set<int> found;
     for (const auto& [ndb, food] : Release()) {
-        if (!ofMakeUp(food.description) && !branded(food.description))
-            continue;
         const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
         if (!decision.decided || decision.allergens == kAllThirteen)
+            continue;
+        const std::string notPlain = FirstWordNotPlain(food.description);
+        const bool changedByRule = decision.reason.find(" | ") != std::string::npos;
+        if (notPlain.empty() && !ofMakeUp(food.description) && !branded(food.description) && !changedByRule)
             continue;
         found.insert(ndb);
         EXPECT_TRUE(decision.named) << ndb << " " << food.description << " declares "
                                     << named(decision.allergens) << " by a rule for its whole group: \""
-                                    << decision.reason << "\"";
+                                    << decision.reason << "\" (\"" << notPlain << "\" is no plain word)";
         const auto row = reviewed.find(ndb);
         if (row == reviewed.end()) {
             ADD_FAILURE() << ndb << " " << food.description << " declares " << named(decision.allergens)
@@ -778,7 +920,7 @@ TEST(UsdaAllergenRules, AFoodOfMakeUpOrBrandDeclaresFewerThanThirteenOnlyWhenARu
     for (const auto& [ndb, row] : reviewed) {
         EXPECT_EQ(found.count(ndb), 1u) << ndb
                                         << " is in UsdaAllergenReview.csv, but the rules keep all "
-                                           "thirteen or its description carries no word of make-up";
+                                           "thirteen or its description's plain words alone decide it";
     }
 }
 
@@ -944,6 +1086,14 @@ TEST(UsdaAllergenRules, TheReleasesRulesAgreeWithItsFoodsOwnValues)
 TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
 {
     const std::string header = "# rules\nKind,FoodGroups,Words,Except,Allergens,Reason\n";
+    // Every word of the foods below is plain, so that the rules alone decide.
+    const std::string plain =
+        "# words\nWord,Class,Reason\nany number,number,x\n"
+        "peanut,food,x\nbutter,food,x\nbutternut,food,x\nsquash,food,x\nnuts,food,x\n"
+        "mixed,form,x\nnutmeg,food,x\nground,form,x\ncookies,food,x\nwith,connective,x\n"
+        "oats,food,x\nusda,grade,x\ncommodity,grade,x\na,connective,x\ngrade,grade,x\n"
+        "acme,food,x\npotato,food,x\npancakes,food,x\npeas,food,x\ncream,food,x\n"
+        "clams,food,x\ndulse,food,x\nred,food,x\nseaweed,food,x\n";
     const struct
     {
         const char* rule;
@@ -951,8 +1101,11 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     } cases[] = {
         {"food,0100,,,414,lupin", "line 3: the allergen \"414\" is not a group from 401 to 413"},
         {"food,01,,,401,short", "line 3: the food group \"01\" is not an SR28 group code"},
-        {"contains,0100,,,401,x",
-         "line 3: the kind \"contains\" is none of food, names, brand, part, plant and values"},
+        {"contains,0100,,,401,x", "line 3: the kind \"contains\" is none of food, names, brand, part, plant, "
+                                  "values, carries and free"},
+        {"carries,0900,,,411,x", "line 3: a carries rule needs words and the allergens it adds"},
+        {"carries,0900,dried,,*,x", "line 3: a carries rule needs words and the allergens it adds"},
+        {"free,,gluten free,,,x", "line 3: a free rule needs words and the allergens it removes"},
         {"plant,0900,,,,x",
          "line 3: a plant rule needs food groups or words and the allergens an animal ingredient may bring"},
         {"plant,,,,401,x",
@@ -966,7 +1119,7 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     };
     for (const auto& c : cases) {
         try {
-            UsdaAllergenRules::Parse(header + c.rule + "\n", "Rules.csv");
+            UsdaAllergenRules::Parse(header + c.rule + "\n", "Rules.csv", plain, "Words.csv");
             ADD_FAILURE() << c.rule << " was accepted";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), std::string("Rules.csv ") + c.message);
@@ -974,7 +1127,8 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     }
     // Whole words only, "*" for a word's beginning, Except phrases passed over.
     const UsdaAllergenRules rules = UsdaAllergenRules::Parse(
-        header + "names,,butter;nut*,peanut butter;nutmeg,401 405,test\nfood,,,,,single\n", "Rules.csv");
+        header + "names,,butter;nut*,peanut butter;nutmeg,401 405,test\nfood,,,,,single\n", "Rules.csv",
+        plain, "Words.csv");
     EXPECT_EQ(rules.Decide("0100", "Peanut butter").allergens, std::set<int>{});
     EXPECT_EQ(rules.Decide("0100", "Butternut squash").allergens, std::set<int>{});
     EXPECT_EQ(rules.Decide("0100", "Nuts, mixed").allergens, (std::set<int>{401, 405}));
@@ -988,17 +1142,17 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     const UsdaAllergenRules made = UsdaAllergenRules::Parse(
         header + "names,,milk*,,401,milk\nbrand,,,usda,*,brand\nfood,,pancake*,,*,dish\nfood,,,,,single\n"
                  "part,,margarine,,*,unstated\npart,,flour,,407,wheat\npart,,potatoes;eggs;milk,,,plain\n",
-        "Rules.csv");
+        "Rules.csv", plain, "Words.csv");
     EXPECT_FALSE(made.Decide("0100", "ACME Oats").decided);
     EXPECT_TRUE(made.Decide("0100", "Oats, USDA Commodity").decided);
     EXPECT_TRUE(made.Decide("0100", "Oats, A grade").decided) << "one capital letter names no brand";
-    const std::string plain = "Recipe:  Potatoes, 80%; whole milk, 15%; and flour, 5%.";
-    const UsdaAllergenRules::Decision byRecipe = made.Decide("1100", "Potato pancakes", plain);
+    const std::string recipe = "Recipe:  Potatoes, 80%; whole milk, 15%; and flour, 5%.";
+    const UsdaAllergenRules::Decision byRecipe = made.Decide("1100", "Potato pancakes", recipe);
     EXPECT_TRUE(byRecipe.decided);
     EXPECT_EQ(byRecipe.allergens, (std::set<int>{401, 407}))
         << "the milk the names rule finds in an ingredient";
     EXPECT_TRUE(byRecipe.named);
-    EXPECT_EQ(UsdaAllergenRules::RecipeIngredients(plain),
+    EXPECT_EQ(UsdaAllergenRules::RecipeIngredients(recipe),
               (std::vector<std::string>{"Potatoes", "whole milk", "flour"}));
     EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Recipe:  Potatoes, 80%; margarine, 20%.").decided);
     EXPECT_FALSE(made.Decide("1100", "Potato pancakes", "Recipe:  Potatoes, 80%; lard, 20%.").decided)
@@ -1012,7 +1166,7 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
     const UsdaAllergenRules valued = UsdaAllergenRules::Parse(
         header + "food,1100,cream,,401,creamed\nfood,,,,,single\nplant,1100,,,401 402 412,plants\n"
                  "values,1100,red seaweed,,,makes its own\n",
-        "Rules.csv");
+        "Rules.csv", plain, "Words.csv");
     const struct
     {
         const char* group;
@@ -1036,6 +1190,80 @@ TEST(UsdaAllergenRules, ARuleThatCannotBeReadNamesItsLine)
         EXPECT_TRUE(std::includes(decision.allergens.begin(), decision.allergens.end(), c.byValues.begin(),
                                   c.byValues.end()))
             << c.description;
+    }
+}
+
+// A rule decides a food only as far as its words are known: each word is a
+// plain word, inside a plain phrase, or inside a phrase of the rule that
+// decided (or of a carries rule); any other word keeps all thirteen. A
+// carries rule adds what such foods commonly hold; a free rule removes what
+// the food's claim rules out, from a food of unstated make-up too.
+TEST(UsdaAllergenRules, AFoodIsDecidedOnlyAsFarAsItsWordsAreKnown)
+{
+    const std::string rules = "Kind,FoodGroups,Words,Except,Allergens,Reason\n"
+                              "names,,shrimp,,404,crustacean\n"
+                              "food,,kimchi,,*,fish sauce\n"
+                              "food,1100,brine pack,,,water and salt\n"
+                              "food,1800,,,*,baked\n"
+                              "food,,,,,single\n"
+                              "carries,0900,dried,unsulfured;raisins dried,411,sulphited\n"
+                              "free,,gluten free,,413,claim\n";
+    const std::string words =
+        "Word,Class,Reason\nany number,number,x\ncabbage,food,x\ncorn,food,x\n"
+        "canned,form,x\ndried,form,x\napricots,food,x\nraisins,food,x\nunsulfured,form,x\n"
+        "shrimp,food,x\nraw,cooking,x\nsalad or cooking,form,x\noil,food,x\nbread,food,x\n";
+    const UsdaAllergenRules made = UsdaAllergenRules::Parse(rules, "Rules.csv", words, "Words.csv");
+    std::set<int> noGluten = kAllThirteen;
+    noGluten.erase(Gluten);
+    const struct
+    {
+        const char* group;
+        const char* description;
+        std::set<int> declares;
+        const char* unknownWord;
+    } cases[] = {
+        {"1100", "Cabbage, raw", {}, ""},
+        {"1500", "Shrimp, raw, 2", {Crustacean}, ""}, // a number is plain
+        {"1100", "Cabbage, kimchi", kAllThirteen, ""},
+        {"1100", "Cabbage, pickled", kAllThirteen, "pickled"},
+        {"1100", "Corn, canned, brine pack", {}, ""},
+        {"0900", "Corn, brine pack", kAllThirteen, "brine"}, // the rule is of another group
+        {"0400", "Oil, salad or cooking", {}, ""},
+        {"0400", "Oil, cooking", kAllThirteen, "cooking"}, // a word of a phrase only there
+        {"0900", "Apricots, dried", {Sulphites}, ""},
+        {"0900", "Apricots, dried, unsulfured", {}, ""},
+        {"0900", "Raisins, dried", {}, ""},
+        {"1100", "Corn, dried", {}, ""},
+        {"1800", "Bread, gluten free", noGluten, ""},
+        {"1100", "Corn, gluten-free", {}, ""},
+        {"1100", "Cabbage, pickled, gluten free", noGluten, "pickled"},
+    };
+    for (const auto& c : cases) {
+        const UsdaAllergenRules::Decision decision = made.Decide(c.group, c.description);
+        EXPECT_EQ(decision.decided ? decision.allergens : kAllThirteen, c.declares) << c.description;
+        EXPECT_EQ(decision.unknownWord, c.unknownWord) << c.description;
+    }
+
+    const struct
+    {
+        const char* words;
+        const char* message;
+    } broken[] = {
+        {"Word,Class\n", "Words.csv: the header is not Word,Class,Reason"},
+        {"Word,Class,Reason\nrelish,,x\n",
+         "Words.csv line 2: the word \"relish\" gives no class or no reason"},
+        {"Word,Class,Reason\nrelish,food,\n",
+         "Words.csv line 2: the word \"relish\" gives no class or no reason"},
+        {"Word,Class,Reason\nnut*,food,x\n", "Words.csv line 2: \"nut*\" is no word"},
+        {"Word,Class,Reason\n--,food,x\n", "Words.csv line 2: \"--\" is no word"},
+    };
+    for (const auto& c : broken) {
+        try {
+            UsdaAllergenRules::Parse(rules, "Rules.csv", c.words, "Words.csv");
+            ADD_FAILURE() << c.words << " was accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
 }
 
