@@ -4,7 +4,9 @@
 // korvana-label prints for the same recipe, both sentences. A potato pancake
 // (SR28's recipe: potatoes, eggs, onions, margarine, flour, salt) declares
 // every allergen its margarine may hold besides the eggs and wheat of its
-// recipe; the leavening agents and sweet pickles declare none. A Canadian
+// recipe; the leavening agents declare none. Kimchi, a chicken breast with
+// added solution and sweet pickles, whose words name preparations of
+// unstated make-up, declare all thirteen. A Canadian
 // bilingual label of sesame seeds, hummus and fried squid names sesame and
 // molluscs in the "May also contain" sentence in English and French.
 
@@ -55,13 +57,18 @@ namespace {
 
 constexpr int kPotatoPancakes = 11672;
 
-// The foods issue 119 names: under-declared foods of several foods, and
+// The foods issues 119 and 132 name: under-declared foods of several foods, and
 // single foods declared with what they cannot hold.
 const std::vector<int> kNamedFoods = {
-    kPotatoPancakes, 11658, 16260, 16261, 16262, 1223,  1224,  43205, 43260, 10853,
-    10854,           43285, 1130,  1132,  18369, 18370, 18371, 18372, 18373, 18374,
-    18375,           19177, 19165, 43479, 11940, 11948, 11174, 11772, 11906, 11907,
+    kPotatoPancakes, 11658, 16260, 16261, 16262, 1223,  1224,  43205, 43260, 10853, 10854,
+    43285,           1130,  1132,  18369, 18370, 18371, 18372, 18373, 18374, 18375, 19177,
+    19165,           43479, 11940, 11948, 11174, 11772, 11906, 11907, 11118, 5314,
 };
+
+// What a food of unstated make-up declares on a US label: all thirteen.
+constexpr const char* kAllThirteenStatement =
+    "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, Wheat. "
+    "May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.";
 
 // A Canadian recipe: sesame seeds, hummus (SR28's recipe holds sesame seeds)
 // and fried squid (a mollusc, fried with what SR28 does not say).
@@ -287,13 +294,13 @@ TEST_F(UsdaAllergenStatementJourney, TheWindowAndTheLabelToolDeclareTheSameAller
             food == kPotatoPancakes ? QStringLiteral("allergen-statement-potato-pancakes") : QString());
         ASSERT_EQ(window.size(), 1u);
         EXPECT_EQ(window, ToolStatements(recipe->GetKey()));
-        if (food == kPotatoPancakes) {
-            // The recipe's eggs and flour, and what its margarine may hold.
-            EXPECT_EQ(window[0],
-                      "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, "
-                      "Wheat. May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.");
+        // The recipe's eggs and flour, and what its margarine may hold;
+        // kimchi's fish sauce and salted shrimp, the added solution, the
+        // pickles' brine and spices.
+        if (food == kPotatoPancakes || food == 11118 || food == 5314 || food == 11940) {
+            EXPECT_EQ(window[0], kAllThirteenStatement);
         }
-        if (food == 18373 || food == 11940) { // cream of tartar; bread-and-butter pickles
+        if (food == 18373) { // cream of tartar
             EXPECT_EQ(window[0], "");
         }
     }
