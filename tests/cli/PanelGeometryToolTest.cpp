@@ -431,13 +431,14 @@ TEST(BilingualPanelTexts, EveryLanguageHasItsServingTexts)
         << empty.err;
 }
 
-// A count of only blanks or a tab is no count: --check calls its caption a
-// fault as it does for an empty one, and the panel prints the caption alone.
+// A count of only blanks is no count: --check calls its caption a fault as
+// it does for an empty one, and the panel prints the caption alone. A tab is
+// refused as in every label text.
 TEST(BilingualPanelTexts, ABlankCountIsNoCount)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* count : {R"("")", R"(" ")", R"("   ")", R"("\t")", R"(" \t ")"}) {
+    for (const char* count : {R"("")", R"(" ")", R"("   ")", R"("\t")"}) {
         SCOPED_TRACE(count);
         const std::string json = std::string(R"({"country": 0, "labelType": 1, "items": [{"name": "oat bar",
             "nutrientsPer100g": {"0": 250, "17": 10, "60": 300}, "serving": {"grams": 40, "text": "1 bar"},
@@ -449,6 +450,13 @@ TEST(BilingualPanelTexts, ABlankCountIsNoCount)
         file.write(json.data(), static_cast<qint64>(json.size()));
         file.close();
         const ToolRun run = RunTool({"render", path, "--text", "--check"});
+        if (std::string(count).find('\\') != std::string::npos) {
+            EXPECT_EQ(run.exitCode, kRefused);
+            EXPECT_NE(run.err.find("items[0].servingsPerContainer: has the control character U+0009"),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
         EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
         EXPECT_NE(run.err.find(R"("Servings Per Container" is printed without its value: item 1 has no )"
                                "servings per container in English"),
