@@ -8,6 +8,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "foundation/util/FileHelpers.h"
 #include "platform/mfc/Clipboard.h"
@@ -90,9 +91,11 @@ std::string CompactNumberText(double value)
     return text;
 }
 
+// A text field of the analysis file: always between bars, a bar inside
+// doubled, so that a name holding one keeps its line's fields in place.
 std::string Quoted(const std::string& text)
 {
-    return "|" + text + "|";
+    return DelimitedField(text, ',', '|', true);
 }
 
 } // namespace
@@ -278,7 +281,7 @@ void CUlvoView::InstallPrintSettings(mfc::CPrintInfo* info)
 
 std::string CUlvoView::FormatCell(const std::string& cell, char separator, bool last)
 {
-    std::string out = cell.find(separator) != std::string::npos ? "\"" + cell + "\"" : cell;
+    std::string out = DelimitedField(cell, separator, '"');
     out += last ? std::string("\r\n") : std::string(1, separator);
     return out;
 }
@@ -295,7 +298,8 @@ std::string CUlvoView::BuildExportText()
             footer = "\r\n" + FormatCell(preferences->FooterText, '\t', true);
         }
     }
-    return GetDocumentTitle() + "\r\n" + header + GetReportText('\t') + footer;
+    // The title holds the item's name, which may hold anything a cell may.
+    return FormatCell(GetDocumentTitle(), '\t', true) + header + GetReportText('\t') + footer;
 }
 
 int CUlvoView::AppendExportText(std::string& text, int)
@@ -459,6 +463,9 @@ std::string CUlvoView::GetReportControlText(CXTPReportControl* control, char sep
         if (record == nullptr) {
             continue;
         }
+        // The indent of a child row belongs to its first cell, inside the
+        // quotes that cell may need.
+        std::string indent(4 * static_cast<std::size_t>(row->GetTreeDepth()), ' ');
         std::string line;
         for (int c = firstColumn; c < columnEnd; ++c) {
             CXTPReportColumn* column = columns->GetAt(c);
@@ -466,11 +473,11 @@ std::string CUlvoView::GetReportControlText(CXTPReportControl* control, char sep
             if (item == nullptr) {
                 continue;
             }
-            line += FormatCell(item->GetCaption(column).toStdString(), separator, c == columnEnd - 1);
+            line +=
+                FormatCell(indent + item->GetCaption(column).toStdString(), separator, c == columnEnd - 1);
+            indent.clear();
         }
-        if (!line.empty()) {
-            text += std::string(4 * static_cast<std::size_t>(row->GetTreeDepth()), ' ') + line;
-        }
+        text += line;
     }
     return text;
 }

@@ -130,12 +130,14 @@ public:
     void SetPrintSettingsTemplate(const mfc::CPrintInfo* info) { m_printSettingsTemplate = info; }
 
     // The document title, the report header and the report (tab-separated)
-    // with the footer.
+    // with the footer, each text a cell.
     std::string BuildExportText();
     // Appends the report text, after a line break when the text is not empty.
     int AppendExportText(std::string& text, int mode);
-    // A cell of the export texts: quoted when it holds the separator, followed
-    // by the separator, or by a line break when last.
+    // A cell of the export texts: in double quotes, a quote inside doubled,
+    // when it holds the separator, a quote or a line break (so a spreadsheet
+    // reads it back whole); followed by the separator, or by a line break
+    // when last.
     static std::string FormatCell(const std::string& cell, char separator, bool last);
     // The export command: with a document type whose report sections are all
     // unselected the user is told so; otherwise the save dialog, then the

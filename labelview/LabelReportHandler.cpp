@@ -1,9 +1,11 @@
 #include "labelview/LabelReportHandler.h"
 
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/text/DisplayText.h"
 #include "labelgen/core/NutritionFactsPanel.h"
 #include "labelgen/core/PanelCaptions.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "labelmodel/label/LabelItem.h"
 #include "labelpage/LabelPageLayoutList.h"
 #include "labelview/LabelNutritionFacts.h"
 #include "platform/mfc/Clipboard.h"
@@ -19,6 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -385,6 +389,42 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelCaptions()
     // The label tool's check finds these; the program says them where the
     // user can mend them.
     return ServingCaptionFaultsToMend(*label, *root);
+}
+
+std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelRecipes()
+{
+    std::vector<std::string> faults;
+    CLabelInterface* label = GetLabelInterface();
+    CLabelNutritionFacts* panel = FindPanel();
+    if (label == nullptr || panel == nullptr || panel->IsHidden())
+        return faults;
+    const std::string prints = "its panel prints the serving lines blank and every value as \"" +
+                               GetNoDataText() +
+                               "\". Add a recipe with Label > Settings...: on the "
+                               "General page, Add... beside the Recipe List.";
+    const int shown = label->GetDisplayItemCount();
+    if (shown == 0) {
+        faults.push_back("The label has no recipe: " + prints);
+        return faults;
+    }
+    for (int i = 0; i < shown; ++i) {
+        const CLabelItemInterface* item = label->GetLabelItem(i);
+        if (item != nullptr && !item->HasData())
+            faults.push_back("Item " + std::to_string(i + 1) + " of the label has no recipe: " + prints);
+    }
+    return faults;
+}
+
+std::string CLabelViewBaseReportHandler::PanelQuestion(const std::string& question)
+{
+    const std::vector<std::string> recipes = CheckPanelRecipes();
+    const std::string captions = PanelCaptionsQuestion(CheckPanelCaptions(), question);
+    if (recipes.empty())
+        return captions;
+    std::string text = "The label's panel has no recipe to take its serving and values from:";
+    for (const std::string& fault : recipes)
+        text += "\n" + fault;
+    return text + "\n\n" + (captions.empty() ? question : captions);
 }
 
 RECT CLabelViewBaseReportHandler::DrawAll(gdi::CDC& dc, CLabelViewObject* skip)

@@ -68,6 +68,16 @@ public:
     // that ends with where the value is typed or the line hidden; empty when
     // the panel says all it introduces.
     std::vector<std::string> CheckPanelCaptions();
+    // What the shown panel prints without a recipe behind it (a label with no
+    // recipe, or an item whose recipe is gone: blank serving lines and "--"
+    // for every value), one sentence each that ends with where a recipe is
+    // added; empty when every item the panel shows has its recipe.
+    std::vector<std::string> CheckPanelRecipes();
+    // The question asked before the shown panel is printed, exported or
+    // copied while it prints without a recipe or a caption without its value:
+    // the faults and the question (for example "Print anyway?"); empty when
+    // there are none.
+    std::string PanelQuestion(const std::string& question);
     // How far (logical units) the last arrangement pushed an object down.
     int GetPushDown(int objectType) const;
     // How far (logical units) the last arrangement moved an object's left

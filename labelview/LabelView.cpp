@@ -614,7 +614,10 @@ void CLabelViewBase::UpdateStatusBar()
         const std::vector<std::string> faults = m_handler->ArrangePage(dc);
         // A caption printed without its value is marked with them: the
         // label tool's check calls it a fault of the panel.
-        const std::vector<std::string> captions = m_handler->CheckPanelCaptions();
+        // So is a panel with no recipe behind it.
+        std::vector<std::string> captions = m_handler->CheckPanelRecipes();
+        for (std::string& fault : m_handler->CheckPanelCaptions())
+            captions.push_back(std::move(fault));
         // Every fault whole, one a line.
         QString all;
         for (const std::string& fault : faults)
@@ -885,10 +888,11 @@ bool CLabelViewBase::ConfirmPageFaults(gdi::CDC& dc)
     // What the page will not hold is said before it prints, rather than lost
     // on paper or told once the file is written.
     // So is a caption the panel prints without its value.
+    // And a panel with no recipe behind it.
     std::string text = PrintedPageFaultsText(m_handler->CheckPrintedPage(dc));
-    const std::vector<std::string> captions = m_handler->CheckPanelCaptions();
-    if (!captions.empty())
-        text += (text.empty() ? "" : "\n\n") + PanelCaptionsQuestion(captions, "Print anyway?");
+    const std::string panel = m_handler->PanelQuestion("Print anyway?");
+    if (!panel.empty())
+        text += (text.empty() ? "" : "\n\n") + panel;
     else if (!text.empty())
         text += "\n\nPrint anyway?";
     return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
@@ -899,7 +903,7 @@ bool CLabelViewBase::ConfirmPanelExport(const std::string& question)
     // Only the panel's picture or text carries its captions.
     if (m_selected == nullptr || m_selected->GetObjectType() != kLabelObjectLabel || !m_handler)
         return true;
-    const std::string text = PanelCaptionsQuestion(m_handler->CheckPanelCaptions(), question);
+    const std::string text = m_handler->PanelQuestion(question);
     return text.empty() || mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING, this) == mfc::IDYES;
 }
 

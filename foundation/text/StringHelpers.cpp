@@ -210,6 +210,38 @@ bool IsBlankString(const std::string& text)
     return IsBlankText(text.c_str());
 }
 
+bool IsWhiteSpaceText(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f')
+            continue;
+        // U+00A0, the no-break space, in UTF-8.
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string DelimitedField(const std::string& text, char separator, char quote, bool alwaysEnclose)
+{
+    const bool enclose =
+        alwaysEnclose || text.find_first_of(std::string{separator, quote, '\r', '\n'}) != std::string::npos;
+    if (!enclose)
+        return text;
+    std::string field(1, quote);
+    for (const char c : text) {
+        field += c;
+        if (c == quote)
+            field += quote;
+    }
+    field += quote;
+    return field;
+}
+
 void ReplaceChar(char* buffer, char from, char to)
 {
     if (buffer == nullptr) {

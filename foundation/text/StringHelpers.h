@@ -57,6 +57,15 @@ std::string StringStripEnclosing(std::string text, char ch);
 bool IsBlankText(const char* text);
 // IsBlankText of the text up to its first NUL.
 bool IsBlankString(const std::string& text);
+// True for a text a reader sees nothing of: empty, or only blanks, tabs,
+// line breaks and no-break spaces. A value typed as such is no value.
+bool IsWhiteSpaceText(const std::string& text);
+
+// A field of a delimited text file, written so that other programs read it
+// back as it is: enclosed in the quote character when it holds the
+// separator, the quote character or a line break (or always, when asked),
+// with each quote character inside doubled.
+std::string DelimitedField(const std::string& text, char separator, char quote, bool alwaysEnclose = false);
 
 // Replaces every occurrence of a character in a NUL-terminated buffer.
 void ReplaceChar(char* buffer, char from, char to);

@@ -1,5 +1,6 @@
 #include "labelgen/canada/CanadaAggregate.h"
 
+#include "foundation/text/StringHelpers.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -169,7 +170,7 @@ void CCanadaAggregate::WriteItemServingsPerContainer(CElement* column, int itemI
     text.SetText(item->GetServingsPerContainerText(m_label->GetPrimaryLanguage()));
     if (IsBilingual()) {
         const std::string secondary = item->GetServingsPerContainerText(m_label->GetSecondaryLanguage());
-        if (!secondary.empty()) {
+        if (!IsWhiteSpaceText(secondary)) {
             text.MarkBreak();
             text.Append(" / " + secondary);
         }

@@ -1,5 +1,6 @@
 #include "labelgen/canada/CanadaCompositeLabel.h"
 
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -265,11 +266,11 @@ std::string CCanadaCompositeLabel::BuildServingsPerContainerText(int language, i
     const int placement = m_label->GetEnumOption(kServingsPlacementOption);
     const std::string caption = m_label->GetServingsPerContainerText(language);
     std::string number = m_label->GetServingsPerContainer(language);
-    if (number.empty() && m_label->GetDisplayItemCount() > 0) {
+    if (IsWhiteSpaceText(number) && m_label->GetDisplayItemCount() > 0) {
         if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(itemIndex, 0)))
             number = item->GetServingsPerContainerText(language);
     }
-    if (number.empty())
+    if (IsWhiteSpaceText(number))
         return caption;
     if (placement == 1)
         return number + " " + caption;

@@ -1,5 +1,6 @@
 #include "labelgen/core/CompositeLabel.h"
 
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -624,6 +625,9 @@ std::string CCompositeLabel::BuildServingsPerContainerLine(int language, int ite
     } else {
         value = m_label->GetServingsPerContainer(language);
     }
+    // A count of only blanks is no count.
+    if (IsWhiteSpaceText(value))
+        value.clear();
     // No blank before an empty count or after an empty caption.
     if (!text.empty() && !value.empty())
         text += ' ';
@@ -681,12 +685,12 @@ std::string CCompositeLabel::BuildServingsPerContainerText(int language, int ite
     if (m_label == nullptr)
         return std::string();
     std::string value = m_label->GetServingsPerContainer(language);
-    if (value.empty() && m_label->GetDisplayItemCount() >= 1) {
+    if (IsWhiteSpaceText(value) && m_label->GetDisplayItemCount() >= 1) {
         if (const CLabelItemInterface* item = m_label->GetLabelItem(std::max(0, itemIndex)))
             value = item->GetServingsPerContainerText(language);
     }
     const std::string caption = m_label->GetServingsPerContainerText(language);
-    return value.empty() ? caption : caption + " " + value;
+    return IsWhiteSpaceText(value) ? caption : caption + " " + value;
 }
 
 CLabelTextBuilder CCompositeLabel::BuildBilingualServingsPerContainerText(int itemIndex)

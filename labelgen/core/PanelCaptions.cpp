@@ -1,5 +1,6 @@
 #include "labelgen/core/PanelCaptions.h"
 
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelgen/layout/Paragraph.h"
 #include "labelgen/layout/Text.h"
@@ -79,7 +80,7 @@ std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& labe
     };
     const auto countOf = [&label](int language, const CLabelItemInterface& item) {
         const std::string own = label.GetServingsPerContainer(language);
-        return own.empty() ? item.GetServingsPerContainerText(language) : own;
+        return IsWhiteSpaceText(own) ? item.GetServingsPerContainerText(language) : own;
     };
 
     for (int i = 0; i < items; ++i) {
@@ -90,7 +91,7 @@ std::vector<SServingCaptionFault> FindServingCaptionFaults(CLabelInterface& labe
         for (const int language : languages) {
             const std::string perContainer = label.GetServingsPerContainerText(language);
             if (!label.GetHideServingsPerContainer() && IsPrinted(drawn, perContainer) &&
-                countOf(language, *item).empty())
+                IsWhiteSpaceText(countOf(language, *item)))
                 faults.push_back({EServingCaption::ServingsPerContainer,
                                   "\"" + perContainer + "\" is printed without its value: " + which +
                                       " has no servings per container in " + LanguageName(language)});

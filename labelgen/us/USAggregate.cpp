@@ -1,5 +1,6 @@
 #include "labelgen/us/USAggregate.h"
 
+#include "foundation/text/StringHelpers.h"
 #include "labelmodel/label/LabelInterface.h"
 #include "labelmodel/options/LabelOptionStore.h"
 #include "labelpage/PrinterPageMetrics.h"
@@ -248,7 +249,7 @@ void CUSAggregate::WriteItemServingsPerContainer(CElement* column, int itemIndex
     std::string text = item->GetServingsPerContainerText(m_label->GetPrimaryLanguage());
     if (IsBilingual()) {
         const std::string second = item->GetServingsPerContainerText(m_label->GetSecondaryLanguage());
-        if (!second.empty())
+        if (!IsWhiteSpaceText(second))
             text += " / " + second;
     }
     const int width = FixedWidth(column);

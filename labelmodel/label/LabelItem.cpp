@@ -4,6 +4,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/text/StringHelpers.h"
 #include "labelmodel/options/LabelOptionStore.h"
 
 namespace {
@@ -172,7 +173,7 @@ std::string CLabelItem::GetServingSizeText(int language) const
 std::string CLabelItem::GetServingsPerContainerText(int language) const
 {
     std::string text = m_texts.GetServingsPerContainer(language);
-    if (text.empty()) {
+    if (IsWhiteSpaceText(text)) {
         if (const CLabelOptionStore* options = GetLabelOption())
             text = options->GetServingsPerContainer(language);
     }

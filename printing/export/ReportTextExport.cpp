@@ -11,6 +11,7 @@
 #include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DateText.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/MeasuredQuantity.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelmodel/statements/IngredientsByPercentWgtList.h"
@@ -33,9 +34,16 @@ std::string Line(const std::string& text)
     return text + kBreak;
 }
 
+// A text of the item as one field of the tab-separated file: enclosed when
+// it holds a tab, a quote or a line break, so a spreadsheet keeps it whole.
+std::string Field(const std::string& text, char separator = '\t')
+{
+    return DelimitedField(text, separator, '"');
+}
+
 std::string Labelled(const std::string& label, char separator, const std::string& value)
 {
-    return label + separator + value + kBreak;
+    return label + separator + Field(value, separator) + kBreak;
 }
 
 // An adjustment's amount: a percentage, or the amount and its measure.
@@ -105,7 +113,7 @@ std::string GroupLines(CBaseFoodInterface& item, const _ConnectionPtr& given)
             name = "Error Loading Group Info with id:" + std::to_string(key);
             ReportFailure(name, error);
         }
-        text += Line(name);
+        text += Line(Field(name));
     }
     return text;
 }
@@ -143,16 +151,16 @@ std::string CExportIngredientRecipeReport::GetIngredientInfoText() const
 {
     const CPreferences& settings = Settings();
     std::string text = Line("Ingredient Info");
-    text += Line(m_item.GetNameOfKind(0));
-    text += Line(m_item.GetCommonName());
-    text += Line("User Code: " + m_item.GetUserCode());
+    text += Line(Field(m_item.GetNameOfKind(0)));
+    text += Line(Field(m_item.GetCommonName()));
+    text += Line(Field("User Code: " + m_item.GetUserCode()));
     const int makerCode = m_item.GetUlvoCode();
     text += Line("Ulvo Code: " + (makerCode > 0 ? std::to_string(makerCode) : std::string()));
     const int govCode = m_item.GetUSDACode();
     text += Line("Gov. Code: " + (govCode > 0 ? std::to_string(govCode) : std::string()));
-    text += Line("User Code: " + m_item.GetUserCode());
-    text += Line("Product: " + m_item.GetProductName());
-    text += Line("Supplier: " + m_item.GetSupplierName());
+    text += Line(Field("User Code: " + m_item.GetUserCode()));
+    text += Line(Field("Product: " + m_item.GetProductName()));
+    text += Line(Field("Supplier: " + m_item.GetSupplierName()));
     if (makerCode < 1) {
         text += Line("Creation Date: " + FormatDate(m_item.GetCreateDate(true), settings.DateFormat));
         text += Line("Modification Date: " + FormatDate(m_item.GetModifyDate(true), settings.DateFormat));
@@ -170,9 +178,9 @@ std::string CExportIngredientRecipeReport::GetRecipeInfoText() const
         return {};
     // The printed section's lines under the recipe's name: a file has no
     // page header that names the recipe.
-    std::string text = Line("Recipe Info") + Line(recipe->GetNameOfKind(0));
+    std::string text = Line("Recipe Info") + Line(Field(recipe->GetNameOfKind(0)));
     for (const std::string& line : GetRecipeInfoLines(*recipe, Settings().ShowCost != 0))
-        text += Line(line);
+        text += Line(Field(line));
     return text + kBreak + kBreak;
 }
 
@@ -182,7 +190,7 @@ std::string CExportIngredientRecipeReport::GetNutrientsText(const std::vector<in
     std::string text = Line("Nutrients");
     for (int key : nutrientKeys) {
         const CNutrientInfo nutrient = vdk::GetNutrientInfo(key);
-        text += nutrient.GetName() + separator +
+        text += Field(nutrient.GetName(), separator) + separator +
                 Number(m_item.GetDefaultNutrientValue(key, 1, nullptr, nullptr)) + separator +
                 nutrient.GetUnitOfMeasure() + kBreak;
     }
@@ -193,12 +201,12 @@ std::string CExportIngredientRecipeReport::GetPreparationMethodText() const
 {
     std::string text = Line("Preparation Method");
     if (auto* recipe = dynamic_cast<CRecipe*>(&m_item)) {
-        text += Line(recipe->GetPreparationTime());
-        text += Line(recipe->GetCookTime());
-        text += Line(recipe->GetCookTemperature());
-        text += Line(recipe->GetCookMethod());
-        text += Line(recipe->GetPanSize());
-        text += Line(recipe->GetPreparationInstructions());
+        text += Line(Field(recipe->GetPreparationTime()));
+        text += Line(Field(recipe->GetCookTime()));
+        text += Line(Field(recipe->GetCookTemperature()));
+        text += Line(Field(recipe->GetCookMethod()));
+        text += Line(Field(recipe->GetPanSize()));
+        text += Line(Field(recipe->GetPreparationInstructions()));
     }
     return text + kBreak + kBreak;
 }
@@ -233,8 +241,8 @@ std::string CExportIngredientRecipeReport::GetYieldsMeasuresCostsText(bool showY
         const CBaseFoodProperty* yield = m_item.GetPropertyAt(i);
         if (yield == nullptr)
             continue;
-        text += Line(yield->GetYieldKey() == 1 ? m_item.GetName()
-                                               : vdk::GetYieldInfo(yield->GetYieldKey()).GetName());
+        text += Line(Field(yield->GetYieldKey() == 1 ? m_item.GetName()
+                                                     : vdk::GetYieldInfo(yield->GetYieldKey()).GetName()));
         if (showYields) {
             const CCookedYield cooked = yield->GetCookedYield();
             text += Line("    Total Yield: " + percent(cooked.GetEffectiveYieldPercent()));
@@ -285,9 +293,9 @@ std::string CExportIngredientRecipeReport::GetHACCPText() const
         haccps.BuildHACCPGroups(connection);
     }
     for (int g = 0; g < haccps.GetGroupCount(); ++g) {
-        text += Line(haccps.GetGroupHeading(g));
+        text += Line(Field(haccps.GetGroupHeading(g)));
         for (int i = 0; i < haccps.GetGroupItemCount(g); ++i)
-            text += Line(haccps.GetGroupItem(g, i));
+            text += Line(Field(haccps.GetGroupItem(g, i)));
     }
     return text + kBreak + kBreak;
 }
@@ -355,7 +363,8 @@ std::string CExportIngredientRecipeReport::GetIngredientsByPercentWeightText(cha
         const CIngredientsByPercentWgtList list(*recipe, 1, Settings().IngredientStmtForceUpperCase == 1);
         for (int i = 0; i < list.GetCount(); ++i) {
             const CIngredientsByPercentWgtEntry entry = list.GetEntry(i);
-            text += entry.GetNameText(true) + separator + entry.GetValueText(false, 6) + kBreak;
+            text +=
+                Field(entry.GetNameText(true), separator) + separator + entry.GetValueText(false, 6) + kBreak;
         }
     }
     return text + kBreak + kBreak;
@@ -395,7 +404,7 @@ std::string CExportPersonReport::GetPersonalText(char separator) const
                                                     "Very Active"};
     const CPersonProfile& profile = m_person.GetProfile();
     const int standard = Settings().StandardOfMeasure;
-    std::string text = Line("Person - Personal") + Line(m_person.GetName());
+    std::string text = Line("Person - Personal") + Line(Field(m_person.GetName(), separator));
     text += Labelled("Age:", separator, Number(profile.GetAge().GetYears()));
     const int gender = profile.GetGender().GetRawValue();
     text += Labelled("Gender:", separator, gender >= 0 && gender <= 3 ? kGenders[gender] : "Undefined");

@@ -10,6 +10,7 @@
 #include "foodmodel/Recipe.h"
 #include "foodmodel/StandardProfile.h"
 #include "foundation/text/DisplayText.h"
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/NutrientFormatOption.h"
 #include "labelgen/core/LabelProxy.h"
 #include "labelmodel/options/LabelOptionStore.h"
@@ -380,7 +381,7 @@ std::string CSpreadsheetReportHandler::GetTitledReportText(char separator)
     for (int c = 0; c < columns; ++c) {
         if (c > 0)
             text += separator;
-        text += control->GetColumns()->GetAt(c)->GetCaption().toStdString();
+        text += DelimitedField(control->GetColumns()->GetAt(c)->GetCaption().toStdString(), separator, '"');
     }
     text += "\r\n";
     text += Crlf(CUlvoView::GetReportControlText(control, separator, 0, columns, 0));

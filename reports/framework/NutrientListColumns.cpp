@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kGramMeasure = 8;
+// Fat, total lipid.
+constexpr int kTotalFatKey = 17;
 constexpr int kYieldAndLosses =
     CNutrientFormatOption::kApplyCookedYield | CNutrientFormatOption::kApplyLosses;
 
@@ -49,6 +51,11 @@ std::string CNutrientListNameColumnItemProperties::GetText() const
         return {};
     }
     return vdk::GetNutrientDisplayName(GetNutrientKey(), m_unitOption == 1, nullptr);
+}
+
+std::string CSourceOfCalsFromFatNameColumnItemProperties::GetText() const
+{
+    return GetNutrientKey() == kTotalFatKey ? "Other Fat" : CNutrientListNameColumnItemProperties::GetText();
 }
 
 ReportColor CNutrientListNameColumnItemProperties::GetTextColor() const

@@ -200,6 +200,9 @@ public:
         return new CNutrientListNameColumnItemProperties(nutrientKey, m_unitOption);
     }
 
+protected:
+    int GetUnitOption() const { return m_unitOption; }
+
 private:
     int m_unitOption;
 };
@@ -211,11 +214,25 @@ public:
     std::string GetCaption() const override { return "Source of Total Calories"; }
 };
 
+// The fat side's names: its row of key 17 holds the fat left after the
+// saturated, mono-, polyunsaturated and trans rows above it, not all the fat,
+// and is named so.
+class CSourceOfCalsFromFatNameColumnItemProperties : public CNutrientListNameColumnItemProperties
+{
+public:
+    using CNutrientListNameColumnItemProperties::CNutrientListNameColumnItemProperties;
+    std::string GetText() const override;
+};
+
 class CNutrientListSourceOfCalsFromFatNameColumnProperties : public CNutrientListNameColumnProperties
 {
 public:
     using CNutrientListNameColumnProperties::CNutrientListNameColumnProperties;
     std::string GetCaption() const override { return "Source of Calories from Fat"; }
+    IColumnItemProperties* CreateItemProperties(int nutrientKey) override
+    {
+        return new CSourceOfCalsFromFatNameColumnItemProperties(nutrientKey, GetUnitOption());
+    }
 };
 
 class CNutrientListProviderColumnProperties : public CNutrientListColumnProperties

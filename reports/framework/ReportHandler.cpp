@@ -2,6 +2,7 @@
 
 #include "foodmodel/FoodlistItem.h"
 #include "foundation/text/NumberText.h"
+#include "foundation/text/StringHelpers.h"
 #include "foundation/types/RandomKey.h"
 #include "platform/mfc/MessageBox.h"
 #include "reports/framework/DocumentReportHandler.h"
@@ -130,7 +131,7 @@ std::string CColumnHandler::GetCaptionLine(char separator) const
         if (i > 0) {
             line += separator;
         }
-        line += GetAt(i)->GetCaption();
+        line += DelimitedField(GetAt(i)->GetCaption(), separator, '"');
     }
     return line;
 }

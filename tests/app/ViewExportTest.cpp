@@ -23,8 +23,12 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QKeyEvent>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -32,6 +36,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,9 +99,14 @@ public:
     ExportView() : CUlvoView(0, true) {}
     std::string GetReportText(char separator) override
     {
+        if (control != nullptr)
+            return CUlvoView::GetReportControlText(control, separator, 0, control->GetColumns()->GetCount(),
+                                                   0);
         return CUlvoView::FormatCell("Protein", separator, false) +
                CUlvoView::FormatCell("12 g", separator, true);
     }
+    // The report shown, when the test gives one.
+    CXTPReportControl* control = nullptr;
     void UpdateView() override {}
 };
 KORVANA_IMPLEMENT_DYNCREATE(ExportView, CView)
@@ -227,6 +238,86 @@ TEST_F(ItemViewTest, ReportExportAsksForAFileAndWritesText)
     EXPECT_TRUE(messages.empty()) << "cancel ends the command";
 }
 
+// The rows another program reads from the file: Python's csv module with the
+// file's own separator and enclosing character, each row a list of fields.
+std::vector<std::vector<std::string>> ReadBackWithPython(const QString& path, char separator, char quote)
+{
+    static const char* const script =
+        "import csv, json, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    rows = list(csv.reader(f, delimiter=sys.argv[2], quotechar=sys.argv[3],"
+        " strict=True))\n"
+        "json.dump(rows, sys.stdout)\n";
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), path,
+                  QString(QChar::fromLatin1(separator)), QString(QChar::fromLatin1(quote))});
+    EXPECT_TRUE(python.waitForFinished(20000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    std::vector<std::vector<std::string>> rows;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        rows.emplace_back();
+        for (const QJsonValue& field : row.toArray())
+            rows.back().push_back(field.toString().toStdString());
+    }
+    return rows;
+}
+
+// Texts that a delimited file must enclose to keep its fields apart: the
+// bar, a double quote, a tab, a comma, line breaks.
+const std::string kAwkwardTexts[] = {"Oil | canola",   "9\" pan",    "Salt\tpepper",
+                                     "Apples, sliced", "two\nlines", "three\r\nlines \"|\t,"};
+
+// Every field of a report exported to a file reads back, by another program
+// with the file's tab and double quote, as the window shows it: the title,
+// the report header and footer, each cell (a child row's indent included).
+TEST_F(ItemViewTest, AnExportedReportReadsBackAsTheWindowShowsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    document->itemName = "Pie | \"Deluxe\"\tNo. 1, best";
+    view->UpdateFrameTitle(view);
+    preferences.HeaderText = "Kitchen \"A\"\nLine two";
+    preferences.FooterText = "Page\t1 | end";
+    CXTPReportControl control;
+    for (int i = 0; i < 3; ++i)
+        control.AddColumn(new CXTPReportColumn(i, QString("C%1").arg(i), 60));
+    std::vector<CXTPReportRecord*> records;
+    for (std::size_t i = 0; i + 2 < std::size(kAwkwardTexts); i += 3) {
+        auto* record = new CXTPReportRecord;
+        for (std::size_t c = 0; c < 3; ++c)
+            record->AddItem(new CXTPReportRecordItemText(QString::fromStdString(kAwkwardTexts[i + c])));
+        records.push_back(record);
+    }
+    control.AddRecord(records[0]);
+    records[0]->GetChilds()->Add(records[1]);
+    control.Populate();
+    control.ExpandAll();
+    view->control = &control;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& qtDialog) {
+        qtDialog.selectFile(folder.filePath("Report"));
+        return mfc::IDOK;
+    });
+    view->ExportReportToFile(0);
+    view->control = nullptr;
+
+    // What the window shows, row by row.
+    std::vector<std::vector<std::string>> shown{{view->GetDocumentTitle()}, {preferences.HeaderText}, {}};
+    CXTPReportRows* rows = control.GetRows();
+    ASSERT_EQ(rows->GetCount(), 2);
+    for (int r = 0; r < rows->GetCount(); ++r) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < 3; ++c)
+            cells.push_back(rows->GetAt(r)->GetRecord()->GetItem(c)->GetCaption(nullptr).toStdString());
+        cells.front().insert(0, 4 * static_cast<std::size_t>(rows->GetAt(r)->GetTreeDepth()), ' ');
+        shown.push_back(cells);
+    }
+    shown.push_back({});
+    shown.push_back({preferences.FooterText});
+    EXPECT_EQ(shown.front().front(), document->itemName);
+    EXPECT_EQ(ReadBackWithPython(folder.filePath("Report.txt"), '\t', '"'), shown);
+}
+
 // A recipe whose weights and values are given.
 class AnalysisFood : public foodmodel_test::CTestFood
 {
@@ -315,6 +406,39 @@ TEST_F(AnalysisTest, ExportAnalysisAppendsOrOverwrites)
     overwrite = true;
     view->ExportAnalysis(&food);
     EXPECT_EQ(ReadFile(path), data) << "overwritten, without field names or line end";
+    EXPECT_TRUE(messages.empty());
+}
+
+// The analysis file encloses its texts in bars: a name or user code holding
+// a bar, a quote, a tab, a comma or a line break reads back, by another
+// program with the file's comma and bar, as the window shows it, and every
+// column after it stays in place.
+TEST_F(AnalysisTest, AnExportedAnalysisReadsBackAsTheWindowShowsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Analysis.txt");
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& qtDialog) {
+        qtDialog.findChild<QRadioButton*>("IDC_EXPORT_OVERWRITE")->setChecked(true);
+        qtDialog.selectFile(path);
+        return mfc::IDOK;
+    });
+    for (const std::string& text : kAwkwardTexts) {
+        SCOPED_TRACE(text);
+        food.SetName(text);
+        food.SetUserCode("code " + text);
+        view->ExportAnalysis(&food);
+        const std::vector<std::vector<std::string>> rows = ReadBackWithPython(path, ',', '|');
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].front(), "Name");
+        EXPECT_EQ(rows[0].back(), "Total Fat (g)");
+        ASSERT_EQ(rows[1].size(), rows[0].size()) << "every column in its place";
+        EXPECT_EQ(rows[1][0], food.GetName());
+        EXPECT_EQ(rows[1][1], "250.0");
+        EXPECT_EQ(rows[1][2], food.GetUserCode());
+        EXPECT_EQ(rows[1][4], "oz");
+        EXPECT_EQ(rows[1][7], "12.5");
+    }
     EXPECT_TRUE(messages.empty());
 }
 

@@ -431,6 +431,42 @@ TEST(BilingualPanelTexts, EveryLanguageHasItsServingTexts)
         << empty.err;
 }
 
+// A count of only blanks is no count: --check calls its caption a fault as
+// it does for an empty one, and the panel prints the caption alone. A tab is
+// refused as in every label text.
+TEST(BilingualPanelTexts, ABlankCountIsNoCount)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* count : {R"("")", R"(" ")", R"("   ")", R"("\t")"}) {
+        SCOPED_TRACE(count);
+        const std::string json = std::string(R"({"country": 0, "labelType": 1, "items": [{"name": "oat bar",
+            "nutrientsPer100g": {"0": 250, "17": 10, "60": 300}, "serving": {"grams": 40, "text": "1 bar"},
+            "servingsPerContainer": )") +
+                                 count + "}]}";
+        const QString path = dir.filePath("blank.json");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json.data(), static_cast<qint64>(json.size()));
+        file.close();
+        const ToolRun run = RunTool({"render", path, "--text", "--check"});
+        if (std::string(count).find('\\') != std::string::npos) {
+            EXPECT_EQ(run.exitCode, kRefused);
+            EXPECT_NE(run.err.find("items[0].servingsPerContainer: has the control character U+0009"),
+                      std::string::npos)
+                << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(R"("Servings Per Container" is printed without its value: item 1 has no )"
+                               "servings per container in English"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out.find("Servings Per Container "), std::string::npos)
+            << "no blanks after it: " << run.out;
+    }
+}
+
 // A name of the row tables that ends in a blank ("Potasio ") is printed
 // without it: no double blank before " / " or before the amount that follows
 // the name, in either language order.

@@ -166,6 +166,9 @@ TEST_F(BarGraphReportJourney, TheBarGraphOfARecipeOpensFromTheTaskPanelWithItsOp
     for (int row = 0; row < 4; ++row)
         total += GetBarItem(sources->GetRows()->GetAt(row)->GetRecord()->GetItem(2))->GetBarPercent();
     EXPECT_NEAR(total, 100, 1e-6);
+    // The fat side's last row is the fat left after the four kinds above it.
+    EXPECT_EQ(sources->GetRows()->GetAt(4)->GetRecord()->GetItem(4)->GetCaption(nullptr),
+              QStringLiteral("Other Fat"));
     SaveShot(frame, QStringLiteral("recipe-calories-and-fats-bar-graph"));
 
     // The same shares as pie charts.

@@ -43,6 +43,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -715,6 +716,132 @@ TEST_F(LabelViewTest, ACaptionPrintedWithoutItsValueIsMarkedAndAskedAboutFirst)
     EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput())
                     .simplified()
                     .contains(QStringLiteral("Servings Per Container 6")));
+    SetFileDialogRunner({});
+    mfc::SetClipboardText(std::string());
+}
+
+// A count of only blanks or a tab is no count: the caption is marked and
+// asked about before it prints, as with an empty one.
+TEST_F(LabelViewTest, ABlankCountIsMarkedAndAskedAboutAsAnEmptyOne)
+{
+    const std::string fault =
+        "\"Servings Per Container\" is printed without its value: item 1 has no servings "
+        "per container in English. Type the number in Label > Settings, General, Servings "
+        "Per Container, or hide the line there with Format Options, Hide Servings Per "
+        "Container.";
+    QTemporaryDir folder;
+    for (const char* blank : {"", " ", "   ", "\t"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(blank)));
+        label->SetServingsPerContainer(blank, 1);
+        view->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_EQ(view->GetPageFaultText(), QString::fromStdString(fault));
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        const QString path = folder.filePath(QStringLiteral("blank.pdf"));
+        view->PrintToPdf(path.toStdString());
+        EXPECT_EQ(asked, std::vector<std::string>{"The label's panel prints a caption without its value:\n" +
+                                                  fault + "\n\nPrint anyway?"});
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
+    label->SetServingsPerContainer("6", 1);
+    view->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_EQ(view->GetPageFaultText(), QString());
+}
+
+// The question as its box shows it, saved to the path to be looked at.
+void SaveQuestionShot(const std::string& text, const QString& path)
+{
+    mfc::SetMessageBoxHandler({});
+    QTimer::singleShot(0, [&path] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box == nullptr || !QTest::qWaitForWindowExposed(box))
+            return;
+        QTest::qWait(200);
+        box->grab().save(path);
+        box->close();
+    });
+    mfc::AfxMessageBox(text, mfc::MB_YESNO | mfc::MB_ICONWARNING);
+}
+
+// A label with no recipe behind its panel (none added, or an item whose
+// recipe is gone) prints blank serving lines and "--" for every value: the
+// view marks it with where a recipe is added, and printing, exporting or
+// copying the panel asks first; No does nothing.
+TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
+{
+    const std::string prints =
+        "its panel prints the serving lines blank and every value as \"--\". Add a recipe "
+        "with Label > Settings...: on the General page, Add... beside the Recipe List.";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::string fault;
+    } cases[] = {
+        {"no recipe added", [this] { label->RemoveAllLabelItems(); }, "The label has no recipe: " + prints},
+        {"an item whose recipe is gone",
+         [this] {
+             label->RemoveAllLabelItems();
+             auto item = std::make_unique<CLabelItem>(2'000'100, 0, 2);
+             item->CreateLists();
+             label->AddLabelItem(std::move(item));
+         },
+         "Item 1 of the label has no recipe: " + prints},
+    };
+    QTemporaryDir folder;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        shown.selectFile(folder.filePath(QStringLiteral("panel.png")));
+        return mfc::IDOK;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        view->OnUpdate(nullptr, 0, nullptr);
+        QApplication::processEvents();
+        const QString mark = view->GetPageFaultText();
+        EXPECT_TRUE(mark.startsWith(QString::fromStdString(c.fault))) << mark.toStdString();
+        auto* faults = view->findChild<QLabel*>(QStringLiteral("LabelPageFaults"));
+        ASSERT_NE(faults, nullptr);
+        EXPECT_TRUE(faults->isVisible());
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+            view->grab().save(shots + QStringLiteral("/label-view-without-recipe.png"));
+
+        std::vector<std::string> asked;
+        mfc::SetMessageBoxHandler([&](mfc::MessageBoxRequest& request) {
+            asked.push_back(request.text);
+            return mfc::IDNO;
+        });
+        const std::string question =
+            "The label's panel has no recipe to take its serving and values from:\n" + c.fault;
+        const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
+        view->PrintToPdf(pdf.toStdString());
+        mfc::SetClipboardText("what the user copied before");
+        mfc::RouteCommand(view, ID_EXPORT_TEXT_CLIPBOARD);
+        mfc::RouteCommand(view, ID_EXPORT_IMAGE_FILE);
+        ASSERT_EQ(asked.size(), 3u) << ::testing::PrintToString(asked);
+        EXPECT_TRUE(asked[0].starts_with(question + "\n\n")) << asked[0];
+        EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+        EXPECT_TRUE(asked[1].starts_with(question + "\n\n")) << asked[1];
+        EXPECT_TRUE(asked[1].ends_with("\n\nCopy anyway?")) << asked[1];
+        EXPECT_TRUE(asked[2].ends_with("\n\nExport anyway?")) << asked[2];
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("panel.png"))));
+        EXPECT_EQ(mfc::GetClipboardText(), "what the user copied before");
+        if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+            !shots.isEmpty() && !asked.empty())
+            SaveQuestionShot(asked[0], shots + QStringLiteral("/label-view-without-recipe-question.png"));
+    }
+    mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return mfc::IDOK;
+    });
     SetFileDialogRunner({});
     mfc::SetClipboardText(std::string());
 }

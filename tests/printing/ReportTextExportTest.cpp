@@ -107,6 +107,27 @@ TEST(PersonReportText, UnknownValuesReadUndefined)
               std::string::npos);
 }
 
+// A value that holds the separator, a quote or a line break stays one field
+// of its line: enclosed in quotes, a quote inside doubled.
+TEST(PersonReportText, AValueHoldingTheSeparatorAQuoteOrALineBreakStaysOneField)
+{
+    std::unique_ptr<CPerson> ada = MakeAda();
+    ASSERT_NE(ada, nullptr);
+    ada->SetCity("Leeds\tNorth");
+    ada->SetEmail("\"ada\"@example.org");
+    ada->SetAllergies("Peanuts,\r\nshellfish");
+    CPreferences prefs;
+    const CExportPersonReport report(*ada, &prefs);
+    const std::string client = report.GetClientText('\t');
+    EXPECT_NE(client.find("\r\nCity:\t\"Leeds\tNorth\"\r\n"), std::string::npos) << client;
+    EXPECT_NE(client.find("\r\nEmail:\t\"\"\"ada\"\"@example.org\"\r\n"), std::string::npos) << client;
+    EXPECT_NE(client.find("\r\nCountry:\tUK\r\n"), std::string::npos) << client;
+    EXPECT_NE(report.GetMedicalText('\t').find("\r\nAllergies:\t\"Peanuts,\r\nshellfish\"\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.GetMedicalText(',').find("\r\nAllergies:,\"Peanuts,\r\nshellfish\"\r\n"),
+              std::string::npos);
+}
+
 class RecipeReportTextTest : public ReportTablesTest
 {
 };

@@ -380,6 +380,55 @@ TEST_P(RecipeBarGraph, CaloriesAndFatsRowsAreTheRecipesSourcesOfCalories)
     EXPECT_NEAR(fatShares, energy[2] / sum * 100, 1e-9);
 }
 
+// The fat side's last row holds the fat left after the four kinds above it;
+// it is named so, not after all the fat, in the combined graph, in its fat
+// half and in their text, while the left side's fat row keeps the fat's name.
+TEST_P(RecipeBarGraph, TheFatSidesLastRowIsNamedForTheFatLeftOver)
+{
+    CRecipeCaloriesAndFatsBarGraphReportHandler graph;
+    CReportControl graphControl{nullptr};
+    graph.Attach(&graphControl, document.get(), nullptr);
+    graph.RefreshReport(&graphControl, kUpdateColumnsHint);
+    CRecipeSourceOfCaloriesFromFatBarGraphReportHandler half;
+    CReportControl halfControl{nullptr};
+    half.Attach(&halfControl, document.get(), nullptr);
+    half.RefreshReport(&halfControl, kUpdateColumnsHint);
+    ASSERT_EQ(graphControl.GetRecords()->GetCount(), 5);
+    ASSERT_EQ(halfControl.GetRecords()->GetCount(), 5);
+    ASSERT_EQ(half.GetColumnCount(), 3);
+
+    const double fat = graph.GetSourceOfTotalCaloriesPercent(17);
+    double kinds = 0;
+    for (const int key : {18, 19, 20, 21})
+        kinds += graph.GetSourceOfCaloriesFromFatPercent(key);
+    ASSERT_GT(fat - kinds, 0) << "the recipe's fat is more than its four kinds";
+
+    const QString fatName = graphControl.GetRecords()->GetAt(2)->GetItem(0)->GetCaption(nullptr);
+    EXPECT_FALSE(fatName.isEmpty());
+    EXPECT_NE(fatName, QStringLiteral("Other Fat")) << "the left side's fat row is all the fat";
+    const struct
+    {
+        const char* what;
+        CReportControl& control;
+        int name, share;
+    } sides[] = {{"combined graph", graphControl, 4, 6}, {"fat half", halfControl, 0, 2}};
+    for (const auto& side : sides) {
+        SCOPED_TRACE(side.what);
+        CXTPReportRecord* last = side.control.GetRecords()->GetAt(4);
+        EXPECT_EQ(last->GetItem(side.name)->GetCaption(nullptr), QStringLiteral("Other Fat"));
+        IBarGraphColumnItemProperties* bar = GetBarItem(last->GetItem(side.share));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NEAR(bar->GetBarPercent(), fat - kinds, 1e-9);
+        for (int row = 0; row < 4; ++row)
+            EXPECT_NE(side.control.GetRecords()->GetAt(row)->GetItem(side.name)->GetCaption(nullptr),
+                      QStringLiteral("Other Fat"))
+                << row;
+    }
+    const std::string text = graph.GetReportText('\t');
+    EXPECT_NE(text.find("\tOther Fat\t"), std::string::npos) << text;
+    EXPECT_NE(half.GetReportText('\t').find("Other Fat\t"), std::string::npos);
+}
+
 TEST_P(RecipeBarGraph, ThePieChartsShowTheSameSharesAsTheBars)
 {
     CRecipeCaloriesAndFatsBarGraphReportHandler bars;

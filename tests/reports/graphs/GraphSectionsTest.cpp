@@ -391,8 +391,12 @@ TEST_P(GraphSections, TheCaloriesAndFatsWindowPrintsBothHalvesWithTheirBars)
     const QString text = PdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Source of Total Calories"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Source of Calories from Fat"))) << text.toStdString();
+    // The fat half's last row is the fat left after the four kinds above it.
+    EXPECT_TRUE(text.contains(QStringLiteral("Other Fat"))) << text.toStdString();
     const std::vector<QImage> pages = PdfPages(pdf, folder);
     ASSERT_FALSE(pages.empty());
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        pages.front().save(shots + QStringLiteral("/calories-and-fats-bar-graph-printed.png"));
     // The fat bar of the left half and the saturated fat bar of the right.
     const CPreferences& colours = prefs->preferences;
     EXPECT_GT(CountNear(pages.front(), ToQColor(colours.FatTotalColor)), 20);
