@@ -529,6 +529,24 @@ bool CXTPReportControl::StartEdit(CXTPReportRow* row, CXTPReportColumn* column)
     return state() == QAbstractItemView::EditingState;
 }
 
+bool CXTPReportControl::IsEditing() const
+{
+    return state() == QAbstractItemView::EditingState && indexWidget(currentIndex()) != nullptr;
+}
+
+bool CXTPReportControl::CommitEdit()
+{
+    if (!IsEditing())
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!delegate_->Commit(editor))
+        return false;
+    // The editor is gone with its text taken; the focus goes back to the
+    // grid as after Enter.
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool CXTPReportControl::ValidateText(CXTPReportRow* row, CXTPReportColumn* column, CXTPReportRecordItem* item,
                                      const QString& text) const
 {
@@ -792,3 +810,40 @@ void CXTPReportControl::SetLayout(const XTP_REPORT_LAYOUT& layout)
     }
     ApplyHeaderModes();
 }
+
+namespace toolkit {
+
+namespace {
+
+std::vector<CXTPReportControl*> ControlsIn(const QWidget* root)
+{
+    std::vector<CXTPReportControl*> controls;
+    if (root == nullptr)
+        return controls;
+    // The control declares no meta-object of its own: found as the tree view it is.
+    if (auto* self = dynamic_cast<CXTPReportControl*>(const_cast<QWidget*>(root)))
+        controls.push_back(self);
+    for (QTreeView* view : root->findChildren<QTreeView*>())
+        if (auto* control = dynamic_cast<CXTPReportControl*>(view))
+            controls.push_back(control);
+    return controls;
+}
+
+} // namespace
+
+bool HasOpenCellEditor(const QWidget* root)
+{
+    const std::vector<CXTPReportControl*> controls = ControlsIn(root);
+    return std::any_of(controls.begin(), controls.end(),
+                       [](const CXTPReportControl* control) { return control->IsEditing(); });
+}
+
+bool CommitOpenCellEditors(QWidget* root)
+{
+    for (CXTPReportControl* control : ControlsIn(root))
+        if (!control->CommitEdit())
+            return false;
+    return true;
+}
+
+} // namespace toolkit
