@@ -136,7 +136,8 @@ public:
                 form = found;
         if (form == nullptr || form->GetSheet() == nullptr)
             return nullptr;
-        QApplication::setActiveWindow(Frame());
+        // The keyboard goes to the window the sheet stands in, as on the user's screen.
+        QApplication::setActiveWindow(form->window());
         form->GetSheet()->SetActivePage(page);
         return form;
     }
@@ -148,9 +149,15 @@ public:
         if (edit == nullptr)
             return nullptr;
         edit->setFocus();
+        if (!edit->hasFocus())
+            return nullptr;
         edit->selectAll();
         QTest::keyClicks(edit, text);
         QApplication::processEvents();
+        // The offscreen platform may let the window go inactive on the way;
+        // on a screen the field keeps the keyboard (the journey sees that).
+        QApplication::setActiveWindow(form->window());
+        edit->setFocus();
         return edit;
     }
 
@@ -264,6 +271,7 @@ TEST_P(IngredientWindowSave, TypingNotYetLeftIsStoredByEveryWayOfSaving)
             env_->messageAnswer = mfc::IDYES;
             path.save(*this, form);
             QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             const bool asked =
                 std::any_of(env_->messages.begin(), env_->messages.end(), [](const auto& text) {
                     return text.rfind("Save changes to Ingredient: ", 0) == 0;
@@ -351,6 +359,7 @@ TEST_P(IngredientWindowSave, TypingNotYetTakenMakesCloseAskAndNoKeepsTheStoredIt
         env_->messageAnswer = mfc::IDNO;
         Frame()->MDIGetActive()->close();
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(env_->messages.size(), 1u);
         EXPECT_EQ(env_->messages.front(), "Save changes to Ingredient: Window Cheddar");
         EXPECT_EQ(Document(), nullptr);
@@ -385,6 +394,7 @@ TEST_P(IngredientWindowSave, APageThatCannotTakeItsValuesStopsTheSave)
     env_->messageAnswer = mfc::IDYES;
     Frame()->MDIGetActive()->close();
     QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_NE(Document(), nullptr);
     EXPECT_TRUE(Document()->IsModified());
     EXPECT_EQ(form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"))->text(),
