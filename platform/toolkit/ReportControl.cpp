@@ -1,5 +1,7 @@
 #include "platform/toolkit/ReportControlInternals.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -840,9 +842,17 @@ bool HasOpenCellEditor(const QWidget* root)
 
 bool CommitOpenCellEditors(QWidget* root)
 {
-    for (CXTPReportControl* control : ControlsIn(root))
+    for (CXTPReportControl* control : ControlsIn(root)) {
+        if (!control->IsEditing())
+            continue;
         if (!control->CommitEdit())
             return false;
+        // What the control's owners put off until the edit ended (rows
+        // rebuilt over the item) runs now: the caller may save the item and
+        // close its window before the event loop would get to it.
+        for (QObject* owner = control; owner != nullptr; owner = owner->parent())
+            QCoreApplication::sendPostedEvents(owner, QEvent::MetaCall);
+    }
     return true;
 }
 
