@@ -1,7 +1,8 @@
 // "Saved" means stored, on a real display, once per database engine and in
 // one start of the program as its executable puts it together: in the
 // ingredient's window (its Name, Common Name and User Code, a Nutrients cell)
-// and the recipe's window (its notes, and its Edit Recipe sheet) the user
+// the recipe's window (its notes, and its Edit Recipe sheet) and the label's
+// window (its name in Label > Settings) the user
 // types a new value and, without leaving the field, saves by each way there
 // is: the window's own Save button, Ctrl+S, File > Save, the toolbar's Save,
 // Save As, and the questions of Close (Ctrl+W) and File > Close All answered
@@ -18,6 +19,7 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/DocumentMenus.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
@@ -30,14 +32,19 @@
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/label/LabelInterface.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/PropertyGrid.h"
 #include "program/ProgramInstallation.h"
 #include "reports/items/IngredientReport.h"
 #include "resources/resource.h"
+#include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelSettingsSheet.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -48,6 +55,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +71,7 @@ namespace save_sweep {
 
 constexpr int kIngredient = 1;
 constexpr int kRecipe = 2;
+constexpr int kLabel = 18;
 constexpr int kProtein = 1;
 constexpr int kWholeItem = 99;
 
@@ -152,6 +161,24 @@ public:
         ASSERT_GE(keys_[kIngredient], 2000000);
         ingredient->GetViews().front()->GetParentFrame()->GetFrameWidget()->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Document(kIngredient) == nullptr; }, 3000));
+        // The user's label of the recipe, made new and stored.
+        ASSERT_NO_FATAL_FAILURE(Open(kRecipe));
+        env_->dialogAction = [](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Sweep label");
+            dialog.OnOK();
+        };
+        CBaseFoodDocument* label = app_->NewDocumentOfType(kLabel);
+        ASSERT_NE(label, nullptr);
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        auto* labelItem = dynamic_cast<CLabelInterface*>(label->GetBaseFood());
+        ASSERT_NE(labelItem, nullptr);
+        labelItem->AddFoodItem(*Document(kRecipe)->GetBaseFood());
+        ASSERT_TRUE(label->SaveItem());
+        keys_[kLabel] = label->GetBaseFood()->GetKey();
+        ASSERT_GE(keys_[kLabel], 2000000);
+        label->GetViews().front()->GetParentFrame()->GetFrameWidget()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Document(kLabel) == nullptr; }, 3000));
         env_->messages.clear();
     }
 
@@ -429,6 +456,57 @@ std::vector<Field> Fields()
          },
          [](SaveSweepJourney& test) {
              CBaseFoodDocument* document = test.Document(kRecipe);
+             return document != nullptr ? QString::fromStdString(document->GetItemName())
+                                        : QStringLiteral("<no window>");
+         },
+         [](SaveSweepJourney&, CBaseFoodInterface& item) { return QString::fromStdString(item.GetName()); },
+         true});
+    // Label > Settings: the label's name typed into its row of the General
+    // page, OK pressed with the row's editor still open.
+    fields.push_back(
+        {"Label Settings > Name", kLabel,
+         [](SaveSweepJourney& test, const QString& text) {
+             test.env_->dialogAction = [&test, text](mfc::CDialog& dialog) {
+                 auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+                 if (sheet == nullptr) {
+                     dialog.OnOK();
+                     return;
+                 }
+                 dialog.show();
+                 static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                 // The page whose grid has the Name row (the first, General).
+                 CLabelGridPageXTP* general = nullptr;
+                 CXTPPropertyGridItem* row = nullptr;
+                 for (int page = 0; page < sheet->GetPageCount() && row == nullptr; ++page) {
+                     ASSERT_TRUE(sheet->SetActivePage(page));
+                     general = dynamic_cast<CLabelGridPageXTP*>(sheet->GetPage(page));
+                     if (general != nullptr && general->GetGrid() != nullptr)
+                         row = general->GetGrid()->FindItem(labelsettings::kRowName);
+                 }
+                 ASSERT_NE(row, nullptr) << "no Name row";
+                 QTest::qWait(100);
+                 QTreeView* view = general->GetGrid()->GetView();
+                 const QPoint value(view->header()->sectionPosition(1) + 8, row->GetItemRect().center().y());
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, value);
+                 QTest::qWait(100);
+                 auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                 if (editor == nullptr) {
+                     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, value);
+                     QTest::qWait(100);
+                     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                 }
+                 ASSERT_NE(editor, nullptr) << "no editor in the Name row";
+                 editor->selectAll();
+                 QTest::keyClicks(editor, text);
+                 sheet->PressButton(mfc::PSBTN_OK);
+             };
+             test.ClickCommand(shell::ID_LABEL_MENU_SETTINGS);
+             test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+             ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+             QTest::qWait(250);
+         },
+         [](SaveSweepJourney& test) {
+             CBaseFoodDocument* document = test.Document(kLabel);
              return document != nullptr ? QString::fromStdString(document->GetItemName())
                                         : QStringLiteral("<no window>");
          },
