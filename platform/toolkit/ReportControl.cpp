@@ -1,8 +1,10 @@
 #include "platform/toolkit/ReportControlInternals.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QXmlStreamReader>
@@ -836,8 +838,18 @@ std::vector<CXTPReportControl*> ControlsIn(const QWidget* root)
 bool HasOpenCellEditor(const QWidget* root)
 {
     const std::vector<CXTPReportControl*> controls = ControlsIn(root);
-    return std::any_of(controls.begin(), controls.end(),
-                       [](const CXTPReportControl* control) { return control->IsEditing(); });
+    return std::any_of(controls.begin(), controls.end(), [](const CXTPReportControl* control) {
+        if (!control->IsEditing())
+            return false;
+        // The editor shows the cell as it was until the user types or
+        // chooses another value.
+        QWidget* editor = control->indexWidget(control->currentIndex());
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            return edit->isModified();
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->currentText() != control->currentIndex().data(Qt::EditRole).toString();
+        return true;
+    });
 }
 
 bool CommitOpenCellEditors(QWidget* root)

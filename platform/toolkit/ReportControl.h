@@ -706,8 +706,8 @@ private:
 
 namespace toolkit {
 
-// Whether a report control inside root (root itself included) has a cell
-// editor open.
+// Whether a report control inside root (root itself) has a cell editor open
+// whose text the user changed (an editor only opened is no change).
 bool HasOpenCellEditor(const QWidget* root);
 // Every open cell editor inside root ended as Enter ends it; false at the
 // first the control refuses (its reason shown, that editor left open).

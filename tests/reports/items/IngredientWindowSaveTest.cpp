@@ -366,6 +366,21 @@ TEST_P(IngredientWindowSave, TypingNotYetTakenMakesCloseAskAndNoKeepsTheStoredIt
         EXPECT_EQ(Stored("IDC_INFO_NAME", key_), "Window Cheddar");
         EXPECT_EQ(StoredProtein(key_), protein);
     }
+
+    // A cell editor only opened is no change: nothing is asked.
+    CIngredientReportFormView* form = Form(1);
+    ASSERT_NE(form, nullptr);
+    auto* page = dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    CNutrientsListReportCtrlXTP* list = page->GetList();
+    ASSERT_TRUE(list->StartEdit(list->FindRow(kProtein), list->GetColumns()->GetAt(list->GetValueColumn())));
+    EXPECT_FALSE(SaveEnabled());
+    env_->messages.clear();
+    Frame()->MDIGetActive()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_EQ(Document(), nullptr);
 }
 
 TEST_P(IngredientWindowSave, APageThatCannotTakeItsValuesStopsTheSave)
