@@ -32,6 +32,7 @@
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/WaitCursor.h"
+#include "platform/toolkit/ReportControl.h"
 #include "platform/win/TextConversion.h"
 #include "platform/win/WinTypes.h"
 #include "refdata/lookups/GroupTrees.h"
@@ -235,17 +236,46 @@ bool IsDatabaseOutOfReach(ado::Connection& connection, const std::string& failur
 
 } // namespace
 
+// ---- the editing in front of the user ------------------------------------------------------------
+
+bool CBaseFoodDocument::HasPendingEdits() const
+{
+    for (mfc::CView* view : GetViews()) {
+        if (toolkit::HasOpenCellEditor(view))
+            return true;
+        if (auto* ulvoView = dynamic_cast<CUlvoView*>(view);
+            ulvoView != nullptr && ulvoView->HasPendingEdits())
+            return true;
+    }
+    return false;
+}
+
+bool CBaseFoodDocument::CommitPendingEdits()
+{
+    for (mfc::CView* view : GetViews()) {
+        // The cells first: a page validated next sees their values.
+        if (!toolkit::CommitOpenCellEditors(view))
+            return false;
+        if (auto* ulvoView = dynamic_cast<CUlvoView*>(view);
+            ulvoView != nullptr && !ulvoView->CommitPendingEdits())
+            return false;
+    }
+    return true;
+}
+
 // ---- the commands -----------------------------------------------------------------------------
 
 void CBaseFoodDocument::OnFileSave()
 {
-    if (m_readOnly != 0)
+    if (m_readOnly != 0 || !CommitPendingEdits())
         return;
     SaveItem();
 }
 
 void CBaseFoodDocument::OnFileSaveAs()
 {
+    if (!CommitPendingEdits())
+        return;
     for (mfc::CView* view : GetViews()) {
         auto* ulvoView = dynamic_cast<CUlvoView*>(view);
         if (ulvoView != nullptr && !ulvoView->IsViewValid())
@@ -257,7 +287,7 @@ void CBaseFoodDocument::OnFileSaveAs()
 
 void CBaseFoodDocument::OnFileSaveToFile()
 {
-    if (m_item == nullptr)
+    if (m_item == nullptr || !CommitPendingEdits())
         return;
     const std::string suggested = itempath::MakeItemPathName(GetItemName()) + ".qvx";
     CFileDialog dialog(false, "qvx", suggested, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -280,7 +310,8 @@ bool CBaseFoodDocument::SaveItem()
 
 bool CBaseFoodDocument::SaveModified()
 {
-    if (!IsModified())
+    // Typing not yet taken is a change the user may lose: it asks too.
+    if (!IsModified() && !HasPendingEdits())
         return true;
     // The item named with its kind, as every kind's window titles do not
     // (a label's shows its bare name).
@@ -301,7 +332,7 @@ bool CBaseFoodDocument::SaveModified()
             return false;
         if (answer == mfc::IDNO)
             return true;
-        return SaveItemAs() == 1;
+        return CommitPendingEdits() && SaveItemAs() == 1;
     }
     const int answer =
         mfc::AfxMessageBox("Save changes to " + title, mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
@@ -309,9 +340,11 @@ bool CBaseFoodDocument::SaveModified()
         return false;
     if (answer == mfc::IDNO)
         return true;
-    // A disk document whose file cannot be written stays open, so that the
-    // changes are not lost.
-    return SaveItem();
+    // What the windows show is what is saved; a value they cannot take keeps
+    // the window open with the page's own message. A disk document whose
+    // file cannot be written stays open too, so that the changes are not
+    // lost.
+    return CommitPendingEdits() && SaveItem();
 }
 
 // ---- the database save -----------------------------------------------------------------------

@@ -107,8 +107,17 @@ public:
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileSaveToFile();
-    // Save is offered while the document is changed and not read-only.
-    bool CanSave() const { return m_readOnly == 0 && IsModified(); }
+    // Save is offered while the document is changed, or typing in one of its
+    // windows is not yet taken, and it is not read-only.
+    bool CanSave() const { return m_readOnly == 0 && (IsModified() || HasPendingEdits()); }
+    // Typing in the document's windows not yet written into the item: an
+    // open cell editor, a field not yet left.
+    bool HasPendingEdits() const;
+    // Every way of saving starts here: each window ends the editing in front
+    // of the user (an open cell editor, the active page of a sheet) and
+    // writes it into the item. False, with the window's own message and
+    // nothing saved, when a value cannot be taken.
+    bool CommitPendingEdits();
     // The item saved under its key (asNew: the end of a Save As), in one
     // transaction with its audit entry; 1 when saved, 0 when not (the reason
     // shown, the database as it was and the document still modified).

@@ -77,6 +77,14 @@ public:
     virtual ~CUlvoView();
 
     virtual bool IsViewValid() { return true; }
+    // Typing the view shows but has not yet written into its item (a field
+    // not yet left, a page not yet validated). The document's open cell
+    // editors count without the view's word (see CBaseFoodDocument).
+    virtual bool HasPendingEdits() { return false; }
+    // Before anything saves the item: the editing in front of the user ends
+    // and what it shows is written into the item. False, with the reason
+    // shown and the view as it was, when a value cannot be taken.
+    virtual bool CommitPendingEdits() { return true; }
     virtual std::string GetViewText() { return {}; }
     // The item name, " *" when modified, " - " and the disk file when read
     // from one; formatted with the title format when there is one; set on

@@ -1,6 +1,7 @@
 #include "platform/mfc/DocView.h"
 
 #include "platform/mfc/AppPrinter.h"
+#include "platform/mfc/FrameClosing.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/PrintDialog.h"
@@ -10,6 +11,7 @@
 #include <QMdiArea>
 #include <QPainter>
 #include <QPrinter>
+#include <QVariant>
 
 #include <algorithm>
 #include <cctype>
@@ -67,6 +69,7 @@ void CDocument::OnCloseDocument()
     for (CView* view : views) {
         view->m_pDocument = nullptr;
         if (auto* frame = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) {
+            frame->setProperty(kClosedForDocumentProperty, true);
             frame->hide();
             frame->deleteLater();
         }

@@ -6,6 +6,7 @@
 #include "platform/mfc/Accelerators.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
+#include "platform/mfc/FrameClosing.h"
 #include "platform/mfc/WinApp.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -200,6 +202,12 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 
 bool CMDIChildWnd::OnCmdMsg(int id, CmdMsg kind, CCmdUI* ui)
 {
+    // Closed by its document (CDocument::OnCloseDocument), the frame waits
+    // hidden for the event loop to delete it; its views' items are gone, so
+    // it routes no command and no update until then.
+    if (property(kClosedForDocumentProperty).toBool()) {
+        return false;
+    }
     if (CView* view = GetActiveView(); view != nullptr && view->OnCmdMsg(id, kind, ui)) {
         return true;
     }

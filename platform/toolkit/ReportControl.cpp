@@ -1,6 +1,10 @@
 #include "platform/toolkit/ReportControlInternals.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QXmlStreamReader>
@@ -529,6 +533,24 @@ bool CXTPReportControl::StartEdit(CXTPReportRow* row, CXTPReportColumn* column)
     return state() == QAbstractItemView::EditingState;
 }
 
+bool CXTPReportControl::IsEditing() const
+{
+    return state() == QAbstractItemView::EditingState && indexWidget(currentIndex()) != nullptr;
+}
+
+bool CXTPReportControl::CommitEdit()
+{
+    if (!IsEditing())
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!delegate_->Commit(editor))
+        return false;
+    // The editor is gone with its text taken; the focus goes back to the
+    // grid as after Enter.
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
 bool CXTPReportControl::ValidateText(CXTPReportRow* row, CXTPReportColumn* column, CXTPReportRecordItem* item,
                                      const QString& text) const
 {
@@ -792,3 +814,58 @@ void CXTPReportControl::SetLayout(const XTP_REPORT_LAYOUT& layout)
     }
     ApplyHeaderModes();
 }
+
+namespace toolkit {
+
+namespace {
+
+std::vector<CXTPReportControl*> ControlsIn(const QWidget* root)
+{
+    std::vector<CXTPReportControl*> controls;
+    if (root == nullptr)
+        return controls;
+    // The control declares no meta-object of its own: found as the tree view it is.
+    if (auto* self = dynamic_cast<CXTPReportControl*>(const_cast<QWidget*>(root)))
+        controls.push_back(self);
+    for (QTreeView* view : root->findChildren<QTreeView*>())
+        if (auto* control = dynamic_cast<CXTPReportControl*>(view))
+            controls.push_back(control);
+    return controls;
+}
+
+} // namespace
+
+bool HasOpenCellEditor(const QWidget* root)
+{
+    const std::vector<CXTPReportControl*> controls = ControlsIn(root);
+    return std::any_of(controls.begin(), controls.end(), [](const CXTPReportControl* control) {
+        if (!control->IsEditing())
+            return false;
+        // The editor shows the cell as it was until the user types or
+        // chooses another value.
+        QWidget* editor = control->indexWidget(control->currentIndex());
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            return edit->isModified();
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            return combo->currentText() != control->currentIndex().data(Qt::EditRole).toString();
+        return true;
+    });
+}
+
+bool CommitOpenCellEditors(QWidget* root)
+{
+    for (CXTPReportControl* control : ControlsIn(root)) {
+        if (!control->IsEditing())
+            continue;
+        if (!control->CommitEdit())
+            return false;
+        // What the control's owners put off until the edit ended (rows
+        // rebuilt over the item) runs now: the caller may save the item and
+        // close its window before the event loop would get to it.
+        for (QObject* owner = control; owner != nullptr; owner = owner->parent())
+            QCoreApplication::sendPostedEvents(owner, QEvent::MetaCall);
+    }
+    return true;
+}
+
+} // namespace toolkit

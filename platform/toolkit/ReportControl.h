@@ -572,6 +572,13 @@ public:
         std::function<QString(CXTPReportRow*, CXTPReportColumn*, CXTPReportRecordItem*, const QString&)>;
     void SetEditRefusal(EditRefusal refusal) { refusal_ = std::move(refusal); }
     bool StartEdit(CXTPReportRow* row, CXTPReportColumn* column);
+    // Whether a cell's editor is open.
+    bool IsEditing() const;
+    // Ends the open in-place edit as Enter ends it: the typed text goes into
+    // its cell and the editor closes. False when the control refuses the text
+    // (its reason shown; the editor stays open with the text as typed); true
+    // when nothing was being edited.
+    bool CommitEdit();
 
     // Drag and drop of rows.
     void EnableDragDrop(const QString& format, int flags);
@@ -696,3 +703,14 @@ private:
     bool adjusting_ = false;
     bool reordering_ = false; // moving columns by code: frozen columns do not object
 };
+
+namespace toolkit {
+
+// Whether a report control inside root (root itself) has a cell editor open
+// whose text the user changed (an editor only opened is no change).
+bool HasOpenCellEditor(const QWidget* root);
+// Every open cell editor inside root ended as Enter ends it; false at the
+// first the control refuses (its reason shown, that editor left open).
+bool CommitOpenCellEditors(QWidget* root);
+
+} // namespace toolkit

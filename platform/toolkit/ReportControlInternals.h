@@ -135,6 +135,11 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+    // The text of the open editor taken into its cell, as Enter takes it;
+    // false (the reason shown, the editor open with the text as typed) when
+    // the control refuses it.
+    bool Commit(QWidget* editor);
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 

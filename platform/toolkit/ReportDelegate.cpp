@@ -238,6 +238,16 @@ void ReportDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
     model->setData(index, text, Qt::EditRole);
 }
 
+bool ReportDelegate::Commit(QWidget* editor)
+{
+    if (const QString reason = Refusal(editor); !reason.isEmpty()) {
+        Refuse(editor, reason);
+        return false;
+    }
+    emit commitData(editor);
+    return true;
+}
+
 QString ReportDelegate::Refusal(QWidget* editor) const
 {
     auto* edit = qobject_cast<QLineEdit*>(editor);

@@ -7,12 +7,15 @@
 #include "editors/FoodEditorSheets.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
+#include "platform/toolkit/ReportControl.h"
 #include "reports/framework/ReportSectionList.h"
 #include "resources/resource.h"
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -56,6 +59,19 @@ private:
     QWidget* m_sheet;
     std::function<void()> m_changed;
 };
+
+// The text field in front of the user inside the sheet whose typing no page
+// has taken yet (an editable combo's own field included); null for none.
+QLineEdit* TypedField(const QWidget* sheet)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (sheet == nullptr || focus == nullptr || !sheet->isAncestorOf(focus))
+        return nullptr;
+    auto* edit = qobject_cast<QLineEdit*>(focus);
+    if (auto* combo = qobject_cast<QComboBox*>(focus); combo != nullptr && combo->isEditable())
+        edit = combo->lineEdit();
+    return edit != nullptr && !edit->isReadOnly() && edit->isModified() ? edit : nullptr;
+}
 
 } // namespace
 
@@ -194,6 +210,10 @@ void CIngredientReportFormView::OnItemModified(bool changed)
             page->SetModified(false);
         }
     }
+    // Typing in a field or a cell the page takes only when it is left is a
+    // change all the same: Save comes on and Close asks.
+    if (TypedField(m_sheet) != nullptr || toolkit::HasOpenCellEditor(m_sheet))
+        changed = true;
     // A page left writes its fields into the ingredient: once the document
     // is changed, the report follows every step in the sheet.
     if (!changed && !document->IsModified())
@@ -235,6 +255,30 @@ bool CIngredientReportFormView::ValidateActivePage()
         return true;
     // Valid, and what it shows is written into the ingredient before the store.
     return page->ValidatePage(true) && page->OnKillActive();
+}
+
+bool CIngredientReportFormView::HasPendingEdits()
+{
+    if (m_sheet == nullptr)
+        return false;
+    for (int i = 0; i < m_sheet->GetPageCount(); ++i)
+        if (mfc::CPropertyPage* page = m_sheet->GetPage(i); page != nullptr && page->IsModified())
+            return true;
+    return TypedField(m_sheet) != nullptr;
+}
+
+bool CIngredientReportFormView::CommitPendingEdits()
+{
+    if (m_sheet == nullptr)
+        return true;
+    QLineEdit* typed = TypedField(m_sheet);
+    if (!ValidateActivePage())
+        return false;
+    // Taken: the field counts as typed no more, and the document as changed.
+    if (typed != nullptr)
+        typed->setModified(false);
+    OnItemModified(typed != nullptr);
+    return true;
 }
 
 void CIngredientReportFormView::PrintSheet()

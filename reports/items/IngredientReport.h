@@ -61,6 +61,12 @@ public:
     void OnUpdate(mfc::CView* sender, long hint, mfc::CObject* hintObject) override;
     // Save, Save As and Print need the active page to be valid.
     bool CanSave() override { return ValidateActivePage(); }
+    // A page changed but not yet taken, or text typed into the field in
+    // front of the user and not yet taken.
+    bool HasPendingEdits() override;
+    // The active page validated and written into the ingredient (its own
+    // message when it cannot be); what was typed counts as a change.
+    bool CommitPendingEdits() override;
     void AfterSave() override { RefreshPages(); }
     // The report's print command.
     void PrintSheet() override;

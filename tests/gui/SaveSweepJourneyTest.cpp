@@ -1,0 +1,633 @@
+// "Saved" means stored, on a real display, once per database engine and in
+// one start of the program as its executable puts it together: in the
+// ingredient's window (its Name, Common Name and User Code, a Nutrients cell)
+// the recipe's window (its notes, and its Edit Recipe sheet) and the label's
+// window (its name in Label > Settings) the user
+// types a new value and, without leaving the field, saves by each way there
+// is: the window's own Save button, Ctrl+S, File > Save, the toolbar's Save,
+// Save As, and the questions of Close (Ctrl+W) and File > Close All answered
+// Yes. After each the item is read back through a connection of the test's
+// own and compared with what the window showed, then opened again and
+// compared once more. Last, a change typed and left in its field goes with
+// File > Exit answered Yes.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/gui/GuiShots.h"
+#include "tests/gui/JourneyQueries.h"
+#include "tests/gui/MenuKeys.h"
+#include "tests/gui/WholeProgram.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/DocumentMenus.h"
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "editors/FoodEditorSheets.h"
+#include "editors/NutrientsPage.h"
+#include "exchange/ImportPolicy.h"
+#include "exchange/ImportText.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "labelmodel/label/LabelInterface.h"
+#include "platform/mfc/Frames.h"
+#include "platform/mfc/PropertySheet.h"
+#include "platform/toolkit/CommandBars.h"
+#include "platform/toolkit/PropertyGrid.h"
+#include "program/ProgramInstallation.h"
+#include "reports/items/IngredientReport.h"
+#include "resources/resource.h"
+#include "settingsui/GeneralLabelSettings.h"
+#include "settingsui/LabelSettingsSheet.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace save_sweep {
+
+constexpr int kIngredient = 1;
+constexpr int kRecipe = 2;
+constexpr int kLabel = 18;
+constexpr int kProtein = 1;
+constexpr int kWholeItem = 99;
+
+class CSweepApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+class SaveSweepJourney;
+
+// A place the user types into: how the text is typed there (the focus left
+// in it), what the window shows there, and what the item read back holds.
+struct Field
+{
+    const char* name;
+    int dataType;
+    std::function<void(SaveSweepJourney&, const QString&)> type;
+    std::function<QString(SaveSweepJourney&)> shown;
+    std::function<QString(SaveSweepJourney&, CBaseFoodInterface&)> stored;
+    // Save As names the copy itself: the field's text is not what it stores.
+    bool isName = false;
+};
+
+// A way of saving; closes: the window goes with it.
+struct Path
+{
+    const char* name;
+    std::function<void(SaveSweepJourney&)> save;
+    bool closes = false;
+    bool savesAs = false;
+    bool formOnly = false;
+};
+
+class SaveSweepJourney : public korvana::test::BackendTest
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        // Audit entries and other dialogs a save may bring are confirmed.
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        app_ = std::make_unique<CSweepApp>();
+        app_->connection = Database().ConnectionString();
+        InstallProgram(*app_);
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        frame_ = dynamic_cast<CUlvoMainFrame*>(app_->GetMainWindow());
+        ASSERT_NE(frame_, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+        frame_->resize(1300, 1000);
+        app_->SetSaveAsDialogRunner(
+            [this](CBaseFoodDocument& document, std::string& name, int&, int&, long& newKey) {
+                name = document.GetItemName() + " " + std::to_string(++copies_);
+                newKey = -1;
+                return mfc::IDOK;
+            });
+        ASSERT_TRUE(ImportTextFile(korvana::test::SourcePath("/tests/fixtures/exchange/recipes.txt"), conn_,
+                                   kImportReplace, true, nullptr));
+        keys_[kRecipe] = QueryKey(
+            conn_,
+            L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple butter'");
+        ASSERT_GT(keys_[kRecipe], 0);
+        // The user's ingredient, made new and stored as the user makes it.
+        env_->dialogAction = [](mfc::CDialog& dialog) {
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME")))
+                edit->setText(QStringLiteral("Sweep cheese"));
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY")))
+                edit->setText(QStringLiteral("100"));
+            dialog.OnOK();
+        };
+        CBaseFoodDocument* ingredient = app_->NewDocumentOfType(kIngredient);
+        ASSERT_NE(ingredient, nullptr);
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        ASSERT_TRUE(ingredient->SaveItem());
+        keys_[kIngredient] = ingredient->GetBaseFood()->GetKey();
+        ASSERT_GE(keys_[kIngredient], 2000000);
+        ingredient->GetViews().front()->GetParentFrame()->GetFrameWidget()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Document(kIngredient) == nullptr; }, 3000));
+        // The user's label of the recipe, made new and stored.
+        ASSERT_NO_FATAL_FAILURE(Open(kRecipe));
+        env_->dialogAction = [](mfc::CDialog& dialog) {
+            if (dialog.GetDialogTemplateId() == IDD_NEW_ITEM_NAME)
+                dialog.SetDlgItemText(IDC_NEW_ITEM_NAME, "Sweep label");
+            dialog.OnOK();
+        };
+        CBaseFoodDocument* label = app_->NewDocumentOfType(kLabel);
+        ASSERT_NE(label, nullptr);
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        auto* labelItem = dynamic_cast<CLabelInterface*>(label->GetBaseFood());
+        ASSERT_NE(labelItem, nullptr);
+        labelItem->AddFoodItem(*Document(kRecipe)->GetBaseFood());
+        ASSERT_TRUE(label->SaveItem());
+        keys_[kLabel] = label->GetBaseFood()->GetKey();
+        ASSERT_GE(keys_[kLabel], 2000000);
+        label->GetViews().front()->GetParentFrame()->GetFrameWidget()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Document(kLabel) == nullptr; }, 3000));
+        env_->messages.clear();
+    }
+
+    void TearDown() override
+    {
+        if (app_ != nullptr) {
+            env_->messageAnswer = mfc::IDNO;
+            env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+            if (QWidget* window = app_->GetMainWidget()) {
+                app_->CloseAllDocuments();
+                window->close();
+                QApplication::processEvents();
+                delete window;
+            }
+            app_->m_pMainWnd = nullptr;
+            app_->ExitInstance();
+            app_.reset();
+        }
+        ForgetLastActivePages();
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    // The document of the kind that is open, or null.
+    CBaseFoodDocument* Document(int dataType) const
+    {
+        for (mfc::CDocument* open : app_->GetOpenDocuments())
+            if (auto* document = dynamic_cast<CBaseFoodDocument*>(open);
+                document != nullptr && document->GetBaseFood() != nullptr &&
+                document->GetBaseFood()->GetDataType() == dataType)
+                return document;
+        return nullptr;
+    }
+
+    // The item's window in front, opened when it is not, with the keyboard.
+    void Open(int dataType)
+    {
+        CBaseFoodDocument* document = Document(dataType);
+        if (document == nullptr)
+            document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(keys_[dataType]), 1, dataType));
+        ASSERT_NE(document, nullptr);
+        auto* child = dynamic_cast<mfc::CMDIChildWnd*>(document->GetViews().front()->GetParentFrame());
+        ASSERT_NE(child, nullptr);
+        frame_->MDIActivate(child);
+        child->showMaximized();
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+        QTest::qWait(100);
+    }
+
+    CIngredientReportFormView* Form() const
+    {
+        CBaseFoodDocument* document = Document(kIngredient);
+        for (mfc::CView* view : document != nullptr ? document->GetViews() : std::vector<mfc::CView*>{})
+            if (auto* form = dynamic_cast<CIngredientReportFormView*>(view))
+                return form;
+        return nullptr;
+    }
+
+    template <typename Widget>
+    Widget* InWindow(const QString& name) const
+    {
+        QMdiSubWindow* window = frame_->MDIGetActive();
+        return window != nullptr ? window->findChild<Widget*>(name) : nullptr;
+    }
+
+    // The ingredient's sheet on its page, turned as the user turns it.
+    void IngredientPage(int page)
+    {
+        CIngredientReportFormView* form = Form();
+        ASSERT_NE(form, nullptr);
+        form->GetSheet()->SetActivePage(page);
+        QTest::qWait(50);
+    }
+
+    // Clicks into the field, selects what it holds and types over it.
+    void TypeInto(QWidget* field, const QString& text)
+    {
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 2000));
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(text);
+        // The command bars follow on their idle round.
+        QTest::qWait(250);
+    }
+
+    CNutrientsListReportCtrlXTP* NutrientList() const
+    {
+        CIngredientReportFormView* form = Form();
+        auto* page = form != nullptr
+                         ? dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage())
+                         : nullptr;
+        return page != nullptr ? page->GetList() : nullptr;
+    }
+
+    // Chooses the menu-bar entry of the command by mouse.
+    void ClickCommand(int id)
+    {
+        const QString name = QStringLiteral("CommandBarControl%1").arg(id);
+        QMenuBar* bar = frame_->menuBar();
+        for (QAction* title : bar->actions()) {
+            QMenu* menu = title->menu();
+            if (menu == nullptr || !title->isVisible())
+                continue;
+            // The entry as the menu shows it (opening it builds its entries anew).
+            const auto entry = [&]() -> QAction* {
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == name && action->isVisible())
+                        return action;
+                return nullptr;
+            };
+            emit menu->aboutToShow();
+            if (entry() == nullptr)
+                continue;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 3000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QAction* shown = entry();
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->isEnabled()) << "greyed: " << shown->text().toStdString();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(shown).center());
+            QTest::qWait(100);
+            return;
+        }
+        FAIL() << "no menu entry for command " << id;
+    }
+
+    void ClickToolbarSave()
+    {
+        QToolButton* save = nullptr;
+        for (QToolBar* bar : frame_->findChildren<QToolBar*>())
+            for (QAction* action : bar->actions())
+                if (action->objectName() == QStringLiteral("CommandBarControl%1").arg(shell::ID_FILE_SAVE))
+                    save = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled()) << "the toolbar's Save is greyed";
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::qWait(100);
+    }
+
+    // The item as stored under the key, loaded through the test's connection.
+    std::unique_ptr<CBaseFoodInterface> Load(int dataType, long key) const
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> item = factory.AllocAndLoadFromDB(
+            CItemKey(static_cast<int>(key), 1, dataType), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return item;
+    }
+
+    static QString Protein(CBaseFoodInterface& item)
+    {
+        CNutrientFormatOption whole(CMeasuredQuantity(1.0, kWholeItem), 1, 1);
+        // The ingredient is 100 grams: its cells show the amounts of its whole.
+        return QString::number(item.GetNutrientValue(kProtein, whole));
+    }
+
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CSweepApp> app_;
+    QPointer<CUlvoMainFrame> frame_;
+    std::map<int, long> keys_;
+    int copies_ = 0;
+    WholeProgramRunnersReset runners_;
+};
+
+namespace {
+
+Field InfoField(const char* name, const char* id, bool isName,
+                std::function<std::string(CBaseFoodInterface&)> stored)
+{
+    return {name,
+            kIngredient,
+            [id](SaveSweepJourney& test, const QString& text) {
+                ASSERT_NO_FATAL_FAILURE(test.IngredientPage(0));
+                test.TypeInto(test.Form()->GetSheet()->findChild<QLineEdit*>(QString::fromLatin1(id)), text);
+            },
+            [id](SaveSweepJourney& test) {
+                auto* edit = test.Form() != nullptr
+                                 ? test.Form()->GetSheet()->findChild<QLineEdit*>(QString::fromLatin1(id))
+                                 : nullptr;
+                if (edit != nullptr && !edit->isVisible())
+                    test.IngredientPage(0);
+                return edit != nullptr ? edit->text() : QStringLiteral("<no window>");
+            },
+            [stored](SaveSweepJourney&, CBaseFoodInterface& item) {
+                return QString::fromStdString(stored(item));
+            },
+            isName};
+}
+
+std::vector<Field> Fields()
+{
+    std::vector<Field> fields = {
+        InfoField("Ingredient > Name", "IDC_INFO_NAME", true,
+                  [](CBaseFoodInterface& item) { return item.GetName(); }),
+        InfoField("Ingredient > Common Name", "IDC_INFO_COMMON_NAME", false,
+                  [](CBaseFoodInterface& item) { return item.GetCommonName(); }),
+        InfoField("Ingredient > User Code", "IDC_INFO_USER_CODE", false,
+                  [](CBaseFoodInterface& item) { return item.GetUserCode(); }),
+    };
+    // A Nutrients cell whose editor is still open: what the window shows of
+    // it is the protein of the item it holds, which the store must hold too.
+    fields.push_back(
+        {"Nutrients > Protein cell", kIngredient,
+         [](SaveSweepJourney& test, const QString& text) {
+             ASSERT_NO_FATAL_FAILURE(test.IngredientPage(1));
+             CNutrientsListReportCtrlXTP* list = test.NutrientList();
+             ASSERT_NE(list, nullptr);
+             CXTPReportRow* row = list->FindRow(kProtein);
+             ASSERT_NE(row, nullptr);
+             const QRect cell = list->GetCellRect(row, list->GetColumns()->GetAt(list->GetValueColumn()));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+             if (!list->IsEditing())
+                 QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+             ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsEditing(); }, 2000));
+             Press(Qt::Key_A, Qt::ControlModifier);
+             Type(QString::number(text.mid(text.lastIndexOf(u' ') + 1).toInt() % 50 + 3));
+             QTest::qWait(250);
+         },
+         [](SaveSweepJourney& test) {
+             // The open editor's text, else the cell's, as a number.
+             CNutrientsListReportCtrlXTP* list = test.Form() != nullptr ? test.NutrientList() : nullptr;
+             if (list == nullptr)
+                 return QStringLiteral("<no window>");
+             if (list->IsEditing())
+                 if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                     return QString::number(editor->text().toDouble());
+             CXTPReportRow* row = list->FindRow(kProtein);
+             return row != nullptr ? QString::number(row->GetRecord()
+                                                         ->GetItem(list->GetValueColumn())
+                                                         ->GetCaption(nullptr)
+                                                         .toDouble())
+                                   : QStringLiteral("<no row>");
+         },
+         [](SaveSweepJourney&, CBaseFoodInterface& item) { return SaveSweepJourney::Protein(item); }});
+    fields.push_back({"Recipe window > Notes", kRecipe,
+                      [](SaveSweepJourney& test, const QString& text) {
+                          test.TypeInto(test.InWindow<QPlainTextEdit>(QString::number(IDC_RECIPE_NOTES)),
+                                        text);
+                      },
+                      [](SaveSweepJourney& test) {
+                          auto* notes = test.InWindow<QPlainTextEdit>(QString::number(IDC_RECIPE_NOTES));
+                          return notes != nullptr ? notes->toPlainText() : QStringLiteral("<no window>");
+                      },
+                      [](SaveSweepJourney&, CBaseFoodInterface& item) {
+                          return QString::fromStdString(item.GetNotes());
+                      }});
+    // The Edit Recipe sheet: the name typed and OK pressed with the focus
+    // still in it; the window's title shows it.
+    fields.push_back(
+        {"Edit Recipe sheet > Name", kRecipe,
+         [](SaveSweepJourney& test, const QString& text) {
+             test.env_->dialogAction = [&test, text](mfc::CDialog& dialog) {
+                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"));
+                 auto* sheet = dynamic_cast<mfc::CPropertySheet*>(&dialog);
+                 if (name == nullptr || sheet == nullptr) {
+                     dialog.OnOK();
+                     return;
+                 }
+                 dialog.show();
+                 static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                 name->setFocus();
+                 name->selectAll();
+                 QTest::keyClicks(name, text);
+                 sheet->PressButton(mfc::PSBTN_OK);
+             };
+             test.ClickCommand(ID_EDIT_RECIPE);
+             test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+             // The sheet gone, the window takes the keyboard back.
+             ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+             QTest::qWait(250);
+         },
+         [](SaveSweepJourney& test) {
+             CBaseFoodDocument* document = test.Document(kRecipe);
+             return document != nullptr ? QString::fromStdString(document->GetItemName())
+                                        : QStringLiteral("<no window>");
+         },
+         [](SaveSweepJourney&, CBaseFoodInterface& item) { return QString::fromStdString(item.GetName()); },
+         true});
+    // Label > Settings: the label's name typed into its row of the General
+    // page, OK pressed with the row's editor still open.
+    fields.push_back(
+        {"Label Settings > Name", kLabel,
+         [](SaveSweepJourney& test, const QString& text) {
+             test.env_->dialogAction = [&test, text](mfc::CDialog& dialog) {
+                 auto* sheet = dynamic_cast<CLabelSettingsSheetXTP*>(&dialog);
+                 if (sheet == nullptr) {
+                     dialog.OnOK();
+                     return;
+                 }
+                 dialog.show();
+                 static_cast<void>(QTest::qWaitForWindowExposed(&dialog));
+                 // The page whose grid has the Name row (the first, General).
+                 CLabelGridPageXTP* general = nullptr;
+                 CXTPPropertyGridItem* row = nullptr;
+                 for (int page = 0; page < sheet->GetPageCount() && row == nullptr; ++page) {
+                     ASSERT_TRUE(sheet->SetActivePage(page));
+                     general = dynamic_cast<CLabelGridPageXTP*>(sheet->GetPage(page));
+                     if (general != nullptr && general->GetGrid() != nullptr)
+                         row = general->GetGrid()->FindItem(labelsettings::kRowName);
+                 }
+                 ASSERT_NE(row, nullptr) << "no Name row";
+                 QTest::qWait(100);
+                 QTreeView* view = general->GetGrid()->GetView();
+                 const QPoint value(view->header()->sectionPosition(1) + 8, row->GetItemRect().center().y());
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, value);
+                 QTest::qWait(100);
+                 auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                 if (editor == nullptr) {
+                     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, value);
+                     QTest::qWait(100);
+                     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                 }
+                 ASSERT_NE(editor, nullptr) << "no editor in the Name row";
+                 editor->selectAll();
+                 QTest::keyClicks(editor, text);
+                 sheet->PressButton(mfc::PSBTN_OK);
+             };
+             test.ClickCommand(shell::ID_LABEL_MENU_SETTINGS);
+             test.env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+             ASSERT_NO_FATAL_FAILURE(TakeKeyboard(test.frame_));
+             QTest::qWait(250);
+         },
+         [](SaveSweepJourney& test) {
+             CBaseFoodDocument* document = test.Document(kLabel);
+             return document != nullptr ? QString::fromStdString(document->GetItemName())
+                                        : QStringLiteral("<no window>");
+         },
+         [](SaveSweepJourney&, CBaseFoodInterface& item) { return QString::fromStdString(item.GetName()); },
+         true});
+    return fields;
+}
+
+std::vector<Path> Paths()
+{
+    return {
+        {"the window's Save button",
+         [](SaveSweepJourney& test) {
+             auto* button = test.Form()->findChild<QPushButton*>(QStringLiteral("IDC_SHEET_SAVE"));
+             ASSERT_NE(button, nullptr);
+             ASSERT_TRUE(button->isEnabled()) << "the window's Save is greyed";
+             QTest::mouseClick(button, Qt::LeftButton);
+         },
+         false, false, true},
+        {"Ctrl+S", [](SaveSweepJourney&) { Press(Qt::Key_S, Qt::ControlModifier); }},
+        {"File > Save", [](SaveSweepJourney& test) { test.ClickCommand(shell::ID_FILE_SAVE); }},
+        {"the toolbar's Save", [](SaveSweepJourney& test) { test.ClickToolbarSave(); }},
+        {"File > Save As", [](SaveSweepJourney& test) { test.ClickCommand(shell::ID_FILE_SAVE_AS); }, false,
+         true},
+        {"Close (Ctrl+W), Yes", [](SaveSweepJourney&) { Press(Qt::Key_W, Qt::ControlModifier); }, true},
+        {"File > Close All, Yes", [](SaveSweepJourney& test) { test.ClickCommand(shell::ID_CLOSE_ALL); },
+         true},
+    };
+}
+
+} // namespace
+
+TEST_P(SaveSweepJourney, WhatEveryWindowShowsIsStoredByEveryWayOfSaving)
+{
+    int step = 0;
+    int rows = 0;
+    for (const Field& field : Fields()) {
+        for (const Path& path : Paths()) {
+            if (path.formOnly && field.dataType != kIngredient)
+                continue;
+            SCOPED_TRACE(std::string(field.name) + " / " + path.name);
+            ASSERT_NO_FATAL_FAILURE(Open(field.dataType));
+            const QString typed = QStringLiteral("Sweep %1").arg(++step);
+            ASSERT_NO_FATAL_FAILURE(field.type(*this, typed));
+            ASSERT_FALSE(HasFailure());
+            const QString shown = field.shown(*this);
+            env_->messages.clear();
+            env_->errors.clear();
+            env_->messageAnswer = mfc::IDYES;
+            ASSERT_NO_FATAL_FAILURE(path.save(*this));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    CBaseFoodDocument* document = Document(field.dataType);
+                    return document == nullptr || !document->IsModified();
+                },
+                5000))
+                << "still changed";
+            EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+            const bool asked =
+                std::any_of(env_->messages.begin(), env_->messages.end(),
+                            [](const std::string& text) { return text.rfind("Save changes to ", 0) == 0; });
+            EXPECT_EQ(asked, path.closes);
+            EXPECT_TRUE(
+                std::any_of(env_->messages.begin(), env_->messages.end(), [](const std::string& text) {
+                    return text.find("saved successfully") != std::string::npos;
+                }));
+            if (path.savesAs) {
+                CBaseFoodDocument* document = Document(field.dataType);
+                ASSERT_NE(document, nullptr);
+                ASSERT_NE(document->GetBaseFood()->GetKey(), keys_[field.dataType]);
+                keys_[field.dataType] = document->GetBaseFood()->GetKey();
+            }
+            // What the window showed is what the database holds.
+            std::unique_ptr<CBaseFoodInterface> stored = Load(field.dataType, keys_[field.dataType]);
+            ASSERT_NE(stored, nullptr);
+            if (!path.savesAs || !field.isName) {
+                EXPECT_EQ(field.stored(*this, *stored).toStdString(), shown.toStdString());
+                if (std::string(field.name).find("Protein") == std::string::npos) {
+                    EXPECT_EQ(shown.toStdString(), typed.toStdString());
+                }
+            }
+            if (!path.closes) {
+                EXPECT_EQ(field.shown(*this).toStdString(), field.stored(*this, *stored).toStdString());
+            }
+            // Opened again, the window shows it.
+            if (!path.closes) {
+                // Saved, the window closes by Ctrl+W without a question.
+                env_->messages.clear();
+                QTest::qWait(50);
+                ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+                Press(Qt::Key_W, Qt::ControlModifier);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return Document(field.dataType) == nullptr; }, 3000));
+                EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+            }
+            ASSERT_NO_FATAL_FAILURE(Open(field.dataType));
+            if (std::string(field.name).find("Protein") != std::string::npos) {
+                ASSERT_NO_FATAL_FAILURE(IngredientPage(1));
+            }
+            EXPECT_EQ(field.shown(*this).toStdString(), field.stored(*this, *stored).toStdString());
+            ++rows;
+        }
+    }
+    std::printf("The sweep saved %d times.\n", rows);
+
+    // File > Exit with the typing not yet left, Yes: stored before the program ends.
+    ASSERT_NO_FATAL_FAILURE(Open(kIngredient));
+    ASSERT_NO_FATAL_FAILURE(Fields()[1].type(*this, QStringLiteral("Typed before Exit")));
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    ClickCommand(shell::ID_APP_EXIT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app_->CountOpenDocuments() == 0; }, 5000));
+    EXPECT_TRUE(std::any_of(env_->messages.begin(), env_->messages.end(),
+                            [](const std::string& text) { return text.rfind("Save changes to ", 0) == 0; }));
+    std::unique_ptr<CBaseFoodInterface> stored = Load(kIngredient, keys_[kIngredient]);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->GetCommonName(), "Typed before Exit");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SaveSweepJourney,
+                         ::testing::Values(korvana::test::Backend::SQLite,
+                                           korvana::test::Backend::PostgreSQL),
+                         korvana::test::BackendParamName);
+
+} // namespace save_sweep

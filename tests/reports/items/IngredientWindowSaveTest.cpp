@@ -1,0 +1,427 @@
+// What an ingredient's window shows is what a save stores, however the save
+// comes: text typed into the Ingredient page and not yet left, and a value in
+// a Nutrients cell whose editor is still open, saved by the window's own Save
+// button, File > Save (the command of Ctrl+S and the toolbar too), Save As,
+// and the questions of Close and Close All answered Yes. Each is read back
+// through a connection of the test's own. Typing not yet taken makes Save
+// available and Close ask; a page that cannot take its values stops the save
+// with its own message and nothing stored.
+
+#include "tests/app/AppEnvironment.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestDatabase.h"
+
+#include "app/ItemDocuments.h"
+#include "app/KorvanaApp.h"
+#include "app/MainMenus.h"
+#include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
+#include "editors/FoodEditorSheets.h"
+#include "editors/NutrientsPage.h"
+#include "foodmodel/BaseFoodInterface.h"
+#include "foodmodel/BaseFoodInterfaceFactory.h"
+#include "foundation/types/NutrientFormatOption.h"
+#include "platform/mfc/Frames.h"
+#include "platform/toolkit/ReportControl.h"
+#include "reports/items/IngredientReport.h"
+#include "resources/resource.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ingredient_window_save {
+
+constexpr int kIngredient = 1;
+constexpr int kProtein = 1;
+constexpr int kWholeItem = 99;
+
+class CTestApp : public CKorvanaApp
+{
+public:
+    std::wstring connection;
+    bool CheckSingleInstance() override { return false; }
+    void ShowSplashScreen() override {}
+    bool ConnectToDatabase(bool) override { return ConnectWithString(connection, false) == 1; }
+};
+
+class IngredientWindowSave : public korvana::test::BackendTest
+{
+public:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn_ = Connect();
+        korvana::db::BuildDatabase(conn_, {}, korvana::test::SourcePath("/tests/fixtures/database"));
+        env_ = std::make_unique<CAppEnvironment>();
+        env_->WriteIni({{"Provider", "SQLite"}, {"DatabaseName", "fixture"}});
+        app_ = std::make_unique<CTestApp>();
+        app_->connection = Database().ConnectionString();
+        InstallItemEditors(*app_);
+        InstallIngredientReport(*app_);
+        ASSERT_TRUE(app_->InitInstance()) << (env_->messages.empty() ? "" : env_->messages.front());
+        SetLastActivePage(kIngredient, 0);
+        // The user's own ingredient: a shipped food saved under a name of its own.
+        app_->SetSaveAsDialogRunner([this](CBaseFoodDocument&, std::string& name, int&, int&, long& newKey) {
+            name = saveAsName_;
+            newKey = -1;
+            return mfc::IDOK;
+        });
+        const long shipped = QueryLong(
+            L"SELECT MIN(PrimaryKey) AS N FROM BaseFoodName WHERE Type = 1 AND PrimaryKey < 2000000");
+        ASSERT_GT(shipped, 0);
+        ASSERT_EQ(app_->OpenSelectedItems({CItemKey(shipped, 1, kIngredient)}, kIngredient), 1);
+        saveAsName_ = "Window Cheddar";
+        ASSERT_TRUE(mfc::RouteCommand(Frame(), shell::ID_FILE_SAVE_AS));
+        CBaseFoodDocument* document = Document();
+        ASSERT_NE(document, nullptr);
+        key_ = document->GetBaseFood()->GetKey();
+        ASSERT_GE(key_, 2000000);
+        env_->messages.clear();
+        env_->errors.clear();
+    }
+
+    void TearDown() override
+    {
+        if (app_ != nullptr) {
+            env_->messageAnswer = mfc::IDNO;
+            env_->dialogAction = {};
+            if (QWidget* window = app_->GetMainWidget()) {
+                window->close();
+                QApplication::processEvents();
+                delete window;
+                app_->m_pMainWnd = nullptr;
+            }
+            app_->ExitInstance();
+            app_.reset();
+        }
+        ForgetLastActivePages();
+        env_.reset();
+        conn_.reset();
+        BackendTest::TearDown();
+    }
+
+    mfc::CMDIFrameWnd* Frame() const { return dynamic_cast<mfc::CMDIFrameWnd*>(app_->GetMainWindow()); }
+
+    // The open ingredient's document, or null.
+    CBaseFoodDocument* Document() const
+    {
+        for (mfc::CDocument* document : app_->GetOpenDocuments())
+            if (auto* item = dynamic_cast<CBaseFoodDocument*>(document))
+                return item;
+        return nullptr;
+    }
+
+    // The ingredient's window in front, opened when it is not, on the page
+    // given; null when it does not open.
+    CIngredientReportFormView* Form(int page = 0)
+    {
+        if (Document() == nullptr &&
+            app_->OpenSelectedItems({CItemKey(key_, 1, kIngredient)}, kIngredient) != 1)
+            return nullptr;
+        CBaseFoodDocument* document = Document();
+        CIngredientReportFormView* form = nullptr;
+        for (mfc::CView* view : document->GetViews())
+            if (auto* found = dynamic_cast<CIngredientReportFormView*>(view))
+                form = found;
+        if (form == nullptr || form->GetSheet() == nullptr)
+            return nullptr;
+        // The keyboard goes to the window the sheet stands in, as on the user's screen.
+        QApplication::setActiveWindow(form->window());
+        form->GetSheet()->SetActivePage(page);
+        return form;
+    }
+
+    // The text typed into the field as a user types it, the field keeping the focus.
+    static QLineEdit* Type(CIngredientReportFormView* form, const char* field, const QString& text)
+    {
+        auto* edit = form->GetSheet()->findChild<QLineEdit*>(QString::fromLatin1(field));
+        if (edit == nullptr)
+            return nullptr;
+        edit->setFocus();
+        if (!edit->hasFocus())
+            return nullptr;
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QApplication::processEvents();
+        // The offscreen platform may let the window go inactive on the way;
+        // on a screen the field keeps the keyboard (the journey sees that).
+        QApplication::setActiveWindow(form->window());
+        edit->setFocus();
+        return edit;
+    }
+
+    std::wstring QueryText(const std::wstring& sql) const
+    {
+        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
+        if (rs == nullptr || rs->GetEndOfFile())
+            return L"<none>";
+        return rs->GetValue(L"T").String();
+    }
+    long QueryLong(const std::wstring& sql) const
+    {
+        _RecordsetPtr rs = conn_->Execute(sql, nullptr, 0);
+        std::int64_t value = -1;
+        if (rs != nullptr && !rs->GetEndOfFile())
+            rs->GetValue(L"N").ToInt64(value);
+        return static_cast<long>(value);
+    }
+
+    // The field as stored under the key, read through the test's connection.
+    std::string Stored(const char* field, long key) const
+    {
+        const std::wstring where = L" WHERE b.PrimaryKey = " + std::to_wstring(key);
+        std::wstring sql;
+        if (std::string(field) == "IDC_INFO_NAME")
+            sql = L"SELECT b.Description AS T FROM BaseFoodName b" + where;
+        else if (std::string(field) == "IDC_INFO_COMMON_NAME")
+            sql = L"SELECT c.CommonName AS T FROM BaseFoodCommonNameBridge b JOIN BaseFoodCommonName c ON "
+                  L"c.CommonNameKey = b.CommonNameKey" +
+                  where;
+        else
+            sql = L"SELECT b.UserCode AS T FROM BaseFoodUserCode b" + where;
+        return QString::fromStdWString(QueryText(sql)).toStdString();
+    }
+
+    // The protein of the ingredient's whole reference amount as stored,
+    // loaded through the test's connection.
+    double StoredProtein(long key) const
+    {
+        CBaseFoodInterfaceFactory factory;
+        int status = -1;
+        std::unique_ptr<CBaseFoodInterface> food =
+            factory.AllocAndLoadFromDB(CItemKey(key, 1, kIngredient), false, conn_, status, nullptr);
+        EXPECT_EQ(status, 0) << factory.GetErrorText();
+        return food != nullptr ? Protein(*food) : -1;
+    }
+    static double Protein(CBaseFoodInterface& food)
+    {
+        CNutrientFormatOption whole(CMeasuredQuantity(1.0, kWholeItem), 1, 1);
+        return food.GetNutrientValue(kProtein, whole);
+    }
+
+    bool SaveEnabled() const
+    {
+        mfc::CCmdUI ui(shell::ID_FILE_SAVE);
+        mfc::UpdateCommandUI(Frame(), ui);
+        return ui.IsEnabled();
+    }
+
+    _ConnectionPtr conn_;
+    std::unique_ptr<CAppEnvironment> env_;
+    std::unique_ptr<CTestApp> app_;
+    std::string saveAsName_;
+    long key_ = 0;
+};
+
+// How a save is asked for; Save As names the copy it stores and gives its key.
+struct SavePath
+{
+    const char* name;
+    std::function<void(IngredientWindowSave&, CIngredientReportFormView*)> save;
+    bool asks = false;
+};
+
+TEST_P(IngredientWindowSave, TypingNotYetLeftIsStoredByEveryWayOfSaving)
+{
+    const SavePath paths[] = {
+        {"the window's Save button",
+         [](IngredientWindowSave&, CIngredientReportFormView* form) {
+             mfc::RouteCommand(form, IDC_SHEET_SAVE);
+         }},
+        {"File > Save",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_FILE_SAVE);
+         }},
+        {"Close, Yes",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             test.Frame()->MDIGetActive()->close();
+         },
+         true},
+        {"Close All, Yes",
+         [](IngredientWindowSave& test, CIngredientReportFormView*) {
+             mfc::RouteCommand(test.Frame(), shell::ID_CLOSE_ALL);
+         },
+         true},
+    };
+    const char* fields[] = {"IDC_INFO_NAME", "IDC_INFO_COMMON_NAME", "IDC_INFO_USER_CODE"};
+    int step = 0;
+    for (const SavePath& path : paths) {
+        for (const char* field : fields) {
+            SCOPED_TRACE(std::string(path.name) + " / " + field);
+            CIngredientReportFormView* form = Form();
+            ASSERT_NE(form, nullptr);
+            const QString typed = QStringLiteral("Typed %1").arg(++step);
+            QLineEdit* edit = Type(form, field, typed);
+            ASSERT_NE(edit, nullptr);
+            ASSERT_TRUE(edit->hasFocus());
+            // Not yet taken, and counted all the same.
+            EXPECT_TRUE(SaveEnabled());
+            env_->messages.clear();
+            env_->messageAnswer = mfc::IDYES;
+            path.save(*this, form);
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const bool asked =
+                std::any_of(env_->messages.begin(), env_->messages.end(), [](const auto& text) {
+                    return text.rfind("Save changes to Ingredient: ", 0) == 0;
+                });
+            EXPECT_EQ(asked, path.asks);
+            EXPECT_TRUE(env_->errors.empty()) << env_->errors.front().message;
+            env_->errors.clear();
+            EXPECT_EQ(Stored(field, key_), typed.toStdString());
+            if (!path.asks) {
+                // The window still shows it, and nothing is left to save.
+                EXPECT_EQ(edit->text(), typed);
+                EXPECT_FALSE(Document()->IsModified());
+            } else {
+                EXPECT_EQ(Document(), nullptr);
+            }
+        }
+    }
+
+    // Save As stores the copy with what the page shows.
+    CIngredientReportFormView* form = Form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(Type(form, "IDC_INFO_COMMON_NAME", QStringLiteral("Copied common")), nullptr);
+    saveAsName_ = "Window Cheddar copy";
+    ASSERT_TRUE(mfc::RouteCommand(Frame(), shell::ID_FILE_SAVE_AS));
+    const long copy = Document()->GetBaseFood()->GetKey();
+    ASSERT_NE(copy, key_);
+    EXPECT_EQ(Stored("IDC_INFO_NAME", copy), "Window Cheddar copy");
+    EXPECT_EQ(Stored("IDC_INFO_COMMON_NAME", copy), "Copied common");
+}
+
+TEST_P(IngredientWindowSave, AnOpenNutrientCellIsStoredWithTheTypedValue)
+{
+    CIngredientReportFormView* form = Form(1);
+    ASSERT_NE(form, nullptr);
+    auto* page = dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    CNutrientsListReportCtrlXTP* list = page->GetList();
+    CXTPReportRow* row = list->FindRow(kProtein);
+    ASSERT_NE(row, nullptr);
+    const double before = StoredProtein(key_);
+    const int column = list->GetValueColumn();
+    const QString old = row->GetRecord()->GetItem(column)->GetCaption(nullptr);
+    const QString typed = QString::number(old.toDouble() + 7);
+    ASSERT_TRUE(list->StartEdit(row, list->GetColumns()->GetAt(column)));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    ASSERT_TRUE(list->IsEditing());
+    EXPECT_TRUE(SaveEnabled());
+
+    mfc::RouteCommand(Frame(), shell::ID_FILE_SAVE);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->IsEditing());
+    row = list->FindRow(kProtein);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->GetRecord()->GetItem(column)->GetCaption(nullptr), typed);
+    const double stored = StoredProtein(key_);
+    EXPECT_NE(stored, before);
+    EXPECT_NEAR(stored, Protein(*Document()->GetBaseFood()), 1e-9);
+    EXPECT_FALSE(Document()->IsModified());
+}
+
+TEST_P(IngredientWindowSave, TypingNotYetTakenMakesCloseAskAndNoKeepsTheStoredItem)
+{
+    for (const bool cell : {false, true}) {
+        SCOPED_TRACE(cell ? "cell editor" : "name field");
+        CIngredientReportFormView* form = Form(cell ? 1 : 0);
+        ASSERT_NE(form, nullptr);
+        if (cell) {
+            auto* page = dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage());
+            ASSERT_NE(page, nullptr);
+            CNutrientsListReportCtrlXTP* list = page->GetList();
+            ASSERT_TRUE(
+                list->StartEdit(list->FindRow(kProtein), list->GetColumns()->GetAt(list->GetValueColumn())));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QTest::keyClicks(editor, QStringLiteral("55"));
+        } else {
+            ASSERT_NE(Type(form, "IDC_INFO_NAME", QStringLiteral("Never stored")), nullptr);
+        }
+        const double protein = StoredProtein(key_);
+        env_->messages.clear();
+        env_->messageAnswer = mfc::IDNO;
+        Frame()->MDIGetActive()->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_EQ(env_->messages.front(), "Save changes to Ingredient: Window Cheddar");
+        EXPECT_EQ(Document(), nullptr);
+        EXPECT_EQ(Stored("IDC_INFO_NAME", key_), "Window Cheddar");
+        EXPECT_EQ(StoredProtein(key_), protein);
+    }
+
+    // A cell editor only opened is no change: nothing is asked.
+    CIngredientReportFormView* form = Form(1);
+    ASSERT_NE(form, nullptr);
+    auto* page = dynamic_cast<CBaseFoodNutrientsPageXTP*>(form->GetSheet()->GetActivePage());
+    ASSERT_NE(page, nullptr);
+    CNutrientsListReportCtrlXTP* list = page->GetList();
+    ASSERT_TRUE(list->StartEdit(list->FindRow(kProtein), list->GetColumns()->GetAt(list->GetValueColumn())));
+    EXPECT_FALSE(SaveEnabled());
+    env_->messages.clear();
+    Frame()->MDIGetActive()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(env_->messages.empty()) << env_->messages.front();
+    EXPECT_EQ(Document(), nullptr);
+}
+
+TEST_P(IngredientWindowSave, APageThatCannotTakeItsValuesStopsTheSave)
+{
+    CIngredientReportFormView* form = Form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(Type(form, "IDC_INFO_COMMON_NAME", QStringLiteral("Not this one")), nullptr);
+    // A quantity of nothing: the page says so and keeps everything.
+    ASSERT_NE(Type(form, "IDC_INFO_QUANTITY", QStringLiteral("abc")), nullptr);
+    const std::string modified =
+        QString::fromStdWString(
+            QueryText(L"SELECT CAST(ModifyDate AS TEXT) AS T FROM BaseFoodName WHERE PrimaryKey = " +
+                      std::to_wstring(key_)))
+            .toStdString();
+    for (const int command : {shell::ID_FILE_SAVE, shell::ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(command);
+        env_->messages.clear();
+        const long items = QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName");
+        mfc::RouteCommand(Frame(), command);
+        ASSERT_FALSE(env_->messages.empty());
+        EXPECT_EQ(env_->messages.front(), "Weight is invalid.");
+        EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName"), items);
+    }
+    // Close answered Yes stays open too, the window as it was.
+    env_->messages.clear();
+    env_->messageAnswer = mfc::IDYES;
+    Frame()->MDIGetActive()->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(Document(), nullptr);
+    EXPECT_TRUE(Document()->IsModified());
+    EXPECT_EQ(form->GetSheet()->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_COMMON_NAME"))->text(),
+              QStringLiteral("Not this one"));
+    EXPECT_EQ(Stored("IDC_INFO_COMMON_NAME", key_), "<none>");
+    EXPECT_EQ(QString::fromStdWString(QueryText(L"SELECT CAST(ModifyDate AS TEXT) AS T FROM BaseFoodName "
+                                                L"WHERE PrimaryKey = " +
+                                                std::to_wstring(key_)))
+                  .toStdString(),
+              modified);
+}
+
+KORVANA_ON_BOTH_BACKENDS(IngredientWindowSave);
+
+} // namespace ingredient_window_save
