@@ -20,6 +20,46 @@ bool IsSqliteProvider(const std::string& provider)
                                                               Qt::CaseInsensitive) == 0;
 }
 
+std::string DescribeUnsupportedProvider(const std::string& provider)
+{
+    const QString named = QString::fromStdString(provider).trimmed();
+    const QString lower = named.toLower();
+    for (const char* supported : {"sqlite", "qsqlite", "postgresql", "postgres", "qpsql"})
+        if (lower == QLatin1String(supported))
+            return {};
+    if (named.isEmpty())
+        return "Provider is empty: it names no database.";
+    // What earlier versions of the program and their connection files name.
+    const char* kind = nullptr;
+    if (lower.startsWith(u"sqloledb") || lower.startsWith(u"sqlncli") || lower.startsWith(u"msoledbsql") ||
+        lower.contains(u"sql server"))
+        kind = "a Microsoft SQL Server driver, which earlier versions of Korvana used";
+    else if (lower.contains(u"oracle") || lower.startsWith(u"msdaora"))
+        kind = "an Oracle driver";
+    return "Provider=" + named.toStdString() + " names " +
+           (kind != nullptr ? std::string(kind) : std::string("a database driver Korvana does not know")) +
+           ".";
+}
+
+std::string DescribeUnsupportedSettings(const std::string& provider, const std::string& serverName,
+                                        const std::string& databaseName, const std::string& settingsFile)
+{
+    const std::string reason = DescribeUnsupportedProvider(provider);
+    if (reason.empty())
+        return {};
+    std::string named;
+    if (!serverName.empty())
+        named += " the server \"" + serverName + "\"";
+    if (!databaseName.empty())
+        named += (named.empty() ? " the database \"" : " and the database \"") + databaseName + "\"";
+    return "The settings file \"" + settingsFile + "\" names a database Korvana cannot open: " + reason +
+           (named.empty() ? std::string() : " It names" + named + ".") +
+           "\n\nKorvana works on an SQLite database file or a PostgreSQL server. In the section "
+           "[DatabaseConnection] of that file, set Provider=SQLite with DatabaseName the database file "
+           "(or remove the section to use the default database), or Provider=PostgreSQL with ServerName "
+           "and DatabaseName of your server.";
+}
+
 std::wstring CConnectionFileSettings::ComposeConnectionString() const
 {
     if (IsSqliteProvider(Provider))
@@ -70,7 +110,14 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             read.Password = value;
     }
     if (read.Provider.empty() || read.DataSource.empty()) {
-        error = "The connection file names no provider or no data source.";
+        error = "The connection file \"" + path + "\" names no provider or no data source (Provider=SQLite " +
+                "or Provider=PostgreSQL, and Data Source=).";
+        return false;
+    }
+    if (const std::string unsupported = DescribeUnsupportedProvider(read.Provider); !unsupported.empty()) {
+        error = "The connection file \"" + path + "\" names a database Korvana cannot open: " + unsupported +
+                " Korvana works on an SQLite database file or a PostgreSQL server: choose or write a connection "
+                "file with Provider=SQLite or Provider=PostgreSQL.";
         return false;
     }
     settings = read;

@@ -478,6 +478,19 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         }
     } else {
         const bool sqlite = IsSqliteProvider(m_preferences->Provider);
+        // A setting no database can be opened with (an earlier version's
+        // server driver) is said as what it is, not tried as a server that
+        // cannot be reached.
+        if (const std::string unsupported =
+                DescribeUnsupportedSettings(m_preferences->Provider, m_preferences->ServerName,
+                                            m_preferences->DatabaseName, m_preferences->GetFileName());
+            !unsupported.empty()) {
+            m_connected = 0;
+            GetErrorHandler().ClearAll();
+            CloseSplashScreen();
+            MessageBox("The program cannot start.  " + unsupported, mfc::MB_OK | mfc::MB_ICONERROR);
+            return false;
+        }
         if (sqlite && m_preferences->DatabaseName == korvana::db::DefaultDatabasePath()) {
             // The default database is made on first use.
             std::string error;
@@ -637,7 +650,8 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     CConnectionFileSettings settings;
     std::string error;
     if (!LoadConnectionFile(path, settings, error)) {
-        ReportError("open UDL connection file.", "Invalid UDL file.", error, 1);
+        // What is wrong with the file is the message; the user chooses another next.
+        ReportError("open the connection file", error, path, 1);
         return false;
     }
     m_udlIntegrated = settings.Integrated ? 1 : 0;

@@ -155,7 +155,12 @@ int main(int argc, char** argv)
         if (!provider.empty() || !server.empty() || !port.empty() || !user.empty())
             return Usage("a connection string already says everything; leave out the options");
         try {
-            chosen = ado::ConnectionString::Parse(win::Utf8ToWide(target)).GetProvider();
+            const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(target));
+            if (cs.GetProvider() == ado::Provider::Unsupported) {
+                std::fprintf(stderr, "korvana-db: %s\n", win::WideToUtf8(cs.DescribeUnsupportedProvider()).c_str());
+                return 1;
+            }
+            chosen = cs.GetProvider();
         } catch (const ado::ComError& e) {
             std::fprintf(stderr, "korvana-db: the connection string cannot be read: %s\n", e.what());
             return 1;
