@@ -1,9 +1,12 @@
 #include "app/ConnectionFile.h"
 
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -80,20 +83,21 @@ std::wstring CConnectionFileSettings::ComposeConnectionString() const
 bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settings, std::string& error)
 {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = "The connection file cannot be read.";
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = "The connection file \"" + path + "\" cannot be read: " + file.errorString().toStdString() + ".";
         return false;
     }
+    const QByteArray bytes = file.read(1 << 20);
+    // Connection files of earlier versions were written in UTF-16 with
+    // every key on one line ("Provider=...;Data Source=...").
+    QString text;
+    if (bytes.startsWith("\xff\xfe"))
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else
+        text = QString::fromUtf8(bytes);
     CConnectionFileSettings read;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed().toLower();
-        const std::string value = line.mid(equals + 1).trimmed().toStdString();
+    const auto take = [&read](const QString& rawKey, const std::string& value) {
+        const QString key = rawKey.trimmed().toLower();
         if (key == u"provider")
             read.Provider = value;
         else if (key == u"data source" || key == u"server" || key == u"host")
@@ -108,6 +112,26 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             read.UserId = value;
         else if (key == u"password" || key == u"pwd")
             read.Password = value;
+    };
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        // Several keys on the line: read as a connection string.
+        if (line.contains(u';')) {
+            try {
+                const ado::ConnectionString parts = ado::ConnectionString::Parse(line.toStdWString());
+                for (const auto& [key, value] : parts.Values())
+                    take(QString::fromStdWString(key), QString::fromStdWString(value).toStdString());
+                continue;
+            } catch (const ado::ComError&) {
+                // Not one: a value that holds a ';' (a password).
+            }
+        }
+        take(line.left(equals), line.mid(equals + 1).trimmed().toStdString());
     }
     if (read.Provider.empty() || read.DataSource.empty()) {
         error = "The connection file \"" + path + "\" names no provider or no data source (Provider=SQLite " +

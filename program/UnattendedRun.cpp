@@ -1,10 +1,12 @@
 #include "program/UnattendedRun.h"
 
+#include "app/FileDialog.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 
+#include <QFileDialog>
 #include <QString>
 
 #include <cstdio>
@@ -38,6 +40,10 @@ CUnattendedRun::CUnattendedRun()
         Write("dialog", dialog.windowTitle().toStdString() + " (" +
                             std::to_string(dialog.GetDialogTemplateId()) + "), cancelled");
     });
+    SetFileDialogRunner([](CFileDialog&, QFileDialog& shown) {
+        Write("dialog", shown.windowTitle().toStdString() + " (a file to choose), cancelled");
+        return mfc::IDCANCEL;
+    });
     GetApplicationServices().GetErrorHandler().SetDisplay([](const CErrorMessage& report) {
         Write("error", report.headline + "\n" + report.message +
                            (report.details.empty() ? std::string() : "\nDetails: " + report.details));
@@ -47,6 +53,7 @@ CUnattendedRun::CUnattendedRun()
 CUnattendedRun::~CUnattendedRun()
 {
     GetApplicationServices().GetErrorHandler().SetDisplay({});
+    SetFileDialogRunner({});
     mfc::SetDialogRunner({});
     mfc::SetMessageBoxHandler({});
 }

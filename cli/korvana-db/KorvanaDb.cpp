@@ -3,6 +3,7 @@
 
 #include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
+#include "database/DatabaseFileCheck.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -193,6 +194,13 @@ int main(int argc, char** argv)
             }
             connectionString = win::WideToUtf8(ado::ConnectionString::Compose(
                 {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
+        }
+        // Refused as the program refuses it, before anything opens it (which
+        // would write into a damaged file and leave its log files beside it).
+        if (const std::string refused = DescribeRefusedDatabase(connectionString, command == "import");
+            !refused.empty()) {
+            std::fprintf(stderr, "korvana-db: %s\n", refused.c_str());
+            return 1;
         }
         if (command == "import")
             return korvana::db::RunImport(exchangeFile, connectionString, policy, importTypes,
