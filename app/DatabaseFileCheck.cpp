@@ -3,8 +3,11 @@
 #include "platform/ado/Ado.h"
 #include "platform/win/TextConversion.h"
 
+#include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+#include <QStorageInfo>
 #include <QString>
 
 #include <initializer_list>
@@ -127,3 +130,26 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     return {};
 }
 
+
+std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error)
+{
+    const QFileInfo file(QString::fromStdString(path));
+    // The nearest folder that is there: the one the database, or its folder, is made in.
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
+        folder = QFileInfo(folder.absolutePath());
+    std::string why;
+    const QStorageInfo storage(folder.absoluteFilePath());
+    if (Contains(error, "disk is full") || Contains(error, "no space left") ||
+        (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 64 * 1024 * 1024))
+        why = "the disk is full (" +
+              QLocale(QLocale::English, QLocale::UnitedStates).toString(storage.bytesAvailable()).toStdString() +
+              " bytes free on " + storage.rootPath().toStdString() + "). Make room on it";
+    else if (storage.isReadOnly() || !folder.isWritable())
+        why = "the folder " + Quoted(folder.absoluteFilePath().toStdString()) +
+              " is read-only. Make it writable";
+    else
+        why = "the database could not be written (" + error + "). Check the folder";
+    return "The default database " + Quoted(path) + " could not be created: " + why +
+           ", then start Korvana again; or set another database in the settings.";
+}

@@ -26,3 +26,8 @@ bool IsLoginRefused(const std::string& error);
 // login, a login that is not a user of the database, a database it does not
 // hold), rather than being out of reach.
 bool IsRefusedByServer(const std::string& error);
+
+// The sentence for a default database the first start could not make: where,
+// and why (a read-only folder, a full disk) with what to do; `error` is the
+// builder's own text.
+std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error);

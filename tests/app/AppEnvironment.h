@@ -44,6 +44,7 @@ public:
         iconPaths_ = QIcon::themeSearchPaths();
         mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
             messages.push_back(request.text);
+            messageDetails.push_back(request.details);
             return messageAnswer;
         });
         mfc::SetDialogRunner([this](mfc::CDialog& dialog) {
@@ -96,6 +97,8 @@ public:
     }
 
     std::vector<std::string> messages;
+    // What each message holds behind its Details button (mostly empty).
+    std::vector<std::string> messageDetails;
     int messageAnswer = mfc::IDOK;
     std::vector<int> dialogs;
     std::function<void(mfc::CDialog&)> dialogAction;
