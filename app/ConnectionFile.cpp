@@ -84,7 +84,8 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = "The connection file \"" + path + "\" cannot be read: " + file.errorString().toStdString() + ".";
+        error =
+            "The connection file \"" + path + "\" cannot be read: " + file.errorString().toStdString() + ".";
         return false;
     }
     const QByteArray bytes = file.read(1 << 20);
@@ -92,7 +93,8 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
     // every key on one line ("Provider=...;Data Source=...").
     QString text;
     if (bytes.startsWith("\xff\xfe"))
-        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
     else
         text = QString::fromUtf8(bytes);
     CConnectionFileSettings read;
@@ -139,9 +141,10 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
         return false;
     }
     if (const std::string unsupported = DescribeUnsupportedProvider(read.Provider); !unsupported.empty()) {
-        error = "The connection file \"" + path + "\" names a database Korvana cannot open: " + unsupported +
-                " Korvana works on an SQLite database file or a PostgreSQL server: choose or write a connection "
-                "file with Provider=SQLite or Provider=PostgreSQL.";
+        error =
+            "The connection file \"" + path + "\" names a database Korvana cannot open: " + unsupported +
+            " Korvana works on an SQLite database file or a PostgreSQL server: choose or write a connection "
+            "file with Provider=SQLite or Provider=PostgreSQL.";
         return false;
     }
     settings = read;

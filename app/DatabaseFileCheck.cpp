@@ -130,7 +130,6 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     return {};
 }
 
-
 std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error)
 {
     const QFileInfo file(QString::fromStdString(path));
@@ -143,7 +142,9 @@ std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std
     if (Contains(error, "disk is full") || Contains(error, "no space left") ||
         (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 64 * 1024 * 1024))
         why = "the disk is full (" +
-              QLocale(QLocale::English, QLocale::UnitedStates).toString(storage.bytesAvailable()).toStdString() +
+              QLocale(QLocale::English, QLocale::UnitedStates)
+                  .toString(storage.bytesAvailable())
+                  .toStdString() +
               " bytes free on " + storage.rootPath().toStdString() + "). Make room on it";
     else if (storage.isReadOnly() || !folder.isWritable())
         why = "the folder " + Quoted(folder.absoluteFilePath().toStdString()) +

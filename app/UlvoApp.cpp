@@ -542,7 +542,8 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
             // and the connection behind Details.
             message += "Failed to connect to the database \"" + m_databaseName + "\" on the server \"" +
                        m_serverName + "\".";
-            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason); !plain.empty())
+            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
+                !plain.empty())
                 message += "\n\n" + plain;
             details = shown;
             if (!reason.empty())
@@ -610,14 +611,14 @@ void CUlvoApp::TellSettingsNotKept(const std::string& file)
         return;
     m_settingsNotKeptTold = true;
     const QFileInfo info(QString::fromStdString(file));
-    MessageBox("Korvana could not write its settings file \"" + file + "\"" +
-                   (info.exists() && !info.isReadable() ? " (it cannot be read" : " (it cannot be written") +
-                   (QFileInfo(info.absolutePath()).isWritable() ? ")"
-                                                                : ", and its folder cannot be written to)") +
-                   ": nothing of this session's settings was kept (the window's size and place, the recent "
-                   "files, the database to use). The next start uses the settings as they were. Make the "
-                   "file and its folder writable to keep them.",
-               mfc::MB_OK | mfc::MB_ICONWARNING);
+    MessageBox(
+        "Korvana could not write its settings file \"" + file + "\"" +
+            (info.exists() && !info.isReadable() ? " (it cannot be read" : " (it cannot be written") +
+            (QFileInfo(info.absolutePath()).isWritable() ? ")" : ", and its folder cannot be written to)") +
+            ": nothing of this session's settings was kept (the window's size and place, the recent "
+            "files, the database to use). The next start uses the settings as they were. Make the "
+            "file and its folder writable to keep them.",
+        mfc::MB_OK | mfc::MB_ICONWARNING);
 }
 
 bool CUlvoApp::IsDatabaseFileDamaged() const
@@ -790,9 +791,9 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
     const std::string refused =
         IsRefusedByServer(reason) ? DescribeServerConnectionFailure(server, reason) : std::string();
-    GetErrorHandler().AddText(" " + (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(
-                                                           slot, GetMainWidget() != nullptr)
-                                                     : refused));
+    GetErrorHandler().AddText(
+        " " + (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot, GetMainWidget() != nullptr)
+                               : refused));
     GetErrorHandler().AddDetails(reason);
     return nullptr;
 }

@@ -364,7 +364,8 @@ void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
         m_statusBar->hide();
     CWindowPlacement stored;
     std::string error;
-    if (!inFile && CPreferenceFile::GetPlacementPreference(connection, owner, kPlacementName, stored, error) == 1)
+    if (!inFile &&
+        CPreferenceFile::GetPlacementPreference(connection, owner, kPlacementName, stored, error) == 1)
         mfc::SetWindowPlacement(this, FromStoredPlacement(stored));
     ApplySkinSettings(preferences);
 }
@@ -389,8 +390,8 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
             std::string error;
             try {
                 const long owner = app->GetOwnerId(connection, true);
-                stored = CPreferenceFile::SavePlacementPreference(connection, owner, kPlacementName, placement,
-                                                                  error) == 1;
+                stored = CPreferenceFile::SavePlacementPreference(connection, owner, kPlacementName,
+                                                                  placement, error) == 1;
             } catch (const std::exception&) {
                 stored = false;
             }

@@ -12,8 +12,8 @@
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
-#include "platform/mfc/GuardedApplication.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/mfc/GuardedApplication.h"
 #include "program/ProgramInstallation.h"
 #include "program/UnattendedRun.h"
 
@@ -91,7 +91,8 @@ int main(int argc, char** argv)
             application.ExitInstance();
         } catch (...) {
             // What the start said is the message; the rest of the closing is for the stream.
-            std::fprintf(stderr, "Korvana: closing after the failed start: %s\n", CurrentExceptionText().c_str());
+            std::fprintf(stderr, "Korvana: closing after the failed start: %s\n",
+                         CurrentExceptionText().c_str());
         }
         return startCode;
     }

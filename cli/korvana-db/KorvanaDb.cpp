@@ -158,7 +158,8 @@ int main(int argc, char** argv)
         try {
             const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(target));
             if (cs.GetProvider() == ado::Provider::Unsupported) {
-                std::fprintf(stderr, "korvana-db: %s\n", win::WideToUtf8(cs.DescribeUnsupportedProvider()).c_str());
+                std::fprintf(stderr, "korvana-db: %s\n",
+                             win::WideToUtf8(cs.DescribeUnsupportedProvider()).c_str());
                 return 1;
             }
             chosen = cs.GetProvider();

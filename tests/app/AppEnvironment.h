@@ -5,12 +5,12 @@
 // place of message boxes, modal dialogs and the error dialog. Everything is
 // put back when the environment goes.
 
-#include "tests/support/SourceTree.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "settings/PreferenceFile.h"
+#include "tests/support/SourceTree.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -67,18 +67,19 @@ std::vector<SettingsCase> Cases(const std::string& connectionFile)
     std::vector<SettingsCase> cases;
     // Every provider name earlier versions and their settings files hold.
     for (const char* provider : {"SQLOLEDB.1", "SQLOLEDB", "SQLNCLI11", "SQLNCLI10", "MSOLEDBSQL"})
-        cases.push_back({provider,
-                         {{"Provider", provider}, {"ServerName", "OFFICE-PC\\KORVANA"}, {"DatabaseName", "Korvana"}},
-                         std::nullopt,
-                         {"The program cannot start.", std::string("Provider=") + provider,
-                          "Microsoft SQL Server", "OFFICE-PC\\KORVANA", "\"Korvana\"", "KorvanaSQL.ini",
-                          "[DatabaseConnection]", "Provider=SQLite", "Provider=PostgreSQL"}});
+        cases.push_back(
+            {provider,
+             {{"Provider", provider}, {"ServerName", "OFFICE-PC\\KORVANA"}, {"DatabaseName", "Korvana"}},
+             std::nullopt,
+             {"The program cannot start.", std::string("Provider=") + provider, "Microsoft SQL Server",
+              "OFFICE-PC\\KORVANA", "\"Korvana\"", "KorvanaSQL.ini", "[DatabaseConnection]",
+              "Provider=SQLite", "Provider=PostgreSQL"}});
     for (const char* provider : {"Oracle", "OraOLEDB.Oracle"})
         cases.push_back({provider,
                          {{"Provider", provider}, {"ServerName", "orahost"}, {"DatabaseName", "KORV"}},
                          std::nullopt,
-                         {"The program cannot start.", std::string("Provider=") + provider, "an Oracle driver",
-                          "Provider=SQLite"}});
+                         {"The program cannot start.", std::string("Provider=") + provider,
+                          "an Oracle driver", "Provider=SQLite"}});
     cases.push_back({"empty provider",
                      {{"Provider", ""}, {"DatabaseName", "Korvana"}},
                      std::nullopt,
@@ -92,13 +93,18 @@ std::vector<SettingsCase> Cases(const std::string& connectionFile)
                                                      {"UDLFilePathString", connectionFile}};
     cases.push_back({"connection file missing", useFile, std::nullopt, {}});
     cases.push_back({"connection file empty", useFile, QByteArray(), {connectionFile, "names no provider"}});
-    cases.push_back({"connection file of other bytes", useFile, RandomBytes(),
+    cases.push_back(
+        {"connection file of other bytes", useFile, RandomBytes(), {connectionFile, "names no provider"}});
+    cases.push_back({"connection file of unknown keys",
+                     useFile,
+                     QByteArray("Colour=blue\nShape=round\n"),
                      {connectionFile, "names no provider"}});
-    cases.push_back({"connection file of unknown keys", useFile, QByteArray("Colour=blue\nShape=round\n"),
-                     {connectionFile, "names no provider"}});
-    cases.push_back({"connection file of an earlier version", useFile, EarlierConnectionFile(),
+    cases.push_back({"connection file of an earlier version",
+                     useFile,
+                     EarlierConnectionFile(),
                      {connectionFile, "Provider=SQLOLEDB.1", "Microsoft SQL Server", "Provider=SQLite"}});
-    cases.push_back({"connection file of a server driver", useFile,
+    cases.push_back({"connection file of a server driver",
+                     useFile,
                      QByteArray("Provider=SQLNCLI11\nData Source=OFFICE-PC\nInitial Catalog=Korvana\n"),
                      {connectionFile, "Provider=SQLNCLI11", "Microsoft SQL Server"}});
     return cases;

@@ -113,8 +113,13 @@ TEST(RefusedDatabaseTools, EachToolRefusesADamagedDatabaseInTheProgramsWordsAndL
          1},
         {"korvana-label render",
          [](const QString& database, const QString& out) {
-             return QStringList{"render", "--database", database, "--label", "2000001",
-                                "--png", out + QStringLiteral("/label.png")};
+             return QStringList{"render",
+                                "--database",
+                                database,
+                                "--label",
+                                "2000001",
+                                "--png",
+                                out + QStringLiteral("/label.png")};
          },
          4},
     };
@@ -139,7 +144,8 @@ TEST(RefusedDatabaseTools, EachToolRefusesADamagedDatabaseInTheProgramsWordsAndL
                 EXPECT_EQ(status, tool.refusedStatus) << err;
                 const std::string prefix = label ? "korvana-label: " : "korvana-db: ";
                 EXPECT_NE(err.find(prefix + "The database"), std::string::npos) << err;
-                EXPECT_NE(err.find("\"" + path.toStdString() + "\" " + damage.says), std::string::npos) << err;
+                EXPECT_NE(err.find("\"" + path.toStdString() + "\" " + damage.says), std::string::npos)
+                    << err;
                 EXPECT_EQ(err.find("ADO Errors"), std::string::npos) << err;
                 EXPECT_TRUE(ReadAll(path) == bytes) << "the file is unchanged";
                 EXPECT_EQ(QDir(cases).entryList(QDir::Files | QDir::Hidden), QStringList{"Korvana.db"});
