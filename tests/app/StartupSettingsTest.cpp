@@ -10,18 +10,22 @@
 #include "tests/app/AppEnvironment.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/DatabaseFileCheck.h"
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/UlvoMainFrame.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +233,118 @@ TEST_F(StartupSettings, TheProgramEndsWithAMessageNeverAnAbort)
         for (const std::string& part : c.says)
             EXPECT_NE(errors.find(part), std::string::npos) << "\"" << part << "\" in:\n" << errors;
     }
+}
+
+// Messages of a start and an exit that go wrong, in words that fit when they
+// come: before any window is open, and at the close.
+TEST_F(StartupSettings, AServerDownAtTheStartIsSaidAsAStartNotAsLostWork)
+{
+    QFile file(QString::fromStdString(ConnectionFile()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Provider=PostgreSQL\nData Source=127.0.0.1\nPort=1\nInitial Catalog=kordata\n"
+               "Integrated Security=SSPI\n");
+    file.close();
+    env.WriteIni({{"UsesUDLFileConnection", "1"}, {"UDLFilePathString", ConnectionFile()}});
+    SetFileDialogRunner([](CFileDialog&, QFileDialog&) { return mfc::IDCANCEL; });
+    {
+        CKorvanaApp app;
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+    }
+    SetFileDialogRunner({});
+    ASSERT_EQ(env.errors.size(), 1u);
+    const CErrorMessage& said = env.errors[0];
+    EXPECT_EQ(said.headline.find("last operation"), std::string::npos) << said.headline;
+    EXPECT_NE(said.headline.find("connect to the database"), std::string::npos) << said.headline;
+    EXPECT_NE(said.message.find("\"127.0.0.1\" cannot be reached"), std::string::npos) << said.message;
+    EXPECT_EQ(said.message.find("open windows"), std::string::npos) << said.message;
+}
+
+TEST_F(StartupSettings, ADefaultDatabaseThatCannotBeMadeIsSaidOnceWithWhyAndWhere)
+{
+    // Its folder cannot be made: a file stands where it would be.
+    const QString folder = QString::fromStdString(env.Path("data") + "/Korvana");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(env.Path("data"))));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    {
+        CKorvanaApp app;
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+        EXPECT_EQ(app.GetStartupExitCode(), 1);
+    }
+    ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
+    const std::string& said = env.messages[0];
+    EXPECT_NE(said.find("The program cannot start."), std::string::npos) << said;
+    EXPECT_NE(said.find("\"" + env.DefaultDatabase() + "\" could not be created: "), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("does not exist"), std::string::npos) << said;
+    EXPECT_FALSE(env.messageDetails[0].empty()) << "the builder's own words are behind Details";
+
+    // Why, in the words of each cause.
+    const std::string full = DescribeDefaultDatabaseNotCreated(
+        env.DefaultDatabase(), "Cannot write the database: database or disk is full");
+    EXPECT_NE(full.find("the disk is full"), std::string::npos) << full;
+    EXPECT_NE(full.find("Make room on it"), std::string::npos) << full;
+}
+
+// The placement of the main window is kept in the settings file when the
+// database cannot take it at the close, and used at the next start; nothing
+// is reported for it.
+TEST_F(StartupSettings, ThePlacementIsKeptInTheSettingsFileWhenTheDatabaseIsGoneAtTheClose)
+{
+    {
+        CKorvanaApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget* window = app.GetMainWidget();
+        window->setGeometry(60, 70, 640, 530);
+        // The database is out of reach from here on.
+        const std::wstring working = daxLayer::GetConnectionString(0);
+        ASSERT_EQ(
+            daxLayer::SetConnectionString(0, L"Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=gone"),
+            1);
+        window->close();
+        delete window;
+        app.m_pMainWnd = nullptr;
+        daxLayer::SetConnectionString(0, working);
+        app.ExitInstance();
+    }
+    for (const CErrorMessage& error : env.errors)
+        EXPECT_EQ(error.headline.find("placement"), std::string::npos) << error.headline << "\n"
+                                                                       << error.details;
+    EXPECT_TRUE(env.messages.empty()) << env.messages.front();
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetMainWidget()->geometry().size(), QSize(640, 530));
+    QWidget* window = app.GetMainWidget();
+    window->close();
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+}
+
+// A settings file that can be neither read nor written (here a folder stands
+// in its place): the run goes on, and at the end says once that nothing of its
+// settings was kept.
+TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
+{
+    CKorvanaApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const QString settings = QString::fromStdString(app.GetPreferences()->GetFileName());
+    ASSERT_TRUE(QFile::remove(settings));
+    ASSERT_TRUE(QDir().mkpath(settings));
+    env.messages.clear();
+    QWidget* window = app.GetMainWidget();
+    window->close();
+    delete window;
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+    QDir(settings).removeRecursively();
+    ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
+    EXPECT_NE(env.messages[0].find("nothing of this session's settings was kept"), std::string::npos)
+        << env.messages[0];
+    EXPECT_NE(env.messages[0].find(settings.toStdString()), std::string::npos) << env.messages[0];
 }
 
 } // namespace
