@@ -17,6 +17,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "settings/Preferences.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -228,8 +229,9 @@ TEST_F(StartupSettings, TheProgramEndsWithAMessageNeverAnAbort)
         EXPECT_EQ(program.exitCode(), 1) << errors;
         EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
         EXPECT_EQ(program.readAllStandardOutput().indexOf("started"), -1);
-        if (c.says.empty())
+        if (c.says.empty()) {
             EXPECT_NE(errors.find("[dialog]"), std::string::npos) << errors;
+        }
         for (const std::string& part : c.says)
             EXPECT_NE(errors.find(part), std::string::npos) << "\"" << part << "\" in:\n" << errors;
     }

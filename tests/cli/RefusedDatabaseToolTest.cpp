@@ -59,7 +59,7 @@ struct Tool
     int refusedStatus;
 };
 
-void Run(const std::string& program, const QStringList& arguments, int& status, std::string& err)
+void RunTool(const std::string& program, const QStringList& arguments, int& status, std::string& err)
 {
     QProcess tool;
     tool.start(QString::fromStdString(program), arguments);
@@ -139,8 +139,8 @@ TEST(RefusedDatabaseTools, EachToolRefusesADamagedDatabaseInTheProgramsWordsAndL
                 const bool label = std::string(tool.name).rfind("korvana-label", 0) == 0;
                 int status = 0;
                 std::string err;
-                Run(label ? korvana::test::LabelToolPath() : korvana::test::DbToolPath(),
-                    tool.arguments(named, folder.path()), status, err);
+                RunTool(label ? korvana::test::LabelToolPath() : korvana::test::DbToolPath(),
+                        tool.arguments(named, folder.path()), status, err);
                 EXPECT_EQ(status, tool.refusedStatus) << err;
                 const std::string prefix = label ? "korvana-label: " : "korvana-db: ";
                 EXPECT_NE(err.find(prefix + "The database"), std::string::npos) << err;
