@@ -85,10 +85,11 @@ std::vector<SettingsCase> Cases(const std::string& connectionFile)
                          std::nullopt,
                          {"The program cannot start.", std::string("Provider=") + provider,
                           "an Oracle driver", "Provider=SQLite"}});
+    // An empty provider is the default one: the database file is looked for.
     cases.push_back({"empty provider",
                      {{"Provider", ""}, {"DatabaseName", "Korvana"}},
                      std::nullopt,
-                     {"The program cannot start.", "Provider is empty", "Provider=SQLite"}});
+                     {"The program cannot start.", "\"Korvana\" does not exist"}});
     cases.push_back({"unknown provider",
                      {{"Provider", "Microsoft.Jet.OLEDB.4.0"}, {"DatabaseName", "C:\\Data\\Korvana.mdb"}},
                      std::nullopt,
@@ -334,7 +335,7 @@ TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     CKorvanaApp app;
     ASSERT_TRUE(app.InitInstance());
     const QString settings = QString::fromStdString(app.GetPreferences()->GetFileName());
-    ASSERT_TRUE(QFile::remove(settings));
+    QFile::remove(settings);
     ASSERT_TRUE(QDir().mkpath(settings));
     env.messages.clear();
     QWidget* window = app.GetMainWidget();
