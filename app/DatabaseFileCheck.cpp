@@ -150,7 +150,7 @@ std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std
         why = "the folder " + Quoted(folder.absoluteFilePath().toStdString()) +
               " is read-only. Make it writable";
     else
-        why = "the database could not be written (" + error + "). Check the folder";
+        why = "it could not be written there (what stopped it is under Details). Check the folder";
     return "The default database " + Quoted(path) + " could not be created: " + why +
            ", then start Korvana again; or set another database in the settings.";
 }

@@ -731,9 +731,14 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
         // said a refused login).
         const std::string details = GetErrorHandler().GetDetails();
         const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
+        // A server out of reach, said once in the words that fit its reason.
         if (!IsRefusedByServer(details))
-            if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty())
+            if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty()) {
+                GetErrorHandler().ClearAll();
+                GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
                 GetErrorHandler().AddText(" " + plain);
+                GetErrorHandler().AddDetails(details);
+            }
         GetErrorHandler().SetFailedAction("connect to the database");
         GetErrorHandler().DisplayError(1);
         if (!asksLogin || !IsLoginRefused(details))
