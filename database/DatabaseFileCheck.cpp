@@ -191,10 +191,9 @@ std::string DescribeDamagedDatabaseFile(const std::string& path, const std::stri
 
 std::string DescribeRefusedDatabaseFile(const std::string& path, bool forWriting)
 {
+    // Not the version record: read alone, without a log beside the file that
+    // another program is writing through, it may seem missing.
     std::string problem = DescribeUnusableDatabaseFile(path, forWriting);
-    std::string version;
-    if (problem.empty())
-        ReadDatabaseFileVersion(path, version, problem);
     if (problem.empty())
         problem = CheckDatabaseFilePages(path);
     return problem;

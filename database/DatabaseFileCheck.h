@@ -38,8 +38,8 @@ std::string CheckDatabaseFilePages(const std::string& path);
 // that nothing more is written to it).
 std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working);
 
-// Every check above in turn (the file, its version record, its pages): the
-// sentence of the first that refuses the file; empty when it may be opened.
+// The checks of the file and of its pages in turn: the sentence of the first
+// that refuses the file; empty when it may be opened.
 std::string DescribeRefusedDatabaseFile(const std::string& path, bool forWriting = true);
 // The same for the database a connection string names: its file when it is
 // an SQLite one; empty for a server's database.
