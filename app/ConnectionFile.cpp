@@ -1,9 +1,12 @@
 #include "app/ConnectionFile.h"
 
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace {
 
@@ -18,6 +21,46 @@ bool IsSqliteProvider(const std::string& provider)
 {
     return QString::fromStdString(provider).trimmed().compare(QStringLiteral("SQLite"),
                                                               Qt::CaseInsensitive) == 0;
+}
+
+std::string DescribeUnsupportedProvider(const std::string& provider)
+{
+    const QString named = QString::fromStdString(provider).trimmed();
+    const QString lower = named.toLower();
+    for (const char* supported : {"sqlite", "qsqlite", "postgresql", "postgres", "qpsql"})
+        if (lower == QLatin1String(supported))
+            return {};
+    if (named.isEmpty())
+        return "Provider is empty: it names no database.";
+    // What earlier versions of the program and their connection files name.
+    const char* kind = nullptr;
+    if (lower.startsWith(u"sqloledb") || lower.startsWith(u"sqlncli") || lower.startsWith(u"msoledbsql") ||
+        lower.contains(u"sql server"))
+        kind = "a Microsoft SQL Server driver, which earlier versions of Korvana used";
+    else if (lower.contains(u"oracle") || lower.startsWith(u"msdaora"))
+        kind = "an Oracle driver";
+    return "Provider=" + named.toStdString() + " names " +
+           (kind != nullptr ? std::string(kind) : std::string("a database driver Korvana does not know")) +
+           ".";
+}
+
+std::string DescribeUnsupportedSettings(const std::string& provider, const std::string& serverName,
+                                        const std::string& databaseName, const std::string& settingsFile)
+{
+    const std::string reason = DescribeUnsupportedProvider(provider);
+    if (reason.empty())
+        return {};
+    std::string named;
+    if (!serverName.empty())
+        named += " the server \"" + serverName + "\"";
+    if (!databaseName.empty())
+        named += (named.empty() ? " the database \"" : " and the database \"") + databaseName + "\"";
+    return "The settings file \"" + settingsFile + "\" names a database Korvana cannot open: " + reason +
+           (named.empty() ? std::string() : " It names" + named + ".") +
+           "\n\nKorvana works on an SQLite database file or a PostgreSQL server. In the section "
+           "[DatabaseConnection] of that file, set Provider=SQLite with DatabaseName the database file "
+           "(or remove the section to use the default database), or Provider=PostgreSQL with ServerName "
+           "and DatabaseName of your server.";
 }
 
 std::wstring CConnectionFileSettings::ComposeConnectionString() const
@@ -40,20 +83,23 @@ std::wstring CConnectionFileSettings::ComposeConnectionString() const
 bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settings, std::string& error)
 {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = "The connection file cannot be read.";
+    if (!file.open(QIODevice::ReadOnly)) {
+        error =
+            "The connection file \"" + path + "\" cannot be read: " + file.errorString().toStdString() + ".";
         return false;
     }
+    const QByteArray bytes = file.read(1 << 20);
+    // Connection files of earlier versions were written in UTF-16 with
+    // every key on one line ("Provider=...;Data Source=...").
+    QString text;
+    if (bytes.startsWith("\xff\xfe"))
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    else
+        text = QString::fromUtf8(bytes);
     CConnectionFileSettings read;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
-            continue;
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed().toLower();
-        const std::string value = line.mid(equals + 1).trimmed().toStdString();
+    const auto take = [&read](const QString& rawKey, const std::string& value) {
+        const QString key = rawKey.trimmed().toLower();
         if (key == u"provider")
             read.Provider = value;
         else if (key == u"data source" || key == u"server" || key == u"host")
@@ -68,9 +114,37 @@ bool LoadConnectionFile(const std::string& path, CConnectionFileSettings& settin
             read.UserId = value;
         else if (key == u"password" || key == u"pwd")
             read.Password = value;
+    };
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') || line.startsWith(u'['))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;
+        // Several keys on the line: read as a connection string.
+        if (line.contains(u';')) {
+            try {
+                const ado::ConnectionString parts = ado::ConnectionString::Parse(line.toStdWString());
+                for (const auto& [key, value] : parts.Values())
+                    take(QString::fromStdWString(key), QString::fromStdWString(value).toStdString());
+                continue;
+            } catch (const ado::ComError&) {
+                // Not one: a value that holds a ';' (a password).
+            }
+        }
+        take(line.left(equals), line.mid(equals + 1).trimmed().toStdString());
     }
     if (read.Provider.empty() || read.DataSource.empty()) {
-        error = "The connection file names no provider or no data source.";
+        error = "The connection file \"" + path + "\" names no provider or no data source (Provider=SQLite " +
+                "or Provider=PostgreSQL, and Data Source=).";
+        return false;
+    }
+    if (const std::string unsupported = DescribeUnsupportedProvider(read.Provider); !unsupported.empty()) {
+        error =
+            "The connection file \"" + path + "\" names a database Korvana cannot open: " + unsupported +
+            " Korvana works on an SQLite database file or a PostgreSQL server: choose or write a connection "
+            "file with Provider=SQLite or Provider=PostgreSQL.";
         return false;
     }
     settings = read;

@@ -38,3 +38,11 @@ std::wstring ComposeSettingsConnectionString(const std::string& provider, const 
                                              const std::string& databaseName);
 // Whether the provider text names SQLite.
 bool IsSqliteProvider(const std::string& provider);
+// Why the provider text names no database this program can open (an earlier
+// version's server driver, an empty text); empty for SQLite and PostgreSQL.
+std::string DescribeUnsupportedProvider(const std::string& provider);
+// The message for machine settings whose provider cannot be opened: the
+// settings file, the setting and what it names, and what to set instead;
+// empty when the provider can be opened.
+std::string DescribeUnsupportedSettings(const std::string& provider, const std::string& serverName,
+                                        const std::string& databaseName, const std::string& settingsFile);

@@ -1,17 +1,15 @@
 #include "app/DatabaseFileCheck.h"
 
 #include "platform/ado/Ado.h"
-#include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QStorageInfo>
 #include <QString>
 
-#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <vector>
@@ -23,87 +21,12 @@ std::string Quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-std::uint32_t BigEndian(const QByteArray& bytes, int offset, int length)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
-    return value;
-}
-
-std::string Bytes(qint64 count)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count).toStdString() + " bytes";
-}
-
 bool Contains(const std::string& text, const char* part)
 {
     return QString::fromStdString(text).contains(QLatin1String(part), Qt::CaseInsensitive);
 }
 
 } // namespace
-
-std::string DescribeUnusableDatabaseFile(const std::string& path)
-{
-    const QString file = QString::fromStdString(path);
-    const QFileInfo info(file);
-    if (!info.exists())
-        return "The database file " + Quoted(path) + " does not exist.";
-    if (info.isDir())
-        return Quoted(path) + " is a folder, not a database file.";
-    if (info.size() == 0)
-        return "The file " + Quoted(path) + " is empty (0 bytes): it is not a Korvana database.";
-    QFile reader(file);
-    if (!reader.open(QIODevice::ReadOnly))
-        return "The database file " + Quoted(path) +
-               " cannot be read: " + reader.errorString().toStdString() + ".";
-    const QByteArray header = reader.read(100);
-    reader.close();
-    static const QByteArray kMagic("SQLite format 3\0", 16);
-    if (header.size() < 100 || !header.startsWith(kMagic))
-        return "The file " + Quoted(path) + " is not a Korvana database: it is not a database file at all.";
-    // The page count in the header is trusted only when SQLite marked it
-    // current (the change counter equals the version it is valid for). With a
-    // write-ahead log beside the file another program may be copying pages
-    // into it, so the file may be short for a moment.
-    std::uint32_t pageSize = BigEndian(header, 16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    const std::uint32_t pages = BigEndian(header, 28, 4);
-    const bool countValid = pages != 0 && BigEndian(header, 24, 4) == BigEndian(header, 92, 4);
-    const qint64 needed = static_cast<qint64>(pageSize) * pages;
-    if (countValid && needed > info.size() && !QFileInfo::exists(file + QStringLiteral("-wal")))
-        return "The database file " + Quoted(path) + " is damaged: it ends after " + Bytes(info.size()) +
-               ", but what it holds needs " + Bytes(needed) +
-               " (it was cut off, for example by a copy that did "
-               "not finish).";
-    // A file marked read-only is not written to, not even by an administrator.
-    const bool marked = !(info.permissions() & QFileDevice::WriteOwner);
-    if (marked || !info.isWritable())
-        return "The database file " + Quoted(path) +
-               " is read-only. Korvana writes to its database while it runs (your settings, record "
-               "locks, saved items), so it cannot work with a read-only file. Make the file writable, or "
-               "set another database in the settings.";
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isWritable())
-        return "The folder of the database file " + Quoted(path) +
-               " is read-only. Korvana keeps working files beside the database while it runs, so it "
-               "cannot work with a database in a read-only folder.";
-    return {};
-}
-
-std::string DescribeUnreadableVersion(const std::string& database, const std::string& error)
-{
-    if (Contains(error, "no such table") || Contains(error, "does not exist"))
-        return Quoted(database) + " is a database, but not a Korvana database (it has no version record).";
-    if (Contains(error, "malformed") || Contains(error, "not a database") || Contains(error, "corrupt"))
-        return "The database " + Quoted(database) + " is damaged: its version record cannot be read (" +
-               error + ").";
-    if (error.empty())
-        return "The database " + Quoted(database) +
-               " is damaged or not a Korvana database: its version record is missing.";
-    return "The version record of the database " + Quoted(database) + " cannot be read: " + error;
-}
 
 std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::string& database)
 {
@@ -158,9 +81,24 @@ std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::s
                   "database (Database Security).";
 }
 
+namespace {
+
+// The user a server said it has no role for; empty when it did not say so.
+std::string UnknownRole(const std::string& error)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("role \"([^\"]*)\" does not exist"),
+                           QRegularExpression::CaseInsensitiveOption)
+            .match(QString::fromStdString(error));
+    return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+}
+
+} // namespace
+
 bool IsLoginRefused(const std::string& error)
 {
-    return Contains(error, "authentication failed") || Contains(error, "no password supplied");
+    return Contains(error, "authentication failed") || Contains(error, "no password supplied") ||
+           !UnknownRole(error).empty();
 }
 
 bool IsRefusedByServer(const std::string& error)
@@ -171,6 +109,10 @@ bool IsRefusedByServer(const std::string& error)
 
 std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
 {
+    if (const std::string user = UnknownRole(error); !user.empty())
+        return "The database server " + Quoted(server) + " refused the login for the user " + Quoted(user) +
+               ": the server has no user of that name. Log in with a user the server knows, or ask its "
+               "administrator to make this one.";
     if (IsLoginRefused(error))
         return "The database server " + Quoted(server) +
                " refused the login: the user name or the password is wrong.";
@@ -188,84 +130,27 @@ std::string DescribeServerConnectionFailure(const std::string& server, const std
     return {};
 }
 
-namespace {
-
-// The database file opened for reading only: nothing the checks do changes it.
-_ConnectionPtr OpenDatabaseFileToRead(const std::string& path)
+std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error)
 {
-    _ConnectionPtr connection = ado::Connection::Create();
-    connection->Open(ado::ConnectionString::Compose(
-        {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
-    return connection;
-}
-
-} // namespace
-
-bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std::string& problem)
-{
-    version.clear();
-    problem.clear();
-    std::string error;
-    bool found = false;
-    try {
-        _ConnectionPtr connection = OpenDatabaseFileToRead(path);
-        _RecordsetPtr rs = connection->Execute(L"SELECT StructureVersion FROM UDatabaseVersion", nullptr, 0);
-        if (rs != nullptr && !rs->GetEndOfFile()) {
-            found = true;
-            const ado::Variant value = rs->GetValue(L"StructureVersion");
-            version = value.Type() == ado::VT_BSTR ? win::WideToUtf8(value.String()) : std::string();
-        }
-        rs = nullptr;
-        connection->Close();
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (found)
-        return true;
-    problem = DescribeUnreadableVersion(path, error);
-    return false;
-}
-
-std::string CheckDatabaseFilePages(const std::string& path)
-{
-    const QFileInfo wal(QString::fromStdString(path) + QStringLiteral("-wal"));
-    if (wal.exists() && wal.size() > 0)
-        return {};
-    std::vector<std::string> findings;
-    std::string error;
-    try {
-        _ConnectionPtr connection = OpenDatabaseFileToRead(path);
-        _RecordsetPtr rs = connection->Execute(L"PRAGMA quick_check(5)", nullptr, 0);
-        while (rs != nullptr && !rs->GetEndOfFile()) {
-            const ado::Variant value = rs->GetFields()->GetItem(0L)->GetValue();
-            const std::string line =
-                value.Type() == ado::VT_BSTR ? win::WideToUtf8(value.String()) : std::string();
-            // SQLite heads its findings with the schema's name; the file is named already.
-            const QString finding =
-                QString::fromStdString(line).remove(QStringLiteral("*** in database main ***")).simplified();
-            if (line != "ok" && !finding.isEmpty())
-                findings.push_back(finding.toStdString());
-            rs->MoveNext();
-        }
-        rs = nullptr;
-        connection->Close();
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (!error.empty())
-        findings.push_back(error);
-    if (findings.empty())
-        return {};
-    std::string found;
-    for (const std::string& line : findings)
-        found += (found.empty() ? "" : "; ") + line;
-    return DescribeDamagedDatabaseFile(path, found, false);
-}
-
-std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working)
-{
-    return "The database file " + Quoted(path) + " is damaged: pages inside it cannot be read (" + reason +
-           "). " +
-           (working ? "Korvana writes nothing more to it: changes made from now on cannot be saved. " : "") +
-           "Restore the file from a backup, or set another database in the settings.";
+    const QFileInfo file(QString::fromStdString(path));
+    // The nearest folder that is there: the one the database, or its folder, is made in.
+    QFileInfo folder(file.absolutePath());
+    while (!folder.exists() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath())
+        folder = QFileInfo(folder.absolutePath());
+    std::string why;
+    const QStorageInfo storage(folder.absoluteFilePath());
+    if (Contains(error, "disk is full") || Contains(error, "no space left") ||
+        (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 64 * 1024 * 1024))
+        why = "the disk is full (" +
+              QLocale(QLocale::English, QLocale::UnitedStates)
+                  .toString(storage.bytesAvailable())
+                  .toStdString() +
+              " bytes free on " + storage.rootPath().toStdString() + "). Make room on it";
+    else if (storage.isReadOnly() || !folder.isWritable())
+        why = "the folder " + Quoted(folder.absoluteFilePath().toStdString()) +
+              " is read-only. Make it writable";
+    else
+        why = "it could not be written there (what stopped it is under Details). Check the folder";
+    return "The default database " + Quoted(path) + " could not be created: " + why +
+           ", then start Korvana again; or set another database in the settings.";
 }

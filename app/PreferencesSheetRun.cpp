@@ -15,7 +15,8 @@ void StorePreferences(CUlvoApp& application)
     CPreferences* preferences = application.GetPreferences();
     if (preferences == nullptr)
         return;
-    preferences->WriteMachineSettings();
+    if (preferences->WriteMachineSettings() != 1)
+        application.TellSettingsNotKept(preferences->GetFileName());
     if (!application.IsConnected() || application.IsDatabaseFileDamaged())
         return;
     _ConnectionPtr connection = application.OpenDatabaseConnection(0);

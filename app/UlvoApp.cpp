@@ -100,11 +100,6 @@ void InstallIconTheme()
         QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-std::string ToUpper(const std::string& text)
-{
-    return QString::fromStdString(text).toUpper().toStdString();
-}
-
 std::string Narrow(const std::wstring& text)
 {
     return QString::fromStdWString(text).toStdString();
@@ -478,6 +473,19 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         }
     } else {
         const bool sqlite = IsSqliteProvider(m_preferences->Provider);
+        // A setting no database can be opened with (an earlier version's
+        // server driver) is said as what it is, not tried as a server that
+        // cannot be reached.
+        if (const std::string unsupported =
+                DescribeUnsupportedSettings(m_preferences->Provider, m_preferences->ServerName,
+                                            m_preferences->DatabaseName, m_preferences->GetFileName());
+            !unsupported.empty()) {
+            m_connected = 0;
+            GetErrorHandler().ClearAll();
+            CloseSplashScreen();
+            MessageBox("The program cannot start.  " + unsupported, mfc::MB_OK | mfc::MB_ICONERROR);
+            return false;
+        }
         if (sqlite && m_preferences->DatabaseName == korvana::db::DefaultDatabasePath()) {
             // The default database is made on first use.
             std::string error;
@@ -493,8 +501,15 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
                         QApplication::processEvents();
                     },
                     created, error)) {
-                ReportError("create the default database", "The default database could not be created.",
-                            error, 1);
+                // Said once, with why and where: the file the start would look
+                // for next is the one that could not be made.
+                m_connected = 0;
+                GetErrorHandler().ClearAll();
+                CloseSplashScreen();
+                MessageBox("The program cannot start.  " +
+                               DescribeDefaultDatabaseNotCreated(m_preferences->DatabaseName, error),
+                           error, mfc::MB_OK | mfc::MB_ICONERROR);
+                return false;
             }
         }
         m_serverName = sqlite ? std::string() : m_preferences->ServerName;
@@ -510,31 +525,41 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
     if (!m_connected) {
         std::string message = "The program cannot start.  ";
         const std::string reason = GetErrorHandler().GetDetails();
-        if (!m_serverName.empty()) {
-            message +=
-                "Failed to connect to " + ToUpper(m_databaseName) + " on server " + ToUpper(m_serverName);
-            // What the server's words mean, before the words themselves.
-            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
-                !plain.empty())
-                message += ".\n\n" + plain;
-        } else if (!m_databaseName.empty()) {
-            // A file path keeps its case: another case names another file here.
-            message += "Failed to connect to the database " + m_databaseName;
-        }
+        // The text as it went to the database, without its password.
+        std::string shown;
         if (!text.empty()) {
-            // The text as it went to the database, without its password.
-            std::wstring shown = text;
+            std::wstring redacted = text;
             try {
-                shown = ado::ConnectionString::Parse(text).Redacted();
+                redacted = ado::ConnectionString::Parse(text).Redacted();
             } catch (const ado::ComError&) {
             }
-            message += "\n\n(" + Narrow(shown) + ")";
+            shown = "(" + Narrow(redacted) + ")";
         }
-        if (!reason.empty())
-            message += "\n\n" + reason;
+        std::string details;
+        if (!m_serverName.empty()) {
+            // Names as the user wrote them (a socket folder's case matters);
+            // what the server's words mean in the message, the words themselves
+            // and the connection behind Details.
+            message += "Failed to connect to the database \"" + m_databaseName + "\" on the server \"" +
+                       m_serverName + "\".";
+            if (const std::string plain = DescribeServerConnectionFailure(m_serverName, reason);
+                !plain.empty())
+                message += "\n\n" + plain;
+            details = shown;
+            if (!reason.empty())
+                details += (details.empty() ? "" : "\n\n") + reason;
+        } else {
+            if (!m_databaseName.empty())
+                // A file path keeps its case: another case names another file here.
+                message += "Failed to connect to the database " + m_databaseName;
+            if (!shown.empty())
+                message += "\n\n" + shown;
+            if (!reason.empty())
+                message += "\n\n" + reason;
+        }
         GetErrorHandler().ClearAll();
         CloseSplashScreen();
-        MessageBox(message, mfc::MB_OK | mfc::MB_ICONERROR);
+        MessageBox(message, details, mfc::MB_OK | mfc::MB_ICONERROR);
     }
     return m_connected != 0;
 }
@@ -578,6 +603,22 @@ void CUlvoApp::WatchForDamagedDatabaseFile()
         // transaction, and its own failure is reported first.
         QTimer::singleShot(0, qApp, [this, text] { MessageBox(text, mfc::MB_OK | mfc::MB_ICONERROR); });
     });
+}
+
+void CUlvoApp::TellSettingsNotKept(const std::string& file)
+{
+    if (m_settingsNotKeptTold)
+        return;
+    m_settingsNotKeptTold = true;
+    const QFileInfo info(QString::fromStdString(file));
+    MessageBox(
+        "Korvana could not write its settings file \"" + file + "\"" +
+            (info.exists() && !info.isReadable() ? " (it cannot be read" : " (it cannot be written") +
+            (QFileInfo(info.absolutePath()).isWritable() ? ")" : ", and its folder cannot be written to)") +
+            ": nothing of this session's settings was kept (the window's size and place, the recent "
+            "files, the database to use). The next start uses the settings as they were. Make the "
+            "file and its folder writable to keep them.",
+        mfc::MB_OK | mfc::MB_ICONWARNING);
 }
 
 bool CUlvoApp::IsDatabaseFileDamaged() const
@@ -637,7 +678,8 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
     CConnectionFileSettings settings;
     std::string error;
     if (!LoadConnectionFile(path, settings, error)) {
-        ReportError("open UDL connection file.", "Invalid UDL file.", error, 1);
+        // What is wrong with the file is the message; the user chooses another next.
+        ReportError("open the connection file", error, path, 1);
         return false;
     }
     m_udlIntegrated = settings.Integrated ? 1 : 0;
@@ -689,9 +731,15 @@ bool CUlvoApp::ReadConnectionFile(const std::string& path, int& answer)
         // said a refused login).
         const std::string details = GetErrorHandler().GetDetails();
         const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
+        // A server out of reach, said once in the words that fit its reason.
         if (!IsRefusedByServer(details))
-            if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty())
+            if (const std::string plain = DescribeServerConnectionFailure(server, details); !plain.empty()) {
+                GetErrorHandler().ClearAll();
+                GetErrorHandler().AddText(IDS_OPEN_DATABASE_FAILED);
                 GetErrorHandler().AddText(" " + plain);
+                GetErrorHandler().AddDetails(details);
+            }
+        GetErrorHandler().SetFailedAction("connect to the database");
         GetErrorHandler().DisplayError(1);
         if (!asksLogin || !IsLoginRefused(details))
             return false;
@@ -748,8 +796,9 @@ _ConnectionPtr CUlvoApp::OpenDatabaseConnection(int slot)
     const std::string server = m_serverName.empty() ? m_databaseName : m_serverName;
     const std::string refused =
         IsRefusedByServer(reason) ? DescribeServerConnectionFailure(server, reason) : std::string();
-    GetErrorHandler().AddText(" " +
-                              (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot) : refused));
+    GetErrorHandler().AddText(
+        " " + (refused.empty() ? daxLayer::DescribeDatabaseUnavailable(slot, GetMainWidget() != nullptr)
+                               : refused));
     GetErrorHandler().AddDetails(reason);
     return nullptr;
 }
@@ -952,7 +1001,13 @@ QWidget* CUlvoApp::GetMainWidget() const
 
 int CUlvoApp::MessageBox(const std::string& text, unsigned style) const
 {
+    return MessageBox(text, std::string(), style);
+}
+
+int CUlvoApp::MessageBox(const std::string& text, const std::string& details, unsigned style) const
+{
     mfc::MessageBoxRequest request;
+    request.details = details;
     request.parent = GetMainWidget();
     request.text = text;
     request.caption = GetProductName().empty() ? "Korvana" : GetProductName();

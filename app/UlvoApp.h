@@ -106,6 +106,10 @@ public:
     void WatchForDamagedDatabaseFile();
     // Whether the SQLite database file turned out damaged in this session.
     bool IsDatabaseFileDamaged() const;
+    // Says, once in a run, that the settings file could not be written: what
+    // the session changed in the settings (window places, recent files) is
+    // not kept for the next start.
+    void TellSettingsNotKept(const std::string& file);
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);
@@ -532,8 +536,11 @@ public:
 protected:
     // A message box with the product's caption.
     int MessageBox(const std::string& text, unsigned style) const;
+    // The same with technical text behind the box's Details button.
+    int MessageBox(const std::string& text, const std::string& details, unsigned style) const;
 
     int m_connected = 0;
+    bool m_settingsNotKeptTold = false;
     int m_classRegistered = 0;
     int m_startupExitCode = 1;
 

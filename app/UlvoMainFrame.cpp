@@ -17,6 +17,7 @@
 #include "settings/Preferences.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include <QApplication>
@@ -39,6 +40,8 @@ KORVANA_IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 namespace {
 
 const char* const kPlacementName = "CUlvoMainFramePlacement";
+// The settings file's section that keeps the placement when the database could not.
+const char* const kPlacementSection = "MainFrame";
 
 // Icons of the commands, by their names in the desktop's icon theme.
 struct CommandIcon
@@ -346,6 +349,13 @@ _ConnectionPtr OpenUserSettings(CUlvoApp* app, long& owner)
 void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
 {
     CUlvoApp* app = GetUlvoApp();
+    // A placement kept in the settings file is the newer: it is there only
+    // when the last close could not store it in the database.
+    CWindowPlacement kept;
+    const bool inFile =
+        preferences != nullptr && preferences->ReadPlacement(kPlacementSection, kPlacementName, kept) == 1;
+    if (inFile)
+        mfc::SetWindowPlacement(this, FromStoredPlacement(kept));
     long owner = 0;
     _ConnectionPtr connection = preferences != nullptr ? OpenUserSettings(app, owner) : nullptr;
     if (connection == nullptr)
@@ -354,7 +364,8 @@ void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
         m_statusBar->hide();
     CWindowPlacement stored;
     std::string error;
-    if (CPreferenceFile::GetPlacementPreference(connection, owner, kPlacementName, stored, error) == 1)
+    if (!inFile &&
+        CPreferenceFile::GetPlacementPreference(connection, owner, kPlacementName, stored, error) == 1)
         mfc::SetWindowPlacement(this, FromStoredPlacement(stored));
     ApplySkinSettings(preferences);
 }
@@ -362,22 +373,38 @@ void CUlvoMainFrame::RestoreFrameSettings(CPreferences* preferences)
 void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
 {
     CUlvoApp* app = GetUlvoApp();
-    long owner = 0;
     // A database file found damaged is written to no more, settings included.
-    if (app == nullptr || app->IsDatabaseFileDamaged())
+    if (app == nullptr || preferences == nullptr || app->IsDatabaseFileDamaged())
         return;
-    _ConnectionPtr connection = preferences != nullptr ? OpenUserSettings(app, owner) : nullptr;
-    if (connection == nullptr)
-        return;
-    preferences->ToolBarIsVisible = 1;
-    preferences->StatusBarIsVisible = m_statusBar != nullptr && !m_statusBar->isHidden() ? 1 : 0;
-    preferences->DocumentBarIsVisible = 1;
-    std::string error;
-    if (CPreferenceFile::SavePlacementPreference(
-            connection, owner, kPlacementName, ToStoredPlacement(mfc::GetWindowPlacement(this)), error) != 1)
-        app->ReportError("save the window's placement",
-                         "The placement could not be stored with your settings.", error, 1);
-    StoreSkinSettings(preferences);
+    const CWindowPlacement placement = ToStoredPlacement(mfc::GetWindowPlacement(this));
+    bool stored = false;
+    if (app->IsConnected()) {
+        // A database that cannot be reached at the close is no failure to
+        // show: the placement is kept in the settings file instead.
+        _ConnectionPtr connection = app->OpenDatabaseConnection(0);
+        app->GetErrorHandler().ClearAll();
+        if (connection != nullptr) {
+            preferences->ToolBarIsVisible = 1;
+            preferences->StatusBarIsVisible = m_statusBar != nullptr && !m_statusBar->isHidden() ? 1 : 0;
+            preferences->DocumentBarIsVisible = 1;
+            std::string error;
+            try {
+                const long owner = app->GetOwnerId(connection, true);
+                stored = CPreferenceFile::SavePlacementPreference(connection, owner, kPlacementName,
+                                                                  placement, error) == 1;
+            } catch (const std::exception&) {
+                stored = false;
+            }
+            app->GetErrorHandler().ClearAll();
+            StoreSkinSettings(preferences);
+        }
+    }
+    // Stored with the user's settings, the file's copy goes (it would be
+    // taken for the newer); else the file keeps it for the next start.
+    const bool kept = stored ? preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
+                             : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
+    if (!kept && !stored)
+        app->TellSettingsNotKept(preferences->GetFileName());
 }
 
 void CUlvoMainFrame::closeEvent(QCloseEvent* event)

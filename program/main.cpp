@@ -4,12 +4,18 @@
 //                        way the user would (settings written, connections
 //                        closed), and exits 0: a check that the program
 //                        starts and stops cleanly.
+//   --unattended         nobody is at the screen: messages, reports and
+//                        dialogs go to the standard error stream and are
+//                        answered without changing anything (see
+//                        CUnattendedRun).
 
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
+#include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/GuardedApplication.h"
 #include "program/ProgramInstallation.h"
+#include "program/UnattendedRun.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +24,29 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+// What start-up or shut-down threw, told in the error dialog as a command's
+// failure is: there is no event loop around them to catch it, and the
+// runtime would end the program without a word.
+void TellFailure(const std::string& action, const std::string& text, const std::string& failure)
+{
+    try {
+        CErrorHandler& reporter = GetApplicationServices().GetErrorHandler();
+        reporter.ClearAll();
+        reporter.SetFailedAction(action);
+        reporter.AddText(text);
+        reporter.AddDetails(failure);
+        reporter.DisplayError(1);
+    } catch (...) {
+        std::fprintf(stderr, "Korvana: %s %s\n", text.c_str(), failure.c_str());
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,22 +56,45 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Korvana"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANA_VERSION));
     bool quitAfterStart = false;
+    bool unattended = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
             quitAfterStart = true;
+        else if (std::strcmp(argv[i], "--unattended") == 0)
+            unattended = true;
     }
     // Failures the model reports are shown in the error dialog, and the
     // messages the user can silence in the don't-show-again boxes, until the
     // application object is gone.
     const CErrorDisplayInstallation errorDisplay;
     const CStopShowDialogsInstallation stopShowDialogs;
+    std::optional<CUnattendedRun> unattendedRun;
+    if (unattended)
+        unattendedRun.emplace();
 
     CKorvanaApp application;
-    InstallProgram(application);
-    if (!application.InitInstance()) {
-        const int code = application.GetStartupExitCode();
-        application.ExitInstance();
-        return code;
+    bool started = false;
+    // A start that throws cannot go on: it ends as one that said it cannot start.
+    int startCode = 1;
+    try {
+        InstallProgram(application);
+        started = application.InitInstance();
+        startCode = application.GetStartupExitCode();
+    } catch (...) {
+        TellFailure("start the program",
+                    "The program cannot start: it met a failure it could not go on from. Nothing was "
+                    "changed; start it again, and if this is said again, the details below tell the cause.",
+                    CurrentExceptionText());
+    }
+    if (!started) {
+        try {
+            application.ExitInstance();
+        } catch (...) {
+            // What the start said is the message; the rest of the closing is for the stream.
+            std::fprintf(stderr, "Korvana: closing after the failed start: %s\n",
+                         CurrentExceptionText().c_str());
+        }
+        return startCode;
     }
     std::printf("Korvana %s started.\n", KORVANA_VERSION);
     std::fflush(stdout);
@@ -55,6 +107,14 @@ int main(int argc, char** argv)
     // The main window ends the loop when it has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     const int loop = QApplication::exec();
-    const int code = application.ExitInstance();
+    int code = 1;
+    try {
+        code = application.ExitInstance();
+    } catch (...) {
+        TellFailure("close the program",
+                    "The program was closing when it met a failure: what was still to be put away at the "
+                    "end (the settings of this session, temporary report data) may not all have been kept.",
+                    CurrentExceptionText());
+    }
     return loop != 0 ? loop : code;
 }

@@ -3,6 +3,7 @@
 
 #include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
+#include "database/DatabaseFileCheck.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
@@ -155,7 +156,13 @@ int main(int argc, char** argv)
         if (!provider.empty() || !server.empty() || !port.empty() || !user.empty())
             return Usage("a connection string already says everything; leave out the options");
         try {
-            chosen = ado::ConnectionString::Parse(win::Utf8ToWide(target)).GetProvider();
+            const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(target));
+            if (cs.GetProvider() == ado::Provider::Unsupported) {
+                std::fprintf(stderr, "korvana-db: %s\n",
+                             win::WideToUtf8(cs.DescribeUnsupportedProvider()).c_str());
+                return 1;
+            }
+            chosen = cs.GetProvider();
         } catch (const ado::ComError& e) {
             std::fprintf(stderr, "korvana-db: the connection string cannot be read: %s\n", e.what());
             return 1;
@@ -188,6 +195,13 @@ int main(int argc, char** argv)
             }
             connectionString = win::WideToUtf8(ado::ConnectionString::Compose(
                 {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
+        }
+        // Refused as the program refuses it, before anything opens it (which
+        // would write into a damaged file and leave its log files beside it).
+        if (const std::string refused = DescribeRefusedDatabase(connectionString, command == "import");
+            !refused.empty()) {
+            std::fprintf(stderr, "korvana-db: %s\n", refused.c_str());
+            return 1;
         }
         if (command == "import")
             return korvana::db::RunImport(exchangeFile, connectionString, policy, importTypes,

@@ -13,6 +13,7 @@
 #include "cli/korvana-label/PageOutput.h"
 #include "cli/korvana-label/ToolOutput.h"
 #include "database/DatabaseBuilder.h"
+#include "database/DatabaseFileCheck.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
@@ -956,6 +957,9 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::string connectionString = ConnectionStringOf(request, error, unreadable);
         if (connectionString.empty())
             return unreadable ? ReportFailure(error) : ReportMisuse(error, kRenderUsage);
+        // Refused as the program refuses it, before anything opens it.
+        if (const std::string refused = DescribeRefusedDatabase(connectionString, false); !refused.empty())
+            return ReportFailure(refused);
         try {
             connection = ado::Connection::Create();
             connection->Open(win::Utf8ToWide(connectionString));

@@ -1,7 +1,10 @@
 #include "foundation/dataaccess/Connections.h"
 
 #include "foundation/dataaccess/Guard.h"
+#include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/win/TextConversion.h"
 
 #include <array>
 #include <cstring>
@@ -92,13 +95,29 @@ _ConnectionPtr GetConnection(int index)
     });
 }
 
-std::string DescribeDatabaseUnavailable(int slot)
+std::string DescribeDatabaseUnavailable(int slot, bool windowsOpen)
 {
-    if (ado::IsServerConnectionString(GetConnectionString(slot)))
+    // Said while a failure is reported: a text that cannot be read, or that
+    // names a database this program does not work with, is said as such.
+    const std::wstring text = GetConnectionString(slot);
+    std::string unsupported;
+    try {
+        unsupported = win::WideToUtf8(ado::ConnectionString::Parse(text).DescribeUnsupportedProvider());
+    } catch (const ado::ComError& e) {
+        unsupported = e.what();
+    }
+    if (!unsupported.empty())
+        return unsupported +
+               " Korvana works on an SQLite database file or a PostgreSQL server: choose one of them.";
+    // Before the main window is there, no window has changes to keep.
+    const std::string keep = windowsOpen ? "; your open windows keep their changes." : ".";
+    if (ado::IsServerConnectionString(text))
         return "The database server cannot be reached: it may be stopped, or the network to it down. "
-               "Try again once it is back; your open windows keep their changes.";
+               "Try again once it is back" +
+               keep;
     return "The database file cannot be opened or read: it may have been moved, replaced or damaged. "
-           "Check the file, then try again; your open windows keep their changes.";
+           "Check the file, then try again" +
+           keep;
 }
 
 bool IsDatabaseUnavailable(const _ConnectionPtr& connection)

@@ -24,7 +24,9 @@ _ConnectionPtr GetConnection(int index);
 // used now, why as far as the user can tell (a server that cannot be
 // reached, a file that cannot be opened) and what to do. The technical text
 // of the failure belongs in the details.
-std::string DescribeDatabaseUnavailable(int slot = 0);
+// windowsOpen: said while the program works (not at its start), when the
+// open windows keep what the user changed.
+std::string DescribeDatabaseUnavailable(int slot = 0, bool windowsOpen = true);
 // Whether the connection's server ended it under the program (stopped,
 // restarted or cut off): what a failed statement on it is then said to be.
 bool IsDatabaseUnavailable(const _ConnectionPtr& connection);

@@ -8,6 +8,10 @@ enum class Provider
 {
     SQLite,
     PostgreSQL,
+    // A text that names no provider, or one this program does not work with
+    // (a settings file of an earlier version names its server's driver):
+    // read, so that it can be described, but never opened.
+    Unsupported,
 };
 
 enum CursorLocationEnum

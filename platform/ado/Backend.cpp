@@ -1242,6 +1242,9 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
         }
     }
     const ConnectionString cs = ConnectionString::Parse(connectionString);
+    if (cs.GetProvider() == Provider::Unsupported)
+        throw ComError(E_FAIL, L"Invalid connection string: " + cs.DescribeUnsupportedProvider(),
+                       ErrorKind::Connection);
     auto physical = std::make_shared<Physical>(cs, connectionString);
     reg.connections[connectionString] = physical;
     return physical;

@@ -106,7 +106,13 @@ std::optional<std::wstring> FirstFailureInTransaction(const Connection& connecti
 
 bool IsServerConnectionString(const std::wstring& connectionString)
 {
-    return ConnectionString::Parse(connectionString).GetProvider() == Provider::PostgreSQL;
+    // Asked while a failure is being described: a text that cannot be read
+    // names no server.
+    try {
+        return ConnectionString::Parse(connectionString).GetProvider() == Provider::PostgreSQL;
+    } catch (const ComError&) {
+        return false;
+    }
 }
 
 detail::StatementResult Connection::RunStatement(const std::wstring& sql, const std::vector<Variant>& params)

@@ -96,13 +96,24 @@ ConnectionString ConnectionString::Parse(const std::wstring& text)
         cs.provider_ = Provider::SQLite;
     } else if (provider == L"postgresql" || provider == L"postgres" || provider == L"qpsql") {
         cs.provider_ = Provider::PostgreSQL;
-    } else if (provider.empty()) {
-        Fail(L"no Provider given.");
     } else {
-        Fail(L"the provider \"" + cs.GetOr(L"provider", L"") +
-             L"\" is not supported (SQLite or PostgreSQL).");
+        cs.provider_ = Provider::Unsupported;
     }
+    // A server's connection file names the server its "Data Source".
+    if (cs.provider_ == Provider::PostgreSQL && !cs.values_.count(L"server"))
+        if (const auto source = cs.values_.find(L"data source"); source != cs.values_.end())
+            cs.values_[L"server"] = source->second;
     return cs;
+}
+
+std::wstring ConnectionString::DescribeUnsupportedProvider() const
+{
+    if (provider_ != Provider::Unsupported)
+        return {};
+    const std::wstring named = GetOr(L"provider", L"");
+    if (Trim(named).empty())
+        return L"The connection settings name no provider (SQLite or PostgreSQL).";
+    return L"The provider \"" + named + L"\" is not supported (SQLite or PostgreSQL).";
 }
 
 std::optional<std::wstring> ConnectionString::Get(const std::wstring& key) const

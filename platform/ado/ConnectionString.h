@@ -10,7 +10,8 @@
 //     the operating-system login)
 //
 // "Initial Catalog" is read as Database, "Host" as Server, "UID"/"User" as
-// User ID, "PWD" as Password.
+// User ID, "PWD" as Password; for PostgreSQL "Data Source" is the Server when
+// none is given, as connection files name it.
 
 #include "platform/ado/AdoEnums.h"
 
@@ -25,11 +26,15 @@ namespace ado {
 class ConnectionString
 {
 public:
-    // Throws ComError (ErrorKind::Connection) on a malformed text or an
-    // unknown provider.
+    // Throws ComError (ErrorKind::Connection) on a malformed text. A text
+    // that names no provider, or one other than SQLite and PostgreSQL, is
+    // read (Provider::Unsupported): what it names can still be said; opening
+    // it fails.
     static ConnectionString Parse(const std::wstring& text);
 
     Provider GetProvider() const { return provider_; }
+    // Why the text cannot be opened for its provider; empty when it can.
+    std::wstring DescribeUnsupportedProvider() const;
     // The value of a key (by its canonical name, lower case), if present.
     std::optional<std::wstring> Get(const std::wstring& key) const;
     std::wstring GetOr(const std::wstring& key, const std::wstring& fallback) const;

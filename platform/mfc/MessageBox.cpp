@@ -116,6 +116,8 @@ int ShowMessageBox(MessageBoxRequest& request)
                                       QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
+    if (!request.details.empty())
+        box.setDetailedText(QString::fromStdString(request.details));
     QCheckBox* check = nullptr;
     if (!request.checkText.empty()) {
         check = new QCheckBox(QString::fromStdString(request.checkText), &box);

@@ -33,6 +33,9 @@ struct MessageBoxRequest
     std::string text;
     std::string caption;
     unsigned style = MB_OK;
+    // The technical text (a server's own words), behind the box's Details
+    // button: the text says what it means.
+    std::string details;
     // Not empty for a box with a check box; the handler sets checked.
     std::string checkText;
     bool checked = false;

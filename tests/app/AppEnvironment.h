@@ -5,12 +5,12 @@
 // place of message boxes, modal dialogs and the error dialog. Everything is
 // put back when the environment goes.
 
-#include "tests/support/SourceTree.h"
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/MessageBox.h"
 #include "settings/PreferenceFile.h"
+#include "tests/support/SourceTree.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -44,6 +44,7 @@ public:
         iconPaths_ = QIcon::themeSearchPaths();
         mfc::SetMessageBoxHandler([this](mfc::MessageBoxRequest& request) {
             messages.push_back(request.text);
+            messageDetails.push_back(request.details);
             return messageAnswer;
         });
         mfc::SetDialogRunner([this](mfc::CDialog& dialog) {
@@ -96,6 +97,8 @@ public:
     }
 
     std::vector<std::string> messages;
+    // What each message holds behind its Details button (mostly empty).
+    std::vector<std::string> messageDetails;
     int messageAnswer = mfc::IDOK;
     std::vector<int> dialogs;
     std::function<void(mfc::CDialog&)> dialogAction;

@@ -640,11 +640,16 @@ TEST_F(AppStartup, AServerThatIsDownIsStartedOnceThenTheStartEndsWithAMessage)
     EXPECT_EQ(asked.readAll().trimmed(), QByteArray("127.0.0.1:1"));
     ASSERT_EQ(env.messages.size(), 1u);
     const std::string& message = env.messages[0];
-    EXPECT_EQ(
-        message.rfind("The program cannot start.  Failed to connect to KORDATA on server 127.0.0.1:1", 0), 0u)
+    EXPECT_EQ(message.rfind("The program cannot start.  Failed to connect to the database \"kordata\" on the "
+                            "server \"127.0.0.1:1\".",
+                            0),
+              0u)
         << message;
-    EXPECT_NE(message.find("integrated security=SSPI"), std::string::npos) << message;
-    EXPECT_NE(message.find("The server start command failed"), std::string::npos) << message;
+    // The connection and the server's own words are behind Details.
+    const std::string& details = env.messageDetails[0];
+    EXPECT_EQ(message.find("integrated security=SSPI"), std::string::npos) << message;
+    EXPECT_NE(details.find("integrated security=SSPI"), std::string::npos) << details;
+    EXPECT_NE(details.find("The server start command failed"), std::string::npos) << details;
 }
 
 // ---- Connection files on both backends -----------------------------------------------------------

@@ -206,7 +206,11 @@ TEST_P(DatabaseCommands, AnotherConnectionFileIsKeptOnlyOnceItConnects)
     ASSERT_EQ(shownFiles.size(), 2u);
     EXPECT_EQ(shownFiles[1].toStdString(), bad);
     ASSERT_EQ(env_->errors.size(), 1u) << "the bad file is reported";
-    EXPECT_EQ(env_->errors.front().headline, "Failed to open UDL connection file.");
+    EXPECT_EQ(env_->errors.front().headline, "Failed to open the connection file");
+    // What is wrong with it is the message, naming it.
+    EXPECT_EQ(env_->errors.front().message.rfind("The connection file \"" + bad + "\" names no provider", 0),
+              0u)
+        << env_->errors.front().message;
     EXPECT_EQ(env_->messages, std::vector<std::string>{"The database connection has been changed."});
     EXPECT_EQ(preferences.UDLFilePathString, good);
     EXPECT_EQ(preferences.UsesUDLFileConnection, 1);

@@ -152,6 +152,9 @@ TEST(UnusableDatabaseWords, ServerFailuresAreSaidInWords)
         {"FATAL:  database \"kordata\" does not exist", "does not hold the database"},
         {"FATAL:  permission denied for database \"kordata\"\nDETAIL:  User does not have CONNECT privilege.",
          "the login is not a user of it"},
+        {"connection to server on socket \"/tmp/pg-x/.s.PGSQL.5432\" failed: FATAL:  role \"x\" does not "
+         "exist",
+         "refused the login for the user \"x\""},
         {"server closed the connection unexpectedly", ""},
     };
     for (const auto& c : cases) {

@@ -649,9 +649,17 @@ TEST(ConnectionString, ParsesKeysAndRedactsThePassword)
     EXPECT_EQ(cs.GetOr(L"Password", L""), L"s;ecret");
     EXPECT_EQ(cs.Redacted().find(L"ecret"), std::wstring::npos);
 
-    EXPECT_THROW(ConnectionString::Parse(L"Provider=SQLOLEDB.1;Data Source=x"), ComError);
-    EXPECT_THROW(ConnectionString::Parse(L"Data Source=x"), ComError);
+    // A provider the program cannot open, or none, is read to be said, not opened.
+    EXPECT_EQ(ConnectionString::Parse(L"Provider=SQLOLEDB.1;Data Source=x").GetProvider(),
+              Provider::Unsupported);
+    EXPECT_EQ(ConnectionString::Parse(L"Data Source=x").GetProvider(), Provider::Unsupported);
     EXPECT_THROW(ConnectionString::Parse(L"Provider=SQLite;Data Source=\"x"), ComError);
+    // A server's connection file names the server its Data Source.
+    const auto file = ConnectionString::Parse(L"Provider=PostgreSQL;Data Source=127.0.0.1;Port=5433;Initial "
+                                              L"Catalog=korvana");
+    EXPECT_EQ(file.GetOr(L"server", L""), L"127.0.0.1");
+    EXPECT_EQ(file.GetOr(L"port", L""), L"5433");
+    EXPECT_EQ(file.GetOr(L"database", L""), L"korvana");
 }
 
 // A value composed into a connection string reads back as itself, whatever

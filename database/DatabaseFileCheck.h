@@ -1,0 +1,46 @@
+#pragma once
+// Why a database file cannot be used, said once, in words that name it: a
+// file that is missing, empty, not a database, cut off or read-only is found
+// before anything opens it (opening would turn an empty file into a database,
+// write into a read-only one, or leave a write-ahead log and its index beside
+// a damaged one), and a database whose version record cannot be read is told
+// apart as foreign or damaged. The program and the command-line tools look at
+// a file with the same checks and refuse it in the same words.
+
+#include <string>
+
+// The sentence that says why the SQLite database file cannot be used, naming
+// it; empty when nothing speaks against opening it. Reads the file only.
+// forWriting: a read-only file, or one in a read-only folder, is refused too.
+std::string DescribeUnusableDatabaseFile(const std::string& path, bool forWriting = true);
+
+// The sentence for a database whose version record could not be read, from
+// the data-access error the read gave (empty when the table is empty).
+// `database` is how the user knows the database (its file or its name on a
+// server).
+std::string DescribeUnreadableVersion(const std::string& database, const std::string& error);
+
+// Reads the structure version of a SQLite database file without changing the
+// file in any way. False with the sentence that says why when the version
+// cannot be read (a foreign or damaged database).
+bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std::string& problem);
+
+// SQLite's quick check of every page of the file, read without changing it:
+// a file whose header is sound but whose pages inside are not would otherwise
+// open without a word and be written to. Empty when the pages are sound, or
+// when a write-ahead log beside the file holds pages the file alone does not
+// (the check then waits for the connection, which reads both); else the
+// sentence that names the file and what the check found.
+std::string CheckDatabaseFilePages(const std::string& path);
+
+// The sentence that tells the user the database file is damaged, found at
+// the start or while the program worked with it (working: then it also says
+// that nothing more is written to it).
+std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working);
+
+// The checks of the file and of its pages in turn: the sentence of the first
+// that refuses the file; empty when it may be opened.
+std::string DescribeRefusedDatabaseFile(const std::string& path, bool forWriting = true);
+// The same for the database a connection string names: its file when it is
+// an SQLite one; empty for a server's database.
+std::string DescribeRefusedDatabase(const std::string& connectionString, bool forWriting = true);

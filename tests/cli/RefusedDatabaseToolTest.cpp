@@ -1,0 +1,157 @@
+// The command-line tools on a database file the program refuses (pages
+// damaged inside, a file cut off, a damaged header): each tool refuses it in
+// the program's words with its failure status, and leaves the file byte for
+// byte, with no write-ahead log or index beside it.
+
+#include "database/DatabaseBuilder.h"
+#include "tests/support/SourceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPageSize = 4096;
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Other bytes over part of the file, as a failing disk or copy leaves them.
+QByteArray Scrambled(QByteArray bytes, int first, int end)
+{
+    for (int i = first; i < end && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 31 + 7) % 253);
+    return bytes;
+}
+
+struct Damage
+{
+    const char* name;
+    std::function<QByteArray(const QByteArray& good)> make;
+    // What the refusal says after the file's name.
+    const char* says;
+};
+
+struct Tool
+{
+    const char* name;
+    std::function<QStringList(const QString& database, const QString& folder)> arguments;
+    int refusedStatus;
+};
+
+void RunTool(const std::string& program, const QStringList& arguments, int& status, std::string& err)
+{
+    QProcess tool;
+    tool.start(QString::fromStdString(program), arguments);
+    tool.waitForStarted(30000);
+    tool.closeWriteChannel();
+    tool.waitForFinished(120000);
+    status = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    err = tool.readAllStandardError().toStdString();
+}
+
+TEST(RefusedDatabaseTools, EachToolRefusesADamagedDatabaseInTheProgramsWordsAndLeavesItAsItWas)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string error;
+    const std::string goodPath = folder.filePath(QStringLiteral("good.db")).toStdString();
+    ASSERT_TRUE(korvana::db::CreateDatabase(goodPath, korvana::db::Provider::SQLite, {}, error,
+                                            korvana::test::SourcePath("/tests/fixtures/database")))
+        << error;
+    const QByteArray good = ReadAll(QString::fromStdString(goodPath));
+    ASSERT_GT(good.size(), 4 * kPageSize);
+    // An exchange file of one recipe, which an import would write in.
+    const QString exchange = folder.filePath(QStringLiteral("soup.qvx"));
+    WriteAll(exchange, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" "
+                       "programVersion=\"9.4.0\"><recipe description=\"Garden Soup\" primaryKey=\"2000950\">"
+                       "<Yield yieldKey=\"1\" cookedYield=\"100\" percentRefuse=\"0\"/></recipe></data>\n");
+
+    const std::vector<Damage> damages = {
+        {"damaged pages",
+         [](const QByteArray& bytes) {
+             const int page = bytes.size() / kPageSize / 2;
+             return Scrambled(bytes, page * kPageSize, (page + 1) * kPageSize);
+         },
+         "is damaged: pages inside it cannot be read"},
+        {"truncated", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 2); },
+         "is damaged: it ends after"},
+        // The header's fields after its first 16 bytes (page size, counts,
+        // encoding): still marked as a database file.
+        {"damaged header", [](const QByteArray& bytes) { return Scrambled(bytes, 16, 100); }, "is damaged"},
+    };
+    const std::vector<Tool> tools = {
+        {"korvana-db import",
+         [&](const QString& database, const QString&) {
+             return QStringList{"import", exchange, database, "--policy", "replace"};
+         },
+         1},
+        {"korvana-db export",
+         [](const QString& database, const QString& out) {
+             return QStringList{"export", database, out + QStringLiteral("/out.qvx"), "--all"};
+         },
+         1},
+        {"korvana-label render",
+         [](const QString& database, const QString& out) {
+             return QStringList{"render",
+                                "--database",
+                                database,
+                                "--label",
+                                "2000001",
+                                "--png",
+                                out + QStringLiteral("/label.png")};
+         },
+         4},
+    };
+    for (const Damage& damage : damages) {
+        for (const Tool& tool : tools) {
+            for (const bool asConnectionString : {false, true}) {
+                SCOPED_TRACE(std::string(damage.name) + ", " + tool.name +
+                             (asConnectionString ? ", named by a connection string" : ""));
+                const QString cases = folder.filePath(QStringLiteral("case"));
+                QDir(cases).removeRecursively();
+                ASSERT_TRUE(QDir().mkpath(cases));
+                const QString path = cases + QStringLiteral("/Korvana.db");
+                const QByteArray bytes = damage.make(good);
+                WriteAll(path, bytes);
+                const QString named =
+                    asConnectionString ? QStringLiteral("Provider=SQLite;Data Source=") + path : path;
+                const bool label = std::string(tool.name).rfind("korvana-label", 0) == 0;
+                int status = 0;
+                std::string err;
+                RunTool(label ? korvana::test::LabelToolPath() : korvana::test::DbToolPath(),
+                        tool.arguments(named, folder.path()), status, err);
+                EXPECT_EQ(status, tool.refusedStatus) << err;
+                const std::string prefix = label ? "korvana-label: " : "korvana-db: ";
+                EXPECT_NE(err.find(prefix + "The database"), std::string::npos) << err;
+                EXPECT_NE(err.find("\"" + path.toStdString() + "\" " + damage.says), std::string::npos)
+                    << err;
+                EXPECT_EQ(err.find("ADO Errors"), std::string::npos) << err;
+                EXPECT_TRUE(ReadAll(path) == bytes) << "the file is unchanged";
+                EXPECT_EQ(QDir(cases).entryList(QDir::Files | QDir::Hidden), QStringList{"Korvana.db"});
+            }
+        }
+    }
+}
+
+} // namespace
