@@ -588,6 +588,71 @@ Variant FromQt(const QVariant& value, std::uint16_t columnType)
     }
 }
 
+namespace {
+
+// A server that let a wait run out is not asked again at once: a command
+// meets the outage in statement after statement, and each attempt to
+// connect again would wait its whole limit, holding one command (or a
+// command's error handling) for minutes. For the connection's limit after
+// the last wait that ran out, attempts to connect to it fail at once, as one
+// that waited would; the first attempt after that tries again.
+class SilentServers
+{
+public:
+    static SilentServers& Instance()
+    {
+        static SilentServers servers;
+        return servers;
+    }
+    void Note(const std::wstring& key)
+    {
+        const std::lock_guard lock(mutex_);
+        until_[key] = Watchdog::Clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds);
+    }
+    bool Silent(const std::wstring& key)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = until_.find(key);
+        if (found == until_.end())
+            return false;
+        if (found->second > Watchdog::Clock::now())
+            return true;
+        until_.erase(found);
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::wstring, Watchdog::Clock::time_point> until_;
+};
+
+ComError SilentServerError()
+{
+    return ComError(E_FAIL, L"The database server did not answer within the time allowed.",
+                    ErrorKind::Connection);
+}
+
+// libpq's words for a connection attempt that ran out of time.
+bool ConnectTimedOut(const QSqlError& error)
+{
+    return error.databaseText().contains(u"timeout expired") ||
+           error.driverText().contains(u"timeout expired");
+}
+
+// What every PostgreSQL connection attempt runs with. An attempt gives up
+// after its limit. Over TCP the keepalives notice a connection whose network
+// went silent while it was idle (within about 35 seconds), and the user
+// timeout one whose data the server has not acknowledged for 20 seconds;
+// libpq leaves both out on a Unix socket.
+QString PostgresConnectOptions()
+{
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=20000")
+        .arg(GetWaitLimits().connectSeconds);
+}
+
+} // namespace
+
 class Physical::WaitLimit
 {
 public:
@@ -611,7 +676,8 @@ public:
     {
         if (!owner_)
             return;
-        Watchdog::Instance().Disarm(physical_.limit_);
+        if (Watchdog::Instance().Disarm(physical_.limit_))
+            SilentServers::Instance().Note(physical_.key_);
         physical_.limit_ = 0;
         physical_.limited_ = false;
     }
@@ -714,16 +780,16 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
             db.setUserName(Q(cs.GetOr(L"user id", L"")));
             db.setPassword(Q(cs.GetOr(L"password", L"")));
         }
-        // A connection attempt gives up after its limit. Over TCP the
-        // keepalives notice a connection whose network went silent while it
-        // was idle (within about 35 seconds), and the user timeout one whose
-        // data the server has not acknowledged for 20 seconds; libpq leaves
-        // both out on a Unix socket.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;"
-                                            "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=20000")
-                                 .arg(GetWaitLimits().connectSeconds));
+        db.setConnectOptions(PostgresConnectOptions());
+    }
+    if (provider_ == Provider::PostgreSQL && SilentServers::Instance().Silent(key_)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw SilentServerError();
     }
     if (!db.open()) {
+        if (provider_ == Provider::PostgreSQL && ConnectTimedOut(db.lastError()))
+            SilentServers::Instance().Note(key_);
         ComError error = MakeError(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -803,7 +869,12 @@ void Physical::EnsureConnected()
     InvalidateSchema();
     QSqlDatabase db = Database();
     db.close();
+    if (SilentServers::Instance().Silent(key_))
+        throw SilentServerError();
+    db.setConnectOptions(PostgresConnectOptions());
     if (!db.open()) {
+        if (ConnectTimedOut(db.lastError()))
+            SilentServers::Instance().Note(key_);
         const ComError error = MakeError(db.lastError());
         throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
     }

@@ -281,15 +281,24 @@ TEST_P(ServerOutage, ATransactionTheOutageBrokeFailsWholeAndTheNextOneNestsAgain
 
 // A server that stops answering (its processes stopped, or the network to it
 // silent) holds a statement no longer than the statement's limit and a few
-// seconds: the statement fails as on a lost connection, the next command's
-// attempt to connect again gives up within the connection's limit, and once
-// the server answers the same connection serves again.
+// seconds: the statement fails as on a lost connection. For the connection's
+// limit after that, attempts to connect to it fail at once (a command meets
+// the outage in statement after statement); the next attempt gives up within
+// the connection's limit; once the server answers, the same connection serves
+// again.
 TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
 {
     constexpr long kCommandSeconds = 2;
-    const WaitLimits limits = GetWaitLimits();
-    const double statementBound = static_cast<double>(kCommandSeconds + limits.graceSeconds) + 2.0;
-    const double connectBound = static_cast<double>(limits.connectSeconds) + 2.0;
+    struct Limits
+    {
+        WaitLimits kept = GetWaitLimits();
+        ~Limits() { SetWaitLimits(kept); }
+    } limits;
+    SetWaitLimits({3, limits.kept.commandSeconds, limits.kept.graceSeconds});
+    const WaitLimits shortened = GetWaitLimits();
+    const double statementBound = static_cast<double>(kCommandSeconds + shortened.graceSeconds) + 1.5;
+    const double connectBound = static_cast<double>(shortened.connectSeconds) + 1.5;
+    const auto quiet = std::chrono::seconds(shortened.connectSeconds) + std::chrono::milliseconds(200);
     HoldingProxy proxy(server_->Port());
     ASSERT_GT(proxy.Port(), 0);
     std::vector<std::pair<std::wstring, std::wstring>> parts;
@@ -309,6 +318,7 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
         connection->Open(tcp ? throughProxy : Database().ConnectionString());
         connection->PutCommandTimeout(kCommandSeconds);
         const std::wstring byKey = L"SELECT Name FROM Seen WHERE SeenKey = ?";
+        const auto fails = [&] { return FailureOf([&] { connection->Query(byKey, {Variant::FromI4(1)}); }); };
         ASSERT_EQ(connection->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), stored);
 
         if (tcp) {
@@ -317,7 +327,7 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
             ASSERT_TRUE(server_->Freeze()) << server_->Problem();
         }
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(FailureOf([&] { connection->Query(byKey, {Variant::FromI4(1)}); }), ErrorKind::Connection);
+        EXPECT_EQ(fails(), ErrorKind::Connection);
         double waited = Seconds(std::chrono::steady_clock::now() - start).count();
         EXPECT_LE(waited, statementBound);
         // It did wait for the statement's own limit: a slow answer is not an outage.
@@ -325,11 +335,17 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
         std::printf("A statement on a server that does not answer ended after %.1f s (bound %.1f s).\n",
                     waited, statementBound);
         EXPECT_TRUE(IsConnectionLost(*connection));
-        // The next command connects again, and gives that up within its limit.
+        // The next command, at once: no new wait.
         start = std::chrono::steady_clock::now();
-        EXPECT_EQ(FailureOf([&] { connection->Query(byKey, {Variant::FromI4(1)}); }), ErrorKind::Connection);
+        EXPECT_EQ(fails(), ErrorKind::Connection);
+        EXPECT_LE(Seconds(std::chrono::steady_clock::now() - start).count(), 1.0);
+        // A while later it connects again, and gives that up within its limit.
+        std::this_thread::sleep_for(quiet);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(fails(), ErrorKind::Connection);
         waited = Seconds(std::chrono::steady_clock::now() - start).count();
         EXPECT_LE(waited, connectBound);
+        EXPECT_GE(waited, static_cast<double>(shortened.connectSeconds) - 0.5);
         std::printf("Connecting to a server that does not answer ended after %.1f s (bound %.1f s).\n",
                     waited, connectBound);
 
@@ -338,6 +354,7 @@ TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
         } else {
             ASSERT_TRUE(server_->Thaw());
         }
+        std::this_thread::sleep_for(quiet);
         EXPECT_EQ(connection->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), stored);
         stored = tcp ? L"after the network" : L"after the server";
         EXPECT_NO_THROW(Rename(connection, L"Seen", stored.c_str()));
