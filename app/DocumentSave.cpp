@@ -489,6 +489,14 @@ int CBaseFoodDocument::SaveToDatabase(int asNew)
             audits.RemoveAuditItem(audits.GetAuditCount() - 1);
         if (IsDatabaseOutOfReach(*connection, failure.what())) {
             ReportDatabaseUnreachable(*this, std::string(failure.what()) + " " + TraceADOErrors(connection));
+        } else if (daxLayer::IsDatabaseHeldElsewhere(connection, failure.what())) {
+            reporter.AddText(
+                GetTypeName() + " \"" + GetItemName() +
+                "\" was not saved: another program is using the database file just now.\nNothing "
+                "of it was written; your changes are still in this window. Save again in a moment.");
+            reporter.AddDetails(failure.what());
+            reporter.AddDetails("\n" + TraceADOErrors(connection));
+            reporter.DisplayError(1);
         } else {
             reporter.AddText(GetTypeName() + " \"" + GetItemName() +
                              "\" was not saved: the database did not begin the save.\nNothing of it was "

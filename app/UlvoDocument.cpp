@@ -4,6 +4,7 @@
 #include "app/UlvoApp.h"
 #include "app/UlvoMainFrame.h"
 #include "foodmodel/BaseFoodInterface.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/persist/RecordLocks.h"
 #include "foundation/types/LockedRecordInfo.h"
@@ -282,7 +283,11 @@ int CBaseFoodDocument::CheckRecordLock(bool acquire, const CItemKey* key)
         return mfc::AfxMessageBox(question, mfc::MB_YESNO | mfc::MB_ICONQUESTION) == mfc::IDYES ? 1 : 0;
     }
     if (result != 0) {
-        app->ReportError("lock the item.", "Function Persist::LockItem failed.", request.ErrorText, 1);
+        if (daxLayer::IsDatabaseHeldElsewhere(connection, request.ErrorText))
+            app->ReportError("open the item.", daxLayer::DescribeDatabaseHeldElsewhere(), request.ErrorText,
+                             1);
+        else
+            app->ReportError("lock the item.", "Function Persist::LockItem failed.", request.ErrorText, 1);
         return 0;
     }
     m_holdsLock = true;

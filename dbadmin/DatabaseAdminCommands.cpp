@@ -26,6 +26,11 @@ CDatabaseAdminCommands::CDatabaseAdminCommands()
 
 void CDatabaseAdminCommands::OnModifyDatabase()
 {
+    // The sheet's lists are read from the database: out of reach, the user
+    // is told so, rather than shown the sheet with empty lists.
+    if (CUlvoApp* app = GetUlvoApp();
+        app != nullptr && app->OpenDatabaseConnectionOrTell("open Modify Database") == nullptr)
+        return;
     RunModifyDatabaseSheet(nullptr);
 }
 

@@ -70,7 +70,7 @@ bool ValidateItemName(std::string& name, CBaseFoodInterface& item, CValidationEr
 bool ChooseProduct(CBaseFoodInterface& item, QWidget* parent)
 {
     CSelectProductDialog dialog(parent);
-    if (dialog.DoModal() != mfc::IDOK)
+    if (!dialog.ReadCurrentList() || dialog.DoModal() != mfc::IDOK)
         return false;
     item.SetProductKey(dialog.GetSelectedData());
     return true;
@@ -79,7 +79,7 @@ bool ChooseProduct(CBaseFoodInterface& item, QWidget* parent)
 bool ChooseSupplier(CBaseFoodInterface& item, QWidget* parent)
 {
     CSelectSupplierDialog dialog(parent);
-    if (dialog.DoModal() != mfc::IDOK)
+    if (!dialog.ReadCurrentList() || dialog.DoModal() != mfc::IDOK)
         return false;
     item.SetSupplierKey(dialog.GetSelectedData());
     return true;

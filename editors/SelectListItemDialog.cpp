@@ -3,6 +3,7 @@
 #include "editors/FoodPageServices.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/dataaccess/Connections.h"
 #include "foundation/errors/ErrorHandler.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/Controls.h"
@@ -217,8 +218,28 @@ bool CSelectProductDialog::Reload(_ConnectionPtr connection)
     std::string error;
     if (vdk::LoadProductList(connection, error))
         return true;
-    mfc::AfxMessageBox("Failed to load product information from database", mfc::MB_ICONERROR, this);
+    TellReadFailure(connection, error);
     return false;
+}
+
+void CSelectProductDialog::TellReadFailure(_ConnectionPtr connection, const std::string& error)
+{
+    if (daxLayer::IsDatabaseUnavailable(connection))
+        ReportFailure(ReadAction(), daxLayer::DescribeDatabaseUnavailable(), error);
+    else
+        mfc::AfxMessageBox(ReadFailure(), mfc::MB_ICONERROR, this);
+}
+
+bool CSelectProductDialog::ReadCurrentList()
+{
+    _ConnectionPtr connection = GetFoodPageServices().OpenConnection();
+    if (connection == nullptr) {
+        const bool said = !GetApplicationServices().GetErrorHandler().GetMessage().empty();
+        ReportFailure(ReadAction(), said ? std::string() : LoadResourceString(IDS_OPEN_DATABASE_FAILED),
+                      GetFoodPageServices().ConnectionErrorText());
+        return false;
+    }
+    return Reload(connection);
 }
 
 void CSelectProductDialog::OnNewItem()
@@ -228,7 +249,12 @@ void CSelectProductDialog::OnNewItem()
         return;
     _ConnectionPtr connection = GetFoodPageServices().OpenConnection();
     if (connection == nullptr) {
-        ReportFailure(NoConnectionAction(), LoadResourceString(IDS_OPEN_DATABASE_FAILED),
+        // The program's connection routine has put what failed and why into
+        // the reporter already; only a routine that said nothing leaves the
+        // plain sentence to add.
+        const bool said = !GetApplicationServices().GetErrorHandler().GetMessage().empty();
+        ReportFailure(NoConnectionAction(),
+                      said ? std::string() : LoadResourceString(IDS_OPEN_DATABASE_FAILED),
                       GetFoodPageServices().ConnectionErrorText());
         return;
     }
@@ -278,6 +304,6 @@ bool CSelectSupplierDialog::Reload(_ConnectionPtr connection)
     std::string error;
     if (vdk::LoadSupplierList(connection, error))
         return true;
-    mfc::AfxMessageBox("Failed to load supplier information from database", mfc::MB_ICONERROR, this);
+    TellReadFailure(connection, error);
     return false;
 }

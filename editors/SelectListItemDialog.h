@@ -76,6 +76,11 @@ public:
     void OnNewItem() override;
     // Rebuilds the list; the index of the last line named so, or -1.
     virtual int FillList(const std::string& nameToSelect);
+    // Reads the program-wide list again from the database, so that the
+    // picker shows what is stored now; false, the user told why (the
+    // database out of reach is said as such), when it cannot be read: the
+    // picker is then not shown, rather than showing an empty or old list.
+    bool ReadCurrentList();
 
 protected:
     // One line per record with a name, in the records' order, the key-0
@@ -88,6 +93,10 @@ protected:
     virtual int SaveNew(const std::string& name, _ConnectionPtr connection);
     virtual bool Reload(_ConnectionPtr connection);
     virtual std::string NoConnectionAction() const { return "add new product code."; }
+    virtual std::string ReadAction() const { return "read the product codes."; }
+    virtual std::string ReadFailure() const { return "Failed to load product information from database"; }
+    // Says why the list could not be read.
+    void TellReadFailure(_ConnectionPtr connection, const std::string& error);
 };
 
 class CSelectSupplierDialog : public CSelectProductDialog
@@ -102,4 +111,6 @@ protected:
     int SaveNew(const std::string& name, _ConnectionPtr connection) override;
     bool Reload(_ConnectionPtr connection) override;
     std::string NoConnectionAction() const override { return "add new supplier."; }
+    std::string ReadAction() const override { return "read the suppliers."; }
+    std::string ReadFailure() const override { return "Failed to load supplier information from database"; }
 };

@@ -171,7 +171,12 @@ bool CXMLDataDocument::Save(CXMLDataNode* root, const std::string& fileName)
         m_document->ReplaceDocumentElement(element);
         if (!m_document->Save(fileName)) {
             const xmldom::ParseError& e = m_document->GetParseError();
-            Report(FormatParseError(kSaveErrorTitle, e.errorCode, e.line, e.linePos, e.reason));
+            // A file that could not be written is said as that: no parser's
+            // line and character belong to it.
+            if (e.errorCode == xmldom::kFileNotWritten)
+                Report(e.reason);
+            else
+                Report(FormatParseError(kSaveErrorTitle, e.errorCode, e.line, e.linePos, e.reason));
             return false;
         }
         return true;

@@ -8,6 +8,7 @@
 #include "editors/FoodEditorSheets.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Recipe.h"
+#include "foundation/errors/ErrorHandler.h"
 #include "foundation/types/Codes.h"
 #include "foundation/types/LongVector.h"
 #include "printing/additional/AdditionalReportCommands.h"
@@ -45,6 +46,11 @@ bool ActiveReportDocument(CAdditionalReportCommands::ActiveDocument& active)
     active.parent = app->GetMainWidget();
     active.activeView = app->GetActiveView();
     active.selectProfile = [document] { return EditRecipeComparison(*document); };
+    // The connection routine has put what failed into the reporter.
+    active.tellNoConnection = [app] {
+        app->GetErrorHandler().SetFailedAction("open the report");
+        app->GetErrorHandler().DisplayError(1);
+    };
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/ControlHelpers.h"
 #include "app/FileDialog.h"
+#include "foundation/dataaccess/Connections.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
 #include "platform/mfc/AppPrinter.h"
@@ -304,16 +306,28 @@ bool CSelectBaseFoodDialog::DoDatabaseSearch(const std::string& text, const CSel
                                              bool* limitReached)
 {
     m_results.Clear();
+    m_searchFailed = false;
     CDatabase database(criteria);
     _ConnectionPtr connection = searchui::OpenConnection();
-    if (!connection)
+    if (!connection) {
+        m_searchFailed = true;
         return false;
+    }
     bool truncated = false;
     const bool ok = database.DoSearch(connection, text, nutrients, &m_results, &truncated);
     if (limitReached != nullptr)
         *limitReached = truncated;
-    if (!ok)
-        mfc::AfxMessageBox(database.GetErrorMessage(), mfc::MB_OK, this);
+    if (!ok) {
+        // Whatever the search read before it failed is not the answer.
+        m_results.Clear();
+        m_searchFailed = true;
+        if (daxLayer::IsDatabaseUnavailable(connection))
+            GetApplicationServices().ReportError("search the database",
+                                                 daxLayer::DescribeDatabaseUnavailable(),
+                                                 database.GetErrorMessage(), 1);
+        else
+            mfc::AfxMessageBox(database.GetErrorMessage(), mfc::MB_OK, this);
+    }
     return ok;
 }
 
@@ -340,12 +354,14 @@ void CSelectBaseFoodDialog::RunCriteriaSearch(const CSelectionCriteria& criteria
         return;
     }
     m_totalLabel->hide();
+    m_searchFailed = false;
     {
         mfc::CWaitCursor wait;
         bool limit = false;
         Search(m_searchText, criteria, &limit);
     }
-    if (m_results.GetCount() == 0)
+    // A search that failed has said why; its empty list is no finding.
+    if (m_results.GetCount() == 0 && !m_searchFailed)
         ShowStopShowInfoMessage("No Items Found");
     if (m_tree->HasNutrientColumns() != 0) {
         m_tree->SetNutrientColumns(0);

@@ -161,6 +161,9 @@ protected:
     int m_expandYields = 1;
     int m_moreSearchCancelled = 0;
     int m_nutrientSearchCancelled = 0;
+    // The last search failed (the database could not be searched): its
+    // empty list is not a result.
+    bool m_searchFailed = false;
     std::string m_searchText;
     std::string m_totalText;
     std::string m_legendText;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <cwctype>
 #include <exception>
 #include <mutex>
 #include <set>
@@ -123,6 +124,31 @@ std::string DescribeDatabaseUnavailable(int slot, bool windowsOpen)
 bool IsDatabaseUnavailable(const _ConnectionPtr& connection)
 {
     return connection != nullptr && ado::IsConnectionLost(*connection);
+}
+
+bool IsDatabaseHeldElsewhere(const _ConnectionPtr& connection, const std::string& failure)
+{
+    const auto locked = [](std::wstring text) {
+        for (wchar_t& c : text)
+            c = static_cast<wchar_t>(std::towlower(c));
+        return text.find(L"database is locked") != std::wstring::npos ||
+               text.find(L"database table is locked") != std::wstring::npos;
+    };
+    if (locked(std::wstring(failure.begin(), failure.end())))
+        return true;
+    if (connection == nullptr || connection->GetProvider() != ado::Provider::SQLite)
+        return false;
+    ado::Errors& errors = connection->GetErrors();
+    for (long i = 0; i < errors.Count(); ++i)
+        if (locked(errors.Item(i).Description()))
+            return true;
+    return false;
+}
+
+std::string DescribeDatabaseHeldElsewhere()
+{
+    return "Another program is using the database file just now. Try again in a moment; your open windows "
+           "keep their changes.";
 }
 
 bool LocksNameTheirRun(ado::Connection& connection)

@@ -30,6 +30,13 @@ std::string DescribeDatabaseUnavailable(int slot = 0, bool windowsOpen = true);
 // Whether the connection's server ended it under the program (stopped,
 // restarted or cut off): what a failed statement on it is then said to be.
 bool IsDatabaseUnavailable(const _ConnectionPtr& connection);
+// Whether the connection's last failure, or the failure's text, says that
+// another program holds the database file (SQLite's lock, which outlasted
+// the wait for it): what the user may try again once it is let go.
+bool IsDatabaseHeldElsewhere(const _ConnectionPtr& connection, const std::string& failure = {});
+// In plain words, for a message: another program is using the database, and
+// to try again.
+std::string DescribeDatabaseHeldElsewhere();
 _CommandPtr GetSPCommand(_ConnectionPtr connection, const std::wstring& procedureName);
 void ExecuteSQLnoResults(_ConnectionPtr connection, const std::wstring& sql);
 _RecordsetPtr ExecuteSQLwithResults(_ConnectionPtr connection, const std::wstring& sql);

@@ -20,14 +20,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+
+#include <sys/socket.h>
 
 namespace ado::detail {
 
@@ -298,6 +304,105 @@ Variant IntegerVariant(qlonglong v)
 
 std::atomic<int> g_connectionCounter{0};
 
+// A server that stops answering (its processes stopped, its host hung, a
+// network that drops packets) leaves libpq waiting in poll with no end: the
+// server's own statement_timeout cannot fire where the server does not run.
+// One thread watches every wait on a server that is under way, and when one
+// runs past its limit shuts the connection's socket down: libpq's poll
+// returns, the statement fails, and the connection counts as lost, as when
+// the server ends it. The socket stays open (libpq owns it) until libpq drops
+// the connection, so no other file can take its number while it is watched.
+class Watchdog
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static Watchdog& Instance()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    std::uint64_t Arm(int socket, Clock::time_point deadline)
+    {
+        std::uint64_t id = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { Watch(); });
+            id = ++next_;
+            waits_.emplace(id, Wait{socket, deadline, false});
+        }
+        wake_.notify_all();
+        return id;
+    }
+    // Whether the wait ran out (its socket was shut down).
+    bool Disarm(std::uint64_t id)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = waits_.find(id);
+        if (found == waits_.end())
+            return false;
+        const bool fired = found->second.fired;
+        waits_.erase(found);
+        return fired;
+    }
+
+private:
+    struct Wait
+    {
+        int socket;
+        Clock::time_point deadline;
+        bool fired;
+    };
+
+    Watchdog() = default;
+
+    void Watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stopping_) {
+            std::optional<Clock::time_point> next;
+            const Clock::time_point now = Clock::now();
+            for (auto& [id, wait] : waits_) {
+                if (wait.fired)
+                    continue;
+                if (wait.deadline <= now) {
+                    // Under the lock: Disarm cannot return, and the socket
+                    // cannot be closed, while it is shut down.
+                    ::shutdown(wait.socket, SHUT_RDWR);
+                    wait.fired = true;
+                } else if (!next || wait.deadline < *next) {
+                    next = wait.deadline;
+                }
+            }
+            if (next)
+                wake_.wait_until(lock, *next);
+            else
+                wake_.wait(lock);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<std::uint64_t, Wait> waits_;
+    std::uint64_t next_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 struct Registry
 {
     std::map<std::wstring, std::weak_ptr<Physical>> connections;
@@ -483,6 +588,117 @@ Variant FromQt(const QVariant& value, std::uint16_t columnType)
     }
 }
 
+namespace {
+
+// A server that let a wait run out is not asked again at once: a command
+// meets the outage in statement after statement, and each attempt to
+// connect again would wait its whole limit, holding one command (or a
+// command's error handling) for minutes. For the connection's limit after
+// the last wait that ran out, attempts to connect to it fail at once, as one
+// that waited would; the first attempt after that tries again.
+class SilentServers
+{
+public:
+    static SilentServers& Instance()
+    {
+        static SilentServers servers;
+        return servers;
+    }
+    void Note(const std::wstring& key)
+    {
+        const std::lock_guard lock(mutex_);
+        until_[key] = Watchdog::Clock::now() + std::chrono::seconds(GetWaitLimits().connectSeconds);
+    }
+    bool Silent(const std::wstring& key)
+    {
+        const std::lock_guard lock(mutex_);
+        const auto found = until_.find(key);
+        if (found == until_.end())
+            return false;
+        if (found->second > Watchdog::Clock::now())
+            return true;
+        until_.erase(found);
+        return false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::wstring, Watchdog::Clock::time_point> until_;
+};
+
+ComError SilentServerError()
+{
+    return ComError(E_FAIL, L"The database server did not answer within the time allowed.",
+                    ErrorKind::Connection);
+}
+
+// libpq's words for a connection attempt that ran out of time.
+bool ConnectTimedOut(const QSqlError& error)
+{
+    return error.databaseText().contains(u"timeout expired") ||
+           error.driverText().contains(u"timeout expired");
+}
+
+// What every PostgreSQL connection attempt runs with. An attempt gives up
+// after its limit. Over TCP the keepalives notice a connection whose network
+// went silent while it was idle (within about 35 seconds), and the user
+// timeout one whose data the server has not acknowledged for 20 seconds;
+// libpq leaves both out on a Unix socket.
+QString PostgresConnectOptions()
+{
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=20;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=20000")
+        .arg(GetWaitLimits().connectSeconds);
+}
+
+} // namespace
+
+class Physical::WaitLimit
+{
+public:
+    WaitLimit(Physical& physical, long seconds) : physical_(physical)
+    {
+        if (physical_.provider_ != Provider::PostgreSQL || physical_.limited_)
+            return;
+        const QSqlDatabase db = physical_.Database();
+        PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
+        const int socket = handle != nullptr && PQstatus(handle) == CONNECTION_OK ? PQsocket(handle) : -1;
+        if (socket < 0)
+            return; // nothing to wait on: the statement fails at once
+        const WaitLimits limits = GetWaitLimits();
+        const long limit = (seconds > 0 ? seconds : limits.commandSeconds) + limits.graceSeconds;
+        physical_.limit_ =
+            Watchdog::Instance().Arm(socket, Watchdog::Clock::now() + std::chrono::seconds(limit));
+        physical_.limited_ = true;
+        owner_ = true;
+    }
+    ~WaitLimit()
+    {
+        if (!owner_)
+            return;
+        if (Watchdog::Instance().Disarm(physical_.limit_))
+            SilentServers::Instance().Note(physical_.key_);
+        physical_.limit_ = 0;
+        physical_.limited_ = false;
+    }
+    WaitLimit(WaitLimit&& other) noexcept : physical_(other.physical_), owner_(other.owner_)
+    {
+        other.owner_ = false;
+    }
+    WaitLimit(const WaitLimit&) = delete;
+    WaitLimit& operator=(const WaitLimit&) = delete;
+    WaitLimit& operator=(WaitLimit&&) = delete;
+
+private:
+    Physical& physical_;
+    bool owner_ = false;
+};
+
+Physical::WaitLimit Physical::Bound(long seconds)
+{
+    return WaitLimit(*this, seconds);
+}
+
 Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
     : provider_(cs.GetProvider()), key_(std::move(registryKey))
 {
@@ -564,9 +780,16 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
             db.setUserName(Q(cs.GetOr(L"user id", L"")));
             db.setPassword(Q(cs.GetOr(L"password", L"")));
         }
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        db.setConnectOptions(PostgresConnectOptions());
+    }
+    if (provider_ == Provider::PostgreSQL && SilentServers::Instance().Silent(key_)) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw SilentServerError();
     }
     if (!db.open()) {
+        if (provider_ == Provider::PostgreSQL && ConnectTimedOut(db.lastError()))
+            SilentServers::Instance().Note(key_);
         ComError error = MakeError(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name_);
@@ -604,6 +827,7 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
 
 void Physical::ApplySessionSettings()
 {
+    const WaitLimit limit = Bound(GetWaitLimits().connectSeconds);
     QSqlQuery q(Database());
     q.exec(QStringLiteral("SET TIME ZONE 'UTC'"));
     q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
@@ -645,7 +869,12 @@ void Physical::EnsureConnected()
     InvalidateSchema();
     QSqlDatabase db = Database();
     db.close();
+    if (SilentServers::Instance().Silent(key_))
+        throw SilentServerError();
+    db.setConnectOptions(PostgresConnectOptions());
     if (!db.open()) {
+        if (ConnectTimedOut(db.lastError()))
+            SilentServers::Instance().Note(key_);
         const ComError error = MakeError(db.lastError());
         throw ComError(error.Error(), error.Description(), ErrorKind::Connection, error.SqlState());
     }
@@ -666,6 +895,7 @@ Physical::~Physical()
                 sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         if (db.isOpen() && depth_ > 0) {
+            const WaitLimit limit = Bound(timeout_);
             QSqlQuery q(db);
             q.exec(QStringLiteral("ROLLBACK"));
         }
@@ -801,6 +1031,7 @@ void Physical::Exec(const QString& sql)
 {
     CountStatement();
     if (provider_ != Provider::SQLite) {
+        const WaitLimit limit = Bound(timeout_);
         QSqlQuery q(Database());
         if (!q.exec(sql))
             throw MakeError(q.lastError());
@@ -843,6 +1074,9 @@ StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant
                        ErrorKind::Damaged);
     if (foldPending_ && !ChangesSchema(sql))
         KeepFoldedNames(false);
+    // The statement and everything it sends around it (its timeout, its
+    // savepoint, the fetching of its rows) end within its limit.
+    const WaitLimit limit = Bound(timeoutSeconds);
     ApplyTimeout(timeoutSeconds);
     const bool recovers =
         recovery == StatementRecovery::Always ||
@@ -1048,6 +1282,7 @@ Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
     KeptStatement kept;
     kept.query = std::make_unique<QSqlQuery>(Database());
     kept.query->setForwardOnly(true);
+    const WaitLimit limit = Bound(timeout_);
     if (provider_ == Provider::PostgreSQL)
         CountStatement(); // a round trip of its own there
     if (!kept.query->prepare(Q(sql)))
@@ -1083,6 +1318,7 @@ void Physical::Commit()
                                ErrorKind::Statement);
             Exec(QStringLiteral("COMMIT"));
         } catch (const ComError&) {
+            const WaitLimit limit = Bound(timeout_);
             QSqlQuery q(Database());
             CountStatement();
             q.exec(QStringLiteral("ROLLBACK"));
@@ -1173,6 +1409,7 @@ const TableInfo& Physical::Table(const std::wstring& name)
     // the rest of the session.
     TableInfo info;
     info.name = name;
+    const WaitLimit limit = Bound(timeout_);
     QSqlQuery q(Database());
     if (provider_ == Provider::SQLite) {
         QString quoted = Q(name);

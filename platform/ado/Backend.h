@@ -5,6 +5,7 @@
 
 #include "platform/ado/AdoEnums.h"
 #include "platform/ado/ComError.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/ado/Variant.h"
 
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -121,6 +123,14 @@ public:
     ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
 
 private:
+    // Holds every wait on the server while it lives to the limit: past it,
+    // the connection's socket is shut down and the wait fails as on a lost
+    // connection. Nested limits leave the outermost one in force.
+    class WaitLimit;
+    WaitLimit Bound(long seconds);
+    std::uint64_t limit_ = 0; // the wait armed by the outermost limit; 0 for none
+    bool limited_ = false;
+
     void ApplyTimeout(long seconds);
     // PostgreSQL: what every session of the program runs with.
     void ApplySessionSettings();

@@ -2,6 +2,7 @@
 
 #include "platform/ado/Backend.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ProcedureCatalogue.h"
 #include "platform/ado/Recordset.h"
 
@@ -93,7 +94,9 @@ std::shared_ptr<Parameter> Parameters::GetItem(long index) const
 
 std::shared_ptr<Command> Command::Create()
 {
-    return std::shared_ptr<Command>(new Command());
+    auto command = std::shared_ptr<Command>(new Command());
+    command->timeout_ = GetWaitLimits().commandSeconds;
+    return command;
 }
 
 std::shared_ptr<Parameter> Command::CreateParameter(const std::wstring& name, DataTypeEnum type,

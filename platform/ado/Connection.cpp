@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <atomic>
+
 namespace ado {
 
 const Error& Errors::Item(long index) const
@@ -17,9 +20,31 @@ const Error& Errors::Item(long index) const
     return items_[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+std::atomic<long> g_connectSeconds{WaitLimits{}.connectSeconds};
+std::atomic<long> g_commandSeconds{WaitLimits{}.commandSeconds};
+std::atomic<long> g_graceSeconds{WaitLimits{}.graceSeconds};
+
+} // namespace
+
+WaitLimits GetWaitLimits()
+{
+    return {g_connectSeconds.load(), g_commandSeconds.load(), g_graceSeconds.load()};
+}
+
+void SetWaitLimits(const WaitLimits& limits)
+{
+    g_connectSeconds = std::max(limits.connectSeconds, 2L);
+    g_commandSeconds = limits.commandSeconds;
+    g_graceSeconds = limits.graceSeconds;
+}
+
 std::shared_ptr<Connection> Connection::Create()
 {
-    return std::shared_ptr<Connection>(new Connection());
+    auto connection = std::shared_ptr<Connection>(new Connection());
+    connection->commandTimeout_ = GetWaitLimits().commandSeconds;
+    return connection;
 }
 
 Connection::~Connection()

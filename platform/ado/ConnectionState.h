@@ -10,6 +10,25 @@
 
 namespace ado {
 
+// The limits of a wait on a database server, kept on the program's side
+// (the server's own statement_timeout cannot end a wait on a server that
+// does not run): a connection attempt gives up after connectSeconds; a
+// statement after its command timeout (commandSeconds, ADO's 30, for a
+// connection or command that sets none, and for the transaction statements
+// and catalog look-ups) and graceSeconds more, which leaves a server that
+// runs the time to cancel the statement itself. Past its limit the
+// statement fails as on a lost connection.
+struct WaitLimits
+{
+    long connectSeconds = 10; // at least 2 (libpq's least)
+    long commandSeconds = 30;
+    long graceSeconds = 3;
+};
+WaitLimits GetWaitLimits();
+// For the connections and commands made from then on; the tests of a server
+// that stops answering shorten them so as not to wait for minutes.
+void SetWaitLimits(const WaitLimits& limits);
+
 // Whether the server ended the database connection under this object (it
 // stopped, restarted or was cut off). The next statement outside a
 // transaction connects again. Never on SQLite or a closed object.

@@ -705,7 +705,7 @@ bool Document::Save(const std::string& path)
     // A file that cannot be written whole leaves the old one as it was.
     std::string error;
     if (!win::WriteWholeFile(path, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), error)) {
-        m_error = ParseError{1, 0, 0, error};
+        m_error = ParseError{kFileNotWritten, 0, 0, error};
         return false;
     }
     return true;

@@ -24,6 +24,10 @@ struct _xmlDoc;
 namespace xmldom {
 
 // Why the last load or save failed; errorCode 0 when it did not.
+// The code of a Save whose document was sound but whose file could not be
+// written (a full disk, no permission): its reason says so as a sentence.
+constexpr long kFileNotWritten = -2;
+
 struct ParseError
 {
     long errorCode = 0;

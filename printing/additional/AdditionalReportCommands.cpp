@@ -84,6 +84,12 @@ mfc::CView* CAdditionalReportCommands::OpenReport(const std::string& reportPath)
     if (!m_source || !m_host || !m_source(active) || active.document == nullptr ||
         (active.recipe == nullptr && active.person == nullptr))
         return nullptr;
+    if (active.connection == nullptr && active.tellNoConnection) {
+        // Without the database the report has nothing to show: said, not
+        // opened empty, and not left to do nothing.
+        active.tellNoConnection();
+        return nullptr;
+    }
     const QString name = QString::fromStdString(ViewName(reportPath));
     auto matches = [name](mfc::CView* view) { return view != nullptr && view->objectName() == name; };
     auto make = [&active, &reportPath, name]() -> mfc::CView* {

@@ -56,6 +56,9 @@ public:
         mfc::CView* activeView = nullptr;
         // Lets the user choose the recipe's profile; true when confirmed.
         std::function<bool()> selectProfile;
+        // Tells the user why there is no connection (the report reads the
+        // database); empty when there is nothing to tell.
+        std::function<void()> tellNoConnection;
     };
     // Fills the record for the active document; false when there is none.
     using ActiveDocumentSource = std::function<bool(ActiveDocument& active)>;

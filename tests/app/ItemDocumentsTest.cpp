@@ -81,6 +81,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -698,6 +700,64 @@ TEST_P(ItemDocuments, SecurityRefusesOrOpensReadOnly)
         EXPECT_FALSE(IsLocked(key));
     }
     conn_->Execute(L"DELETE FROM USecurity");
+}
+
+// Another program holding the database file (a write of its own that
+// outlasts the wait for it): a save stores nothing and keeps the window, an
+// open gives no window, and each says that another program is using the
+// database and to try again, the database's own text only in the details.
+// Once the file is let go, the save stores what the window shows.
+TEST_P(ItemDocuments, ADatabaseFileAnotherProgramHoldsIsSaidAsThatOnSaveAndOpen)
+{
+    if (GetParam() != korvana::test::Backend::SQLite)
+        GTEST_SKIP() << "Only a database file is held by another program.";
+    const long key = StoreFixtureRecipes(L"Apple butter");
+    const long butter = MakerFoodKey(1001);
+    ASSERT_GT(key, 0);
+    ASSERT_GT(butter, 0);
+    CBaseFoodDocument* document = app_->OpenDocumentByKey(CItemKey(static_cast<int>(key), 1, 2));
+    ASSERT_NE(document, nullptr);
+    document->GetBaseFood()->SetName("Apple butter, held");
+    document->SetModifiedFlag(true);
+    const QString file = QString::fromStdWString(
+        ado::ConnectionString::Parse(Database().ConnectionString()).GetOr(L"data source", L""));
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other program"));
+        other.setDatabaseName(file);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        ASSERT_TRUE(
+            hold.exec(QStringLiteral("UPDATE BaseFoodName SET Description = Description WHERE 1 = 0")));
+
+        const auto saysHeld = [](const CErrorMessage& error) {
+            EXPECT_NE(error.message.find("nother program is using the database file"), std::string::npos)
+                << error.message;
+            EXPECT_EQ(error.message.find("locked"), std::string::npos) << error.message;
+            EXPECT_EQ(error.message.find("unspecified"), std::string::npos) << error.message;
+            EXPECT_NE(error.details.find("database is locked"), std::string::npos) << error.details;
+            EXPECT_EQ(error.details.find("lockedADO"), std::string::npos) << error.details;
+        };
+        env_->errors.clear();
+        EXPECT_FALSE(document->SaveItem());
+        ASSERT_EQ(env_->errors.size(), 1u);
+        saysHeld(env_->errors.front());
+        EXPECT_TRUE(document->IsModified());
+        env_->errors.clear();
+        EXPECT_EQ(app_->OpenDocumentByKey(CItemKey(static_cast<int>(butter), 1, 1)), nullptr);
+        ASSERT_EQ(env_->errors.size(), 1u);
+        saysHeld(env_->errors.front());
+        hold.exec(QStringLiteral("ROLLBACK"));
+        hold.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other program"));
+    env_->errors.clear();
+    EXPECT_TRUE(document->SaveItem());
+    EXPECT_TRUE(env_->errors.empty());
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, held'"),
+              1);
 }
 
 TEST_P(ItemDocuments, AnItemDeletedAfterTheListWasShownGivesAMessageAndNoWindow)

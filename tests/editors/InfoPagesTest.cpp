@@ -12,10 +12,13 @@
 #include "editors/SelectListItemDialog.h"
 #include "editors/YieldsPages.h"
 #include "foodmodel/BaseFoodProperty.h"
+#include "foundation/errors/ErrorHandler.h"
+#include "foundation/services/ApplicationServices.h"
 #include "foundation/text/DisplayText.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/records/BasicNutrientList.h"
+#include "resources/resource.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,6 +27,8 @@
 #include <QRadioButton>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace editors_test;
 
@@ -368,6 +373,57 @@ TEST_P(InfoPages, ANewProductIsSavedAndChosenAndNoneStoresMinusOne)
     EXPECT_EQ(recipe->GetSupplierKey(), -1);
     EXPECT_EQ(Count(stored.conn, L"SELECT COUNT(*) AS N FROM Supplier WHERE SupplierName <> ?", L"<NONE>"),
               0);
+}
+
+// Without the database (the program's connection routine puts what failed
+// into the reporter, as it does): Product > Select... shows no list read
+// before (only "<NONE>" was left of it once) but says why, and a new product
+// code asked for in a picker already open says the outage once, its
+// sentences apart.
+TEST_P(InfoPages, WithoutTheDatabaseThePickerSaysWhyAndANewCodeSaysItOnce)
+{
+    std::vector<CErrorMessage> shown;
+    CErrorHandler& reporter = GetApplicationServices().GetErrorHandler();
+    reporter.SetDisplay([&shown](const CErrorMessage& message) { shown.push_back(message); });
+    const std::string unreachable = "The database server cannot be reached: it may be stopped.";
+    services().openConnection = [&] {
+        reporter.ClearAll();
+        reporter.AddText(IDS_OPEN_DATABASE_FAILED);
+        reporter.AddText(" " + unreachable);
+        reporter.AddDetails("connection to server failed");
+        return _ConnectionPtr();
+    };
+    std::unique_ptr<CRecipe> recipe = Recipe();
+    CRecipeInfoPageXTP page(false);
+    CRecipeYieldsPageXTP next(false);
+    Host({&page, &next}, recipe.get());
+    {
+        int pickers = 0;
+        DialogScript script({[&pickers](mfc::CDialog& picker) {
+            ++pickers;
+            picker.OnCancel();
+        }});
+        Click(&page, "IDC_INFO_SELECT_PRODUCT");
+        EXPECT_EQ(pickers, 0);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].headline, "Failed to read the product codes.");
+    EXPECT_EQ(shown[0].message, "Failed to open the database connection. " + unreachable);
+
+    shown.clear();
+    CSelectProductDialog picker;
+    ASSERT_TRUE(picker.Create());
+    {
+        DialogScript script({[](mfc::CDialog& entry) {
+            Type(&entry, "IDC_NEW_ENTRY_NAME", QStringLiteral("Oat Mills"));
+            entry.OnOK();
+        }});
+        picker.OnNewItem();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].headline, "Failed to add new product code.");
+    EXPECT_EQ(shown[0].message, "Failed to open the database connection. " + unreachable);
+    reporter.SetDisplay({});
 }
 
 TEST_P(InfoPages, ThePickerPutsTheNoneRecordFirstAndStartsOnTheSecondLine)

@@ -1,4 +1,5 @@
 #include "exchange/XMLDataDocument.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SourceTree.h"
 
 #include "foundation/services/ApplicationServices.h"
@@ -233,11 +234,31 @@ TEST_F(XMLDataDocumentTest, SaveFailuresAreReportedAndLeaveTheOldFile)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Zяeta"), std::string::npos) << shown[0];
 
-    shown.clear();
+    // A file that cannot be written (no folder; a disk that fills up, as a
+    // file size limit does) is said as that, without a parser's line and
+    // character.
     CXMLDataNode good("data");
-    EXPECT_FALSE(CXMLDataDocument().Save(&good, Path("no-such-folder/x.xml")));
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Data Document Save Error:\nCode = 0x", 0), 0u) << shown[0];
+    for (int i = 0; i < 200; ++i)
+        good.AddChild(std::make_unique<CXMLDataNode>("item"))->SetText("a text that fills the file up");
+    for (const bool full : {false, true}) {
+        shown.clear();
+        const std::string target = full ? Path("old.xml") : Path("no-such-folder/x.xml");
+        {
+            ScopedFileSizeLimit limit(full ? 1000 : RLIM_INFINITY);
+            ASSERT_TRUE(limit.IsSet());
+            EXPECT_FALSE(CXMLDataDocument().Save(&good, target));
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind(target + " could not be written: " +
+                                     (full ? "the file is larger than the system allows. The old file was "
+                                             "left as it was."
+                                           : "its folder does not exist."),
+                                 0),
+                  0u)
+            << shown[0];
+        EXPECT_EQ(shown[0].find("Line"), std::string::npos) << shown[0];
+    }
+    EXPECT_EQ(ReadBytes(Path("old.xml")), "<old/>");
 }
 
 TEST_F(XMLDataDocumentTest, TextsTheFileCannotHoldAreWrittenSoTheyReadBack)

@@ -34,6 +34,7 @@
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
 #include "labelmodel/label/LabelInterface.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/Frames.h"
 #include "platform/toolkit/CommandBars.h"
@@ -42,6 +43,7 @@
 #include "reports/analysis/RecipeReport.h"
 #include "reports/framework/ReportHandler.h"
 #include "resources/resource.h"
+#include "searchui/SelectBaseFoodDialog.h"
 #include "settings/Preferences.h"
 
 #include <QAction>
@@ -54,6 +56,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -61,7 +64,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -227,6 +232,8 @@ protected:
     void TearDown() override
     {
         watch_.stop();
+        if (server_ != nullptr)
+            server_->Thaw();
         if (app_ != nullptr) {
             Restore();
             closing_ = true;
@@ -485,6 +492,38 @@ protected:
         watch_.start();
     }
 
+    // Each window saves, and what is stored is what it shows.
+    void SaveEachAndCheckStored()
+    {
+        env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+        for (const Changed& changed : changed_) {
+            SCOPED_TRACE(changed.kind);
+            Activate(changed);
+            env_->errors.clear();
+            mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
+            ASSERT_TRUE(env_->errors.empty())
+                << env_->errors.front().message << " / " << env_->errors.front().details;
+            EXPECT_FALSE(changed.document->IsModified());
+            EXPECT_EQ(changed.document->GetBaseFood()->GetKey(), changed.key);
+            EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
+                                          std::to_wstring(changed.key) + L" AND Description = '" +
+                                          QString::fromStdString(changed.name).toStdWString() + L"'"),
+                      1);
+            EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE PrimaryKey = " +
+                                          std::to_wstring(changed.key) + L" AND UserCode = '" +
+                                          QString::fromStdString(changed.userCode).toStdWString() + L"'"),
+                      1);
+            CFoodlist* list = changed.document->GetBaseFood()->IsFoodlist()
+                                  ? changed.document->GetBaseFood()->GetFoodlist()
+                                  : nullptr;
+            if (list != nullptr && list->GetFoodlistItemCount() > 0 && changed.kind == "recipe") {
+                EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
+                                              std::to_wstring(changed.key) + L" AND Quantity = 7.25"),
+                          1);
+            }
+        }
+    }
+
     static inline korvana::test::OwnPostgresServer* server_ = nullptr;
     _ConnectionPtr conn_;
     std::unique_ptr<CAppEnvironment> env_;
@@ -584,6 +623,65 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     }
     ShootLastError(QStringLiteral("outage-modify-item-") + engine);
 
+    // The commands that once answered the outage with an empty list or with
+    // silence say it, and show no rows from before it.
+    Activate(changed_.front());
+    said = Step("Database > Modify", [&] { mfc::RouteCommand(frame_, shell::ID_DATABASE_MODIFY); });
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(changed_.front());
+    QAction* analysis = nullptr;
+    for (QAction* title : frame_->menuBar()->actions())
+        if (title->menu() != nullptr &&
+            QString(title->text()).remove(QLatin1Char('&')) == QStringLiteral("Reports")) {
+            emit title->menu()->aboutToShow();
+            for (QAction* action : title->menu()->actions())
+                if (QString(action->text()).remove(QLatin1Char('&')) == QStringLiteral("Analysis"))
+                    analysis = action;
+        }
+    ASSERT_NE(analysis, nullptr);
+    said = Step("Reports > Analysis", [&] { analysis->trigger(); });
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(changed_.front());
+    int pickers = 0;
+    bool clicked = false;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        if (dialog.GetDialogTemplateId() == IDD_SELECT_LIST_ITEM) {
+            ++pickers;
+        } else if (auto* select = dialog.findChild<QPushButton*>(QStringLiteral("IDC_INFO_SELECT_PRODUCT"))) {
+            clicked = true;
+            select->click();
+        }
+        dialog.OnCancel();
+    };
+    said = Step("Edit Recipe > Product > Select", [&] { mfc::RouteCommand(frame_, ID_EDIT_RECIPE); });
+    env_->dialogAction = cancelling;
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(pickers, 0) << "the product list was shown without the database";
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    ASSERT_FALSE(HasFatalFailure());
+    Activate(changed_.front());
+    int rowsAfter = -1;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_SEARCH"));
+        if (auto* select = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
+            select != nullptr && edit != nullptr && button != nullptr) {
+            edit->setText(QStringLiteral("pasta"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            rowsAfter = select->GetTreeControl()->GetRows()->GetCount();
+        }
+        dialog.OnCancel();
+    };
+    said = Step("Open Recipe > Search", [&] { mfc::RouteCommand(frame_, shell::ID_OPEN_RECIPE); });
+    env_->dialogAction = cancelling;
+    EXPECT_EQ(rowsAfter, 0);
+    EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
+    for (const std::string& text : said)
+        EXPECT_EQ(text.find("No Items Found"), std::string::npos) << text;
+    ASSERT_FALSE(HasFatalFailure());
+
     // Every entry of the task panel and every command of the menus, with
     // each window in front.
     for (const Changed& front : changed_) {
@@ -622,33 +720,109 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     // The database back: each window saves, and what is stored is what it shows.
     watch_.stop();
     Restore();
-    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
-    for (const Changed& changed : changed_) {
-        SCOPED_TRACE(changed.kind);
-        Activate(changed);
-        env_->errors.clear();
-        mfc::RouteCommand(frame_, shell::ID_FILE_SAVE);
-        ASSERT_TRUE(env_->errors.empty())
-            << env_->errors.front().message << " / " << env_->errors.front().details;
-        EXPECT_FALSE(changed.document->IsModified());
-        EXPECT_EQ(changed.document->GetBaseFood()->GetKey(), changed.key);
-        EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE PrimaryKey = " +
-                                      std::to_wstring(changed.key) + L" AND Description = '" +
-                                      QString::fromStdString(changed.name).toStdWString() + L"'"),
-                  1);
-        EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM BaseFoodUserCode WHERE PrimaryKey = " +
-                                      std::to_wstring(changed.key) + L" AND UserCode = '" +
-                                      QString::fromStdString(changed.userCode).toStdWString() + L"'"),
-                  1);
-        CFoodlist* list = changed.document->GetBaseFood()->IsFoodlist()
-                              ? changed.document->GetBaseFood()->GetFoodlist()
-                              : nullptr;
-        if (list != nullptr && list->GetFoodlistItemCount() > 0 && changed.kind == "recipe") {
-            EXPECT_EQ(QueryKey(conn_, L"SELECT COUNT(*) AS N FROM RecipeItem WHERE RecipeKey = " +
-                                          std::to_wstring(changed.key) + L" AND Quantity = 7.25"),
-                      1);
+    SaveEachAndCheckStored();
+}
+
+// A server that stops answering (its processes stopped, as on a hung host)
+// holds no command past its limit: with the windows changed, a save, an open
+// from the task panel and a search in the Open dialog each end within the
+// limits with the outage message, and the windows keep their changes. Once
+// the server answers again, each window saves what it shows.
+TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithinItsLimit)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server's processes can stop answering.";
+    // Short limits, so that the journey takes seconds: the searches' command
+    // timeout from the settings, the other statements' from the data layer.
+    constexpr long kCommandSeconds = 3;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    constexpr long kConnectSeconds = 3;
+    ado::SetWaitLimits({kConnectSeconds, kCommandSeconds, limits.kept.graceSeconds});
+    app_->GetPreferences()->CommandTimeout = static_cast<int>(kCommandSeconds);
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    OpenChanged("label", 18, "Oat Bar Label", changed_.front().document);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckShown("opening");
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+    const auto saysUnreachable = [](const std::vector<std::string>& texts) {
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("cannot be reached") != std::string::npos;
+        });
+    };
+    // A command waits at most for one statement's limit and one attempt to
+    // connect again (each later attempt the command makes fails at once).
+    const double bound =
+        static_cast<double>(kCommandSeconds + limits.kept.graceSeconds + kConnectSeconds) + 2.0;
+    const auto timed = [&](const std::string& name, const std::function<void()>& run) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::string> said = Step(name, run);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s with the server not answering ended after %.1f s (bound %.1f s).\n", name.c_str(),
+                    seconds, bound);
+        EXPECT_LE(seconds, bound) << name;
+        EXPECT_TRUE(saysUnreachable(said)) << name << ": " << ::testing::PrintToString(said);
+        return said;
+    };
+
+    Activate(changed_.front());
+    const std::vector<std::string> saved =
+        timed("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [](const std::string& text) {
+        return text.find("was not saved") != std::string::npos;
+    })) << ::testing::PrintToString(saved);
+
+    // Each command meets the server afresh: after the connection's limit,
+    // attempts to connect wait again.
+    const auto afresh = [&] { QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300)); };
+    CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
+    ASSERT_NE(recipes, nullptr);
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    afresh();
+    timed("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A search typed into the Open dialog and run with its button.
+    std::vector<std::string> searched;
+    int rowsAfter = -1;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
+        auto* button = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_SEARCH"));
+        auto* select = dynamic_cast<CSelectBaseFoodDialog*>(&dialog);
+        if (edit != nullptr && button != nullptr && select != nullptr) {
+            QApplication::processEvents();
+            CheckShown("the Open dialog opening");
+            edit->setText(QStringLiteral("pasta"));
+            afresh();
+            searched =
+                timed("A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); });
+            rowsAfter = select->GetTreeControl()->GetRows()->GetCount();
         }
-    }
+        dialog.OnCancel();
+    };
+    Step("Task Panel > Recipe/Formula, a search", [&] { ClickTaskPanel(recipes); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(searched.empty());
+    // The outage is never shown as an empty result.
+    for (const std::string& text : searched)
+        EXPECT_EQ(text.find("No Items Found"), std::string::npos) << text;
+    EXPECT_EQ(rowsAfter, 0);
+    ShootLastError(QStringLiteral("hung-server-search"));
+
+    ASSERT_TRUE(server_->Thaw());
+    // Attempts to connect fail at once for the connection's limit after the
+    // last wait that ran out.
+    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    conn_ = Connect();
+    SaveEachAndCheckStored();
 }
 
 // The sweep's check finds the texts the program once showed, and lets

@@ -6,14 +6,25 @@
 
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ado;
 using korvana::test::Backend;
@@ -21,6 +32,112 @@ using korvana::test::BackendTest;
 using korvana::test::OwnPostgresServer;
 
 namespace {
+
+// A TCP relay between the program and the server that can stop relaying
+// while keeping every connection open: a network that drops packets. New
+// connections are accepted and then held as well.
+class HoldingProxy
+{
+public:
+    explicit HoldingProxy(int serverPort) : serverPort_(serverPort)
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 16) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        relay_ = std::thread([this] { Relay(); });
+    }
+    ~HoldingProxy()
+    {
+        stopping_ = true;
+        if (relay_.joinable())
+            relay_.join();
+        for (const auto& [program, server] : pairs_) {
+            ::close(program);
+            if (server >= 0)
+                ::close(server);
+        }
+        if (listener_ >= 0)
+            ::close(listener_);
+    }
+    HoldingProxy(const HoldingProxy&) = delete;
+    HoldingProxy& operator=(const HoldingProxy&) = delete;
+
+    int Port() const { return port_; }
+    void Hold() { held_ = true; }
+    void Release() { held_ = false; }
+
+private:
+    void Relay()
+    {
+        while (!stopping_) {
+            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
+            if (!held_)
+                for (const auto& [program, server] : pairs_)
+                    if (server >= 0)
+                        watched.insert(watched.end(), {{program, POLLIN, 0}, {server, POLLIN, 0}});
+            if (::poll(watched.data(), watched.size(), 50) <= 0)
+                continue;
+            if ((watched[0].revents & POLLIN) != 0)
+                Accept();
+            for (std::size_t i = 1; i + 1 < watched.size(); i += 2) {
+                Forward(watched[i], watched[i + 1].fd);
+                Forward(watched[i + 1], watched[i].fd);
+            }
+        }
+    }
+    void Accept()
+    {
+        const int program = ::accept(listener_, nullptr, nullptr);
+        if (program < 0)
+            return;
+        int server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(serverPort_));
+        if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(server);
+            server = -1;
+        }
+        pairs_.emplace_back(program, server);
+    }
+    // Relays what waits on one end to the other; an end that closed closes
+    // the other's sending side.
+    static void Forward(const pollfd& from, int to)
+    {
+        if ((from.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+            return;
+        char buffer[16384];
+        const ssize_t got = ::recv(from.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got == 0) {
+            ::shutdown(to, SHUT_WR);
+            return;
+        }
+        for (ssize_t sent = 0; got > 0 && sent < got;) {
+            const ssize_t n = ::send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+    int serverPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<std::pair<int, int>> pairs_; // the program's end, the server's end
+    std::atomic<bool> held_{false};
+    std::atomic<bool> stopping_{false};
+    std::thread relay_;
+};
+
+using Seconds = std::chrono::duration<double>;
 
 class ServerOutage : public BackendTest
 {
@@ -49,6 +166,8 @@ protected:
     void TearDown() override
     {
         // The next test, and the database's removal, need the server.
+        if (server_ != nullptr)
+            server_->Thaw();
         if (server_->Available() && !server_->Running()) {
             EXPECT_TRUE(server_->Start()) << server_->Problem();
         }
@@ -158,6 +277,89 @@ TEST_P(ServerOutage, ATransactionTheOutageBrokeFailsWholeAndTheNextOneNestsAgain
     helper->CommitTrans();
     conn_->CommitTrans();
     EXPECT_EQ(keys(), (std::vector<long>{1, 20, 22}));
+}
+
+// A server that stops answering (its processes stopped, or the network to it
+// silent) holds a statement no longer than the statement's limit and a few
+// seconds: the statement fails as on a lost connection. For the connection's
+// limit after that, attempts to connect to it fail at once (a command meets
+// the outage in statement after statement); the next attempt gives up within
+// the connection's limit; once the server answers, the same connection serves
+// again.
+TEST_P(ServerOutage, AServerThatStopsAnsweringEndsEveryWaitWithinItsLimit)
+{
+    constexpr long kCommandSeconds = 2;
+    struct Limits
+    {
+        WaitLimits kept = GetWaitLimits();
+        ~Limits() { SetWaitLimits(kept); }
+    } limits;
+    SetWaitLimits({3, limits.kept.commandSeconds, limits.kept.graceSeconds});
+    const WaitLimits shortened = GetWaitLimits();
+    const double statementBound = static_cast<double>(kCommandSeconds + shortened.graceSeconds) + 1.5;
+    const double connectBound = static_cast<double>(shortened.connectSeconds) + 1.5;
+    const auto quiet = std::chrono::seconds(shortened.connectSeconds) + std::chrono::milliseconds(200);
+    HoldingProxy proxy(server_->Port());
+    ASSERT_GT(proxy.Port(), 0);
+    std::vector<std::pair<std::wstring, std::wstring>> parts;
+    const ConnectionString direct = ConnectionString::Parse(Database().ConnectionString());
+    for (const auto& [key, value] : direct.Values())
+        if (key != L"server" && key != L"port")
+            parts.emplace_back(key, value);
+    parts.emplace_back(L"server", L"127.0.0.1");
+    parts.emplace_back(L"port", std::to_wstring(proxy.Port()));
+    const std::wstring throughProxy = ConnectionString::Compose(parts);
+
+    std::wstring stored = L"before";
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP through a proxy that stops relaying" : "Unix socket, the server stopped");
+        _ConnectionPtr connection = Connection::Create();
+        connection->PutCursorLocation(adUseClient);
+        connection->Open(tcp ? throughProxy : Database().ConnectionString());
+        connection->PutCommandTimeout(kCommandSeconds);
+        const std::wstring byKey = L"SELECT Name FROM Seen WHERE SeenKey = ?";
+        const auto fails = [&] { return FailureOf([&] { connection->Query(byKey, {Variant::FromI4(1)}); }); };
+        ASSERT_EQ(connection->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), stored);
+
+        if (tcp) {
+            proxy.Hold();
+        } else {
+            ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+        }
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(fails(), ErrorKind::Connection);
+        double waited = Seconds(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LE(waited, statementBound);
+        // It did wait for the statement's own limit: a slow answer is not an outage.
+        EXPECT_GE(waited, static_cast<double>(kCommandSeconds));
+        std::printf("A statement on a server that does not answer ended after %.1f s (bound %.1f s).\n",
+                    waited, statementBound);
+        EXPECT_TRUE(IsConnectionLost(*connection));
+        // The next command, at once: no new wait.
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(fails(), ErrorKind::Connection);
+        EXPECT_LE(Seconds(std::chrono::steady_clock::now() - start).count(), 1.0);
+        // A while later it connects again, and gives that up within its limit.
+        std::this_thread::sleep_for(quiet);
+        start = std::chrono::steady_clock::now();
+        EXPECT_EQ(fails(), ErrorKind::Connection);
+        waited = Seconds(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LE(waited, connectBound);
+        EXPECT_GE(waited, static_cast<double>(shortened.connectSeconds) - 0.5);
+        std::printf("Connecting to a server that does not answer ended after %.1f s (bound %.1f s).\n",
+                    waited, connectBound);
+
+        if (tcp) {
+            proxy.Release();
+        } else {
+            ASSERT_TRUE(server_->Thaw());
+        }
+        std::this_thread::sleep_for(quiet);
+        EXPECT_EQ(connection->Query(byKey, {Variant::FromI4(1)})->GetValue(L"Name").String(), stored);
+        stored = tcp ? L"after the network" : L"after the server";
+        EXPECT_NO_THROW(Rename(connection, L"Seen", stored.c_str()));
+        EXPECT_EQ(NameIn(L"Seen"), stored);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServerOutage, ::testing::Values(Backend::PostgreSQL),

@@ -1,10 +1,17 @@
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 
+#include <QDir>
+#include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <signal.h>
 
 namespace korvana::test {
 
@@ -37,6 +44,8 @@ OwnPostgresServer::OwnPostgresServer()
         Run("stop");
         return;
     }
+    if (const qsizetype at = output.indexOf("Port="); at >= 0)
+        port_ = output.mid(at + 5, output.indexOf(';', at) - at - 5).toInt();
     previous_ = QByteArray(shared);
     const QByteArray settings = output.mid(from + marker.size(), to - from - marker.size());
     ::setenv("KORVANA_TEST_PG", settings.constData(), 1);
@@ -46,6 +55,7 @@ OwnPostgresServer::OwnPostgresServer()
 
 OwnPostgresServer::~OwnPostgresServer()
 {
+    Thaw();
     if (available_)
         Run("stop");
     if (previous_)
@@ -54,6 +64,7 @@ OwnPostgresServer::~OwnPostgresServer()
 
 bool OwnPostgresServer::Stop()
 {
+    Thaw();
     if (!Run("pause"))
         return false;
     running_ = false;
@@ -62,9 +73,96 @@ bool OwnPostgresServer::Stop()
 
 bool OwnPostgresServer::Start()
 {
+    Thaw();
     if (!Run("resume"))
         return false;
     running_ = true;
+    return true;
+}
+
+namespace {
+
+// The processes whose parent is the given one, as /proc lists them.
+std::vector<int> ChildrenOf(int parent)
+{
+    std::vector<int> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold spaces and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == parent)
+            children.push_back(pid);
+    }
+    return children;
+}
+
+} // namespace
+
+bool OwnPostgresServer::Freeze()
+{
+    if (!available_ || !running_ || Frozen()) {
+        problem_ = "No running server to freeze.";
+        return false;
+    }
+    QByteArray output;
+    if (!Run("status", &output))
+        return false;
+    // The state file names the cluster's folder; its postmaster.pid the
+    // postmaster.
+    const qsizetype at = output.indexOf("DIR=");
+    const QByteArray dir = at < 0 ? QByteArray() : output.mid(at + 4, output.indexOf('\n', at) - at - 4);
+    QFile pidFile(QString::fromUtf8(dir) + QStringLiteral("/data/postmaster.pid"));
+    if (dir.isEmpty() || !pidFile.open(QIODevice::ReadOnly)) {
+        problem_ = "The server's process is not known: " + output.toStdString();
+        return false;
+    }
+    const int postmaster = pidFile.readLine().trimmed().toInt();
+    if (postmaster <= 0) {
+        problem_ = "The server's process is not known.";
+        return false;
+    }
+    // The guard first: whatever happens to this process from here on, the
+    // server goes on after a while.
+    std::vector<int> all = {postmaster};
+    const std::vector<int> children = ChildrenOf(postmaster);
+    all.insert(all.end(), children.begin(), children.end());
+    QStringList pids;
+    for (int pid : all)
+        pids << QString::number(pid);
+    qint64 guard = 0;
+    QProcess::startDetached(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("sleep %1; kill -CONT %2 2>/dev/null").arg(kFreezeGuardSeconds).arg(pids.join(u' '))},
+        QString(), &guard);
+    guard_ = static_cast<int>(guard);
+    frozen_ = all;
+    // The postmaster first, so that it starts no child the loop misses.
+    for (int pid : frozen_)
+        ::kill(pid, SIGSTOP);
+    return true;
+}
+
+bool OwnPostgresServer::Thaw()
+{
+    if (!Frozen())
+        return true;
+    for (auto pid = frozen_.rbegin(); pid != frozen_.rend(); ++pid)
+        ::kill(*pid, SIGCONT);
+    frozen_.clear();
+    // The guard is not needed any more (and must not signal the numbers
+    // later, when other processes may have them).
+    if (guard_ > 0)
+        ::kill(guard_, SIGKILL);
+    guard_ = 0;
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvana::test {
 
@@ -37,6 +38,18 @@ public:
     bool Stop();
     bool Start();
     bool Running() const { return running_; }
+    // The server's processes stopped without ending them (SIGSTOP to the
+    // postmaster and its children), as on a hung host: connections stay
+    // open and nothing answers. Thaw (SIGCONT) lets them go on; the
+    // destructor thaws a frozen server whatever the test did, and a guard
+    // process thaws it after kFreezeGuardSeconds should the test itself end
+    // without a chance to (a crash), so that no run is left waiting on it.
+    static constexpr int kFreezeGuardSeconds = 300;
+    bool Freeze();
+    bool Thaw();
+    bool Frozen() const { return !frozen_.empty(); }
+    // The server's TCP port (it listens on 127.0.0.1 too); 0 when unknown.
+    int Port() const { return port_; }
 
 private:
     bool Run(const char* command, QByteArray* output = nullptr);
@@ -46,6 +59,9 @@ private:
     bool available_ = false;
     bool running_ = false;
     std::string problem_;
+    std::vector<int> frozen_; // the processes Freeze stopped
+    int guard_ = 0;           // the process that thaws them should this one not
+    int port_ = 0;
 };
 
 // A fixture whose tests run on a server of their own: the suite starts it
