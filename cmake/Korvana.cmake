@@ -95,8 +95,12 @@ endfunction()
 # at namespace scope, even in an unnamed namespace; a file that must is
 # marked SKIP_UNITY_BUILD_INCLUSION beside its library, with the reason. The
 # test programs keep their own batches (korvana_test_batches).
+# One batch a library (batch size 0) took a third less compile time than
+# batches of eight on two cores, and it makes a clash of two files' names
+# fail at once, whatever files are added later, rather than only when the
+# two come to share a batch.
 option(KORVANA_UNITY "Compile the files of each library and program in batches (unity build)" OFF)
-set(KORVANA_UNITY_BATCH 16 CACHE STRING "Files of a library compiled together in one batch of a unity build")
+set(KORVANA_UNITY_BATCH 0 CACHE STRING "Files compiled together in one batch of a unity build (0: a library's all)")
 if(KORVANA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KORVANA_UNITY_BATCH})

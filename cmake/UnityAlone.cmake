@@ -1,10 +1,10 @@
 # The files a unity build (KORVANA_UNITY, cmake/Korvana.cmake) compiles on
 # their own, outside their library's batches. Each declares, at namespace
 # scope of its own file, a helper, constant or type under a name an earlier
-# file of its library also declares (the names follow the file): in one batch the
-# two would be one redefined name, or two overloads where a call took the
-# other file's. Renaming such a name to something only its file uses lets
-# the file rejoin the batches.
+# file of its library also declares (the names follow the file): in one
+# batch the two would be one redefined name, or two overloads where a call
+# took the other file's. Renaming such a name to one only its file uses lets
+# the file rejoin the batches (each alone costs a full parse of its headers).
 set(KORVANA_UNITY_FILES_ALONE
   app/ItemLoaders.cpp                                 # kFirstUserKey kIngredientDataType kLabelDataType kRecipeDataType
   app/ReportsTreeCtrl.cpp                             # kImageRole
