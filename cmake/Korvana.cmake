@@ -83,8 +83,36 @@ function(korvana_precompile target)
   endif()
 endfunction()
 
+# Unity builds: the files of each library and program are compiled in
+# batches, a generated file that includes several of them, so that the
+# standard, Qt and our own headers a folder shares are parsed once a batch
+# rather than once a file. Only the plain build of a two-core machine
+# (tools/test) asks for it, where the build had no precompiled headers and
+# was most of the time a cold CI run took. The sanitizer and Release builds
+# compile each file alone. A batch can hide an include a file forgot (an
+# earlier file of its batch made it), so tools/check-includes compiles each
+# changed file alone. Files of one library must therefore not repeat a name
+# at namespace scope, even in an unnamed namespace; a file that does is
+# compiled alone (cmake/UnityAlone.cmake names it and the names). The test
+# programs keep their own batches (korvana_test_batches).
+# One batch a library (batch size 0) compiled the batched files in 348 s of
+# compiler time on two cores, batches of eight in 612 s; and it makes two
+# files' clashing names fail at once, whatever files are added later, rather
+# than only when the two come to share a batch.
+option(KORVANA_UNITY "Compile the files of each library and program in batches (unity build)" OFF)
+set(KORVANA_UNITY_BATCH 0 CACHE STRING "Files compiled together in one batch of a unity build (0: a library's all)")
+if(KORVANA_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KORVANA_UNITY_BATCH})
+endif()
+
 function(korvana_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(KORVANA_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A class in a file's unnamed namespace used by a class of its own; in a
+    # batch GCC takes the included file for a header and warns.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # GCC 12 reports overlapping copies inside std::string's own operator+
     # when optimising (a known false positive of its -Wrestrict).
@@ -192,6 +220,8 @@ function(korvana_test_executable target dir libs found)
     korvana_test_batches(${target} "${sources}" sources)
   endif()
   add_executable(${target} ${sources})
+  # Batched already, in batches of their own making (above).
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${target} PRIVATE korvana_testsupport ${libs})
   korvana_warnings(${target})
   if(KORVANA_TEST_BATCH GREATER 1 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
