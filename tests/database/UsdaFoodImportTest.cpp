@@ -809,6 +809,12 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
          Single,
          {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Wheat, Soy, Sesame, Mustard, Sulphites,
           Molluscs}}, // UDI'S, Gluten Free, Soft & Delicious White Sandwich Bread
+        // Named wheat-free as well, it drops Wheat by that claim as Gluten by
+        // the other.
+        {28369,
+         Single,
+         {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Soy, Sesame, Mustard, Sulphites,
+          Molluscs}},                // SCHAR, Gluten-Free, Wheat-Free, Classic White Bread
         {20091, Single, {}},         // Pasta, gluten-free, corn, dry
         {12023, Single, {Sesame}},   // Seeds, sesame seeds, whole, dried
         {15175, Single, {Molluscs}}, // Mollusks, squid, mixed species, raw
