@@ -340,8 +340,10 @@ void CCheckBoxTreeCtrl::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Space) {
         QTreeWidgetItem* item = currentItem();
         const CTreeItemInfo* node = nullptr;
+        // The space bar ticks as a press on the box does: through the same
+        // virtual, so a page that records the change or asks first sees it.
         if (item != nullptr && FindNode(ItemKey(item), GetNodeTree(), node) && !node->IsHeading()) {
-            ToggleItem(item);
+            ToggleCheck(item);
         }
     }
     QTreeWidget::keyPressEvent(event);

@@ -111,11 +111,14 @@ std::unique_ptr<CBaseFoodInterface> CreateIngredientFromFood(double quantity, in
 
     copy->SetInGroup(kMakerIngredientGroup, false);
     copy->SetInGroup(kUserIngredientGroup, true);
+    // The allergens the source declares, as its Allergen Statement decides
+    // them: a recipe's own row says little (it is stored free of the major
+    // allergens), the foods of its items bring theirs.
     vdk::CTreeItemPointers allergens;
     vdk::GetAllergenGroupItems(allergens, kAllergenRoot);
     for (const CTreeItemInfo* allergen : allergens) {
-        if (allergen != nullptr && source->IsInGroup(allergen->GetKey()))
-            copy->SetInGroup(allergen->GetKey(), true);
+        if (allergen != nullptr)
+            copy->SetGroupFlag(allergen->GetKey(), source->GetGroupFlag(allergen->GetKey()));
     }
     return copy;
 }

@@ -61,6 +61,7 @@
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
 #include "refdata/records/BasicNutrientList.h"
+#include "refdata/records/TreeItemInfo.h"
 #include "reports/framework/RecipeItemsReport.h"
 #include "resources/resource.h"
 #include "settings/Preferences.h"
@@ -1154,6 +1155,68 @@ TEST_P(ItemDocuments, ItemHelpersCopyFoodsAndReset)
     ASSERT_FALSE(ingredient->HasLabelOption());
     ResetLabelOptions(ingredient.get(), 1);
     EXPECT_FALSE(ingredient->HasLabelOption());
+}
+
+// An ingredient made from a recipe (Export As Ingredient, the Fat
+// Formulator) declares what the recipe's Allergen Statement declares: the
+// recipe's own row is stored free of the eight major allergens, its foods
+// bring theirs.
+TEST_P(ItemDocuments, AnIngredientMadeFromARecipeHoldsTheAllergensOfItsFoods)
+{
+    vdk::CTreeItemPointers groups;
+    vdk::GetAllergenGroupItems(groups, 600000);
+    ASSERT_EQ(groups.size(), 13u);
+    auto load = [&](int makerCode) {
+        std::unique_ptr<CBaseFoodInterface> food;
+        EXPECT_EQ(app_->LoadIngredient(conn_, CItemKey(static_cast<int>(MakerFoodKey(makerCode)), 1, 1),
+                                       false, false, food),
+                  0);
+        return food;
+    };
+    std::unique_ptr<CBaseFoodInterface> apple = load(9003);
+    std::unique_ptr<CBaseFoodInterface> milk = load(1077);
+    std::unique_ptr<CBaseFoodInterface> kimchi = load(1001);
+    ASSERT_TRUE(apple && milk && kimchi);
+    for (const CTreeItemInfo* group : groups) {
+        apple->SetGroupFlag(group->GetKey(), false);
+        milk->SetGroupFlag(group->GetKey(), group->GetKey() == 401);
+        // A prepared food of unstated make-up declares all thirteen.
+        kimchi->SetGroupFlag(group->GetKey(), true);
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<CBaseFoodInterface*> foods;
+        std::vector<int> declared;
+    };
+    const std::vector<int> all = {401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411, 412, 413};
+    for (const Case& c : {Case{"apple and whole milk", {apple.get(), milk.get()}, {401}},
+                          Case{"kimchi", {kimchi.get()}, all}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CBaseFoodInterface> recipe;
+        ASSERT_EQ(app_->LoadRecipe(conn_, CItemKey(-1, 1, 2), true, false, recipe), 0);
+        // As a stored recipe row carries them: free of the eight, none of the five.
+        for (const CTreeItemInfo* group : groups)
+            recipe->SetInGroup(group->GetKey(), group->GetKey() <= 408);
+        for (CBaseFoodInterface* food : c.foods) {
+            std::unique_ptr<CFoodlistItem> item = CreateRecipeItemForFood(100, 8, *food);
+            ASSERT_NE(item, nullptr);
+            ASSERT_TRUE(recipe->GetFoodlist()->AddFoodlistItem(item, CFoodlist::kAppend, -1));
+        }
+        std::unique_ptr<CBaseFoodInterface> made = CreateIngredientFromFood(1, 8, recipe.get(), false, false);
+        ASSERT_NE(made, nullptr);
+        for (const CTreeItemInfo* group : groups) {
+            const int key = group->GetKey();
+            const bool declared = std::find(c.declared.begin(), c.declared.end(), key) != c.declared.end();
+            EXPECT_EQ(made->GetGroupFlag(key), declared) << key;
+            EXPECT_EQ(made->GetGroupFlag(key), recipe->GetGroupFlag(key)) << key;
+        }
+    }
+    // An ingredient made from an ingredient keeps the ingredient's own.
+    std::unique_ptr<CBaseFoodInterface> fromMilk = CreateIngredientFromFood(50, 8, milk.get(), false, false);
+    ASSERT_NE(fromMilk, nullptr);
+    for (const CTreeItemInfo* group : groups)
+        EXPECT_EQ(fromMilk->GetGroupFlag(group->GetKey()), group->GetKey() == 401) << group->GetKey();
 }
 
 TEST_P(ItemDocuments, SearchWindowsNameTheGroupsASearchIsLimitedTo)

@@ -447,8 +447,9 @@ TEST(UsdaAllergenRules, SingleFoodsGetTheirAllergensAndMixedFoodsKeepAllThirteen
         {"2000", "Noodles, egg, dry, enriched", std::set<int>{Eggs, Wheat, Gluten}},
         {"1500", "Fish, cod, Atlantic, raw", std::set<int>{Fish}},
         {"0400", "Fish oil, cod liver", std::set<int>{Fish}},
+        // Shrimp are commonly treated with sulphites against black spot.
         {"1500", "Crustaceans, shrimp, mixed species, raw (may have been previously frozen)",
-         std::set<int>{Crustacean}},
+         std::set<int>{Crustacean, Sulphites}},
         {"1500", "Crustaceans, crab, blue, raw", std::set<int>{Crustacean}},
         {"1200", "Nuts, almonds", std::set<int>{TreeNuts}},
         {"1200", "Nuts, walnuts, english", std::set<int>{TreeNuts}},
@@ -759,38 +760,61 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {16426, Single, {Soy}}, // Tofu, raw, firm, prepared with calcium sulfate
         {15121, Single, {Fish, Soy}}, // Fish, tuna, light, canned in water: its broth holds soy
         {17097, Single, {}},          // Veal, leg, ..., pan-fried, not breaded
-        {11402, Single, {}},          // Potatoes, french fried, ..., frozen, unprepared
-        {11403, Single, {}},          // ... the same fries home-prepared, oven heated
+        {11402, Single, {Sulphites}}, // Potatoes, french fried, ..., frozen, unprepared
+        {11403, Single, {Sulphites}}, // ... the same fries home-prepared, oven heated
         {4657, Single, {}},           // Oil, palm kernel, confection fat, ... similar to hard butter
         {4659, Single, {TreeNuts}},   // Oil, coconut, confection fat, ... for ice cream coatings
         {12177, Single, {TreeNuts, Sulphites}}, // Nuts, coconut meat, dried (desiccated), creamed
         {31019, Single, {}}, // Seaweed, EMI-TSUNOMATA: a red seaweed makes its own cholesterol
         // Foods that commonly carry added sulphites though their descriptions
         // do not say so; dark raisins and prunes are dried without them.
-        {2068, Single, {Sulphites}},            // Vinegar, red wine
-        {2069, Single, {Sulphites}},            // Vinegar, balsamic
-        {9153, Single, {Sulphites}},            // Lemon juice from concentrate, canned or bottled
-        {9161, Single, {Sulphites}},            // Lime juice, canned or bottled, unsweetened
-        {9152, Single, {}},                     // Lemon juice, raw
-        {9135, Single, {Sulphites}},            // Grape juice, canned or bottled, unsweetened
-        {9032, Single, {Sulphites}},            // Apricots, dried, sulfured, uncooked
-        {9094, Single, {Sulphites}},            // Figs, dried, uncooked
-        {9079, Single, {Sulphites}},            // Cranberries, dried, sweetened
-        {9298, Single, {}},                     // Raisins, seedless
-        {9291, Single, {}},                     // Plums, dried (prunes), uncooked
-        {9096, Single, {Sulphites}},            // Fruit cocktail, ..., canned, water pack: its cherries
-        {12108, Single, {TreeNuts, Sulphites}}, // Nuts, coconut meat, dried (desiccated), not sweetened
-        {19304, Single, {Sulphites}},           // Molasses
-        {11439, Single, {Sulphites}},           // Sauerkraut, canned, solids and liquids
-        {11683, Single, {Sulphites}},           // Carrot, dehydrated
-        {11170, Single, {}},                    // Corn, sweet, yellow, canned, brine pack: water and salt
-        {15077, Single, {Fish}},                // Fish, salmon, chinook, smoked: salt and smoke
+        {2068, Single, {Sulphites}},              // Vinegar, red wine
+        {2069, Single, {Sulphites}},              // Vinegar, balsamic
+        {9153, Single, {Sulphites}},              // Lemon juice from concentrate, canned or bottled
+        {9161, Single, {Sulphites}},              // Lime juice, canned or bottled, unsweetened
+        {9152, Single, {}},                       // Lemon juice, raw
+        {9135, Single, {Sulphites}},              // Grape juice, canned or bottled, unsweetened
+        {9032, Single, {Sulphites}},              // Apricots, dried, sulfured, uncooked
+        {9094, Single, {Sulphites}},              // Figs, dried, uncooked
+        {9079, Single, {Sulphites}},              // Cranberries, dried, sweetened
+        {9298, Single, {}},                       // Raisins, seedless
+        {9291, Single, {}},                       // Plums, dried (prunes), uncooked
+        {9096, Single, {Sulphites}},              // Fruit cocktail, ..., canned, water pack: its cherries
+        {12108, Single, {TreeNuts, Sulphites}},   // Nuts, coconut meat, dried (desiccated), not sweetened
+        {19304, Single, {Sulphites}},             // Molasses
+        {11439, Single, {Sulphites}},             // Sauerkraut, canned, solids and liquids
+        {11683, Single, {Sulphites}},             // Carrot, dehydrated
+        {11170, Single, {}},                      // Corn, sweet, yellow, canned, brine pack: water and salt
+        {11955, Single, {Sulphites}},             // Tomatoes, sun-dried
+        {11237, Single, {Sulphites}},             // Kanpyo, (dried gourd strips)
+        {11268, Single, {Sulphites}},             // Mushrooms, shiitake, dried
+        {11546, Single, {Sulphites}},             // Tomato products, canned, paste, without salt added
+        {11547, Single, {Sulphites}},             // Tomato products, canned, puree, without salt added
+        {19297, Single, {Sulphites}},             // Jams and preserves
+        {19303, Single, {Sulphites}},             // Marmalade, orange
+        {19350, Single, {Sulphites}},             // Syrups, corn, light
+        {11359, Single, {Sulphites}},             // Potatoes, french fried, ..., frozen, as purchased
+        {9132, Single, {Sulphites}},              // Grapes, red or green (European type), raw
+        {15149, Single, {Crustacean, Sulphites}}, // Crustaceans, shrimp, mixed species, raw
+        {9133, Single, {}},                       // Grapes, canned, thompson seedless, water pack
+        {11625, Single, {}},                      // Parsley, freeze-dried: a herb, not sulphited
+        {11663, Single, {}},                      // Seaweed, agar, dried
+        {2003, Single, {}},                       // Spices, basil, dried: dried herbs are not
+        {2048, Single, {}},                       // Vinegar, cider
+        {2053, Single, {}},                       // Vinegar, distilled
+        {15077, Single, {Fish}},                  // Fish, salmon, chinook, smoked: salt and smoke
         // A food named gluten-free holds no gluten by its claim, but keeps
         // wheat where its make-up may hold it (wheat starch).
         {28371,
          Single,
          {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Wheat, Soy, Sesame, Mustard, Sulphites,
-          Molluscs}},                // UDI'S, Gluten Free, Soft & Delicious White Sandwich Bread
+          Molluscs}}, // UDI'S, Gluten Free, Soft & Delicious White Sandwich Bread
+        // Named wheat-free as well, it drops Wheat by that claim as Gluten by
+        // the other.
+        {28369,
+         Single,
+         {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Soy, Sesame, Mustard, Sulphites,
+          Molluscs}},                // SCHAR, Gluten-Free, Wheat-Free, Classic White Bread
         {20091, Single, {}},         // Pasta, gluten-free, corn, dry
         {12023, Single, {Sesame}},   // Seeds, sesame seeds, whole, dried
         {15175, Single, {Molluscs}}, // Mollusks, squid, mixed species, raw

@@ -8,11 +8,13 @@
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
 
+#include "app/AllergenTreeCtrls.h"
 #include "app/GroupTreeCtrls.h"
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
 #include "database/DatabaseBuilder.h"
+#include "editors/AllergensPage.h"
 #include "editors/EditHACCPDialog.h"
 #include "editors/FoodEditorSheets.h"
 #include "editors/RecipeCompareToProfilePageXTP.h"
@@ -28,10 +30,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -230,6 +234,62 @@ TEST_P(ItemEditors, IngredientsOpenTheirSheetAndLabelsKeepAskingForTheName)
     mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_ADVANCED_LABEL);
     EXPECT_EQ(kinds, (std::vector<std::string>{"Edit Ingredient", std::to_string(IDD_NEW_ITEM_NAME)}));
     EXPECT_TRUE(OpenDocuments().empty());
+}
+
+// The space bar on an allergen of the ingredient's sheet changes the item as
+// a press on its box does: the document counts the change, and Save stores
+// it (Peanuts is stored inverted, as "free of", Sulphites directly).
+TEST_P(ItemEditors, TheSpaceBarOnAnAllergenChangesTheIngredientAndSaveStoresIt)
+{
+    // A new ingredient: its name and weight, OK.
+    env_->dialogAction = [](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CIngredientFormPropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_NAME"))->setText(QStringLiteral("Our spread"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("IDC_INFO_QUANTITY"))->setText(QStringLiteral("100"));
+        sheet->PressButton(mfc::PSBTN_OK);
+    };
+    mfc::RouteCommand(app_->GetMainWindow(), shell::ID_NEW_INGREDIENT);
+    ASSERT_EQ(OpenDocuments().size(), 1u);
+    CBaseFoodDocument* document = OpenDocuments().front();
+    ASSERT_TRUE(document->GetBaseFood()->GetGroupFlag(406));
+    ASSERT_TRUE(document->GetBaseFood()->GetGroupFlag(411));
+    env_->messageAnswer = mfc::IDYES;
+    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnOK(); };
+    ASSERT_TRUE(document->SaveItem());
+    ASSERT_FALSE(document->IsModified());
+    const std::wstring key = std::to_wstring(document->GetBaseFood()->GetKey());
+    const auto stored = [&](int group) {
+        return QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodGroup WHERE PrimaryKey = " + key +
+                         L" AND GroupKey = " + std::to_wstring(group));
+    };
+    ASSERT_EQ(stored(406), 0);
+    ASSERT_EQ(stored(411), 1);
+
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        auto* sheet = dynamic_cast<CIngredientFormPropertySheet*>(&dialog);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->SetActivePageById(IDD_ALLERGENS_PAGE));
+        auto* page = dynamic_cast<CAllergensGroupsPageXTP*>(sheet->GetActivePage());
+        ASSERT_NE(page, nullptr);
+        CSelectAllergensTreeCtrl* tree = page->GetTree();
+        tree->setFocus();
+        for (const int allergen : {406, 411}) {
+            tree->setCurrentItem(tree->FindItemByKey(allergen));
+            QTest::keyClick(tree, Qt::Key_Space);
+            EXPECT_FALSE(tree->IsKeyChecked(allergen)) << allergen;
+        }
+        sheet->PressButton(mfc::PSBTN_OK);
+    };
+    EXPECT_TRUE(app_->GetItemEditor()(*document, false));
+    EXPECT_FALSE(document->GetBaseFood()->GetGroupFlag(406));
+    EXPECT_FALSE(document->GetBaseFood()->GetGroupFlag(411));
+    EXPECT_TRUE(document->IsModified()) << "Save is offered";
+    env_->dialogAction = {};
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_EQ(stored(406), 1);
+    EXPECT_EQ(stored(411), 0);
 }
 
 TEST_P(ItemEditors, PreviewShowsAStoredItemInItsSheetReadOnly)

@@ -76,12 +76,27 @@ TEST_P(FoodPagesTest, AllergenTicksReachTheFoodAndClearAllClearsThemWithoutAskin
         tree->ToggleCheck(leaf);
         EXPECT_TRUE(food->GetGroupFlag(410));
         EXPECT_EQ(modified, 1);
+        // The space bar on an allergen does what a press on its box does:
+        // the food changes and the page counts the change, both ways.
+        const int spaced = keys.front() != 410 ? keys.front() : keys.back();
+        QTreeWidgetItem* other = tree->FindItemByKey(spaced);
+        ASSERT_NE(other, nullptr);
+        tree->setFocus();
+        tree->setCurrentItem(other);
+        const bool before = food->GetGroupFlag(spaced);
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_NE(food->GetGroupFlag(spaced), before);
+        EXPECT_EQ(tree->IsKeyChecked(spaced), food->GetGroupFlag(spaced));
+        EXPECT_EQ(modified, 2);
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(food->GetGroupFlag(spaced), before);
+        EXPECT_EQ(modified, 3);
         Shot(&page, "allergens-page");
         page.findChild<QPushButton*>("IDC_ALLERGENS_CLEAR")->click();
         for (int key : keys)
             EXPECT_FALSE(food->GetGroupFlag(key)) << key;
         EXPECT_EQ(tree->GetCheckedCount(), 0);
-        EXPECT_EQ(modified, 2);
+        EXPECT_EQ(modified, 4);
     });
     EXPECT_TRUE(messages_.empty());
 

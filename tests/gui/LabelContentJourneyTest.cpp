@@ -272,6 +272,10 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
         EXPECT_NEAR(ingredient->GetNutrientValue(nutrient, same), expected, 1e-5 * expected + 5e-6)
             << nutrient;
     }
+    // It declares what the recipe's Allergen Statement declares: the butter's milk.
+    EXPECT_TRUE(reopenedRecipe->GetGroupFlag(401));
+    for (int allergen = 401; allergen <= 413; ++allergen)
+        EXPECT_EQ(ingredient->GetGroupFlag(allergen), reopenedRecipe->GetGroupFlag(allergen)) << allergen;
     other.reset();
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -158,6 +159,16 @@ TEST_P(AllergenDialogTest, TickingAndClearingGoThroughTheRecipeAndItsItems)
         EXPECT_TRUE(recipe_->GetGroupFlag(kMustard)) << "the recipe's own flag stays";
         EXPECT_TRUE(dialog.GetTree()->IsKeyChecked(kMustard));
 
+        // The space bar on the allergen asks as a press on its box does; No
+        // keeps it.
+        Answer(mfc::IDNO);
+        CSelectAllergensTreeCtrl* tree = dialog.GetTree();
+        tree->setCurrentItem(tree->FindItemByKey(kMustard));
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(questions_.size(), 1u);
+        EXPECT_TRUE(recipe_->GetGroupFlag(kMustard));
+        EXPECT_TRUE(dialog.GetTree()->IsKeyChecked(kMustard)) << "the tick comes back";
+
         // Unticking in the tree asks; No keeps the allergen.
         Answer(mfc::IDNO);
         dialog.OnTreeToggled(kMustard, false);
@@ -177,7 +188,7 @@ TEST_P(AllergenDialogTest, TickingAndClearingGoThroughTheRecipeAndItsItems)
         EXPECT_FALSE(recipe_->GetGroupFlag(kMilk));
     }});
     dialog.DoModal();
-    EXPECT_EQ(questions_.size(), 2u);
+    EXPECT_EQ(questions_.size(), 3u);
 }
 
 TEST_P(AllergenDialogTest, SetAsDefaultStoresTheRecipesAllergensAndCancelLeavesTheRecipe)
