@@ -28,6 +28,7 @@
 #include "platform/win/WinTypes.h"
 #include "settings/BarcodeData.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,6 +43,22 @@ class CFoodlist;
 class CLabelOption;
 class CLabelPageLayoutList;
 class CNutrientList;
+
+// An allergen statement's two sentences. Stored, they are one text with a
+// "|" between them (the contains part alone when there is no "|").
+struct CAllergenStatementParts
+{
+    std::string contains;
+    std::string mayContain;
+
+    static CAllergenStatementParts FromStored(const std::string& stored)
+    {
+        const std::size_t bar = stored.find('|');
+        if (bar == std::string::npos)
+            return {stored, std::string()};
+        return {stored.substr(0, bar), stored.substr(bar + 1)};
+    }
+};
 
 class CBaseFoodInterface
 {
@@ -215,6 +232,16 @@ public:
     virtual void GetIngredientStatementText(std::string& text, int language, bool upperCase,
                                             bool minorIngredients, bool withName, bool withHeading) = 0;
     virtual void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) = 0;
+    // The contains and may-contain sentences apart. A reader that wants one of
+    // them asks for it here rather than splitting the joined text: with the
+    // item's name in front, a "|" in the name would be taken for the joint.
+    // The default splits the joined text, which holds no name.
+    virtual CAllergenStatementParts GetAllergenStatementParts(int language, bool upperCase, bool withName)
+    {
+        std::string text;
+        GetAllergenStatementText(text, language, upperCase, withName);
+        return CAllergenStatementParts::FromStored(text);
+    }
     virtual void GetNutrientContentClaimsText(std::string& text) = 0;
     virtual bool GetUseStaticIngredientStatement() const = 0;
     virtual void SetUseStaticIngredientStatement(bool useStatic) = 0;

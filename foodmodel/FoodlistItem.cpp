@@ -782,6 +782,13 @@ void CFoodlistItem::GetAllergenStatementText(std::string& text, int language, bo
         text = kNoDataPrefix;
 }
 
+CAllergenStatementParts CFoodlistItem::GetAllergenStatementParts(int language, bool upperCase, bool withName)
+{
+    if (m_food != nullptr)
+        return m_food->GetAllergenStatementParts(language, upperCase, withName);
+    return {kNoDataPrefix, std::string()};
+}
+
 bool CFoodlistItem::GetUseStaticIngredientStatement() const
 {
     return m_food != nullptr && m_food->GetUseStaticIngredientStatement();

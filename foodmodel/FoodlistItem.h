@@ -221,6 +221,7 @@ public:
     void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool minorIngredients,
                                     bool withName, bool withHeading) override;
     void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override;
+    CAllergenStatementParts GetAllergenStatementParts(int language, bool upperCase, bool withName) override;
     // Never forwarded: claims are made for a whole label, not for one line.
     void GetNutrientContentClaimsText(std::string& text) override { text = kNoDataPrefix; }
     bool GetUseStaticIngredientStatement() const override;

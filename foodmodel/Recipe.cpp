@@ -292,6 +292,14 @@ std::string CRecipe::BuiltMayContainSentence(int language, bool upperCase, bool 
 
 void CRecipe::GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName)
 {
+    const CAllergenStatementParts parts = GetAllergenStatementParts(language, upperCase, withName);
+    text = parts.contains;
+    if (!parts.mayContain.empty())
+        text += "|" + parts.mayContain;
+}
+
+CAllergenStatementParts CRecipe::GetAllergenStatementParts(int language, bool upperCase, bool withName)
+{
     const std::string prefix = withName ? StatementNamePrefix(language, upperCase) : std::string();
     // The name goes in front of a sentence only: with no allergens to
     // declare, a name alone would read as a statement.
@@ -312,9 +320,7 @@ void CRecipe::GetAllergenStatementText(std::string& text, int language, bool upp
         mayContain = hasBar || storedContains ? MayContainPart(stored) : stored;
     else
         mayContain = BuiltMayContainSentence(language, upperCase, afterName);
-    text = named(contains);
-    if (!mayContain.empty())
-        text += "|" + named(mayContain);
+    return {named(contains), named(mayContain)};
 }
 
 void CRecipe::GetNutrientContentClaimsText(std::string& text)

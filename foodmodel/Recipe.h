@@ -118,6 +118,7 @@ public:
     void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool minorIngredients,
                                     bool withName, bool withHeading) override;
     void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override;
+    CAllergenStatementParts GetAllergenStatementParts(int language, bool upperCase, bool withName) override;
     // The shown claims that the recipe still meets, one line each.
     void GetNutrientContentClaimsText(std::string& text) override;
     bool GetUseStaticIngredientStatement() const override { return m_UseStaticIngrStmt; }

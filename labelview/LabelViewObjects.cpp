@@ -13,6 +13,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -51,14 +52,6 @@ std::string BothLanguages(CLabelInterface& label, TextIn textIn)
 }
 
 // The part of an allergen text before its first vertical bar, or after it.
-std::string AllergenPart(const std::string& text, bool additional)
-{
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos)
-        return additional ? std::string() : text;
-    return additional ? text.substr(bar + 1) : text.substr(0, bar);
-}
-
 } // namespace
 
 CLabelViewSettings CLabelViewSettings::FromPreferences()
@@ -432,9 +425,10 @@ std::string CLabelAllergenInfo::GetText()
         options != nullptr && (additional ? options->GetAdditionalAllergenPrefixLowerCase()
                                           : options->GetAllergenPrefixLowerCase());
     const auto partOf = [&](CBaseFoodInterface& food, int language) {
-        std::string text;
-        food.GetAllergenStatementText(text, language, upper, lowerPrefix);
-        return AllergenPart(text, additional);
+        // Apart from the item: with the name in front, a "|" in the name
+        // would split the joined text in the wrong place.
+        CAllergenStatementParts parts = food.GetAllergenStatementParts(language, upper, lowerPrefix);
+        return additional ? std::move(parts.mayContain) : std::move(parts.contains);
     };
     const bool proxy = GetReportHandler()->GetViewKind() == 2;
     return BothLanguages(*label, [&](int language) {

@@ -461,6 +461,11 @@ void CLabelProxy::GetAllergenStatementText(std::string& text, int language, bool
     KORVANA_FORWARD_VOID(GetAllergenStatementText(text, language, upperCase, withName));
 }
 
+CAllergenStatementParts CLabelProxy::GetAllergenStatementParts(int language, bool upperCase, bool withName)
+{
+    KORVANA_FORWARD(GetAllergenStatementParts(language, upperCase, withName), CAllergenStatementParts{});
+}
+
 void CLabelProxy::GetNutrientContentClaimsText(std::string& text)
 {
     text.clear();

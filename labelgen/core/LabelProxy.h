@@ -178,6 +178,7 @@ public:
     void GetIngredientStatementText(std::string& text, int language, bool upperCase, bool minorIngredients,
                                     bool withName, bool withHeading) override;
     void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override;
+    CAllergenStatementParts GetAllergenStatementParts(int language, bool upperCase, bool withName) override;
     void GetNutrientContentClaimsText(std::string& text) override;
     bool GetUseStaticIngredientStatement() const override { return false; }
     void SetUseStaticIngredientStatement(bool) override {}

@@ -159,6 +159,13 @@ CExportRecipeAnalysis::CExportRecipeAnalysis(CRecipe& recipe, CExportOptions& op
 {
 }
 
+CAllergenStatementParts CExportRecipeAnalysis::GetAllergenStatementParts(int language) const
+{
+    // Without the recipe's name in front: the report names the recipe itself.
+    return m_recipe->GetAllergenStatementParts(
+        language, m_options->DisplayOption.AllergenStmtForceUpperCase != 0, false);
+}
+
 bool CExportRecipeAnalysis::GetFieldValue(long key, std::string& text, CEPFieldInfo& info)
 {
     text.clear();

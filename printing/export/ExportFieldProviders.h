@@ -110,6 +110,9 @@ public:
     int GetAnalysisArgument() override { return m_nameKind; }
 
     CRecipe& GetRecipe() const { return *m_recipe; }
+    // The recipe's allergen sentences in a language (1 English, 2 French,
+    // 3 Spanish) as the allergen fields give them, apart.
+    CAllergenStatementParts GetAllergenStatementParts(int language) const;
     // The export file's name: folder and "\" when asked, the recipe's name
     // with the characters a file name cannot hold replaced, the label's user
     // code or key by the file-name mode, and the file ending.

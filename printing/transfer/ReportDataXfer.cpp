@@ -158,12 +158,13 @@ void CRecipeReportDataXfer::TransferLabel(_ConnectionPtr connection, long report
     };
     auto statement = [&](long english, long french, long spanish, bool allergen) {
         auto read = [&](int language) {
-            std::string text = FieldText(provider, keyOf(language, english, french, spanish));
-            if (allergen) {
-                if (const auto bar = text.find('|'); bar != std::string::npos)
-                    text.replace(bar, 1, "\r\n");
-            }
-            return text;
+            if (!allergen || language < 1 || language > 3)
+                return FieldText(provider, keyOf(language, english, french, spanish));
+            // The two sentences each on a line of their own, taken apart by
+            // the recipe rather than split from the joined field text.
+            const CAllergenStatementParts parts =
+                RecipeProvider(provider).GetAllergenStatementParts(language);
+            return parts.mayContain.empty() ? parts.contains : parts.contains + "\r\n" + parts.mayContain;
         };
         std::string text = read(primary);
         if (secondary != 0) {

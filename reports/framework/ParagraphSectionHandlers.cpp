@@ -32,24 +32,6 @@ namespace {
 constexpr int kIngredientDocument = 1;
 constexpr int kRecipeDocument = 2;
 
-// The part of a stored "main|additional" text before or after the first "|";
-// the whole text is the main part when there is no "|", and then there is
-// no additional part.
-std::string MainPart(const std::string& text)
-{
-    const std::size_t bar = text.find('|');
-    return bar == std::string::npos ? text : text.substr(0, bar);
-}
-
-bool AdditionalPart(const std::string& text, std::string& part)
-{
-    const std::size_t bar = text.find('|');
-    if (bar == std::string::npos)
-        return false;
-    part = text.substr(bar + 1);
-    return true;
-}
-
 } // namespace
 
 bool CTextListSingleColumnItemProperties::GetFont(LOGFONT& font) const
@@ -216,12 +198,12 @@ std::string BuildAllergenStatementsText(CBaseFoodInterface& item)
 
     std::string text;
     if (recipe != nullptr && recipe->GetUseStaticAllergenStatement()) {
-        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
-        text = MainPart(stored.GetAllergenStatement(1, upperCase));
+        // The recipe takes its stored text apart itself, as the label does.
+        text = recipe->GetAllergenStatementParts(1, upperCase, false).contains;
         if (french)
-            text += "\r\n" + MainPart(stored.GetAllergenStatement(2, upperCase));
+            text += "\r\n" + recipe->GetAllergenStatementParts(2, upperCase, false).contains;
         if (spanish)
-            text += "\r\n" + MainPart(stored.GetAllergenStatement(3, upperCase));
+            text += "\r\n" + recipe->GetAllergenStatementParts(3, upperCase, false).contains;
     } else {
         text = computed.BuildContainsStatement(1, true, upperCase);
         for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
@@ -234,14 +216,13 @@ std::string BuildAllergenStatementsText(CBaseFoodInterface& item)
 
     std::string additional;
     if (recipe != nullptr && recipe->GetUseStaticAdditionalAllergenStatement()) {
-        const CAllergenStatementInfo stored = recipe->GetAllergenStatementInfo();
-        std::string part;
-        if (AdditionalPart(stored.GetAllergenStatement(1, upperCase), part))
-            additional = part;
-        if (french && AdditionalPart(stored.GetAllergenStatement(2, upperCase), part))
-            additional += "\r\n" + part;
-        if (spanish && AdditionalPart(stored.GetAllergenStatement(3, upperCase), part))
-            additional += "\r\n" + part;
+        additional = recipe->GetAllergenStatementParts(1, upperCase, false).mayContain;
+        for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {
+            const std::string part =
+                shown ? recipe->GetAllergenStatementParts(language, upperCase, false).mayContain : "";
+            if (!part.empty())
+                additional += "\r\n" + part;
+        }
     } else {
         additional = computed.BuildMayContainStatement(1, true, upperCase);
         for (const auto& [shown, language] : {std::pair{french, 2}, std::pair{spanish, 3}}) {

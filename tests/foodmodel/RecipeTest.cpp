@@ -337,6 +337,16 @@ TEST_F(RecipeTest, AllergenStatementTexts)
         EXPECT_EQ(recipe->GetMayContainStatementText(c.language, c.upperCase), c.mayContain);
     }
 
+    // A "|" in the name stays inside the sentence it names: the parts come
+    // apart from the recipe, never split from the joined text.
+    recipe->SetName("Oil | canola \"x\", y");
+    recipe->SetUseStaticAllergenStatement(false);
+    recipe->SetUseStaticAdditionalAllergenStatement(false);
+    const CAllergenStatementParts named = recipe->GetAllergenStatementParts(1, false, true);
+    EXPECT_EQ(named.contains, "Oil | canola \"x\", y contains Milk.");
+    EXPECT_EQ(named.mayContain, "Oil | canola \"x\", y may also contain Sesame.");
+    recipe->SetName("Bread");
+
     // Without label options no contains sentence is built.
     recipe->SetLabelOption(nullptr);
     recipe->SetUseStaticAllergenStatement(false);

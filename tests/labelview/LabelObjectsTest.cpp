@@ -136,6 +136,22 @@ TEST_F(LabelPageTest, TextsComeFromTheDisplayedItemsAndTheLabelsLanguages)
     EXPECT_FALSE(handler.FindObject(kLabelObjectBarcode)->IsEmpty());
 }
 
+// The label's name option puts the recipe's name in front of each allergen
+// sentence; a "|" in that name is the name's, not the joint of the two.
+TEST_F(LabelPageTest, ARecipeNameHoldingABarStaysInEachAllergenSentence)
+{
+    auto& recipe = dynamic_cast<CStatementRecipe&>(*m_label->GetLabelItem(0)->GetFood());
+    recipe.SetName("Oil | canola \"x\", y");
+    recipe.allergens[1] = "contains Milk.|may contain Nuts.";
+    m_label->GetLabelOption()->SetAllergenPrefixLowerCase(true);
+    m_label->GetLabelOption()->SetAdditionalAllergenPrefixLowerCase(true);
+    CLabelViewBaseReportHandler& handler = Handler();
+    EXPECT_EQ(handler.FindObject(kLabelObjectAllergenStatement)->GetText(),
+              "Oil | canola \"x\", y contains Milk.");
+    EXPECT_EQ(handler.FindObject(kLabelObjectAdditionalAllergenStatement)->GetText(),
+              "Oil | canola \"x\", y may contain Nuts.");
+}
+
 TEST_F(LabelPageTest, RecipeNameInIngredientStatementFollowsTheLabelsOption)
 {
     CLabelViewObject& statement = *Handler().FindObject(kLabelObjectIngredientStatement);

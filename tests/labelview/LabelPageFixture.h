@@ -39,10 +39,22 @@ public:
             for (char& c : text)
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    void GetAllergenStatementText(std::string& text, int language, bool, bool) override
+    // As a recipe gives them: the stored "contains|may contain" text, with
+    // the name in front of each sentence when asked.
+    CAllergenStatementParts GetAllergenStatementParts(int language, bool, bool withName) override
     {
         const auto found = allergens.find(language);
-        text = found != allergens.end() ? found->second : std::string();
+        CAllergenStatementParts parts =
+            CAllergenStatementParts::FromStored(found != allergens.end() ? found->second : std::string());
+        for (std::string* part : {&parts.contains, &parts.mayContain})
+            if (withName && !part->empty())
+                *part = GetNameOfKind(0) + " " + *part;
+        return parts;
+    }
+    void GetAllergenStatementText(std::string& text, int language, bool upperCase, bool withName) override
+    {
+        const CAllergenStatementParts parts = GetAllergenStatementParts(language, upperCase, withName);
+        text = parts.contains + (parts.mayContain.empty() ? "" : "|" + parts.mayContain);
     }
     std::string GetNotes() const override { return notes; }
     std::unique_ptr<CBaseFoodInterface> Clone() const override
