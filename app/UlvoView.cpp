@@ -437,7 +437,10 @@ void CUlvoView::ExportAnalysis(CBaseFoodInterface* item)
     }
     const CLongVector nutrients = GetApplicationNutrientsToView();
     std::string text = BuildAnalysisText(*item, nutrients, dialog.GetExportFieldNames() != 0);
-    if (dialog.GetAppend() != 0) {
+    // An appended record starts on a line of its own; the first record of a
+    // new or empty file starts the file, since a CSV reader takes a leading
+    // empty line for an empty record.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n')) {
         text = "\r\n" + text;
     }
     bytes += QByteArray::fromStdString(text);

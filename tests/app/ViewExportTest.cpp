@@ -400,9 +400,16 @@ TEST_F(AnalysisTest, ExportAnalysisAppendsOrOverwrites)
                                "|Creation Date|,|Modify Date|,|Protein (g)|,|Total Fat (g)|\r\n";
     const std::string data = "|Apple Pie|,250.0,|AP-1|,1.7637,|oz|,|03/05/2024|,|04/06/2024|,12.5,";
     view->ExportAnalysis(&food);
-    EXPECT_EQ(ReadFile(path), "\r\n" + header + data) << "an appended new file starts with an empty line";
+    EXPECT_EQ(ReadFile(path), header + data) << "appended to a new file, the first record starts the file";
     view->ExportAnalysis(&food);
-    EXPECT_EQ(ReadFile(path), "\r\n" + header + data + "\r\n" + header + data);
+    EXPECT_EQ(ReadFile(path), header + data + "\r\n" + header + data)
+        << "the next record on a line of its own";
+    {
+        QFile emptied(path);
+        ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    view->ExportAnalysis(&food);
+    EXPECT_EQ(ReadFile(path), header + data) << "appended to an empty file, no empty line before it";
     overwrite = true;
     view->ExportAnalysis(&food);
     EXPECT_EQ(ReadFile(path), data) << "overwritten, without field names or line end";
