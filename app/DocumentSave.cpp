@@ -335,7 +335,7 @@ bool CBaseFoodDocument::SaveModified()
         return CommitPendingEdits() && SaveItemAs() == 1;
     }
     const int answer =
-        mfc::AfxMessageBox("Save changes to " + title, mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
+        mfc::AfxMessageBox("Save changes to " + title + "?", mfc::MB_YESNOCANCEL | mfc::MB_ICONQUESTION);
     if (answer == mfc::IDCANCEL)
         return false;
     if (answer == mfc::IDNO)

@@ -125,7 +125,7 @@ TEST_P(DatabaseCommands, CloseAllWhoseQuestionWasCancelledClosesNothing)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // One question, for the one changed document; Cancel keeps every window.
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_NE(env_->messages.front().find("Save changes to Recipe: Apple butter"), std::string::npos);
+    EXPECT_NE(env_->messages.front().find("Save changes to Recipe: Apple butter?"), std::string::npos);
     EXPECT_EQ(app_->CountOpenDocuments(), 3);
     EXPECT_TRUE(appleButter->IsModified());
     EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), 3u);

@@ -514,7 +514,7 @@ TEST_P(ItemDocuments, ClosingAsksToSaveOnlyWhenModified)
     env_->messageAnswer = mfc::IDCANCEL;
     EXPECT_FALSE(CloseWindow(document));
     ASSERT_EQ(env_->messages.size(), 1u);
-    EXPECT_EQ(env_->messages.front(), "Save changes to Recipe: Apple butter");
+    EXPECT_EQ(env_->messages.front(), "Save changes to Recipe: Apple butter?");
     EXPECT_EQ(OpenDocuments().size(), 1u);
     document->GetBaseFood()->SetName("Apple butter, renamed");
     env_->messageAnswer = mfc::IDNO;
@@ -536,9 +536,9 @@ TEST_P(ItemDocuments, TheSaveQuestionNamesTheItemsKindAsWellAsItsName)
     {
         int type;
         const char* question;
-    } kinds[] = {{1, "Save changes to Ingredient: Oat Bar"},
-                 {2, "Save changes to Recipe: Oat Bar"},
-                 {18, "Save changes to Label: Oat Bar"}};
+    } kinds[] = {{1, "Save changes to Ingredient: Oat Bar?"},
+                 {2, "Save changes to Recipe: Oat Bar?"},
+                 {18, "Save changes to Label: Oat Bar?"}};
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.type);
         CBaseFoodDocument* document = app_->NewDocumentOfType(kind.type);
@@ -584,8 +584,8 @@ TEST_P(ItemDocuments, ANewRecipeIsNamedMarkedAndStoredOnlyWhenSaved)
         << (env_->errors.empty() ? ""
                                  : env_->errors.front().headline + ": " + env_->errors.front().message + " " +
                                        env_->errors.front().details);
-    EXPECT_EQ(env_->messages,
-              (std::vector<std::string>{"Save changes to Recipe: Apple Tart", "Recipe saved successfully."}));
+    EXPECT_EQ(env_->messages, (std::vector<std::string>{"Save changes to Recipe: Apple Tart?",
+                                                        "Recipe saved successfully."}));
     EXPECT_EQ(env_->dialogs, std::vector<int>{IDD_NEW_ITEM_NAME});
     EXPECT_EQ(
         QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = 'Apple Tart'"),

@@ -216,7 +216,7 @@ TEST_F(ItemDocumentsJourney, NewAndOpenedItemsGetTitledWindowsListedInTheWindowM
     env.messageAnswer = mfc::IDNO;
     EXPECT_TRUE(frame->GetChildFrames().front()->close());
     QTest::qWait(100);
-    EXPECT_EQ(env.messages, std::vector<std::string>{"Save changes to Recipe: Apple Tart"});
+    EXPECT_EQ(env.messages, std::vector<std::string>{"Save changes to Recipe: Apple Tart?"});
     EXPECT_TRUE(frame->GetChildFrames().empty());
     EXPECT_EQ(
         QueryKey(connection, L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple Tart'"), 0);

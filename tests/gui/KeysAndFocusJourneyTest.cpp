@@ -792,7 +792,7 @@ TEST_F(KeysAndFocusJourney, EscapeAndEnterInAnIngredientWindowCloseNothingOfItAn
     env_.messages.clear();
     Press(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(env_.messages.size(), 1u);
-    EXPECT_EQ(env_.messages.front(), "Save changes to Ingredient: Sugars, brown");
+    EXPECT_EQ(env_.messages.front(), "Save changes to Ingredient: Sugars, brown?");
     whole("Ctrl+W cancelled");
     EXPECT_EQ(name->text(), before + QStringLiteral(" dark"));
     env_.messageAnswer = mfc::IDNO;
@@ -1033,7 +1033,7 @@ TEST_F(KeysAndFocusJourney, EscapeInTheRealSaveQuestionOfExitOrCloseAllClosesNot
         EXPECT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 5000)) << "no question";
         answer.stop();
         QTest::qWait(200);
-        EXPECT_EQ(asked, QStringList({QStringLiteral("Save changes to Recipe: Fudge")}));
+        EXPECT_EQ(asked, QStringList({QStringLiteral("Save changes to Recipe: Fudge?")}));
         EXPECT_TRUE(frame_->isVisible());
         EXPECT_EQ(static_cast<int>(frame_->GetChildFrames().size()), windows);
         EXPECT_EQ(app_->CountOpenDocuments(), 2);

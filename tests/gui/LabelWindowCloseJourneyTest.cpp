@@ -216,7 +216,7 @@ TEST_F(LabelWindowCloseJourney, ARecipesLabelWindowClosesAloneAndTheRecipeAsksWh
     // The recipe's own window asks; No closes the recipe unsaved.
     env_.messageAnswer = mfc::IDNO;
     ASSERT_NO_FATAL_FAILURE(CloseActive(CloseWay::CtrlW));
-    EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Recipe: Apple butter"});
+    EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Recipe: Apple butter?"});
     EXPECT_TRUE(QTest::qWaitFor([&] { return app_->CountOpenDocuments() == 0; }, 3000));
     EXPECT_TRUE(frame_->GetChildFrames().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(LabelWindowCloseJourney, ALabelDocumentsWindowAsksEachWayAndClosesTheLabe
         const bool last = way == CloseWay::FileClose;
         env_.messageAnswer = last ? mfc::IDNO : mfc::IDCANCEL;
         ASSERT_NO_FATAL_FAILURE(CloseActive(way));
-        EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Label: Apple butter jar"});
+        EXPECT_EQ(env_.messages, std::vector<std::string>{"Save changes to Label: Apple butter jar?"});
         env_.messages.clear();
         if (!last) {
             ASSERT_FALSE(labelWindow.isNull());

@@ -527,9 +527,9 @@ TEST_P(ExitAndCloseAllJourney, CancelAtAnySaveQuestionClosesNothingAndNoOrYesDec
     apples->SetModifiedFlag(true);
     const std::size_t windows = Windows();
     ASSERT_EQ(windows, 9u);
-    const std::string questions[] = {"Save changes to Recipe: Apple butter",
-                                     "Save changes to Recipe: Pasta, Large",
-                                     "Save changes to Ingredient: Apples, raw, with skin"};
+    const std::string questions[] = {"Save changes to Recipe: Apple butter?",
+                                     "Save changes to Recipe: Pasta, Large?",
+                                     "Save changes to Ingredient: Apples, raw, with skin?"};
 
     std::deque<int> answers;
     std::vector<std::string> asked;

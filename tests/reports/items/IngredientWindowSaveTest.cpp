@@ -361,7 +361,7 @@ TEST_P(IngredientWindowSave, TypingNotYetTakenMakesCloseAskAndNoKeepsTheStoredIt
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(env_->messages.size(), 1u);
-        EXPECT_EQ(env_->messages.front(), "Save changes to Ingredient: Window Cheddar");
+        EXPECT_EQ(env_->messages.front(), "Save changes to Ingredient: Window Cheddar?");
         EXPECT_EQ(Document(), nullptr);
         EXPECT_EQ(Stored("IDC_INFO_NAME", key_), "Window Cheddar");
         EXPECT_EQ(StoredProtein(key_), protein);
