@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -398,20 +399,30 @@ std::vector<std::string> CLabelViewBaseReportHandler::CheckPanelRecipes()
     CLabelNutritionFacts* panel = FindPanel();
     if (label == nullptr || panel == nullptr || panel->IsHidden())
         return faults;
-    const std::string prints = "its panel prints the serving lines blank and every value as \"" +
+    // One plain sentence: what is missing, what the panel then prints, and
+    // where the user adds a recipe.
+    const std::string prints = ", so its panel prints the serving lines blank and every value as \"" +
                                GetNoDataText() +
                                "\". Add a recipe with Label > Settings...: on the "
                                "General page, Add... beside the Recipe List.";
     const int shown = label->GetDisplayItemCount();
     if (shown == 0) {
-        faults.push_back("The label has no recipe: " + prints);
+        faults.push_back("The label has no recipe" + prints);
         return faults;
     }
+    std::vector<std::string> missing;
     for (int i = 0; i < shown; ++i) {
         const CLabelItemInterface* item = label->GetLabelItem(i);
         if (item != nullptr && !item->HasData())
-            faults.push_back("Item " + std::to_string(i + 1) + " of the label has no recipe: " + prints);
+            missing.push_back(std::to_string(i + 1));
     }
+    if (missing.empty())
+        return faults;
+    std::string items = missing.front();
+    for (std::size_t i = 1; i < missing.size(); ++i)
+        items += (i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    faults.push_back(missing.size() == 1 ? "Item " + items + " of the label has no recipe" + prints
+                                         : "Items " + items + " of the label have no recipe" + prints);
     return faults;
 }
 
@@ -421,9 +432,9 @@ std::string CLabelViewBaseReportHandler::PanelQuestion(const std::string& questi
     const std::string captions = PanelCaptionsQuestion(CheckPanelCaptions(), question);
     if (recipes.empty())
         return captions;
-    std::string text = "The label's panel has no recipe to take its serving and values from:";
+    std::string text;
     for (const std::string& fault : recipes)
-        text += "\n" + fault;
+        text += (text.empty() ? "" : "\n") + fault;
     return text + "\n\n" + (captions.empty() ? question : captions);
 }
 

@@ -777,7 +777,7 @@ void SaveQuestionShot(const std::string& text, const QString& path)
 TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
 {
     const std::string prints =
-        "its panel prints the serving lines blank and every value as \"--\". Add a recipe "
+        ", so its panel prints the serving lines blank and every value as \"--\". Add a recipe "
         "with Label > Settings...: on the General page, Add... beside the Recipe List.";
     const struct
     {
@@ -785,7 +785,7 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
         std::function<void()> make;
         std::string fault;
     } cases[] = {
-        {"no recipe added", [this] { label->RemoveAllLabelItems(); }, "The label has no recipe: " + prints},
+        {"no recipe added", [this] { label->RemoveAllLabelItems(); }, "The label has no recipe" + prints},
         {"an item whose recipe is gone",
          [this] {
              label->RemoveAllLabelItems();
@@ -793,7 +793,7 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
              item->CreateLists();
              label->AddLabelItem(std::move(item));
          },
-         "Item 1 of the label has no recipe: " + prints},
+         "Item 1 of the label has no recipe" + prints},
     };
     QTemporaryDir folder;
     SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
@@ -818,8 +818,8 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
             asked.push_back(request.text);
             return mfc::IDNO;
         });
-        const std::string question =
-            "The label's panel has no recipe to take its serving and values from:\n" + c.fault;
+        // The fault is said once, in the words of the mark, then the question.
+        const std::string& question = c.fault;
         const QString pdf = folder.filePath(QStringLiteral("label.pdf"));
         view->PrintToPdf(pdf.toStdString());
         mfc::SetClipboardText("what the user copied before");
@@ -828,6 +828,8 @@ TEST_F(LabelViewTest, APanelWithoutARecipeIsMarkedAndAskedAboutFirst)
         ASSERT_EQ(asked.size(), 3u) << ::testing::PrintToString(asked);
         EXPECT_TRUE(asked[0].starts_with(question + "\n\n")) << asked[0];
         EXPECT_TRUE(asked[0].ends_with("\n\nPrint anyway?")) << asked[0];
+        EXPECT_EQ(asked[0].find("no recipe", asked[0].find("no recipe") + 1), std::string::npos)
+            << "said once: " << asked[0];
         EXPECT_TRUE(asked[1].starts_with(question + "\n\n")) << asked[1];
         EXPECT_TRUE(asked[1].ends_with("\n\nCopy anyway?")) << asked[1];
         EXPECT_TRUE(asked[2].ends_with("\n\nExport anyway?")) << asked[2];
