@@ -11,6 +11,7 @@
 
 #include <string>
 
+struct CAllergenStatementParts;
 class CBaseFoodInterface;
 class CFoodlistItem;
 class CRecipe;

@@ -73,6 +73,36 @@ TEST_P(ReportTransferTest, AnalysisRowsAndLabelRow)
               std::vector<std::string>{"Chill before baking"});
 }
 
+// The label row's allergen statement puts its two sentences on lines of their
+// own, taken apart by the recipe: a "|" in the recipe's name or in a sentence
+// of its own is no joint.
+TEST_P(ReportTransferTest, TheLabelRowsAllergenSentencesStandOnLinesOfTheirOwn)
+{
+    if (!conn_)
+        GTEST_SKIP();
+    recipe_->SetName("Oil | canola \"x\", y");
+    CAllergenStatementInfo stored;
+    stored.SetAllergenStatement("Contains Milk.|May contain Nuts.", 1);
+    recipe_->SetAllergenStatementInfo(stored);
+    const struct
+    {
+        bool contains, mayContain;
+        const char* expected;
+    } cases[] = {
+        {true, true, "Contains Milk.\r\nMay contain Nuts."},
+        {true, false, "Contains Milk."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        recipe_->SetUseStaticAllergenStatement(c.contains);
+        recipe_->SetUseStaticAdditionalAllergenStatement(c.mayContain);
+        std::string error;
+        ASSERT_TRUE(Run(2, *recipe_, kOwner, error)) << error;
+        EXPECT_EQ(Rows(L"ReportLabel", kRecipeKey + 2, {L"AllergenStatement"}),
+                  std::vector<std::string>{c.expected});
+    }
+}
+
 TEST_P(ReportTransferTest, DairyDensityAndItsMissingValue)
 {
     if (!conn_)

@@ -120,6 +120,10 @@ TEST(ParagraphSections, AllergenStatementTextOfStoredAndMadeStatements)
         recipe.SetUseStaticAllergenStatement(c.storedMain);
         recipe.SetUseStaticAdditionalAllergenStatement(c.storedAdditional);
         EXPECT_EQ(BuildAllergenStatementsText(recipe), c.expected);
+        // The recipe's name is not the report's to print here: a "|" in it
+        // changes nothing.
+        recipe.SetName("Oil | canola \"x\", y");
+        EXPECT_EQ(BuildAllergenStatementsText(recipe), c.expected);
     }
 }
 
