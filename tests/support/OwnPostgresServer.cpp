@@ -137,12 +137,23 @@ bool OwnPostgresServer::Freeze()
     QStringList pids;
     for (int pid : all)
         pids << QString::number(pid);
+    // The guard holds none of this process's output: a test runner waits
+    // for every holder of a test's output to close it, so a guard left
+    // sleeping would hold the test open for its whole wait. Told to end, it
+    // ends its sleep too.
     qint64 guard = 0;
-    QProcess::startDetached(
-        QStringLiteral("/bin/sh"),
+    QProcess guardProcess;
+    guardProcess.setProgram(QStringLiteral("/bin/sh"));
+    guardProcess.setArguments(
         {QStringLiteral("-c"),
-         QStringLiteral("sleep %1; kill -CONT %2 2>/dev/null").arg(kFreezeGuardSeconds).arg(pids.join(u' '))},
-        QString(), &guard);
+         QStringLiteral("trap 'kill $s 2>/dev/null; exit 0' TERM; sleep %1 & s=$!; wait $s; "
+                        "kill -CONT %2 2>/dev/null")
+             .arg(kFreezeGuardSeconds)
+             .arg(pids.join(u' '))});
+    guardProcess.setStandardInputFile(QProcess::nullDevice());
+    guardProcess.setStandardOutputFile(QProcess::nullDevice());
+    guardProcess.setStandardErrorFile(QProcess::nullDevice());
+    guardProcess.startDetached(&guard);
     guard_ = static_cast<int>(guard);
     frozen_ = all;
     // The postmaster first, so that it starts no child the loop misses.
@@ -161,7 +172,7 @@ bool OwnPostgresServer::Thaw()
     // The guard is not needed any more (and must not signal the numbers
     // later, when other processes may have them).
     if (guard_ > 0)
-        ::kill(guard_, SIGKILL);
+        ::kill(guard_, SIGTERM);
     guard_ = 0;
     return true;
 }
