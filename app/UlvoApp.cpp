@@ -142,6 +142,12 @@ CUlvoApp::~CUlvoApp()
 
 // --- Start-up ----------------------------------------------------------------------
 
+namespace {
+// The application whose start is under way, kept when the start is refused
+// (one application runs at a time).
+const CUlvoApp* g_refusedStart = nullptr;
+} // namespace
+
 bool CUlvoApp::InitInstance()
 {
     m_startupExitCode = 1;
@@ -149,6 +155,7 @@ bool CUlvoApp::InitInstance()
         m_startupExitCode = 0;
         return false;
     }
+    g_refusedStart = this;
     InstallIconTheme();
     mfc::InstallTextLimitSignals();
     ShowSplashScreen();
@@ -181,6 +188,7 @@ bool CUlvoApp::InitInstance()
     }
     CloseSplashScreen();
     CreateDefaultActiveNutrientsFile();
+    g_refusedStart = nullptr;
     m_startupExitCode = 0;
     return true;
 }
@@ -287,7 +295,12 @@ int CUlvoApp::ExitInstance()
     RemoveHelp();
     ado::SetDamagedDatabaseHandler({});
     if (m_preferences != nullptr) {
-        StorePreferences(*this);
+        // A start that was refused leaves the settings file as the user wrote
+        // it: writing the defaults into it would make the next start quote
+        // names the user never gave, and hide what the file really says.
+        if (g_refusedStart != this)
+            StorePreferences(*this);
+        g_refusedStart = nullptr;
         GetApplicationServices().SetPreferences(nullptr);
         GetApplicationServices().SetGroupNameLookup({});
         m_preferences.reset();
@@ -446,6 +459,17 @@ bool CUlvoApp::ReportLoad(bool loaded, const std::string& action, const std::str
     return loaded;
 }
 
+namespace {
+// Whether the settings file itself holds the key: the preferences hold a
+// default for a name the file lacks, and a message about the file quotes only
+// what the user wrote.
+bool NamedInSettingsFile(const CPreferences& preferences, const std::string& key)
+{
+    std::string held;
+    return preferences.ReadString("DatabaseConnection", key, held, std::string());
+}
+} // namespace
+
 bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
 {
     if (m_preferences == nullptr)
@@ -455,7 +479,13 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         std::string file = m_preferences->UDLFilePathString;
         if (file.empty())
             file = GetProgramFolder() + m_preferences->DatabaseName + ".udl";
-        if (!QFileInfo(QString::fromStdString(file)).isReadable()) {
+        if (const QFileInfo info(QString::fromStdString(file)); !info.isReadable()) {
+            // Why another file is asked for, before the file dialog opens.
+            CloseSplashScreen();
+            MessageBox("The settings name the connection file \"" + file + "\", which " +
+                           (info.exists() ? "cannot be read" : "does not exist") +
+                           ". Choose the connection file to use, or Cancel to end the program.",
+                       mfc::MB_OK | mfc::MB_ICONWARNING);
             if (ChangeConnectionFile() == 0)
                 return false;
         }
@@ -476,9 +506,12 @@ bool CUlvoApp::ConnectToDatabase(bool allowServerStart)
         // A setting no database can be opened with (an earlier version's
         // server driver) is said as what it is, not tried as a server that
         // cannot be reached.
-        if (const std::string unsupported =
-                DescribeUnsupportedSettings(m_preferences->Provider, m_preferences->ServerName,
-                                            m_preferences->DatabaseName, m_preferences->GetFileName());
+        if (const std::string unsupported = DescribeUnsupportedSettings(
+                m_preferences->Provider,
+                NamedInSettingsFile(*m_preferences, "ServerName") ? m_preferences->ServerName : std::string(),
+                NamedInSettingsFile(*m_preferences, "DatabaseName") ? m_preferences->DatabaseName
+                                                                    : std::string(),
+                m_preferences->GetFileName());
             !unsupported.empty()) {
             m_connected = 0;
             GetErrorHandler().ClearAll();
@@ -923,8 +956,7 @@ bool CUlvoApp::AskContinueWithoutDatabase()
     if (MessageBox(LoadResourceString(IDS_CONTINUE_WITHOUT_DATABASE), mfc::MB_YESNO | mfc::MB_ICONQUESTION) !=
         mfc::IDNO)
         return true;
-    if (m_preferences != nullptr)
-        m_preferences->WriteMachineSettings();
+    // The start is refused: the settings file stays as the user wrote it.
     return false;
 }
 

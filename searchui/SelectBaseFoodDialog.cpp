@@ -307,10 +307,12 @@ bool CSelectBaseFoodDialog::DoDatabaseSearch(const std::string& text, const CSel
 {
     m_results.Clear();
     m_searchFailed = false;
+    m_databaseLost = false;
     CDatabase database(criteria);
     _ConnectionPtr connection = searchui::OpenConnection();
     if (!connection) {
         m_searchFailed = true;
+        m_databaseLost = true;
         return false;
     }
     bool truncated = false;
@@ -321,7 +323,8 @@ bool CSelectBaseFoodDialog::DoDatabaseSearch(const std::string& text, const CSel
         // Whatever the search read before it failed is not the answer.
         m_results.Clear();
         m_searchFailed = true;
-        if (daxLayer::IsDatabaseUnavailable(connection))
+        m_databaseLost = daxLayer::IsDatabaseUnavailable(connection);
+        if (m_databaseLost)
             GetApplicationServices().ReportError("search the database",
                                                  daxLayer::DescribeDatabaseUnavailable(),
                                                  database.GetErrorMessage(), 1);
@@ -496,7 +499,8 @@ int CSelectBaseFoodDialog::UpdateControls()
     }
     m_printList->setEnabled(rows > 0);
     m_exportList->setEnabled(rows > 0);
-    m_totalText = "Total Items = " + std::to_string(rows);
+    // A failed search has said why; its empty list is no count of items.
+    m_totalText = m_searchFailed ? std::string("The search failed") : "Total Items = " + std::to_string(rows);
     m_totalLabel->setText(QString::fromStdString(m_totalText));
     return rows;
 }

@@ -164,6 +164,8 @@ protected:
     // The last search failed (the database could not be searched): its
     // empty list is not a result.
     bool m_searchFailed = false;
+    // It failed because the database could not be reached (said already).
+    bool m_databaseLost = false;
     std::string m_searchText;
     std::string m_totalText;
     std::string m_legendText;

@@ -110,6 +110,12 @@ bool CSelectDocumentDlg::OnInitDialog()
     if (m_results.GetCount() == 0 && m_autoSearch == 1) {
         bool limit = false;
         Search(m_searchText, criteria, &limit);
+        // The database is out of reach (said already): an empty dialog would
+        // show the outage as a list with nothing in it, so the command ends.
+        if (m_databaseLost) {
+            EndDialog(mfc::IDCANCEL);
+            return false;
+        }
     }
     RefillTree();
     CheckSearchLimit(UpdateControls());

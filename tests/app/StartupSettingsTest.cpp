@@ -17,6 +17,7 @@
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "settings/KorvanaPreferences.h"
 #include "settings/Preferences.h"
 
 #include <QByteArray>
@@ -85,6 +86,12 @@ std::vector<SettingsCase> Cases(const std::string& connectionFile)
                          std::nullopt,
                          {"The program cannot start.", std::string("Provider=") + provider,
                           "an Oracle driver", "Provider=SQLite"}});
+    // A driver alone: the message names no server or database the file lacks.
+    for (const char* provider : {"qwe#$%zz", "SQLOLEDB.1"})
+        cases.push_back({provider,
+                         {{"Provider", provider}},
+                         std::nullopt,
+                         {"The program cannot start.", std::string("Provider=") + provider}});
     // An empty provider is the default one: the database file is looked for.
     cases.push_back({"empty provider",
                      {{"Provider", ""}, {"DatabaseName", "Korvana"}},
@@ -97,7 +104,7 @@ std::vector<SettingsCase> Cases(const std::string& connectionFile)
                       "a database driver Korvana does not know", "Provider=SQLite"}});
     const std::map<std::string, std::string> useFile{{"UsesUDLFileConnection", "1"},
                                                      {"UDLFilePathString", connectionFile}};
-    cases.push_back({"connection file missing", useFile, std::nullopt, {}});
+    cases.push_back({"connection file missing", useFile, std::nullopt, {connectionFile, "does not exist"}});
     cases.push_back({"connection file empty", useFile, QByteArray(), {connectionFile, "names no provider"}});
     cases.push_back(
         {"connection file of other bytes", useFile, RandomBytes(), {connectionFile, "names no provider"}});
@@ -132,6 +139,29 @@ protected:
         }
     }
 
+    QByteArray SettingsFile() const
+    {
+        QFile file(QString::fromStdString(env.IniPath()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A refused start leaves the settings file as it was, and names no default
+    // (the server's, the database's) of a name the file does not hold.
+    static void ExpectNothingAdded(const SettingsCase& c, const QByteArray& before, const QByteArray& after,
+                                   const std::string& said)
+    {
+        EXPECT_EQ(after, before);
+        if (c.ini.count("ServerName") == 0) {
+            EXPECT_EQ(said.find("\\" + CPreferences::GetServerNameDefaultSuffix()), std::string::npos)
+                << said;
+        }
+        if (c.ini.count("DatabaseName") == 0) {
+            EXPECT_EQ(said.find("\"" + CKorvanaPreferences().GetDefaultDatabaseName() + "\""),
+                      std::string::npos)
+                << said;
+        }
+    }
+
     CAppEnvironment env;
 };
 
@@ -158,6 +188,7 @@ TEST_F(StartupSettings, EachSettingTheProgramCannotUseIsSaidAndTheStartEnds)
         env.messages.clear();
         env.errors.clear();
         choices = 0;
+        const QByteArray before = SettingsFile();
         {
             CKorvanaApp app;
             EXPECT_FALSE(app.InitInstance());
@@ -166,6 +197,7 @@ TEST_F(StartupSettings, EachSettingTheProgramCannotUseIsSaidAndTheStartEnds)
             EXPECT_EQ(app.GetMainWindow(), nullptr);
         }
         const std::string said = Said(env.messages, env.errors);
+        ExpectNothingAdded(c, before, SettingsFile(), said);
         if (c.connectionFile || c.ini.count("UsesUDLFileConnection") != 0) {
             // A connection file that cannot be used leads to the choice of another.
             EXPECT_EQ(choices, 1);
@@ -212,6 +244,7 @@ TEST_F(StartupSettings, TheProgramEndsWithAMessageNeverAnAbort)
     for (const SettingsCase& c : Cases(ConnectionFile())) {
         SCOPED_TRACE(c.name);
         Prepare(c);
+        const QByteArray before = SettingsFile();
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -230,7 +263,9 @@ TEST_F(StartupSettings, TheProgramEndsWithAMessageNeverAnAbort)
         EXPECT_EQ(program.exitCode(), 1) << errors;
         EXPECT_EQ(errors.find("terminate called"), std::string::npos) << errors;
         EXPECT_EQ(program.readAllStandardOutput().indexOf("started"), -1);
-        if (c.says.empty()) {
+        ExpectNothingAdded(c, before, SettingsFile(), errors);
+        // A connection file that is not there: said, then another is asked for.
+        if (c.ini.count("UsesUDLFileConnection") != 0 && !c.connectionFile) {
             EXPECT_NE(errors.find("[dialog]"), std::string::npos) << errors;
         }
         for (const std::string& part : c.says)

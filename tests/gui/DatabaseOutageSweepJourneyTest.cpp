@@ -676,7 +676,8 @@ TEST_P(DatabaseOutageSweepJourney, EveryCommandWhileTheDatabaseIsAwayKeepsThePro
     };
     said = Step("Open Recipe > Search", [&] { mfc::RouteCommand(frame_, shell::ID_OPEN_RECIPE); });
     env_->dialogAction = cancelling;
-    EXPECT_EQ(rowsAfter, 0);
+    // The dialog whose first list cannot be read is not shown at all.
+    EXPECT_EQ(rowsAfter, -1) << "the Open dialog showed the outage as an empty list";
     EXPECT_TRUE(saysUnavailable(said)) << ::testing::PrintToString(said);
     for (const std::string& text : said)
         EXPECT_EQ(text.find("No Items Found"), std::string::npos) << text;
@@ -785,14 +786,25 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     const auto afresh = [&] { QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300)); };
     CXTPTaskPanelGroupItem* recipes = FindLink(CTaskPanel::kOpenGroup, QStringLiteral("Recipe/Formula"));
     ASSERT_NE(recipes, nullptr);
-    env_->dialogAction = [](mfc::CDialog& dialog) { dialog.OnCancel(); };
+    // The Open dialog whose list cannot be read is not shown: an empty list
+    // would read as a database with nothing in it.
+    bool opened = false;
+    env_->dialogAction = [&](mfc::CDialog& dialog) {
+        opened = true;
+        dialog.OnCancel();
+    };
     afresh();
     timed("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(opened) << "the Open dialog showed the outage as an empty list";
 
-    // A search typed into the Open dialog and run with its button.
+    // A search typed into the Open dialog and run with its button, the server
+    // stopping once the dialog has opened on its list.
+    ASSERT_TRUE(server_->Thaw());
+    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
     std::vector<std::string> searched;
     int rowsAfter = -1;
+    std::string totalAfter;
     env_->dialogAction = [&](mfc::CDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("IDC_SELECT_SEARCH_TEXT"));
         auto* button = dialog.findChild<QPushButton*>(QStringLiteral("IDC_SELECT_SEARCH"));
@@ -800,11 +812,13 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         if (edit != nullptr && button != nullptr && select != nullptr) {
             QApplication::processEvents();
             CheckShown("the Open dialog opening");
+            EXPECT_TRUE(server_->Freeze()) << server_->Problem();
             edit->setText(QStringLiteral("pasta"));
             afresh();
             searched =
                 timed("A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); });
             rowsAfter = select->GetTreeControl()->GetRows()->GetCount();
+            totalAfter = select->GetTotalText();
         }
         dialog.OnCancel();
     };
@@ -815,6 +829,7 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     for (const std::string& text : searched)
         EXPECT_EQ(text.find("No Items Found"), std::string::npos) << text;
     EXPECT_EQ(rowsAfter, 0);
+    EXPECT_EQ(totalAfter.find("Total Items"), std::string::npos) << totalAfter;
     ShootLastError(QStringLiteral("hung-server-search"));
 
     ASSERT_TRUE(server_->Thaw());

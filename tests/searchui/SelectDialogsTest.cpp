@@ -371,6 +371,42 @@ TEST_P(SelectDialogs, AnItemTheUserMayNotOpenKeepsTheDialogOpen)
     EXPECT_EQ(messages, std::vector<std::string>{"You do not have access to this item."});
 }
 
+// A server out of reach is never shown as an empty result: the Open dialog
+// whose first list cannot be read is not shown at all, and a search that fails
+// in it leaves no count of items.
+TEST_P(SelectDialogs, AnOutageIsNotShownAsAnEmptyList)
+{
+    const std::wstring reachable = daxLayer::GetConnectionString(0);
+    const std::wstring gone = L"Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=gone";
+    bool shown = false;
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog&) { shown = true; };
+    ASSERT_EQ(daxLayer::SetConnectionString(0, gone), 1);
+    EXPECT_TRUE(RunOpenDocumentDialog(kKindRecipe, nullptr).empty());
+    daxLayer::SetConnectionString(0, reachable);
+    EXPECT_FALSE(shown) << "the dialog opened on a list the database never gave";
+
+    std::string before;
+    std::string after;
+    messages.clear();
+    actions[IDD_SELECT_BASE_FOOD] = [&](mfc::CDialog& d) {
+        auto& dialog = static_cast<CSelectBaseFoodDialog&>(d);
+        before = dialog.GetTotalText();
+        daxLayer::SetConnectionString(0, gone);
+        Type(dialog, QStringLiteral("chicken"));
+        Click(dialog, "IDC_SELECT_SEARCH");
+        after = dialog.GetTotalText();
+        daxLayer::SetConnectionString(0, reachable);
+        dialog.OnCancel();
+    };
+    RunOpenDocumentDialog(kKindRecipe, nullptr);
+    daxLayer::SetConnectionString(0, reachable);
+    EXPECT_EQ(before.rfind("Total Items = ", 0), 0u) << before;
+    EXPECT_EQ(after.find("Total Items"), std::string::npos) << after;
+    EXPECT_NE(after.find("failed"), std::string::npos) << after;
+    for (const std::string& text : messages)
+        EXPECT_EQ(text.find("No Items Found"), std::string::npos) << text;
+}
+
 TEST_P(SelectDialogs, LabelDialogsOfferNoCodeColumnsAndNoMoreSearch)
 {
     CPreferences& prefs = searchui::Preferences();
