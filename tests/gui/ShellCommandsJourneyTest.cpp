@@ -696,7 +696,12 @@ TEST_P(ConnectionFileJourney, AMissingConnectionFileIsChosenAtStart)
     EXPECT_TRUE(shown);
     ASSERT_TRUE(started) << (env.messages.empty() ? "" : env.messages.front());
     EXPECT_EQ(app.IsConnected(), 1);
-    EXPECT_EQ(env.messages, std::vector<std::string>{"The database connection has been changed."});
+    // The missing file is said before another is asked for, then the change.
+    ASSERT_EQ(env.messages.size(), 2u);
+    EXPECT_NE(env.messages.front().find("\"" + env.Path("gone.udl") + "\", which does not exist"),
+              std::string::npos)
+        << env.messages.front();
+    EXPECT_EQ(env.messages.back(), "The database connection has been changed.");
     EXPECT_EQ(app.GetPreferences()->UDLFilePathString, file);
     if (QWidget* window = app.GetMainWidget()) {
         mfc::RouteCommand(app.GetMainWindow(), shell::ID_APP_EXIT);
