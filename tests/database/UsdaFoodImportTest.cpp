@@ -803,8 +803,24 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11663, Single, {}},                      // Seaweed, agar, dried
         {2003, Single, {}},                       // Spices, basil, dried: dried herbs are not
         {2048, Single, {}},                       // Vinegar, cider
-        {2053, Single, {}},                       // Vinegar, distilled
-        {15077, Single, {Fish}},                  // Fish, salmon, chinook, smoked: salt and smoke
+        {20120, Single, {Eggs, Wheat, Gluten}},   // Pasta, dry, enriched: egg white is a permitted option
+        {20126, Single, {Eggs, Wheat, Gluten}},   // Spaghetti, spinach, dry
+        {20093, Composite, all},                  // Pasta, fresh-refrigerated, plain, as purchased
+        {20109, Single, {Eggs, Wheat, Gluten}},   // Noodles, egg, dry, enriched
+        {20116, Single, {Wheat, Gluten}},         // Noodles, japanese, somen, dry
+        {20028, Single, {Wheat, Gluten}},         // Couscous, dry
+        {20133, Single, {}},                      // Rice noodles, dry
+        {16082, Single, {}},     // Noodles, chinese, cellophane or long rice (mung beans), ...
+        {43114, Single, {Soy}},  // Vermicelli, made from soy
+        {20657, Single, {}},     // Pasta, gluten-free, corn and rice flour, cooked
+        {4615, Single, {Soy}},   // Shortening, vegetable, household, composite
+        {4544, Single, {Soy}},   // Shortening, household, lard and vegetable oil
+        {4550, Single, {}},      // Shortening frying (heavy duty), beef tallow and cottonseed
+        {10130, Single, {}},     // Canadian bacon, unprepared: a cured pork cut
+        {4609, Single, {}},      // Animal fat, bacon grease
+        {5311, Single, {}},      // Chicken, canned, no broth
+        {2053, Single, {}},      // Vinegar, distilled
+        {15077, Single, {Fish}}, // Fish, salmon, chinook, smoked: salt and smoke
         // A food named gluten-free holds no gluten by its claim, but keeps
         // wheat where its make-up may hold it (wheat starch).
         {28371,
@@ -829,6 +845,22 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11349, Single, {}},                      // Poi
         {11495, Single, {}},                      // Succotash, (corn and limas), raw
         {2048, Single, {}},                       // Vinegar, cider
+        {20120, Single, {Eggs, Wheat, Gluten}},   // Pasta, dry, enriched: egg white is a permitted option
+        {20126, Single, {Eggs, Wheat, Gluten}},   // Spaghetti, spinach, dry
+        {20093, Composite, all},                  // Pasta, fresh-refrigerated, plain, as purchased
+        {20109, Single, {Eggs, Wheat, Gluten}},   // Noodles, egg, dry, enriched
+        {20116, Single, {Wheat, Gluten}},         // Noodles, japanese, somen, dry
+        {20028, Single, {Wheat, Gluten}},         // Couscous, dry
+        {20133, Single, {}},                      // Rice noodles, dry
+        {16082, Single, {}},    // Noodles, chinese, cellophane or long rice (mung beans), ...
+        {43114, Single, {Soy}}, // Vermicelli, made from soy
+        {20657, Single, {}},    // Pasta, gluten-free, corn and rice flour, cooked
+        {4615, Single, {Soy}},  // Shortening, vegetable, household, composite
+        {4544, Single, {Soy}},  // Shortening, household, lard and vegetable oil
+        {4550, Single, {}},     // Shortening frying (heavy duty), beef tallow and cottonseed
+        {10130, Single, {}},    // Canadian bacon, unprepared: a cured pork cut
+        {4609, Single, {}},     // Animal fat, bacon grease
+        {5311, Single, {}},     // Chicken, canned, no broth
         // A word that begins another word, a word a compound borrows and a
         // negated word name nothing.
         {9077, Single, {}},            // Crabapples, raw
@@ -905,8 +937,11 @@ TEST(UsdaAllergenRules, NoWordOfUnstatedMakeUpIsPlain)
         EXPECT_EQ(plain.words.count(word), 0u) << word;
     // Preparations of more than one food or of a make-up that varies (a
     // ferment, a paste, a spread, a dish): a rule with its reason decides each.
-    for (const char* word : {"miso", "natto", "tempeh", "tofu", "shoyu", "tamari", "tahini", "poi",
-                             "succotash", "vinegar", "jams", "jellies", "marmalade", "preserves", "custard"})
+    for (const char* word :
+         {"miso",    "natto",     "tempeh",  "tofu",     "shoyu",      "tamari",    "tahini",
+          "poi",     "succotash", "vinegar", "jams",     "jellies",    "marmalade", "preserves",
+          "custard", "sake",      "pasta",   "macaroni", "spaghetti",  "noodles",   "vermicelli",
+          "somen",   "couscous",  "matzo",   "phyllo",   "shortening", "bacon",     "broth"})
         EXPECT_EQ(plain.words.count(word), 0u) << word;
     static const std::set<std::string> kReviewedPhrases = {"pan fried",   "stir fried",    "fry shortening",
                                                            "clear fry",   "prepared with", "country style",
