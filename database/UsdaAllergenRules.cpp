@@ -315,12 +315,45 @@ bool UsdaAllergenRules::HoldsBrand(const Rule& rule, const std::string& normalis
     return false;
 }
 
+bool UsdaAllergenRules::Negated(const std::string& normalised, std::size_t begin, std::size_t end)
+{
+    // "without peanuts", "no cheese", "non-soy" and "egg-free" say the food
+    // lacks the word's food: they name nothing.
+    const std::size_t before = begin >= 2 ? normalised.rfind(' ', begin - 2) : std::string::npos;
+    const std::string previous =
+        before == std::string::npos ? std::string{} : normalised.substr(before + 1, begin - 2 - before);
+    const std::size_t after = normalised.find(' ', end + 1);
+    const std::string next =
+        after == std::string::npos ? std::string{} : normalised.substr(end + 1, after - end - 1);
+    return previous == "without" || previous == "no" || previous == "non" || next == "free";
+}
+
+bool UsdaAllergenRules::Names(const Rule& rule, const std::string& normalised)
+{
+    const std::string text = PassedOver(rule, normalised);
+    return std::any_of(rule.words.begin(), rule.words.end(), [&](const Phrase& phrase) {
+        for (auto [begin, end] = Find(text, phrase.words, phrase.prefix, 0); begin != std::string::npos;
+             std::tie(begin, end) = Find(text, phrase.words, phrase.prefix, end)) {
+            if (!Negated(text, begin, end))
+                return true;
+        }
+        return false;
+    });
+}
+
 void UsdaAllergenRules::AddNamed(const std::string& normalised, std::set<int>& allergens) const
 {
     for (const Rule& rule : rules_) {
-        if (rule.kind == Kind::Names && Matches(rule, normalised))
+        if (rule.kind == Kind::Names && Names(rule, normalised))
             allergens.insert(rule.allergens.begin(), rule.allergens.end());
     }
+}
+
+std::set<int> UsdaAllergenRules::Named(const std::string& text) const
+{
+    std::set<int> allergens;
+    AddNamed(Normalise(text), allergens);
+    return allergens;
 }
 
 const UsdaAllergenRules::Rule* UsdaAllergenRules::FirstOfKind(Kind kind, const std::string& foodGroup,

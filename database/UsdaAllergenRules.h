@@ -77,6 +77,10 @@ public:
     Decision Decide(const std::string& foodGroup, const std::string& description,
                     const std::string& recipeFootnote, const Values& values) const;
 
+    // The allergens the "names" rules find in a text: a word after
+    // "without", "no" or "non", or before "free", names nothing.
+    std::set<int> Named(const std::string& text) const;
+
     // Whether an SR28 footnote of a food lists its recipe.
     static bool IsRecipe(const std::string& footnote);
     // The ingredients a recipe footnote lists, without their shares.
@@ -117,6 +121,11 @@ private:
     // The normalised text with the words of the rule's Except phrases masked.
     static std::string PassedOver(const Rule& rule, const std::string& normalised);
     static bool Matches(const Rule& rule, const std::string& normalised);
+    // Whether a "names" rule finds its words in the normalised text, other
+    // than negated there.
+    static bool Names(const Rule& rule, const std::string& normalised);
+    // Whether the words at [begin, end) of the normalised text are negated.
+    static bool Negated(const std::string& normalised, std::size_t begin, std::size_t end);
     static bool HoldsBrand(const Rule& rule, const std::string& normalised, const std::string& cased);
     // The allergens the "names" rules find in the normalised text.
     void AddNamed(const std::string& normalised, std::set<int>& allergens) const;

@@ -24,6 +24,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace korvana::db;
@@ -801,8 +803,24 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {11663, Single, {}},                      // Seaweed, agar, dried
         {2003, Single, {}},                       // Spices, basil, dried: dried herbs are not
         {2048, Single, {}},                       // Vinegar, cider
-        {2053, Single, {}},                       // Vinegar, distilled
-        {15077, Single, {Fish}},                  // Fish, salmon, chinook, smoked: salt and smoke
+        {20120, Single, {Eggs, Wheat, Gluten}},   // Pasta, dry, enriched: egg white is a permitted option
+        {20126, Single, {Eggs, Wheat, Gluten}},   // Spaghetti, spinach, dry
+        {20093, Composite, all},                  // Pasta, fresh-refrigerated, plain, as purchased
+        {20109, Single, {Eggs, Wheat, Gluten}},   // Noodles, egg, dry, enriched
+        {20116, Single, {Wheat, Gluten}},         // Noodles, japanese, somen, dry
+        {20028, Single, {Wheat, Gluten}},         // Couscous, dry
+        {20133, Single, {}},                      // Rice noodles, dry
+        {16082, Single, {}},     // Noodles, chinese, cellophane or long rice (mung beans), ...
+        {43114, Single, {Soy}},  // Vermicelli, made from soy
+        {20657, Single, {}},     // Pasta, gluten-free, corn and rice flour, cooked
+        {4615, Single, {Soy}},   // Shortening, vegetable, household, composite
+        {4544, Single, {Soy}},   // Shortening, household, lard and vegetable oil
+        {4550, Single, {}},      // Shortening frying (heavy duty), beef tallow and cottonseed
+        {10130, Single, {}},     // Canadian bacon, unprepared: a cured pork cut
+        {4609, Single, {}},      // Animal fat, bacon grease
+        {5311, Single, {}},      // Chicken, canned, no broth
+        {2053, Single, {}},      // Vinegar, distilled
+        {15077, Single, {Fish}}, // Fish, salmon, chinook, smoked: salt and smoke
         // A food named gluten-free holds no gluten by its claim, but keeps
         // wheat where its make-up may hold it (wheat starch).
         {28371,
@@ -814,8 +832,68 @@ TEST(UsdaAllergenRules, NoFoodDeclaresFewerAllergensThanItMayHold)
         {28369,
          Single,
          {Milk, Eggs, Fish, Crustacean, TreeNuts, Peanuts, Soy, Sesame, Mustard, Sulphites,
-          Molluscs}},                // SCHAR, Gluten-Free, Wheat-Free, Classic White Bread
-        {20091, Single, {}},         // Pasta, gluten-free, corn, dry
+          Molluscs}},        // SCHAR, Gluten-Free, Wheat-Free, Classic White Bread
+        {20091, Single, {}}, // Pasta, gluten-free, corn, dry
+        // Preparations the plain words named as foods: a ferment, a paste, a
+        // dish, each decided by its own rule.
+        {16112, Composite, {Wheat, Soy, Gluten}}, // Miso: a koji of rice, barley or wheat
+        {16113, Single, {Soy}},                   // Natto
+        {16114, Single, {Soy}},                   // Tempeh
+        {16128, Single, {Soy}},                   // Tofu, dried-frozen (koyadofu)
+        {43476, Composite, all},                  // Tofu yogurt
+        {12166, Single, {Sesame}},                // Seeds, sesame butter, tahini, ...
+        {11349, Single, {}},                      // Poi
+        {11495, Single, {}},                      // Succotash, (corn and limas), raw
+        {2048, Single, {}},                       // Vinegar, cider
+        {20120, Single, {Eggs, Wheat, Gluten}},   // Pasta, dry, enriched: egg white is a permitted option
+        {20126, Single, {Eggs, Wheat, Gluten}},   // Spaghetti, spinach, dry
+        {20093, Composite, all},                  // Pasta, fresh-refrigerated, plain, as purchased
+        {20109, Single, {Eggs, Wheat, Gluten}},   // Noodles, egg, dry, enriched
+        {20116, Single, {Wheat, Gluten}},         // Noodles, japanese, somen, dry
+        {20028, Single, {Wheat, Gluten}},         // Couscous, dry
+        {20133, Single, {}},                      // Rice noodles, dry
+        {16082, Single, {}},    // Noodles, chinese, cellophane or long rice (mung beans), ...
+        {43114, Single, {Soy}}, // Vermicelli, made from soy
+        {20657, Single, {}},    // Pasta, gluten-free, corn and rice flour, cooked
+        {4615, Single, {Soy}},  // Shortening, vegetable, household, composite
+        {4544, Single, {Soy}},  // Shortening, household, lard and vegetable oil
+        {4550, Single, {}},     // Shortening frying (heavy duty), beef tallow and cottonseed
+        {10130, Single, {}},    // Canadian bacon, unprepared: a cured pork cut
+        {4609, Single, {}},     // Animal fat, bacon grease
+        {5311, Single, {}},     // Chicken, canned, no broth
+        // A word that begins another word, a word a compound borrows and a
+        // negated word name nothing.
+        {9077, Single, {}},            // Crabapples, raw
+        {9086, Single, {}},            // Custard-apple, (bullock's-heart), raw
+        {12138, Single, {TreeNuts}},   // Nuts, mixed nuts, oil roasted, without peanuts, ...
+        {12638, Single, {TreeNuts}},   // ... with salt added
+        {12738, Single, {TreeNuts}},   // ... lightly salted
+        {15139, Single, {Crustacean}}, // Crustaceans, crab, blue, raw
+        {1077, Single, {Milk}},        // Milk, whole, 3.25% milkfat, with added vitamin D
+        // Carriers by their reasons, in every food group.
+        {11361, Single, {Sulphites}}, // Potatoes, roasted, salt added in processing, frozen, unprepared
+        {31026, Single, {Sulphites}}, // Potatoes, yellow fleshed, roasted, ..., frozen, unprepared
+        {11396, Single, {Sulphites}}, // Potatoes, o'brien, frozen, unprepared
+        {11400, Single, {Sulphites}}, // Potatoes, frozen, whole, unprepared
+        {11410, Single, {Sulphites}}, // USDA Commodity, Potato wedges, frozen
+        {31029, Single, {Sulphites}}, // Potatoes, french fried, wedge cut, frozen, unprepared
+        {11516, Single, {}},          // Sweet potato, frozen, unprepared: no potato
+        {11352, Single, {}},          // Potatoes, flesh and skin, raw
+        {19362, Single, {Sulphites}}, // Syrups, table blends, corn, refiner, and sugar
+        {19361, Single, {}},          // Syrups, table blends, cane and 15% maple
+        {3265, Single, {Sulphites}},  // Babyfood, juice, apple and grape
+        {9443, Single, {Sulphites}},  // Juice, apple and grape blend, with added ascorbic acid
+        {11548, Single, {Sulphites}}, // Tomato powder
+        {11974, Single, {}},          // Grape leaves, raw
+        // Vegetables in a vinegar or a brine of unstated make-up, as the
+        // pickled foods.
+        {11975, Composite, all},     // Grape leaves, canned
+        {2054, Composite, all},      // Capers, canned
+        {11632, Composite, all},     // Peppers, jalapeno, canned, solids and liquids
+        {9193, Composite, all},      // Olives, ripe, canned (small-extra large)
+        {11916, Composite, all},     // Peppers, sweet, red, canned, solids and liquids
+        {11943, Composite, all},     // Pimento, canned
+        {11329, Single, {}},         // Peppers, hot chili, green, canned, pods, ...: in water and salt
         {12023, Single, {Sesame}},   // Seeds, sesame seeds, whole, dried
         {15175, Single, {Molluscs}}, // Mollusks, squid, mixed species, raw
     };
@@ -857,6 +935,14 @@ TEST(UsdaAllergenRules, NoWordOfUnstatedMakeUpIsPlain)
     EXPECT_GT(plain.words.size(), 1000u) << "the plain words are read";
     for (const std::string& word : kUnstatedMakeUp)
         EXPECT_EQ(plain.words.count(word), 0u) << word;
+    // Preparations of more than one food or of a make-up that varies (a
+    // ferment, a paste, a spread, a dish): a rule with its reason decides each.
+    for (const char* word :
+         {"miso",    "natto",     "tempeh",  "tofu",     "shoyu",      "tamari",    "tahini",
+          "poi",     "succotash", "vinegar", "jams",     "jellies",    "marmalade", "preserves",
+          "custard", "sake",      "pasta",   "macaroni", "spaghetti",  "noodles",   "vermicelli",
+          "somen",   "couscous",  "matzo",   "phyllo",   "shortening", "bacon",     "broth"})
+        EXPECT_EQ(plain.words.count(word), 0u) << word;
     static const std::set<std::string> kReviewedPhrases = {"pan fried",   "stir fried",    "fry shortening",
                                                            "clear fry",   "prepared with", "country style",
                                                            "chunk style", "smooth style",  "mix vegetables"};
@@ -869,6 +955,339 @@ TEST(UsdaAllergenRules, NoWordOfUnstatedMakeUpIsPlain)
         });
         EXPECT_TRUE(!ofMakeUp || kReviewedPhrases.count(text) != 0) << "\"" << text << "\"";
     }
+}
+
+// The normalised form the rules match in: lower-case words between single
+// spaces, with a space at each end.
+std::string SpacedWords(const std::string& text)
+{
+    std::string spaced = " ";
+    for (const std::string& word : LowerWords(text))
+        spaced += word + " ";
+    return spaced;
+}
+
+// Where the phrase (normalised, without its "*") stands in the spaced words
+// at or after from, as [begin, end) of its words; a prefix runs to the end of
+// its last word. npos when it does not.
+std::pair<std::size_t, std::size_t> FindWords(const std::string& spaced, const std::string& words,
+                                              bool prefix, std::size_t from)
+{
+    const std::string needle = " " + words;
+    for (std::size_t at = spaced.find(needle, from); at != std::string::npos;
+         at = spaced.find(needle, at + 1)) {
+        std::size_t end = at + needle.size();
+        if (prefix) {
+            while (end < spaced.size() && spaced[end] != ' ')
+                ++end;
+            return {at + 1, end};
+        }
+        if (end < spaced.size() && spaced[end] == ' ')
+            return {at + 1, end};
+    }
+    return {std::string::npos, std::string::npos};
+}
+
+// A phrase ending in "*" of a rule of UsdaAllergenRules.csv that declares
+// something (not "*"), with the rule's groups and the phrases it passes over.
+struct PrefixPhrase
+{
+    std::string label; // "names 404 crab*": the rule's kind and allergens, and the phrase
+    std::string words; // normalised, without the "*"
+    std::vector<std::string> groups;
+    std::vector<std::pair<std::string, bool>> except; // normalised words, prefix
+};
+
+std::vector<PrefixPhrase> ShippedPrefixPhrases()
+{
+    const auto phrase = [](const std::string& text) {
+        const bool prefix = !text.empty() && text.back() == '*';
+        const std::string spaced = SpacedWords(text);
+        return std::pair{spaced.substr(1, spaced.size() - 2), prefix};
+    };
+    std::vector<PrefixPhrase> found;
+    const std::vector<CsvRecord> records =
+        ParseCsv(ReadTextFile(DataDirectory() / "refdata" / UsdaAllergenRules::kFileName));
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const auto field = [&](std::size_t i) { return records[r].fields.at(i).text; };
+        if (field(4) == "*" || field(0) == "values")
+            continue;
+        std::vector<std::pair<std::string, bool>> except;
+        std::istringstream exceptText(field(3));
+        for (std::string part; std::getline(exceptText, part, ';');)
+            except.push_back(phrase(part));
+        std::vector<std::string> groups;
+        std::istringstream groupText(field(1));
+        for (std::string group; groupText >> group;)
+            groups.push_back(group);
+        std::istringstream wordsText(field(2));
+        for (std::string part; std::getline(wordsText, part, ';');) {
+            if (part.empty() || part.back() != '*')
+                continue;
+            found.push_back({field(0) + " " + (field(4).empty() ? "-" : field(4)) + " " + part,
+                             phrase(part).first, groups, except});
+        }
+    }
+    return found;
+}
+
+// Every word of SR28 a phrase ending in "*" matches where its rule counts it
+// (its groups, outside its Except phrases), so that a new match is seen: a
+// word that only begins like an allergen's name (crabapples, custard-apple)
+// names no allergen, and a fruit, vegetable or cut is never one by a prefix.
+TEST(UsdaAllergenRules, EachPrefixOfTheRulesMatchesTheWordsReviewedForIt)
+{
+    const std::map<std::string, std::set<std::string>> reviewed = {
+        {"names 401 milk*", {"milk", "milkfat", "milkshake", "milky"}},
+        {"names 401 cheese*", {"cheese", "cheeseburger", "cheesecake", "cheesefurter"}},
+        {"names 401 yogurt*", {"yogurt", "yogurts"}},
+        {"names 401 casein*", {"caseinate"}},
+        {"names 401 custard*", {"custard", "custards"}},
+        {"names 402 egg white*", {"egg white"}},
+        {"names 402 egg yolk*", {"egg yolk", "egg yolks"}},
+        {"names 402 yolk*", {"yolk", "yolks"}},
+        {"names 402 meringue*", {"meringue"}},
+        {"names 402 custard*", {"custard", "custards"}},
+        {"names 402 souffle*", {"souffle"}},
+        {"names 403 anchov*", {"anchovy"}},
+        {"names 403 sardine*", {"sardine"}},
+        {"names 404 crustacean*", {"crustaceans"}},
+        {"names 404 shrimp*", {"shrimp"}},
+        {"names 404 prawn*", {}},
+        {"names 404 lobster*", {"lobster"}},
+        {"names 404 langostino*", {}},
+        {"names 405 almond*", {"almond", "almonds"}},
+        {"names 405 brazilnut*", {"brazilnuts"}},
+        {"names 405 brazil nut*", {}},
+        {"names 405 cashew*", {"cashew"}},
+        {"names 405 chestnut*", {"chestnuts"}},
+        {"names 405 coconut*", {"coconut", "coconuts"}},
+        {"names 405 filbert*", {"filberts"}},
+        {"names 405 hazelnut*", {"hazelnut", "hazelnuts"}},
+        {"names 405 macadamia*", {"macadamia"}},
+        {"names 405 pecan*", {"pecan", "pecans"}},
+        {"names 405 pine nut*", {"pine nuts"}},
+        {"names 405 pinenut*", {}},
+        {"names 405 pistachio*", {"pistachio"}},
+        {"names 405 walnut*", {"walnut", "walnuts"}},
+        {"names 405 beechnut*", {"beechnuts"}},
+        {"names 405 butternut*", {"butternuts"}},
+        {"names 405 hickorynut*", {"hickorynuts"}},
+        {"names 405 hickory nut*", {}},
+        {"names 405 ginkgo*", {"ginkgo"}},
+        {"names 405 praline*", {"praline"}},
+        {"names 406 peanut*", {"peanut", "peanuts"}},
+        {"names 406 groundnut*", {}},
+        {"names 407 413 flour tortilla*", {"flour tortillas"}},
+        {"names 407 413 noodle*", {"noodle", "noodleo", "noodles"}},
+        {"names 407 413 crouton*", {"croutons"}},
+        {"names 407 413 cracker*", {"cracker", "crackers"}},
+        {"names 407 413 pancake*", {"pancake", "pancakes"}},
+        {"names 407 413 waffle*", {"waffle", "wafflers", "waffles"}},
+        {"names 407 413 bagel*", {"bagel", "bagels"}},
+        {"names 407 413 muffin*", {"muffin", "muffins"}},
+        {"names 407 413 cookie*", {"cookie", "cookies"}},
+        {"names 407 413 dumpling*", {"dumpling", "dumplings"}},
+        {"names 407 413 wonton*", {"wonton"}},
+        {"names 407 413 pretzel*", {"pretzel", "pretzels"}},
+        {"names 408 soybean*", {"soybean", "soybeans"}},
+        {"names 408 soymilk*", {"soymilk"}},
+        {"names 408 soyburger*", {"soyburgers"}},
+        {"names 409 sesame*", {"sesame"}},
+        {"names 410 mustard*", {"mustard"}},
+        {"names 411 sulfite*", {}},
+        {"names 411 sulphite*", {}},
+        {"names 411 bisulfite*", {}},
+        {"names 411 bisulphite*", {}},
+        {"names 411 metabisulfite*", {}},
+        {"names 411 maraschino*", {"maraschino"}},
+        {"names 412 mollus*", {"mollusks"}},
+        {"names 412 escargot*", {}},
+        {"names 412 periwinkle*", {}},
+        {"names 412 geoduck*", {}},
+        {"names 412 limpet*", {}},
+        {"names 413 barley*", {"barley"}},
+        {"names 413 oat*", {"oat", "oatmeal", "oats"}},
+        {"food 402 egg white*", {"egg white"}},
+        {"food 402 egg yolk*", {"egg yolk"}},
+        {"food 402 yolk*", {"yolk"}},
+        {"food - shortening*", {"shortening"}},
+        {"food 405 almond*", {"almond", "almonds"}},
+        {"food 405 brazilnut*", {"brazilnuts"}},
+        {"food 405 cashew*", {"cashew"}},
+        {"food 405 chestnut*", {"chestnuts"}},
+        {"food 405 coconut*", {"coconut", "coconuts"}},
+        {"food 405 filbert*", {"filberts"}},
+        {"food 405 hazelnut*", {"hazelnuts"}},
+        {"food 405 macadamia*", {"macadamia"}},
+        {"food 405 pecan*", {"pecans"}},
+        {"food 405 pine nut*", {"pine nuts"}},
+        {"food 405 pistachio*", {"pistachio"}},
+        {"food 405 walnut*", {"walnuts"}},
+        {"food 405 beechnut*", {"beechnuts"}},
+        {"food 405 butternut*", {"butternuts"}},
+        {"food 405 hickorynut*", {"hickorynuts"}},
+        {"food 405 ginkgo*", {"ginkgo"}},
+        {"food 405 acorn*", {"acorn", "acorns"}},
+        {"food - sweetener*", {"sweetener", "sweeteners"}},
+        {"part - onion*", {"onion", "onions"}},
+        {"carries 411 shrimp*", {"shrimp"}},
+        {"carries 411 marmalade*", {"marmalade", "marmalades"}},
+        {"carries 411 corn syrup*", {"corn syrup"}},
+        {"carries 411 glucose syrup*", {}},
+        {"plant 401 402 403 404 412 babyfood vegetable*", {"babyfood vegetable", "babyfood vegetables"}},
+        {"plant 401 402 403 404 412 babyfood fruit*", {"babyfood fruit"}},
+        {"plant 401 402 403 404 412 babyfood juice*", {"babyfood juice"}},
+    };
+    std::vector<std::pair<std::string, std::string>> foods; // group, spaced words
+    for (const auto& [ndb, food] : Release())
+        foods.emplace_back(food.group, SpacedWords(food.description));
+    std::map<std::string, std::set<std::string>> matched;
+    for (const PrefixPhrase& p : ShippedPrefixPhrases()) {
+        std::set<std::string>& words = matched[p.label];
+        for (const auto& [group, spacedWords] : foods) {
+            if (!p.groups.empty() && std::find(p.groups.begin(), p.groups.end(), group) == p.groups.end())
+                continue;
+            if (spacedWords.find(" " + p.words) == std::string::npos)
+                continue;
+            std::string spaced = spacedWords;
+            for (const auto& [except, prefix] : p.except) {
+                for (auto [begin, end] = FindWords(spaced, except, prefix, 0); begin != std::string::npos;
+                     std::tie(begin, end) = FindWords(spaced, except, prefix, end)) {
+                    std::replace_if(
+                        spaced.begin() + static_cast<std::ptrdiff_t>(begin),
+                        spaced.begin() + static_cast<std::ptrdiff_t>(end), [](char c) { return c != ' '; },
+                        '~');
+                }
+            }
+            for (auto [begin, end] = FindWords(spaced, p.words, true, 0); begin != std::string::npos;
+                 std::tie(begin, end) = FindWords(spaced, p.words, true, end))
+                words.insert(spaced.substr(begin, end - begin));
+        }
+    }
+    for (const auto& [label, words] : matched) {
+        const auto row = reviewed.find(label);
+        if (row == reviewed.end()) {
+            ADD_FAILURE() << label << " is not reviewed";
+            continue;
+        }
+        EXPECT_EQ(words, row->second) << label;
+    }
+    for (const auto& [label, words] : reviewed)
+        EXPECT_EQ(matched.count(label), 1u) << label << " is no longer a phrase of the rules";
+}
+
+// A word a compound name borrows names what the compound is: the custard-apple
+// is a fruit, "cheese-flavor" names cheese, "wheat-free" no wheat. Every
+// compound of SR28 (words joined by hyphens) one of whose words names an
+// allergen on its own is reviewed here with what it names.
+TEST(UsdaAllergenRules, ACompoundNameNamesWhatItIs)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    using Set = std::set<int>;
+    const std::map<std::string, Set> reviewed = {
+        // Fruits named after a dessert, a shape and a claim name nothing.
+        {"custard-apple", Set{}},
+        {"fish-shaped", Set{}},
+        {"gluten-free", Set{}},
+        {"wheat-free", Set{}},
+        {"non-soy", Set{}},
+        // Foods, flavours and fillings named for a food hold it.
+        {"batter-dipped", Set{Wheat, Gluten}},
+        {"butter-margarine", Set{Milk}},
+        {"cheese-filled", Set{Milk}},
+        {"cheese-flavor", Set{Milk}},
+        {"coconut-nut", Set{TreeNuts}},
+        {"cookie-like", Set{Wheat, Gluten}},
+        {"cookie-type", Set{Wheat, Gluten}},
+        {"cracked-wheat", Set{Wheat, Gluten}},
+        {"cream-type", Set{Milk}},
+        {"eggnog-flavor", Set{Milk, Eggs}},
+        {"filet-o-fish", Set{Fish}},
+        {"malt-o-meal", Set{Gluten}},
+        {"margarine-butter", Set{Milk}},
+        {"mayonnaise-like", Set{Eggs}},
+        {"mayonnaise-type", Set{Eggs}},
+        {"milk-fat", Set{Milk}},
+        {"mini-muffins", Set{Wheat, Gluten}},
+        {"oil-butter", Set{Milk}},
+        {"pineapple-coconut", Set{TreeNuts}},
+        {"sour-cream", Set{Milk}},
+        {"sour-cream-and-onion-flavor", Set{Milk}},
+        {"wheat-based", Set{Wheat, Gluten}},
+        {"wheat-fuls", Set{Wheat, Gluten}},
+        {"whole-wheat", Set{Wheat, Gluten}},
+        {"yogurt-covered", Set{Milk}},
+    };
+    std::map<std::string, Set> found;
+    for (const auto& [ndb, food] : Release()) {
+        const std::string& text = food.description;
+        for (std::size_t at = 0; at < text.size();) {
+            const auto isWordCharacter = [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '\'' || c == '-';
+            };
+            if (!isWordCharacter(text[at])) {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            while (end < text.size() && isWordCharacter(text[end]))
+                ++end;
+            std::string compound = text.substr(at, end - at);
+            at = end;
+            // A hyphen at an end joins nothing ("Gluten- free").
+            compound.erase(0, compound.find_first_not_of('-'));
+            compound.erase(compound.find_last_not_of('-') + 1);
+            std::transform(compound.begin(), compound.end(), compound.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (compound.find('-') == std::string::npos)
+                continue;
+            const std::vector<std::string> parts = LowerWords(compound);
+            if (std::any_of(parts.begin(), parts.end(),
+                            [&](const std::string& part) { return !rules.Named(part).empty(); }))
+                found[compound] = rules.Named(compound);
+        }
+    }
+    for (const auto& [compound, named] : found) {
+        const auto row = reviewed.find(compound);
+        if (row == reviewed.end()) {
+            std::string groups;
+            for (const int group : named)
+                groups += " " + std::to_string(group);
+            ADD_FAILURE() << compound << " is not reviewed; it names" << groups;
+            continue;
+        }
+        EXPECT_EQ(named, row->second) << compound;
+    }
+    for (const auto& [compound, named] : reviewed)
+        EXPECT_EQ(found.count(compound), 1u) << compound << " is no longer in SR28";
+}
+
+// A negated word names nothing: "without X", "no X", "non-X" and "X-free"
+// say the food lacks X.
+TEST(UsdaAllergenRules, ANegatedWordNamesNoAllergen)
+{
+    const UsdaAllergenRules rules = UsdaAllergenRules::Load(DataDirectory() / "refdata");
+    using Set = std::set<int>;
+    const struct
+    {
+        const char* text;
+        Set named;
+    } cases[] = {
+        {"Nuts, mixed nuts, oil roasted, without peanuts", Set{TreeNuts}},
+        {"Nuts, mixed nuts, with peanuts", Set{TreeNuts, Peanuts}},
+        {"Bagels, no cheese", Set{Wheat, Gluten}},
+        {"Bread, egg-free", Set{Wheat, Gluten}},
+        {"Creamer, non-soy", Set{}},
+        {"Milk, lactose free", Set{Milk}},
+        {"Cookies, peanut butter, without milk", Set{Peanuts, Wheat, Gluten}},
+        {"Peanuts", Set{Peanuts}},
+        {"Crabapples, raw", Set{}},
+        {"Custard-apple, raw", Set{}},
+        {"Crackers, fish-shaped", Set{Wheat, Gluten}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rules.Named(c.text), c.named) << c.text;
 }
 
 // Over the whole release: a food declares fewer than all thirteen only where
@@ -919,9 +1338,69 @@ TEST(UsdaAllergenRules, AFoodDeclaresFewerThanThirteenOnlyByPlainWordsOrARuleTha
         reviewed[std::stoi(review[r].fields[0].text)] = {review[r].fields[3].text, review[r].fields[4].text};
     }
 
+    // The names rules' prefixes of one word, and the claims of the free rules
+    // ("gluten free"), which take away by their own reason.
+    std::vector<std::string> prefixes;
+    for (const PrefixPhrase& p : ShippedPrefixPhrases()) {
+        if (p.label.rfind("names ", 0) == 0 && p.words.find(' ') == std::string::npos)
+            prefixes.push_back(p.words);
+    }
+    std::set<std::string> claims;
+    const std::vector<CsvRecord> ruleRecords =
+        ParseCsv(ReadTextFile(DataDirectory() / "refdata" / UsdaAllergenRules::kFileName));
+    for (std::size_t r = 1; r < ruleRecords.size(); ++r) {
+        if (ruleRecords[r].fields.at(0).text == "free")
+            claims.insert(SpacedWords(ruleRecords[r].fields.at(2).text));
+    }
+    std::set<std::string> cuts;
+    for (const CsvRecord& record :
+         ParseCsv(ReadTextFile(DataDirectory() / "refdata" / UsdaAllergenRules::kPlainWordsFileName))) {
+        if (record.fields.size() > 1 && record.fields[1].text == "cut")
+            cuts.insert(SpacedWords(record.fields[0].text));
+    }
+
     std::set<int> found;
     for (const auto& [ndb, food] : Release()) {
         const UsdaAllergenRules::Decision decision = rules.Decide(food.group, food.description, food.recipe);
+        const std::vector<std::string> words = Words(food.description);
+        // A fruit, a vegetable or a cut is never an allergen by a word that
+        // only begins like an allergen's name (crabapples); its plural
+        // (soybeans) is the name.
+        for (const std::string& word : LowerWords(food.description)) {
+            if (food.group != "0900" && food.group != "1100" && cuts.count(" " + word + " ") == 0)
+                continue;
+            for (const std::string& prefix : prefixes) {
+                const std::string ending = word.size() > prefix.size() ? word.substr(prefix.size()) : "";
+                EXPECT_FALSE(!ending.empty() && ending != "s" && ending != "es" &&
+                             word.rfind(prefix, 0) == 0 && !rules.Named(word).empty())
+                    << ndb << " " << food.description << ": \"" << word
+                    << "\" names an allergen by the prefix " << prefix;
+            }
+        }
+        // "Without X", "no X", "non-X" and "X-free" neither name X nor take
+        // away what the rest holds: the food is decided as it is without them.
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            std::string first = words[i], second = words[i + 1];
+            std::transform(first.begin(), first.end(), first.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            std::transform(second.begin(), second.end(), second.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const bool negation = first == "without" || first == "no" || first == "non";
+            const std::string& negated = negation ? second : first;
+            if ((!negation && second != "free") || rules.Named(negated).empty() ||
+                claims.count(" " + first + " " + second + " ") != 0)
+                continue;
+            std::string without;
+            for (std::size_t w = 0; w < words.size(); ++w) {
+                if (w != i && w != i + 1)
+                    without += (without.empty() ? "" : ", ") + words[w];
+            }
+            const UsdaAllergenRules::Decision plain = rules.Decide(food.group, without, food.recipe);
+            EXPECT_EQ(decision.decided, plain.decided) << ndb << " " << food.description;
+            EXPECT_EQ(decision.allergens, plain.allergens)
+                << ndb << " " << food.description << ": \"" << words[i] << " " << words[i + 1]
+                << "\" decides what the food declares";
+        }
         if (!decision.decided || decision.allergens == kAllThirteen)
             continue;
         const std::string notPlain = FirstWordNotPlain(food.description);

@@ -51,11 +51,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kPotatoPancakes = 11672;
+
+// What a food of unstated make-up declares on a US label: all thirteen.
+constexpr const char* kAllThirteenStatement =
+    "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, Wheat. "
+    "May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.";
 
 // The foods issues 119 and 132 name: under-declared foods of several foods, and
 // single foods declared with what they cannot hold.
@@ -65,10 +71,17 @@ const std::vector<int> kNamedFoods = {
     19165,           43479, 11940, 11948, 11174, 11772, 11906, 11907, 11118, 5314,
 };
 
-// What a food of unstated make-up declares on a US label: all thirteen.
-constexpr const char* kAllThirteenStatement =
-    "Contains Crustacean Shellfish, Eggs, Fish, Milk, Peanuts, Soybeans, Tree Nuts, Wheat. "
-    "May also contain Gluten, Molluscs, Mustard, Sesame Seeds, Sulphites.";
+// Foods a word misread: a prefix (crabapples), a borrowed word (custard-apple),
+// a negation (without peanuts), a ferment (miso), a pack of unstated make-up
+// (capers) and a carrier (tomato powder); with the US statement each declares.
+const std::vector<std::pair<int, std::string>> kMisreadFoods = {
+    {9077, ""},
+    {9086, ""},
+    {12138, "Contains Tree Nuts."},
+    {16112, "Contains Soybeans, Wheat. May also contain Gluten."},
+    {2054, kAllThirteenStatement},
+    {11548, "May also contain Sulphites."},
+};
 
 // A Canadian recipe: sesame seeds, hummus (SR28's recipe holds sesame seeds)
 // and fried squid (a mollusc, fried with what SR28 does not say).
@@ -103,6 +116,8 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         std::vector<int> foods = kNamedFoods;
         foods.insert(foods.end(), kSesameAndSquid.begin(), kSesameAndSquid.end());
+        for (const auto& [food, statement] : kMisreadFoods)
+            foods.push_back(food);
         ASSERT_EQ(korvana::test::MakeFoodsFolder(folder_.path(), foods), "");
         db_ = std::make_unique<korvana::test::TestDatabase>(korvana::test::Backend::SQLite);
         conn_ = db_->Connect();
@@ -303,6 +318,21 @@ TEST_F(UsdaAllergenStatementJourney, TheWindowAndTheLabelToolDeclareTheSameAller
         if (food == 18373) { // cream of tartar
             EXPECT_EQ(window[0], "");
         }
+    }
+}
+
+// A food whose description a rule once misread declares what it is made of,
+// the same in the window and in the label tool.
+TEST_F(UsdaAllergenStatementJourney, AFoodAWordOnceMisreadDeclaresWhatItIsMadeOf)
+{
+    for (const auto& [food, statement] : kMisreadFoods) {
+        SCOPED_TRACE(food);
+        std::unique_ptr<CRecipe> recipe = StoreRecipe(food);
+        ASSERT_NE(recipe, nullptr);
+        const std::vector<std::string> window = WindowStatements(*recipe, QString());
+        ASSERT_EQ(window.size(), 1u);
+        EXPECT_EQ(window[0], statement);
+        EXPECT_EQ(window, ToolStatements(recipe->GetKey()));
     }
 }
 
