@@ -164,6 +164,17 @@ bool CUlvoApp::InitInstance()
         preferences->ReadMachineSettings();
         SetPreferences(std::move(preferences));
     }
+    // Settings that cannot be read are not known: a start on the defaults
+    // would open another database than the user's, and the exit would write
+    // the defaults over the file.
+    if (m_preferences != nullptr && !m_preferences->GetSettingsFileProblem().empty()) {
+        CloseSplashScreen();
+        MessageBox("The program cannot start.  " + m_preferences->GetSettingsFileProblem() +
+                       " Nothing was written to it. Save it again as UTF-8 or UTF-16 text, or move it "
+                       "away to start with the default settings.",
+                   mfc::MB_OK | mfc::MB_ICONERROR);
+        return false;
+    }
     // A database is configured by its server (PostgreSQL) or its file (SQLite).
     if (m_preferences != nullptr) {
         const bool sqlite = IsSqliteProvider(m_preferences->Provider);

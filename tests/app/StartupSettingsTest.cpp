@@ -27,6 +27,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -383,6 +385,137 @@ TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     EXPECT_NE(env.messages[0].find("nothing of this session's settings was kept"), std::string::npos)
         << env.messages[0];
     EXPECT_NE(env.messages[0].find(settings.toStdString()), std::string::npos) << env.messages[0];
+}
+
+// The real program started and closed on a settings file of each encoding a
+// user may hold (as Windows programs write theirs: UTF-16 with its mark, lines
+// ended by a carriage return too; Windows-1252 without any mark): it reads the
+// database the file names, writes back in the file's encoding, and a second
+// start and exit that change nothing leave every byte. A file that is no text
+// of its encoding is said and left as it was.
+struct ProgramRun
+{
+    int exitCode = -1;
+    bool started = false;
+    std::string errors;
+};
+
+ProgramRun RunProgram()
+{
+    ProgramRun run;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString(korvana::test::ProgramPath()),
+                  {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
+    if (!program.waitForStarted(10000) || !program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished();
+        run.errors = "the program did not end";
+        return run;
+    }
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.started = program.readAllStandardOutput().contains("started");
+    run.errors = program.readAllStandardError().toStdString();
+    return run;
+}
+
+QByteArray Encoded(const QString& text, const char* encoding)
+{
+    const QByteArray name(encoding);
+    if (name == "Windows-1252")
+        return text.toLatin1(); // the texts here hold no character where the two differ
+    if (name == "UTF-8")
+        return text.toUtf8();
+    if (name == "UTF-8 BOM")
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    QStringEncoder encoder(name == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return (name == "UTF-16LE" ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
+           QByteArray(encoder.encode(text));
+}
+
+QString Decoded(const QByteArray& bytes, const char* encoding)
+{
+    const QByteArray name(encoding);
+    if (name == "Windows-1252")
+        return QString::fromLatin1(bytes);
+    if (name == "UTF-8")
+        return QString::fromUtf8(bytes);
+    if (name == "UTF-8 BOM")
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder decoder(name == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder.decode(bytes.mid(2));
+}
+
+TEST_F(StartupSettings, ASettingsFileOfEachEncodingIsReadAndWrittenBackInIt)
+{
+    // A database of the user's, under a name that is not ASCII; the default
+    // database is not there, so a start that missed the file's setting would
+    // build it.
+    {
+        const ProgramRun first = RunProgram();
+        ASSERT_EQ(first.exitCode, 0) << first.errors;
+    }
+    const QString database = QString::fromStdString(env.Path("Crème.db"));
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(env.DefaultDatabase()), database));
+    QFile::remove(QString::fromStdString(env.IniPath()));
+    const QString settings = QStringLiteral("; written on Windows\r\n[DatabaseConnection]\r\nProvider=%1\r\n"
+                                            "DatabaseName=%2\r\n");
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        QFile file(QString::fromStdString(env.IniPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray written = Encoded(settings.arg(QStringLiteral("SQLite"), database), encoding);
+        file.write(written);
+        file.close();
+
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(run.started) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        // The file is of one encoding, what it held first; what the exit
+        // added ends its lines as the file did.
+        const QByteArray after = SettingsFile();
+        const QString text = Decoded(after, encoding);
+        EXPECT_EQ(Encoded(text, encoding), after);
+        EXPECT_TRUE(text.startsWith(settings.arg(QStringLiteral("SQLite"), database))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n[Application]\r\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n"))) << text.toStdString();
+
+        const ProgramRun again = RunProgram();
+        EXPECT_EQ(again.exitCode, 0) << again.errors;
+        EXPECT_EQ(SettingsFile(), after) << "a start and an exit that changed nothing";
+
+        // A driver of an earlier version is said as what it is, in any encoding.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray earlier = Encoded(settings.arg(QStringLiteral("SQLOLEDB.1"), database), encoding);
+        file.write(earlier);
+        file.close();
+        const ProgramRun refused = RunProgram();
+        EXPECT_EQ(refused.exitCode, 1) << refused.errors;
+        EXPECT_NE(refused.errors.find("Provider=SQLOLEDB.1"), std::string::npos) << refused.errors;
+        EXPECT_NE(refused.errors.find("Microsoft SQL Server"), std::string::npos) << refused.errors;
+        EXPECT_EQ(SettingsFile(), earlier);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+    }
+    // Bytes that are no text of the encoding their mark names.
+    const QByteArray utf16 = Encoded(settings.arg(QStringLiteral("SQLite"), database), "UTF-16LE");
+    for (const QByteArray& bytes : {utf16 + "x", QByteArray("\xEF\xBB\xBF[DatabaseConnection]\nName=\xC3(\n"),
+                                    utf16 + QByteArray("\x00\xD8\x41\x00", 4)}) {
+        SCOPED_TRACE(bytes.toHex().right(16).toStdString());
+        QFile file(QString::fromStdString(env.IniPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_FALSE(run.started);
+        EXPECT_NE(run.errors.find("\"" + env.IniPath() + "\" cannot be read as text"), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(SettingsFile(), bytes);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+    }
 }
 
 } // namespace
