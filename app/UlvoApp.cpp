@@ -628,13 +628,19 @@ bool CUlvoApp::RefuseDatabaseFile(const std::string& path)
     }
     // A quarter of a second on the default database: cheap beside working on
     // a file whose damage only shows when a save fails.
-    if (problem.empty())
-        problem = CheckDatabaseFilePages(path);
+    // SQLite's own words on the damage are for whoever restores the file:
+    // behind Details.
+    std::string findings;
+    if (problem.empty()) {
+        findings = FindDamagedDatabasePages(path);
+        if (!findings.empty())
+            problem = DescribeDamagedDatabaseFile(path, std::string(), false);
+    }
     if (problem.empty())
         return false;
     GetErrorHandler().ClearAll();
     CloseSplashScreen();
-    MessageBox("The program cannot start.  " + problem, mfc::MB_OK | mfc::MB_ICONERROR);
+    MessageBox("The program cannot start.  " + problem, findings, mfc::MB_OK | mfc::MB_ICONERROR);
     m_connected = 0;
     return true;
 }
@@ -642,10 +648,12 @@ bool CUlvoApp::RefuseDatabaseFile(const std::string& path)
 void CUlvoApp::WatchForDamagedDatabaseFile()
 {
     ado::SetDamagedDatabaseHandler([this](const std::wstring& file, const std::wstring& reason) {
-        const std::string text = DescribeDamagedDatabaseFile(Narrow(file), Narrow(reason), true);
+        const std::string text = DescribeDamagedDatabaseFile(Narrow(file), std::string(), true);
+        const std::string details = Narrow(reason);
         // Said once the failing work has ended: it may be in the middle of a
         // transaction, and its own failure is reported first.
-        QTimer::singleShot(0, qApp, [this, text] { MessageBox(text, mfc::MB_OK | mfc::MB_ICONERROR); });
+        QTimer::singleShot(
+            0, qApp, [this, text, details] { MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONERROR); });
     });
 }
 

@@ -18,6 +18,8 @@
 #include "program/UnattendedRun.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,6 +75,10 @@ int main(int argc, char** argv)
         unattendedRun.emplace();
 
     CKorvanaApp application;
+    // Without a screen (the offscreen or minimal platform) no window was
+    // where a user could see it.
+    const QString platform = QGuiApplication::platformName();
+    application.SetWindowPlacementsKept(platform != u"offscreen" && platform != u"minimal");
     bool started = false;
     // A start that throws cannot go on: it ends as one that said it cannot start.
     int startCode = 1;

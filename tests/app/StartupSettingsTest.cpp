@@ -15,6 +15,7 @@
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
 #include "foundation/dataaccess/Connections.h"
+#include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "settings/KorvanaPreferences.h"
@@ -516,6 +517,28 @@ TEST_F(StartupSettings, ASettingsFileOfEachEncodingIsReadAndWrittenBackInIt)
         EXPECT_EQ(SettingsFile(), bytes);
         EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
     }
+}
+
+// The program run without a screen (the offscreen platform, as a scripted
+// check runs it) keeps no window placement: a later start on a screen would
+// open its window where nobody had put it.
+TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
+{
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun done = RunProgram();
+        ASSERT_EQ(done.exitCode, 0) << done.errors;
+    }
+    EXPECT_FALSE(SettingsFile().contains("Placement=")) << SettingsFile().toStdString();
+    _ConnectionPtr connection = ado::Connection::Create();
+    connection->Open(L"Provider=SQLite;Data Source=" +
+                     QString::fromStdString(env.DefaultDatabase()).toStdWString());
+    _RecordsetPtr rows = connection->Execute(
+        L"SELECT PreferenceName FROM UPreferences WHERE PreferenceName LIKE '%Placement%'", nullptr, 0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->GetEndOfFile())
+        << QString::fromStdWString(rows->GetValue(L"PreferenceName").String()).toStdString();
+    rows = nullptr;
+    connection->Close();
 }
 
 } // namespace

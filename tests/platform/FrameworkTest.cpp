@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -530,6 +531,38 @@ TEST_F(DialogTest, ModalDialogExchangesDataBothWays)
     EXPECT_EQ(dialog.organic, 0);
     EXPECT_EQ(dialog.size, 0);
     EXPECT_TRUE(messages.empty());
+}
+
+// A dialog of few controls is as wide as its caption needs, so that the
+// title bar shows it whole.
+TEST_F(DialogTest, TheCaptionFitsTheDialogWhole)
+{
+    class SmallDialog : public mfc::CDialog
+    {
+    public:
+        SmallDialog() : mfc::CDialog(0) {}
+        void CreateControls() override
+        {
+            auto* column = new QVBoxLayout(this);
+            column->addWidget(new QLineEdit(this));
+        }
+    };
+    for (const char* title : {"Enter username and password",
+                              "A much longer caption than a dialog of a single field is wide by itself"}) {
+        SCOPED_TRACE(title);
+        SmallDialog dialog;
+        dialog.setWindowTitle(QString::fromLatin1(title));
+        int shownWidth = 0;
+        mfc::SetDialogRunner([&](mfc::CDialog& d) {
+            shownWidth = d.width();
+            d.EndDialog(mfc::IDOK);
+        });
+        dialog.DoModal();
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title));
+        EXPECT_GT(shownWidth, caption);
+    }
 }
 
 // Held messages: those that only inform wait, in their order, until the
