@@ -407,13 +407,14 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
     const bool kept = stored ? preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
                              : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
     if (!kept && !stored)
-        app->TellSettingsNotKept(preferences->GetFileName());
+        app->TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
 }
 
 void CUlvoMainFrame::closeEvent(QCloseEvent* event)
 {
     CUlvoApp* app = GetUlvoApp();
-    if (m_exportInProgress == 1) {
+    // Ending for the system (a logout) asks nothing: the export stops as on Yes.
+    if (m_exportInProgress == 1 && (app == nullptr || !app->IsEndingWithoutAsking())) {
         mfc::MessageBoxRequest request;
         request.parent = this;
         request.text = "An export all operation is occurring. Do you wish to stop exporting and close?";
@@ -441,6 +442,7 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
         // The splash shows while the settings are stored.
         mfc::CWaitCursor wait;
         if (app != nullptr) {
+            app->BeginClosing();
             app->ShowSplashScreen();
             if (CPreferences* preferences = app->GetPreferences()) {
                 if (app->AreWindowPlacementsKept())

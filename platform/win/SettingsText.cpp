@@ -170,6 +170,19 @@ int WriteInPlace(const QString& path, const QByteArray& bytes)
     return error;
 }
 
+// Why no file can be written beside the path (a lock's text is as long as
+// this): the system's error, or 0 when one can.
+int WhyNoFileBeside(const QString& path)
+{
+    int error = 0;
+    const QString probe = NewFileBeside(path, &error);
+    if (probe.isEmpty())
+        return error;
+    error = WriteInPlace(probe, QByteArray(64, ' '));
+    QFile::remove(probe);
+    return error;
+}
+
 } // namespace
 
 std::string SettingsEncodingName(SettingsEncoding encoding)
@@ -289,8 +302,14 @@ bool UpdateSettingsText(const std::string& path, const std::function<bool(std::s
         return fail(
             NotWrittenText(path, WriteFailureReason(QFileInfo::exists(folder) ? ENOTDIR : EACCES), false));
     const std::unique_ptr<QLockFile> lock = Lock(filePath);
-    if (!lock)
-        return fail(NotWrittenText(path, "another program kept it locked", QFileInfo::exists(filePath)));
+    if (!lock) {
+        // No lock file could be made beside it (a full disk), or another
+        // program held the lock all the while.
+        const int why = WhyNoFileBeside(filePath);
+        return fail(NotWrittenText(path,
+                                   why != 0 ? WriteFailureReason(why) : "another program kept it locked",
+                                   QFileInfo::exists(filePath)));
+    }
     QByteArray bytes;
     {
         QFile current(filePath);
@@ -298,9 +317,8 @@ bool UpdateSettingsText(const std::string& path, const std::function<bool(std::s
             bytes = current.readAll();
         } else if (current.exists()) {
             // A file that cannot be read cannot be changed without losing it.
-            return fail(NotWrittenText(
-                path, QFileInfo(filePath).isDir() ? WriteFailureReason(EISDIR) : WriteFailureReason(EACCES),
-                true));
+            const bool folder = QFileInfo(filePath).isDir();
+            return fail(NotWrittenText(path, WriteFailureReason(folder ? EISDIR : EACCES), !folder));
         }
     }
     std::string original;

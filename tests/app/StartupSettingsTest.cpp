@@ -14,6 +14,7 @@
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
 #include "foundation/dataaccess/Connections.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
@@ -30,9 +31,16 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -328,6 +336,11 @@ TEST_F(StartupSettings, ADefaultDatabaseThatCannotBeMadeIsSaidOnceWithWhyAndWher
         env.DefaultDatabase(), "Cannot write the database: database or disk is full");
     EXPECT_NE(full.find("the disk is full"), std::string::npos) << full;
     EXPECT_NE(full.find("Make room on it"), std::string::npos) << full;
+    // How much the build takes beside how much is free, not the disk's size.
+    EXPECT_NE(full.find("a new database takes about "), std::string::npos) << full;
+    EXPECT_NE(full.find(" are free on "), std::string::npos) << full;
+    EXPECT_EQ(full.find("bytes free"), std::string::npos) << full;
+    EXPECT_GT(korvana::db::EstimateBuildSpace(), 0u);
 }
 
 // The placement of the main window is kept in the settings file when the
@@ -366,8 +379,8 @@ TEST_F(StartupSettings, ThePlacementIsKeptInTheSettingsFileWhenTheDatabaseIsGone
 }
 
 // A settings file that can be neither read nor written (here a folder stands
-// in its place): the run goes on, and at the end says once that nothing of its
-// settings was kept.
+// in its place): the run goes on, and at the end says once what was not kept
+// and why.
 TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
 {
     CKorvanaApp app;
@@ -383,7 +396,9 @@ TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     app.ExitInstance();
     QDir(settings).removeRecursively();
     ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
-    EXPECT_NE(env.messages[0].find("nothing of this session's settings was kept"), std::string::npos)
+    EXPECT_NE(env.messages[0].find("could not keep all of this session's settings"), std::string::npos)
+        << env.messages[0];
+    EXPECT_NE(env.messages[0].find("could not be written: a folder has its name."), std::string::npos)
         << env.messages[0];
     EXPECT_NE(env.messages[0].find(settings.toStdString()), std::string::npos) << env.messages[0];
 }
@@ -401,23 +416,41 @@ struct ProgramRun
     std::string errors;
 };
 
-ProgramRun RunProgram()
+// The program started with nobody at the screen; with whileRunning, it is
+// not closed after the start but runs that, then gets SIGTERM.
+ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
+                      const std::map<QString, QString>& variables = {})
 {
     ProgramRun run;
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
     program.setProcessEnvironment(environment);
-    program.start(QString::fromStdString(korvana::test::ProgramPath()),
-                  {QStringLiteral("--unattended"), QStringLiteral("--quit-after-start")});
-    if (!program.waitForStarted(10000) || !program.waitForFinished(120000)) {
+    QStringList arguments{QStringLiteral("--unattended")};
+    if (!whileRunning)
+        arguments << QStringLiteral("--quit-after-start");
+    program.start(QString::fromStdString(korvana::test::ProgramPath()), arguments);
+    if (program.waitForStarted(10000) && whileRunning) {
+        QByteArray said;
+        while (!said.contains("started") && program.state() == QProcess::Running &&
+               program.waitForReadyRead(60000))
+            said += program.readAllStandardOutput();
+        if (said.contains("started")) {
+            whileRunning();
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        }
+        run.started = said.contains("started");
+    }
+    if (program.state() == QProcess::NotRunning || !program.waitForFinished(120000)) {
         program.kill();
         program.waitForFinished();
         run.errors = "the program did not end";
         return run;
     }
     run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-    run.started = program.readAllStandardOutput().contains("started");
+    run.started = run.started || program.readAllStandardOutput().contains("started");
     run.errors = program.readAllStandardError().toStdString();
     return run;
 }
@@ -539,6 +572,79 @@ TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
         << QString::fromStdWString(rows->GetValue(L"PreferenceName").String()).toStdString();
     rows = nullptr;
     connection->Close();
+}
+
+// SIGTERM (a logout, a kill) ends the program as File > Exit does: the exit
+// code of a close, and the session's settings written.
+TEST_F(StartupSettings, SigtermEndsTheProgramAsExitDoes)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    QFile::remove(QString::fromStdString(env.IniPath()));
+    const ProgramRun run = RunProgram([] {});
+    EXPECT_TRUE(run.started) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
+    EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+}
+
+// A disk that fills while the program runs: its close says once that the
+// disk is full and what was not kept, and every file keeps its bytes. A small
+// file system of its own is mounted for it (root only).
+TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
+{
+    const QString disk = QString::fromStdString(env.Path("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::geteuid() != 0 ||
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=24m"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const struct Unmount
+    {
+        QString disk;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {disk}); }
+    } unmount{disk};
+    const std::map<QString, QString> onDisk{
+        {QStringLiteral("XDG_CONFIG_HOME"), disk + QStringLiteral("/config")},
+        {QStringLiteral("XDG_DATA_HOME"), disk + QStringLiteral("/data")}};
+    const ProgramRun first = RunProgram({}, onDisk);
+    EXPECT_EQ(first.exitCode, 0) << first.errors;
+    const QString settings = disk + QStringLiteral("/config/Korvana/KorvanaSQL.ini");
+    const QString database = disk + QStringLiteral("/data/Korvana/Korvana.db");
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray settingsBefore = bytes(settings);
+    const QString filler = disk + QStringLiteral("/filler");
+    QByteArray databaseBefore;
+    const ProgramRun run = RunProgram(
+        [&] {
+            databaseBefore = bytes(database);
+            QFile fill(filler);
+            if (fill.open(QIODevice::WriteOnly)) {
+                const QByteArray block(1 << 20, '\0');
+                while (fill.write(block) == block.size() && fill.flush()) {
+                }
+            }
+        },
+        onDisk);
+    EXPECT_TRUE(run.started) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    QFile::remove(filler);
+    const QString said = QString::fromStdString(run.errors);
+    EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
+    EXPECT_EQ(said.count(QStringLiteral("[error]")), 0) << run.errors;
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("The disk is full: Korvana could not keep this session's settings.")))
+        << run.errors;
+    EXPECT_TRUE(said.contains(QStringLiteral("your preferences"))) << run.errors;
+    EXPECT_TRUE(said.contains(settings)) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("writable"))) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
+    EXPECT_EQ(bytes(settings), settingsBefore);
+    EXPECT_EQ(bytes(database), databaseBefore);
 }
 
 } // namespace
