@@ -27,6 +27,7 @@
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/TextLimit.h"
