@@ -59,6 +59,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
@@ -711,8 +712,12 @@ void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& f
               (info.exists() && !info.isReadable() ? " cannot be read" : " cannot be written") +
               (QFileInfo(info.absolutePath()).isWritable() ? "." : ", and its folder cannot be written to.");
     if (m_closing) {
-        m_notKept.push_back(
-            {std::string(kSettingsFileParts) + " (in the settings file \"" + file + "\")", why, file});
+        // The placement and the other settings go to the file apart: one
+        // file not kept is said once.
+        const std::string what = std::string(kSettingsFileParts) + " (in the settings file \"" + file + "\")";
+        if (std::none_of(m_notKept.begin(), m_notKept.end(),
+                         [&what](const CNotKept& notKept) { return notKept.what == what; }))
+            m_notKept.push_back({what, why, file});
         return;
     }
     if (m_settingsNotKeptTold)

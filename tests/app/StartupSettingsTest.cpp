@@ -640,7 +640,7 @@ TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
         said.contains(QStringLiteral("The disk is full: Korvana could not keep this session's settings.")))
         << run.errors;
     EXPECT_TRUE(said.contains(QStringLiteral("your preferences"))) << run.errors;
-    EXPECT_TRUE(said.contains(settings)) << run.errors;
+    EXPECT_EQ(said.count(settings), 1) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("writable"))) << run.errors;
     EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
     EXPECT_EQ(bytes(settings), settingsBefore);
