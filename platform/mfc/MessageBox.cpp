@@ -76,9 +76,30 @@ int MessageBoxTitleWidth(const QString& title, const QFontMetrics& metrics)
 // text (a setting's 100,000 characters would make a box wider than the
 // screen); a text longer than kLongestText after that is cut.
 constexpr qsizetype kLongestRun = 240;
-constexpr qsizetype kRunHead = 150;
-constexpr qsizetype kRunTail = 60;
+constexpr qsizetype kRunHead = 100;
+constexpr qsizetype kRunTail = 40;
 constexpr qsizetype kLongestText = 4000;
+// A run longer than this (a long path) may break after each such piece of
+// it: the box wraps at blanks only, and would be as wide as the run.
+constexpr qsizetype kWrapRun = 48;
+
+// The text as the box lays it out: a break allowed (a zero-width space)
+// after each piece of a long run.
+QString Breakable(const QString& text)
+{
+    QString broken;
+    broken.reserve(text.size() + text.size() / kWrapRun);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kWrapRun) {
+            broken += QChar(0x200B);
+            run = 1;
+        }
+        broken += c;
+    }
+    return broken;
+}
 
 // Control characters (a NUL byte in a setting) written out, so that the text
 // goes on after them and shows where they are.
@@ -148,7 +169,7 @@ int ShowMessageBox(MessageBoxRequest& request)
         return Handler()(request);
     }
     QMessageBox box(IconOf(request.style), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), QMessageBox::NoButton, request.parent);
+                    Breakable(QString::fromStdString(request.text)), QMessageBox::NoButton, request.parent);
     struct Choice
     {
         QMessageBox::StandardButton button;
