@@ -171,9 +171,9 @@ void CIncorrectDatabaseVersion::CreateControls()
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* yes = new QPushButton(QStringLiteral("Yes"), this);
+    auto* yes = new QPushButton(QStringLiteral("&Yes"), this);
     mfc::SetDlgCtrlID(yes, mfc::IDYES, "IDYES");
-    auto* no = new QPushButton(QStringLiteral("No"), this);
+    auto* no = new QPushButton(QStringLiteral("&No"), this);
     // Going on with a database of another version may damage it: Enter
     // alone does not.
     no->setDefault(true);

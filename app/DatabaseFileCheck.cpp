@@ -1,5 +1,7 @@
 #include "app/DatabaseFileCheck.h"
 
+#include "database/DatabaseBuilder.h"
+
 #include "platform/ado/Ado.h"
 #include "platform/win/TextConversion.h"
 
@@ -139,14 +141,24 @@ std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std
         folder = QFileInfo(folder.absolutePath());
     std::string why;
     const QStorageInfo storage(folder.absoluteFilePath());
+    // What the build needs beside what is free: the build's own files were
+    // removed when it failed, so the free space is more than it had then.
+    const auto needed = static_cast<qint64>(korvana::db::EstimateBuildSpace());
+    const bool known = storage.isValid() && storage.bytesAvailable() >= 0;
     if (Contains(error, "disk is full") || Contains(error, "no space left") ||
-        (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 64 * 1024 * 1024))
-        why = "the disk is full (" +
-              QLocale(QLocale::English, QLocale::UnitedStates)
-                  .toString(storage.bytesAvailable())
-                  .toStdString() +
-              " bytes free on " + storage.rootPath().toStdString() + "). Make room on it";
-    else if (storage.isReadOnly() || !folder.isWritable())
+        (known && needed > 0 && storage.bytesAvailable() < needed)) {
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const auto size = [&english](qint64 bytes) {
+            return english.formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat).toStdString();
+        };
+        why = "the disk is full";
+        if (needed > 0)
+            why += ": a new database takes about " + size(needed) + " while it is built";
+        if (known)
+            why += std::string(needed > 0 ? ", and " : ": ") + size(storage.bytesAvailable()) +
+                   " are free on " + storage.rootPath().toStdString();
+        why += ". Make room on it";
+    } else if (storage.isReadOnly() || !folder.isWritable())
         why = "the folder " + Quoted(folder.absoluteFilePath().toStdString()) +
               " is read-only. Make it writable";
     else

@@ -16,7 +16,7 @@ void StorePreferences(CUlvoApp& application)
     if (preferences == nullptr)
         return;
     if (preferences->WriteMachineSettings() != 1)
-        application.TellSettingsNotKept(preferences->GetFileName());
+        application.TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
     if (!application.IsConnected() || application.IsDatabaseFileDamaged())
         return;
     _ConnectionPtr connection = application.OpenDatabaseConnection(0);
@@ -25,7 +25,7 @@ void StorePreferences(CUlvoApp& application)
     std::string error;
     const long owner = application.GetOwnerId(connection, true);
     if (preferences->SaveUserSettings(connection, owner, error) != 1)
-        application.ReportError("save the user settings", "SaveUserSettings", error, 1);
+        application.TellUserSettingsNotKept(error);
 }
 
 int CKorvanaApp::RunPreferencesSheet(int page)

@@ -27,6 +27,7 @@
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/Frames.h"
 #include "platform/mfc/MessageBox.h"
 #include "platform/mfc/TextLimit.h"
@@ -47,13 +48,18 @@
 #include "settings/UserFolders.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QIcon>
+#include <QLatin1String>
+#include <QStorageInfo>
+#include <QString>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 KORVANA_IMPLEMENT_DYNAMIC(CUlvoApp, CWinApp)
@@ -146,6 +152,28 @@ namespace {
 // The application whose start is under way, kept when the start is refused
 // (one application runs at a time).
 const CUlvoApp* g_refusedStart = nullptr;
+
+// Whether a failure's words say the disk (or the user's share of it) is full.
+bool SaysDiskFull(const std::string& failure)
+{
+    const QString text = QString::fromStdString(failure);
+    for (const char* words : {"disk is full", "no space left", "quota is used up", "disk quota"})
+        if (text.contains(QLatin1String(words), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Whether the disk of the file has no room left: SQLite says "disk I/O
+// error" when its log cannot grow, and a lock file that cannot be made says
+// nothing of why.
+bool DiskFullAt(const std::string& file)
+{
+    if (file.empty())
+        return false;
+    const QStorageInfo storage(QFileInfo(QString::fromStdString(file)).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < 1024 * 1024;
+}
+
 } // namespace
 
 bool CUlvoApp::InitInstance()
@@ -163,6 +191,17 @@ bool CUlvoApp::InitInstance()
     if (std::unique_ptr<CPreferences> preferences = CreatePreferences()) {
         preferences->ReadMachineSettings();
         SetPreferences(std::move(preferences));
+    }
+    // Settings that cannot be read are not known: a start on the defaults
+    // would open another database than the user's, and the exit would write
+    // the defaults over the file.
+    if (m_preferences != nullptr && !m_preferences->GetSettingsFileProblem().empty()) {
+        CloseSplashScreen();
+        MessageBox("The program cannot start.  " + m_preferences->GetSettingsFileProblem() +
+                       " Nothing was written to it. Save it again as UTF-8 or UTF-16 text, or move it "
+                       "away to start with the default settings.",
+                   mfc::MB_OK | mfc::MB_ICONERROR);
+        return false;
     }
     // A database is configured by its server (PostgreSQL) or its file (SQLite).
     if (m_preferences != nullptr) {
@@ -298,8 +337,10 @@ int CUlvoApp::ExitInstance()
         // A start that was refused leaves the settings file as the user wrote
         // it: writing the defaults into it would make the next start quote
         // names the user never gave, and hide what the file really says.
-        if (g_refusedStart != this)
+        if (g_refusedStart != this) {
+            m_closing = true;
             StorePreferences(*this);
+        }
         g_refusedStart = nullptr;
         GetApplicationServices().SetPreferences(nullptr);
         GetApplicationServices().SetGroupNameLookup({});
@@ -310,13 +351,21 @@ int CUlvoApp::ExitInstance()
         _ConnectionPtr connection = OpenDatabaseConnection(0);
         if (connection != nullptr) {
             std::string error;
-            if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true)))
-                ReportError(
-                    "clear the report tables",
-                    "The temporary report data could not be removed from the database (ClearReportTables).",
-                    error, 1);
+            if (!vdk::ClearReportTables(connection, error, GetOwnerId(connection, true))) {
+                if (SaysDiskFull(error) || DiskFullAt(m_databaseName))
+                    m_notKept.push_back({"the removal of this session's report data from the database (it "
+                                         "is removed at the next close)",
+                                         error, m_databaseName});
+                else
+                    ReportError("clear the report tables",
+                                "The temporary report data could not be removed from the database "
+                                "(ClearReportTables).",
+                                error, 1);
+            }
         }
     }
+    TellWhatWasNotKept();
+    m_closing = false;
     // The reference data that hold owned objects, then the rest of the
     // program-wide tables, in the reverse order of their loading.
     vdk::ClearPrimaryBasefoodGroup(true);
@@ -617,13 +666,19 @@ bool CUlvoApp::RefuseDatabaseFile(const std::string& path)
     }
     // A quarter of a second on the default database: cheap beside working on
     // a file whose damage only shows when a save fails.
-    if (problem.empty())
-        problem = CheckDatabaseFilePages(path);
+    // SQLite's own words on the damage are for whoever restores the file:
+    // behind Details.
+    std::string findings;
+    if (problem.empty()) {
+        findings = FindDamagedDatabasePages(path);
+        if (!findings.empty())
+            problem = DescribeDamagedDatabaseFile(path, std::string(), false);
+    }
     if (problem.empty())
         return false;
     GetErrorHandler().ClearAll();
     CloseSplashScreen();
-    MessageBox("The program cannot start.  " + problem, mfc::MB_OK | mfc::MB_ICONERROR);
+    MessageBox("The program cannot start.  " + problem, findings, mfc::MB_OK | mfc::MB_ICONERROR);
     m_connected = 0;
     return true;
 }
@@ -631,27 +686,125 @@ bool CUlvoApp::RefuseDatabaseFile(const std::string& path)
 void CUlvoApp::WatchForDamagedDatabaseFile()
 {
     ado::SetDamagedDatabaseHandler([this](const std::wstring& file, const std::wstring& reason) {
-        const std::string text = DescribeDamagedDatabaseFile(Narrow(file), Narrow(reason), true);
+        const std::string text = DescribeDamagedDatabaseFile(Narrow(file), std::string(), true);
+        const std::string details = Narrow(reason);
         // Said once the failing work has ended: it may be in the middle of a
         // transaction, and its own failure is reported first.
-        QTimer::singleShot(0, qApp, [this, text] { MessageBox(text, mfc::MB_OK | mfc::MB_ICONERROR); });
+        QTimer::singleShot(
+            0, qApp, [this, text, details] { MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONERROR); });
     });
 }
 
-void CUlvoApp::TellSettingsNotKept(const std::string& file)
+namespace {
+
+const char* const kSettingsFileParts =
+    "the window's size and place, the recent files and the database to use";
+
+} // namespace
+
+void CUlvoApp::TellSettingsNotKept(const std::string& file, const std::string& failure)
 {
+    const QFileInfo info(QString::fromStdString(file));
+    std::string why = failure;
+    if (why.empty())
+        // The writer gave no sentence: what the file and its folder allow.
+        why = "\"" + file + "\"" +
+              (info.exists() && !info.isReadable() ? " cannot be read" : " cannot be written") +
+              (QFileInfo(info.absolutePath()).isWritable() ? "." : ", and its folder cannot be written to.");
+    if (m_closing) {
+        // The placement and the other settings go to the file apart: one
+        // file not kept is said once.
+        const std::string what = std::string(kSettingsFileParts) + " (in the settings file \"" + file + "\")";
+        if (std::none_of(m_notKept.begin(), m_notKept.end(),
+                         [&what](const CNotKept& notKept) { return notKept.what == what; }))
+            m_notKept.push_back({what, why, file});
+        return;
+    }
     if (m_settingsNotKeptTold)
         return;
     m_settingsNotKeptTold = true;
-    const QFileInfo info(QString::fromStdString(file));
-    MessageBox(
-        "Korvana could not write its settings file \"" + file + "\"" +
-            (info.exists() && !info.isReadable() ? " (it cannot be read" : " (it cannot be written") +
-            (QFileInfo(info.absolutePath()).isWritable() ? ")" : ", and its folder cannot be written to)") +
-            ": nothing of this session's settings was kept (the window's size and place, the recent "
-            "files, the database to use). The next start uses the settings as they were. Make the "
-            "file and its folder writable to keep them.",
-        mfc::MB_OK | mfc::MB_ICONWARNING);
+    MessageBox("Korvana could not keep this session's settings (" + std::string(kSettingsFileParts) +
+                   "): " + why + "\n\nThe next start uses the settings as they were. " +
+                   (SaysDiskFull(why) || DiskFullAt(file)
+                        ? "Make room on the disk to keep them."
+                        : "Make the file and its folder writable to keep them."),
+               mfc::MB_OK | mfc::MB_ICONWARNING);
+}
+
+void CUlvoApp::TellUserSettingsNotKept(const std::string& error)
+{
+    if (m_closing) {
+        m_notKept.push_back({"your preferences (in the database)", error, m_databaseName});
+        return;
+    }
+    ReportError("save the user settings", "SaveUserSettings", error, 1);
+}
+
+void CUlvoApp::TellWhatWasNotKept()
+{
+    if (m_notKept.empty())
+        return;
+    bool full = false;
+    std::string parts;
+    std::string details;
+    for (std::size_t i = 0; i < m_notKept.size(); ++i) {
+        const auto& [what, failure, file] = m_notKept[i];
+        full = full || SaysDiskFull(failure) || DiskFullAt(file);
+        parts += (i == 0 ? "" : i + 1 == m_notKept.size() ? "; and " : "; ") + what;
+        details += (details.empty() ? "" : "\n\n") + failure;
+    }
+    m_notKept.clear();
+    std::string text;
+    if (full) {
+        // One cause for all: the technical words go behind Details.
+        text = "The disk is full: Korvana could not keep this session's settings.\n\nNot kept: " + parts +
+               ".\n\nThe next start uses the settings as they were. Make room on the disk to keep them "
+               "next time.";
+    } else {
+        text = "Korvana could not keep all of this session's settings.\n\nNot kept: " + parts + ".\n\n" +
+               details + "\n\nThe next start uses the settings as they were.";
+        details.clear();
+    }
+    MessageBox(text, details, mfc::MB_OK | mfc::MB_ICONWARNING);
+}
+
+void CUlvoApp::EndWithoutAsking()
+{
+    if (m_endingWithoutAsking)
+        return;
+    m_endingWithoutAsking = true;
+    FinishEndWithoutAsking(0);
+}
+
+void CUlvoApp::FinishEndWithoutAsking(int waited)
+{
+    // Open dialogs are cancelled first: the close runs once their loops
+    // have ended (a second or so at the most; a dialog that does not end is
+    // waited for no longer).
+    if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && waited < 40) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(25, qApp, [this, waited] { FinishEndWithoutAsking(waited + 1); });
+        return;
+    }
+    std::string unsaved;
+    for (mfc::CDocument* document : GetOpenDocuments()) {
+        if (!document->IsModified())
+            continue;
+        unsaved += (unsaved.empty() ? "\"" : ", \"") + document->GetTitle() + "\"";
+        document->SetModifiedFlag(false);
+    }
+    if (!unsaved.empty())
+        MessageBox("Korvana was asked by the system to end (a logout, or a request to end it). The changes "
+                   "not saved in these windows were not saved: " +
+                       unsaved + ".",
+                   mfc::MB_OK | mfc::MB_ICONWARNING);
+    if (QWidget* window = GetMainWidget())
+        window->close();
+    else
+        QApplication::quit();
 }
 
 bool CUlvoApp::IsDatabaseFileDamaged() const

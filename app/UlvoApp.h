@@ -108,8 +108,24 @@ public:
     bool IsDatabaseFileDamaged() const;
     // Says, once in a run, that the settings file could not be written: what
     // the session changed in the settings (window places, recent files) is
-    // not kept for the next start.
-    void TellSettingsNotKept(const std::string& file);
+    // not kept for the next start. failure is the writer's sentence (the file
+    // and why). While the program closes, what was not kept is gathered
+    // instead and said once at the end (see BeginClosing).
+    void TellSettingsNotKept(const std::string& file, const std::string& failure);
+    // The user settings the database did not take (error: its words).
+    void TellUserSettingsNotKept(const std::string& error);
+    // From here until ExitInstance has put everything away, what could not
+    // be kept is said in one message at the end: a full disk fails every
+    // write of the close, and is one cause to tell once.
+    void BeginClosing() { m_closing = true; }
+    // Ends the program as File > Exit does, for the system asking it to end
+    // (a logout, a kill): nobody is there to answer, so nothing is asked.
+    // Open dialogs are cancelled; changes not saved are not saved (a save
+    // the user did not ask for could store half-made work) and the windows
+    // that held them are named in a message; the settings and the window
+    // placement are kept and the item locks released as at every close.
+    void EndWithoutAsking();
+    bool IsEndingWithoutAsking() const { return m_endingWithoutAsking; }
     // A new connection of the slot's string; null on failure, with the failure
     // added to the error reporter (not shown: the caller decides).
     _ConnectionPtr OpenDatabaseConnection(int slot = 0);
@@ -541,11 +557,25 @@ protected:
 
     int m_connected = 0;
     bool m_settingsNotKeptTold = false;
+    bool m_closing = false;
+    bool m_endingWithoutAsking = false;
+    // What the close could not keep: each part's words, the failure, and
+    // the file it was to go to.
+    struct CNotKept
+    {
+        std::string what;
+        std::string failure;
+        std::string file;
+    };
+    std::vector<CNotKept> m_notKept;
     int m_classRegistered = 0;
     int m_startupExitCode = 1;
 
 private:
     bool ReportLoad(bool loaded, const std::string& action, const std::string& details);
+    // Says in one message what the close could not keep.
+    void TellWhatWasNotKept();
+    void FinishEndWithoutAsking(int waited);
 
     std::unique_ptr<CPreferences> m_preferences;
     std::unique_ptr<CAppSplashDialog> m_splash;

@@ -377,6 +377,7 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
     if (app == nullptr || preferences == nullptr || app->IsDatabaseFileDamaged())
         return;
     const CWindowPlacement placement = ToStoredPlacement(mfc::GetWindowPlacement(this));
+    const bool placementKept = app->AreWindowPlacementsKept();
     bool stored = false;
     if (app->IsConnected()) {
         // A database that cannot be reached at the close is no failure to
@@ -390,8 +391,8 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
             std::string error;
             try {
                 const long owner = app->GetOwnerId(connection, true);
-                stored = CPreferenceFile::SavePlacementPreference(connection, owner, kPlacementName,
-                                                                  placement, error) == 1;
+                stored = placementKept && CPreferenceFile::SavePlacementPreference(
+                                              connection, owner, kPlacementName, placement, error) == 1;
             } catch (const std::exception&) {
                 stored = false;
             }
@@ -401,16 +402,19 @@ void CUlvoMainFrame::SaveFrameSettings(CPreferences* preferences)
     }
     // Stored with the user's settings, the file's copy goes (it would be
     // taken for the newer); else the file keeps it for the next start.
+    if (!placementKept)
+        return;
     const bool kept = stored ? preferences->WriteString(kPlacementSection, kPlacementName, "") == 1
                              : preferences->WritePlacement(kPlacementSection, kPlacementName, placement) == 1;
     if (!kept && !stored)
-        app->TellSettingsNotKept(preferences->GetFileName());
+        app->TellSettingsNotKept(preferences->GetFileName(), preferences->GetWriteFailure());
 }
 
 void CUlvoMainFrame::closeEvent(QCloseEvent* event)
 {
     CUlvoApp* app = GetUlvoApp();
-    if (m_exportInProgress == 1) {
+    // Ending for the system (a logout) asks nothing: the export stops as on Yes.
+    if (m_exportInProgress == 1 && (app == nullptr || !app->IsEndingWithoutAsking())) {
         mfc::MessageBoxRequest request;
         request.parent = this;
         request.text = "An export all operation is occurring. Do you wish to stop exporting and close?";
@@ -438,9 +442,11 @@ void CUlvoMainFrame::closeEvent(QCloseEvent* event)
         // The splash shows while the settings are stored.
         mfc::CWaitCursor wait;
         if (app != nullptr) {
+            app->BeginClosing();
             app->ShowSplashScreen();
             if (CPreferences* preferences = app->GetPreferences()) {
-                preferences->ZoomedState = isMaximized() ? 1 : 0;
+                if (app->AreWindowPlacementsKept())
+                    preferences->ZoomedState = isMaximized() ? 1 : 0;
                 SaveFrameSettings(preferences);
             }
             app->CloseSplashScreen();

@@ -165,7 +165,7 @@ void CUlvoView::RestoreWindowPlacement(mfc::CView* view)
 {
     mfc::CWinApp* app = mfc::AfxGetApp();
     QWidget* frame = FrameWidget(view != nullptr ? view->GetParentFrame() : nullptr);
-    if (app != nullptr && frame != nullptr) {
+    if (app != nullptr && frame != nullptr && app->AreWindowPlacementsKept()) {
         const std::string text = app->GetProfileString(ClassName(view), "Placement");
         if (!text.empty()) {
             SetPlacementFromText(frame, text);
@@ -181,7 +181,7 @@ void CUlvoView::SaveFramePlacement(mfc::CView* view)
     }
     mfc::CWinApp* app = mfc::AfxGetApp();
     QWidget* frame = FrameWidget(view != nullptr ? view->GetParentFrame() : nullptr);
-    if (app != nullptr && frame != nullptr) {
+    if (app != nullptr && frame != nullptr && app->AreWindowPlacementsKept()) {
         app->WriteProfileString(ClassName(view), "Placement", GetPlacementText(frame));
     }
 }

@@ -508,6 +508,34 @@ fs::path DataDirectory()
     return programFolder.parent_path() / "share" / "korvana" / "database";
 }
 
+std::uintmax_t EstimateBuildSpace(const fs::path& dataDirectory)
+{
+    // A build from the SR28 data (5.3 MB of files) takes up to about 72 MB at
+    // its largest, the database and its write-ahead log before the log is
+    // folded in; the database left is 37 MB.
+    constexpr std::uintmax_t kSpacePerDataByte = 14;
+    std::uintmax_t data = 0;
+    const auto add = [&data](const fs::path& file) {
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) {
+            const std::uintmax_t size = fs::file_size(file, ec);
+            if (!ec)
+                data += size;
+        }
+    };
+    add(dataDirectory / "schema.sql");
+    // Only the data the build reads: a build tree's data folder holds more.
+    for (const char* folder : {"refdata", "usda-sr28"}) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator
+                 entry(dataDirectory / folder, fs::directory_options::follow_directory_symlink, ec),
+             end;
+             !ec && entry != end; entry.increment(ec))
+            add(entry->path());
+    }
+    return data * kSpacePerDataByte;
+}
+
 void RemoveUnfinishedBuild() noexcept
 {
     if (gUnfinishedSet == 0)

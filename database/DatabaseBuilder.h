@@ -6,6 +6,7 @@
 #include "database/ReferenceData.h"
 #include "platform/ado/Ado.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -31,6 +32,11 @@ std::filesystem::path DataDirectory();
 // its Provider key ("Provider=SQLite;Data Source=..."). Anything else is a
 // file path, whatever ';' or '=' it holds.
 bool IsConnectionString(const std::string& text);
+
+// About how much disk a new SQLite database takes while it is built (at its
+// largest, with its write-ahead log), in bytes, from the size of the data it
+// is built from; 0 when the data cannot be found.
+std::uintmax_t EstimateBuildSpace(const std::filesystem::path& dataDirectory = DataDirectory());
 
 // Removes the temporary files of the SQLite build in progress, if any. Safe
 // in a signal handler.

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -145,7 +146,7 @@ bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std:
     return false;
 }
 
-std::string CheckDatabaseFilePages(const std::string& path)
+std::string FindDamagedDatabasePages(const std::string& path)
 {
     const QFileInfo wal(QString::fromStdString(path) + QStringLiteral("-wal"));
     if (wal.exists() && wal.size() > 0)
@@ -162,7 +163,9 @@ std::string CheckDatabaseFilePages(const std::string& path)
             // SQLite heads its findings with the schema's name; the file is named already.
             const QString finding =
                 QString::fromStdString(line).remove(QStringLiteral("*** in database main ***")).simplified();
-            if (line != "ok" && !finding.isEmpty())
+            // A finding SQLite repeats for each of the file's trees is said once.
+            if (line != "ok" && !finding.isEmpty() &&
+                std::find(findings.begin(), findings.end(), finding.toStdString()) == findings.end())
                 findings.push_back(finding.toStdString());
             rs->MoveNext();
         }
@@ -173,18 +176,22 @@ std::string CheckDatabaseFilePages(const std::string& path)
     }
     if (!error.empty())
         findings.push_back(error);
-    if (findings.empty())
-        return {};
     std::string found;
     for (const std::string& line : findings)
         found += (found.empty() ? "" : "; ") + line;
-    return DescribeDamagedDatabaseFile(path, found, false);
+    return found;
+}
+
+std::string CheckDatabaseFilePages(const std::string& path)
+{
+    const std::string found = FindDamagedDatabasePages(path);
+    return found.empty() ? std::string() : DescribeDamagedDatabaseFile(path, found, false);
 }
 
 std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working)
 {
-    return "The database file " + Quoted(path) + " is damaged: pages inside it cannot be read (" + reason +
-           "). " +
+    return "The database file " + Quoted(path) + " is damaged: pages inside it cannot be read" +
+           (reason.empty() ? std::string(". ") : " (" + reason + "). ") +
            (working ? "Korvana writes nothing more to it: changes made from now on cannot be saved. " : "") +
            "Restore the file from a backup, or set another database in the settings.";
 }

@@ -32,10 +32,14 @@ bool ReadDatabaseFileVersion(const std::string& path, std::string& version, std:
 // (the check then waits for the connection, which reads both); else the
 // sentence that names the file and what the check found.
 std::string CheckDatabaseFilePages(const std::string& path);
+// What the same check found, in SQLite's words, each finding once ("; "
+// between them); empty when it found nothing.
+std::string FindDamagedDatabasePages(const std::string& path);
 
 // The sentence that tells the user the database file is damaged, found at
 // the start or while the program worked with it (working: then it also says
-// that nothing more is written to it).
+// that nothing more is written to it). An empty reason is left out (the
+// program shows it under Details).
 std::string DescribeDamagedDatabaseFile(const std::string& path, const std::string& reason, bool working);
 
 // The checks of the file and of its pages in turn: the sentence of the first

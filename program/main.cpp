@@ -8,16 +8,21 @@
 //                        dialogs go to the standard error stream and are
 //                        answered without changing anything (see
 //                        CUnattendedRun).
+// Once started, SIGTERM, SIGHUP and SIGINT end it as File > Exit does, asking
+// nothing (see CUlvoApp::EndWithoutAsking).
 
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/mfc/GuardedApplication.h"
+#include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
 #include "program/UnattendedRun.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -73,6 +78,10 @@ int main(int argc, char** argv)
         unattendedRun.emplace();
 
     CKorvanaApp application;
+    // Without a screen (the offscreen or minimal platform) no window was
+    // where a user could see it.
+    const QString platform = QGuiApplication::platformName();
+    application.SetWindowPlacementsKept(platform != u"offscreen" && platform != u"minimal");
     bool started = false;
     // A start that throws cannot go on: it ends as one that said it cannot start.
     int startCode = 1;
@@ -104,6 +113,14 @@ int main(int argc, char** argv)
                 window->close();
         });
     }
+    // The system's request to end (a logout, a kill) ends the program as
+    // File > Exit does, with nobody there to answer: every question and
+    // message goes to the standard error stream from then on.
+    const CEndSignals endSignals([&application, &unattendedRun](int) {
+        if (!unattendedRun)
+            unattendedRun.emplace();
+        application.EndWithoutAsking();
+    });
     // The main window ends the loop when it has closed.
     QApplication::setQuitOnLastWindowClosed(false);
     const int loop = QApplication::exec();

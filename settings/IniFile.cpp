@@ -75,6 +75,15 @@ std::optional<std::string> KeyName(const std::string& line)
     return Trim(line.substr(0, equals));
 }
 
+// The value of a "key=value" line as a read gives it.
+std::string ReadLineValue(const std::string& line)
+{
+    std::string value = Trim(line.substr(line.find('=') + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 } // namespace
 
 std::optional<std::string> ReadValue(const std::string& path, const std::string& section,
@@ -95,68 +104,88 @@ std::optional<std::string> ReadValue(const std::string& path, const std::string&
         const auto name = KeyName(line);
         if (!name || !SameName(*name, key))
             continue;
-        std::string value = Trim(line.substr(line.find('=') + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        return value;
+        return ReadLineValue(line);
     }
     return std::nullopt;
 }
 
 bool WriteValue(const std::string& path, const std::string& section, const std::string& key,
-                const std::string& value)
+                const std::string& value, std::string* error)
 {
     // A line break would start a line of its own: a new key or section.
     const auto oneLine = [](const std::string& text) {
         return text.find_first_of("\r\n") == std::string::npos;
     };
     if (!oneLine(section) || !oneLine(key) || !oneLine(value) || key.find('=') != std::string::npos ||
-        Trim(key).empty())
+        Trim(key).empty()) {
+        if (error != nullptr)
+            *error = "The setting \"" + key + "\" cannot be written as one line of \"" + path + "\".";
         return false;
+    }
     const std::string entry = key + "=" + StoredValue(value);
-    return win::UpdateSettingsText(path, [&](std::string& text) {
-        std::vector<std::string> lines = SplitLines(text);
-        bool inSection = false;
-        bool sectionFound = false;
-        std::size_t insertAt = lines.size();
-        bool replaced = false;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (const auto name = SectionName(lines[i])) {
-                if (inSection)
-                    break;
-                inSection = SameName(*name, section);
-                if (inSection) {
-                    sectionFound = true;
-                    insertAt = i + 1;
+    return win::UpdateSettingsText(
+        path,
+        [&](std::string& text) {
+            // Lines end as the file's first line does (a file written on
+            // Windows ends them with a carriage return too), and a last line
+            // without a line break keeps going without one.
+            const std::size_t firstBreak = text.find('\n');
+            const std::string lineEnd =
+                firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n"
+                                                                                                  : "\n";
+            const bool endsOpen = !text.empty() && text.back() != '\n';
+            std::vector<std::string> lines = SplitLines(text);
+            const std::size_t lineCount = lines.size();
+            bool inSection = false;
+            bool sectionFound = false;
+            std::size_t insertAt = lines.size();
+            bool replaced = false;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (const auto name = SectionName(lines[i])) {
+                    if (inSection)
+                        break;
+                    inSection = SameName(*name, section);
+                    if (inSection) {
+                        sectionFound = true;
+                        insertAt = i + 1;
+                    }
+                    continue;
                 }
-                continue;
+                if (!inSection)
+                    continue;
+                if (!Trim(lines[i]).empty())
+                    insertAt = i + 1;
+                const auto name = KeyName(lines[i]);
+                if (name && SameName(*name, key)) {
+                    // The line as it is when it says the same (its blanks
+                    // around "=" included): nothing to write.
+                    if (ReadLineValue(lines[i]) == value)
+                        return false;
+                    lines[i] = entry;
+                    replaced = true;
+                    break;
+                }
             }
-            if (!inSection)
-                continue;
-            if (!Trim(lines[i]).empty())
-                insertAt = i + 1;
-            const auto name = KeyName(lines[i]);
-            if (name && SameName(*name, key)) {
-                lines[i] = entry;
-                replaced = true;
-                break;
+            if (!replaced) {
+                if (sectionFound) {
+                    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
+                } else {
+                    if (!lines.empty() && !Trim(lines.back()).empty())
+                        lines.emplace_back();
+                    lines.push_back("[" + section + "]");
+                    lines.push_back(entry);
+                }
             }
-        }
-        if (!replaced) {
-            if (sectionFound) {
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), entry);
-            } else {
-                if (!lines.empty() && !Trim(lines.back()).empty())
-                    lines.emplace_back();
-                lines.push_back("[" + section + "]");
-                lines.push_back(entry);
+            const bool lastLineKept = replaced ? true : sectionFound && insertAt < lineCount;
+            text.clear();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                text += lines[i];
+                if (i + 1 < lines.size() || !(endsOpen && lastLineKept))
+                    text += lineEnd;
             }
-        }
-        text.clear();
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return true;
-    });
+            return true;
+        },
+        error);
 }
 
 } // namespace ini

@@ -134,7 +134,7 @@ bool CPreferenceFile::ReadRaw(const std::string& section, const std::string& key
 
 int CPreferenceFile::WriteInt(const std::string& section, const std::string& key, int value) const
 {
-    return ini::WriteValue(m_fileName, section, key, std::to_string(value)) ? 1 : 0;
+    return WriteString(section, key, std::to_string(value));
 }
 
 int CPreferenceFile::WriteLong(const std::string& section, const std::string& key, long value) const
@@ -144,13 +144,14 @@ int CPreferenceFile::WriteLong(const std::string& section, const std::string& ke
 
 int CPreferenceFile::WriteDouble(const std::string& section, const std::string& key, double value) const
 {
-    return ini::WriteValue(m_fileName, section, key, CPersist::PreferenceText(value)) ? 1 : 0;
+    return WriteString(section, key, CPersist::PreferenceText(value));
 }
 
 int CPreferenceFile::WriteString(const std::string& section, const std::string& key,
                                  const std::string& value) const
 {
-    return ini::WriteValue(m_fileName, section, key, value) ? 1 : 0;
+    m_writeFailure.clear();
+    return ini::WriteValue(m_fileName, section, key, value, &m_writeFailure) ? 1 : 0;
 }
 
 int CPreferenceFile::WriteRect(const std::string& section, const std::string& key,

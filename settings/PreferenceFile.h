@@ -87,7 +87,10 @@ public:
     std::string GetFileName() const { return m_fileName; }
     bool HasFileName() const { return !m_fileName.empty(); }
 
-    // Writes: nonzero on success.
+    // Writes: nonzero on success. After a failed write, the sentence that
+    // names the file and why (empty after one that succeeded).
+    const std::string& GetWriteFailure() const { return m_writeFailure; }
+    void SetWriteFailure(const std::string& failure) const { m_writeFailure = failure; }
     int WriteInt(const std::string& section, const std::string& key, int value) const;
     int WriteLong(const std::string& section, const std::string& key, long value) const;
     int WriteDouble(const std::string& section, const std::string& key, double value) const;
@@ -145,6 +148,7 @@ private:
 
     std::string m_fileName;
     std::string m_fallbackFileName;
+    mutable std::string m_writeFailure;
 };
 
 // The text cut at every separator; every part (empty ones too) is appended.

@@ -4,6 +4,7 @@
 #include "foundation/persist/Frame.h"
 #include "foundation/persist/PreferenceRows.h"
 #include "foundation/types/Codes.h"
+#include "platform/win/SettingsText.h"
 #include "resources/StringTable.h"
 #include "resources/resource.h"
 
@@ -219,6 +220,12 @@ int CPreferences::ReadMachineSettings()
         SetFileName(user, program);
     else
         SetFileName(user);
+    m_settingsFileProblem.clear();
+    for (const std::string& file : {program, user}) {
+        std::string problem;
+        if (!win::ReadSettingsText(file, &problem) && !problem.empty() && m_settingsFileProblem.empty())
+            m_settingsFileProblem = problem;
+    }
     ReadInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection, 0);
     ReadString(kDatabaseSection, "UDLFilePathString", UDLFilePathString, "");
     ReadString(kDatabaseSection, "Provider", Provider, "SQLite");
@@ -244,23 +251,31 @@ int CPreferences::ReadMachineSettings()
     // The program's own profile entries (window placement, recent files) go
     // to the user's copy.
     SetFileName(GetUserConfigFolder() + iniName);
-    return 1;
+    return m_settingsFileProblem.empty() ? 1 : 0;
 }
 
 int CPreferences::WriteMachineSettings()
 {
     SetFileName(MachineFileForWriting(LoadResourceString(IDS_INI_FILE_NAME)));
     int ok = 1;
-    ok &= WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection) != 0;
-    ok &= WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString) != 0;
-    ok &= WriteString(kDatabaseSection, "Provider", Provider) != 0;
-    ok &= WriteString(kDatabaseSection, "DatabaseName", DatabaseName) != 0;
-    ok &= WriteString(kDatabaseSection, "ServerName", ServerName) != 0;
-    ok &= WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings) != 0;
-    ok &= WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId) != 0;
-    ok &= WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName) != 0;
-    ok &= WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates) != 0;
-    ok &= WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName) != 0;
+    std::string firstFailure;
+    const auto kept = [&](int written) {
+        if (written == 0 && ok != 0)
+            firstFailure = GetWriteFailure();
+        ok &= written != 0 ? 1 : 0;
+    };
+    kept(WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection));
+    kept(WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString));
+    kept(WriteString(kDatabaseSection, "Provider", Provider));
+    kept(WriteString(kDatabaseSection, "DatabaseName", DatabaseName));
+    kept(WriteString(kDatabaseSection, "ServerName", ServerName));
+    kept(WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings));
+    kept(WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId));
+    kept(WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName));
+    kept(WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates));
+    kept(WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName));
+    if (ok == 0)
+        SetWriteFailure(firstFailure);
     return ok;
 }
 

@@ -91,8 +91,14 @@ public:
     int GetDefaultWeightMeasureKey() const override { return DisplayMeasure; }
 
     // --- Product hooks ------------------------------------------------------
+    // 0 when a settings file is there but cannot be read as text
+    // (GetSettingsFileProblem says why): its settings are then not known, and
+    // the defaults read in their place must not be written over it.
     virtual int ReadMachineSettings();
+    // 0 when a setting could not be written; GetWriteFailure then says why
+    // the first could not.
     virtual int WriteMachineSettings();
+    const std::string& GetSettingsFileProblem() const { return m_settingsFileProblem; }
     // Loads the settings that belong to the product (the display columns).
     virtual int LoadProductUserSettings(_ConnectionPtr connection, long ownerId, std::string& error);
     virtual std::string GetNutrientFileName() const { return {}; }
@@ -336,4 +342,5 @@ private:
     void ApplyComputedDefaults();
 
     std::set<std::string> m_unreadKeys;
+    std::string m_settingsFileProblem;
 };

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -25,6 +27,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -411,6 +414,7 @@ int CDialog::DoModal()
         return -1;
     }
     OnInitDialog();
+    FitCaption();
     // A dialog that ended while it was set up (a first step the user
     // cancelled) is never shown.
     if (m_nModalResult != -1) {
@@ -455,8 +459,25 @@ bool CDialog::Create(int templateId, QWidget* parent)
         return false;
     }
     OnInitDialog();
+    FitCaption();
     show();
     return true;
+}
+
+void CDialog::FitCaption()
+{
+    // Window managers shorten a caption wider than the window's title bar
+    // ("Enter user…d password"); a dialog sized by its controls alone may be
+    // narrower. The bar's font is the window manager's: a bold one of the
+    // dialog's size, with room for the icon and the bar's buttons.
+    if (windowTitle().isEmpty() || (windowFlags() & Qt::FramelessWindowHint))
+        return;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int needed = metrics.horizontalAdvance(windowTitle()) + 6 * metrics.height();
+    if (sizeHint().width() < needed && maximumWidth() >= needed)
+        setMinimumWidth(std::max(minimumWidth(), needed));
 }
 
 bool CDialog::DestroyWindow()

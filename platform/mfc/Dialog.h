@@ -100,6 +100,9 @@ public:
 
     // Base: loads the members into the controls; true (default focus).
     virtual bool OnInitDialog();
+    // Widens the dialog, when its controls leave it narrower, so that its
+    // caption fits its title bar whole.
+    void FitCaption();
     virtual void DoDataExchange(CDataExchange*) {}
     // save true: controls to members (with validation); false: members to
     // controls. False when the exchange failed (the user has been told).

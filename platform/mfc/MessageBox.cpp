@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QString>
 
 #include <vector>
 
@@ -71,10 +72,93 @@ int MessageBoxTitleWidth(const QString& title, const QFontMetrics& metrics)
     return metrics.horizontalAdvance(title) * 6 / 5 + metrics.height() * 6;
 }
 
+// A run of characters without a blank longer than this is shortened in the
+// text (a setting's 100,000 characters would make a box wider than the
+// screen); a text longer than kLongestText after that is cut.
+constexpr qsizetype kLongestRun = 240;
+constexpr qsizetype kRunHead = 100;
+constexpr qsizetype kRunTail = 40;
+constexpr qsizetype kLongestText = 4000;
+// A run longer than this (a long path) may break after each such piece of
+// it: the box wraps at blanks only, and would be as wide as the run.
+constexpr qsizetype kWrapRun = 80;
+
+// The text as the box lays it out: a break allowed (a zero-width space)
+// after each piece of a long run.
+QString Breakable(const QString& text)
+{
+    QString broken;
+    broken.reserve(text.size() + text.size() / kWrapRun);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kWrapRun) {
+            broken += QChar(0x200B);
+            run = 1;
+        }
+        broken += c;
+    }
+    return broken;
+}
+
+// Control characters (a NUL byte in a setting) written out, so that the text
+// goes on after them and shows where they are.
+QString Visible(const QString& text)
+{
+    QString visible;
+    visible.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r')
+            visible += c.unicode() == 0 ? QStringLiteral("\\0")
+                                        : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            visible += c;
+    }
+    return visible;
+}
+
+QString Shortened(const QString& text)
+{
+    QString shortened;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const qsizetype length = end - start;
+        if (length > kLongestRun)
+            shortened += text.mid(start, kRunHead) + QStringLiteral("…") + text.mid(end - kRunTail, kRunTail);
+        else
+            shortened += text.mid(start, length);
+        qsizetype next = end;
+        while (next < text.size() && text[next].isSpace())
+            ++next;
+        shortened += text.mid(end, next - end);
+        start = next;
+    }
+    if (shortened.size() > kLongestText + 1)
+        shortened = shortened.left(kLongestText) + QStringLiteral("…");
+    return shortened;
+}
+
+// The text as the box shows it: whole, with control characters written
+// out; shortened when too long, the whole then behind Details.
+void PrepareText(MessageBoxRequest& request)
+{
+    const QString whole = Visible(QString::fromStdString(request.text));
+    const QString shown = Shortened(whole);
+    if (shown != whole)
+        request.details = "The whole message:\n" + whole.toStdString() +
+                          (request.details.empty() ? std::string() : "\n\n" + request.details);
+    request.text = shown.toStdString();
+    request.details = Visible(QString::fromStdString(request.details)).toStdString();
+}
+
 } // namespace
 
 int ShowMessageBox(MessageBoxRequest& request)
 {
+    PrepareText(request);
     // A message that only informs waits while messages are held; one that
     // asks is answered now.
     if (Held().depth > 0 && (request.style & 0xF) == MB_OK && request.checkText.empty()) {
@@ -85,7 +169,7 @@ int ShowMessageBox(MessageBoxRequest& request)
         return Handler()(request);
     }
     QMessageBox box(IconOf(request.style), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), QMessageBox::NoButton, request.parent);
+                    Breakable(QString::fromStdString(request.text)), QMessageBox::NoButton, request.parent);
     struct Choice
     {
         QMessageBox::StandardButton button;

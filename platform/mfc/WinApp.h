@@ -59,7 +59,14 @@ public:
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
     bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
 
+    // Whether the windows' sizes and places are kept for the next start. A
+    // run without a screen keeps none: its windows were never where a user
+    // could see them, and a start on a screen would open them so.
+    void SetWindowPlacementsKept(bool kept) { m_placementsKept = kept; }
+    bool AreWindowPlacementsKept() const { return m_placementsKept; }
+
 private:
+    bool m_placementsKept = true;
     std::vector<std::unique_ptr<CCmdTarget>> m_commandTargets;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     std::map<std::string, std::map<std::string, std::string>> m_profile;

@@ -4,7 +4,8 @@
 // (~/.config when the variable is not set), one section per key path. Key paths
 // and value names compare without regard to case, as the registry's do. Each
 // change takes the file's lock and re-reads it, so programs writing at once
-// keep each other's values; a UTF-8 byte-order mark is passed over.
+// keep each other's values; the file is read and written back in its own
+// encoding (see ReadSettingsText).
 
 #include <optional>
 #include <string>

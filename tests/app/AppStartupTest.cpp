@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStatusBar>
 #include <QTest>
@@ -560,10 +561,10 @@ TEST_F(AppStartup, ADatabaseFoundDamagedWhileWorkingIsSaidOnceAndLeftAlone)
     QApplication::processEvents();
     ASSERT_EQ(env.messages.size(), 1u);
     EXPECT_EQ(env.messages[0], "The database file \"" + path +
-                                   "\" is damaged: pages inside it cannot be read (database disk image is "
-                                   "malformed). Korvana writes nothing more to it: changes made from now on "
-                                   "cannot be saved. Restore the file from a backup, or set another database "
-                                   "in the settings.");
+                                   "\" is damaged: pages inside it cannot be read. Korvana writes nothing "
+                                   "more to it: changes made from now on cannot be saved. Restore the file "
+                                   "from a backup, or set another database in the settings.");
+    EXPECT_EQ(env.messageDetails[0], "database disk image is malformed") << "SQLite's words behind Details";
     EXPECT_TRUE(app.IsDatabaseFileDamaged());
     QFile database(QString::fromStdString(path));
     ASSERT_TRUE(database.open(QIODevice::ReadOnly));
@@ -590,11 +591,17 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
         connection->Close();
     }
     env.WriteIni({{"Provider", "SQLite"}, {"DatabaseName", path}});
+    // Answered by its buttons, or by the keys of their mnemonics.
     const struct
     {
         int answer;
         bool starts;
-    } cases[] = {{mfc::IDNO, false}, {2 /* Escape */, false}, {mfc::IDYES, true}};
+        Qt::Key altKey;
+    } cases[] = {{mfc::IDNO, false, Qt::Key_unknown},
+                 {2 /* Escape */, false, Qt::Key_unknown},
+                 {mfc::IDYES, true, Qt::Key_unknown},
+                 {mfc::IDNO, false, Qt::Key_N},
+                 {mfc::IDYES, true, Qt::Key_Y}};
     for (const auto& c : cases) {
         env.dialogs.clear();
         std::string shownMessage;
@@ -605,7 +612,15 @@ TEST_F(AppStartup, ADatabaseOfAnotherVersionAsksAndGoesOnOnlyOnYes)
             // The program's version in three parts, like the database's.
             EXPECT_EQ(dialog.GetDlgItemText(IDC_APPLICATION_VERSION), "9.4.0");
             dialog.grab().save(QStringLiteral("/tmp/korvana-version-dialog.png"));
-            dialog.EndDialog(c.answer);
+            if (c.altKey != Qt::Key_unknown) {
+                // A mnemonic clicks its button a moment after the key.
+                bool clicked = false;
+                for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                    QObject::connect(button, &QPushButton::clicked, &dialog, [&clicked] { clicked = true; });
+                QTest::keyClick(&dialog, c.altKey, Qt::AltModifier);
+                EXPECT_TRUE(QTest::qWaitFor([&clicked] { return clicked; }, 2000));
+            } else
+                dialog.EndDialog(c.answer);
         };
         CKorvanaApp app;
         EXPECT_EQ(Start(app), c.starts) << c.answer;

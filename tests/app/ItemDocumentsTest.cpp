@@ -70,6 +70,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -1421,6 +1422,43 @@ TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
     EXPECT_EQ(document->GetBaseFood()->GetAuditHandler().GetAuditCount(), 1);
     EXPECT_EQ(env_->messages, std::vector<std::string>{"Recipe saved successfully."});
     EXPECT_EQ(FrameOf(document)->windowTitle(), QStringLiteral("Recipe: Apple butter, spiced"));
+}
+
+// The system's request to end (a logout, a kill) closes as File > Exit does
+// with nobody to answer: the open dialog is cancelled, nothing is asked, the
+// changes not saved stay unsaved and are named, the item's lock goes and the
+// window's placement is kept.
+TEST_P(DocumentSaving, TheSystemsRequestToEndClosesAsExitAskingNothingAndSavingNothing)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(IsLocked(recipeKey_));
+    document->GetBaseFood()->SetName("Apple butter, spiced");
+    document->SetModifiedFlag(true);
+    QWidget* window = app_->GetMainWidget();
+    window->setGeometry(80, 90, 700, 560);
+    env_->messages.clear();
+    env_->dialogs.clear();
+    // The request comes while a dialog of the user's is open.
+    QDialog open(window);
+    QTimer::singleShot(0, &open, [this] { app_->EndWithoutAsking(); });
+    EXPECT_EQ(open.exec(), QDialog::Rejected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    EXPECT_EQ(app_->CountOpenDocuments(), 0);
+    EXPECT_TRUE(env_->dialogs.empty()) << "nothing asked (no audit comment for a save)";
+    ASSERT_EQ(env_->messages.size(), 1u);
+    EXPECT_NE(env_->messages[0].find("were not saved: \"Apple butter\""), std::string::npos)
+        << env_->messages[0];
+    EXPECT_EQ(QueryLong(L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Description = 'Apple butter, spiced'"),
+              0);
+    EXPECT_FALSE(IsLocked(recipeKey_));
+    CWindowPlacement stored;
+    std::string error;
+    ASSERT_EQ(CPreferenceFile::GetPlacementPreference(conn_, app_->GetOwnerId(conn_, true),
+                                                      "CUlvoMainFramePlacement", stored, error),
+              1)
+        << error;
+    EXPECT_EQ(stored.normal.right - stored.normal.left, 700);
 }
 
 // A save the database refuses says the database's own reason in the message,

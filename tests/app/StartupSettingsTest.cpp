@@ -14,7 +14,9 @@
 #include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
+#include "database/DatabaseBuilder.h"
 #include "foundation/dataaccess/Connections.h"
+#include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
 #include "settings/KorvanaPreferences.h"
@@ -27,9 +29,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -325,6 +336,11 @@ TEST_F(StartupSettings, ADefaultDatabaseThatCannotBeMadeIsSaidOnceWithWhyAndWher
         env.DefaultDatabase(), "Cannot write the database: database or disk is full");
     EXPECT_NE(full.find("the disk is full"), std::string::npos) << full;
     EXPECT_NE(full.find("Make room on it"), std::string::npos) << full;
+    // How much the build takes beside how much is free, not the disk's size.
+    EXPECT_NE(full.find("a new database takes about "), std::string::npos) << full;
+    EXPECT_NE(full.find(" are free on "), std::string::npos) << full;
+    EXPECT_EQ(full.find("bytes free"), std::string::npos) << full;
+    EXPECT_GT(korvana::db::EstimateBuildSpace(), 0u);
 }
 
 // The placement of the main window is kept in the settings file when the
@@ -363,8 +379,8 @@ TEST_F(StartupSettings, ThePlacementIsKeptInTheSettingsFileWhenTheDatabaseIsGone
 }
 
 // A settings file that can be neither read nor written (here a folder stands
-// in its place): the run goes on, and at the end says once that nothing of its
-// settings was kept.
+// in its place): the run goes on, and at the end says once what was not kept
+// and why.
 TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
 {
     CKorvanaApp app;
@@ -380,9 +396,255 @@ TEST_F(StartupSettings, ASettingsFileThatCannotBeWrittenIsSaidOnce)
     app.ExitInstance();
     QDir(settings).removeRecursively();
     ASSERT_EQ(env.messages.size(), 1u) << env.messages.back();
-    EXPECT_NE(env.messages[0].find("nothing of this session's settings was kept"), std::string::npos)
+    EXPECT_NE(env.messages[0].find("could not keep all of this session's settings"), std::string::npos)
+        << env.messages[0];
+    EXPECT_NE(env.messages[0].find("could not be written: a folder has its name."), std::string::npos)
         << env.messages[0];
     EXPECT_NE(env.messages[0].find(settings.toStdString()), std::string::npos) << env.messages[0];
+}
+
+// The real program started and closed on a settings file of each encoding a
+// user may hold (as Windows programs write theirs: UTF-16 with its mark, lines
+// ended by a carriage return too; Windows-1252 without any mark): it reads the
+// database the file names, writes back in the file's encoding, and a second
+// start and exit that change nothing leave every byte. A file that is no text
+// of its encoding is said and left as it was.
+struct ProgramRun
+{
+    int exitCode = -1;
+    bool started = false;
+    std::string errors;
+};
+
+// The program started with nobody at the screen; with whileRunning, it is
+// not closed after the start but runs that, then gets SIGTERM.
+ProgramRun RunProgram(const std::function<void()>& whileRunning = {},
+                      const std::map<QString, QString>& variables = {})
+{
+    ProgramRun run;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : variables)
+        environment.insert(name, value);
+    program.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("--unattended")};
+    if (!whileRunning)
+        arguments << QStringLiteral("--quit-after-start");
+    program.start(QString::fromStdString(korvana::test::ProgramPath()), arguments);
+    if (program.waitForStarted(10000) && whileRunning) {
+        QByteArray said;
+        while (!said.contains("started") && program.state() == QProcess::Running &&
+               program.waitForReadyRead(60000))
+            said += program.readAllStandardOutput();
+        if (said.contains("started")) {
+            whileRunning();
+            ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        }
+        run.started = said.contains("started");
+    }
+    if (program.state() == QProcess::NotRunning || !program.waitForFinished(120000)) {
+        program.kill();
+        program.waitForFinished();
+        run.errors = "the program did not end";
+        return run;
+    }
+    run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    run.started = run.started || program.readAllStandardOutput().contains("started");
+    run.errors = program.readAllStandardError().toStdString();
+    return run;
+}
+
+QByteArray Encoded(const QString& text, const char* encoding)
+{
+    const QByteArray name(encoding);
+    if (name == "Windows-1252")
+        return text.toLatin1(); // the texts here hold no character where the two differ
+    if (name == "UTF-8")
+        return text.toUtf8();
+    if (name == "UTF-8 BOM")
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    QStringEncoder encoder(name == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return (name == "UTF-16LE" ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
+           QByteArray(encoder.encode(text));
+}
+
+QString Decoded(const QByteArray& bytes, const char* encoding)
+{
+    const QByteArray name(encoding);
+    if (name == "Windows-1252")
+        return QString::fromLatin1(bytes);
+    if (name == "UTF-8")
+        return QString::fromUtf8(bytes);
+    if (name == "UTF-8 BOM")
+        return QString::fromUtf8(bytes.mid(3));
+    QStringDecoder decoder(name == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder.decode(bytes.mid(2));
+}
+
+TEST_F(StartupSettings, ASettingsFileOfEachEncodingIsReadAndWrittenBackInIt)
+{
+    // A database of the user's, under a name that is not ASCII; the default
+    // database is not there, so a start that missed the file's setting would
+    // build it.
+    {
+        const ProgramRun first = RunProgram();
+        ASSERT_EQ(first.exitCode, 0) << first.errors;
+    }
+    const QString database = QString::fromStdString(env.Path("Crème.db"));
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(env.DefaultDatabase()), database));
+    QFile::remove(QString::fromStdString(env.IniPath()));
+    const QString settings = QStringLiteral("; written on Windows\r\n[DatabaseConnection]\r\nProvider=%1\r\n"
+                                            "DatabaseName=%2\r\n");
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        QFile file(QString::fromStdString(env.IniPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray written = Encoded(settings.arg(QStringLiteral("SQLite"), database), encoding);
+        file.write(written);
+        file.close();
+
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(run.started) << run.errors;
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+        // The file is of one encoding, what it held first; what the exit
+        // added ends its lines as the file did.
+        const QByteArray after = SettingsFile();
+        const QString text = Decoded(after, encoding);
+        EXPECT_EQ(Encoded(text, encoding), after);
+        EXPECT_TRUE(text.startsWith(settings.arg(QStringLiteral("SQLite"), database))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\r\n[Application]\r\n"))) << text.toStdString();
+        EXPECT_EQ(text.count(u'\n'), text.count(QStringLiteral("\r\n"))) << text.toStdString();
+
+        const ProgramRun again = RunProgram();
+        EXPECT_EQ(again.exitCode, 0) << again.errors;
+        EXPECT_EQ(SettingsFile(), after) << "a start and an exit that changed nothing";
+
+        // A driver of an earlier version is said as what it is, in any encoding.
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray earlier = Encoded(settings.arg(QStringLiteral("SQLOLEDB.1"), database), encoding);
+        file.write(earlier);
+        file.close();
+        const ProgramRun refused = RunProgram();
+        EXPECT_EQ(refused.exitCode, 1) << refused.errors;
+        EXPECT_NE(refused.errors.find("Provider=SQLOLEDB.1"), std::string::npos) << refused.errors;
+        EXPECT_NE(refused.errors.find("Microsoft SQL Server"), std::string::npos) << refused.errors;
+        EXPECT_EQ(SettingsFile(), earlier);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+    }
+    // Bytes that are no text of the encoding their mark names.
+    const QByteArray utf16 = Encoded(settings.arg(QStringLiteral("SQLite"), database), "UTF-16LE");
+    for (const QByteArray& bytes : {utf16 + "x", QByteArray("\xEF\xBB\xBF[DatabaseConnection]\nName=\xC3(\n"),
+                                    utf16 + QByteArray("\x00\xD8\x41\x00", 4)}) {
+        SCOPED_TRACE(bytes.toHex().right(16).toStdString());
+        QFile file(QString::fromStdString(env.IniPath()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const ProgramRun run = RunProgram();
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_FALSE(run.started);
+        EXPECT_NE(run.errors.find("\"" + env.IniPath() + "\" cannot be read as text"), std::string::npos)
+            << run.errors;
+        EXPECT_EQ(SettingsFile(), bytes);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(env.DefaultDatabase())));
+    }
+}
+
+// The program run without a screen (the offscreen platform, as a scripted
+// check runs it) keeps no window placement: a later start on a screen would
+// open its window where nobody had put it.
+TEST_F(StartupSettings, ARunWithoutAScreenKeepsNoWindowPlacement)
+{
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun done = RunProgram();
+        ASSERT_EQ(done.exitCode, 0) << done.errors;
+    }
+    EXPECT_FALSE(SettingsFile().contains("Placement=")) << SettingsFile().toStdString();
+    _ConnectionPtr connection = ado::Connection::Create();
+    connection->Open(L"Provider=SQLite;Data Source=" +
+                     QString::fromStdString(env.DefaultDatabase()).toStdWString());
+    _RecordsetPtr rows = connection->Execute(
+        L"SELECT PreferenceName FROM UPreferences WHERE PreferenceName LIKE '%Placement%'", nullptr, 0);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->GetEndOfFile())
+        << QString::fromStdWString(rows->GetValue(L"PreferenceName").String()).toStdString();
+    rows = nullptr;
+    connection->Close();
+}
+
+// SIGTERM (a logout, a kill) ends the program as File > Exit does: the exit
+// code of a close, and the session's settings written.
+TEST_F(StartupSettings, SigtermEndsTheProgramAsExitDoes)
+{
+    ASSERT_EQ(RunProgram().exitCode, 0);
+    QFile::remove(QString::fromStdString(env.IniPath()));
+    const ProgramRun run = RunProgram([] {});
+    EXPECT_TRUE(run.started) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(SettingsFile().contains("[Application]")) << SettingsFile().toStdString();
+    EXPECT_EQ(run.errors.find("[message]"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("[error]"), std::string::npos) << run.errors;
+}
+
+// A disk that fills while the program runs: its close says once that the
+// disk is full and what was not kept, and every file keeps its bytes. A small
+// file system of its own is mounted for it (root only).
+TEST_F(StartupSettings, AFullDiskAtTheCloseIsSaidOnceAsAFullDisk)
+{
+    const QString disk = QString::fromStdString(env.Path("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (::geteuid() != 0 ||
+        QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=24m"), QStringLiteral("tmpfs"), disk}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const struct Unmount
+    {
+        QString disk;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {disk}); }
+    } unmount{disk};
+    const std::map<QString, QString> onDisk{
+        {QStringLiteral("XDG_CONFIG_HOME"), disk + QStringLiteral("/config")},
+        {QStringLiteral("XDG_DATA_HOME"), disk + QStringLiteral("/data")}};
+    const ProgramRun first = RunProgram({}, onDisk);
+    EXPECT_EQ(first.exitCode, 0) << first.errors;
+    const QString settings = disk + QStringLiteral("/config/Korvana/KorvanaSQL.ini");
+    const QString database = disk + QStringLiteral("/data/Korvana/Korvana.db");
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray settingsBefore = bytes(settings);
+    const QString filler = disk + QStringLiteral("/filler");
+    QByteArray databaseBefore;
+    const ProgramRun run = RunProgram(
+        [&] {
+            databaseBefore = bytes(database);
+            QFile fill(filler);
+            if (fill.open(QIODevice::WriteOnly)) {
+                const QByteArray block(1 << 20, '\0');
+                while (fill.write(block) == block.size() && fill.flush()) {
+                }
+            }
+        },
+        onDisk);
+    EXPECT_TRUE(run.started) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    QFile::remove(filler);
+    const QString said = QString::fromStdString(run.errors);
+    EXPECT_EQ(said.count(QStringLiteral("[message]")), 1) << run.errors;
+    EXPECT_EQ(said.count(QStringLiteral("[error]")), 0) << run.errors;
+    EXPECT_TRUE(
+        said.contains(QStringLiteral("The disk is full: Korvana could not keep this session's settings.")))
+        << run.errors;
+    EXPECT_TRUE(said.contains(QStringLiteral("your preferences"))) << run.errors;
+    EXPECT_EQ(said.count(settings), 1) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("writable"))) << run.errors;
+    EXPECT_FALSE(said.contains(QStringLiteral("SaveUserSettings"))) << run.errors;
+    EXPECT_EQ(bytes(settings), settingsBefore);
+    EXPECT_EQ(bytes(database), databaseBefore);
 }
 
 } // namespace

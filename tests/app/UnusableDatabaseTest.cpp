@@ -92,6 +92,7 @@ TEST_F(UnusableDatabase, EachSqliteFileThatCannotBeUsedIsNamedOnceAndLeftAsItWas
             const QStringList before = FolderState(folder);
             choices = 0;
             env.messages.clear();
+            env.messageDetails.clear();
             env.errors.clear();
             env.dialogs.clear();
             std::string versionDialogDatabase;
@@ -114,6 +115,17 @@ TEST_F(UnusableDatabase, EachSqliteFileThatCannotBeUsedIsNamedOnceAndLeftAsItWas
                 EXPECT_EQ(message.rfind("The program cannot start.  ", 0), 0u) << message;
                 EXPECT_NE(message.find("\"" + path.toStdString() + "\""), std::string::npos) << message;
                 EXPECT_NE(message.find(c.says), std::string::npos) << message;
+                // SQLite's own words ("Page 3: btreeInitPage() returns
+                // error code 11") are behind Details, each once.
+                EXPECT_EQ(message.find("btree"), std::string::npos) << message;
+                EXPECT_EQ(message.find("Page "), std::string::npos) << message;
+                if (std::string(c.says).find("pages inside it") != std::string::npos &&
+                    !env.messageDetails.empty()) {
+                    const QString details = QString::fromStdString(env.messageDetails[0]);
+                    EXPECT_FALSE(details.isEmpty());
+                    for (const QString& finding : details.split(QStringLiteral("; ")))
+                        EXPECT_EQ(details.count(finding), 1) << details.toStdString();
+                }
                 EXPECT_TRUE(env.dialogs.empty());
             } else {
                 EXPECT_TRUE(env.messages.empty()) << env.messages.front();

@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -530,6 +531,82 @@ TEST_F(DialogTest, ModalDialogExchangesDataBothWays)
     EXPECT_EQ(dialog.organic, 0);
     EXPECT_EQ(dialog.size, 0);
     EXPECT_TRUE(messages.empty());
+}
+
+// A dialog of few controls is as wide as its caption needs, so that the
+// title bar shows it whole.
+TEST_F(DialogTest, TheCaptionFitsTheDialogWhole)
+{
+    class SmallDialog : public mfc::CDialog
+    {
+    public:
+        SmallDialog() : mfc::CDialog(0) {}
+        void CreateControls() override
+        {
+            auto* column = new QVBoxLayout(this);
+            column->addWidget(new QLineEdit(this));
+        }
+    };
+    for (const char* title : {"Enter username and password",
+                              "A much longer caption than a dialog of a single field is wide by itself"}) {
+        SCOPED_TRACE(title);
+        SmallDialog dialog;
+        dialog.setWindowTitle(QString::fromLatin1(title));
+        int shownWidth = 0;
+        mfc::SetDialogRunner([&](mfc::CDialog& d) {
+            shownWidth = d.width();
+            d.EndDialog(mfc::IDOK);
+        });
+        dialog.DoModal();
+        QFont bold = dialog.font();
+        bold.setBold(true);
+        const int caption = QFontMetrics(bold).horizontalAdvance(QString::fromLatin1(title));
+        EXPECT_GT(shownWidth, caption);
+    }
+}
+
+// What a box shows of any text: a NUL byte (from a setting) is written out
+// and the text goes on after it; a value of 100,000 characters is shortened,
+// its whole behind Details.
+TEST(MessageBoxText, ControlCharactersAreWrittenOutAndLongValuesShortened)
+{
+    mfc::MessageBoxRequest shown;
+    mfc::SetMessageBoxHandler([&shown](mfc::MessageBoxRequest& request) {
+        shown = request;
+        return mfc::IDOK;
+    });
+    const std::string huge(100000, 'x');
+    std::string manyWords;
+    for (int i = 0; i < 2000; ++i)
+        manyWords += "word" + std::to_string(i) + " ";
+    const struct
+    {
+        std::string text;
+        std::string says;
+        bool shortened;
+    } cases[] = {
+        {"The database file \"a" + std::string(1, '\0') + "b.db\" does not exist.",
+         "\"a\\0b.db\" does not exist.", false},
+        {"Line one\nLine\ttwo", "Line one\nLine\ttwo", false},
+        {"The database file \"" + huge + "\" does not exist.", "\" does not exist.", true},
+        {manyWords, "word0 word1 ", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        mfc::MessageBoxRequest request;
+        request.text = c.text;
+        request.details = "server words";
+        mfc::ShowMessageBox(request);
+        EXPECT_NE(shown.text.find(c.says), std::string::npos) << shown.text.substr(0, 300);
+        EXPECT_EQ(shown.text.find('\0'), std::string::npos);
+        EXPECT_LT(shown.text.size(), 4200u);
+        EXPECT_NE(shown.details.find("server words"), std::string::npos);
+        if (c.shortened)
+            EXPECT_NE(shown.details.find(c.text), std::string::npos) << "the whole behind Details";
+        else
+            EXPECT_EQ(shown.details, "server words");
+    }
+    mfc::SetMessageBoxHandler({});
 }
 
 // Held messages: those that only inform wait, in their order, until the

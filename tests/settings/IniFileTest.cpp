@@ -7,9 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -55,8 +59,9 @@ TEST_F(IniFileTest, WritesKeepOtherSectionsCommentsAndUnknownKeys)
     ASSERT_TRUE(file_.WriteDouble("Application", "Zoom", 0.125));
 
     EXPECT_EQ(ReadAll(path_),
-              "; kept comment\n[Other]\nUnknown=42\n\n[DatabaseConnection]\nProvider=PostgreSQL\n"
-              "Extra = something\nCommandTimeout=45\n\n[Application]\nZoom=0.125000\n");
+              "; kept comment\r\n[Other]\r\nUnknown=42\r\n\r\n[DatabaseConnection]\r\nProvider=PostgreSQL\r\n"
+              "Extra = something\r\nCommandTimeout=45\r\n\r\n[Application]\r\nZoom=0.125000\r\n")
+        << "lines end as the file's did";
     std::string text;
     EXPECT_TRUE(file_.ReadString("DATABASECONNECTION", "extra", text, ""));
     EXPECT_EQ(text, "something");
@@ -160,8 +165,96 @@ TEST_F(IniFileTest, AByteOrderMarkReadsLikeNone)
     WriteAll(path_, "\xEF\xBB\xBF[DatabaseConnection]\r\nProvider=PostgreSQL\r\n");
     EXPECT_EQ(ini::ReadValue(path_, "DatabaseConnection", "Provider"), "PostgreSQL");
     ASSERT_TRUE(ini::WriteValue(path_, "DatabaseConnection", "DatabaseName", "shared"));
-    EXPECT_EQ(ReadAll(path_), "\xEF\xBB\xBF[DatabaseConnection]\nProvider=PostgreSQL\nDatabaseName=shared\n")
+    EXPECT_EQ(ReadAll(path_),
+              "\xEF\xBB\xBF[DatabaseConnection]\r\nProvider=PostgreSQL\r\nDatabaseName=shared\r\n")
         << "the section is found, not added again";
+}
+
+QByteArray InEncoding(const QString& text, const char* encoding)
+{
+    const QByteArray name(encoding);
+    if (name == "Windows-1252")
+        return text.toLatin1(); // the texts here hold only characters the two share
+    if (name == "UTF-8")
+        return text.toUtf8();
+    if (name == "UTF-8 BOM")
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    QStringEncoder encoder(name == "UTF-16LE" ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return (name == "UTF-16LE" ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) +
+           QByteArray(encoder.encode(text));
+}
+
+// As other programs write the file: a mark says UTF-16 or UTF-8, bytes that
+// are no UTF-8 are Windows-1252. Changes are written in the file's encoding.
+TEST_F(IniFileTest, EachEncodingIsReadAndWrittenBackInIt)
+{
+    const QString text = QStringLiteral("[DatabaseConnection]\r\nDatabaseName=Crème.db\r\n");
+    for (const char* encoding : {"UTF-8", "UTF-8 BOM", "UTF-16LE", "UTF-16BE", "Windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        const QByteArray bytes = InEncoding(text, encoding);
+        WriteAll(path_, bytes.toStdString());
+        EXPECT_EQ(ini::ReadValue(path_, "DatabaseConnection", "DatabaseName"), "Crème.db");
+        ASSERT_TRUE(ini::WriteValue(path_, "DatabaseConnection", "DatabaseName", "Crème.db"));
+        EXPECT_EQ(QByteArray::fromStdString(ReadAll(path_)), bytes) << "the value it holds: nothing written";
+        ASSERT_TRUE(ini::WriteValue(path_, "DatabaseConnection", "Provider", "SQLite"));
+        ASSERT_TRUE(ini::WriteValue(path_, "Application", "Folder", "Bücher"));
+        EXPECT_EQ(
+            QByteArray::fromStdString(ReadAll(path_)),
+            InEncoding(text + QStringLiteral("Provider=SQLite\r\n\r\n[Application]\r\nFolder=Bücher\r\n"),
+                       encoding));
+    }
+}
+
+// A file that is no text of the encoding its mark names is not understood:
+// it reads as no file, and a write says so and leaves every byte.
+TEST_F(IniFileTest, AFileThatIsNoTextOfItsEncodingIsLeftAlone)
+{
+    const QByteArray utf16 =
+        InEncoding(QStringLiteral("[DatabaseConnection]\r\nProvider=SQLite\r\n"), "UTF-16LE");
+    const QByteArray loneHalf("\x00\xD8\x41\x00", 4);
+    for (const QByteArray& bytes :
+         {utf16 + "x", utf16 + loneHalf, QByteArray("\xEF\xBB\xBF[DatabaseConnection]\nProvider=\xC3(\n")}) {
+        SCOPED_TRACE(bytes.toHex().right(12).toStdString());
+        WriteAll(path_, bytes.toStdString());
+        EXPECT_EQ(ini::ReadValue(path_, "DatabaseConnection", "Provider"), std::nullopt);
+        std::string error;
+        EXPECT_FALSE(ini::WriteValue(path_, "DatabaseConnection", "Provider", "PostgreSQL", &error));
+        EXPECT_NE(error.find("\"" + path_ + "\" cannot be read as text"), std::string::npos) << error;
+        EXPECT_EQ(QByteArray::fromStdString(ReadAll(path_)), bytes);
+    }
+    // Windows-1252 holds the euro sign, but no Japanese.
+    WriteAll(path_, "[A]\r\nName=Cr\xE8me\r\n");
+    ASSERT_TRUE(ini::WriteValue(path_, "A", "Price", "5 €"));
+    EXPECT_EQ(ReadAll(path_), "[A]\r\nName=Cr\xE8me\r\nPrice=5 \x80\r\n");
+    std::string error;
+    EXPECT_FALSE(ini::WriteValue(path_, "A", "Name", "日本", &error));
+    EXPECT_NE(error.find("Windows-1252"), std::string::npos) << error;
+    EXPECT_EQ(ReadAll(path_), "[A]\r\nName=Cr\xE8me\r\nPrice=5 \x80\r\n");
+}
+
+// A last line without a line break: a change of it or before it keeps the
+// file ending so; a line added after it ends it first.
+TEST_F(IniFileTest, AFileEndingWithoutALineBreakKeepsItsEnd)
+{
+    struct Case
+    {
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"[A]\nk=v", "A", "k", "w", "[A]\nk=w"},
+             {"[A]\nk=v\n[B]\nj=1", "A", "n", "2", "[A]\nk=v\nn=2\n[B]\nj=1"},
+             {"[A]\nk=v", "A", "n", "2", "[A]\nk=v\nn=2\n"},
+             {"[A]\r\nk=v", "B", "n", "2", "[A]\r\nk=v\r\n\r\n[B]\r\nn=2\r\n"},
+         }) {
+        SCOPED_TRACE(c.file);
+        WriteAll(path_, c.file);
+        ASSERT_TRUE(ini::WriteValue(path_, c.section, c.key, c.value));
+        EXPECT_EQ(ReadAll(path_), c.after);
+    }
 }
 
 // One of the writers that ConcurrentWritersKeepEachOthersKeys starts.

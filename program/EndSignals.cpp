@@ -1,0 +1,68 @@
+#include "program/EndSignals.h"
+
+#include <QSocketNotifier>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
+// The pair's ends: the handler writes to [0], the loop reads [1].
+int g_pair[2] = {-1, -1};
+struct sigaction g_earlier[kSignals.size()];
+
+void WriteSignal(int signal)
+{
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    // A full pipe holds signals enough: the first is the one that counts.
+    (void)!::write(g_pair[0], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+CEndSignals::CEndSignals(std::function<void(int)> ended) : m_ended(std::move(ended))
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pair) != 0) {
+        g_pair[0] = g_pair[1] = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(g_pair[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        unsigned char byte = 0;
+        while (::read(g_pair[1], &byte, 1) == 1) {
+            if (m_ended)
+                m_ended(byte);
+        }
+    });
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        struct sigaction action
+        {
+        };
+        action.sa_handler = WriteSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(kSignals[i], &action, &g_earlier[i]);
+    }
+}
+
+CEndSignals::~CEndSignals()
+{
+    if (g_pair[0] < 0)
+        return;
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        ::sigaction(kSignals[i], &g_earlier[i], nullptr);
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(g_pair[0]);
+    ::close(g_pair[1]);
+    g_pair[0] = g_pair[1] = -1;
+}
