@@ -115,7 +115,9 @@ std::string DescribeUnusableDatabaseFile(const std::string& path, bool forWritin
     if (!folder.isWritable())
         return "The folder of the database file " + Quoted(path) +
                " is read-only. Korvana keeps working files beside the database while it runs, so it "
-               "cannot work with a database in a read-only folder.";
+               "cannot work with a database in a read-only folder. Move the database to a writable folder, "
+               "or " +
+               OtherDatabaseAdvice() + ".";
     return {};
 }
 

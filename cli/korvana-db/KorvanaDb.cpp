@@ -8,7 +8,6 @@
 #include "platform/win/TextConversion.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -252,10 +251,6 @@ int RunCommand(const std::string& command, const std::string& target, const std:
     if (exchangeCommand) {
         std::string connectionString = connectionOrPath;
         if (chosen == korvana::db::Provider::SQLite && !korvana::db::IsConnectionString(target)) {
-            if (!QFileInfo::exists(QString::fromStdString(target))) {
-                std::fprintf(stderr, "korvana-db: the database file %s does not exist\n", target.c_str());
-                return 1;
-            }
             connectionString = win::WideToUtf8(ado::ConnectionString::Compose(
                 {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
         }
