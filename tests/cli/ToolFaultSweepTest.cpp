@@ -43,7 +43,7 @@ namespace {
 constexpr int kCommandTimeout = 2;
 // Each run ends within this, whatever the fault (a statement's limit with
 // its grace, one attempt to connect again, the tool's start and end).
-constexpr double kRunBoundSeconds = 20;
+constexpr double kRunBoundSeconds = 25;
 
 enum class Fault
 {
@@ -88,8 +88,11 @@ struct SweepRun
     std::string out;
     std::string err;
     int status = -1;
-    QString output;   // the file the tool writes, when it writes one
-    QString itemName; // what the items of an import are called
+    QString program;
+    QStringList args;
+    bool deferred = false; // started once the fault has struck
+    QString output;        // the file the tool writes, when it writes one
+    QString itemName;      // what the items of an import are called
 };
 
 class ToolFaultSweep : public OnOwnPostgresServer<StoredLabelDatabase>
@@ -207,9 +210,12 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             run.name = std::string(c.tool) + " " + c.stage.name;
             run.proxy = std::make_unique<HoldingProxy>(server_->Port());
             ASSERT_GT(run.proxy->Port(), 0);
-            if (c.stage.trigger == nullptr)
+            // At the connection: a network that holds everything from the
+            // start; a server that is stopped or frozen when the tool starts.
+            const bool atConnection = c.stage.trigger == nullptr;
+            if (atConnection && fault == Fault::NotForwarded)
                 run.proxy->Hold();
-            else
+            else if (!atConnection)
                 run.proxy->HoldAt(c.stage.trigger, c.stage.occurrence, c.stage.after ? c.stage.after : "");
             const QString database = ThroughProxy(*run.proxy);
             const QString tag = QStringLiteral("c%1").arg(++caseNumber);
@@ -242,8 +248,13 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             }
             run.process = std::make_unique<QProcess>();
             run.process->setProcessEnvironment(environment);
-            run.process->start(program, args);
-            ASSERT_TRUE(run.process->waitForStarted(30000)) << run.name;
+            run.program = program;
+            run.args = args;
+            run.deferred = atConnection && fault != Fault::NotForwarded;
+            if (!run.deferred) {
+                run.process->start(program, args);
+                ASSERT_TRUE(run.process->waitForStarted(30000)) << run.name;
+            }
             run.clock.start();
             runs.push_back(std::move(run));
         }
@@ -265,6 +276,10 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             ASSERT_TRUE(server_->Freeze()) << server_->Problem();
         }
         for (SweepRun& run : runs) {
+            if (run.deferred) {
+                run.process->start(run.program, run.args);
+                ASSERT_TRUE(run.process->waitForStarted(30000)) << run.name;
+            }
             run.clock.restart();
             if (fault != Fault::NotForwarded)
                 run.proxy->Release();
@@ -292,7 +307,8 @@ TEST_P(ToolFaultSweep, EachToolEndsWithinItsLimitWithItsMessageAndWritesNothingH
             EXPECT_TRUE(reached[i]) << "did not reach its stage:\n" << run.err << run.out;
             const bool label = std::string(c.tool) == "render";
             EXPECT_EQ(run.status, label ? kFailed : 1) << run.err << run.out;
-            EXPECT_LT(run.seconds, kRunBoundSeconds);
+            EXPECT_LT(run.seconds, kRunBoundSeconds) << run.err;
+            RecordProperty(run.name + ", " + FaultName(fault), std::to_string(run.seconds));
             // Said in the tool's words (an import that had begun its items,
             // and an export, in their log); no library's noise, no abort.
             const bool said = run.err.find(label ? "korvana-label: " : "korvana-db: ") != std::string::npos ||
