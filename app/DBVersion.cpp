@@ -109,17 +109,6 @@ int CDBVersion::GetPatchPart(const std::string& version)
     return dot == std::string::npos ? 0 : ReadDecimal(version.substr(dot + 1));
 }
 
-bool IsDatabaseVersionSupported(const std::string& version, const std::string& minimum,
-                                const std::string& maximum, bool checkMinimum, bool checkMaximum)
-{
-    const auto number = static_cast<std::uint32_t>(VersionTextToNumber(version.c_str()));
-    const bool aboveMinimum =
-        !checkMinimum || number >= static_cast<std::uint32_t>(VersionTextToNumber(minimum.c_str()));
-    const bool belowMaximum =
-        !checkMaximum || number < static_cast<std::uint32_t>(VersionTextToNumber(maximum.c_str()));
-    return aboveMinimum && belowMaximum;
-}
-
 CIncorrectDatabaseVersion::CIncorrectDatabaseVersion(QWidget* parent)
     : mfc::CDialog(IDD_INCORRECT_DATABASE_VERSION, parent)
 {

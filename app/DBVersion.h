@@ -4,6 +4,7 @@
 // tells the user, at start-up, that the structure version is not one this
 // program was built for.
 
+#include "database/DatabaseFileCheck.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/win/WinTypes.h"
@@ -56,13 +57,6 @@ private:
     SYSTEMTIME m_nutrientDate{};
     std::string m_nutrientVersion = "0";
 };
-
-// Whether start-up accepts the structure version: from "9.4.0" up to, not
-// including, "9.5.0", as VersionTextToNumber reads them (each bound only
-// when it is checked).
-bool IsDatabaseVersionSupported(const std::string& version, const std::string& minimum,
-                                const std::string& maximum, bool checkMinimum = true,
-                                bool checkMaximum = true);
 
 // "Incorrect Database Version": Yes (6) goes on with the database, No (7) and
 // Escape (2) end the start-up.

@@ -7,8 +7,6 @@
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
-#include <QRegularExpressionMatch>
 #include <QStorageInfo>
 #include <QString>
 
@@ -81,55 +79,6 @@ std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::s
         text += ", nor " + missing[1];
     return text + ". An administrator of the database gives them by making the login a user of this "
                   "database (Database Security).";
-}
-
-namespace {
-
-// The user a server said it has no role for; empty when it did not say so.
-std::string UnknownRole(const std::string& error)
-{
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("role \"([^\"]*)\" does not exist"),
-                           QRegularExpression::CaseInsensitiveOption)
-            .match(QString::fromStdString(error));
-    return match.hasMatch() ? match.captured(1).toStdString() : std::string();
-}
-
-} // namespace
-
-bool IsLoginRefused(const std::string& error)
-{
-    return Contains(error, "authentication failed") || Contains(error, "no password supplied") ||
-           !UnknownRole(error).empty();
-}
-
-bool IsRefusedByServer(const std::string& error)
-{
-    return IsLoginRefused(error) || Contains(error, "permission denied for database") ||
-           (Contains(error, "does not exist") && Contains(error, "database"));
-}
-
-std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
-{
-    if (const std::string user = UnknownRole(error); !user.empty())
-        return "The database server " + Quoted(server) + " refused the login for the user " + Quoted(user) +
-               ": the server has no user of that name. Log in with a user the server knows, or ask its "
-               "administrator to make this one.";
-    if (IsLoginRefused(error))
-        return "The database server " + Quoted(server) +
-               " refused the login: the user name or the password is wrong.";
-    if (Contains(error, "permission denied for database"))
-        return "The database server " + Quoted(server) +
-               " refused the login access to the database: the login is not a user of it (an administrator "
-               "of the database makes it one in Database Security).";
-    if (Contains(error, "does not exist") && Contains(error, "database"))
-        return "The database server " + Quoted(server) + " does not hold the database that was asked for.";
-    if (Contains(error, "connection refused") || Contains(error, "could not connect") ||
-        Contains(error, "could not translate host name") || Contains(error, "timeout expired") ||
-        Contains(error, "no route to host") || Contains(error, "network is unreachable"))
-        return "The database server " + Quoted(server) +
-               " cannot be reached: it is not running, or the server name or port is wrong.";
-    return {};
 }
 
 std::string DescribeDefaultDatabaseNotCreated(const std::string& path, const std::string& error)

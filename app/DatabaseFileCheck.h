@@ -8,24 +8,12 @@
 
 #include <string>
 
-// The sentence for a connection to a database server that failed, from the
-// server's error text; empty when the text says nothing the user can act on.
-std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error);
-
 // On a database server: the sentence that says which rights the session's
 // login lacks of those the program needs on the database (reading its
 // tables, changing them), naming the login and the database; empty when it
 // has them all, on SQLite, or when the tables are not there to ask about
 // (the version check says so). `database` is how the user knows it.
 std::string DescribeMissingRights(const _ConnectionPtr& connection, const std::string& database);
-
-// Whether the server's error text says it refused the login (a wrong user
-// name or password), which asking the login again can mend.
-bool IsLoginRefused(const std::string& error);
-// Whether the server answered and turned the connection away (a refused
-// login, a login that is not a user of the database, a database it does not
-// hold), rather than being out of reach.
-bool IsRefusedByServer(const std::string& error);
 
 // The sentence for a default database the first start could not make: where,
 // and why (a read-only folder, a full disk) with what to do; `error` is the

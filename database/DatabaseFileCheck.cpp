@@ -1,14 +1,20 @@
 #include "database/DatabaseFileCheck.h"
 
+#include "foundation/text/NumberText.h"
+#include "foundation/util/SystemHelpers.h"
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
+#include "resources/StringTable.h"
+#include "resources/resource.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QString>
 
 #include <algorithm>
@@ -43,6 +49,25 @@ bool Contains(const std::string& text, const char* part)
 }
 
 } // namespace
+
+namespace {
+
+bool g_commandLineAdvice = false;
+
+// What the user does to work with another database: in the program's
+// settings, or on a tool's command line.
+std::string OtherDatabaseAdvice()
+{
+    return g_commandLineAdvice ? "name another database on the command line"
+                               : "set another database in the settings";
+}
+
+} // namespace
+
+void AdviseForCommandLine()
+{
+    g_commandLineAdvice = true;
+}
 
 std::string DescribeUnusableDatabaseFile(const std::string& path, bool forWriting)
 {
@@ -85,13 +110,15 @@ std::string DescribeUnusableDatabaseFile(const std::string& path, bool forWritin
     if (marked || !info.isWritable())
         return "The database file " + Quoted(path) +
                " is read-only. Korvana writes to its database while it runs (your settings, record "
-               "locks, saved items), so it cannot work with a read-only file. Make the file writable, or "
-               "set another database in the settings.";
+               "locks, saved items), so it cannot work with a read-only file. Make the file writable, or " +
+               OtherDatabaseAdvice() + ".";
     const QFileInfo folder(info.absolutePath());
     if (!folder.isWritable())
         return "The folder of the database file " + Quoted(path) +
                " is read-only. Korvana keeps working files beside the database while it runs, so it "
-               "cannot work with a database in a read-only folder.";
+               "cannot work with a database in a read-only folder. Move the database to a writable folder, "
+               "or " +
+               OtherDatabaseAdvice() + ".";
     return {};
 }
 
@@ -110,12 +137,18 @@ std::string DescribeUnreadableVersion(const std::string& database, const std::st
 
 namespace {
 
-// The database file opened for reading only: nothing the checks do changes it.
+// The database file opened for reading only: nothing the checks do changes
+// it. A file with a write-ahead log beside it is being worked with (by this
+// program elsewhere, or a tool): what it holds is read with the log, else as
+// it lies.
 _ConnectionPtr OpenDatabaseFileToRead(const std::string& path)
 {
+    const QFileInfo wal(QString::fromStdString(path) + QStringLiteral("-wal"));
     _ConnectionPtr connection = ado::Connection::Create();
-    connection->Open(ado::ConnectionString::Compose(
-        {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(path)}, {L"Mode", L"ReadOnly"}}));
+    connection->Open(
+        ado::ConnectionString::Compose({{L"Provider", L"SQLite"},
+                                        {L"Data Source", win::Utf8ToWide(path)},
+                                        {L"Mode", wal.exists() && wal.size() > 0 ? L"Read" : L"ReadOnly"}}));
     return connection;
 }
 
@@ -193,7 +226,7 @@ std::string DescribeDamagedDatabaseFile(const std::string& path, const std::stri
     return "The database file " + Quoted(path) + " is damaged: pages inside it cannot be read" +
            (reason.empty() ? std::string(". ") : " (" + reason + "). ") +
            (working ? "Korvana writes nothing more to it: changes made from now on cannot be saved. " : "") +
-           "Restore the file from a backup, or set another database in the settings.";
+           "Restore the file from a backup, or " + OtherDatabaseAdvice() + ".";
 }
 
 std::string DescribeRefusedDatabaseFile(const std::string& path, bool forWriting)
@@ -217,4 +250,92 @@ std::string DescribeRefusedDatabase(const std::string& connectionString, bool fo
         // A text that cannot be read is refused where it is opened, in its own words.
         return {};
     }
+}
+
+namespace {
+
+// The user a server said it has no role for; empty when it did not say so.
+std::string UnknownRole(const std::string& error)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("role \"([^\"]*)\" does not exist"),
+                           QRegularExpression::CaseInsensitiveOption)
+            .match(QString::fromStdString(error));
+    return match.hasMatch() ? match.captured(1).toStdString() : std::string();
+}
+
+} // namespace
+
+bool IsLoginRefused(const std::string& error)
+{
+    return Contains(error, "authentication failed") || Contains(error, "no password supplied") ||
+           !UnknownRole(error).empty();
+}
+
+bool IsRefusedByServer(const std::string& error)
+{
+    return IsLoginRefused(error) || Contains(error, "permission denied for database") ||
+           (Contains(error, "does not exist") && Contains(error, "database"));
+}
+
+std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error)
+{
+    if (const std::string user = UnknownRole(error); !user.empty())
+        return "The database server " + Quoted(server) + " refused the login for the user " + Quoted(user) +
+               ": the server has no user of that name. Log in with a user the server knows, or ask its "
+               "administrator to make this one.";
+    if (IsLoginRefused(error))
+        return "The database server " + Quoted(server) +
+               " refused the login: the user name or the password is wrong.";
+    if (Contains(error, "permission denied for database"))
+        return "The database server " + Quoted(server) +
+               " refused the login access to the database: the login is not a user of it (an administrator "
+               "of the database makes it one in Database Security).";
+    if (Contains(error, "does not exist") && Contains(error, "database")) {
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("database \"([^\"]*)\" does not exist"),
+                               QRegularExpression::CaseInsensitiveOption)
+                .match(QString::fromStdString(error));
+        return "The database server " + Quoted(server) + " does not hold the database that was asked for" +
+               (named.hasMatch()
+                    ? " (it has no database named " + Quoted(named.captured(1).toStdString()) + ")"
+                    : std::string()) +
+               ".";
+    }
+    if (Contains(error, "connection refused") || Contains(error, "could not connect") ||
+        Contains(error, "could not translate host name") || Contains(error, "timeout expired") ||
+        Contains(error, "no route to host") || Contains(error, "network is unreachable"))
+        return "The database server " + Quoted(server) +
+               " cannot be reached: it is not running, or the server name or port is wrong.";
+    return {};
+}
+
+bool IsDatabaseVersionSupported(const std::string& version, const std::string& minimum,
+                                const std::string& maximum, bool checkMinimum, bool checkMaximum)
+{
+    const auto number = static_cast<std::uint32_t>(VersionTextToNumber(version.c_str()));
+    const bool aboveMinimum =
+        !checkMinimum || number >= static_cast<std::uint32_t>(VersionTextToNumber(minimum.c_str()));
+    const bool belowMaximum =
+        !checkMaximum || number < static_cast<std::uint32_t>(VersionTextToNumber(maximum.c_str()));
+    return aboveMinimum && belowMaximum;
+}
+
+std::string DescribeIncorrectDatabaseVersion(const std::string& version)
+{
+    QString text = QString::fromStdString(LoadResourceString(IDS_INCORRECT_DATABASE_VERSION));
+    // Three parts (9.4.0), as the database versions beside it are written.
+    text.replace(QStringLiteral("%1"), QString::fromStdString(GetAppVersionString(2)));
+    text.replace(QStringLiteral("%2"), QString::fromStdString(version));
+    return text.toStdString();
+}
+
+std::string GetMinimumDatabaseVersionText()
+{
+    return LoadResourceString(IDS_MINIMUM_DATABASE_VERSION);
+}
+
+std::string GetMaximumDatabaseVersionText()
+{
+    return LoadResourceString(IDS_MAXIMUM_DATABASE_VERSION);
 }

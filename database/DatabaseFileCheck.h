@@ -48,3 +48,33 @@ std::string DescribeRefusedDatabaseFile(const std::string& path, bool forWriting
 // The same for the database a connection string names: its file when it is
 // an SQLite one; empty for a server's database.
 std::string DescribeRefusedDatabase(const std::string& connectionString, bool forWriting = true);
+
+// The sentence for a connection to a database server that failed, from the
+// server's error text; empty when the text says nothing the user can act on.
+std::string DescribeServerConnectionFailure(const std::string& server, const std::string& error);
+// Whether the server's error text says it refused the login (a wrong user
+// name or password), which asking the login again can mend.
+bool IsLoginRefused(const std::string& error);
+// Whether the server answered and turned the connection away (a refused
+// login, a login that is not a user of the database, a database it does not
+// hold), rather than being out of reach.
+bool IsRefusedByServer(const std::string& error);
+
+// Whether start-up accepts the structure version: from "9.4.0" up to, not
+// including, "9.5.0", as VersionTextToNumber reads them (each bound only
+// when it is checked).
+bool IsDatabaseVersionSupported(const std::string& version, const std::string& minimum,
+                                const std::string& maximum, bool checkMinimum = true,
+                                bool checkMaximum = true);
+// The bounds start-up checks the structure version against ("9.4.0", and
+// "9.5.0" not included), from the string table.
+std::string GetMinimumDatabaseVersionText();
+std::string GetMaximumDatabaseVersionText();
+// The message of "Incorrect Database Version" for a database of the
+// structure version: this program's version and the database's.
+std::string DescribeIncorrectDatabaseVersion(const std::string& version);
+
+// From now on the sentences above tell the user to name another database on
+// the command line rather than to set one in the settings: for the
+// command-line tools, which read no settings.
+void AdviseForCommandLine();

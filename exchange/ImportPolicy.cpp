@@ -6,6 +6,7 @@
 #include "foundation/services/LogonUserName.h"
 #include "foundation/text/DateText.h"
 #include "foundation/types/LockedRecordInfo.h"
+#include "platform/ado/ConnectionState.h"
 #include "platform/win/WorkstationIdentity.h"
 
 #include <cstdio>
@@ -53,6 +54,31 @@ std::string ImportStoppedText(const std::string& name, long itemsAfter)
                                              : "that item and the " + std::to_string(itemsAfter) +
                                                    (itemsAfter == 1 ? " item" : " items") + " after it were";
     return "The import was stopped at " + name + ": " + left + " not imported (counted as skipped).";
+}
+
+bool ImportConnectionLost(const _ConnectionPtr& connection)
+{
+    return connection != nullptr && ado::IsConnectionLost(*connection);
+}
+
+std::string ImportConnectionLostText(const std::string& name, long itemsAfter)
+{
+    const std::string left =
+        itemsAfter <= 0
+            ? std::string()
+            : " The " + std::to_string(itemsAfter) + (itemsAfter == 1 ? " item" : " items") + " after it " +
+                  (itemsAfter == 1 ? "was" : "were") + " not imported (counted as skipped).";
+    return "The import stopped at " + name +
+           ": the connection to the database was lost, so nothing more could be written." + left +
+           " The items imported before it are stored; import the file again once the database server "
+           "answers.";
+}
+
+std::string ImportCommitUnansweredText(const std::string& reason)
+{
+    return "the database did not answer when the item was committed (" + reason +
+           "), so whether it was stored is not known: it is stored whole or not at all. Look for it "
+           "in the database before importing it again.";
 }
 
 std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate)

@@ -62,6 +62,18 @@ std::string JoinImportLog(const std::vector<std::string>& log);
 // the item of the name, with the given number of the file's items after it:
 // those items are counted as skipped, so that the summary adds up to the file.
 std::string ImportStoppedText(const std::string& name, long itemsAfter);
+// Whether the connection to the database server is gone (the server stopped,
+// ended the session, or let a wait run out): every further item would fail
+// the same way, so an import stops at the item that met it.
+bool ImportConnectionLost(const _ConnectionPtr& connection);
+// The log line of an import that stopped because the connection to the
+// database was lost at the item of the name, with the given number of the
+// file's items after it (counted as skipped, as for a stopped import).
+std::string ImportConnectionLostText(const std::string& name, long itemsAfter);
+// Why an item failed whose commit got no answer from the database (the
+// database's words in reason): the item is stored whole or not at all, but
+// which of the two is not known.
+std::string ImportCommitUnansweredText(const std::string& reason);
 // "%s\nlast modified %s": the name and the date (date only); "not available."
 // in place of the date when there is none (year 0).
 std::string FormatReplaceItemText(const std::string& name, const SYSTEMTIME& localDate);

@@ -350,6 +350,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
 {
     ResetCounters();
     m_cancelled = false;
+    m_connectionLost = false;
     if (!m_connection) {
         GetApplicationServices().ReportError("open the database connection",
                                              "Failed to open the database connection.", "", 1);
@@ -426,7 +427,8 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
                 const bool settled = SaveRecipe(m_connection, record, policy) != 2;
                 if (!settled || IsCancelled()) {
                     cancelled = true;
-                    unsettled = settled ? 1 : 2;
+                    // A recipe that lost the connection failed: it is counted already.
+                    unsettled = settled || m_connectionLost ? 1 : 2;
                     stoppedAt = settled ? name : record.m_name;
                     currentName = name;
                     currentCode = code;
@@ -590,7 +592,7 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
     }
     if (!cancelled && !skip && started && SaveRecipe(m_connection, record, policy) == 2) {
         cancelled = true;
-        unsettled = 1;
+        unsettled = m_connectionLost ? 0 : 1;
         stoppedAt = record.m_name;
     }
     if (cancelled) {
@@ -615,7 +617,8 @@ void CImportTextRecipe::ParseFile(std::istream& file, int policy, bool firstLine
         }
         m_processedCount += after;
         m_skippedCount += unsettled + after;
-        Log(ImportStoppedText(stoppedAt, unsettled - 1 + after));
+        Log(m_connectionLost ? ImportConnectionLostText(stoppedAt, unsettled + after)
+                             : ImportStoppedText(stoppedAt, unsettled - 1 + after));
     }
     m_cancelled = cancelled;
     if (m_progress != nullptr)
@@ -665,6 +668,28 @@ int CImportTextRecipe::FindDuplicateRecipe(_ConnectionPtr connection, const CImp
 }
 
 int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy)
+{
+    const long failedBefore = m_failedCount;
+    int result = 1;
+    try {
+        result = SaveRecipeOnce(connection, record, policy);
+    } catch (const std::exception& e) {
+        // The look-ups before the recipe's transaction read the database too.
+        Log(record.m_name + " : Errors during import: " + e.what());
+        ++m_failedCount;
+    } catch (...) {
+        Log(record.m_name + " : Errors during import: the database could not be read.");
+        ++m_failedCount;
+    }
+    if (m_failedCount > failedBefore && ImportConnectionLost(connection)) {
+        m_connectionLost = true;
+        return 2;
+    }
+    return result;
+}
+
+int CImportTextRecipe::SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record,
+                                      int& policy)
 {
     const std::string& name = record.m_name;
     auto fail = [&](const std::string& text) {
@@ -742,7 +767,11 @@ int CImportTextRecipe::SaveRecipe(_ConnectionPtr connection, const CImportRecipe
         }
         if (!WriteItemToDB(connection, *recipe, error))
             return fail("Errors during import: " + error);
-        transaction.Commit();
+        try {
+            transaction.Commit();
+        } catch (const std::exception& e) {
+            return fail("Errors during import: " + ImportCommitUnansweredText(e.what()));
+        }
     } catch (const std::exception& e) {
         return fail(std::string("Errors during import: ") + e.what());
     } catch (...) {

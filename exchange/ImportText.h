@@ -120,6 +120,8 @@ protected:
     CIProgressDisplay* m_progress;
     std::vector<std::string> m_log;
     bool m_cancelled = false;
+    // The import stopped because the connection to the database was lost.
+    bool m_connectionLost = false;
     bool m_empty = false;
 };
 
@@ -156,11 +158,14 @@ public:
 
     // Resolves the record against the stored recipes, applies the policy and
     // writes the recipe: 1 done (written, skipped or failed, as logged and
-    // counted), 2 when the user cancelled before it was done. The policy may
-    // change ("Yes to all", "No to all").
+    // counted), 2 when the user cancelled before it was done or when it failed
+    // because the connection to the database was lost (the import stops:
+    // every further recipe would fail alike). The policy may change ("Yes
+    // to all", "No to all").
     int SaveRecipe(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy);
 
 private:
+    int SaveRecipeOnce(_ConnectionPtr connection, const CImportRecipeRecord& record, int& policy);
     // Adds the record's items to the recipe; false with the reason in error
     // when an item cannot be resolved or measured.
     bool ImportRecipeItems(_ConnectionPtr connection, const CImportRecipeRecord& record, CRecipe& recipe,

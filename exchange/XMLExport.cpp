@@ -3,6 +3,7 @@
 
 #include "exchange/XMLImportExport.h"
 
+#include "exchange/ImportPolicy.h"
 #include "foodmodel/BaseFoodInterface.h"
 #include "foodmodel/Foodlist.h"
 #include "foodmodel/FoodlistItem.h"
@@ -148,6 +149,11 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
         CProxyBaseFood proxy;
         if (!items.GetAt(i, proxy))
             continue;
+        if (ImportConnectionLost(connection)) {
+            Show("The export stopped at " + proxy.GetName() +
+                 ": the connection to the database was lost. No file was written.");
+            return false;
+        }
         char status[96];
         std::snprintf(status, sizeof status, "Exporting item %d of %d : ", i + 1, items.GetCount());
         if (progress != nullptr) {
@@ -180,6 +186,12 @@ bool ExportItems(const std::string& path, const CProxyBaseFoodList& items, _Conn
                 foodlist != nullptr && !driver.AppendReferencedItems(*foodlist, connection, true, error))
                 Show("Failed to load object. Error: " + error);
         }
+    }
+    // A connection lost on the way fails every item after it: a file
+    // without them would pass for the whole export.
+    if (ImportConnectionLost(connection)) {
+        Show("The export stopped: the connection to the database was lost. No file was written.");
+        return false;
     }
     if (driver.WriteFile(path)) {
         // The file holds every item that could be loaded; an item that could

@@ -39,6 +39,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <set>
 #include <utility>
@@ -487,6 +488,7 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
     g_deferredQuestion = &question;
     bool anyError = false;
     bool cancelled = false;
+    bool lost = false;
     long position = 0;
     std::string stoppedAt;
     for (const auto& child : m_root->Children()) {
@@ -508,24 +510,39 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
             progress->Step();
         }
         question.StartElement();
-        const EElementResult result = ImportElement(*child, policy, connection);
+        EElementResult result = kElementFailed;
+        try {
+            result = ImportElement(*child, policy, connection);
+        } catch (const std::exception& e) {
+            // The checks before the item's transaction read the database too.
+            Fail(description + " : Errors during import: " + e.what());
+        } catch (...) {
+            Fail(description + " : Errors during import: the database could not be read.");
+        }
         if (result == kElementCancelled) {
             cancelled = true;
             stoppedAt = description;
             break;
         }
-        if (result == kElementFailed)
+        if (result == kElementFailed) {
             anyError = true;
+            if (ImportConnectionLost(connection)) {
+                lost = true;
+                stoppedAt = description;
+                break;
+            }
+        }
     }
     g_deferredQuestion = nullptr;
     m_importing = false;
-    if (cancelled) {
+    if (cancelled || lost) {
         // The summary still adds up to the file: the item the import stopped
-        // at and every item after it were left as they were.
+        // at (unless it failed) and every item after it were left as they were.
         const long after = total - position;
         m_processedCount += after;
-        m_skippedCount += after + 1;
-        m_log.push_back(ImportStoppedText(stoppedAt, after));
+        m_skippedCount += after + (cancelled ? 1 : 0);
+        m_log.push_back(cancelled ? ImportStoppedText(stoppedAt, after)
+                                  : ImportConnectionLostText(stoppedAt, after));
     }
     return !anyError && !cancelled;
 }
@@ -533,17 +550,24 @@ bool CXMLImportExport::ImportFile(int policy, _ConnectionPtr connection, CIProgr
 bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const std::function<bool()>& write)
 {
     const std::size_t logLines = m_log.size();
+    m_writeError.clear();
     for (;;) {
         bool committed = false;
-        connection->BeginTrans();
+        bool committing = false;
         try {
+            // Beginning talks to the database as well: a server gone since the
+            // last item fails here.
+            connection->BeginTrans();
             if (write()) {
+                committing = true;
                 connection->CommitTrans();
                 committed = true;
             }
+        } catch (const std::exception& e) {
+            // Reported by the caller; the element counts as failed.
+            m_writeError = committing ? ImportCommitUnansweredText(e.what()) : e.what();
         } catch (...) {
-            // Reported below through the rollback; the element counts as failed.
-            m_log.push_back("An unexpected error ended the import of the item.");
+            m_writeError = "the database could not be written.";
         }
         if (!committed) {
             try {
@@ -551,8 +575,13 @@ bool CXMLImportExport::RunInTransaction(const _ConnectionPtr& connection, const 
             } catch (...) {
                 // The failure that brought us here is what the log reports.
             }
-            ReloadLookups(connection);
-            SettleCreatedNutrients(false, connection);
+            try {
+                ReloadLookups(connection);
+                SettleCreatedNutrients(false, connection);
+            } catch (...) {
+                // A database that cannot be read now fails the next item as
+                // well, which says so; the lists keep what they hold.
+            }
         }
         if (committed || g_deferredQuestion == nullptr || !g_deferredQuestion->AskPending())
             return committed;
@@ -741,7 +770,8 @@ CXMLImportExport::EElementResult CXMLImportExport::ApplyUpdateRecord(CXMLDataNod
     CPersist::LockItem(connection, release, false);
     if (!committed) {
         if (!failed)
-            Fail(description + " : Error merging item: the update could not be saved.");
+            Fail(description + " : Error merging item: " +
+                 (m_writeError.empty() ? "the update could not be saved." : m_writeError));
         return kElementFailed;
     }
     // Only an item that was there before the import, and that the record
@@ -919,7 +949,8 @@ CXMLImportExport::EElementResult CXMLImportExport::ImportElement(CXMLDataNode& e
     SettleCreatedNutrients(committed, connection);
     if (!committed) {
         if (!failed)
-            Fail(description + " : Errors during import: the item could not be saved.");
+            Fail(description + " : Errors during import: " +
+                 (m_writeError.empty() ? "the item could not be saved." : m_writeError));
         return kElementFailed;
     }
     // "Imported" counts the new items, "Updated" the items the database held

@@ -216,6 +216,9 @@ private:
     std::vector<int> m_createdNutrients;
     std::unique_ptr<CXMLDataNode> m_root;
     std::vector<std::string> m_log;
+    // What ended the last item's transaction (an error the database raised
+    // while writing it); empty when it ended by its own answer.
+    std::string m_writeError;
     std::map<int, bool> m_enabled;
     bool m_importing = false;
     std::unique_ptr<CXMLBaseFoodFactory> m_factory;

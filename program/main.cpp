@@ -15,6 +15,7 @@
 #include "app/KorvanaApp.h"
 #include "app/StopShowDialogs.h"
 #include "foundation/services/ApplicationServices.h"
+#include "platform/ado/DriverMessages.h"
 #include "platform/mfc/GuardedApplication.h"
 #include "program/EndSignals.h"
 #include "program/ProgramInstallation.h"
@@ -51,10 +52,41 @@ void TellFailure(const std::string& action, const std::string& text, const std::
     }
 }
 
+// What "korvana --help" prints: the options a user or a script may give.
+const char kUsage[] =
+    "Usage: korvana [OPTION]\n"
+    "Starts Korvana with the database of its settings (KorvanaSQL.ini).\n"
+    "  --quit-after-start  closes the main window as soon as it is shown, as the user would,\n"
+    "                      and exits 0: a check that the program starts and stops cleanly\n"
+    "  --unattended        nobody is at the screen: messages and dialogs go to the standard\n"
+    "                      error stream and are answered without changing anything\n"
+    "  --help              prints this text and exits\n"
+    "  --version           prints the program's version and exits\n"
+    "The command-line tools beside it: korvana-db (databases, import and export) and\n"
+    "korvana-label (labels and bar codes); \"korvana-db help\" and \"korvana-label help\" describe\n"
+    "them.\n"
+    "Exit status: 0 the program ended normally; another number: it could not start, or it ended on\n"
+    "a failure (the message says why).\n";
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Asked at a command line: answered there, without a window (and
+    // without a display to show one on).
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Korvana %s\n", KORVANA_VERSION);
+            return 0;
+        }
+    }
+    // The database drivers' own warnings are not for the user: failures are
+    // said once, in the program's words.
+    ado::InstallDriverMessageFilter();
     // What an event handler throws is told to the user, not the end of the
     // program (see CKorvanaApp for what the user is told).
     mfc::CGuardedApplication qtApplication(argc, argv);

@@ -4,6 +4,7 @@
 
 #include "cli/korvana-db/ExchangeCommands.h"
 
+#include "database/ToolDatabase.h"
 #include "exchange/ImportPolicy.h"
 #include "exchange/ImportText.h"
 #include "exchange/XMLImportExport.h"
@@ -69,17 +70,27 @@ bool LoadExchangeModel(const _ConnectionPtr& connection, std::string& error)
     return true;
 }
 
-bool Open(const std::string& connectionString, _ConnectionPtr& connection, std::string& error)
+// The database checked as the program checks it before anything can write
+// (korvana-db import) or opened for reading only (export), and the model
+// read from it. False with the message printed.
+bool Open(const std::string& connectionString, DatabaseUse use, const std::string& command,
+          _ConnectionPtr& connection)
 {
-    try {
-        connection = ado::Connection::Create();
-        connection->Open(win::Utf8ToWide(connectionString));
-    } catch (const ado::ComError& e) {
-        error = e.what();
+    OpenedDatabase opened = OpenToolDatabase(connectionString, use, "korvana-db " + command);
+    if (!opened.connection) {
+        std::fprintf(stderr, "korvana-db: %s\n", opened.problem.c_str());
         return false;
     }
+    if (!opened.note.empty())
+        std::fprintf(stderr, "korvana-db: %s\n", opened.note.c_str());
+    connection = opened.connection;
+    std::string error;
     if (!LoadExchangeModel(connection, error)) {
-        error = "cannot read the database's tables: " + error;
+        const std::string lost = DescribeLostConnection(connection, "its tables were read");
+        if (!lost.empty())
+            std::fprintf(stderr, "korvana-db: %s\n", lost.c_str());
+        else
+            std::fprintf(stderr, "korvana-db: cannot read the database's tables: %s\n", error.c_str());
         return false;
     }
     return true;
@@ -164,11 +175,8 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
                          .c_str());
 
     _ConnectionPtr connection;
-    std::string error;
-    if (!Open(connectionString, connection, error)) {
-        std::fprintf(stderr, "korvana-db: cannot open the database: %s\n", error.c_str());
+    if (!Open(connectionString, DatabaseUse::Writing, "import", connection))
         return 1;
-    }
 
     CImportCallbacks callbacks;
     callbacks.replaceQuestion = AskOnStandardStreams;
@@ -193,11 +201,9 @@ int RunImport(const std::string& file, const std::string& connectionString, cons
 int RunExport(const std::string& connectionString, const std::string& file, long itemKey)
 {
     _ConnectionPtr connection;
-    std::string error;
-    if (!Open(connectionString, connection, error)) {
-        std::fprintf(stderr, "korvana-db: cannot open the database: %s\n", error.c_str());
+    if (!Open(connectionString, DatabaseUse::Reading, "export", connection))
         return 1;
-    }
+    std::string error;
     CImportCallbacks callbacks;
     callbacks.message = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
     CImportCallbacks::Install(std::move(callbacks));

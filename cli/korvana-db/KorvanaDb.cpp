@@ -3,12 +3,11 @@
 
 #include "cli/korvana-db/ExchangeCommands.h"
 #include "database/DatabaseBuilder.h"
-#include "database/DatabaseFileCheck.h"
+#include "database/ToolDatabase.h"
 #include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,16 +46,64 @@ const char kUsage[] =
     "      policy, the question and the summary are as for exchange files.\n"
     "  korvana-db export DATABASE FILE [--all | --item KEY]\n"
     "      Writes every user recipe, ingredient and label (--all, the default), or the item of\n"
-    "      the key with every food it uses, into an exchange file.\n"
+    "      the key with every food it uses, into an exchange file. A FILE that is there is\n"
+    "      replaced only once the new one is whole.\n"
     "  DATABASE, for import and export: an SQLite file, a connection string, or a PostgreSQL\n"
-    "  database name with --provider postgresql [--server --port --user] as for create.\n";
+    "  database name with --provider postgresql [--server --port --user] as for create.\n"
+    "  Both check the database as Korvana does before anything can be written: import writes\n"
+    "  only into a Korvana database of this program's structure version, export opens a\n"
+    "  database file for reading only. A wait on a database server ends after the\n"
+    "  CommandTimeout of Korvana's settings ([DatabaseConnection] in KorvanaSQL.ini; 20\n"
+    "  seconds when it is not set).\n"
+    "  korvana-db help\n"
+    "      This text.\n"
+    "\n"
+    "Exit status:\n"
+    "  create        0 the database was created; 1 it could not be (the message says why).\n"
+    "  default-path  0.\n"
+    "  import        0 every item was imported, skipped or updated; 1 an item failed, the\n"
+    "                import was cancelled or stopped (a lost connection to the database), or\n"
+    "                the file or the database was refused or could not be read.\n"
+    "  export        0 the file was written; 1 no file was written: the database holds no\n"
+    "                user items (or not the item of --item), it was refused or could not be\n"
+    "                read, or the file could not be written.\n"
+    "  help          0.\n"
+    "  Every command: 2 the command line is wrong.\n";
 
+// A misuse is said in one line, with where the usage is.
 int Usage(const char* problem)
 {
-    if (problem != nullptr)
-        std::fprintf(stderr, "korvana-db: %s\n\n", problem);
-    std::fputs(kUsage, problem != nullptr ? stderr : stdout);
+    if (problem == nullptr) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "korvana-db: %s\nRun \"korvana-db help\" for the usage.\n", problem);
     return 2;
+}
+
+int RunCommand(const std::string& command, const std::string& target, const std::string& connectionOrPath,
+               korvana::db::Provider chosen, const std::string& exchangeFile, const std::string& policy,
+               const std::vector<std::string>& importTypes, bool answersFromStdin, bool firstLineIsHeadings,
+               const std::string& itemKey);
+
+// What create made, as the user finds it: the file, or the database on its
+// server; never the connection string (it may hold a password).
+std::string DescribeCreated(const std::string& connectionOrPath, korvana::db::Provider provider)
+{
+    if (!korvana::db::IsConnectionString(connectionOrPath))
+        return "file \"" + connectionOrPath + "\"";
+    try {
+        const ado::ConnectionString cs = ado::ConnectionString::Parse(win::Utf8ToWide(connectionOrPath));
+        if (provider == korvana::db::Provider::SQLite)
+            return "file \"" + win::WideToUtf8(cs.GetOr(L"data source", L"")) + "\"";
+        std::string server = win::WideToUtf8(cs.GetOr(L"server", L""));
+        if (const std::wstring port = cs.GetOr(L"port", L""); !port.empty())
+            server += (server.empty() ? "port " : ":") + win::WideToUtf8(port);
+        return "\"" + win::WideToUtf8(cs.GetOr(L"database", L"")) + "\" on the server \"" +
+               (server.empty() ? std::string("local") : server) + "\"";
+    } catch (const ado::ComError&) {
+        return "asked for";
+    }
 }
 
 } // namespace
@@ -64,6 +111,7 @@ int Usage(const char* problem)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the database drivers are plugins
+    korvana::db::PrepareTool();
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
@@ -186,22 +234,25 @@ int main(int argc, char** argv)
         return Usage(("unknown provider \"" + provider + "\" (sqlite or postgresql)").c_str());
     }
 
+    return korvana::db::RunToolCommand("korvana-db", command, 1, [&] {
+        return RunCommand(command, target, connectionOrPath, chosen, exchangeFile, policy, importTypes,
+                          answersFromStdin, firstLineIsHeadings, itemKey);
+    });
+}
+
+namespace {
+
+int RunCommand(const std::string& command, const std::string& target, const std::string& connectionOrPath,
+               korvana::db::Provider chosen, const std::string& exchangeFile, const std::string& policy,
+               const std::vector<std::string>& importTypes, bool answersFromStdin, bool firstLineIsHeadings,
+               const std::string& itemKey)
+{
+    const bool exchangeCommand = command == "import" || command == "export";
     if (exchangeCommand) {
         std::string connectionString = connectionOrPath;
         if (chosen == korvana::db::Provider::SQLite && !korvana::db::IsConnectionString(target)) {
-            if (!QFileInfo::exists(QString::fromStdString(target))) {
-                std::fprintf(stderr, "korvana-db: the database file %s does not exist\n", target.c_str());
-                return 1;
-            }
             connectionString = win::WideToUtf8(ado::ConnectionString::Compose(
                 {{L"Provider", L"SQLite"}, {L"Data Source", win::Utf8ToWide(target)}}));
-        }
-        // Refused as the program refuses it, before anything opens it (which
-        // would write into a damaged file and leave its log files beside it).
-        if (const std::string refused = DescribeRefusedDatabase(connectionString, command == "import");
-            !refused.empty()) {
-            std::fprintf(stderr, "korvana-db: %s\n", refused.c_str());
-            return 1;
         }
         if (command == "import")
             return korvana::db::RunImport(exchangeFile, connectionString, policy, importTypes,
@@ -226,6 +277,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvana-db: %s\n", error.c_str());
         return 1;
     }
-    std::printf("Created the database %s.\n", target.c_str());
+    std::printf("Created the database %s.\n", DescribeCreated(connectionOrPath, chosen).c_str());
     return 0;
 }
+
+} // namespace

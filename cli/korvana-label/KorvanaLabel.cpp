@@ -2,11 +2,13 @@
 // checks and batch work.
 
 #include "cli/korvana-label/LabelToolCommand.h"
+#include "database/ToolDatabase.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,17 +23,38 @@ const LabelToolCommand kCommands[] = {
      kRenderUsage, RunRenderCommand},
 };
 
+// Every command's exit statuses, printed with the tool's usage and with each
+// command's.
+const char kExitStatus[] =
+    "\nExit status:\n"
+    "  barcode  0 written; 2 the command line is wrong; 3 the code was refused (the message says\n"
+    "           why); 4 the file could not be written.\n"
+    "  render   0 done; 1 --check found a fault in the panel or page; 2 the command line is\n"
+    "           wrong; 3 the input was refused (the message names the field; a key that is not\n"
+    "           of the kind asked for); 4 a file, the database or the fonts could not be read or\n"
+    "           written: the database was refused as Korvana refuses it, its server could not be\n"
+    "           reached or stopped answering (after the CommandTimeout of Korvana's settings), or\n"
+    "           the command stopped on a failure. An output file is replaced only once the new one\n"
+    "           is whole; the database is only read.\n"
+    "  help     0.\n";
+
 void PrintUsage(std::FILE* stream)
 {
     std::fputs("Usage: korvana-label COMMAND [ARGUMENTS]\n\nCommands:\n", stream);
     for (const LabelToolCommand& command : kCommands)
         std::fprintf(stream, "  %-10s %s\n", command.name, command.summary);
     std::fputs("  help       this text; \"korvana-label help COMMAND\" or \"korvana-label COMMAND --help\"\n"
-               "             describes one command\n"
-               "\nExit status: 0 done; 1 --check found a fault in the panel or page; 2 the command line is\n"
-               "wrong; 3 the input was refused (the message names the field); 4 a file, the database or\n"
-               "the fonts could not be read or written.\n",
+               "             describes one command\n",
                stream);
+    std::fputs(kExitStatus, stream);
+}
+
+void PrintCommandUsage(const LabelToolCommand& command)
+{
+    std::fputs(command.usage, stdout);
+    // A command whose usage does not give its exit statuses is shown them all.
+    if (std::strstr(command.usage, "Exit status") == nullptr)
+        std::fputs(kExitStatus, stdout);
 }
 
 const LabelToolCommand* FindCommand(const std::string& name)
@@ -46,7 +69,12 @@ const LabelToolCommand* FindCommand(const std::string& name)
 
 int ReportMisuse(const std::string& problem, const char* usage)
 {
-    std::fprintf(stderr, "korvana-label: %s\n\n%s", problem.c_str(), usage);
+    // One line, and where the usage is: a page of usage would bury it.
+    std::string help = "korvana-label help";
+    for (const LabelToolCommand& command : kCommands)
+        if (command.usage == usage)
+            help += std::string(" ") + command.name;
+    std::fprintf(stderr, "korvana-label: %s\nRun \"%s\" for the usage.\n", problem.c_str(), help.c_str());
     return kExitMisuse;
 }
 
@@ -72,22 +100,23 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    korvana::db::PrepareTool();
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs("korvana-label: no command given\n\n", stderr);
-        PrintUsage(stderr);
+        std::fputs("korvana-label: no command given\nRun \"korvana-label help\" for the usage.\n", stderr);
         return kExitMisuse;
     }
     const std::string name = args.front();
     if (name == "help" || name == "--help" || name == "-h") {
         if (args.size() > 1) {
             if (const LabelToolCommand* command = FindCommand(args[1])) {
-                std::fputs(command->usage, stdout);
+                PrintCommandUsage(*command);
                 return 0;
             }
-            std::fprintf(stderr, "korvana-label: unknown command \"%s\"\n\n", args[1].c_str());
-            PrintUsage(stderr);
+            std::fprintf(stderr,
+                         "korvana-label: unknown command \"%s\"\nRun \"korvana-label help\" for the usage.\n",
+                         args[1].c_str());
             return kExitMisuse;
         }
         PrintUsage(stdout);
@@ -95,16 +124,18 @@ int main(int argc, char** argv)
     }
     const LabelToolCommand* command = FindCommand(name);
     if (command == nullptr) {
-        std::fprintf(stderr, "korvana-label: unknown command \"%s\"\n\n", name.c_str());
-        PrintUsage(stderr);
+        std::fprintf(stderr,
+                     "korvana-label: unknown command \"%s\"\nRun \"korvana-label help\" for the usage.\n",
+                     name.c_str());
         return kExitMisuse;
     }
     args.erase(args.begin());
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            std::fputs(command->usage, stdout);
+            PrintCommandUsage(*command);
             return 0;
         }
     }
-    return command->run(args);
+    return korvana::db::RunToolCommand("korvana-label", command->name, kExitFailed,
+                                       [&] { return command->run(args); });
 }

@@ -13,7 +13,7 @@
 #include "cli/korvana-label/PageOutput.h"
 #include "cli/korvana-label/ToolOutput.h"
 #include "database/DatabaseBuilder.h"
-#include "database/DatabaseFileCheck.h"
+#include "database/ToolDatabase.h"
 #include "foodmodel/BaseFoodInterfaceFactory.h"
 #include "foodmodel/BaseFoodProperty.h"
 #include "foodmodel/Ingredient.h"
@@ -21,6 +21,7 @@
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/dataaccess/Recordsets.h"
 #include "foundation/persist/DatabaseProcedures.h"
+#include "foundation/persist/DuplicateChecks.h"
 #include "foundation/text/StringHelpers.h"
 #include "foundation/types/Codes.h"
 #include "labelgen/core/LabelGeneratorChoice.h"
@@ -346,6 +347,9 @@ bool SetFixtureOption(CLabelOptionStore& options, const FixtureOption& option, s
 
 std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection, int key, int dataType,
                                                const char* what, std::string& error);
+// Why the stored item of the key is not what --label or --recipe asks for
+// (none there, or one of another kind); empty when it is.
+std::string DescribeOtherKind(const _ConnectionPtr& connection, int key, int dataType, const char* what);
 std::string FormatUnrounded(double value);
 
 // A food of the fixture given by its values: an ingredient whose nutrient list
@@ -694,6 +698,21 @@ std::unique_ptr<CLabel> BuildFixtureLabel(const LabelFixture& fixture, const _Co
     return label;
 }
 
+std::string DescribeOtherKind(const _ConnectionPtr& connection, int key, int dataType, const char* what)
+{
+    CDuplicateItemInfo found;
+    std::string message;
+    // An item that is not there is said by its load.
+    if (CPersist::CheckDuplicateKey(connection, key, message, &found) != 2 || found.DataType == dataType)
+        return {};
+    const char* kind = found.DataType == CRecipe::kDataType       ? "a recipe"
+                       : found.DataType == CIngredient::kDataType ? "an ingredient"
+                       : found.DataType == CLabel::kDataType      ? "a label"
+                                                                  : "an item of another kind";
+    return "the item " + std::to_string(key) + " is " + kind + ", not a " + what + " (--" + what +
+           " needs the key of a " + what + ")";
+}
+
 std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection, int key, int dataType,
                                                const char* what, std::string& error)
 {
@@ -702,8 +721,9 @@ std::unique_ptr<CBaseFoodInterface> LoadStored(const _ConnectionPtr& connection,
     std::unique_ptr<CBaseFoodInterface> food =
         factory.AllocAndLoadFromDB(CItemKey(key, 1, dataType), false, connection, status, nullptr);
     if (status != 0 || !food) {
+        const std::string why = factory.GetErrorText();
         error = std::string("cannot load the ") + what + " " + std::to_string(key) + ": " +
-                factory.GetErrorText();
+                (why.empty() ? "the database has no item of this key" : why);
         return nullptr;
     }
     // What the load noted (an item kept without its data) goes to the user.
@@ -957,16 +977,15 @@ int RunRenderCommand(const std::vector<std::string>& args)
         const std::string connectionString = ConnectionStringOf(request, error, unreadable);
         if (connectionString.empty())
             return unreadable ? ReportFailure(error) : ReportMisuse(error, kRenderUsage);
-        // Refused as the program refuses it, before anything opens it.
-        if (const std::string refused = DescribeRefusedDatabase(connectionString, false); !refused.empty())
-            return ReportFailure(refused);
-        try {
-            connection = ado::Connection::Create();
-            connection->Open(win::Utf8ToWide(connectionString));
-        } catch (const ado::ComError& e) {
-            return ReportFailure("cannot open the database " + request.database + ": " +
-                                 std::string(e.what()));
-        }
+        // Checked as the program checks it, and read only: render writes
+        // nothing to the database.
+        korvana::db::OpenedDatabase opened = korvana::db::OpenToolDatabase(
+            connectionString, korvana::db::DatabaseUse::Reading, "korvana-label render");
+        if (!opened.connection)
+            return ReportFailure(opened.problem);
+        if (!opened.note.empty())
+            std::fprintf(stderr, "korvana-label: %s\n", opened.note.c_str());
+        connection = opened.connection;
     } else {
         if (!folder.isValid())
             return ReportFailure("cannot make a temporary folder: " + folder.errorString().toStdString());
@@ -977,8 +996,10 @@ int RunRenderCommand(const std::vector<std::string>& args)
     // Panels are laid out as on a screen of 96 dots per inch, whatever the
     // machine's, so that the same label always gives the same panel.
     gdi::SetScreenDpi(96);
-    if (!LoadLabelModel(connection, error))
-        return ReportFailure(error);
+    if (!LoadLabelModel(connection, error)) {
+        const std::string lost = korvana::db::DescribeLostConnection(connection, "its tables were read");
+        return ReportFailure(lost.empty() ? error : lost);
+    }
 
     // The label, and what it stands on (a recipe shown as a label).
     std::unique_ptr<CLabel> fixtureLabel;
@@ -991,6 +1012,12 @@ int RunRenderCommand(const std::vector<std::string>& args)
         if (!fixtureLabel)
             return ReportRefusal(request.fixturePath + ": " + error);
         label = fixtureLabel.get();
+    } else if (const std::string kind =
+                   DescribeOtherKind(connection, request.labelKey ? *request.labelKey : *request.recipeKey,
+                                     request.labelKey ? CLabel::kDataType : CRecipe::kDataType,
+                                     request.labelKey ? "label" : "recipe");
+               !kind.empty()) {
+        return ReportRefusal(kind);
     } else if (request.labelKey) {
         stored = LoadStored(connection, *request.labelKey, CLabel::kDataType, "label", error);
         label = dynamic_cast<CLabel*>(stored.get());

@@ -717,6 +717,9 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
         // A look at a file that must not change: no lock, no journal, no
         // working files beside it, nothing written.
         readOnly_ = mode.compare(u"readonly", Qt::CaseInsensitive) == 0;
+        // Read only, but among others who work with the file: their write-ahead
+        // log is read too (a file read as it lies would miss what it holds).
+        const bool readAmongOthers = mode.compare(u"read", Qt::CaseInsensitive) == 0;
         if (path.isEmpty()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
@@ -747,9 +750,11 @@ Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
         }
         file_ = W(QFileInfo(path).absoluteFilePath());
         db.setDatabaseName(QStringLiteral("file:") + UriEncodePath(path) +
-                           (create      ? QStringLiteral("?mode=rwc")
-                            : readOnly_ ? QStringLiteral("?mode=ro&immutable=1")
-                                        : QStringLiteral("?mode=rw")));
+                           (create            ? QStringLiteral("?mode=rwc")
+                            : readOnly_       ? QStringLiteral("?mode=ro&immutable=1")
+                            : readAmongOthers ? QStringLiteral("?mode=ro")
+                                              : QStringLiteral("?mode=rw")));
+        readOnly_ = readOnly_ || readAmongOthers;
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     } else {
         QString server = Q(cs.GetOr(L"server", L""));

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -151,6 +153,163 @@ TEST(RefusedDatabaseTools, EachToolRefusesADamagedDatabaseInTheProgramsWordsAndL
                 EXPECT_EQ(QDir(cases).entryList(QDir::Files | QDir::Hidden), QStringList{"Korvana.db"});
             }
         }
+    }
+}
+
+// Another program's database, a Korvana database of an older structure
+// version and a read-only one: the program's words and exit statuses, and
+// the file byte for byte with nothing beside it. A database of another
+// version is read for an export (said first), never written.
+TEST(RefusedDatabaseTools, AnotherProgramsFileAndAnOlderOrReadOnlyDatabaseAreLeftByteForByte)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string error;
+    const std::string goodPath = folder.filePath(QStringLiteral("good.db")).toStdString();
+    ASSERT_TRUE(korvana::db::CreateDatabase(goodPath, korvana::db::Provider::SQLite, {}, error,
+                                            korvana::test::SourcePath("/tests/fixtures/database")))
+        << error;
+    const QString exchange = folder.filePath(QStringLiteral("soup.qvx"));
+    WriteAll(exchange, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data program=\"korvana\" "
+                       "programVersion=\"9.4.0\"><recipe description=\"Garden Soup\" primaryKey=\"2000950\">"
+                       "<Yield yieldKey=\"1\" cookedYield=\"100\" percentRefuse=\"0\"/></recipe></data>\n");
+    const QString text = folder.filePath(QStringLiteral("soup.txt"));
+    WriteAll(text, "Garden Soup,,Butter,,1001,,1,tbsp,1,,,,,,,,\n");
+
+    // Made with SQLite itself, as another program makes its file: a rollback
+    // journal, not a write-ahead log.
+    const auto foreign = [](const QString& path) {
+        const QString name = QStringLiteral("foreign-file");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("CREATE TABLE moz_places(id INTEGER PRIMARY KEY, url TEXT)")));
+            ASSERT_TRUE(
+                query.exec(QStringLiteral("INSERT INTO moz_places(url) VALUES ('https://example.org/')")));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const auto older = [&](const QString& path) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(goodPath), path));
+        const QString name = QStringLiteral("older-file");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("UPDATE UDatabaseVersion SET StructureVersion = '8.1.0'")));
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    const auto readOnly = [&](const QString& path) {
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(goodPath), path));
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    };
+    const char* const kForeign = "is a database, but not a Korvana database (it has no version record).";
+    const char* const kOlder =
+        "Incorrect Database Version: This application version (9.4.0) is not compatible with the current "
+        "database structure version (8.1.0). Continuing to open the application may cause errors.";
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* tool;
+        QStringList (*args)(const QString& database, const QString& exchange, const QString& text,
+                            const QString& out);
+        int status;
+        const char* says;
+        const char* advice; // what to do at a command line
+    } cases[] = {
+        {"another program's file", foreign, "korvana-db",
+         [](const QString& db, const QString& x, const QString&, const QString&) {
+             return QStringList{"import", x, db, "--policy", "replace"};
+         },
+         1, kForeign, "Name a Korvana database on the command line"},
+        {"another program's file", foreign, "korvana-db",
+         [](const QString& db, const QString&, const QString& t, const QString&) {
+             return QStringList{"import", t, db, "--policy", "replace"};
+         },
+         1, kForeign, "Name a Korvana database on the command line"},
+        {"another program's file", foreign, "korvana-db",
+         [](const QString& db, const QString&, const QString&, const QString& out) {
+             return QStringList{"export", db, out + "/out.qvx"};
+         },
+         1, kForeign, "Name a Korvana database on the command line"},
+        {"another program's file", foreign, "korvana-label",
+         [](const QString& db, const QString&, const QString&, const QString& out) {
+             return QStringList{"render", "--database", db, "--label", "2000001", "--png", out + "/l.png"};
+         },
+         4, kForeign, "Name a Korvana database on the command line"},
+        {"an older database", older, "korvana-db",
+         [](const QString& db, const QString& x, const QString&, const QString&) {
+             return QStringList{"import", x, db, "--policy", "replace"};
+         },
+         1, kOlder, "korvana-db import writes nothing into a database of another structure version"},
+        {"an older database", older, "korvana-db",
+         [](const QString& db, const QString&, const QString& t, const QString&) {
+             return QStringList{"import", t, db, "--policy", "replace"};
+         },
+         1, kOlder, "Name a database of this version on the command line"},
+        // Read as the program reads it when told to go on: the maker's food.
+        {"an older database", older, "korvana-db",
+         [](const QString& db, const QString&, const QString&, const QString& out) {
+             return QStringList{"export", db, out + "/out.qvx", "--item", "1001"};
+         },
+         0, kOlder, "It is read all the same; nothing is written to it."},
+        {"a read-only database", readOnly, "korvana-db",
+         [](const QString& db, const QString& x, const QString&, const QString&) {
+             return QStringList{"import", x, db, "--policy", "replace"};
+         },
+         1, "is read-only.", "Make the file writable, or name another database on the command line."},
+        {"a read-only database", readOnly, "korvana-db",
+         [](const QString& db, const QString&, const QString&, const QString& out) {
+             return QStringList{"export", db, out + "/out.qvx", "--item", "1001"};
+         },
+         0, nullptr, nullptr},
+        {"a read-only database", readOnly, "korvana-label",
+         [](const QString& db, const QString&, const QString&, const QString&) {
+             return QStringList{"render", "--database", db, "--label", "1001", "--text"};
+         },
+         3, "is an ingredient, not a label", nullptr},
+    };
+    const QString outputs = folder.filePath(QStringLiteral("outputs"));
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    for (const auto& c : cases) {
+        const QStringList shown = c.args("DB", "FILE.qvx", "FILE.txt", "OUT");
+        SCOPED_TRACE(std::string(c.name) + ": " + c.tool + " " + shown.join(' ').toStdString());
+        const QString cases = folder.filePath(QStringLiteral("case"));
+        QDir(cases).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(cases));
+        const QString path = cases + QStringLiteral("/Korvana.db");
+        c.make(path);
+        ASSERT_FALSE(HasFatalFailure());
+        const QByteArray bytes = ReadAll(path);
+        ASSERT_FALSE(bytes.isEmpty());
+        const bool label = std::string(c.tool) == "korvana-label";
+        int status = 0;
+        std::string err;
+        RunTool(label ? korvana::test::LabelToolPath() : korvana::test::DbToolPath(),
+                c.args(path, exchange, text, outputs), status, err);
+        EXPECT_EQ(status, c.status) << err;
+        if (c.says != nullptr) {
+            EXPECT_NE(err.find(std::string(c.tool) + ": "), std::string::npos) << err;
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        }
+        if (c.advice != nullptr) {
+            EXPECT_NE(err.find(c.advice), std::string::npos) << err;
+        }
+        EXPECT_EQ(err.find("in the settings"), std::string::npos) << err;
+        EXPECT_EQ(err.find("ADO Errors"), std::string::npos) << err;
+        EXPECT_TRUE(ReadAll(path) == bytes) << "the file is unchanged";
+        EXPECT_EQ(QDir(cases).entryList(QDir::Files | QDir::Hidden), QStringList{"Korvana.db"});
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
 

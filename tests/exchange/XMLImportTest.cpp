@@ -23,6 +23,7 @@
 #include "labelmodel/label/LabelItem.h"
 #include "labelmodel/options/LabelOptionKinds.h"
 #include "labelmodel/supplement/SupplementElement.h"
+#include "platform/ado/ConnectionString.h"
 #include "platform/win/TextConversion.h"
 #include "refdata/lookups/GroupTrees.h"
 #include "refdata/lookups/NutrientMap.h"
@@ -31,6 +32,8 @@
 #include "tests/foodmodel/StoredMeasures.h"
 #include "tests/foundation/SecurityFixture.h"
 #include "tests/refdata/RefdataFixture.h"
+#include "tests/support/HoldingProxy.h"
+#include "tests/support/OwnPostgresServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +42,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 using korvana::test::BackendTest;
@@ -1318,5 +1324,77 @@ TEST_P(XMLImportAccess, OnlyFullAccessLetsAMatchedItemBeDecidedOn)
 }
 
 KORVANA_ON_BOTH_BACKENDS(XMLImportAccess);
+
+// The program's Database › Import and the tool share the import: a server
+// that stops between two items ends it there, the item that met it failed
+// and said, the items after it counted as skipped and named in the log's
+// last line, and the database holds the items imported before it, whole.
+class XMLImportThroughAnOutage : public korvana::test::OnOwnPostgresServer<XMLImport>
+{
+};
+
+TEST_P(XMLImportThroughAnOutage, AServerThatStopsBetweenItemsEndsTheImportThere)
+{
+    if (GetParam() != korvana::test::Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server can stop.";
+    const std::string path =
+        WriteFile({Item("Outage oat 0", kFileKey + 20, 1), Item("Outage oat 1", kFileKey + 21, 1),
+                   Item("Outage oat 2", kFileKey + 22, 1)});
+    korvana::test::HoldingProxy proxy(server_->Port());
+    ASSERT_GT(proxy.Port(), 0);
+    // The second item begins its transaction after the first wrote its name.
+    proxy.HoldAt("BEGIN", 1, "INSERT INTO BaseFoodName");
+    std::vector<std::pair<std::wstring, std::wstring>> parts{{L"Provider", L"PostgreSQL"}};
+    const ado::ConnectionString direct = ado::ConnectionString::Parse(Database().ConnectionString());
+    for (const auto& [key, value] : direct.Values())
+        if (key != L"server" && key != L"port" && key != L"provider")
+            parts.emplace_back(key, value);
+    parts.emplace_back(L"server", L"127.0.0.1");
+    parts.emplace_back(L"port", std::to_wstring(proxy.Port()));
+    const std::wstring throughProxy = ado::ConnectionString::Compose(parts);
+    // A connection belongs to the thread that opened it: the import runs on
+    // one of its own while this one stops the server under it.
+    bool imported = true;
+    bool threw = false;
+    std::atomic<bool> ended{false};
+    std::string failure;
+    std::thread import([&] {
+        try {
+            _ConnectionPtr connection = ado::Connection::Create();
+            connection->Open(throughProxy);
+            imported =
+                ImportXMLFile(path, connection, kImportReplace, CXMLImportTypes(), nullptr, &counters, &log);
+        } catch (const std::exception& e) {
+            threw = true;
+            failure = e.what();
+        }
+        ended = true;
+    });
+    for (int waited = 0; !proxy.Triggered() && !ended && waited < 60000; waited += 20)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool reached = proxy.Triggered();
+    const bool stopped = server_->Stop();
+    proxy.Release();
+    import.join();
+    ASSERT_TRUE(reached) << "imported " << counters.imported << " of " << counters.processed << "; threw "
+                         << threw << " " << failure;
+    ASSERT_TRUE(stopped) << server_->Problem();
+    ASSERT_TRUE(server_->Start()) << server_->Problem();
+    EXPECT_FALSE(threw) << failure;
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(counters.processed, 3);
+    EXPECT_EQ(counters.imported, 1);
+    EXPECT_EQ(counters.failed, 1);
+    EXPECT_EQ(counters.skipped, 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("Outage oat 1 : Errors during import: ", 0), 0u) << log.front();
+    EXPECT_EQ(log.back(), ImportConnectionLostText("Outage oat 1", 1));
+    EXPECT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(CountNamed("Outage oat 0"), 1);
+    EXPECT_EQ(CountNamed("Outage oat 1"), 0);
+    EXPECT_EQ(CountNamed("Outage oat 2"), 0);
+}
+
+KORVANA_ON_BOTH_BACKENDS(XMLImportThroughAnOutage);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "tests/support/HoldingProxy.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/TestDatabase.h"
 
@@ -29,113 +30,10 @@
 using namespace ado;
 using korvana::test::Backend;
 using korvana::test::BackendTest;
+using korvana::test::HoldingProxy;
 using korvana::test::OwnPostgresServer;
 
 namespace {
-
-// A TCP relay between the program and the server that can stop relaying
-// while keeping every connection open: a network that drops packets. New
-// connections are accepted and then held as well.
-class HoldingProxy
-{
-public:
-    explicit HoldingProxy(int serverPort) : serverPort_(serverPort)
-    {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 16) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        relay_ = std::thread([this] { Relay(); });
-    }
-    ~HoldingProxy()
-    {
-        stopping_ = true;
-        if (relay_.joinable())
-            relay_.join();
-        for (const auto& [program, server] : pairs_) {
-            ::close(program);
-            if (server >= 0)
-                ::close(server);
-        }
-        if (listener_ >= 0)
-            ::close(listener_);
-    }
-    HoldingProxy(const HoldingProxy&) = delete;
-    HoldingProxy& operator=(const HoldingProxy&) = delete;
-
-    int Port() const { return port_; }
-    void Hold() { held_ = true; }
-    void Release() { held_ = false; }
-
-private:
-    void Relay()
-    {
-        while (!stopping_) {
-            std::vector<pollfd> watched{{listener_, POLLIN, 0}};
-            if (!held_)
-                for (const auto& [program, server] : pairs_)
-                    if (server >= 0)
-                        watched.insert(watched.end(), {{program, POLLIN, 0}, {server, POLLIN, 0}});
-            if (::poll(watched.data(), watched.size(), 50) <= 0)
-                continue;
-            if ((watched[0].revents & POLLIN) != 0)
-                Accept();
-            for (std::size_t i = 1; i + 1 < watched.size(); i += 2) {
-                Forward(watched[i], watched[i + 1].fd);
-                Forward(watched[i + 1], watched[i].fd);
-            }
-        }
-    }
-    void Accept()
-    {
-        const int program = ::accept(listener_, nullptr, nullptr);
-        if (program < 0)
-            return;
-        int server = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<std::uint16_t>(serverPort_));
-        if (server >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(server);
-            server = -1;
-        }
-        pairs_.emplace_back(program, server);
-    }
-    // Relays what waits on one end to the other; an end that closed closes
-    // the other's sending side.
-    static void Forward(const pollfd& from, int to)
-    {
-        if ((from.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-            return;
-        char buffer[16384];
-        const ssize_t got = ::recv(from.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got == 0) {
-            ::shutdown(to, SHUT_WR);
-            return;
-        }
-        for (ssize_t sent = 0; got > 0 && sent < got;) {
-            const ssize_t n = ::send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += n;
-        }
-    }
-
-    int serverPort_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::vector<std::pair<int, int>> pairs_; // the program's end, the server's end
-    std::atomic<bool> held_{false};
-    std::atomic<bool> stopping_{false};
-    std::thread relay_;
-};
 
 using Seconds = std::chrono::duration<double>;
 

@@ -1,0 +1,223 @@
+#include "database/ToolDatabase.h"
+
+#include "database/DatabaseFileCheck.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/DriverMessages.h"
+#include "platform/win/TextConversion.h"
+#include "settings/Preferences.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace korvana::db {
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+bool VersionSupported(const std::string& version)
+{
+    return IsDatabaseVersionSupported(version, GetMinimumDatabaseVersionText(),
+                                      GetMaximumDatabaseVersionText());
+}
+
+// The refusal of a database of another structure version for writing, and
+// the note for reading it, in the words of "Incorrect Database Version".
+void CheckVersion(const std::string& version, DatabaseUse use, const std::string& tool,
+                  OpenedDatabase& opened)
+{
+    if (VersionSupported(version))
+        return;
+    const std::string said = "Incorrect Database Version: " + DescribeIncorrectDatabaseVersion(version);
+    if (use == DatabaseUse::Writing)
+        opened.problem = said + " " + tool +
+                         " writes nothing into a database of another structure version (expected " +
+                         GetMinimumDatabaseVersionText() +
+                         "). Name a database of this version on the command line (korvana-db create "
+                         "makes one).";
+    else
+        opened.note = said + " It is read all the same; nothing is written to it.";
+}
+
+// The version record of a server's database, read on its open connection.
+bool ReadServerVersion(const _ConnectionPtr& connection, std::string& version, std::string& error)
+{
+    try {
+        _RecordsetPtr rs = connection->Execute(L"SELECT StructureVersion FROM UDatabaseVersion", nullptr, 0);
+        if (rs == nullptr || rs->GetEndOfFile())
+            return false;
+        const ado::Variant value = rs->GetValue(L"StructureVersion");
+        version = value.Type() == ado::VT_BSTR ? win::WideToUtf8(value.String()) : std::string();
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+const char kNameAKorvanaDatabase[] =
+    " Name a Korvana database on the command line (korvana-db create makes a new one).";
+
+void OpenSqlite(const ado::ConnectionString& cs, DatabaseUse use, const std::string& tool,
+                OpenedDatabase& opened)
+{
+    const std::string path = win::WideToUtf8(cs.GetOr(L"data source", L""));
+    const bool writing = use == DatabaseUse::Writing;
+    // Only reads: a file that is not the program's is found out without a
+    // journal, a lock or a change of its journal mode.
+    if (std::string problem = DescribeUnusableDatabaseFile(path, writing); !problem.empty()) {
+        opened.problem = problem;
+        return;
+    }
+    std::string version;
+    if (std::string problem; !ReadDatabaseFileVersion(path, version, problem)) {
+        opened.problem = problem + kNameAKorvanaDatabase;
+        return;
+    }
+    CheckVersion(version, use, tool, opened);
+    if (!opened.problem.empty())
+        return;
+    if (std::string problem = CheckDatabaseFilePages(path); !problem.empty()) {
+        opened.problem = problem;
+        return;
+    }
+    // A tool that only reads a file nobody works with (no write-ahead log
+    // beside it) reads it as it lies, leaving nothing beside it; with a log
+    // there, the program or another tool has it open, and only a connection
+    // that reads the log too sees what they saved.
+    std::vector<std::pair<std::wstring, std::wstring>> parts{{L"Provider", L"SQLite"},
+                                                             {L"Data Source", win::Utf8ToWide(path)}};
+    if (!writing)
+        parts.emplace_back(L"Mode", QFileInfo::exists(QString::fromStdString(path) + QStringLiteral("-wal"))
+                                        ? L"Read"
+                                        : L"ReadOnly");
+    try {
+        opened.connection = ado::Connection::Create();
+        opened.connection->Open(ado::ConnectionString::Compose(parts));
+    } catch (const std::exception& e) {
+        opened.connection = nullptr;
+        opened.problem = "The database file " + Quoted(path) + " cannot be opened: " + e.what();
+    }
+}
+
+void OpenServer(const std::string& connectionString, const ado::ConnectionString& cs, DatabaseUse use,
+                const std::string& tool, OpenedDatabase& opened)
+{
+    const std::string database = win::WideToUtf8(cs.GetOr(L"database", L""));
+    std::string server = win::WideToUtf8(cs.GetOr(L"server", L""));
+    if (const std::string port = win::WideToUtf8(cs.GetOr(L"port", L"")); !port.empty())
+        server += (server.empty() ? "port " : ":") + port;
+    if (server.empty())
+        server = "local";
+    try {
+        opened.connection = ado::Connection::Create();
+        opened.connection->Open(win::Utf8ToWide(connectionString));
+    } catch (const std::exception& e) {
+        opened.connection = nullptr;
+        const std::string reason = e.what();
+        std::string text = "Failed to connect to the database " + Quoted(database) + " on the server " +
+                           Quoted(server) + ".";
+        if (const std::string plain = DescribeServerConnectionFailure(server, reason); !plain.empty())
+            text += " " + plain;
+        opened.problem = text + "\n" + reason;
+        return;
+    }
+    std::string version;
+    std::string error;
+    if (!ReadServerVersion(opened.connection, version, error)) {
+        opened.connection = nullptr;
+        opened.problem = DescribeUnreadableVersion(database, error);
+        if (error.find("does not exist") != std::string::npos)
+            opened.problem += kNameAKorvanaDatabase;
+        return;
+    }
+    CheckVersion(version, use, tool, opened);
+    if (!opened.problem.empty())
+        opened.connection = nullptr;
+}
+
+} // namespace
+
+OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse use, const std::string& tool)
+{
+    OpenedDatabase opened;
+    ado::ConnectionString cs;
+    try {
+        cs = ado::ConnectionString::Parse(win::Utf8ToWide(connectionString));
+    } catch (const std::exception& e) {
+        opened.problem = std::string("The connection string cannot be read: ") + e.what();
+        return opened;
+    }
+    switch (cs.GetProvider()) {
+    case ado::Provider::SQLite:
+        OpenSqlite(cs, use, tool, opened);
+        break;
+    case ado::Provider::PostgreSQL:
+        OpenServer(connectionString, cs, use, tool, opened);
+        break;
+    default:
+        opened.problem = win::WideToUtf8(cs.DescribeUnsupportedProvider());
+        break;
+    }
+    return opened;
+}
+
+std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing)
+{
+    if (connection == nullptr || !ado::IsConnectionLost(*connection))
+        return {};
+    return "The connection to the database server was lost while " + doing +
+           " (the server stopped, or stopped answering within the time allowed); nothing was written. Run "
+           "the command again once the server answers.";
+}
+
+void ApplyToolWaitLimits()
+{
+    CPreferences settings;
+    settings.ReadMachineSettings();
+    const long seconds = settings.GetCommandTimeout();
+    if (seconds <= 0)
+        return;
+    ado::WaitLimits limits = ado::GetWaitLimits();
+    limits.commandSeconds = seconds;
+    // libpq waits at least two seconds for a connection.
+    limits.connectSeconds = std::max(2L, std::min(limits.connectSeconds, seconds));
+    ado::SetWaitLimits(limits);
+}
+
+void PrepareTool()
+{
+    ado::InstallDriverMessageFilter();
+    AdviseForCommandLine();
+    ApplyToolWaitLimits();
+}
+
+int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
+                   const std::function<int()>& run)
+{
+    std::string failure;
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "A failure of an unknown kind.";
+    }
+    // Whatever the command printed before it stopped comes first.
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%s: Failed to complete the command \"%s\". The command stopped before it was done: %s\n",
+                 tool, command.c_str(), failure.c_str());
+    return failureStatus;
+}
+
+} // namespace korvana::db

@@ -1,0 +1,67 @@
+#pragma once
+// How the command-line tools open the database they are given: with the
+// program's own checks, made before anything can write to it. A file the
+// program refuses (missing, damaged, read-only for a writing tool, another
+// program's database) is refused in the program's words and left byte for
+// byte; a database of another structure version is not written to; a tool
+// that only reads opens a file read-only, leaving nothing beside it; a
+// server that cannot be reached or refuses the login is said in the
+// program's sentences, the server's own words on a line after them.
+
+#include "platform/ado/Ado.h"
+
+#include <string>
+
+namespace korvana::db {
+
+enum class DatabaseUse
+{
+    Reading, // export, render: nothing is written
+    Writing, // import: items are written
+};
+
+struct OpenedDatabase
+{
+    _ConnectionPtr connection; // null when refused
+    // Why the database cannot be used (empty when it is open): the program's
+    // sentence, then what to do at a command line.
+    std::string problem;
+    // Said before the work when the database is used all the same (a
+    // database of another structure version, read only).
+    std::string note;
+};
+
+// Checks and opens the database the connection string names. `tool` names
+// the tool and its command in the advice ("korvana-db import").
+OpenedDatabase OpenToolDatabase(const std::string& connectionString, DatabaseUse use,
+                                const std::string& tool);
+
+// When the connection to the database server is gone (the server stopped,
+// or a wait on it ran out): the sentence that says so, naming what the tool
+// was doing ("reading the database's tables"); empty otherwise.
+std::string DescribeLostConnection(const _ConnectionPtr& connection, const std::string& doing);
+
+// The wait limits the tools run with: a statement or a connection attempt
+// gives up after the CommandTimeout of the settings file (as the program's
+// searches do), when the file sets one; otherwise after the data layer's own
+// limits.
+void ApplyToolWaitLimits();
+
+} // namespace korvana::db
+
+#include <functional>
+
+namespace korvana::db {
+
+// What every tool sets up before its command: the database drivers'
+// warnings kept off the terminal, the advice of refusals given for a command
+// line, and the wait limits.
+void PrepareTool();
+
+// Runs one command of a tool under one guard, as the program runs its
+// commands: whatever it throws is said once, in the program's words, on the
+// error stream ("tool: ..."), and ends as failureStatus; never an abort.
+int RunToolCommand(const char* tool, const std::string& command, int failureStatus,
+                   const std::function<int()>& run);
+
+} // namespace korvana::db

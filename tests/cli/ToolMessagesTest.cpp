@@ -1,0 +1,209 @@
+// What the program and the tools say at a command line: help and the version
+// print and exit 0; a misused option is one line and where the usage is;
+// each tool's usage gives every command's exit statuses; create names the
+// file it made; a server that cannot be reached, refuses the login or has no
+// such database is said in the program's sentence, the server's own words on
+// the line after it.
+
+#include "tests/cli/RenderToolSupport.h"
+#include "tests/support/SourceTree.h"
+
+#include "platform/ado/ConnectionString.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The lines a tool wrote of its own (the toolkit may add its warnings).
+std::vector<std::string> OwnLines(const std::string& text)
+{
+    std::vector<std::string> own;
+    for (const std::string& line : LinesOf(text))
+        if (line.rfind("QStandardPaths:", 0) != 0)
+            own.push_back(line);
+    return own;
+}
+
+QString Db()
+{
+    return QString::fromStdString(korvana::test::DbToolPath());
+}
+
+QString Label()
+{
+    return QString::fromStdString(korvana::test::LabelToolPath());
+}
+
+TEST(ToolMessages, HelpAndVersionPrintAndExit)
+{
+    const struct
+    {
+        QString program;
+        QStringList args;
+        std::vector<const char*> says;
+    } cases[] = {
+        {QString::fromStdString(korvana::test::ProgramPath()), {"--help"}, {"Usage: korvana", "--version"}},
+        {QString::fromStdString(korvana::test::ProgramPath()), {"--version"}, {"Korvana 9."}},
+        // Every command's exit statuses, export's of a database without items among them.
+        {Db(),
+         {"help"},
+         {"Exit status:", "  create  ", "  import  ", "  export  ",
+          "no file was written: the database holds no", "  help  ", "2 the command line is wrong"}},
+        {Db(), {"--help"}, {"Exit status:"}},
+        {Label(), {"help"}, {"Exit status:", "  barcode  ", "  render  ", "  help  "}},
+        {Label(), {"--help"}, {"Exit status:"}},
+        {Label(), {"help", "render"}, {"Exit status:", "  4  a file, the database"}},
+        {Label(), {"barcode", "--help"}, {"Exit status: 0 written"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QFileInfo(c.program).fileName() + " " + c.args.join(' ')).toStdString());
+        // Without a display: help needs none.
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(c.program, c.args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        const std::string out = process.readAllStandardOutput().toStdString();
+        for (const char* said : c.says)
+            EXPECT_NE(out.find(said), std::string::npos) << said << " in\n" << out;
+    }
+}
+
+TEST(ToolMessages, AMisusedOptionIsOneLineAndWhereTheUsageIs)
+{
+    const struct
+    {
+        QString program;
+        QStringList args;
+        const char* problem;
+        const char* where;
+    } cases[] = {
+        {Db(), {}, "no command given", "Run \"korvana-db help\" for the usage."},
+        {Db(), {"crate", "x.db"}, "unknown command \"crate\"", "Run \"korvana-db help\" for the usage."},
+        {Db(),
+         {"export", "x.db", "out.qvx", "--policy", "leave"},
+         "unknown option --policy",
+         "Run \"korvana-db help\" for the usage."},
+        {Db(),
+         {"import", "in.qvx"},
+         "import needs FILE and DATABASE",
+         "Run \"korvana-db help\" for the usage."},
+        {Label(), {}, "no command given", "Run \"korvana-label help\" for the usage."},
+        {Label(), {"draw"}, "unknown command \"draw\"", "Run \"korvana-label help\" for the usage."},
+        {Label(),
+         {"render", "--bogus"},
+         "unknown option \"--bogus\"",
+         "Run \"korvana-label help render\" for the usage."},
+        {Label(), {"barcode"}, "no code given", "Run \"korvana-label help barcode\" for the usage."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((QFileInfo(c.program).fileName() + " " + c.args.join(' ')).toStdString());
+        const ToolRun run = RunProgram(c.program, c.args, 60000);
+        EXPECT_EQ(run.exitCode, 2);
+        const std::string tool = QFileInfo(c.program).fileName().toStdString();
+        const std::vector<std::string> lines = OwnLines(run.err);
+        ASSERT_EQ(lines.size(), 2u) << run.err;
+        EXPECT_EQ(lines[0], tool + ": " + c.problem);
+        EXPECT_EQ(lines[1], c.where);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(ToolMessages, CreateNamesTheFileItMade)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("made.db"));
+    // The fixture's foods keep the build short; the tool reads them where
+    // the program's data would be.
+    const ToolRun run = RunProgram(Db(), {"create", "Provider=SQLite;Data Source=" + path}, 300000);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Created the database file \"" + path.toStdString() + "\"."), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Provider="), std::string::npos) << run.out;
+}
+
+// A server that cannot be reached needs no server: a port nothing listens on.
+// The others ask the tests' server, when there is one.
+TEST(ToolMessages, ServerFailuresAreSaidInTheProgramsSentencesWithTheServersWordsAfter)
+{
+    struct Case
+    {
+        std::string connection;
+        const char* sentence;
+        const char* serverWords;
+    };
+    std::vector<Case> cases = {
+        {"Provider=PostgreSQL;Server=127.0.0.1;Port=1;Database=kordata;User ID=nobody",
+         "The database server \"127.0.0.1:1\" cannot be reached: it is not running, or the server name or "
+         "port "
+         "is wrong.",
+         "Connection refused"},
+    };
+    const QByteArray tests = qgetenv("KORVANA_TEST_PG");
+    if (!tests.isEmpty()) {
+        const ado::ConnectionString server =
+            ado::ConnectionString::Parse(QString::fromUtf8(tests).toStdWString());
+        const std::string host = QString::fromStdWString(server.GetOr(L"server", L"")).toStdString();
+        const std::string port = QString::fromStdWString(server.GetOr(L"port", L"")).toStdString();
+        const std::string user = QString::fromStdWString(server.GetOr(L"user id", L"")).toStdString();
+        const std::string at = "Provider=PostgreSQL;Server=" + host + ";Port=" + port;
+        cases.push_back({at + ";Database=korvana_no_such_database;User ID=" + user,
+                         "has no database named \"korvana_no_such_database\"", "does not exist"});
+        cases.push_back({at + ";Database=postgres;User ID=korvana_no_such_login",
+                         "refused the login for the user \"korvana_no_such_login\"",
+                         "role \"korvana_no_such_login\" does not exist"});
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("in.qvx"));
+    {
+        QFile exchange(file);
+        ASSERT_TRUE(exchange.open(QIODevice::WriteOnly));
+        exchange.write("<?xml version=\"1.0\"?><data program=\"korvana\"></data>\n");
+    }
+    for (const Case& c : cases) {
+        for (const QStringList& args :
+             {QStringList{"import", file, QString::fromStdString(c.connection), "--policy", "leave"},
+              QStringList{"export", QString::fromStdString(c.connection), folder.filePath("out.qvx")}}) {
+            SCOPED_TRACE(args.join(' ').toStdString());
+            const ToolRun run = RunProgram(Db(), args, 60000);
+            EXPECT_EQ(run.exitCode, 1);
+            const std::vector<std::string> lines = OwnLines(run.err);
+            ASSERT_GE(lines.size(), 2u) << run.err;
+            EXPECT_EQ(lines[0].rfind("korvana-db: Failed to connect to the database ", 0), 0u) << run.err;
+            EXPECT_NE(lines[0].find(c.sentence), std::string::npos) << run.err;
+            // The server's words on a line of their own, after the sentence.
+            EXPECT_EQ(lines[0].find(c.serverWords), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.serverWords, run.err.find('\n')), std::string::npos) << run.err;
+        }
+    }
+}
+
+} // namespace
