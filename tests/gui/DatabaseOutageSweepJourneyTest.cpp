@@ -745,8 +745,10 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "Only a server's processes can stop answering.";
     // Short limits, so that the journey takes seconds: the searches' command
-    // timeout from the settings, the other statements' from the data layer.
-    constexpr long kCommandSeconds = 3;
+    // timeout from the settings, the other statements' from the data layer
+    // (apart, so that a search held by the other limit shows).
+    constexpr long kCommandSeconds = 6;
+    constexpr long kSearchSeconds = 2;
     struct Limits
     {
         ado::WaitLimits kept = ado::GetWaitLimits();
@@ -754,7 +756,7 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     } limits;
     constexpr long kConnectSeconds = 3;
     ado::SetWaitLimits({kConnectSeconds, kCommandSeconds, limits.kept.graceSeconds});
-    app_->GetPreferences()->CommandTimeout = static_cast<int>(kCommandSeconds);
+    app_->GetPreferences()->CommandTimeout = static_cast<int>(kSearchSeconds);
     app_->GetPreferences()->ShowAuditTrail = 0;
     OpenChanged("recipe", 2, "", nullptr);
     ASSERT_FALSE(HasFatalFailure());
@@ -772,7 +774,10 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     // connect again (each later attempt the command makes fails at once).
     const double bound =
         static_cast<double>(kCommandSeconds + limits.kept.graceSeconds + kConnectSeconds) + 2.0;
-    const auto timed = [&](const std::string& name, const std::function<void()>& run) {
+    // A search on a connection that is open waits for its own command
+    // timeout and the grace, and for nothing else.
+    const double searchBound = static_cast<double>(kSearchSeconds + limits.kept.graceSeconds) + 1.5;
+    const auto timed = [&](const std::string& name, const std::function<void()>& run, double bound) {
         const auto start = std::chrono::steady_clock::now();
         const std::vector<std::string> said = Step(name, run);
         const double seconds =
@@ -785,8 +790,8 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     };
 
     Activate(changed_.front());
-    const std::vector<std::string> saved =
-        timed("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    const std::vector<std::string> saved = timed(
+        "Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [](const std::string& text) {
         return text.find("was not saved") != std::string::npos;
@@ -805,7 +810,8 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         dialog.OnCancel();
     };
     afresh();
-    timed("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
+    timed(
+        "Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(opened) << "the Open dialog showed the outage as an empty list";
 
@@ -826,8 +832,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
             EXPECT_TRUE(server_->Freeze()) << server_->Problem();
             edit->setText(QStringLiteral("pasta"));
             afresh();
-            searched =
-                timed("A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); });
+            searched = timed(
+                "A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); },
+                searchBound);
             rowsAfter = select->GetTreeControl()->GetRows()->GetCount();
             totalAfter = select->GetTotalText();
         }
