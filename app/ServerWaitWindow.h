@@ -5,7 +5,9 @@
 // offered to be ended, losing every unsaved window), user input is dropped,
 // timers and the program's posted commands wait their turn; after about a
 // second a small window says what the program waits for and how long it may
-// still take.
+// still take. A queued call Qt itself posted (a queued signal) cannot be held
+// back and re-posted, and is delivered: the data layer runs any statement it
+// makes after the one under way.
 
 #include "platform/ado/ServerWait.h"
 

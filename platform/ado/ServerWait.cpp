@@ -17,6 +17,15 @@ thread_local std::shared_ptr<WaitPresenter> t_presenter;
 // window dragged over it is drawn again at once, seldom enough to cost
 // nothing.
 constexpr auto kPaintInterval = std::chrono::milliseconds(20);
+// The first moment of a wait passes without painting: most statements end
+// within it, and a window that waits that long to paint is not seen to.
+constexpr auto kQuietStart = std::chrono::milliseconds(100);
+
+// The waits of this thread under way (a wait's painting may start another),
+// and whether the presenter was called since the outermost began: it is told
+// once, when the outermost ends, that the wait is over.
+thread_local int t_waits = 0;
+thread_local bool t_presented = false;
 
 } // namespace
 
@@ -101,8 +110,10 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    bool painted = false;
-    while (!s.done.wait_for(lock, kPaintInterval, [&item] { return item.done; })) {
+    ++t_waits;
+    bool quiet = true;
+    while (!s.done.wait_for(lock, quiet ? kQuietStart : kPaintInterval, [&item] { return item.done; })) {
+        quiet = false;
         WaitState state;
         state.what = what;
         state.elapsedSeconds =
@@ -111,7 +122,7 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         state.announce = state.elapsedSeconds >= kAnnounceWaitAfterSeconds;
         state.server = server;
         lock.unlock();
-        painted = true;
+        t_presented = true;
         try {
             presenter->KeepPainting(state);
         } catch (...) {
@@ -121,7 +132,8 @@ void StatementThread::Perform(Work& work, const std::wstring& what, double limit
         lock.lock();
     }
     lock.unlock();
-    if (painted) {
+    if (--t_waits == 0 && t_presented) {
+        t_presented = false;
         try {
             presenter->Finished();
         } catch (...) {

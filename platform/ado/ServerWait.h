@@ -38,9 +38,12 @@ class WaitPresenter
 {
 public:
     virtual ~WaitPresenter() = default;
-    // Called on the waiting thread again and again while a wait lasts. It
-    // must not reach the database: nothing it runs may (a timer or a queued
-    // call that would waits its turn).
+    // Called on the waiting thread again and again while a wait lasts (from
+    // a tenth of a second on). What it runs must not reach the database:
+    // timers and posted commands are to wait their turn. Should something it
+    // runs reach the database all the same, that statement runs after the
+    // one under way, as a statement of its own: the connection is never used
+    // by two at once.
     virtual void KeepPainting(const WaitState& state) = 0;
     // The wait ended (after at least one KeepPainting).
     virtual void Finished() = 0;
