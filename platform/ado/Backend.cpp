@@ -1439,7 +1439,7 @@ void Physical::SettleLevel(std::size_t level, bool committed)
     }
 }
 
-const TableInfo& Physical::Table(const std::wstring& name)
+TableInfo Physical::Table(const std::wstring& name)
 {
     const std::wstring key = W(Q(name).toLower());
     {
@@ -1449,7 +1449,7 @@ const TableInfo& Physical::Table(const std::wstring& name)
             return found->second;
     }
     if (OffThread())
-        return *Serve(L"to answer a query", StatementLimit(timeout_), [&] { return &Table(name); });
+        return Serve(L"to answer a query", StatementLimit(timeout_), [&] { return Table(name); });
     EnsureConnected();
     // Only what the catalog answered is kept: a look-up that failed (the
     // server gone, the file busy) says nothing about the table, and taken for

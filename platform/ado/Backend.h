@@ -114,7 +114,8 @@ public:
 
     // The table's existence and primary key, as the catalog says; kept for
     // the session. Throws when the catalog cannot be read.
-    const TableInfo& Table(const std::wstring& name);
+    // A copy: what is kept may be dropped by the next statement.
+    TableInfo Table(const std::wstring& name);
     void InvalidateSchema();
 
     // The first failure raised on this connection since its outermost
