@@ -13,6 +13,7 @@
 
 #include "app/ErrorMessageDialog.h"
 #include "app/KorvanaApp.h"
+#include "app/ServerWaitWindow.h"
 #include "app/StopShowDialogs.h"
 #include "foundation/services/ApplicationServices.h"
 #include "platform/ado/DriverMessages.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv)
     // application object is gone.
     const CErrorDisplayInstallation errorDisplay;
     const CStopShowDialogsInstallation stopShowDialogs;
+    // A statement that waits on the database leaves the windows painting,
+    // and says after a second what it waits for.
+    const CServerWaitInstallation serverWait;
     std::optional<CUnattendedRun> unattendedRun;
     if (unattended)
         unattendedRun.emplace();

@@ -4,6 +4,8 @@
 #include "foundation/dataaccess/Connections.h"
 #include "foundation/dataaccess/Fields.h"
 #include "foundation/persist/Frame.h"
+#include "foundation/services/ApplicationServices.h"
+#include "foundation/services/IPreferences.h"
 #include "foundation/text/NumberText.h"
 #include "foundation/types/SearchText.h"
 #include "platform/win/TextConversion.h"
@@ -310,8 +312,15 @@ _RecordsetPtr CDatabase::Execute(_ConnectionPtr connection, const std::wstring& 
 {
     _CommandPtr command = daxLayer::GetSPCommand(connection, procedure);
     command->PutNamedParameters(true);
-    if (timeout > 0)
-        command->PutCommandTimeout(timeout);
+    // A search that names no timeout of its own waits as long as every search
+    // does: the search's command timeout, which the preferences set.
+    long limit = timeout > 0 ? timeout : m_criteria.GetCommandTimeout();
+    if (limit <= 0) {
+        const IPreferences* preferences = GetApplicationServices().GetPreferences();
+        limit = preferences != nullptr ? preferences->GetCommandTimeout() : 0;
+    }
+    if (limit > 0)
+        command->PutCommandTimeout(limit);
     for (const CSearchParameter& p : parameters)
         command->GetParameters()->Append(
             command->CreateParameter(p.name, p.type, ado::adParamInput, p.size, p.value));

@@ -32,6 +32,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <sys/socket.h>
 
@@ -403,15 +404,6 @@ private:
     std::thread thread_;
 };
 
-struct Registry
-{
-    std::map<std::wstring, std::weak_ptr<Physical>> connections;
-    // The tables' descriptions read from the catalog, by connection string:
-    // read once for the session, not again for every physical connection
-    // the same database gets; dropped when this program changes the schema.
-    std::map<std::wstring, std::map<std::wstring, TableInfo>> tables;
-};
-
 Registry& ThreadRegistry()
 {
     thread_local Registry registry;
@@ -699,9 +691,12 @@ Physical::WaitLimit Physical::Bound(long seconds)
     return WaitLimit(*this, seconds);
 }
 
-Physical::Physical(const ConnectionString& cs, std::wstring registryKey)
+Physical::Physical(const ConnectionString& cs, std::wstring registryKey, Registry& registry,
+                   std::shared_ptr<StatementThread> thread)
     : provider_(cs.GetProvider()), key_(std::move(registryKey))
 {
+    thread_ = std::move(thread);
+    registry_ = &registry;
     name_ = QStringLiteral("korvana-%1").arg(++g_connectionCounter);
     QSqlDatabase db = QSqlDatabase::addDatabase(
         provider_ == Provider::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), name_);
@@ -838,10 +833,19 @@ void Physical::ApplySessionSettings()
     q.exec(QStringLiteral("SET client_min_messages TO WARNING"));
 }
 
+bool Physical::IsOpen()
+{
+    if (OffThread())
+        return Serve(L"to answer", 0, [this] { return IsOpen(); });
+    return Database().isOpen();
+}
+
 bool Physical::Lost()
 {
     if (provider_ != Provider::PostgreSQL)
         return false;
+    if (OffThread())
+        return Serve(L"to answer", StatementLimit(timeout_), [this] { return Lost(); });
     const QSqlDatabase db = Database();
     PGconn* handle = db.isOpen() ? PostgresHandle(db) : nullptr;
     if (handle == nullptr)
@@ -860,6 +864,11 @@ void Physical::EnsureConnected()
     // transaction is gone with it, and a fresh connection would run the
     // rest of it outside the transaction (and its savepoints). The failures
     // end the transaction; the next statement after it reconnects.
+    if (OffThread()) {
+        Serve(L"to connect", static_cast<double>(GetWaitLimits().connectSeconds),
+              [this] { EnsureConnected(); });
+        return;
+    }
     if (depth_ > 0 || !Lost())
         return;
     // Whatever belonged to the lost session goes with it: the prepared
@@ -889,9 +898,10 @@ void Physical::EnsureConnected()
 Physical::~Physical()
 {
     SettleLevel(0, false);
-    statements_.clear();
-    control_.clear();
-    {
+    RunSettled();
+    const auto close = [this] {
+        statements_.clear();
+        control_.clear();
         QSqlDatabase db = QSqlDatabase::database(name_, false);
         // Closing the last connection copies the write-ahead log into the
         // file: not into a file found damaged.
@@ -905,9 +915,15 @@ Physical::~Physical()
             q.exec(QStringLiteral("ROLLBACK"));
         }
         db.close();
-    }
-    QSqlDatabase::removeDatabase(name_);
-    auto& reg = ThreadRegistry();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    };
+    if (OffThread())
+        thread_->Call(close, L"to end the session", StatementLimit(timeout_),
+                      provider_ == Provider::PostgreSQL);
+    else
+        close();
+    Registry& reg = *registry_;
     const auto it = reg.connections.find(key_);
     if (it != reg.connections.end() && it->second.expired())
         reg.connections.erase(it);
@@ -1069,6 +1085,10 @@ void Physical::ApplyTimeout(long seconds)
 StatementResult Physical::Run(const std::wstring& sql, const std::vector<Variant>& params,
                               long timeoutSeconds, StatementRecovery recovery)
 {
+    if (OffThread())
+        return Serve(OnlyReads(sql) ? L"to answer a query" : L"to store the changes",
+                     StatementLimit(timeoutSeconds),
+                     [&] { return Run(sql, params, timeoutSeconds, recovery); });
     EnsureConnected();
     QSqlDatabase db = Database();
     if (!db.isOpen())
@@ -1295,8 +1315,21 @@ Physical::KeptStatement& Physical::Prepared(const std::wstring& sql)
     return statements_.emplace(sql, std::move(kept)).first->second;
 }
 
+void Physical::Keep(const std::wstring& sql)
+{
+    if (OffThread()) {
+        Serve(L"to prepare a statement", StatementLimit(timeout_), [&] { Keep(sql); });
+        return;
+    }
+    Prepared(sql);
+}
+
 void Physical::Begin(std::optional<bool> undoneAlone)
 {
+    if (OffThread()) {
+        Serve(L"to begin storing the changes", StatementLimit(timeout_), [&] { Begin(undoneAlone); });
+        return;
+    }
     EnsureConnected();
     if (depth_ == 0)
         firstFailure_.reset();
@@ -1310,6 +1343,10 @@ void Physical::Begin(std::optional<bool> undoneAlone)
 
 void Physical::Commit()
 {
+    if (OffThread()) {
+        Serve(L"to store the changes", StatementLimit(timeout_), [this] { Commit(); });
+        return;
+    }
     if (depth_ == 0)
         throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
     if (depth_ == 1) {
@@ -1350,6 +1387,10 @@ void Physical::Commit()
 
 void Physical::Rollback()
 {
+    if (OffThread()) {
+        Serve(L"to undo the changes", StatementLimit(timeout_), [this] { Rollback(); });
+        return;
+    }
     if (depth_ == 0)
         throw ComError(E_FAIL, L"No transaction is active.", ErrorKind::Statement);
     --depth_;
@@ -1394,19 +1435,26 @@ void Physical::SettleLevel(std::size_t level, bool committed)
             waiting_[level - 1].push_back(std::move(action));
         return;
     }
-    for (auto& action : ended)
-        action(committed);
+    for (auto& action : ended) {
+        // On the statement thread, the actions wait for the calling thread.
+        if (thread_ != nullptr && thread_->IsCurrent())
+            settled_.emplace_back(std::move(action), committed);
+        else
+            action(committed);
+    }
 }
 
-const TableInfo& Physical::Table(const std::wstring& name)
+TableInfo Physical::Table(const std::wstring& name)
 {
     const std::wstring key = W(Q(name).toLower());
     {
-        std::map<std::wstring, TableInfo>& tables = ThreadRegistry().tables[key_];
+        std::map<std::wstring, TableInfo>& tables = registry_->tables[key_];
         const auto found = tables.find(key);
         if (found != tables.end())
             return found->second;
     }
+    if (OffThread())
+        return Serve(L"to answer a query", StatementLimit(timeout_), [&] { return Table(name); });
     EnsureConnected();
     // Only what the catalog answered is kept: a look-up that failed (the
     // server gone, the file busy) says nothing about the table, and taken for
@@ -1457,12 +1505,16 @@ const TableInfo& Physical::Table(const std::wstring& name)
                 throw MakeError(k.lastError(), L"the primary key of the table " + name);
         }
     }
-    return ThreadRegistry().tables[key_].emplace(key, std::move(info)).first->second;
+    return registry_->tables[key_].emplace(key, std::move(info)).first->second;
 }
 
 void Physical::InvalidateSchema()
 {
-    ThreadRegistry().tables.erase(key_);
+    if (OffThread()) {
+        Serve(L"to answer", 0, [this] { InvalidateSchema(); });
+        return;
+    }
+    registry_->tables.erase(key_);
     statements_.clear();
 }
 
@@ -1479,7 +1531,7 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
                 existing->EnsureConnected();
                 return existing;
             }
-            if (existing->Database().isOpen())
+            if (existing->IsOpen())
                 return existing;
         }
     }
@@ -1487,7 +1539,7 @@ std::shared_ptr<Physical> AcquirePhysical(const std::wstring& connectionString)
     if (cs.GetProvider() == Provider::Unsupported)
         throw ComError(E_FAIL, L"Invalid connection string: " + cs.DescribeUnsupportedProvider(),
                        ErrorKind::Connection);
-    auto physical = std::make_shared<Physical>(cs, connectionString);
+    std::shared_ptr<Physical> physical = Physical::Open(cs, connectionString, reg);
     reg.connections[connectionString] = physical;
     return physical;
 }

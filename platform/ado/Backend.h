@@ -7,6 +7,7 @@
 #include "platform/ado/ComError.h"
 #include "platform/ado/ConnectionState.h"
 #include "platform/ado/ConnectionString.h"
+#include "platform/ado/ServerWait.h"
 #include "platform/ado/Variant.h"
 
 #include <QSqlDatabase>
@@ -21,9 +22,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ado::detail {
+
+struct Registry;
 
 struct ColumnInfo
 {
@@ -60,16 +65,27 @@ enum class StatementRecovery
     Always,  // a failure the caller handles and goes on after
 };
 
+// Where a thread has a statement thread (see ServerWait.h), every member
+// that reaches the QtSql objects runs there, the calling thread waiting; the
+// connection's other state is only ever used by one of the two at a time.
 class Physical
 {
 public:
-    Physical(const ConnectionString& cs, std::wstring registryKey);
+    // Runs on the statement thread when one is given.
+    Physical(const ConnectionString& cs, std::wstring registryKey, Registry& registry,
+             std::shared_ptr<StatementThread> thread);
+    // A new connection for the registry's thread, opened on its statement
+    // thread once the thread has a wait presenter.
+    static std::shared_ptr<Physical> Open(const ConnectionString& cs, const std::wstring& registryKey,
+                                          Registry& registry);
     ~Physical();
     Physical(const Physical&) = delete;
     Physical& operator=(const Physical&) = delete;
 
     Provider GetProvider() const { return provider_; }
+    // On the statement thread only, when there is one.
     QSqlDatabase Database() const;
+    bool IsOpen();
 
     // Runs one statement with '?' placeholders bound to the values. Inside a
     // transaction on PostgreSQL, a failing statement is rolled back alone (as
@@ -94,11 +110,12 @@ public:
 
     // Prepares the statement into the kept ones (throws on a statement the
     // database refuses); Run with parameters uses it from then on.
-    void Keep(const std::wstring& sql) { Prepared(sql); }
+    void Keep(const std::wstring& sql);
 
     // The table's existence and primary key, as the catalog says; kept for
     // the session. Throws when the catalog cannot be read.
-    const TableInfo& Table(const std::wstring& name);
+    // A copy: what is kept may be dropped by the next statement.
+    TableInfo Table(const std::wstring& name);
     void InvalidateSchema();
 
     // The first failure raised on this connection since its outermost
@@ -123,6 +140,37 @@ public:
     ComError MakeError(const QSqlError& error, const std::wstring& context = {}) const;
 
 private:
+    // Whether the QtSql objects are another thread's: the member runs there.
+    bool OffThread() const { return thread_ != nullptr && !thread_->IsCurrent(); }
+    // Runs work on the statement thread, saying what is waited for and the
+    // most the wait may last (0 unknown), and then, on the calling thread,
+    // the actions the work settled; returns or throws as the work did.
+    template <class Work>
+    auto Serve(const wchar_t* what, double limitSeconds, Work&& work) -> decltype(work())
+    {
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                thread_->Run(work, what, limitSeconds, provider_ == Provider::PostgreSQL);
+                RunSettled();
+            } else {
+                auto result = thread_->Run(work, what, limitSeconds, provider_ == Provider::PostgreSQL);
+                RunSettled();
+                return result;
+            }
+        } catch (...) {
+            RunSettled();
+            throw;
+        }
+    }
+    void RunSettled();
+    // The most a statement with this timeout may wait, for the waiting window.
+    double StatementLimit(long seconds) const;
+    std::shared_ptr<StatementThread> thread_;
+    Registry* registry_;
+    // Actions of WhenCommitted that a level settled on the statement thread,
+    // to run on the calling thread.
+    std::vector<std::pair<std::function<void(bool)>, bool>> settled_;
+
     // Holds every wait on the server while it lives to the limit: past it,
     // the connection's socket is shut down and the wait fails as on a lost
     // connection. Nested limits leave the outermost one in force.
@@ -184,6 +232,19 @@ private:
     // them, and there a statement is a round trip anyway.
     std::map<QString, std::unique_ptr<QSqlQuery>> control_;
     KeptStatement& Prepared(const std::wstring& sql);
+};
+
+// The connections of one thread.
+struct Registry
+{
+    std::map<std::wstring, std::weak_ptr<Physical>> connections;
+    // The tables' descriptions read from the catalog, by connection string:
+    // read once for the session, not again for every physical connection
+    // the same database gets; dropped when this program changes the schema.
+    std::map<std::wstring, std::map<std::wstring, TableInfo>> tables;
+    // Where the thread's connections run their statements, once the thread
+    // has a wait presenter.
+    std::shared_ptr<StatementThread> thread;
 };
 
 // The shared physical connection for a connection string on this thread.

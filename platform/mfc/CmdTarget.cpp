@@ -1,11 +1,13 @@
 #include "platform/mfc/CmdTarget.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace mfc {
 
@@ -201,14 +203,77 @@ void UpdateCommandUI(CCmdTarget* start, CCmdUI& ui)
     }
 }
 
+namespace {
+
+// A posted command is an event of its own kind, not a queued call: an
+// event can be held and posted again, a queued call cannot.
+const QEvent::Type kPostedCommand = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class CPostedCommandEvent : public QEvent
+{
+public:
+    CPostedCommandEvent(QObject* guard, CCmdTarget* start, int id)
+        : QEvent(kPostedCommand), alive(guard), start(start), id(id)
+    {
+    }
+    QPointer<QObject> alive;
+    CCmdTarget* start;
+    int id;
+};
+
+class CPostedCommandReceiver : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kPostedCommand)
+            return QObject::event(e);
+        const auto* posted = static_cast<const CPostedCommandEvent*>(e);
+        if (posted->alive)
+            RouteCommand(posted->start, posted->id);
+        return true;
+    }
+};
+
+QObject* PostedCommandReceiver()
+{
+    static QPointer<QObject> receiver;
+    if (!receiver)
+        receiver = new CPostedCommandReceiver;
+    return receiver;
+}
+
+struct HeldCommand
+{
+    QPointer<QObject> alive;
+    CCmdTarget* start;
+    int id;
+};
+std::vector<HeldCommand> g_heldCommands;
+
+} // namespace
+
 void PostCommand(QObject* guard, CCmdTarget* start, int id)
 {
-    QPointer<QObject> alive(guard);
-    QTimer::singleShot(0, guard, [alive, start, id]() {
-        if (alive) {
-            RouteCommand(start, id);
-        }
-    });
+    QCoreApplication::postEvent(PostedCommandReceiver(), new CPostedCommandEvent(guard, start, id));
+}
+
+bool HoldPostedCommand(const QEvent* event)
+{
+    if (event->type() != kPostedCommand)
+        return false;
+    const auto* posted = static_cast<const CPostedCommandEvent*>(event);
+    g_heldCommands.push_back({posted->alive, posted->start, posted->id});
+    return true;
+}
+
+void ReleaseHeldCommands()
+{
+    std::vector<HeldCommand> held;
+    held.swap(g_heldCommands);
+    for (const HeldCommand& command : held)
+        if (command.alive)
+            PostCommand(command.alive, command.start, command.id);
 }
 
 } // namespace mfc

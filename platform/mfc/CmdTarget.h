@@ -17,6 +17,7 @@
 #include <vector>
 
 class QAction;
+class QEvent;
 class QObject;
 
 namespace mfc {
@@ -126,5 +127,11 @@ void UpdateCommandUI(CCmdTarget* start, CCmdUI& ui);
 // Runs the command along the route after the current event has been handled,
 // unless the guard object is gone by then.
 void PostCommand(QObject* guard, CCmdTarget* start, int id);
+// While the interface waits for the database, a posted command that comes
+// up is held (true) rather than run, and posted again, in order, when the
+// wait is over: a command run in the middle of another would see its work
+// half done.
+bool HoldPostedCommand(const QEvent* event);
+void ReleaseHeldCommands();
 
 } // namespace mfc

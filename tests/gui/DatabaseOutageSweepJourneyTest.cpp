@@ -17,6 +17,7 @@
 #include "tests/gui/GuiShots.h"
 #include "tests/gui/JourneyQueries.h"
 #include "tests/gui/WholeProgram.h"
+#include "tests/gui/XServerProbe.h"
 #include "tests/support/OwnPostgresServer.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestDatabase.h"
@@ -25,6 +26,7 @@
 #include "app/ItemDocuments.h"
 #include "app/KorvanaApp.h"
 #include "app/MainMenus.h"
+#include "app/ServerWaitWindow.h"
 #include "app/TaskPanel.h"
 #include "app/UlvoMainFrame.h"
 #include "database/DatabaseBuilder.h"
@@ -57,6 +59,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -64,13 +67,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace outage_sweep {
@@ -191,6 +197,9 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         if (GetParam() == Backend::PostgreSQL && !server_->Available())
             GTEST_SKIP() << server_->Problem();
+        // As the program starts: every connection of the interface thread,
+        // the test's own included, waits off it.
+        wait_.emplace();
         BackendTest::SetUp();
         if (IsSkipped())
             return;
@@ -254,6 +263,7 @@ protected:
         env_.reset();
         conn_.reset();
         BackendTest::TearDown();
+        wait_.reset();
     }
 
     // The database goes away under the program.
@@ -526,6 +536,7 @@ protected:
 
     static inline korvana::test::OwnPostgresServer* server_ = nullptr;
     _ConnectionPtr conn_;
+    std::optional<CServerWaitInstallation> wait_;
     std::unique_ptr<CAppEnvironment> env_;
     std::unique_ptr<CSweepApp> app_;
     WholeProgramRunnersReset runners_;
@@ -734,8 +745,10 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "Only a server's processes can stop answering.";
     // Short limits, so that the journey takes seconds: the searches' command
-    // timeout from the settings, the other statements' from the data layer.
-    constexpr long kCommandSeconds = 3;
+    // timeout from the settings, the other statements' from the data layer
+    // (apart, so that a search held by the other limit shows).
+    constexpr long kCommandSeconds = 6;
+    constexpr long kSearchSeconds = 2;
     struct Limits
     {
         ado::WaitLimits kept = ado::GetWaitLimits();
@@ -743,7 +756,7 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     } limits;
     constexpr long kConnectSeconds = 3;
     ado::SetWaitLimits({kConnectSeconds, kCommandSeconds, limits.kept.graceSeconds});
-    app_->GetPreferences()->CommandTimeout = static_cast<int>(kCommandSeconds);
+    app_->GetPreferences()->CommandTimeout = static_cast<int>(kSearchSeconds);
     app_->GetPreferences()->ShowAuditTrail = 0;
     OpenChanged("recipe", 2, "", nullptr);
     ASSERT_FALSE(HasFatalFailure());
@@ -761,7 +774,10 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     // connect again (each later attempt the command makes fails at once).
     const double bound =
         static_cast<double>(kCommandSeconds + limits.kept.graceSeconds + kConnectSeconds) + 2.0;
-    const auto timed = [&](const std::string& name, const std::function<void()>& run) {
+    // A search on a connection that is open waits for its own command
+    // timeout and the grace, and for nothing else.
+    const double searchBound = static_cast<double>(kSearchSeconds + limits.kept.graceSeconds) + 1.5;
+    const auto timed = [&](const std::string& name, const std::function<void()>& run, double bound) {
         const auto start = std::chrono::steady_clock::now();
         const std::vector<std::string> said = Step(name, run);
         const double seconds =
@@ -774,8 +790,8 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     };
 
     Activate(changed_.front());
-    const std::vector<std::string> saved =
-        timed("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    const std::vector<std::string> saved = timed(
+        "Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [](const std::string& text) {
         return text.find("was not saved") != std::string::npos;
@@ -794,7 +810,8 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
         dialog.OnCancel();
     };
     afresh();
-    timed("Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); });
+    timed(
+        "Task Panel > Recipe/Formula", [&] { ClickTaskPanel(recipes); }, bound);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(opened) << "the Open dialog showed the outage as an empty list";
 
@@ -815,8 +832,9 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
             EXPECT_TRUE(server_->Freeze()) << server_->Problem();
             edit->setText(QStringLiteral("pasta"));
             afresh();
-            searched =
-                timed("A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); });
+            searched = timed(
+                "A search in the Open dialog", [&] { QTest::mouseClick(button, Qt::LeftButton); },
+                searchBound);
             rowsAfter = select->GetTreeControl()->GetRows()->GetCount();
             totalAfter = select->GetTotalText();
         }
@@ -835,6 +853,154 @@ TEST_P(DatabaseOutageSweepJourney, AServerThatStopsAnsweringEndsEachCommandWithi
     ASSERT_TRUE(server_->Thaw());
     // Attempts to connect fail at once for the connection's limit after the
     // last wait that ran out.
+    QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
+    conn_ = Connect();
+    SaveEachAndCheckStored();
+}
+
+// What the interface thread draws while it waits: the paints of the main
+// window after a moment, and the waiting window's first paint and text.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(QWidget* frame, const std::chrono::steady_clock::time_point& start)
+        : frame_(frame), start_(start)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    // Paints of the main window from then on are counted.
+    std::atomic<bool> countFrame{false};
+    int framePaints = 0;
+    int waitingPaints = 0;
+    double firstWaitingPaint = -1;
+    QRect waitingGeometry;
+    QString waitingTitle;
+    QString waitingText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || widget == nullptr)
+            return false;
+        QWidget* window = widget->window();
+        if (window == frame_ && countFrame)
+            ++framePaints;
+        if (window->objectName() == QStringLiteral("ServerWaitWindow")) {
+            if (waitingPaints++ == 0)
+                firstWaitingPaint =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+            waitingGeometry = window->frameGeometry();
+            waitingTitle = window->windowTitle();
+            if (auto* message = window->findChild<QLabel*>(QStringLiteral("ServerWaitMessage")))
+                waitingText = message->text();
+        }
+        return false;
+    }
+
+private:
+    QWidget* frame_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// While a save waits on a server that stopped answering, the program's
+// windows go on: within two seconds the waiting window is shown and drawn
+// over the document, the window manager's ping is answered at once, and the
+// main window, resized by the window manager, is drawn at its new size; the
+// save still ends within its limit with the outage message, and once the
+// server answers the window saves what it shows.
+TEST_P(DatabaseOutageSweepJourney, TheWindowsPaintAndAnswerWhileASaveWaitsOnAServerThatStopsAnswering)
+{
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "Only a server's processes can stop answering.";
+    constexpr long kCommandSeconds = 5;
+    constexpr long kConnectSeconds = 3;
+    struct Limits
+    {
+        ado::WaitLimits kept = ado::GetWaitLimits();
+        ~Limits() { ado::SetWaitLimits(kept); }
+    } limits;
+    ado::SetWaitLimits({kConnectSeconds, kCommandSeconds, limits.kept.graceSeconds});
+    app_->GetPreferences()->ShowAuditTrail = 0;
+    OpenChanged("recipe", 2, "", nullptr);
+    ASSERT_FALSE(HasFatalFailure());
+    CheckShown("opening");
+    korvana::test::XServerProbe probe;
+    ASSERT_TRUE(probe.Connected());
+    const unsigned long frameWindow = frame_->winId();
+    const QSize resized = frame_->size() - QSize(60, 40);
+    // The ping as a window manager sends it, answered while the program idles.
+    double idle = -1;
+    std::thread idlePing([&] { idle = probe.Ping(frameWindow, 2.0); });
+    const auto idleStart = std::chrono::steady_clock::now();
+    while (idle < 0 && std::chrono::steady_clock::now() - idleStart < std::chrono::seconds(2))
+        QTest::qWait(10);
+    idlePing.join();
+    ASSERT_GE(idle, 0.0) << "a ping goes unanswered even while the program idles";
+    conn_.reset();
+    ASSERT_TRUE(server_->Freeze()) << server_->Problem();
+
+    const auto start = std::chrono::steady_clock::now();
+    PaintWatch watch(frame_, start);
+    double pinged = -1;
+    QImage screen;
+    std::thread windowManager([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+        pinged = probe.Ping(frameWindow, 0.5);
+        watch.countFrame = true;
+        probe.Resize(frameWindow, resized.width(), resized.height());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        screen = probe.GrabScreen();
+    });
+    const std::vector<std::string> said =
+        Step("Save", [&] { mfc::RouteCommand(frame_, shell::ID_FILE_SAVE); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    windowManager.join();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const double bound =
+        static_cast<double>(kCommandSeconds + limits.kept.graceSeconds + kConnectSeconds) + 2.0;
+    std::printf("The save with the server not answering ended after %.1f s (bound %.1f s); the ping was "
+                "answered after %.3f s, the waiting window drawn after %.2f s.\n",
+                seconds, bound, pinged, watch.firstWaitingPaint);
+    EXPECT_LE(seconds, bound);
+    EXPECT_GE(seconds, 2.0) << "the save did not wait: nothing was measured";
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+        return text.find("cannot be reached") != std::string::npos;
+    })) << ::testing::PrintToString(said);
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& text) {
+        return text.find("was not saved") != std::string::npos;
+    })) << ::testing::PrintToString(said);
+
+    EXPECT_GE(pinged, 0.0) << "the window manager's ping went unanswered";
+    EXPECT_LE(pinged, 0.3);
+    EXPECT_GT(watch.waitingPaints, 0);
+    EXPECT_GE(watch.firstWaitingPaint, ado::kAnnounceWaitAfterSeconds);
+    EXPECT_LE(watch.firstWaitingPaint, 2.0);
+    EXPECT_EQ(watch.waitingTitle, QStringLiteral("Waiting for the database server\u2026"));
+    EXPECT_TRUE(watch.waitingText.contains(QStringLiteral("has not answered for")))
+        << watch.waitingText.toStdString();
+    EXPECT_TRUE(watch.waitingText.contains(QStringLiteral("The program waits for it to")))
+        << watch.waitingText.toStdString();
+    EXPECT_GT(watch.framePaints, 0) << "the main window was not drawn again during the wait";
+    EXPECT_EQ(frame_->size(), resized);
+    // The screen as the server showed it during the wait: the waiting
+    // window's texts and the main window's (menus, the document) are drawn.
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_GT(DarkPixels(screen, watch.waitingGeometry), 200);
+    const QRect frameArea(frame_->geometry().topLeft(), resized);
+    EXPECT_GT(DarkPixels(screen, frameArea) - DarkPixels(screen, watch.waitingGeometry), 500);
+    const QString folder = qEnvironmentVariable("KORVANA_GUI_SHOTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        screen.save(QDir(folder).filePath(QStringLiteral("server-wait-window.png")));
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), QStringLiteral("ServerWaitWindow")) << "the waiting window stayed";
+
+    ASSERT_TRUE(server_->Thaw());
     QTest::qWait(static_cast<int>(kConnectSeconds * 1000 + 300));
     conn_ = Connect();
     SaveEachAndCheckStored();

@@ -26,6 +26,7 @@ struct Call
 {
     std::wstring procedure;
     std::map<std::wstring, std::wstring> inputs; // by folded name; only those sent
+    long timeout = 0;                            // the command timeout it ran with
 };
 
 class Dispatch : public ::testing::Test
@@ -37,7 +38,7 @@ protected:
         for (const std::wstring& name : Procedures()) {
             ado::ProcedureDefinition fake = *ado::ProcedureCatalogue::Instance().Find(name);
             fake.body = [this, name](ado::ProcedureCall& call) -> _RecordsetPtr {
-                Call recorded{name, {}};
+                Call recorded{name, {}, call.GetConnection().GetCommandTimeout()};
                 for (const auto& p : ado::ProcedureCatalogue::Instance().Find(name)->parameters) {
                     const ado::Variant& v = call.In(ado::FoldName(p.name));
                     if (!v.IsEmptyOrNull())
@@ -144,6 +145,48 @@ TEST_F(Dispatch, ModesChooseProcedures)
         EXPECT_EQ(Ran(), c.ran);
         EXPECT_EQ(search.GetErrorMessage(), c.error.empty() ? "earlier" : c.error);
     }
+}
+
+// Every search waits on its database for the search's command timeout (the
+// preferences' CommandTimeout) and no longer, whatever procedures it runs.
+TEST_F(Dispatch, EverySearchRunsWithTheSearchsCommandTimeout)
+{
+    constexpr int kTimeout = 7; // none of the data layer's own limits
+    const auto check = [&](const std::string& what) {
+        for (const Call& call : calls)
+            EXPECT_EQ(call.timeout, kTimeout)
+                << what << ": " << std::string(call.procedure.begin(), call.procedure.end());
+    };
+    std::size_t ran = 0;
+    for (const bool items : {false, true}) {
+        for (int mode = 0; mode <= 11; ++mode) {
+            calls.clear();
+            CSelectionCriteria criteria;
+            criteria.SetMode(mode);
+            criteria.AddItemType(1);
+            criteria.AddItemType(2);
+            criteria.SetItemSearch(items);
+            criteria.SetCommandTimeout(kTimeout);
+            CDatabase search(criteria);
+            CProxyBaseFoodList list;
+            bool truncated = false;
+            search.Search(conn_, "12", &list, &truncated);
+            check("mode " + std::to_string(mode) + (items ? " within items" : ""));
+            ran += calls.size();
+        }
+    }
+    CSelectionCriteria criteria;
+    criteria.SetCommandTimeout(kTimeout);
+    CDatabase search(criteria);
+    calls.clear();
+    CProxyBaseFoodList list;
+    bool truncated = false;
+    search.SearchExtended(conn_, "12", CExtendedSearchFlags(), &list, &truncated);
+    CProxyActivityList activities;
+    search.SearchActivities(conn_, "walk", &activities);
+    EXPECT_EQ(Ran(), (std::vector<std::wstring>{search::kExtended, search::kActivitySubstring}));
+    check("the extended and the activity searches");
+    EXPECT_GT(ran, 12u);
 }
 
 TEST_F(Dispatch, ItemSearchFlagTakesEveryMode)

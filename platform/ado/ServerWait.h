@@ -1,0 +1,130 @@
+#pragma once
+// Waits on the database that keep the interface alive. A thread that has a
+// wait presenter (the program's interface thread) runs the statements of its
+// connections on a thread of their own, one per such thread, which owns those
+// connections' QtSql objects (a QtSql connection is used from one thread
+// only). While a statement runs there, the waiting thread calls its presenter
+// every few hundredths of a second, which lets the windows paint and the
+// window system be answered and takes no user input; after about a second it
+// says what the wait is for and how long it may still last. Threads without a
+// presenter (tools, tests, workers of their own) run their statements where
+// they are, as before.
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace ado {
+
+struct WaitState
+{
+    // What the database is being waited for, as the window says it: "to
+    // answer a query", "to store the changes", "to connect".
+    std::wstring what;
+    double elapsedSeconds = 0;
+    // The most the wait may last in all (it then fails with its reason); 0
+    // when no limit is known, as for a long query on a database file.
+    double limitSeconds = 0;
+    // Whether the wait has lasted long enough to be shown to the user.
+    bool announce = false;
+    // Whether a database server is waited for, not a database file.
+    bool server = false;
+};
+
+class WaitPresenter
+{
+public:
+    virtual ~WaitPresenter() = default;
+    // Called on the waiting thread again and again while a wait lasts (from
+    // a tenth of a second on). What it runs must not reach the database:
+    // timers and posted commands are to wait their turn. Should something it
+    // runs reach the database all the same, that statement runs after the
+    // one under way, as a statement of its own: the connection is never used
+    // by two at once.
+    virtual void KeepPainting(const WaitState& state) = 0;
+    // The wait ended (after at least one KeepPainting).
+    virtual void Finished() = 0;
+};
+
+// Installs (or, with null, removes) the presenter of the calling thread. The
+// connections the thread opens from then on run their statements off it.
+void SetWaitPresenter(std::shared_ptr<WaitPresenter> presenter);
+std::shared_ptr<WaitPresenter> GetWaitPresenter();
+
+// Seconds a wait lasts before it is announced.
+inline constexpr double kAnnounceWaitAfterSeconds = 1.0;
+
+namespace detail {
+
+// The thread that runs the statements of one waiting thread's connections.
+class StatementThread
+{
+public:
+    StatementThread();
+    ~StatementThread();
+    StatementThread(const StatementThread&) = delete;
+    StatementThread& operator=(const StatementThread&) = delete;
+
+    // Whether the calling thread is this one.
+    bool IsCurrent() const;
+    // Runs the task here and returns when it has run, calling the presenter
+    // of the calling thread while it waits. The task must not throw. Called
+    // on this thread, runs the task at once.
+    template <class Task>
+    void Call(Task&& task, const std::wstring& what, double limitSeconds, bool server)
+    {
+        struct Callable final : Work
+        {
+            explicit Callable(Task& t) : task(t) {}
+            void Run() override { task(); }
+            Task& task;
+        } work(task);
+        Perform(work, what, limitSeconds, server);
+    }
+
+    // Runs the work here as Call does and returns what it returned, or
+    // throws what it threw, on the calling thread.
+    template <class Work>
+    auto Run(Work&& work, const std::wstring& what, double limitSeconds, bool server) -> decltype(work())
+    {
+        using Result = decltype(work());
+        std::exception_ptr failure;
+        std::optional<std::conditional_t<std::is_void_v<Result>, bool, Result>> result;
+        Call(
+            [&] {
+                try {
+                    if constexpr (std::is_void_v<Result>) {
+                        work();
+                        result = true;
+                    } else {
+                        result.emplace(work());
+                    }
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            what, limitSeconds, server);
+        if (failure)
+            std::rethrow_exception(failure);
+        if constexpr (!std::is_void_v<Result>)
+            return std::move(*result);
+    }
+
+    struct Work
+    {
+        virtual ~Work() = default;
+        virtual void Run() = 0;
+    };
+
+private:
+    void Perform(Work& work, const std::wstring& what, double limitSeconds, bool server);
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace detail
+
+} // namespace ado

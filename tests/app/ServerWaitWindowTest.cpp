@@ -1,0 +1,140 @@
+// While the interface thread waits for the database, its windows paint and
+// nothing else of the program runs: user input is dropped, and timers and
+// posted commands wait until the wait is over. After a second the waiting
+// window says what is waited for and how long it may still take.
+
+#include "app/ServerWaitWindow.h"
+
+#include "platform/mfc/CmdTarget.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PaintCounter : public QWidget
+{
+public:
+    int paints = 0;
+    int keys = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+class CommandTarget : public mfc::CCmdTarget
+{
+public:
+    explicit CommandTarget(std::vector<std::string>& ran)
+    {
+        OnCommand(1, [&ran] { ran.push_back("command"); });
+    }
+};
+
+ado::WaitState State(double elapsed, double limit, bool server, bool announce)
+{
+    ado::WaitState state;
+    state.what = L"to store the changes";
+    state.elapsedSeconds = elapsed;
+    state.limitSeconds = limit;
+    state.server = server;
+    state.announce = announce;
+    return state;
+}
+
+TEST(ServerWaitWindow, SaysWhatIsWaitedForAndHowLongItMayStillTake)
+{
+    const struct
+    {
+        ado::WaitState state;
+        const char* title;
+        const char* message;
+    } cases[] = {
+        {State(1.2, 23, true, true), "Waiting for the database server\u2026",
+         "The database server has not answered for 1 s. The program waits for it to store the changes.\n"
+         "If it does not answer, the program stops waiting within 22 s and says so; your windows keep their "
+         "changes."},
+        // Past its limit by a moment (the statement is being ended): never "0 s".
+        {State(23.4, 23, true, true), "Waiting for the database server\u2026",
+         "The database server has not answered for 23 s. The program waits for it to store the changes.\n"
+         "If it does not answer, the program stops waiting within 1 s and says so; your windows keep their "
+         "changes."},
+        // A database file sets no limit of its own.
+        {State(4.9, 0, false, true), "Waiting for the database\u2026",
+         "The database has been busy for 4 s (another program may be writing to it). The program waits for "
+         "it to store the changes."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CServerWaitPresenter::TitleText(c.state).toStdString(), c.title);
+        EXPECT_EQ(CServerWaitPresenter::MessageText(c.state).toStdString(), c.message);
+    }
+}
+
+TEST(ServerWaitWindow, TheWindowsPaintWhileTimersCommandsAndInputWaitOrGo)
+{
+    PaintCounter window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<std::string> ran;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ran] { ran.push_back("timer"); });
+    timer.start(1);
+    QObject guard;
+    CommandTarget target(ran);
+    mfc::PostCommand(&guard, &target, 1);
+    QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+
+    {
+        CServerWaitPresenter presenter;
+        // The first calls of a wait: no window yet.
+        const int paintsBefore = window.paints;
+        window.update();
+        presenter.KeepPainting(State(0.05, 23, true, false));
+        EXPECT_EQ(presenter.GetWindow(), nullptr);
+        QTest::qSleep(5);
+        presenter.KeepPainting(State(0.1, 23, true, false));
+        EXPECT_GT(window.paints, paintsBefore) << "the window did not paint during the wait";
+        // After a second: the waiting window, over the window that was active.
+        for (int i = 0; i < 5; ++i) {
+            presenter.KeepPainting(State(1.0 + i * 0.02, 23, true, true));
+            QTest::qSleep(5);
+        }
+        QDialog* waiting = presenter.GetWindow();
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_TRUE(waiting->isVisible());
+        EXPECT_EQ(waiting->windowTitle(), QStringLiteral("Waiting for the database server\u2026"));
+        auto* message = waiting->findChild<QLabel*>(QStringLiteral("ServerWaitMessage"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(
+            message->text().startsWith(QStringLiteral("The database server has not answered for 1 s.")));
+        EXPECT_TRUE(ran.empty()) << ran.front();
+        EXPECT_EQ(window.keys, 0);
+
+        presenter.Finished();
+        EXPECT_EQ(presenter.GetWindow(), nullptr);
+    }
+    // After the wait the timer and the command run; the key typed during it
+    // is gone.
+    QTest::qWait(50);
+    timer.stop();
+    EXPECT_NE(std::find(ran.begin(), ran.end(), "timer"), ran.end());
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "command"), 1);
+    EXPECT_EQ(window.keys, 0);
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// A thread with a wait presenter (the interface thread) runs its statements
+// on a thread of their own: transactions, their levels and the actions
+// waiting for them behave as on a thread that runs them itself, the actions
+// running on the calling thread; a wait of more than a second is announced
+// through the presenter, which the waiting thread calls throughout.
+
+#include "platform/ado/Ado.h"
+#include "platform/ado/ConnectionState.h"
+#include "platform/ado/ConnectionString.h"
+#include "platform/ado/ServerWait.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+using namespace ado;
+using korvana::test::Backend;
+using korvana::test::BackendTest;
+
+namespace {
+
+class Recorder : public WaitPresenter
+{
+public:
+    struct Call
+    {
+        WaitState state;
+        std::thread::id thread;
+    };
+    void KeepPainting(const WaitState& state) override
+    {
+        calls.push_back({state, std::this_thread::get_id()});
+    }
+    void Finished() override { ++finished; }
+
+    std::vector<Call> calls;
+    int finished = 0;
+};
+
+class OffThreadStatements : public BackendTest
+{
+protected:
+    // Runs the work on a thread of its own that has the recorder as its
+    // presenter, so that every connection it opens is made there.
+    void OnWaitingThread(const std::function<void()>& work)
+    {
+        std::thread waiting([&] {
+            SetWaitPresenter(recorder_);
+            work();
+            SetWaitPresenter(nullptr);
+        });
+        waiting.join();
+    }
+
+    std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+};
+
+std::vector<long> Keys(const _ConnectionPtr& connection)
+{
+    std::vector<long> keys;
+    _RecordsetPtr rs = connection->Query(L"SELECT ItemKey FROM Item ORDER BY ItemKey");
+    for (; !rs->GetEndOfFile(); rs->MoveNext())
+        keys.push_back(rs->GetValue(L"ItemKey").I4());
+    return keys;
+}
+
+TEST_P(OffThreadStatements, TransactionsTheirLevelsAndTheirActionsBehaveAsOnTheCallingThread)
+{
+    OnWaitingThread([&] {
+        const std::thread::id caller = std::this_thread::get_id();
+        _ConnectionPtr conn = Connect();
+        conn->ExecuteScript(L"CREATE TABLE Item (ItemKey INTEGER PRIMARY KEY, Name VARCHAR(60) NOT NULL)");
+        // A second connection object of the same string shares the
+        // connection, its transaction and its levels.
+        _ConnectionPtr helper = Connect();
+        const auto insert = [](const _ConnectionPtr& c, long key) {
+            c->Execute(L"INSERT INTO Item (ItemKey, Name) VALUES (?, ?)",
+                       {Variant::FromI4(key), Variant::FromString(L"item " + std::to_wstring(key))});
+        };
+        std::vector<std::pair<std::string, bool>> settled;
+        const auto note = [&](const std::string& name) {
+            return [&settled, &caller, name](bool committed) {
+                EXPECT_EQ(std::this_thread::get_id(), caller) << name;
+                settled.emplace_back(name, committed);
+            };
+        };
+
+        EXPECT_EQ(conn->BeginTrans(), 1);
+        insert(conn, 1);
+        conn->WhenCommitted(note("outer"));
+        EXPECT_EQ(helper->BeginTrans(), 2);
+        insert(helper, 2);
+        helper->WhenCommitted(note("undone"));
+        helper->RollbackTrans();
+        EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{"undone", false}}));
+        EXPECT_EQ(helper->BeginTrans(), 2);
+        insert(helper, 3);
+        // A key already taken fails alone; the transaction goes on.
+        EXPECT_THROW(helper->ExecuteUndoableAlone(L"INSERT INTO Item (ItemKey, Name) VALUES (1, 'again')"),
+                     ComError);
+        helper->WhenCommitted(note("kept"));
+        helper->CommitTrans();
+        EXPECT_EQ(settled.size(), 1u) << "an inner level is only part of the transaction";
+        conn->CommitTrans();
+        EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{
+                               {"undone", false}, {"outer", true}, {"kept", true}}));
+        EXPECT_EQ(Keys(helper), (std::vector<long>{1, 3}));
+
+        // A statement failing in a level that fails the transaction: the
+        // commit fails, and nothing of it is stored.
+        EXPECT_EQ(conn->BeginTrans(true), 1);
+        insert(conn, 4);
+        EXPECT_THROW(insert(conn, 1), ComError);
+        EXPECT_THROW(conn->CommitTrans(), ComError);
+        EXPECT_EQ(conn->TransactionLevel(), 0);
+        EXPECT_EQ(Keys(conn), (std::vector<long>{1, 3}));
+
+        // A row written back through an updatable recordset (the table's key
+        // read from the catalog).
+        _RecordsetPtr rs = Recordset::Create();
+        rs->PutCursorLocation(adUseClient);
+        rs->PutRefActiveConnection(conn);
+        rs->Open(L"SELECT * FROM Item WHERE ItemKey = 3", nullptr, adOpenKeyset, adLockOptimistic,
+                 adCmdUnspecified);
+        rs->PutValue(L"Name", Variant::FromString(L"renamed"));
+        rs->Update();
+        EXPECT_EQ(conn->Query(L"SELECT Name FROM Item WHERE ItemKey = 3")->GetValue(L"Name").String(),
+                  L"renamed");
+        conn->Execute(L"DROP TABLE Item");
+    });
+    // Every statement above answers at once: nothing was announced.
+    EXPECT_TRUE(std::none_of(recorder_->calls.begin(), recorder_->calls.end(),
+                             [](const Recorder::Call& call) { return call.state.announce; }));
+}
+
+// A statement that waits (for a lock another program holds on the file, for
+// a server that answers slowly) keeps the waiting thread free: its
+// presenter is called throughout, every few hundredths of a second, and
+// after a second the wait is announced with what it waits for and its limit.
+TEST_P(OffThreadStatements, AWaitOfMoreThanASecondIsAnnouncedWhileTheWaitingThreadStaysFree)
+{
+    constexpr auto kHeld = std::chrono::milliseconds(1500);
+    const bool sqlite = GetParam() == Backend::SQLite;
+    sqlite3* holder = nullptr;
+    if (sqlite) {
+        // Another program writing to the file.
+        const std::wstring file =
+            ConnectionString::Parse(Database().ConnectionString()).GetOr(L"data source", L"");
+        ASSERT_EQ(sqlite3_open(QString::fromStdWString(file).toUtf8().constData(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    std::thread release([&] {
+        if (holder == nullptr)
+            return;
+        std::this_thread::sleep_for(kHeld);
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    std::chrono::duration<double> waited{};
+    long commandTimeout = 0;
+    OnWaitingThread([&] {
+        _ConnectionPtr conn = Connect();
+        conn->PutCommandTimeout(5);
+        commandTimeout = conn->GetCommandTimeout();
+        const auto start = std::chrono::steady_clock::now();
+        if (sqlite) {
+            EXPECT_NO_THROW(conn->Execute(L"CREATE TABLE Waited (WaitedKey INTEGER PRIMARY KEY)"));
+            conn->Execute(L"DROP TABLE Waited");
+        } else {
+            EXPECT_NO_THROW(conn->Query(L"SELECT pg_sleep(1.5)"));
+        }
+        waited = std::chrono::steady_clock::now() - start;
+    });
+    release.join();
+    if (holder != nullptr)
+        sqlite3_close(holder);
+
+    EXPECT_GE(waited.count(), 1.4);
+    const std::vector<Recorder::Call>& calls = recorder_->calls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_GE(recorder_->finished, 1);
+    const auto announced = std::find_if(calls.begin(), calls.end(),
+                                        [](const Recorder::Call& call) { return call.state.announce; });
+    ASSERT_NE(announced, calls.end());
+    EXPECT_GE(announced->state.elapsedSeconds, kAnnounceWaitAfterSeconds);
+    EXPECT_LE(announced->state.elapsedSeconds, kAnnounceWaitAfterSeconds + 0.3);
+    EXPECT_EQ(announced->state.what, sqlite ? L"to store the changes" : L"to answer a query");
+    // A database file sets no limit of its own on a statement; a server's
+    // is the command timeout and the grace the server has to cancel it.
+    EXPECT_EQ(announced->state.limitSeconds,
+              sqlite ? 0.0 : static_cast<double>(commandTimeout + GetWaitLimits().graceSeconds));
+    // Called throughout: no gap between two calls as long as half a second.
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_LE(calls[i].state.elapsedSeconds - calls[i - 1].state.elapsedSeconds, 0.5) << i;
+    EXPECT_GE(calls.back().state.elapsedSeconds, 1.3);
+    EXPECT_EQ(calls.front().thread, calls.back().thread);
+}
+
+KORVANA_ON_BOTH_BACKENDS(OffThreadStatements);
+
+} // namespace
