@@ -250,17 +250,30 @@ int CPreferences::ReadMachineSettings()
 int CPreferences::WriteMachineSettings()
 {
     SetFileName(MachineFileForWriting(LoadResourceString(IDS_INI_FILE_NAME)));
+    std::string held;
+    const auto holds = [&](const char* section, const char* key) {
+        return ReadString(section, key, held, std::string());
+    };
+    // A server means nothing to an SQLite database, and Print to PDF needs
+    // no printer driver here: a new install's file does not hold them, a
+    // file that names them keeps them.
+    const bool sqlite =
+        QString::fromStdString(Provider).compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) == 0;
+    const bool writeServer = !sqlite || holds(kDatabaseSection, "ServerName");
+    const bool writePdfPrinter = holds(kApplicationSection, "NovaPdfPrinterName");
     int ok = 1;
     ok &= WriteInt(kDatabaseSection, "UsesUDLFileConnection", UsesUDLFileConnection) != 0;
     ok &= WriteString(kDatabaseSection, "UDLFilePathString", UDLFilePathString) != 0;
     ok &= WriteString(kDatabaseSection, "Provider", Provider) != 0;
     ok &= WriteString(kDatabaseSection, "DatabaseName", DatabaseName) != 0;
-    ok &= WriteString(kDatabaseSection, "ServerName", ServerName) != 0;
+    if (writeServer)
+        ok &= WriteString(kDatabaseSection, "ServerName", ServerName) != 0;
     ok &= WriteInt(kApplicationSection, "UseGlobalSettings", UseGlobalSettings) != 0;
     ok &= WriteInt(kApplicationSection, "GlobalSettingsOwnerId", GlobalSettingsOwnerId) != 0;
     ok &= WriteString(kApplicationSection, "GlobalSettingsOwnerName", GlobalSettingsOwnerName) != 0;
     ok &= WriteInt(kApplicationSection, "CheckForUpdates", CheckForUpdates) != 0;
-    ok &= WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName) != 0;
+    if (writePdfPrinter)
+        ok &= WriteString(kApplicationSection, "NovaPdfPrinterName", NovaPdfPrinterName) != 0;
     return ok;
 }
 
