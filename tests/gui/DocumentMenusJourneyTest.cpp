@@ -141,7 +141,7 @@ TEST_F(DocumentMenusJourney, ARecipeBringsItsMenuWhoseReportsLabelAndKeysWorkAnd
     // Save stands there greyed while the recipe is unchanged.
     EXPECT_TRUE(Entries(file).contains(QStringLiteral("-&Save\tCtrl+S")))
         << Entries(file).join(u'|').toStdString();
-    for (const char* entry : {"&Print...", "Print Pre&view", "Print to P&DF..."})
+    for (const char* entry : {"&Print...\tCtrl+P", "Print Pre&view", "Prin&t to PDF..."})
         EXPECT_TRUE(Entries(file).contains(QString::fromLatin1(entry)))
             << entry << " " << Entries(file).join(u'|').toStdString();
     CloseAllPopups();

@@ -188,7 +188,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
     ASSERT_GT(total, 0);
 
     // Scale to twice the weight, then save.
-    RunMenu(QStringLiteral("&Scale Ingredients"),
+    RunMenu(QStringLiteral("Scale &Ingredients"),
             {{IDD_SCALE_INGREDIENTS, [&](mfc::CDialog& dialog) {
                   Show(dialog, "scale-ingredients");
                   QTest::mouseClick(dialog.GetDlgItem(IDC_SCALE_WEIGHS), Qt::LeftButton, {}, QPoint(8, 8));
@@ -205,7 +205,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
         EXPECT_NEAR(after[i], 2 * before[i], 1e-6 * before[i]) << i;
 
     // The bar code, saved with the recipe.
-    RunMenu(QStringLiteral("Barcode..."),
+    RunMenu(QStringLiteral("&Barcode..."),
             {{IDD_BARCODE, [&](mfc::CDialog& dialog) {
                   TypeInto(dialog, "IDC_BC_MANUFACTURER_CODE", QStringLiteral("36000"));
                   TypeInto(dialog, "IDC_BC_PRODUCT_CODE", QStringLiteral("29145"));
