@@ -84,6 +84,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -2035,6 +2036,32 @@ public:
     }
     int runs = 0;
 };
+
+TEST_P(DocumentSaving, AWebCommandWithNoBrowserToOpenItsPageSaysSoAndNamesThePage)
+{
+    // With a browser the page opens there and nothing is said; this checks
+    // the machine without one, which is what the tests run on.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        GTEST_SKIP() << "a browser opener is installed";
+    const struct
+    {
+        int id;
+        const char* address;
+    } cases[] = {
+        {shell::ID_VISIT_WEBSITE, "https://www.ulvoresearch.com/"},
+        {shell::ID_CHECK_FOR_UPDATES, "https://www.ulvoresearch.com/korvana/updates"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        env_->messages.clear();
+        mfc::RouteCommand(app_->GetMainWindow(), c.id);
+        ASSERT_EQ(env_->messages.size(), 1u);
+        EXPECT_NE(env_->messages.front().find("could not reach the web"), std::string::npos)
+            << env_->messages.front();
+        EXPECT_NE(env_->messages.front().find(c.address), std::string::npos) << env_->messages.front();
+    }
+    env_->messages.clear();
+}
 
 TEST_P(DocumentSaving, CommandsFollowTheConnectionAndTheAdvancedLabelsSetting)
 {
