@@ -2736,18 +2736,18 @@ TEST_P(TaskPanelReports, GroupsFollowTheActiveDocumentAndKeepTheirStateAndReport
     // A report opens in a window of the recipe; a second click brings it
     // forward and opens nothing more.
     const std::size_t frames = app_->GetMainWindow()->GetChildFrames().size();
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     ASSERT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
     mfc::CMDIChildWnd* report = app_->GetMainWindow()->MDIGetActive();
     ASSERT_NE(report, nullptr);
-    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:RecipeCard"));
+    EXPECT_EQ(report->GetActiveView()->objectName(), QStringLiteral("AdditionalReport:Nutrition Card"));
     EXPECT_EQ(report->GetActiveDocument(), recipe);
     // The recipe's two windows are one document in the Documents group.
     EXPECT_EQ(Captions(CTaskPanel::kDocumentsGroup),
               (std::vector<std::string>{"Butter, salted", "Apple butter"}));
     FrameOf(recipe)->ActivateFrame(true);
     EXPECT_NE(app_->GetMainWindow()->MDIGetActive(), report);
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     EXPECT_EQ(app_->GetMainWindow()->GetChildFrames().size(), frames + 1);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive(), report);
 
@@ -2878,15 +2878,29 @@ TEST_P(TaskPanelReports, AReportsMenuListsTheActiveDocumentsReports)
     // Opened twice: listed once.
     visible();
     EXPECT_EQ(visible(), expected);
+    // Each report is named once: no two entries alike but for case, spaces
+    // and the mnemonic (each group's Configure... aside), the program's
+    // reports, which stand there once their windows come, included.
+    std::set<QString> names;
+    std::vector<std::pair<QString, bool>> everyReport = expected;
+    const CReportsRecipeObject recipeReports(nullptr);
+    for (int i = 0; i < recipeReports.GetEntryCount(); ++i)
+        everyReport.emplace_back(QString::fromStdString(recipeReports.GetEntry(i).m_name), true);
+    for (const auto& [text, enabled] : everyReport) {
+        const QString name = text.toLower().remove(u'&').remove(u' ');
+        if (name == QStringLiteral("configure..."))
+            continue;
+        EXPECT_TRUE(names.insert(name).second) << text.toStdString();
+    }
     // An entry opens its report for the recipe.
     for (QAction* action : menu->actions()) {
-        if (action->text() == QStringLiteral("Spreadsheet"))
+        if (action->text() == QStringLiteral("Recipe Spreadsheet"))
             action->trigger();
     }
     QApplication::processEvents();
     ASSERT_NE(app_->GetMainWindow()->MDIGetActive(), nullptr);
     EXPECT_EQ(app_->GetMainWindow()->MDIGetActive()->GetActiveView()->objectName(),
-              QStringLiteral("AdditionalReport:Spreadsheet"));
+              QStringLiteral("AdditionalReport:Recipe Spreadsheet"));
     // Closing the windows brings the main menu back.
     app_->CloseAllDocuments();
     ASSERT_TRUE(QTest::qWaitFor([&] { return (shell::ShownMenuId(*Frame())) == (IDR_MAINFRAME); }, 2000))
@@ -3060,7 +3074,7 @@ TEST_P(TaskPanelReports, EachDocumentsLinkBringsUpItsOwnDocumentUnderItsCurrentN
     CBaseFoodDocument* recipe = OpenRecipe(L"Apple butter");
     ASSERT_NE(recipe, nullptr);
     // The recipe's second window, before the other documents' windows.
-    Click(CTaskPanel::kUdidReportsGroup, "RecipeCard");
+    Click(CTaskPanel::kUdidReportsGroup, "Nutrition Card");
     const long pastaKey = QueryLong(L"SELECT PrimaryKey AS N FROM BaseFoodName WHERE Type = 2 AND "
                                     L"Description = 'Pasta, Large'");
     CBaseFoodDocument* pasta = app_->OpenDocumentByKey(CItemKey(static_cast<int>(pastaKey), 1, 2));
