@@ -155,10 +155,25 @@ TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
     EXPECT_EQ(itempath::MakeItemPathName("*\\/?\"<>|:"), "         ");
     EXPECT_EQ(itempath::MakeItemPathName("Crème brûlée (2%)"), "Crème brûlée (2%)");
     EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "Apple Pie"), "Apple Pie|2000000|1|2.rec");
-    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "A|B"), "A B|2000000|1|2.rec");
-    // A name is shown as it is: quotes and the like stay.
-    EXPECT_EQ(itempath::StoredDocumentPath("2000000|1|2.rec", "\"Best\" salt & pepper: 2/3 <b>?*"),
-              "\"Best\" salt & pepper: 2 3 <b>?*|2000000|1|2.rec");
+    // The path's separators and the escape mark are written as %XX and the
+    // name reads back whole; quotes and the like stay.
+    const struct
+    {
+        const char* name;
+        const char* stored;
+    } names[] = {
+        {"A|B", "A%7CB|2000000|1|2.rec"},
+        {"\"Best\" salt & pepper: 2/3 <b>?*", "\"Best\" salt & pepper: 2%2F3 <b>?*|2000000|1|2.rec"},
+        {"50% \\ 2\nlines", "50%25 %5C 2%0Alines|2000000|1|2.rec"},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.name);
+        const std::string stored = itempath::StoredDocumentPath("2000000|1|2.rec", c.name);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_EQ(itempath::ItemNameOfPath(stored), c.name);
+    }
+    // An earlier list's entry reads as it stands.
+    EXPECT_EQ(itempath::ItemNameOfPath("A 100% juice|2000000|1|2.rec"), "A 100% juice");
     // A stored or disk path keeps its form.
     EXPECT_EQ(itempath::StoredDocumentPath("Apple Pie|2000000|1|2.rec", "Other"),
               "Apple Pie|2000000|1|2.rec");
@@ -174,6 +189,14 @@ TEST(ItemPath, NamesNeverAddASeparatorAndBuiltPathsGetTheName)
     EXPECT_FALSE(itempath::SameDocumentPath("/a/x.qvx|2000007|1|1 FROM DISK.ing",
                                             "/b/x.qvx|2000007|1|1 FROM DISK.ing"));
     EXPECT_TRUE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "APPLE PIE|2000000|1|2.REC"));
+    // A database item is one document under any name; a file's only from
+    // that file.
+    EXPECT_TRUE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "Pear Pie|2000000|1|2.rec"));
+    EXPECT_FALSE(itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "Apple Pie|2000001|1|2.rec"));
+    EXPECT_FALSE(
+        itempath::SameDocumentPath("Apple Pie|2000000|1|2.rec", "/a/x.qvx|2000000|1|2 FROM DISK.rec"));
+    EXPECT_TRUE(itempath::SameDocumentPath("/a/x.qvx|2000007|1|1 FROM DISK.ing",
+                                           "/A/X.QVX|2000007|1|1 FROM DISK.ing"));
 }
 
 // ---- A started application on a fixture database ------------------------------------------------------
@@ -1388,6 +1411,39 @@ protected:
 
     long recipeKey_ = 0;
 };
+
+TEST_P(DocumentSaving, ARenamedItemTakesItsOldPlaceInTheRecentFilesUnderItsWholeNewName)
+{
+    CBaseFoodDocument* document = OpenRecipe(L"Apple butter");
+    ASSERT_NE(document, nullptr);
+    const std::string key = "|" + std::to_string(recipeKey_) + "|1|2.rec";
+    auto entriesOfTheRecipe = [&] {
+        std::vector<std::string> found;
+        for (const std::string& entry : app_->GetRecentFiles()) {
+            if (entry.size() >= key.size() && entry.compare(entry.size() - key.size(), key.size(), key) == 0)
+                found.push_back(entry);
+        }
+        return found;
+    };
+    ASSERT_EQ(entriesOfTheRecipe().size(), 1u);
+    const std::string name = "Apple | Pear 50% / 2";
+    document->GetBaseFood()->SetName(name);
+    document->SetModifiedFlag(true);
+    AnswerDialogs("Renamed it");
+    mfc::RouteCommand(app_->GetMainWindow(), ID_FILE_SAVE);
+    ASSERT_FALSE(document->IsModified());
+    const std::vector<std::string> entries = entriesOfTheRecipe();
+    ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(app_->GetRecentFiles());
+    EXPECT_EQ(app_->GetRecentFiles().front(), entries.front());
+    EXPECT_EQ(CUlvoApp::RecentFileDisplayName(entries.front()), name);
+    // The stored list reads back the same, and the entry opens the item.
+    app_->LoadRecentFileList(5);
+    EXPECT_EQ(entriesOfTheRecipe(), entries);
+    EXPECT_TRUE(CloseWindow(document));
+    auto* reopened = dynamic_cast<CBaseFoodDocument*>(app_->OpenDocumentFile(entries.front()));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetItemName(), name);
+}
 
 TEST_P(DocumentSaving, AFailedSaveLeavesEveryTableAsItWasAndTheDocumentModified)
 {
