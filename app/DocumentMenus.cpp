@@ -132,9 +132,9 @@ std::vector<MenuEntry> RecipeDocumentMenu()
                       {ID_YIELD_ADJUSTMENTS, QStringLiteral("&Yield Adjustments...")},
                       {ID_BARCODE, QStringLiteral("&Barcode...")},
                       separator,
-                      // I is the Ingredient Statement's as well: Alt+I moves
-                      // between the two and Enter runs the one marked.
-                      {ID_SCALE_INGREDIENTS, QStringLiteral("Scale &Ingredients")},
+                      // I is the Ingredient Statement's: no two entries of a
+                      // menu share a letter, so that the letter runs its entry.
+                      {ID_SCALE_INGREDIENTS, QStringLiteral("&Scale Ingredients")},
                       {ID_EXPORT_AS_INGREDIENT, QStringLiteral("Export As In&gredient")}}};
     InsertBeforeDatabase(menu, {recipe,
                                 {0, QStringLiteral("&Label"), LabelPopup()},

@@ -46,5 +46,6 @@ private:
     QPointer<mfc::CMDIChildWnd> m_chosen;
     QListWidget* m_list = nullptr;
     QPushButton* m_activate = nullptr;
+    QPushButton* m_close = nullptr;
     QPushButton* m_closeWindows = nullptr;
 };

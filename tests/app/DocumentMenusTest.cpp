@@ -43,7 +43,7 @@ TEST(DocumentMenusTest, CommandsReadTheirTextWhereverTheyStand)
         {"label", IDR_LABEL_TEMPLATE, ID_FILE_PRINT, "&Print...\tCtrl+P"},
         {"recipe", IDR_RECIPE_TEMPLATE, ID_BARCODE, "&Barcode..."},
         {"label", IDR_LABEL_TEMPLATE, ID_BARCODE, "&Barcode..."},
-        {"recipe", IDR_RECIPE_TEMPLATE, ID_SCALE_INGREDIENTS, "Scale &Ingredients"},
+        {"recipe", IDR_RECIPE_TEMPLATE, ID_SCALE_INGREDIENTS, "&Scale Ingredients"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + " " + c.text);

@@ -188,7 +188,7 @@ TEST_F(LabelContentJourney, ScaleBarcodeAndExportAsIngredientFromTheRecipeMenu)
     ASSERT_GT(total, 0);
 
     // Scale to twice the weight, then save.
-    RunMenu(QStringLiteral("Scale &Ingredients"),
+    RunMenu(QStringLiteral("&Scale Ingredients"),
             {{IDD_SCALE_INGREDIENTS, [&](mfc::CDialog& dialog) {
                   Show(dialog, "scale-ingredients");
                   QTest::mouseClick(dialog.GetDlgItem(IDC_SCALE_WEIGHS), Qt::LeftButton, {}, QPoint(8, 8));
