@@ -844,7 +844,7 @@ TEST_F(KeysAndFocusJourney, HelpFromEditRecipeShowsInFrontOfItUsableAndStaysWhen
     // Escape in the help closes it, and only it.
     TakeKeyboard(helpWindow);
     Press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !helpWindow->isVisible(); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return helpWindow.isNull() || !helpWindow->isVisible(); }, 2000))
         << "Escape leaves the help open";
     EXPECT_TRUE(frame_->isVisible());
     if (!helpWindow.isNull())
