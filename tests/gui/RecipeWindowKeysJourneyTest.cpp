@@ -3,6 +3,8 @@
 // the Ingredient Statement dialog and that of the recipe's label, Escape
 // closes the help, Ctrl+P opens the print dialog, Alt+R with B opens the
 // bar code, and Enter on no size in Scale Ingredients says what it needs.
+// Then a new user's first recipe as the README tells it: File > New >
+// Recipe, a food through Search For, Save, Label Display, Print to PDF.
 
 #include "tests/app/AppEnvironment.h"
 #include "tests/gui/GuiShots.h"
@@ -11,6 +13,7 @@
 #include "tests/gui/MenuKeys.h"
 #include "tests/support/SourceTree.h"
 
+#include "app/FileDialog.h"
 #include "app/KorvanaApp.h"
 #include "app/UlvoMainFrame.h"
 #include "exchange/ImportPolicy.h"
@@ -20,18 +23,26 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frames.h"
 #include "program/ProgramInstallation.h"
+#include "reports/analysis/RecipeReport.h"
 #include "reports/framework/PrintReportDialog.h"
 #include "resources/resource.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -61,6 +72,7 @@ protected:
     void TearDown() override
     {
         CPrintReportDialog::SetRunner({});
+        SetFileDialogRunner({});
         if (help::CHelpWindow* open = help::GetHelpWindow())
             open->close();
         if (app_ == nullptr)
@@ -194,6 +206,126 @@ TEST_F(RecipeWindowKeysJourney, HelpPrintAndTheRecipeCommandsAnswerTheirKeys)
         [&] { return dynamic_cast<CLabelViewBase*>(frame_->GetActiveView()) != nullptr; }, 5000));
     ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
     ASSERT_NO_FATAL_FAILURE(ExpectHelpTopic(IDD_LABEL_VIEW, QStringLiteral("keys-help-label-view")));
+}
+
+// The README's "A first recipe and its label", step by step.
+TEST_F(RecipeWindowKeysJourney, ANewUsersFirstRecipeIsSavedAndItsLabelPrintedToPdf)
+{
+    std::deque<std::function<void(mfc::CDialog&)>> steps;
+    env_.dialogAction = [&](mfc::CDialog& dialog) {
+        ASSERT_FALSE(steps.empty()) << "an unexpected dialog: " << dialog.windowTitle().toStdString();
+        auto step = steps.front();
+        steps.pop_front();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_NO_FATAL_FAILURE(TakeKeyboard(&dialog));
+        step(dialog);
+    };
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+
+    // 1. File > New > Recipe...: the name and the servings, OK.
+    steps.push_back([](mfc::CDialog& sheet) {
+        EXPECT_EQ(sheet.windowTitle(), QStringLiteral("Edit Recipe"));
+        Press(Qt::Key_N, Qt::AltModifier);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("Baked apples"));
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("4"));
+        Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_N);
+    Press(Qt::Key_R);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dynamic_cast<CRecipeReportView*>(frame_->GetActiveView()) != nullptr; }, 5000));
+    ASSERT_TRUE(steps.empty());
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+
+    // 2. A food through Search For: the list, then its quantity and measure.
+    steps.push_back([](mfc::CDialog&) { Press(Qt::Key_Return); });
+    steps.push_back([](mfc::CDialog&) {
+        Press(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("4"));
+        Press(Qt::Key_Tab);
+        Type(QStringLiteral("med"));
+        Press(Qt::Key_Return);
+    });
+    Type(QStringLiteral("apples"));
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.empty(); }, 5000)) << "the food was not offered";
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+    mfc::CDocument* document = frame_->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+
+    // 3. File > Save (Ctrl+S): a new recipe is first named in Save As, with
+    // its name offered; OK stores it.
+    QString offered;
+    steps.push_back([&](mfc::CDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Save As"));
+        if (auto* name = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+            offered = name->text();
+        SaveShot(&dialog, QStringLiteral("readme-first-save-as"));
+        Press(Qt::Key_Return);
+    });
+    env_.messages.clear();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document->IsModified(); }, 5000)) << "Ctrl+S saved nothing";
+    EXPECT_EQ(offered, QStringLiteral("Baked apples"));
+    EXPECT_EQ(QueryKey(connection_,
+                       L"SELECT COUNT(*) AS N FROM BaseFoodName WHERE Type = 2 AND Description = "
+                       L"'Baked apples'"),
+              1);
+    SaveShot(frame_, QStringLiteral("readme-first-recipe"));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+
+    // 4. Reports > Label Display: the recipe as its label.
+    Press(Qt::Key_P, Qt::AltModifier);
+    ChooseByArrows(QStringLiteral("Label Display"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dynamic_cast<CLabelViewBase*>(frame_->GetActiveView()) != nullptr; }, 5000));
+    frame_->MDIGetActive()->showMaximized();
+    QTest::qWait(200);
+    SaveShot(frame_, QStringLiteral("readme-first-label"));
+    ASSERT_NO_FATAL_FAILURE(TakeKeyboard(frame_));
+
+    // 5. File > Print to PDF... into the file named (Alt+F, T).
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("baked-apples-label.pdf"));
+    int asked = 0;
+    SetFileDialogRunner([&](CFileDialog&, QFileDialog& shown) {
+        ++asked;
+        shown.selectFile(pdf);
+        return mfc::IDOK;
+    });
+    CPrintReportDialog::SetRunner([](CPrintReportWindow& window) {
+        window.OnOK();
+        return window.result();
+    });
+    env_.messages.clear();
+    env_.messageAnswer = mfc::IDYES;
+    Press(Qt::Key_F, Qt::AltModifier);
+    Press(Qt::Key_T);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(pdf) && QFile(pdf).size() > 0; }, 10000))
+        << "no PDF was written" << ::testing::PrintToString(env_.messages);
+    // The new recipe has no servings per container yet: the print asks
+    // first, and Yes prints the panel with the caption alone.
+    ASSERT_EQ(env_.messages.size(), 1u);
+    EXPECT_NE(env_.messages.front().find("without its value"), std::string::npos) << env_.messages.front();
+    env_.messageAnswer = mfc::IDNO;
+    EXPECT_EQ(asked, 1);
+    QTest::qWait(300);
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished(10000));
+        EXPECT_TRUE(text.readAllStandardOutput().contains("Nutrition Facts")) << "the PDF holds no panel";
+    }
+    if (const QString shots = qEnvironmentVariable("KORVANA_GUI_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, shots + QStringLiteral("/readme-first-label.pdf"));
 }
 
 } // namespace
