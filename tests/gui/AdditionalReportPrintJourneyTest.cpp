@@ -145,7 +145,7 @@ TEST_P(AdditionalReportPrintJourney, BarGraphAsksForAProfileAndPrintsToTheChosen
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         QTest::qWait(200);
-        EXPECT_EQ(view->windowTitle(), QStringLiteral("BarGraph: Butter Shortbread"));
+        EXPECT_EQ(view->windowTitle(), QStringLiteral("Profile Comparison: Butter Shortbread"));
         const QImage shot = GrabFromScreen(view.get());
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(DarkPixels(shot, shot.rect()), 2000);

@@ -320,6 +320,7 @@ TEST_F(WindowsAndTaskPanelJourney,
             QTest::keyClick(list, Qt::Key_Down);
         ASSERT_EQ(list->currentItem()->text(), title(11));
         EXPECT_TRUE(windows->findChild<QPushButton*>(QStringLiteral("IDOK"))->isDefault());
+        QTest::qWait(150);
         SaveShot(&dialog, QStringLiteral("window-windows-chosen-by-keys"));
         QTest::keyClick(list, Qt::Key_Return);
     };
